@@ -1,0 +1,46 @@
+#pragma once
+// The server's list of account sets (one database each), kept outside the account sets.
+#include "ServerSettings.h"
+#include "db/Database.h"
+#include "protocol/DataPacket.h"
+#include <QMutex>
+#include <QSet>
+
+namespace srv {
+
+struct AccountInfo {
+    QString sName, dbName, rq, ztbz, remark;
+    int dbZt = 0;
+};
+
+class AccountRegistry {
+public:
+    AccountRegistry(DbEngine& engine, ServerSettings settings);
+
+    // Creates the first account set when there is none, so the system runs out of the box.
+    void ensureDefault();
+    QList<AccountInfo> list();
+    bool contains(const QString& sName);
+    // Registers and builds a new account set at the current schema version.
+    void create(const AccountInfo& info);
+    // The packet Get_Account answers.
+    tp::DataPacket listPacket();
+
+    // Opens an account set's database for the calling thread, bringing its schema up to date on
+    // the first open in this process. Refuses names that are not registered.
+    std::unique_ptr<Database> open(const QString& sName);
+
+    DbEngine& engine() { return m_engine; }
+    const ServerSettings& settings() const { return m_settings; }
+
+    static bool validName(const QString& sName);
+
+private:
+    void initRegistry(Database& reg);
+    DbEngine& m_engine;
+    ServerSettings m_settings;
+    QMutex m_mutex;
+    QSet<QString> m_ready; // account sets already brought up to date
+};
+
+} // namespace srv

@@ -1,0 +1,92 @@
+#pragma once
+// What a server method sees of one call: its arguments by their declared names, the account set's
+// database, and the client it came from.
+#include "db/Database.h"
+#include "protocol/MethodTable.h"
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+namespace srv {
+
+class AccountRegistry;
+struct ServerSettings;
+
+// What the server knows of one client instance (the sGUID of its hello), across its reconnects.
+struct ClientState {
+    QMutex mutex;
+    QSet<QString> verified;           // "account\nU_Name" whose password this client proved
+    QHash<QString, QString> loggedIn; // account (lower case) -> operator registered by czydl
+    QString operatorOf(const QString& account);
+};
+
+class Session; // one client connection
+
+class Call {
+public:
+    Call(const tp::MethodDef& def, const std::vector<tp::ArgDef>& sig, QList<tp::Value>& args, Session& session);
+
+    const tp::MethodDef& def() const { return m_def; }
+    Session& session() { return m_session; }
+    bool has(const char* name) const { return index(name) >= 0; }
+    int index(const char* name) const;
+
+    QString str(const char* name) const;
+    qint32 integer(const char* name) const;
+    bool boolean(const char* name) const;
+    tp::Currency currency(const char* name) const;
+    QDateTime dateTime(const char* name) const;
+    const tp::OleVariant& ole(const char* name) const;
+    // The packet an OleVariant argument carries; an empty packet when it carries none.
+    const tp::DataPacket& packet(const char* name) const;
+    void set(const char* name, tp::Value v);
+
+    // The var argument Result_Str (the server's message), where the method has it.
+    void setMessage(const QString& text);
+    QString message() const;
+    bool hasMessage() const { return m_msgIndex >= 0; }
+
+    // The database of the account set named in Client_Database, opened on first use.
+    Database& db();
+    QString account() const { return str("Client_Database"); }
+    // The operator that czydl registered for this client and account set ('' when none).
+    QString loggedInOperator();
+
+    // Server-side failure of the method: rolls back, answers `status` with the message.
+    struct Refusal { int status; QString message; };
+
+private:
+    const tp::MethodDef& m_def;
+    const std::vector<tp::ArgDef>& m_sig;
+    QList<tp::Value>& m_args;
+    Session& m_session;
+    int m_msgIndex;
+};
+
+// Refuses the call: the transaction is rolled back and the client gets status and message.
+[[noreturn]] void refuse(const QString& message, int status = 1);
+
+using Handler = std::function<tp::Value(Call&)>;
+
+class MethodRegistry {
+public:
+    struct Entry { Handler handler; bool writes; };
+    // `writes`: the method runs in one write transaction, committed on status 0 only.
+    void add(const char* name, Handler h, bool writes);
+    const Entry* find(const QString& name) const;
+    static const MethodRegistry& instance();
+
+private:
+    QHash<QString, Entry> m_entries;
+};
+
+// Each family of methods registers itself.
+void registerSessionMethods(MethodRegistry& r);
+void registerUncalledMethods(MethodRegistry& r);
+void registerMasterDataMethods(MethodRegistry& r);
+void registerPostingMethods(MethodRegistry& r);
+void registerMemberMoneyRepairMethods(MethodRegistry& r);
+
+} // namespace srv

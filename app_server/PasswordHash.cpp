@@ -1,0 +1,46 @@
+#include "PasswordHash.h"
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace srv::PasswordHash {
+
+static const QString kPrefix = QStringLiteral("pbkdf2-sha256$");
+
+static bool constantTimeEqual(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size()) return false;
+    unsigned char d = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d == 0;
+}
+
+QString make(const QString& password, int iterations)
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(salt.data()),
+                                         reinterpret_cast<quint32*>(salt.data() + salt.size()));
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+    return kPrefix + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
+           QString::fromLatin1(key.toBase64());
+}
+
+bool isHash(const QString& stored) { return stored.startsWith(kPrefix); }
+
+bool verify(const QString& password, const QString& stored)
+{
+    if (!isHash(stored)) return constantTimeEqual(password.toUtf8(), stored.toUtf8());
+    const QStringList parts = stored.mid(kPrefix.size()).split(u'$');
+    if (parts.size() != 3) return false;
+    bool ok = false;
+    const int iterations = parts[0].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > 10000000) return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[1].toLatin1());
+    const QByteArray expect = QByteArray::fromBase64(parts[2].toLatin1());
+    if (salt.isEmpty() || expect.isEmpty()) return false;
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, quint64(expect.size()));
+    return constantTimeEqual(key, expect);
+}
+
+} // namespace srv::PasswordHash

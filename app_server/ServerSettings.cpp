@@ -1,0 +1,38 @@
+#include "ServerSettings.h"
+#include "protocol/IniFile.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace srv {
+
+ServerSettings ServerSettings::load(const QString& iniPath)
+{
+    ServerSettings s;
+    const QString base = QFileInfo(iniPath).absolutePath();
+    tp::IniFile ini(iniPath);
+    const QString sec = QStringLiteral("server");
+    auto str = [&](const char* key, const QString& def) { return ini.ReadString(sec, QLatin1String(key), def).trimmed(); };
+    auto num = [&](const char* key, qint64 def, qint64 lo, qint64 hi) {
+        bool ok = false;
+        qint64 v = str(key, QString()).toLongLong(&ok);
+        return ok && v >= lo && v <= hi ? v : def;
+    };
+    s.port = quint16(num("port", s.port, 1, 65535));
+    s.bind = str("bind", s.bind);
+    s.password = ini.ReadString(sec, QStringLiteral("password"), s.password);
+    s.engine = str("engine", s.engine).toLower();
+    s.dataDir = str("data", QStringLiteral("data"));
+    if (QDir::isRelativePath(s.dataDir)) s.dataDir = QDir(base).filePath(s.dataDir);
+    s.frameLimit = quint32(num("frame_limit", s.frameLimit, 1024, 0xFFFFFFF0LL));
+    s.adminPassword = ini.ReadString(sec, QStringLiteral("admin_password"), QString());
+    s.logFile = str("log", QStringLiteral("Tavrix_Pelmo.log"));
+    if (QDir::isRelativePath(s.logFile)) s.logFile = QDir(base).filePath(s.logFile);
+    s.pgHost = str("pg_host", s.pgHost);
+    s.pgPort = quint16(num("pg_port", s.pgPort, 1, 65535));
+    s.pgUser = str("pg_user", s.pgUser);
+    s.pgPassword = ini.ReadString(sec, QStringLiteral("pg_password"), QString());
+    s.pgPrefix = str("pg_prefix", QString()).toLower();
+    return s;
+}
+
+} // namespace srv

@@ -1,0 +1,27 @@
+#pragma once
+// The server's own settings: an ini file, section [server].
+#include <QString>
+
+namespace srv {
+
+struct ServerSettings {
+    quint16 port = 8081;
+    QString bind = QStringLiteral("127.0.0.1");
+    QString password = QStringLiteral("quvemb");   // the connection password the clients send
+    QString engine = QStringLiteral("sqlite");     // sqlite | postgresql
+    QString dataDir;                               // folder of the SQLite files
+    quint32 frameLimit = 64u * 1024 * 1024;
+    QString adminPassword;                         // initial password of "admin" in a new account set
+    QString logFile;
+    // PostgreSQL server of the account sets
+    QString pgHost = QStringLiteral("127.0.0.1");
+    quint16 pgPort = 5432;
+    QString pgUser = QStringLiteral("postgres");
+    QString pgPassword;
+    QString pgPrefix; // put before every database name, so several servers can share one PostgreSQL server
+
+    // Reads the file; missing keys keep their defaults. Relative folders are taken beside the file.
+    static ServerSettings load(const QString& iniPath);
+};
+
+} // namespace srv

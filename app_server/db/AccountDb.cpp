@@ -1,0 +1,81 @@
+#include "AccountDb.h"
+#include "Log.h"
+#include "PasswordHash.h"
+#include "protocol/Exception.h"
+#include <QRegularExpression>
+#include <QSet>
+
+namespace srv::AccountDb {
+
+int versionOf(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("Sys_Version"))) return 0;
+    return db.scalar(QStringLiteral("select max(Version) from Sys_Version")).toInt();
+}
+
+static QString seedTable(const QString& stmt)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*insert\\s+into\\s+([A-Za-z_][A-Za-z0-9_]*)"), QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(stmt);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Seeds only tables that have no rows yet, so an upgrade never duplicates or overwrites them.
+static void seed(Database& db)
+{
+    for (const QString& stmt : seedSql(db.kind())) {
+        const QString table = seedTable(stmt);
+        if (!table.isEmpty() && db.scalar(QStringLiteral("select count(*) from ") + table).toInt() > 0) continue;
+        db.exec(stmt);
+    }
+}
+
+static void seedAdmin(Database& db, const ServerSettings& settings)
+{
+    if (db.scalar(QStringLiteral("select count(*) from Users where U_Name='admin'")).toInt() > 0) return;
+    db.exec(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_Mobile, Chain_ID, Chain_Name) values (?,?,?,?,?,?,?,?)"),
+            {QStringLiteral("01"), QStringLiteral("admin"), PasswordHash::make(settings.adminPassword), 1, 1, 1,
+             QStringLiteral("01"), QStringLiteral("总店")});
+}
+
+static void setVersion(Database& db)
+{
+    db.exec(QStringLiteral("delete from Sys_Version"));
+    db.exec(QStringLiteral("insert into Sys_Version (Version) values (?)"), {schemaVersion()});
+}
+
+void upgrade(Database& db)
+{
+    for (const TableDef& t : schemaTables()) {
+        const QString name = QLatin1String(t.name);
+        if (!db.tableExists(name)) {
+            for (const QString& s : createTableSql(t, db.kind())) db.exec(s);
+            continue;
+        }
+        QSet<QString> have;
+        for (const QString& c : db.columnsOf(name)) have.insert(c.toLower());
+        for (const ColumnDef& c : t.columns) {
+            if (have.contains(QString::fromLatin1(c.name).toLower())) continue;
+            const QString add = addColumnSql(t, c, db.kind());
+            if (!add.isEmpty()) db.exec(add);
+        }
+        for (const QString& s : createIndexSql(t, db.kind())) db.exec(s);
+    }
+}
+
+void prepare(Database& db, const ServerSettings& settings)
+{
+    const int v = versionOf(db);
+    if (v == schemaVersion()) return;
+    if (v > schemaVersion())
+        throw tp::Exception(QStringLiteral("账套 %1 的数据库版本 %2 高于服务器支持的版本 %3").arg(db.accountName()).arg(v).arg(schemaVersion()));
+    Transaction tx(db);
+    upgrade(db);
+    seed(db);
+    seedAdmin(db, settings);
+    setVersion(db);
+    tx.commit();
+    Log::info(QStringLiteral("account set %1: schema version %2 -> %3").arg(db.accountName()).arg(v).arg(schemaVersion()));
+}
+
+} // namespace srv::AccountDb

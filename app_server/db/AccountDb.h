@@ -1,0 +1,13 @@
+#pragma once
+// Builds and upgrades the schema of one account set.
+#include "Database.h"
+#include "ServerSettings.h"
+
+namespace srv::AccountDb {
+// A new database gets the current schema, its fixed rows and the operator admin; an older one is
+// brought up to the current version.
+void prepare(Database& db, const ServerSettings& settings);
+// Adds missing tables, columns and indexes and fills empty one-row tables; keeps every row.
+void upgrade(Database& db);
+int versionOf(Database& db); // 0 when the database is empty
+}

@@ -1,0 +1,89 @@
+#pragma once
+// One connection to one account set's database, used by one thread only.
+#include "Schema.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QHash>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+struct pg_conn;
+
+namespace srv {
+
+class Database {
+public:
+    Database(QSqlDatabase db, Engine kind, QString accountName);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Engine kind() const { return m_kind; }
+    const QString& accountName() const { return m_account; }
+    QSqlDatabase& qdb() { return m_db; }
+    sqlite3* sqliteHandle() const; // nullptr on other engines
+    pg_conn* pgHandle() const;     // nullptr on other engines
+    // Cache of PostgreSQL table and column names by their ids, for result columns.
+    QHash<quint64, QString>& pgNameCache() { return m_pgNames; }
+
+    // Runs one statement with positional bindings; raises tp::Exception with the engine's text.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or an invalid QVariant.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    bool tableExists(const QString& table);
+    QStringList columnsOf(const QString& table); // as stored, original spelling where known
+
+    // Write transaction: on SQLite an immediate one (takes the write lock at once, so two writers
+    // never deadlock on a lock upgrade); on PostgreSQL it also takes the account set's posting lock.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTx; }
+
+private:
+    QSqlDatabase m_db;
+    Engine m_kind;
+    QString m_account;
+    bool m_inTx = false;
+    QHash<quint64, QString> m_pgNames;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
+    void commit() { m_db.commit(); m_done = true; }
+    void rollback() { m_db.rollback(); m_done = true; }
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+// Opens and creates account-set databases of one engine. Thread-safe.
+class DbEngine {
+public:
+    virtual ~DbEngine() = default;
+    virtual Engine kind() const = 0;
+    virtual bool exists(const QString& sName) = 0;
+    // Creates the empty database of a new account set (the schema is made by AccountDb).
+    virtual void create(const QString& sName) = 0;
+    virtual std::unique_ptr<Database> open(const QString& sName) = 0;
+    virtual void drop(const QString& sName) = 0;
+    // Where the registry of account sets lives.
+    virtual std::unique_ptr<Database> openRegistry() = 0;
+    virtual void dropRegistry() {}
+};
+
+std::unique_ptr<DbEngine> makeSqliteEngine(const QString& dataDir);
+struct ServerSettings;
+// One database per account set on the PostgreSQL server the settings name; the registry of
+// account sets is the database "tavrix_accounts" there.
+std::unique_ptr<DbEngine> makePostgresEngine(const ServerSettings& settings);
+
+// Unique connection names for QSqlDatabase.
+QString newConnectionName(const QString& stem);
+
+} // namespace srv

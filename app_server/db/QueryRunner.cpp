@@ -1,0 +1,318 @@
+#include "QueryRunner.h"
+#include "Schema.h"
+#include "protocol/Exception.h"
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace srv::QueryRunner {
+
+static const QString kOnlySelect = QStringLiteral("只能执行一条查询语句（SELECT）！");
+static const QString kOnlyWrite = QStringLiteral("只能执行一条 INSERT、UPDATE 或 DELETE 语句！");
+
+// Skips blanks and comments from position i; returns the new position.
+static int skipBlank(const QString& s, int i)
+{
+    for (;;) {
+        while (i < s.size() && s[i].isSpace()) ++i;
+        if (i + 1 < s.size() && s[i] == u'-' && s[i + 1] == u'-') {
+            while (i < s.size() && s[i] != u'\n') ++i;
+            continue;
+        }
+        if (i + 1 < s.size() && s[i] == u'/' && s[i + 1] == u'*') {
+            int e = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = e < 0 ? int(s.size()) : e + 2;
+            continue;
+        }
+        return i;
+    }
+}
+
+QString firstKeyword(const QString& sql)
+{
+    int i = skipBlank(sql, 0);
+    while (i < sql.size() && sql[i] == u'(') i = skipBlank(sql, i + 1);
+    int j = i;
+    while (j < sql.size() && (sql[j].isLetter() || sql[j] == u'_')) ++j;
+    return sql.mid(i, j - i).toLower();
+}
+
+// True when only blanks, comments and semicolons follow.
+static bool onlyTrailing(const QString& rest)
+{
+    int i = 0;
+    for (;;) {
+        i = skipBlank(rest, i);
+        if (i < rest.size() && rest[i] == u';') { ++i; continue; }
+        return i >= rest.size();
+    }
+}
+
+namespace {
+
+struct Column {
+    QString name;
+    const ColumnDef* def = nullptr;
+    bool sawInt = false, sawFloat = false, sawText = false, sawBlob = false;
+    int maxLen = 0;
+};
+
+// The packet field of a result column.
+tp::FieldDef fieldOf(const Column& c)
+{
+    tp::FieldDef f;
+    f.name = c.name;
+    if (c.def) {
+        f.type = packetType(*c.def);
+        f.size = (f.type == tp::FieldType::String) ? c.def->size : 0;
+        return f;
+    }
+    if (c.sawText || (c.sawBlob && (c.sawInt || c.sawFloat))) {
+        f.type = tp::FieldType::String;
+        f.size = std::max(c.maxLen, 1);
+    } else if (c.sawBlob) {
+        f.type = tp::FieldType::Blob;
+    } else if (c.sawFloat) {
+        f.type = tp::FieldType::Float;
+    } else if (c.sawInt) {
+        f.type = tp::FieldType::Integer;
+    } else {
+        f.type = tp::FieldType::String;
+        f.size = 1;
+    }
+    return f;
+}
+
+// The schema's column for a result column: its origin where the engine tells it, else a column of
+// that name known in exactly one spelling.
+const ColumnDef* knownColumn(const QString& resultName, const QString& originTable, const QString& originColumn, QString* spelling)
+{
+    if (!originTable.isEmpty() && !originColumn.isEmpty()) {
+        if (const TableDef* t = findTable(originTable)) {
+            if (const ColumnDef* c = findColumn(*t, originColumn)) {
+                if (resultName.compare(originColumn, Qt::CaseInsensitive) == 0) *spelling = QLatin1String(c->name);
+                return c;
+            }
+        }
+    }
+    if (const ColumnDef* c = findAnyColumn(resultName)) {
+        *spelling = QLatin1String(c->name);
+        return c;
+    }
+    return nullptr;
+}
+
+void finish(tp::DataPacket& p, QList<Column>& cols)
+{
+    for (const Column& c : cols) p.fields.append(fieldOf(c));
+    const int n = int(cols.size());
+    QList<QVariant>& cells = p.cells();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        QVariant& v = cells[i];
+        if (v.isValid() && !tp::DataPacket::normalizeCell(p.fields[int(i % n)].type, v)) v = QVariant();
+    }
+}
+
+tp::DataPacket selectSqlite(Database& db, const QString& sql)
+{
+    sqlite3* h = db.sqliteHandle();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
+        QString err = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(st);
+        throw tp::Exception(err);
+    }
+    struct Guard { sqlite3_stmt* s; ~Guard() { sqlite3_finalize(s); } } guard{st};
+    if (!st || !onlyTrailing(QString::fromUtf8(tail)) || !sqlite3_stmt_readonly(st)) throw tp::Exception(kOnlySelect);
+    const int n = sqlite3_column_count(st);
+    QList<Column> cols(n);
+    for (int i = 0; i < n; ++i) {
+        Column& c = cols[i];
+        c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        QString spelling;
+        c.def = knownColumn(c.name, QString::fromUtf8(sqlite3_column_table_name(st, i)),
+                            QString::fromUtf8(sqlite3_column_origin_name(st, i)), &spelling);
+        if (!spelling.isEmpty()) c.name = spelling;
+    }
+    tp::DataPacket p;
+    QList<QVariant>& cells = p.cells();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            Column& c = cols[i];
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: cells.append(qint64(sqlite3_column_int64(st, i))); c.sawInt = true; break;
+            case SQLITE_FLOAT: cells.append(sqlite3_column_double(st, i)); c.sawFloat = true; break;
+            case SQLITE_TEXT: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                QString s = QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+                if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
+                cells.append(std::move(s));
+                c.sawText = true;
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+                cells.append(QByteArray(b, sqlite3_column_bytes(st, i)));
+                c.sawBlob = true;
+                break;
+            }
+            default: cells.append(QVariant()); break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
+    finish(p, cols);
+    return p;
+}
+
+// PostgreSQL through libpq on the driver's connection: the extended protocol refuses several
+// statements in one text, and the result tells each column's table and type.
+struct PgResult {
+    PGresult* r;
+    ~PgResult() { PQclear(r); }
+};
+
+QString pgName(Database& db, quint64 key, const char* sql, const QList<QByteArray>& params)
+{
+    auto& cache = db.pgNameCache();
+    auto it = cache.find(key);
+    if (it != cache.end()) return *it;
+    std::vector<const char*> vals;
+    for (const QByteArray& p : params) vals.push_back(p.constData());
+    PgResult res{PQexecParams(db.pgHandle(), sql, int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0)};
+    QString name;
+    if (PQresultStatus(res.r) == PGRES_TUPLES_OK && PQntuples(res.r) == 1) name = QString::fromUtf8(PQgetvalue(res.r, 0, 0));
+    cache.insert(key, name);
+    return name;
+}
+
+enum PgOid : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
+                   Float4Oid = 700, Float8Oid = 701, NumericOid = 1700 };
+
+PgResult pgRun(Database& db, const QString& sql)
+{
+    pg_conn* conn = db.pgHandle();
+    if (!conn) throw tp::Exception(QStringLiteral("PostgreSQL handle not available"));
+    const QByteArray text = sql.toUtf8();
+    PgResult res{PQexecParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)};
+    const auto st = PQresultStatus(res.r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+        throw tp::Exception(QString::fromUtf8(PQresultErrorMessage(res.r)).trimmed());
+    return res;
+}
+
+tp::DataPacket selectPg(Database& db, const QString& sql)
+{
+    // a read-only transaction refuses any write the text might hide
+    const bool ownTx = !db.inTransaction();
+    if (ownTx) db.exec(QStringLiteral("BEGIN READ ONLY"));
+    struct End { Database& d; bool own; ~End() { if (own) { try { d.exec(QStringLiteral("ROLLBACK")); } catch (...) {} } } } end{db, ownTx};
+    PgResult res = pgRun(db, sql);
+    if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(kOnlySelect);
+    const int n = PQnfields(res.r), rows = PQntuples(res.r);
+    QList<Column> cols(n);
+    std::vector<Oid> types(n);
+    for (int i = 0; i < n; ++i) {
+        Column& c = cols[i];
+        c.name = QString::fromUtf8(PQfname(res.r, i));
+        types[i] = PQftype(res.r, i);
+        QString table, column;
+        const Oid tOid = PQftable(res.r, i);
+        const int attnum = PQftablecol(res.r, i);
+        if (tOid != InvalidOid && attnum > 0) {
+            const QByteArray o = QByteArray::number(tOid), a = QByteArray::number(attnum);
+            table = pgName(db, quint64(tOid) << 16, "select relname from pg_class where oid=$1::oid", {o});
+            column = pgName(db, (quint64(tOid) << 16) | quint64(attnum), "select attname from pg_attribute where attrelid=$1::oid and attnum=$2::int2", {o, a});
+        }
+        QString spelling;
+        c.def = knownColumn(c.name, table, column, &spelling);
+        if (!spelling.isEmpty()) c.name = spelling;
+    }
+    tp::DataPacket p;
+    QList<QVariant>& cells = p.cells();
+    cells.reserve(qsizetype(rows) * n);
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < n; ++i) {
+            if (PQgetisnull(res.r, r, i)) { cells.append(QVariant()); continue; }
+            const char* v = PQgetvalue(res.r, r, i);
+            const int len = PQgetlength(res.r, r, i);
+            Column& c = cols[i];
+            switch (types[i]) {
+            case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
+                cells.append(QByteArray::fromRawData(v, len).toLongLong()); c.sawInt = true; break;
+            case BoolOid:
+                cells.append(qint64(v[0] == 't' ? 1 : 0)); c.sawInt = true; break;
+            case NumericOid:
+                // exact for money columns; other numbers travel as floats, as they do from SQLite
+                if (c.def && c.def->type == ColType::Money) {
+                    auto m = tp::Currency::parse(QString::fromLatin1(v, len));
+                    cells.append(m ? QVariant::fromValue(*m) : QVariant());
+                } else {
+                    cells.append(QByteArray::fromRawData(v, len).toDouble());
+                }
+                c.sawFloat = true;
+                break;
+            case Float4Oid: case Float8Oid:
+                cells.append(QByteArray::fromRawData(v, len).toDouble()); c.sawFloat = true; break;
+            case ByteaOid: {
+                size_t outLen = 0;
+                unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &outLen);
+                cells.append(QByteArray(reinterpret_cast<const char*>(b), qsizetype(outLen)));
+                PQfreemem(b);
+                c.sawBlob = true;
+                break;
+            }
+            default: {
+                QString s = QString::fromUtf8(v, len);
+                if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
+                cells.append(std::move(s));
+                c.sawText = true;
+            }
+            }
+        }
+    }
+    finish(p, cols);
+    return p;
+}
+
+} // namespace
+
+tp::DataPacket select(Database& db, const QString& sql)
+{
+    const QString kw = firstKeyword(sql);
+    if (kw != u"select" && kw != u"with") throw tp::Exception(kOnlySelect);
+    return db.kind() == Engine::SQLite ? selectSqlite(db, sql) : selectPg(db, sql);
+}
+
+int execute(Database& db, const QString& sql)
+{
+    const QString kw = firstKeyword(sql);
+    if (kw != u"insert" && kw != u"update" && kw != u"delete") throw tp::Exception(kOnlyWrite);
+    if (db.kind() == Engine::SQLite) {
+        sqlite3* h = db.sqliteHandle();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
+            QString err = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(st);
+            throw tp::Exception(err);
+        }
+        struct Guard { sqlite3_stmt* s; ~Guard() { sqlite3_finalize(s); } } guard{st};
+        if (!st || !onlyTrailing(QString::fromUtf8(tail)) || sqlite3_stmt_readonly(st)) throw tp::Exception(kOnlyWrite);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
+        return sqlite3_changes(h);
+    }
+    PgResult res = pgRun(db, sql);
+    if (PQresultStatus(res.r) != PGRES_COMMAND_OK) throw tp::Exception(kOnlyWrite);
+    return QByteArray(PQcmdTuples(res.r)).toInt();
+}
+
+} // namespace srv::QueryRunner

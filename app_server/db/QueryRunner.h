@@ -1,0 +1,16 @@
+#pragma once
+// The generic query and statement that client SQL travels through.
+#include "Database.h"
+#include "protocol/DataPacket.h"
+
+namespace srv::QueryRunner {
+// Runs exactly one read-only SELECT; field names and types come from the schema where the column is
+// known. Raises tp::Exception with a message for the user when the text is refused or fails.
+tp::DataPacket select(Database& db, const QString& sql);
+// Runs exactly one INSERT, UPDATE or DELETE; gives the number of rows changed.
+int execute(Database& db, const QString& sql);
+// The first keyword of a statement, lower case, after blanks, comments and opening parentheses.
+QString firstKeyword(const QString& sql);
+// Packet fields for result columns: schema spelling, type and size where the name is a known
+// column, else from the values (see the implementation).
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The account-set schema, written once as a catalogue of tables, columns (neutral types), keys and
+// indexes; the DDL of each engine is made from it.
+#include "protocol/DataPacket.h"
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace srv {
+
+enum class ColType { Text, Memo, Integer, Identity, Money, Float, Flag, Date, DateTime, Blob };
+
+// defaultSql: nullptr takes the type's default ('' for texts and date texts, 0 for numbers and
+// flags, none for identities and blobs); "NULL" asks for no default at all; anything else is the
+// literal SQL of the default.
+struct ColumnDef {
+    const char* name;
+    ColType type;
+    int size = 0; // text length as the packets carry it (storage never limits it)
+    const char* defaultSql = nullptr;
+};
+
+struct IndexDef {
+    const char* name;
+    std::vector<const char*> columns;
+    bool unique = false;
+    const char* where = nullptr; // partial index condition, the same SQL in both engines
+};
+
+// An identity column is always the whole primary key (SQLite allows AUTOINCREMENT only there);
+// a table's natural key then is a unique index.
+struct TableDef {
+    const char* name;
+    std::vector<ColumnDef> columns;
+    std::vector<const char*> primaryKey;
+    std::vector<IndexDef> indexes;
+};
+
+enum class Engine { SQLite, PostgreSQL };
+
+int schemaVersion(); // 2; version 1 was the foundation's subset (tablesOfVersion1)
+const std::vector<TableDef>& schemaTables();
+std::vector<const char*> tablesOfVersion1();
+
+const TableDef* findTable(QStringView name);                         // case-insensitive
+const ColumnDef* findColumn(const TableDef& table, QStringView name); // case-insensitive
+inline const TableDef* findTable(QLatin1String name) { return findTable(QStringView(QString(name))); }
+inline const ColumnDef* findColumn(const TableDef& table, QLatin1String name)
+{
+    return findColumn(table, QStringView(QString(name)));
+}
+
+// A column of that name (case-insensitive) anywhere in the catalogue, used to give result columns
+// back their schema spelling and packet type. Answered only when every column of that name maps to
+// the same packet type: the spelling of the first table in catalogue order that has it (master data
+// come first, so "p_id" gives PartBasic's "P_ID" and "u_name" Users' "U_Name"), the largest text
+// size among them. nullptr when unknown or when the types disagree (e.g. "id": identity in one
+// table, text in another; "zt": integer, text and flag).
+const ColumnDef* findAnyColumn(QStringView name);
+
+tp::FieldType packetType(const ColumnDef& column);
+int packetSize(const ColumnDef& column); // the size for a packet field: text length, else 0
+
+// The engine's column type and default clause.
+QString columnTypeSql(const ColumnDef& column, Engine engine);
+QString columnDefaultSql(const ColumnDef& column); // e.g. "''", "0", "1"; empty for none
+
+// CREATE TABLE, then the table's indexes (createIndexSql).
+QStringList createTableSql(const TableDef& table, Engine engine);
+// CREATE [UNIQUE] INDEX IF NOT EXISTS for every index of the table; an upgrade runs them again
+// after it has added missing columns.
+QStringList createIndexSql(const TableDef& table, Engine engine);
+// ALTER TABLE … ADD COLUMN with the column's type and default (existing rows take the default).
+// A key column is added as a plain column; an identity column cannot be added on SQLite (empty).
+QString addColumnSql(const TableDef& table, const ColumnDef& column, Engine engine);
+
+// The fixed rows a new account set needs. Each statement inserts only what is missing, so it can
+// also run after an upgrade has created new tables. The operator admin is not among them.
+QStringList seedSql(Engine engine);
+
+} // namespace srv

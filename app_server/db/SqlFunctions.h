@@ -1,0 +1,20 @@
+#pragma once
+// The helper SQL functions that client SQL may call, defined under the same names in every engine
+// (and in the terminal's local SQLite): add to this list rather than writing engine-specific SQL.
+//   getdate()              local time as "yyyy-mm-dd hh:mm:ss"
+//   ident_current('Table') last identity value given out in Table (0 when none)
+#include <QString>
+#include <QStringList>
+
+namespace srv {
+class Database;
+
+namespace SqlFunctions {
+// Names of the functions, for documentation and tests.
+QStringList names();
+// Defines them on a connection (SQLite: per connection; PostgreSQL: once per database).
+void install(Database& db);
+// Statements that define them in a PostgreSQL database.
+QStringList postgresDefinitions();
+}
+} // namespace srv

@@ -1,0 +1,47 @@
+// Tavrix_Pelmo: the application server.
+#include "Log.h"
+#include "Server.h"
+#include "ServerSettings.h"
+#include "protocol/Exception.h"
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <csignal>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tavrix_Pelmo"));
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Tavrix_Pelmo application server"));
+    cli.addHelpOption();
+    QCommandLineOption settingsOpt(QStringLiteral("settings"), QStringLiteral("Settings file (default Tavrix_Pelmo.ini beside the program)."), QStringLiteral("FILE"));
+    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port to listen on (overrides the settings file)."), QStringLiteral("N"));
+    cli.addOption(settingsOpt);
+    cli.addOption(portOpt);
+    cli.process(app);
+
+    const QString ini = cli.isSet(settingsOpt) ? cli.value(settingsOpt)
+                                               : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tavrix_Pelmo.ini"));
+    srv::ServerSettings settings = srv::ServerSettings::load(ini);
+    if (cli.isSet(portOpt)) {
+        bool ok = false;
+        const uint p = cli.value(portOpt).toUInt(&ok);
+        if (!ok || p == 0 || p > 65535) { fprintf(stderr, "bad --port\n"); return 2; }
+        settings.port = quint16(p);
+    }
+    srv::Log::setFile(settings.logFile);
+
+    srv::AppServer server(settings);
+    try {
+        server.start();
+    } catch (const tp::Exception& e) {
+        srv::Log::warn(QStringLiteral("cannot start: %1").arg(e.message()));
+        return 1;
+    }
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+    const int rc = app.exec();
+    server.stop();
+    return rc;
+}

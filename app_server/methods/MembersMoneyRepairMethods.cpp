@@ -1,0 +1,7 @@
+#include "Call.h"
+
+namespace srv {
+
+void registerMemberMoneyRepairMethods(MethodRegistry&) {}
+
+} // namespace srv

@@ -1,0 +1,144 @@
+// Account sets, operator login, the connection probe, the generic query and statement, the
+// operation log and the last sale price.
+#include "AccountRegistry.h"
+#include "Call.h"
+#include "PasswordHash.h"
+#include "Server.h"
+#include "db/AccountDb.h"
+#include "db/QueryRunner.h"
+#include <QDateTime>
+
+namespace srv {
+
+namespace {
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+tp::Value getAccount(Call& c)
+{
+    c.set("v1", tp::OleVariant(c.session().context().accounts->listPacket()));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+QString verifiedKey(const QString& account, const QString& user) { return account.toLower() + u'\n' + user; }
+
+tp::Value yzUse(Call& c)
+{
+    const QString user = c.str("U_Name");
+    Database& db = c.db();
+    QSqlQuery q = db.exec(QStringLiteral("select * from Users where U_Name=?"), {user});
+    if (!q.next() || !PasswordHash::verify(c.str("U_mm"), q.value(QStringLiteral("U_Pass")).toString()))
+        refuse(QStringLiteral("用户名或密码错误！"));
+    // the operator's row, never its password
+    tp::DataPacket row = QueryRunner::select(db, QStringLiteral("select * from Users where U_Name='%1'").arg(QString(user).replace(u'\'', QStringLiteral("''"))));
+    const int pass = row.indexOf(QStringLiteral("U_Pass"));
+    if (pass >= 0) {
+        tp::DataPacket out;
+        for (int i = 0; i < row.fieldCount(); ++i)
+            if (i != pass) out.fields.append(row.fields[i]);
+        for (int r = 0; r < row.rowCount(); ++r) {
+            QList<QVariant> cells;
+            for (int i = 0; i < row.fieldCount(); ++i)
+                if (i != pass) cells.append(row.cell(r, i));
+            out.appendRow(cells);
+        }
+        row = out;
+    }
+    c.set("v0", tp::OleVariant(row));
+    {
+        ClientState& cs = c.session().client();
+        QMutexLocker l(&cs.mutex);
+        cs.verified.insert(verifiedKey(c.account(), user));
+    }
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value czydl(Call& c)
+{
+    const QString user = c.str("U_Name");
+    const int ver = c.integer("Client_Ver");
+    if (c.str("AppID") != c.session().clientId()) refuse(QStringLiteral("客户端标识不符，不能登录！"));
+    ClientState& cs = c.session().client();
+    {
+        QMutexLocker l(&cs.mutex);
+        if (!cs.verified.contains(verifiedKey(c.account(), user))) refuse(QStringLiteral("请先验证操作员密码！"));
+    }
+    Database& db = c.db();
+    QSqlQuery q = db.exec(QStringLiteral("select U_Ht, U_Qt from Users where U_Name=?"), {user});
+    if (!q.next()) refuse(QStringLiteral("操作员不存在：%1").arg(user));
+    if (ver == 51 ? q.value(1).toInt() == 0 : q.value(0).toInt() == 0)
+        refuse(ver == 51 ? QStringLiteral("该操作员不允许登录前台！") : QStringLiteral("该操作员不允许登录后台！"));
+    db.exec(QStringLiteral("insert into Czy_Login (U_Name, AppID, Client_Ver, Login_Time) values (?,?,?,?)"),
+            {user, c.str("AppID"), ver, now()});
+    {
+        QMutexLocker l(&cs.mutex);
+        cs.loggedIn.insert(c.account().toLower(), user);
+    }
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value echoString(Call& c) { return c.str("T_Str"); }
+
+tp::Value getSearchData(Call& c)
+{
+    c.set("V1", tp::OleVariant(QueryRunner::select(c.db(), c.str("SqlStr"))));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value exeSql(Call& c)
+{
+    QueryRunner::execute(c.db(), c.str("SqlStr"));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value insertLogSys(Call& c)
+{
+    c.db().exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?,?,?)"), {now(), c.str("U_Name"), c.str("Content")});
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// The unit price actually charged on the party's latest sale of the goods; 0 when none.
+tp::Value getZjsj(Call& c)
+{
+    QSqlQuery q = c.db().exec(QStringLiteral("select dj, dzl from StockChange where zt=4 and P_ID=? and DW_ID=? order by Auto_ID desc limit 1"),
+                              {c.str("P_id"), c.str("C_id")});
+    tp::Currency price;
+    if (q.next()) {
+        const double dzl = q.value(1).isNull() ? 1.0 : q.value(1).toDouble();
+        price = tp::Currency::fromDouble(q.value(0).toDouble() * dzl);
+    }
+    c.set("zjsj", price);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value updateData(Call& c)
+{
+    Database& db = c.db();
+    AccountDb::upgrade(db);
+    c.setMessage(QStringLiteral("数据库升级完成！"));
+    return qint32(0);
+}
+
+} // namespace
+
+void registerSessionMethods(MethodRegistry& r)
+{
+    r.add("Get_Account", getAccount, false);
+    r.add("Yz_use", yzUse, false);
+    r.add("czydl", czydl, true);
+    r.add("EchoString", echoString, false);
+    r.add("GetSearchData", getSearchData, false);
+    r.add("Exe_SQL", exeSql, true);
+    r.add("InsertLog_Sys", insertLogSys, true);
+    r.add("Get_Zjsj", getZjsj, false);
+    r.add("Update_Data", updateData, true);
+}
+
+} // namespace srv

@@ -1,0 +1,124 @@
+#include "TestServer.h"
+#include "Log.h"
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <atomic>
+
+namespace testkit {
+
+void ensureApp()
+{
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char arg0[] = "tests";
+    static char* argv[] = {arg0, nullptr};
+    new QCoreApplication(argc, argv);
+}
+
+std::vector<std::string> testEngines()
+{
+    std::vector<std::string> e{"sqlite"};
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) e.push_back("postgresql");
+    return e;
+}
+
+TestServer::TestServer(const std::string& engine, const QString& adminPassword)
+{
+    ensureApp();
+    srv::Log::setQuiet(true);
+    m_settings.port = 0;
+    m_settings.bind = QStringLiteral("127.0.0.1");
+    m_settings.dataDir = m_dir.path();
+    m_settings.engine = QString::fromStdString(engine);
+    m_settings.adminPassword = adminPassword;
+    m_settings.logFile = m_dir.filePath(QStringLiteral("server.log"));
+    if (engine == "postgresql") {
+        // TP_TEST_PG: "host=... port=... user=... password=..."
+        for (const QString& kv : qEnvironmentVariable("TP_TEST_PG").split(u' ', Qt::SkipEmptyParts)) {
+            const QString k = kv.section(u'=', 0, 0), v = kv.section(u'=', 1);
+            if (k == u"host") m_settings.pgHost = v;
+            else if (k == u"port") m_settings.pgPort = quint16(v.toUInt());
+            else if (k == u"user") m_settings.pgUser = v;
+            else if (k == u"password") m_settings.pgPassword = v;
+        }
+        static std::atomic<int> n{0};
+        // each test server gets databases of its own
+        m_settings.pgPrefix = QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++n);
+    }
+    m_server = std::make_unique<srv::AppServer>(m_settings);
+    m_server->start();
+    m_account = m_server->context().accounts->list().value(0).sName;
+}
+
+TestServer::~TestServer()
+{
+    m_proxy.reset();
+    m_conns.clear();
+    m_server->stop();
+    if (m_settings.engine == u"postgresql") {
+        auto engine = srv::makePostgresEngine(m_settings);
+        try {
+            srv::AccountRegistry reg(*engine, m_settings);
+            for (const srv::AccountInfo& a : reg.list()) engine->drop(a.sName);
+            engine->dropRegistry();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "cleaning up the test databases: " << e.what();
+        }
+    }
+}
+
+void TestServer::restart()
+{
+    const quint16 p = port();
+    m_server->stop();
+    m_server.reset();
+    m_settings.port = p;
+    m_server = std::make_unique<srv::AppServer>(m_settings);
+    m_server->start();
+}
+
+std::unique_ptr<tp::DSConnection> TestServer::connect(const QString& user)
+{
+    auto c = std::make_unique<tp::DSConnection>();
+    c->setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    c->setParam(QStringLiteral("Port"), QString::number(port()));
+    c->setParam(QStringLiteral("DSAuthenticationUser"), user);
+    c->setParam(QStringLiteral("DSAuthenticationPassword"), m_settings.password);
+    c->open();
+    return c;
+}
+
+TServerMethods1Client& TestServer::proxy()
+{
+    if (!m_proxy) {
+        m_conns.push_back(connect());
+        m_proxy = std::make_unique<TServerMethods1Client>(m_conns.back().get());
+    }
+    return *m_proxy;
+}
+
+tp::DataPacket TestServer::query(const QString& sql)
+{
+    QString msg;
+    tp::OleVariant v;
+    const int rc = proxy().GetSearchData(m_account, msg, sql, v);
+    EXPECT_EQ(rc, 0) << msg.toStdString() << " — " << sql.toStdString();
+    return v.isPacket() ? v.packet() : tp::DataPacket();
+}
+
+void TestServer::exec(const QString& sql)
+{
+    QString msg;
+    const int rc = proxy().Exe_SQL(m_account, msg, sql);
+    EXPECT_EQ(rc, 0) << msg.toStdString() << " — " << sql.toStdString();
+}
+
+void TestServer::loginAdmin(const QString& password)
+{
+    QString msg;
+    tp::OleVariant row;
+    ASSERT_EQ(proxy().Yz_use(m_account, QStringLiteral("admin"), password, msg, row), 0) << msg.toStdString();
+    ASSERT_EQ(proxy().czydl(m_account, msg, QStringLiteral("admin"), QStringLiteral("tavrix-TEST"), 50), 0) << msg.toStdString();
+}
+
+} // namespace testkit

@@ -1,0 +1,48 @@
+#pragma once
+// A server in the test process on an ephemeral loopback port with a fresh account set.
+#include "Server.h"
+#include "pCCU.h"
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testkit {
+
+// Makes sure a QCoreApplication exists (sockets and threads need one).
+void ensureApp();
+
+// Engines the server tests run on: SQLite always, PostgreSQL when TP_TEST_PG names a server.
+std::vector<std::string> testEngines();
+
+class TestServer {
+public:
+    explicit TestServer(const std::string& engine = "sqlite", const QString& adminPassword = QString());
+    ~TestServer();
+
+    quint16 port() const { return m_server->port(); }
+    srv::AppServer& server() { return *m_server; }
+    const QString& account() const { return m_account; }
+    const QString& dataDir() const { return m_settings.dataDir; }
+    srv::ServerSettings& settings() { return m_settings; }
+    void restart(); // stops and starts again on the same port and data
+
+    // A connected client with the right password, as the clients make it.
+    std::unique_ptr<tp::DSConnection> connect(const QString& user = QStringLiteral("tavrix-TEST"));
+    // A proxy on a new connection; both live as long as the TestServer.
+    TServerMethods1Client& proxy();
+
+    // Runs SQL through the generic calls and fails the test on a refusal.
+    tp::DataPacket query(const QString& sql);
+    void exec(const QString& sql);
+    // Yz_use + czydl as admin, so methods that need a logged-in operator accept the calls.
+    void loginAdmin(const QString& password = QString());
+
+private:
+    QTemporaryDir m_dir;
+    srv::ServerSettings m_settings;
+    std::unique_ptr<srv::AppServer> m_server;
+    QString m_account;
+    std::vector<std::unique_ptr<tp::DSConnection>> m_conns;
+    std::unique_ptr<TServerMethods1Client> m_proxy;
+};
+
+} // namespace testkit

@@ -1,0 +1,193 @@
+// Account sets, login, the generic query and statement, the log and the last sale price.
+#include "support/TestServer.h"
+#include "db/AccountDb.h"
+#include "db/Schema.h"
+#include "PasswordHash.h"
+#include <gtest/gtest.h>
+
+using testkit::TestServer;
+
+class SessionMethods : public ::testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(Engines, SessionMethods, ::testing::ValuesIn(testkit::testEngines()));
+
+TEST_P(SessionMethods, AccountListHasTheFirstAccountSet)
+{
+    TestServer ts(GetParam());
+    QString msg = "stale";
+    tp::OleVariant v1;
+    ASSERT_EQ(ts.proxy().Get_Account(msg, v1), 0);
+    EXPECT_TRUE(msg.isEmpty());
+    const tp::DataPacket& p = v1.packet();
+    ASSERT_EQ(p.rowCount(), 1);
+    for (const char* f : {"S_Name", "DB_Name", "rq", "db_zt", "ztbz", "DB_Bz"}) EXPECT_GE(p.indexOf(f), 0) << f;
+    EXPECT_EQ(p.value(0, "S_Name").toString(), ts.account());
+    EXPECT_EQ(p.value(0, "db_zt").toLongLong(), 1);
+}
+
+TEST_P(SessionMethods, LoginChecksThePasswordAndNeverReturnsIt)
+{
+    TestServer ts(GetParam(), QStringLiteral("s3cret"));
+    auto& p = ts.proxy();
+    QString msg;
+    tp::OleVariant row;
+    // the stored password is a salted hash
+    tp::DataPacket u = ts.query("select U_Pass from Users where U_Name='admin'");
+    EXPECT_TRUE(srv::PasswordHash::isHash(u.cell(0, 0).toString()));
+
+    EXPECT_NE(p.Yz_use(ts.account(), "admin", "wrong", msg, row), 0);
+    EXPECT_FALSE(msg.isEmpty());
+    // czydl without a proven password is refused
+    EXPECT_NE(p.czydl(ts.account(), msg, "admin", "tavrix-TEST", 50), 0);
+    EXPECT_NE(p.Yz_use(ts.account(), "nobody", "s3cret", msg, row), 0);
+    ASSERT_EQ(p.Yz_use(ts.account(), "admin", "s3cret", msg, row), 0) << msg.toStdString();
+    EXPECT_TRUE(msg.isEmpty()); // overwritten on success too
+    ASSERT_TRUE(row.isPacket());
+    EXPECT_EQ(row.packet().value(0, "U_Name").toString(), "admin");
+    EXPECT_LT(row.packet().indexOf("U_Pass"), 0);
+    // another client instance id cannot register this client's login
+    EXPECT_NE(p.czydl(ts.account(), msg, "admin", "tavrix-OTHER", 50), 0);
+    EXPECT_EQ(p.czydl(ts.account(), msg, "admin", "tavrix-TEST", 50), 0) << msg.toStdString();
+    EXPECT_EQ(ts.query("select count(*) as n from Czy_Login").cell(0, 0).toLongLong(), 1);
+}
+
+TEST_P(SessionMethods, GenericQueryIsOneReadOnlySelect)
+{
+    TestServer ts(GetParam());
+    auto& p = ts.proxy();
+    const QString refused[] = {
+        "delete from UseLog",
+        "select 1; delete from UseLog",
+        "select 1; select 2",
+        "insert into UseLog (U_Name) values ('x')",
+        "create table x (a int)",
+        "attach database 'x' as y",
+        "pragma table_info(Users)",
+        "with d as (select 1) delete from UseLog",
+    };
+    for (const QString& sql : refused) {
+        QString msg;
+        tp::OleVariant v;
+        EXPECT_NE(p.GetSearchData(ts.account(), msg, sql, v), 0) << sql.toStdString();
+        EXPECT_FALSE(msg.isEmpty());
+        EXPECT_TRUE(v.isUnassigned()) << sql.toStdString();
+    }
+    QString msg;
+    tp::OleVariant v;
+    EXPECT_NE(p.GetSearchData(ts.account(), msg, "select * from NoSuchTable", v), 0);
+    EXPECT_FALSE(msg.isEmpty());
+    EXPECT_EQ(p.GetSearchData(ts.account(), msg, "  -- leading comment\n select 1 as a;  ", v), 0) << msg.toStdString();
+}
+
+TEST_P(SessionMethods, GenericStatementIsOneInsertUpdateOrDelete)
+{
+    TestServer ts(GetParam());
+    auto& p = ts.proxy();
+    const QString refused[] = {
+        "insert into UseLog (U_Name) values ('a'); insert into UseLog (U_Name) values ('b')",
+        "select * from Users",
+        "drop table UseLog",
+        "create table x (a int)",
+        "pragma journal_mode=delete",
+        "attach database 'x' as y",
+    };
+    for (const QString& sql : refused) {
+        QString msg;
+        EXPECT_NE(p.Exe_SQL(ts.account(), msg, sql), 0) << sql.toStdString();
+        EXPECT_FALSE(msg.isEmpty());
+    }
+    EXPECT_EQ(ts.query("select count(*) as n from UseLog").cell(0, 0).toLongLong(), 0);
+    ts.exec("insert into UseLog (Date_Time, U_Name, Content) values (getdate(), 'o''brien', '删除''记录')");
+    tp::DataPacket r = ts.query("select u_name, content, Date_Time from uselog");
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.fields[0].name, "U_Name"); // schema spelling given back
+    EXPECT_EQ(r.cell(0, 0).toString(), "o'brien");
+    EXPECT_EQ(r.cell(0, 1).toString(), QString("删除'记录"));
+    EXPECT_EQ(r.cell(0, 2).toString().size(), 19);
+}
+
+TEST_P(SessionMethods, PacketTypesComeFromTheSchema)
+{
+    TestServer ts(GetParam());
+    tp::DataPacket r = ts.query("select * from Sys_Setup");
+    ASSERT_EQ(r.rowCount(), 1);
+    auto type = [&](const char* f) { int i = r.indexOf(f); EXPECT_GE(i, 0) << f; return i < 0 ? tp::FieldType::Blob : r.fields[i].type; };
+    EXPECT_EQ(type("Fkc"), tp::FieldType::Boolean);
+    EXPECT_EQ(type("PurchasePrice_TS"), tp::FieldType::Currency);
+    EXPECT_EQ(type("POSws"), tp::FieldType::Integer);
+    EXPECT_EQ(type("xjyh"), tp::FieldType::String);
+    tp::DataPacket e = ts.query("select count(*) as n, 'abc' as t, 1.5 as f from Users where 1=0");
+    EXPECT_EQ(e.rowCount(), 1);
+    tp::DataPacket none = ts.query("select U_Name from Users where 1=0");
+    EXPECT_EQ(none.rowCount(), 0);
+    ASSERT_EQ(none.fieldCount(), 1);
+    EXPECT_EQ(none.fields[0].name, "U_Name");
+}
+
+TEST_P(SessionMethods, OperationLogAndLastSalePrice)
+{
+    TestServer ts(GetParam());
+    auto& p = ts.proxy();
+    QString msg;
+    ASSERT_EQ(p.InsertLog_Sys(ts.account(), msg, "删除出入款:[账户名称现金];[金额-100元]", "admin"), 0) << msg.toStdString();
+    tp::DataPacket log = ts.query("select U_Name, Content, Date_Time from UseLog");
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.cell(0, 1).toString(), QString("删除出入款:[账户名称现金];[金额-100元]"));
+
+    tp::Currency price = tp::Currency::fromInt(99);
+    ASSERT_EQ(p.Get_Zjsj(ts.account(), msg, price, "P1", "K1", 1), 0);
+    EXPECT_EQ(price.raw(), 0); // never sold
+    ts.exec("insert into StockChange (id, zt, P_ID, DW_ID, dj, sl, dzl) values ('CK1', 4, 'P1', 'K1', 100, 1, 1)");
+    ts.exec("insert into StockChange (id, zt, P_ID, DW_ID, dj, sl, dzl) values ('CK2', 4, 'P1', 'K1', 120, 1, 0.9)");
+    ts.exec("insert into StockChange (id, zt, P_ID, DW_ID, dj, sl, dzl) values ('CK3', 4, 'P1', 'K2', 150, 1, 1)");
+    ts.exec("insert into StockChange (id, zt, P_ID, DW_ID, dj, sl, dzl) values ('RK1', 2, 'P1', 'K1', 80, 1, 1)");
+    ASSERT_EQ(p.Get_Zjsj(ts.account(), msg, price, "P1", "K1", 1), 0);
+    EXPECT_EQ(price, tp::Currency::fromInt(108));
+}
+
+TEST_P(SessionMethods, NotYetProvidedMethodsAnswerNonZeroWithAMessage)
+{
+    TestServer ts(GetParam());
+    QString msg;
+    tp::OleVariant v;
+    tp::Currency dzl = tp::Currency::fromInt(1), xsdj;
+    bool sptj = true;
+    EXPECT_NE(ts.proxy().Getxsje(ts.account(), msg, v, dzl, xsdj, sptj), 0);
+    EXPECT_FALSE(msg.isEmpty());
+    EXPECT_TRUE(sptj); // var arguments come back as sent
+    EXPECT_EQ(dzl, tp::Currency::fromInt(1));
+}
+
+TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
+{
+    TestServer ts(GetParam());
+    QString msg;
+    tp::OleVariant v;
+    EXPECT_NE(ts.proxy().GetSearchData("../../etc/passwd", msg, "select 1 as a", v), 0);
+    EXPECT_NE(ts.proxy().GetSearchData("NoSuchSet", msg, "select 1 as a", v), 0);
+    EXPECT_FALSE(msg.isEmpty());
+}
+
+TEST(SchemaUpgrade, VersionOneAccountSetKeepsItsRows)
+{
+    testkit::ensureApp();
+    QTemporaryDir dir;
+    auto engine = srv::makeSqliteEngine(dir.path());
+    {
+        auto db = engine->open("Old_Set");
+        const auto v1 = srv::tablesOfVersion1();
+        for (const char* name : v1)
+            for (const QString& s : srv::createTableSql(*srv::findTable(QLatin1String(name)), srv::Engine::SQLite)) db->exec(s);
+        db->exec("insert into Sys_Version (Version) values (1)");
+        db->exec("insert into Users (id, U_Name, U_Pass) values ('01', 'admin', 'x')");
+        db->exec("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-01 00:00:00', 'admin', 'kept')");
+        ASSERT_FALSE(db->tableExists("PartBasic"));
+    }
+    auto db = engine->open("Old_Set");
+    srv::ServerSettings s;
+    srv::AccountDb::prepare(*db, s);
+    EXPECT_EQ(srv::AccountDb::versionOf(*db), srv::schemaVersion());
+    for (const srv::TableDef& t : srv::schemaTables()) EXPECT_TRUE(db->tableExists(QLatin1String(t.name))) << t.name;
+    EXPECT_EQ(db->scalar("select Content from UseLog").toString(), "kept");
+    EXPECT_EQ(db->scalar("select count(*) from Users").toInt(), 1);
+    EXPECT_EQ(db->scalar("select count(*) from Part_Class where Child_Num='00000001'").toInt(), 1);
+}

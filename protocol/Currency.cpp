@@ -1,0 +1,111 @@
+#include "Currency.h"
+#include <cmath>
+#include <limits>
+
+namespace tp {
+
+namespace {
+qint64 pow10(int n) { qint64 p = 1; while (n-- > 0) p *= 10; return p; }
+
+// Rounds a/b half away from zero for b > 0.
+qint64 divRound(__int128 a, __int128 b)
+{
+    __int128 q = a / b, r = a % b;
+    if (r < 0) r = -r;
+    if (2 * r >= b) q += (a < 0 ? -1 : 1);
+    return qint64(q);
+}
+}
+
+Currency Currency::fromDouble(double v)
+{
+    if (!std::isfinite(v)) return {};
+    double scaled = v * Scale;
+    // Correct representation error (0.285 * 10000 = 2849.9999...) before rounding.
+    double r = std::round(scaled);
+    if (std::fabs(scaled - r) < 1e-6 * std::max(1.0, std::fabs(scaled))) return fromRaw(qint64(r));
+    return fromRaw(qint64(scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5)));
+}
+
+std::optional<Currency> Currency::parse(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    int i = 0;
+    bool neg = false;
+    if (t[0] == u'-' || t[0] == u'+') { neg = t[0] == u'-'; ++i; }
+    __int128 whole = 0;
+    int digits = 0;
+    for (; i < t.size() && t[i].isDigit(); ++i) {
+        whole = whole * 10 + (t[i].unicode() - '0');
+        if (whole > std::numeric_limits<qint64>::max() / Scale) return std::nullopt;
+        ++digits;
+    }
+    __int128 frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        for (; i < t.size() && t[i].isDigit(); ++i) {
+            int d = t[i].unicode() - '0';
+            if (fracDigits < 4) { frac = frac * 10 + d; ++fracDigits; }
+            else if (fracDigits == 4) { roundUp = d >= 5; ++fracDigits; }
+            ++digits;
+        }
+    }
+    if (i != t.size() || digits == 0) return std::nullopt;
+    int used = std::min(fracDigits, 4);
+    frac *= pow10(4 - used);
+    __int128 raw = whole * Scale + frac + (roundUp ? 1 : 0);
+    if (raw > std::numeric_limits<qint64>::max()) return std::nullopt;
+    return fromRaw(qint64(neg ? -raw : raw));
+}
+
+QString Currency::toString(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    const qint64 r = rounded(decimals).raw();
+    const bool neg = r < 0;
+    // unsigned to survive the most negative value
+    quint64 a = neg ? quint64(0) - quint64(r) : quint64(r);
+    quint64 whole = a / Scale, frac = a % Scale;
+    QString s = QString::number(whole);
+    if (decimals > 0) {
+        QString f = QString::number(frac).rightJustified(4, u'0').left(decimals);
+        s += u'.' + f;
+    }
+    return neg ? u'-' + s : s;
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    const qint64 unit = pow10(4 - decimals);
+    if (unit == 1) return *this;
+    return fromRaw(divRound(m_raw, unit) * unit);
+}
+
+Currency Currency::truncated(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    const qint64 unit = pow10(4 - decimals);
+    return fromRaw((m_raw / unit) * unit);
+}
+
+Currency Currency::operator*(double f) const
+{
+    return fromDouble(toDouble() * f);
+}
+
+Currency Currency::operator*(Currency o) const
+{
+    return fromRaw(divRound(__int128(m_raw) * o.m_raw, Scale));
+}
+
+Currency Currency::operator/(double d) const
+{
+    if (d == 0) return {};
+    return fromDouble(toDouble() / d);
+}
+
+} // namespace tp

@@ -1,0 +1,56 @@
+#pragma once
+// Fixed-point money: a 64-bit count of ten-thousandths. Never a float on the wire or in storage.
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace tp {
+
+class Currency {
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromInt(qint64 units) { return fromRaw(units * Scale); }
+    // Rounds half away from zero to four decimals.
+    static Currency fromDouble(double v);
+    // Accepts an optional sign, digits, an optional point and up to any number of decimals
+    // (rounded half away from zero to four); surrounding blanks are ignored. Empty or bad text gives nullopt.
+    static std::optional<Currency> parse(const QString& text);
+
+    constexpr qint64 raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / Scale; }
+
+    // Fixed decimals, no thousands separators: "12.50", "-0.0100".
+    QString toString(int decimals = 2) const;
+    QString toString2() const { return toString(2); }
+    QString toString4() const { return toString(4); }
+
+    // Rounds to the given number of decimals (0..4), half away from zero.
+    Currency rounded(int decimals) const;
+    // Cuts to the given number of decimals (towards zero).
+    Currency truncated(int decimals) const;
+
+    Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
+    Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    Currency operator-() const { return fromRaw(-m_raw); }
+    Currency& operator+=(Currency o) { m_raw += o.m_raw; return *this; }
+    Currency& operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    // Product with a quantity or rate, rounded half away from zero to four decimals.
+    Currency operator*(double f) const;
+    Currency operator*(Currency o) const;
+    // Quotient rounded half away from zero; division by zero gives zero.
+    Currency operator/(double d) const;
+
+    auto operator<=>(const Currency&) const = default;
+    bool isZero() const { return m_raw == 0; }
+
+private:
+    qint64 m_raw = 0;
+};
+
+} // namespace tp
+
+Q_DECLARE_METATYPE(tp::Currency)

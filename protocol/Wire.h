@@ -1,0 +1,76 @@
+#pragma once
+// The project's RPC wire format: length-prefixed frames, each holding one CBOR data item.
+#include "DataPacket.h"
+#include <QDateTime>
+#include <QMap>
+#include <variant>
+
+class QCborStreamReader;
+class QCborStreamWriter;
+
+namespace tp {
+
+// Argument kinds of the server methods.
+enum class ArgKind { String, Integer, Boolean, Currency, DateTime, OleVariant };
+QString argKindName(ArgKind k);
+
+// A typed argument or result value.
+using Value = std::variant<QString, qint32, bool, Currency, QDateTime, OleVariant>;
+Value defaultValue(ArgKind k);
+ArgKind kindOf(const Value& v);
+
+// A value as decoded from CBOR before its kind is known.
+struct Undefined { bool operator==(const Undefined&) const = default; };
+using WireValue = std::variant<std::monostate, Undefined, QString, qint64, bool, Currency, double, QByteArray, DataPacket>;
+
+// Converts a decoded value to the declared kind; false (with the reason) on a wrong kind or a
+// 32-bit integer out of range.
+bool coerce(const WireValue& in, ArgKind kind, Value* out, QString* err);
+
+// One decoded message: the top-level map's simple entries plus the arrays "args" / "vars" and "result".
+struct Message {
+    QMap<QString, WireValue> entries; // every key except args, vars
+    bool hasArgs = false, hasVars = false;
+    QList<WireValue> args, vars;
+    bool has(const QString& k) const { return entries.contains(k); }
+    QString text(const QString& k) const;
+    const WireValue* get(const QString& k) const { auto it = entries.find(k); return it == entries.end() ? nullptr : &*it; }
+};
+
+// Decodes exactly one CBOR item holding a map; false (with the reason) otherwise.
+bool decodeMessage(const QByteArray& item, Message* out, QString* err);
+
+// Encoders return the CBOR item (without the length prefix).
+QByteArray encodeHello(const QString& user, const QString& password, const QString& context = QStringLiteral("datasnap/"));
+QByteArray encodeHelloReply(bool ok, const QString& error = {});
+QByteArray encodeCall(const QString& method, const QList<Value>& args);
+QByteArray encodeAnswer(const Value& result, const QList<Value>& vars);
+QByteArray encodeError(const QString& error);
+// A packet alone as one CBOR item (tests and benchmarks).
+QByteArray encodePacket(const DataPacket& p);
+bool decodePacket(const QByteArray& item, DataPacket* out, QString* err);
+
+void writeValue(QCborStreamWriter& w, const Value& v);
+void writePacket(QCborStreamWriter& w, const DataPacket& p);
+
+// Frames: a 4-byte big-endian length, then the item.
+QByteArray frame(const QByteArray& item);
+
+class FrameReader {
+public:
+    explicit FrameReader(quint32 limit = 64u * 1024 * 1024) : m_limit(limit) {}
+    enum class Status { NeedMore, Frame, Error };
+    void append(const QByteArray& data) { m_buf.append(data); }
+    // Takes the next complete frame out of the buffer.
+    Status next(QByteArray* item, QString* err);
+    // Bytes still expected for the frame being read (0 when unknown).
+    qsizetype pending() const;
+    void setLimit(quint32 l) { m_limit = l; }
+
+private:
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    quint32 m_limit;
+};
+
+} // namespace tp

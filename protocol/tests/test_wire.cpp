@@ -1,0 +1,181 @@
+#include "protocol/Wire.h"
+#include <QCborStreamWriter>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace tp;
+
+namespace {
+DataPacket samplePacket()
+{
+    DataPacket p;
+    p.fields = {{"P_ID", FieldType::String, 50}, {"P_Name", FieldType::Memo, 0}, {"sl", FieldType::Float, 0},
+                {"dj", FieldType::Currency, 0}, {"Auto_ID", FieldType::Integer, 0}, {"big", FieldType::LargeInt, 0},
+                {"jy", FieldType::Boolean, 0}, {"rq", FieldType::Date, 0}, {"Date_Time", FieldType::DateTime, 0},
+                {"C_Image", FieldType::Blob, 0}};
+    p.appendRow({QString("A001"), QString("华为 Mate「测试」'引号'"), 1.5, QVariant::fromValue(Currency::fromRaw(123456789)),
+                 qint64(7), qint64(std::numeric_limits<qint64>::max()), true, QString("2026-12-15"),
+                 QString("2026-12-15 08:09:10"), QByteArray("\x00\xff\x10jpeg", 7)});
+    p.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    p.appendRow({QString(""), QString("多行\r\n文本"), -0.25, QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::min())),
+                 qint64(-2147483648LL), qint64(std::numeric_limits<qint64>::min()), false, QString(""), QString(""), QByteArray()});
+    p.appendRow({QString("x"), QString("y"), 0.0, QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::max())),
+                 qint64(0), qint64(0), false, QString(""), QString(""), QByteArray()});
+    return p;
+}
+
+Message decodeOk(const QByteArray& item)
+{
+    Message m;
+    QString err;
+    EXPECT_TRUE(decodeMessage(item, &m, &err)) << err.toStdString();
+    return m;
+}
+} // namespace
+
+TEST(Wire, EveryKindRoundTripsThroughCallAndAnswer)
+{
+    const QList<Value> args = {QString("账套'1"), qint32(-2147483647 - 1), qint32(2147483647), true, false,
+                               Currency::fromRaw(-1), Currency::fromRaw(std::numeric_limits<qint64>::max()),
+                               QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), OleVariant(), OleVariant::fromBytes("\x01\x02"),
+                               OleVariant(samplePacket()), QString()};
+    Message m = decodeOk(encodeCall("TServerMethods1.X", args));
+    EXPECT_EQ(m.text("method"), "TServerMethods1.X");
+    ASSERT_EQ(m.args.size(), args.size());
+    for (int i = 0; i < args.size(); ++i) {
+        Value v;
+        QString err;
+        ASSERT_TRUE(coerce(m.args[i], kindOf(args[i]), &v, &err)) << i << err.toStdString();
+        EXPECT_TRUE(v == args[i]) << "argument " << i;
+    }
+    Message a = decodeOk(encodeAnswer(qint32(5), {QString("消息"), OleVariant(samplePacket())}));
+    Value r;
+    QString err;
+    ASSERT_TRUE(coerce(*a.get("result"), ArgKind::Integer, &r, &err));
+    EXPECT_EQ(std::get<qint32>(r), 5);
+    ASSERT_EQ(a.vars.size(), 2);
+}
+
+TEST(Wire, PacketKeepsFieldsTypesNullsBlobsAndExtremes)
+{
+    DataPacket p = samplePacket();
+    DataPacket q;
+    QString err;
+    ASSERT_TRUE(decodePacket(encodePacket(p), &q, &err)) << err.toStdString();
+    EXPECT_EQ(q.fields, p.fields);
+    ASSERT_EQ(q.rowCount(), 4);
+    EXPECT_TRUE(q == p);
+    EXPECT_FALSE(q.cell(1, 0).isValid());
+    EXPECT_EQ(q.cell(0, 9).toByteArray().size(), 7);
+    EXPECT_EQ(q.cell(0, 1).toString(), QString("华为 Mate「测试」'引号'"));
+    EXPECT_EQ(q.cell(2, 3).value<Currency>().raw(), std::numeric_limits<qint64>::min());
+}
+
+TEST(Wire, CurrencyTravelsAsDecimalFractionNeverFloat)
+{
+    QByteArray item = encodeAnswer(Currency::fromRaw(12345), {});
+    // tag 4 (0xC4), array of 2 (0x82), -4 (0x23)
+    EXPECT_TRUE(item.contains(QByteArray("\xC4\x82\x23", 3)));
+    EXPECT_FALSE(item.contains('\xFB')); // no double
+}
+
+TEST(Wire, DecimalWithOtherExponentIsRescaled)
+{
+    QByteArray item;
+    QCborStreamWriter w(&item);
+    w.startMap(1);
+    w.append(QLatin1String("result"));
+    w.append(QCborTag(4));
+    w.startArray(2);
+    w.append(qint64(-2));
+    w.append(qint64(-12345)); // -123.45
+    w.endArray();
+    w.endMap();
+    Message m = decodeOk(item);
+    Value v;
+    QString err;
+    ASSERT_TRUE(coerce(*m.get("result"), ArgKind::Currency, &v, &err));
+    EXPECT_EQ(std::get<Currency>(v).raw(), -1234500);
+}
+
+TEST(Wire, CoerceRefusesWrongKindsAndOutOfRangeIntegers)
+{
+    struct Case { WireValue in; ArgKind kind; bool ok; };
+    const Case cases[] = {
+        {QString("1"), ArgKind::Integer, false},
+        {qint64(1), ArgKind::String, false},
+        {qint64(2147483648LL), ArgKind::Integer, false},
+        {qint64(-2147483649LL), ArgKind::Integer, false},
+        {qint64(-2147483648LL), ArgKind::Integer, true},
+        {1.5, ArgKind::Currency, false},
+        {qint64(1), ArgKind::Boolean, false},
+        {Undefined(), ArgKind::OleVariant, true},
+        {std::monostate(), ArgKind::OleVariant, false},
+        {QString("2026-02-30 00:00:00"), ArgKind::DateTime, false},
+        {QString("2026-02-28 23:59:59"), ArgKind::DateTime, true},
+    };
+    for (const Case& c : cases) {
+        Value v;
+        QString err;
+        EXPECT_EQ(coerce(c.in, c.kind, &v, &err), c.ok) << int(c.kind) << " " << c.in.index();
+    }
+}
+
+TEST(Wire, MalformedItemsAreRefused)
+{
+    auto refused = [](const QByteArray& item) {
+        Message m;
+        QString err;
+        return !decodeMessage(item, &m, &err) && !err.isEmpty();
+    };
+    EXPECT_TRUE(refused(QByteArray()));
+    EXPECT_TRUE(refused(QByteArray("\xff\xff\xff", 3)));
+    EXPECT_TRUE(refused(QByteArray("\x83\x01\x02\x03", 4)));                  // array, not map
+    EXPECT_TRUE(refused(encodeError("x") + QByteArray("\x01", 1)));           // two items
+    EXPECT_TRUE(refused(encodeError("x").left(3)));                           // truncated
+    // a packet row with the wrong number of cells
+    DataPacket p;
+    p.fields = {{"a", FieldType::Integer, 0}, {"b", FieldType::Integer, 0}};
+    QByteArray item = encodeAnswer(OleVariant(p), {});
+    QByteArray bad;
+    QCborStreamWriter w(&bad);
+    w.startMap(1);
+    w.append(QLatin1String("result"));
+    w.startMap(2);
+    w.append(QLatin1String("fields"));
+    w.startArray(1); w.startArray(3); w.append(QLatin1String("a")); w.append(QLatin1String("integer")); w.append(0); w.endArray(); w.endArray();
+    w.append(QLatin1String("rows"));
+    w.startArray(1); w.startArray(2); w.append(1); w.append(2); w.endArray(); w.endArray();
+    w.endMap();
+    w.endMap();
+    EXPECT_TRUE(refused(bad));
+    EXPECT_FALSE(refused(item));
+}
+
+TEST(Wire, FrameReaderSplitsStreamAndRefusesEmptyAndOversize)
+{
+    QByteArray a = frame(encodeError("one")), b = frame(encodeError("two"));
+    QByteArray stream = a + b;
+    FrameReader r(1024);
+    QByteArray item;
+    QString err;
+    // byte by byte
+    int got = 0;
+    for (char c : stream) {
+        r.append(QByteArray(1, c));
+        while (r.next(&item, &err) == FrameReader::Status::Frame) ++got;
+    }
+    EXPECT_EQ(got, 2);
+
+    FrameReader empty(1024);
+    empty.append(QByteArray(4, '\0'));
+    EXPECT_EQ(empty.next(&item, &err), FrameReader::Status::Error);
+
+    FrameReader big(1024);
+    QByteArray hdr(4, '\0');
+    qToBigEndian<quint32>(2000, hdr.data());
+    big.append(hdr);
+    EXPECT_EQ(big.next(&item, &err), FrameReader::Status::Error);
+    EXPECT_TRUE(err.contains("limit"));
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the tests, in a temporary folder, run by the unprivileged
+# system user "postgres" on a loopback port.
+#   eval "$(scripts/pg-test-cluster.sh start)"   # prints the exports TP_TEST_PG and TP_PG_CLUSTER
+#   scripts/pg-test-cluster.sh stop "$TP_PG_CLUSTER"
+set -euo pipefail
+cmd="${1:-}"
+pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+runas() { if [ "$(id -un)" = postgres ]; then "$@"; elif [ "$(id -u)" -eq 0 ]; then su postgres -s /bin/sh -c "$(printf '%q ' "$@")"; else sudo -u postgres "$@"; fi; }
+
+case "$cmd" in
+start)
+  [ -x "$pgbin/initdb" ] || { echo "PostgreSQL is not installed" >&2; exit 1; }
+  port="${TP_PG_PORT:-55432}"
+  dir="$(mktemp -d /tmp/tp-pg.XXXXXX)"
+  chmod 755 "$dir"
+  pw="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)"
+  printf '%s\n' "$pw" > "$dir/pw"
+  mkdir "$dir/data" "$dir/sock"
+  chown -R postgres "$dir"
+  runas "$pgbin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/pw" -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+  rm -f "$dir/pw"
+  runas "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+    -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+  echo "export TP_PG_CLUSTER='$dir'"
+  echo "export TP_TEST_PG='host=127.0.0.1 port=$port user=postgres password=$pw'"
+  ;;
+stop)
+  dir="${2:-${TP_PG_CLUSTER:-}}"
+  [ -n "$dir" ] && [ -d "$dir/data" ] || exit 0
+  runas "$pgbin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$dir"
+  ;;
+*)
+  echo "usage: $0 start | stop DIR" >&2
+  exit 2
+  ;;
+esac

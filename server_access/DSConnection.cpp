@@ -1,0 +1,128 @@
+#include "DSConnection.h"
+#include "protocol/Exception.h"
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+namespace tp {
+
+DSConnection::DSConnection(QObject* parent) : QObject(parent) {}
+DSConnection::~DSConnection() = default;
+
+void DSConnection::setParam(const QString& name, const QString& value)
+{
+    for (auto it = m_params.begin(); it != m_params.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) { m_params.erase(it); break; }
+    }
+    if (!value.isEmpty()) m_params.insert(name, value);
+}
+
+QString DSConnection::param(const QString& name) const
+{
+    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+bool DSConnection::connected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void DSConnection::close()
+{
+    if (m_socket) {
+        m_socket->abort();
+        m_socket.reset();
+    }
+}
+
+void DSConnection::fail(const QString& why)
+{
+    close();
+    throw Exception(why);
+}
+
+void DSConnection::open()
+{
+    close();
+    const QString host = param(QStringLiteral("HostName"));
+    bool okPort = false;
+    quint16 port = param(QStringLiteral("Port")).toUShort(&okPort);
+    if (!okPort) port = DefaultPort;
+    if (host.isEmpty()) throw Exception(QStringLiteral("没有指定服务器地址"));
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->connectToHost(host, port);
+    if (!m_socket->waitForConnected(5000))
+        fail(QStringLiteral("无法连接服务器 %1:%2：%3").arg(host).arg(port).arg(m_socket->errorString()));
+    QString context = param(QStringLiteral("DatasnapContext"));
+    if (context.isEmpty()) context = QStringLiteral("datasnap/");
+    m_socket->write(frame(encodeHello(param(QStringLiteral("DSAuthenticationUser")),
+                                      param(QStringLiteral("DSAuthenticationPassword")), context)));
+    QByteArray reply = readFrame();
+    Message m;
+    QString err;
+    if (!decodeMessage(reply, &m, &err)) fail(QStringLiteral("服务器应答无效：%1").arg(err));
+    const WireValue* ok = m.get(QStringLiteral("ok"));
+    if (!ok || !std::holds_alternative<bool>(*ok) || !std::get<bool>(*ok)) {
+        QString why = m.text(QStringLiteral("error"));
+        fail(why.isEmpty() ? QStringLiteral("服务器拒绝连接") : why);
+    }
+}
+
+QByteArray DSConnection::readFrame()
+{
+    if (!m_socket) throw Exception(QStringLiteral("没有连接服务器"));
+    if (!m_socket->waitForBytesWritten(m_timeoutMs) && m_socket->bytesToWrite() > 0)
+        fail(QStringLiteral("发送到服务器失败：%1").arg(m_socket->errorString()));
+    FrameReader reader(0xFFFFFFFFu);
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (m_socket->bytesAvailable() > 0) reader.append(m_socket->readAll());
+        QByteArray item;
+        QString err;
+        switch (reader.next(&item, &err)) {
+        case FrameReader::Status::Frame: return item;
+        case FrameReader::Status::Error: fail(QStringLiteral("服务器应答无效：%1").arg(err));
+        case FrameReader::Status::NeedMore: break;
+        }
+        if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0)
+            fail(QStringLiteral("与服务器的连接已断开"));
+        const qint64 left = m_timeoutMs - t.elapsed();
+        if (left <= 0) fail(QStringLiteral("等待服务器应答超时"));
+        if (!m_socket->waitForReadyRead(int(std::min<qint64>(left, 1000))) && m_socket->bytesAvailable() == 0) {
+            if (m_socket->state() != QAbstractSocket::ConnectedState) fail(QStringLiteral("与服务器的连接已断开"));
+        }
+    }
+}
+
+CallAnswer DSConnection::call(const MethodDef& def, const QList<Value>& args, bool posSignature)
+{
+    if (!connected()) throw Exception(QStringLiteral("没有连接服务器"));
+    m_socket->write(frame(encodeCall(QLatin1String(kClassPrefix) + QLatin1String(def.name), args)));
+    QByteArray item = readFrame();
+    Message m;
+    QString err;
+    if (!decodeMessage(item, &m, &err)) fail(QStringLiteral("服务器应答无效：%1").arg(err));
+    if (m.has(QStringLiteral("error"))) throw Exception(m.text(QStringLiteral("error")));
+    const WireValue* res = m.get(QStringLiteral("result"));
+    if (!res) fail(QStringLiteral("服务器应答无效：没有结果"));
+    CallAnswer a;
+    if (!coerce(*res, def.result == ResultKind::String ? ArgKind::String : ArgKind::Integer, &a.result, &err))
+        fail(QStringLiteral("服务器应答无效：%1").arg(err));
+    const auto& sig = def.argsFor(posSignature);
+    int vi = 0;
+    for (const ArgDef& ad : sig) {
+        if (!ad.var) continue;
+        if (vi >= m.vars.size()) fail(QStringLiteral("服务器应答无效：缺少变量参数"));
+        Value v;
+        if (!coerce(m.vars[vi], ad.kind, &v, &err)) fail(QStringLiteral("服务器应答无效：%1 %2").arg(QLatin1String(ad.name), err));
+        a.vars.append(std::move(v));
+        ++vi;
+    }
+    if (vi != m.vars.size()) fail(QStringLiteral("服务器应答无效：变量参数个数不符"));
+    return a;
+}
+
+} // namespace tp
