@@ -53,4 +53,5 @@ private:
 
 } // namespace tp
 
+Q_DECLARE_TYPEINFO(tp::Currency, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(tp::Currency)

@@ -7,9 +7,9 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libpq-dev libicu-dev
   postgresql postgresql-client
-  fonts-noto-cjk
+  fonts-noto-cjk libxlsxwriter-dev xvfb xauth
 )
 
 missing=()

@@ -1,0 +1,126 @@
+#pragma once
+// Shared pieces of the master-data methods: record packets applied by name, unique codes, renames
+// carried through every table, stock with moving-average cost, document numbers.
+#include "Call.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "protocol/DataPacket.h"
+#include <QSet>
+#include <QStringList>
+#include <optional>
+
+namespace srv::master {
+
+// The server's clock as "yyyy-mm-dd hh:mm:ss" / "yyyy-mm-dd".
+QString now();
+QString today();
+
+// ---- packet cells -------------------------------------------------------------------------------
+
+// A cell is carried when its field exists and is not null.
+bool carried(const tp::DataPacket& p, int row, const char* field);
+QString text(const tp::DataPacket& p, int row, const char* field);      // '' when not carried
+QString trimmed(const tp::DataPacket& p, int row, const char* field);
+bool flag(const tp::DataPacket& p, int row, const char* field);         // false when not carried
+qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt = 0);
+double number(const tp::DataPacket& p, int row, const char* field, double dflt = 0);
+tp::Currency money(const tp::DataPacket& p, int row, const char* field);
+std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* field);
+// The one record of a record packet; refuses an empty packet.
+void needRecord(const tp::DataPacket& p, const QString& what);
+
+// A value converted to what a column of that type is bound with; invalid when it cannot be.
+QVariant bindValue(const ColumnDef& col, const QVariant& cell);
+
+// Values from the database.
+tp::Currency moneyOf(const QVariant& v);
+
+// ---- records applied by name --------------------------------------------------------------------
+
+// Column values to write into one table, in schema spelling.
+class Values {
+public:
+    explicit Values(const char* table);
+    const TableDef& table() const { return *m_table; }
+    // Takes every column of the table that the packet row carries, except the ones listed
+    // (lower case) in `skip`. A carried text in `keepIfBlank` that is blank is skipped too.
+    void fromPacket(const tp::DataPacket& p, int row, const QSet<QString>& skip = {},
+                    const QSet<QString>& keepIfBlank = {});
+    void set(const char* column, const QVariant& v); // replaces or adds
+    void remove(const char* column);
+    bool has(const char* column) const;
+    QVariant get(const char* column) const;
+    bool isEmpty() const { return m_cols.isEmpty(); }
+
+    void insert(Database& db) const;
+    // Updates the rows matching `where` (SQL with ? bindings); nothing when no column is set.
+    void update(Database& db, const QString& where, const QVariantList& whereBinds) const;
+
+private:
+    int indexOf(const char* column) const;
+    const TableDef* m_table;
+    QStringList m_cols;
+    QVariantList m_vals;
+};
+
+// ---- codes and names ----------------------------------------------------------------------------
+
+bool exists(Database& db, const QString& sql, const QVariantList& binds);
+// The next free code of a table: the largest all-digit code plus one, written with at least
+// `width` digits (leading zeros), never one already on file.
+QString nextCode(Database& db, const char* table, const char* column, int width);
+
+// A (table, column) pair that stores a name or code, with an optional extra condition.
+struct NameRef {
+    const char* table;
+    const char* column;
+    const char* condition = nullptr;
+};
+// Every column of the catalogue whose name (case-insensitive) is one of `columns`, except in the
+// tables listed in `except`.
+std::vector<NameRef> catalogueColumns(const QStringList& columns, const QStringList& except = {});
+// Replaces oldValue by newValue in every listed column.
+void renameEverywhere(Database& db, const std::vector<NameRef>& refs, const QString& oldValue, const QString& newValue);
+
+// The next document number: prefix + "yyyymmdd" + a four-digit sequence per prefix and day.
+QString nextDocumentNumber(Database& db, const QString& prefix);
+
+// The operator's branch, '' when unknown.
+QString branchOf(Database& db, const QString& user);
+
+// ---- stock -----------------------------------------------------------------------------------------
+
+// Stock of one goods in one warehouse, moving average per goods and warehouse.
+struct StockLevel {
+    bool exists = false;
+    double sl = 0;
+    tp::Currency cb;
+};
+StockLevel stockOf(Database& db, const QString& pid, const QString& ware);
+// A receipt of q at unit cost c: the average moves when stock was above 0, else becomes c.
+StockLevel stockReceive(Database& db, const QString& pid, const QString& ware, double q, tp::Currency c);
+// Undoing a receipt of q at unit cost c.
+StockLevel stockUndoReceive(Database& db, const QString& pid, const QString& ware, double q, tp::Currency c);
+
+// One unit or quantity of an opening stock.
+struct OpeningUnit {
+    QString ch, ys, pz;
+    tp::Currency dj;
+};
+struct OpeningStock {
+    QString pid, ware, unit, chain, user;
+    double quantity = 0;      // quantity goods; serial goods count their units
+    tp::Currency cost;        // unit cost of quantity goods
+    QList<OpeningUnit> units; // serial units; empty for quantity goods
+};
+// Replaces the opening stock (movement kind 1) of one goods in one warehouse.
+void bookOpeningStock(Database& db, const OpeningStock& o);
+
+// Registration of each family.
+void registerGoods(MethodRegistry& r);
+void registerPromotions(MethodRegistry& r);
+void registerParties(MethodRegistry& r);
+void registerStaff(MethodRegistry& r);
+void registerOrganisation(MethodRegistry& r);
+
+} // namespace srv::master

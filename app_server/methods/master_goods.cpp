@@ -1,0 +1,234 @@
+// Goods records, their categories and codes, the unit word list and opening stock.
+#include "db/QueryRunner.h"
+#include "master_common.h"
+
+namespace srv::master {
+
+namespace {
+
+const QString kRootClass = QStringLiteral("00000001");
+
+bool goodsExists(Database& db, const QString& pid)
+{
+    return exists(db, QStringLiteral("select 1 from PartBasic where P_ID=?"), {pid});
+}
+
+// The category a caption names; the root when it names none.
+QString categoryOfCaption(Database& db, const QString& caption)
+{
+    if (caption.trimmed().isEmpty()) return kRootClass;
+    const QVariant v = db.scalar(QStringLiteral("select Child_Num from Part_Class where NoteName=? order by id"), {caption.trimmed()});
+    return v.isValid() && !v.toString().isEmpty() ? v.toString() : kRootClass;
+}
+
+tp::Value getAutoSpid(Call& c)
+{
+    Database& db = c.db();
+    QSqlQuery q = db.exec(QStringLiteral("select SPid, SPidws from Sys_Setup"));
+    QString code;
+    if (q.next() && q.value(0).toInt() != 0) {
+        const int width = q.value(1).toInt() > 0 ? q.value(1).toInt() : 5;
+        code = nextCode(db, "PartBasic", "P_ID", width);
+    }
+    // without automatic numbering the operator types the code
+    c.set("P_id", code);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value updateSpxx(Call& c)
+{
+    Database& db = c.db();
+    const tp::DataPacket& p = c.packet("spxx");
+    needRecord(p, QStringLiteral("商品"));
+    const int zt = c.integer("zt");
+    const QString pid = trimmed(p, 0, "P_ID");
+    if (pid.isEmpty()) refuse(QStringLiteral("商品编码不能为空！"));
+    const bool known = goodsExists(db, pid);
+
+    Values v("PartBasic");
+    if (zt == 0) {
+        if (known) refuse(QStringLiteral("商品编号已经存在：%1").arg(pid));
+        v.fromPacket(p, 0, {QStringLiteral("p_id")});
+        v.set("P_ID", pid);
+        if (v.get("P_Specifications").toString().trimmed().isEmpty())
+            v.set("P_Specifications", categoryOfCaption(db, text(p, 0, "splx")));
+        if (!v.has("bxq") && v.has("P_Useful_Life")) v.set("bxq", v.get("P_Useful_Life"));
+    } else if (zt == 1) {
+        if (!known) refuse(QStringLiteral("商品不存在：%1").arg(pid));
+        // the last purchase price and the points of special goods are kept by their own writers;
+        // texts the dialog always sends blank keep what is stored
+        v.fromPacket(p, 0, {QStringLiteral("p_id"), QStringLiteral("lately_purchaseprice"), QStringLiteral("p_jf"), QStringLiteral("p_jf_zt")},
+                     {QStringLiteral("p_nameshort"), QStringLiteral("p_tm1"), QStringLiteral("p_specifications")});
+    } else {
+        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
+    }
+    if (v.has("P_Specifications") &&
+        !exists(db, QStringLiteral("select 1 from Part_Class where Child_Num=?"), {v.get("P_Specifications")}))
+        refuse(QStringLiteral("商品类别不存在：%1").arg(v.get("P_Specifications").toString()));
+
+    if (zt == 0) v.insert(db);
+    else v.update(db, QStringLiteral("P_ID=?"), {pid});
+
+    // the commission mode for the whole category
+    if (flag(p, 0, "Tclb") && v.has("Tc")) {
+        const QString cls = db.scalar(QStringLiteral("select P_Specifications from PartBasic where P_ID=?"), {pid}).toString();
+        const QVariant money = v.has("Tc_Money") ? v.get("Tc_Money") : QVariant(0.0);
+        db.exec(QStringLiteral("update PartBasic set Tc=?, Tc_Money=? where P_Specifications=?"), {v.get("Tc"), money, cls});
+    }
+
+    // the import may bring an opening quantity in one warehouse
+    const QString ware = trimmed(p, 0, "W_Name");
+    const double qty = number(p, 0, "Part_SL");
+    if (zt == 0 && !ware.isEmpty() && qty != 0) {
+        OpeningStock o;
+        o.pid = pid;
+        o.ware = ware;
+        o.quantity = qty;
+        o.cost = money(p, 0, "Part_CB");
+        o.unit = text(p, 0, "P_Unit");
+        o.chain = text(p, 0, "Chain_ID");
+        o.user = carried(p, 0, "u_name") ? text(p, 0, "u_name") : c.loggedInOperator();
+        bookOpeningStock(db, o);
+    }
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// Refuses a goods that rows still depend on; otherwise removes it with its promotion data.
+void deleteGoods(Database& db, const QString& pid)
+{
+    if (!goodsExists(db, pid)) refuse(QStringLiteral("商品不存在：%1").arg(pid));
+    if (exists(db, QStringLiteral("select 1 from StockChange where P_ID=?"), {pid}))
+        refuse(QStringLiteral("该商品已经发生过业务，不能删除：%1").arg(pid));
+    if (exists(db, QStringLiteral("select 1 from Stock where P_ID=? and Part_SL<>0"), {pid}))
+        refuse(QStringLiteral("该商品还有库存，不能删除：%1").arg(pid));
+    if (exists(db, QStringLiteral("select 1 from TempSheet where P_ID=? and SaveZT in (0,2)"), {pid}))
+        refuse(QStringLiteral("该商品在未过账的单据中，不能删除：%1").arg(pid));
+    if (exists(db, QStringLiteral("select 1 from StockPD where P_ID=?"), {pid}))
+        refuse(QStringLiteral("该商品已经有盘点记录，不能删除：%1").arg(pid));
+    if (exists(db, QStringLiteral("select 1 from Wxxmjl where Wxjl_zt=1 and Wxxmjl_ID=?"), {pid}))
+        refuse(QStringLiteral("该商品已经在维修单中使用，不能删除：%1").arg(pid));
+    if (exists(db, QStringLiteral("select 1 from cxfamx, cxfa where cxfamx.cxfa_id=cxfa.id and cxfamx.p_id=? and cxfa.p_id<>?"), {pid, pid}))
+        refuse(QStringLiteral("该商品是其它商品买一送一的赠品，不能删除：%1").arg(pid));
+    db.exec(QStringLiteral("delete from cxfamx where cxfa_id in (select id from cxfa where p_id=?)"), {pid});
+    db.exec(QStringLiteral("delete from cxfa where p_id=?"), {pid});
+    for (const char* t : {"Stock", "Part_Money", "Member_dzl", "Part_Money_mx", "Part_Image"})
+        db.exec(QStringLiteral("delete from %1 where P_ID=?").arg(QLatin1String(t)), {pid});
+    db.exec(QStringLiteral("delete from PartBasic where P_ID=?"), {pid});
+}
+
+QStringList codeList(const tp::DataPacket& p, const char* field)
+{
+    QStringList out;
+    for (int r = 0; r < p.rowCount(); ++r) {
+        const QString code = trimmed(p, r, field);
+        if (!code.isEmpty() && !out.contains(code)) out << code;
+    }
+    return out;
+}
+
+tp::Value deleteSpxx(Call& c)
+{
+    deleteGoods(c.db(), c.str("p_id").trimmed());
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value deleteSpxxPl(Call& c)
+{
+    // all or nothing: a refusal rolls back the goods already deleted
+    for (const QString& pid : codeList(c.packet("p_id_List"), "P_id")) deleteGoods(c.db(), pid);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value jySpxx(Call& c)
+{
+    Database& db = c.db();
+    const QString pid = c.str("p_id").trimmed();
+    if (!goodsExists(db, pid)) refuse(QStringLiteral("商品不存在：%1").arg(pid));
+    db.exec(QStringLiteral("update PartBasic set P_StopUse=case when P_StopUse<>0 then 0 else 1 end where P_ID=?"), {pid});
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value updateSpxxLb(Call& c)
+{
+    Database& db = c.db();
+    const QString cls = c.str("lbid").trimmed();
+    if (!exists(db, QStringLiteral("select 1 from Part_Class where Child_Num=?"), {cls}))
+        refuse(QStringLiteral("商品类别不存在：%1").arg(cls));
+    for (const QString& pid : codeList(c.packet("v0"), "P_id")) {
+        if (!goodsExists(db, pid)) refuse(QStringLiteral("商品不存在：%1").arg(pid));
+        db.exec(QStringLiteral("update PartBasic set P_Specifications=? where P_ID=?"), {cls, pid});
+    }
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value updateChangeSpid(Call& c)
+{
+    Database& db = c.db();
+    const QString oldId = c.str("Spid_Old").trimmed();
+    const QString newId = c.str("Spid_New").trimmed();
+    if (newId.isEmpty()) refuse(QStringLiteral("商品编码不能为空，请重新输入！"));
+    if (!goodsExists(db, oldId)) refuse(QStringLiteral("商品不存在：%1").arg(oldId));
+    if (newId == oldId) refuse(QStringLiteral("新的商品编号与原始编号相同：%1").arg(newId));
+    if (goodsExists(db, newId)) refuse(QStringLiteral("商品编号已经存在：%1").arg(newId));
+    std::vector<NameRef> refs = catalogueColumns({QStringLiteral("P_ID")});
+    refs.push_back({"Wxxmjl", "Wxxmjl_ID", "Wxjl_zt=1"}); // replacement parts of repair orders
+    renameEverywhere(db, refs, oldId, newId);
+    db.exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?,?,?)"),
+            {now(), c.str("U_Name"), QStringLiteral("更换商品编号:[%1]->[%2]").arg(oldId, newId)});
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value getDwxx(Call& c)
+{
+    c.set("v1", tp::OleVariant(QueryRunner::select(c.db(), QStringLiteral("select P_Unit from P_Unit order by P_Unit"))));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value spxxQcjz(Call& c)
+{
+    const tp::DataPacket& head = c.packet("v0");
+    const tp::DataPacket& rows = c.packet("v1");
+    needRecord(head, QStringLiteral("期初建账"));
+    OpeningStock o;
+    o.pid = trimmed(head, 0, "p_id");
+    o.ware = trimmed(head, 0, "w_name");
+    o.cost = money(head, 0, "Part_CB");
+    o.quantity = number(head, 0, "Part_Sl");
+    o.unit = text(head, 0, "P_Unit");
+    o.chain = text(head, 0, "Chain_ID");
+    o.user = carried(head, 0, "u_name") ? text(head, 0, "u_name") : c.loggedInOperator();
+    // rows without a serial number stand for the quantity entry
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString ch = trimmed(rows, r, "ch");
+        if (ch.isEmpty()) continue;
+        o.units.append({ch, text(rows, r, "ys"), text(rows, r, "pz"), money(rows, r, "dj")});
+    }
+    bookOpeningStock(c.db(), o);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+} // namespace
+
+void registerGoods(MethodRegistry& r)
+{
+    r.add("Get_AutoSpid", getAutoSpid, false);
+    r.add("Update_Spxx", updateSpxx, true);
+    r.add("Delete_Spxx", deleteSpxx, true);
+    r.add("Delete_Spxx_Pl", deleteSpxxPl, true);
+    r.add("jy_Spxx", jySpxx, true);
+    r.add("Update_Spxx_lb", updateSpxxLb, true);
+    r.add("Update_ChangeSpid", updateChangeSpid, true);
+    r.add("Get_dwxx", getDwxx, false);
+    r.add("Spxx_Qcjz", spxxQcjz, true);
+}
+
+} // namespace srv::master

@@ -1,0 +1,197 @@
+// The foundation's figures: EchoString round trip, GetSearchData against the engine itself, and
+// the client's memory for a decoded packet against its raw bytes.
+#include "support/TestServer.h"
+#include "db/Database.h"
+#include "db/QueryRunner.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const int kRows = 100000;
+const char* kQuery = "select Auto_ID, id, zt, P_ID, dj, sl, ch, W_Name, Date_Time, dzl from StockChange";
+
+void fill(testkit::TestServer& ts)
+{
+    auto db = ts.server().context().accounts->open(ts.account());
+    srv::Transaction tx(*db);
+    QSqlQuery q(db->qdb());
+    q.prepare("insert into StockChange (id, zt, P_ID, dj, sl, ch, W_Name, Date_Time, dzl) values (?,?,?,?,?,?,?,?,?)");
+    for (int i = 0; i < kRows; ++i) {
+        q.addBindValue(QStringLiteral("CK20261215%1").arg(i % 5000, 4, 10, QChar('0')));
+        q.addBindValue(i % 17);
+        q.addBindValue(QStringLiteral("P%1").arg(i % 3000, 5, 10, QChar('0')));
+        q.addBindValue(1999.5 + i % 100);
+        q.addBindValue(1.0 + i % 3);
+        q.addBindValue(QStringLiteral("86%1").arg(i, 13, 10, QChar('0')));
+        q.addBindValue(QStringLiteral("主仓库"));
+        q.addBindValue(QStringLiteral("2026-12-15 10:%1:00").arg(i % 60, 2, 10, QChar('0')));
+        q.addBindValue(0.95);
+        q.exec();
+    }
+    tx.commit();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long vmKb(const char* key)
+{
+    QFile f("/proc/self/status");
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double searchOnce(testkit::TestServer& ts, int* rows)
+{
+    QString msg;
+    tp::OleVariant v;
+    QElapsedTimer t;
+    t.start();
+    ts.proxy().GetSearchData(ts.account(), msg, kQuery, v);
+    const double ms = t.nsecsElapsed() / 1e6;
+    *rows = v.isPacket() ? v.packet().rowCount() : -1;
+    return ms;
+}
+
+} // namespace
+
+void benchEcho()
+{
+    testkit::TestServer ts;
+    auto& p = ts.proxy();
+    for (int i = 0; i < 200; ++i) p.EchoString(QString());
+    std::vector<double> times;
+    for (int i = 0; i < 3000; ++i) {
+        QElapsedTimer t;
+        t.start();
+        p.EchoString(QString());
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("EchoString round trip on loopback: median %.3f ms (target < 0.2 ms)\n", median(times));
+}
+
+void benchSearch()
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        testkit::TestServer ts(engine);
+        fill(ts);
+        int rows = 0;
+        searchOnce(ts, &rows); // warm
+        std::vector<double> viaServer;
+        for (int i = 0; i < 3; ++i) viaServer.push_back(searchOnce(ts, &rows));
+        double direct = 0;
+        if (engine == "sqlite") {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QString(ts.dataDir() + "/" + ts.account() + ".sqlite").toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+            std::vector<double> d;
+            for (int r = 0; r < 3; ++r) {
+                QElapsedTimer t;
+                t.start();
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(h, kQuery, -1, &st, nullptr);
+                long long sink = 0;
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < 10; ++c) {
+                        switch (sqlite3_column_type(st, c)) {
+                        case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+                        case SQLITE_FLOAT: sink += (long long)sqlite3_column_double(st, c); break;
+                        case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c); sqlite3_column_text(st, c); break;
+                        default: break;
+                        }
+                    }
+                sqlite3_finalize(st);
+                d.push_back(t.nsecsElapsed() / 1e6);
+                if (sink == 42) std::printf(" ");
+            }
+            sqlite3_close(h);
+            direct = median(d);
+            std::printf("sqlite: GetSearchData %d rows x 10 columns: %.1f ms; stepping the rows on the engine: %.1f ms; ratio %.2f (target <= 2)\n",
+                        rows, median(viaServer), direct, median(viaServer) / direct);
+        } else {
+            const auto& s = ts.settings();
+            std::vector<double> d;
+            for (int r = 0; r < 3; ++r) {
+                QProcess psql;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("PGPASSWORD", s.pgPassword);
+                psql.setProcessEnvironment(env);
+                psql.setStandardOutputFile("/dev/null");
+                QElapsedTimer t;
+                t.start();
+                psql.start("psql", {"-h", s.pgHost, "-p", QString::number(s.pgPort), "-U", s.pgUser, "-d",
+                                    s.pgPrefix + ts.account().toLower(), "-c", kQuery});
+                psql.waitForFinished(-1);
+                d.push_back(t.nsecsElapsed() / 1e6);
+            }
+            direct = median(d);
+            std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql to /dev/null: %.1f ms; ratio %.2f (target <= 2)\n",
+                        rows, median(viaServer), direct, median(viaServer) / direct);
+        }
+    }
+}
+
+void benchSearchParts()
+{
+    testkit::TestServer ts;
+    fill(ts);
+    auto db = ts.server().context().accounts->open(ts.account());
+    QElapsedTimer t;
+    t.start();
+    tp::DataPacket p = srv::QueryRunner::select(*db, kQuery);
+    const double sel = t.nsecsElapsed() / 1e6;
+    t.restart();
+    QByteArray raw = tp::encodePacket(p);
+    const double enc = t.nsecsElapsed() / 1e6;
+    t.restart();
+    tp::DataPacket q;
+    QString err;
+    tp::decodePacket(raw, &q, &err);
+    const double dec = t.nsecsElapsed() / 1e6;
+    std::printf("parts: server select %.1f ms, encode %.1f ms, decode %.1f ms (%lld bytes)\n", sel, enc, dec, (long long)raw.size());
+}
+
+// Run in a fresh process so that nothing freed earlier hides the decoder's memory.
+void benchMemoryChild(const char* file)
+{
+    QFile f(QString::fromLocal8Bit(file));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray raw = f.readAll();
+    const long before = vmKb("VmRSS:");
+    tp::DataPacket p;
+    QString err;
+    tp::decodePacket(raw, &p, &err);
+    const long peak = vmKb("VmHWM:");
+    std::printf("client decoding a %d-row packet: %.1f MiB for the raw %.1f MiB, ratio %.2f (target <= 4)\n", p.rowCount(),
+                (peak - before) / 1024.0, raw.size() / 1048576.0, (peak - before) * 1024.0 / raw.size());
+}
+
+void benchMemory()
+{
+    testkit::TestServer ts;
+    fill(ts);
+    QString msg;
+    tp::OleVariant v;
+    ts.proxy().GetSearchData(ts.account(), msg, kQuery, v);
+    const QString file = ts.dataDir() + "/packet.cbor";
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(tp::encodePacket(v.packet()));
+    f.close();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"memory-child", file});
+    child.waitForFinished(-1);
+}

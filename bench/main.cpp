@@ -1,0 +1,43 @@
+// tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
+//   build/bin/tp_bench            all
+//   build/bin/tp_bench echo search memory postings grid pinyin
+// PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+void benchEcho();
+void benchSearch();
+void benchMemory();
+void benchSearchParts();
+void benchMemoryChild(const char* file);
+// written beside the modules they measure; absent ones are skipped
+__attribute__((weak)) void benchPostings();
+__attribute__((weak)) void benchGrid();
+__attribute__((weak)) void benchPinyin();
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    if (argc == 3 && std::strcmp(argv[1], "memory-child") == 0) {
+        QCoreApplication app(argc, argv);
+        benchMemoryChild(argv[2]);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    struct Entry { const char* name; void (*fn)(); } all[] = {
+        {"echo", benchEcho}, {"search", benchSearch}, {"parts", benchSearchParts}, {"memory", benchMemory},
+        {"postings", benchPostings}, {"grid", benchGrid}, {"pinyin", benchPinyin},
+    };
+    for (const Entry& e : all) {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], e.name) == 0;
+        if (!wanted) continue;
+        if (!e.fn) { std::printf("%s: not built\n", e.name); continue; }
+        std::printf("== %s\n", e.name);
+        std::fflush(stdout);
+        e.fn();
+        std::fflush(stdout);
+    }
+    return 0;
+}
