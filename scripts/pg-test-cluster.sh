@@ -11,7 +11,14 @@ runas() { if [ "$(id -un)" = postgres ]; then "$@"; elif [ "$(id -u)" -eq 0 ]; t
 case "$cmd" in
 start)
   [ -x "$pgbin/initdb" ] || { echo "PostgreSQL is not installed" >&2; exit 1; }
-  port="${TP_PG_PORT:-55432}"
+  port="${TP_PG_PORT:-}"
+  if [ -z "$port" ]; then
+    # the first free loopback port from 55432 on
+    for p in $(seq 55432 55531); do
+      if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+    done
+  fi
+  [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
   dir="$(mktemp -d /tmp/tp-pg.XXXXXX)"
   chmod 755 "$dir"
   pw="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)"
@@ -21,7 +28,8 @@ start)
   runas "$pgbin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/pw" -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
   rm -f "$dir/pw"
   runas "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+    -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \
+    || { cat "$dir/server.log" >&2; exit 1; }
   echo "export TP_PG_CLUSTER='$dir'"
   echo "export TP_TEST_PG='host=127.0.0.1 port=$port user=postgres password=$pw'"
   ;;
