@@ -6,7 +6,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <csignal>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -39,8 +41,15 @@ int main(int argc, char** argv)
         srv::Log::warn(QStringLiteral("cannot start: %1").arg(e.message()));
         return 1;
     }
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+    // a signal only writes to a pipe; the event loop then quits in order
+    static int sigPipe[2] = {-1, -1};
+    if (::pipe(sigPipe) == 0) {
+        auto* notifier = new QSocketNotifier(sigPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        auto onSignal = [](int) { char c = 1; [[maybe_unused]] auto n = ::write(sigPipe[1], &c, 1); };
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
     const int rc = app.exec();
     server.stop();
     return rc;
