@@ -347,36 +347,54 @@ struct Decoder {
         return true;
     }
 
-    // A cell of a packet row, before its field type is applied.
-    bool readCell(QVariant* out)
+    // One scalar item; maps and arrays are left to the caller (false with no error set).
+    enum class Atom { None, Null, Undefined, Int, Text, Bytes, Bool, Float, Decimal };
+    struct AtomValue { Atom kind = Atom::None; qint64 i = 0; double d = 0; bool b = false; Currency c; QString s; QByteArray bytes; };
+
+    bool readAtom(AtomValue* a)
     {
         switch (r.type()) {
         case QCborStreamReader::UnsignedInteger:
-        case QCborStreamReader::NegativeInteger: { qint64 i; if (!readInteger(&i)) return false; *out = i; return true; }
-        case QCborStreamReader::String: { QString s; if (!readText(&s)) return false; *out = s; return true; }
-        case QCborStreamReader::ByteArray: { QByteArray b; if (!readBytes(&b)) return false; *out = b; return true; }
+        case QCborStreamReader::NegativeInteger: a->kind = Atom::Int; return readInteger(&a->i);
+        case QCborStreamReader::String: a->kind = Atom::Text; return readText(&a->s);
+        case QCborStreamReader::ByteArray: a->kind = Atom::Bytes; return readBytes(&a->bytes);
         case QCborStreamReader::SimpleType: {
             auto st = r.toSimpleType();
             r.next();
-            if (st == QCborSimpleType::False) { *out = false; return true; }
-            if (st == QCborSimpleType::True) { *out = true; return true; }
-            if (st == QCborSimpleType::Null || st == QCborSimpleType::Undefined) { *out = QVariant(); return true; }
-            return fail(QStringLiteral("bad cell"));
+            if (st == QCborSimpleType::False || st == QCborSimpleType::True) { a->kind = Atom::Bool; a->b = st == QCborSimpleType::True; return true; }
+            if (st == QCborSimpleType::Null) { a->kind = Atom::Null; return true; }
+            if (st == QCborSimpleType::Undefined) { a->kind = Atom::Undefined; return true; }
+            return fail(QStringLiteral("bad simple value"));
         }
-        case QCborStreamReader::Float16: *out = double(r.toFloat16()); r.next(); return true;
-        case QCborStreamReader::Float: *out = double(r.toFloat()); r.next(); return true;
-        case QCborStreamReader::Double: *out = r.toDouble(); r.next(); return true;
-        case QCborStreamReader::Tag: {
-            if (r.toTag() != QCborTag(4)) return fail(QStringLiteral("bad cell tag"));
+        case QCborStreamReader::Float16: a->kind = Atom::Float; a->d = double(r.toFloat16()); r.next(); return true;
+        case QCborStreamReader::Float: a->kind = Atom::Float; a->d = double(r.toFloat()); r.next(); return true;
+        case QCborStreamReader::Double: a->kind = Atom::Float; a->d = r.toDouble(); r.next(); return true;
+        case QCborStreamReader::Tag:
+            if (r.toTag() != QCborTag(4)) return fail(QStringLiteral("unsupported tag"));
             r.next();
-            Currency c;
-            if (!readDecimalBody(&c)) return false;
-            *out = QVariant::fromValue(c);
-            return true;
-        }
+            a->kind = Atom::Decimal;
+            return readDecimalBody(&a->c);
         default:
-            return fail(QStringLiteral("bad cell"));
+            a->kind = Atom::None;
+            return false;
         }
+    }
+
+    // A cell of a packet row, before its field type is applied.
+    bool readCell(QVariant* out)
+    {
+        AtomValue a;
+        if (!readAtom(&a)) return fail(QStringLiteral("bad cell"));
+        switch (a.kind) {
+        case Atom::Int: *out = a.i; break;
+        case Atom::Text: *out = std::move(a.s); break;
+        case Atom::Bytes: *out = std::move(a.bytes); break;
+        case Atom::Bool: *out = a.b; break;
+        case Atom::Float: *out = a.d; break;
+        case Atom::Decimal: *out = QVariant::fromValue(a.c); break;
+        default: *out = QVariant(); break;
+        }
+        return true;
     }
 
     bool readFields(DataPacket* p)
@@ -464,40 +482,25 @@ struct Decoder {
     // An argument, var or result value.
     bool readValue(WireValue* out)
     {
-        switch (r.type()) {
-        case QCborStreamReader::UnsignedInteger:
-        case QCborStreamReader::NegativeInteger: { qint64 i; if (!readInteger(&i)) return false; *out = i; return true; }
-        case QCborStreamReader::String: { QString s; if (!readText(&s)) return false; *out = s; return true; }
-        case QCborStreamReader::ByteArray: { QByteArray b; if (!readBytes(&b)) return false; *out = b; return true; }
-        case QCborStreamReader::SimpleType: {
-            auto st = r.toSimpleType();
-            r.next();
-            if (st == QCborSimpleType::False) { *out = false; return true; }
-            if (st == QCborSimpleType::True) { *out = true; return true; }
-            if (st == QCborSimpleType::Null) { *out = std::monostate(); return true; }
-            if (st == QCborSimpleType::Undefined) { *out = Undefined(); return true; }
-            return fail(QStringLiteral("bad simple value"));
-        }
-        case QCborStreamReader::Float16: *out = double(r.toFloat16()); r.next(); return true;
-        case QCborStreamReader::Float: *out = double(r.toFloat()); r.next(); return true;
-        case QCborStreamReader::Double: *out = r.toDouble(); r.next(); return true;
-        case QCborStreamReader::Tag: {
-            if (r.toTag() != QCborTag(4)) return fail(QStringLiteral("unsupported tag"));
-            r.next();
-            Currency c;
-            if (!readDecimalBody(&c)) return false;
-            *out = c;
-            return true;
-        }
-        case QCborStreamReader::Map: {
+        if (r.isMap()) {
             DataPacket p;
             if (!readPacketBody(&p)) return false;
             *out = std::move(p);
             return true;
         }
-        default:
-            return fail(QStringLiteral("unsupported value"));
+        AtomValue a;
+        if (!readAtom(&a)) return fail(QStringLiteral("unsupported value"));
+        switch (a.kind) {
+        case Atom::Int: *out = a.i; break;
+        case Atom::Text: *out = std::move(a.s); break;
+        case Atom::Bytes: *out = std::move(a.bytes); break;
+        case Atom::Bool: *out = a.b; break;
+        case Atom::Float: *out = a.d; break;
+        case Atom::Decimal: *out = a.c; break;
+        case Atom::Undefined: *out = Undefined(); break;
+        default: *out = std::monostate(); break;
         }
+        return true;
     }
 
     bool readArray(QList<WireValue>* out)
