@@ -212,23 +212,18 @@ QString nextCode(Database& db, const char* table, const char* column, int width)
     QSqlQuery q = db.exec(QStringLiteral("select %1 from %2").arg(QLatin1String(column), QLatin1String(table)));
     QSet<QString> taken;
     qint64 maxValue = 0;
-    int maxWidth = width;
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed();
         taken.insert(code);
-        if (code.isEmpty() || code.size() > 18) continue;
+        // only codes of the numbering's own form count: typed codes (barcodes, phone numbers) do not
+        if (code.size() != width) continue;
         bool digits = true;
         for (QChar ch : code)
             if (ch < u'0' || ch > u'9') { digits = false; break; }
-        if (!digits) continue;
-        const qint64 v = code.toLongLong();
-        if (v > maxValue || (v == maxValue && code.size() > maxWidth)) {
-            maxValue = v;
-            maxWidth = std::max(width, int(code.size()));
-        }
+        if (digits) maxValue = std::max(maxValue, code.toLongLong());
     }
     for (qint64 n = maxValue + 1;; ++n) {
-        const QString code = QString::number(n).rightJustified(maxWidth, u'0');
+        const QString code = QString::number(n).rightJustified(width, u'0');
         if (!taken.contains(code)) return code;
     }
 }

@@ -66,8 +66,8 @@ private:
 // ---- codes and names ----------------------------------------------------------------------------
 
 bool exists(Database& db, const QString& sql, const QVariantList& binds);
-// The next free code of a table: the largest all-digit code plus one, written with at least
-// `width` digits (leading zeros), never one already on file.
+// The next free code of a table: the largest code of `width` digits plus one, with leading zeros,
+// never one already on file.
 QString nextCode(Database& db, const char* table, const char* column, int width);
 
 // A (table, column) pair that stores a name or code, with an optional extra condition.

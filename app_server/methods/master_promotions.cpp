@@ -1,5 +1,6 @@
 // Promotional prices of the till, the member-type price detail and the gift rules.
 #include "master_common.h"
+#include "protocol/Pricing.h"
 #include <QDate>
 
 namespace srv::master {
@@ -122,54 +123,25 @@ tp::Value updatePltj(Call& c)
 
 // ---- the price a member type pays -----------------------------------------------------------------
 
-struct Promotion {
-    bool exists = false;
-    double dzl = 1;
-    bool sptj = false;
-    tp::Currency tjje, hytjje;
-    int rqZt = 0;
-    QString rq1, rq2, rq3;
-    int zsz = 0;
-};
-
-Promotion promotionOf(Database& db, const QString& pid)
+std::optional<tp::PromotionRow> promotionOf(Database& db, const QString& pid)
 {
-    Promotion pr;
     QSqlQuery q = db.exec(QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where p_id=?"), {pid});
-    if (q.next()) {
-        pr.exists = true;
-        pr.dzl = q.value(0).isNull() ? 1.0 : q.value(0).toDouble();
-        pr.sptj = q.value(1).toInt() != 0;
-        pr.tjje = moneyOf(q.value(2));
-        pr.hytjje = moneyOf(q.value(3));
-        pr.rqZt = q.value(4).toInt();
-        pr.rq1 = q.value(5).toString().left(10);
-        pr.rq2 = q.value(6).toString().left(10);
-        pr.rq3 = q.value(7).toString();
-        pr.zsz = q.value(8).toInt();
-    }
+    if (!q.next()) return std::nullopt;
+    tp::PromotionRow pr;
+    pr.dzl = q.value(0).isNull() ? 1.0 : q.value(0).toDouble();
+    pr.sptj = q.value(1).toInt() != 0;
+    pr.tjje = moneyOf(q.value(2));
+    pr.hytjje = moneyOf(q.value(3));
+    pr.rqZt = q.value(4).toInt();
+    pr.rq1 = q.value(5).toString();
+    pr.rq2 = q.value(6).toString();
+    pr.rq3 = q.value(7).toString();
+    pr.zszZt = q.value(8).toInt();
     return pr;
 }
 
-// The special price holds today: always, within the date range (both ends), or on a ticked weekday
-// (position 1 = Sunday).
-bool specialHolds(const Promotion& pr, const QDate& day)
-{
-    if (!pr.exists || !pr.sptj) return false;
-    switch (pr.rqZt) {
-    case 0: return true;
-    case 1: {
-        const QString d = day.toString(QStringLiteral("yyyy-MM-dd"));
-        return pr.rq1 <= d && d <= pr.rq2;
-    }
-    case 2: {
-        const int pos = day.dayOfWeek() % 7; // Sunday 0 … Saturday 6
-        return pos < pr.rq3.size() && pr.rq3.at(pos) == u'1';
-    }
-    default: return false;
-    }
-}
-
+// One row per member type: what a member of that type pays for the goods at the till today,
+// by the till's own pricing rule.
 tp::Value selectSptjmx(Call& c)
 {
     Database& db = c.db();
@@ -181,8 +153,9 @@ tp::Value selectSptjmx(Call& c)
     const QString name = g.value(0).toString();
     const tp::Currency retail = moneyOf(g.value(1));
     const tp::Currency member = moneyOf(g.value(2));
-    const Promotion pr = promotionOf(db, pid);
-    const bool special = specialHolds(pr, QDate::currentDate());
+    const std::optional<tp::PromotionRow> pr = promotionOf(db, pid);
+    const QDate day = QDate::currentDate();
+    const bool special = pr && tp::specialPriceHolds(*pr, day);
 
     tp::DataPacket out;
     using FT = tp::FieldType;
@@ -193,31 +166,28 @@ tp::Value selectSptjmx(Call& c)
                   {QStringLiteral("sptj"), FT::Boolean, 0},  {QStringLiteral("pttj"), FT::Currency, 0},
                   {QStringLiteral("hytj"), FT::Currency, 0}, {QStringLiteral("zzzk"), FT::Float, 0},
                   {QStringLiteral("zzsj"), FT::Currency, 0}};
+    // read the types first: one statement at a time on the connection
+    QList<QPair<QString, double>> types;
     QSqlQuery t = db.exec(QStringLiteral("select M_T_Name, Dzl from Member_Type order by id"));
-    while (t.next()) {
-        const QString type = t.value(0).toString();
-        const double typeRate = t.value(1).isNull() ? 1.0 : t.value(1).toDouble();
-        const QVariant ownRate = db.scalar(QStringLiteral("select dzl from Member_dzl where p_id=? and hylx=?"), {pid, type});
-        double rate;
-        tp::Currency base;
-        if (special) {
-            rate = 1;
-            base = pr.hytjje;
-        } else if (ownRate.isValid() && !ownRate.isNull()) {
-            rate = ownRate.toDouble();
-            base = retail;
-        } else if (pr.exists) {
-            rate = pr.zsz != 0 ? pr.dzl * typeRate : std::min(pr.dzl, typeRate);
-            base = member;
-        } else {
-            rate = typeRate;
-            base = member;
-        }
-        out.appendRow({type, name, QVariant::fromValue(retail), QVariant::fromValue(member), pr.dzl, typeRate,
-                       pr.zsz != 0 ? QStringLiteral("按折上折方式") : QStringLiteral("按折扣率最低方式"),
-                       ownRate.isValid() && !ownRate.isNull() ? QVariant(ownRate.toDouble()) : QVariant(), special,
-                       QVariant::fromValue(pr.tjje), QVariant::fromValue(pr.hytjje), rate,
-                       QVariant::fromValue(base * rate)});
+    while (t.next()) types.append({t.value(0).toString(), t.value(1).isNull() ? 1.0 : t.value(1).toDouble()});
+    for (const auto& [typeName, typeRateValue] : types) {
+        tp::PricingLine line;
+        line.pid = pid;
+        line.mid = QStringLiteral("*"); // a member of this type
+        line.retailPrice = retail;
+        line.memberPrice = member;
+        line.hyzk = typeRateValue;
+        line.hylx = typeName;
+        const QVariant own = db.scalar(QStringLiteral("select dzl from Member_dzl where p_id=? and hylx=?"), {pid, line.hylx});
+        std::optional<tp::MemberTypeRate> typeRate;
+        if (own.isValid() && !own.isNull()) typeRate = tp::MemberTypeRate{own.toDouble()};
+        const tp::PricingResult r = tp::priceLine(line, pr, typeRate, day);
+        const int zsz = pr ? pr->zszZt : 0;
+        out.appendRow({line.hylx, name, QVariant::fromValue(retail), QVariant::fromValue(member), pr ? pr->dzl : 1.0,
+                       line.hyzk, zsz != 0 ? QStringLiteral("按折上折方式") : QStringLiteral("按折扣率最低方式"),
+                       typeRate ? QVariant(typeRate->dzl) : QVariant(), special,
+                       QVariant::fromValue(pr ? pr->tjje : tp::Currency()), QVariant::fromValue(pr ? pr->hytjje : tp::Currency()),
+                       r.dzl.toDouble(), QVariant::fromValue(r.xsdj * r.dzl)});
     }
     c.set("v1", tp::OleVariant(out));
     c.setMessage(QString());

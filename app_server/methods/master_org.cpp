@@ -1,0 +1,320 @@
+// Warehouses, branches, operators and their rights, settlement methods and the company record.
+// Warehouses, branches and settlement methods are referred to by name everywhere, so a rename
+// follows into every row that carries the name.
+#include "PasswordHash.h"
+#include "Server.h"
+#include "master_common.h"
+
+namespace srv::master {
+
+namespace {
+
+const QString kAdmin = QStringLiteral("admin");
+
+// ---- warehouses -----------------------------------------------------------------------------------
+
+bool wareExists(Database& db, const QString& name)
+{
+    return exists(db, QStringLiteral("select 1 from WareBasic where W_Name=?"), {name});
+}
+
+tp::Value updateWare(Call& c)
+{
+    Database& db = c.db();
+    const QString name = c.str("Ware_Name").trimmed();
+    const QString old = c.str("Ware_Name_Old").trimmed();
+    const int zt = c.integer("zt");
+    if (name.isEmpty()) refuse(QStringLiteral("仓库名称不能为空！"));
+    if (zt == 1) {
+        if (wareExists(db, name)) refuse(QStringLiteral("仓库名称已经存在：%1").arg(name));
+        db.exec(QStringLiteral("insert into WareBasic (W_Name) values (?)"), {name});
+        // the operator who adds it may use it at once, also after the next login
+        const QString user = c.loggedInOperator();
+        if (!user.isEmpty() && !exists(db, QStringLiteral("select 1 from U_Ware where U_Name=? and w_name=?"), {user, name}))
+            db.exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values (?,?)"), {user, name});
+    } else if (zt == 2) {
+        if (!wareExists(db, old)) refuse(QStringLiteral("仓库不存在：%1").arg(old));
+        if (name != old) {
+            if (wareExists(db, name)) refuse(QStringLiteral("仓库名称已经存在：%1").arg(name));
+            db.exec(QStringLiteral("update WareBasic set W_Name=? where W_Name=?"), {name, old});
+            renameEverywhere(db,
+                             catalogueColumns({QStringLiteral("W_Name"), QStringLiteral("W_Name1"), QStringLiteral("w_name_kcdb"),
+                                               QStringLiteral("Wxjl_Ckmc")},
+                                              {QStringLiteral("WareBasic")}),
+                             old, name);
+        }
+    } else {
+        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
+    }
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value deleteWare(Call& c)
+{
+    Database& db = c.db();
+    const QString name = c.str("Ware_name").trimmed();
+    if (!wareExists(db, name)) refuse(QStringLiteral("仓库不存在：%1").arg(name));
+    if (exists(db, QStringLiteral("select 1 from Stock where W_Name=? and Part_SL<>0"), {name}))
+        refuse(QStringLiteral("该仓库还有库存，不能删除：%1").arg(name));
+    if (exists(db, QStringLiteral("select 1 from StockChange where W_Name=? or w_name_kcdb=?"), {name, name}))
+        refuse(QStringLiteral("该仓库已经发生过业务，不能删除：%1").arg(name));
+    if (exists(db, QStringLiteral("select 1 from TempSheet where (W_Name=? or W_Name1=?) and SaveZT in (0,2)"), {name, name}))
+        refuse(QStringLiteral("该仓库有未过账的单据，不能删除：%1").arg(name));
+    if (exists(db, QStringLiteral("select 1 from PJ_CK where W_Name=?"), {name}) ||
+        exists(db, QStringLiteral("select 1 from PJ_RK where W_Name=?"), {name}))
+        refuse(QStringLiteral("该仓库已经发生过业务，不能删除：%1").arg(name));
+    db.exec(QStringLiteral("delete from Stock where W_Name=?"), {name});
+    db.exec(QStringLiteral("delete from U_Ware where w_name=?"), {name});
+    db.exec(QStringLiteral("delete from WareBasic where W_Name=?"), {name});
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// ---- branches -------------------------------------------------------------------------------------
+
+tp::Value updateChain(Call& c)
+{
+    Database& db = c.db();
+    const tp::DataPacket& p = c.packet("v0");
+    needRecord(p, QStringLiteral("分店"));
+    const QString id = trimmed(p, 0, "Chain_ID");
+    const QString name = trimmed(p, 0, "Chain_Name");
+    if (id.isEmpty()) refuse(QStringLiteral("分店编号不能为空！"));
+    const int zt = int(integer(p, 0, "zt"));
+    QSqlQuery cur = db.exec(QStringLiteral("select Chain_Name from Chain where Chain_ID=?"), {id});
+    const bool known = cur.next();
+    const QString oldName = known ? cur.value(0).toString() : QString();
+    Values v("Chain");
+    v.fromPacket(p, 0, {QStringLiteral("chain_id"), QStringLiteral("chain_name")});
+    if (zt == 0) {
+        if (name.isEmpty()) refuse(QStringLiteral("分店名称不能为空！"));
+        if (known) refuse(QStringLiteral("分店编号已经存在：%1").arg(id));
+        if (exists(db, QStringLiteral("select 1 from Chain where Chain_Name=?"), {name}))
+            refuse(QStringLiteral("分店名称已经存在：%1").arg(name));
+        v.set("Chain_ID", id);
+        v.set("Chain_Name", name);
+        v.insert(db);
+    } else if (zt == 1) {
+        if (!known) refuse(QStringLiteral("分店不存在：%1").arg(id));
+        if (id == u"01" && v.has("Chain_Stop") && v.get("Chain_Stop").toInt() != 0) refuse(QStringLiteral("总店不能停止使用！"));
+        const bool renamed = !name.isEmpty() && name != oldName;
+        if (renamed) {
+            if (exists(db, QStringLiteral("select 1 from Chain where Chain_Name=? and Chain_ID<>?"), {name, id}))
+                refuse(QStringLiteral("分店名称已经存在：%1").arg(name));
+            v.set("Chain_Name", name);
+        }
+        v.update(db, QStringLiteral("Chain_ID=?"), {id});
+        if (renamed) renameEverywhere(db, catalogueColumns({QStringLiteral("Chain_Name")}, {QStringLiteral("Chain")}), oldName, name);
+    } else {
+        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
+    }
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// ---- operators --------------------------------------------------------------------------------------
+
+// The rights groups with their lengths; a new operator starts with every item refused, as the
+// rights editor shows an empty string.
+const struct { const char* column; int items; } kRightGroups[] = {
+    {"U_Setup", 22}, {"U_Purchase", 26}, {"U_Sale", 38}, {"U_Kc", 25}, {"U_Money", 10}, {"U_Other", 12},
+    {"U_Member", 11}, {"U_Wx", 12}, {"U_POS", 9}, {"Mobile_Xsgl", 13}, {"Mobile_Jhgl", 8}, {"Mobile_Kcgl", 9},
+    {"Mobile_Jbxx", 14},
+};
+
+void replaceWarehouses(Database& db, const QString& user, const tp::DataPacket& wares)
+{
+    db.exec(QStringLiteral("delete from U_Ware where U_Name=?"), {user});
+    QSet<QString> seen;
+    for (int r = 0; r < wares.rowCount(); ++r) {
+        const QString w = trimmed(wares, r, "W_Name");
+        if (w.isEmpty() || seen.contains(w)) continue;
+        if (!wareExists(db, w)) refuse(QStringLiteral("仓库不存在：%1").arg(w));
+        seen.insert(w);
+        db.exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values (?,?)"), {user, w});
+    }
+}
+
+tp::Value updateUser(Call& c)
+{
+    Database& db = c.db();
+    const tp::DataPacket& h = c.packet("v0");
+    needRecord(h, QStringLiteral("操作员"));
+    const QString name = trimmed(h, 0, "U_Name");
+    if (name.isEmpty()) refuse(QStringLiteral("操作员名称不能为空！"));
+    QString id = trimmed(h, 0, "id");
+    const int zt = int(integer(h, 0, "zt", id.isEmpty() ? 0 : 1));
+    const QString chain = trimmed(h, 0, "Chain_ID");
+    if (!chain.isEmpty() && !exists(db, QStringLiteral("select 1 from Chain where Chain_ID=?"), {chain}))
+        refuse(QStringLiteral("分店不存在：%1").arg(chain));
+    const QString pass = text(h, 0, "U_Pass");
+    const QSet<QString> own{QStringLiteral("id"), QStringLiteral("u_name"), QStringLiteral("u_pass")};
+
+    Values v("Users");
+    v.fromPacket(h, 0, own);
+    v.set("U_Name", name);
+    QString oldName;
+    if (zt == 0) {
+        if (exists(db, QStringLiteral("select 1 from Users where U_Name=?"), {name}))
+            refuse(QStringLiteral("操作员名称已经存在：%1").arg(name));
+        id = nextCode(db, "Users", "id", 2);
+        v.set("id", id);
+        v.set("U_Pass", PasswordHash::make(pass));
+        for (const auto& g : kRightGroups)
+            if (!v.has(g.column)) v.set(g.column, QString(g.items, u'0'));
+        v.insert(db);
+    } else if (zt == 1) {
+        QSqlQuery cur = id.isEmpty()
+                            ? db.exec(QStringLiteral("select id, U_Name, U_Pass from Users where U_Name=?"), {trimmed(h, 0, "Old_U_Name")})
+                            : db.exec(QStringLiteral("select id, U_Name, U_Pass from Users where id=?"), {id});
+        if (!cur.next()) refuse(QStringLiteral("操作员不存在：%1").arg(id.isEmpty() ? trimmed(h, 0, "Old_U_Name") : id));
+        id = cur.value(0).toString();
+        oldName = cur.value(1).toString();
+        const QString stored = cur.value(2).toString();
+        if (oldName == kAdmin && name != kAdmin) refuse(QStringLiteral("admin为系统管理员，不能修改名称！"));
+        if (name != oldName && exists(db, QStringLiteral("select 1 from Users where U_Name=? and id<>?"), {name, id}))
+            refuse(QStringLiteral("操作员名称已经存在：%1").arg(name));
+        // only a password typed anew replaces the stored one; what the dialog read back stays
+        if (!pass.isEmpty() && pass != stored && !PasswordHash::isHash(pass)) v.set("U_Pass", PasswordHash::make(pass));
+        v.update(db, QStringLiteral("id=?"), {id});
+        if (name != oldName) {
+            db.exec(QStringLiteral("update U_Ware set U_Name=? where U_Name=?"), {name, oldName});
+            // the operator renamed itself: its login goes on under the new name
+            ClientState& cs = c.session().client();
+            QMutexLocker l(&cs.mutex);
+            const QString key = c.account().toLower();
+            if (cs.loggedIn.value(key) == oldName) cs.loggedIn.insert(key, name);
+        }
+    } else {
+        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
+    }
+    if (c.ole("v1").isPacket()) replaceWarehouses(db, name, c.packet("v1"));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value deleteUser(Call& c)
+{
+    Database& db = c.db();
+    const QString name = c.str("u_name").trimmed();
+    if (name == kAdmin) refuse(QStringLiteral("admin为系统管理员不能删除！"));
+    if (!exists(db, QStringLiteral("select 1 from Users where U_Name=?"), {name})) refuse(QStringLiteral("操作员不存在：%1").arg(name));
+    db.exec(QStringLiteral("delete from U_Ware where U_Name=?"), {name});
+    db.exec(QStringLiteral("delete from Users where U_Name=?"), {name});
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+tp::Value updateUserQx(Call& c)
+{
+    Database& db = c.db();
+    const tp::DataPacket& p = c.packet("v0");
+    needRecord(p, QStringLiteral("操作员权限"));
+    const QString id = trimmed(p, 0, "ID");
+    QSqlQuery cur = db.exec(QStringLiteral("select U_Name from Users where id=?"), {id});
+    if (!cur.next()) refuse(QStringLiteral("操作员不存在：%1").arg(id));
+    if (cur.value(0).toString() == kAdmin) refuse(QStringLiteral("admin为系统管理员，已有所有权限，不能授权了！"));
+    // only the rights, default handlers and the discount limit come from this packet
+    QSet<QString> others;
+    const QSet<QString> mine{QStringLiteral("u_setup"),     QStringLiteral("u_purchase"),  QStringLiteral("u_sale"),
+                             QStringLiteral("u_kc"),        QStringLiteral("u_money"),     QStringLiteral("u_other"),
+                             QStringLiteral("u_pos"),       QStringLiteral("u_member"),    QStringLiteral("u_wx"),
+                             QStringLiteral("mobile_jbxx"), QStringLiteral("mobile_xsgl"), QStringLiteral("mobile_jhgl"),
+                             QStringLiteral("mobile_kcgl"), QStringLiteral("mryg"),        QStringLiteral("mobile_myyg"),
+                             QStringLiteral("ht_myyg"),     QStringLiteral("yhje")};
+    for (const ColumnDef& col : findTable(QLatin1String("Users"))->columns) {
+        const QString k = QString::fromLatin1(col.name).toLower();
+        if (!mine.contains(k)) others.insert(k);
+    }
+    Values v("Users");
+    v.fromPacket(p, 0, others);
+    v.update(db, QStringLiteral("id=?"), {id});
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// ---- settlement methods ---------------------------------------------------------------------------
+
+std::vector<NameRef> settlementRefs()
+{
+    std::vector<NameRef> refs = catalogueColumns({QStringLiteral("Settlement")}, {QStringLiteral("Settlement")});
+    const NameRef more[] = {{"Xj_Yh_jl", "mc"}, {"Wxjl", "Wxjl_Qj_Fkfs"}, {"ghsjb", "fkfs"}, {"Sys_Setup", "xjyh"}};
+    for (const NameRef& r : more) refs.push_back(r);
+    return refs;
+}
+
+tp::Value updateSettlement(Call& c)
+{
+    Database& db = c.db();
+    const tp::DataPacket& p = c.packet("v0");
+    needRecord(p, QStringLiteral("付款方式"));
+    const QString name = trimmed(p, 0, "Settlement");
+    if (name.isEmpty()) refuse(QStringLiteral("付款方式不能为空！"));
+    const int zt = int(integer(p, 0, "zt"));
+    auto known = [&](const QString& n) { return exists(db, QStringLiteral("select 1 from Settlement where Settlement=?"), {n}); };
+    if (zt == 1) {
+        if (known(name)) refuse(QStringLiteral("付款方式已经存在：%1").arg(name));
+        const tp::Currency opening = money(p, 0, "S_Money");
+        db.exec(QStringLiteral("insert into Settlement (Settlement, S_Money, jhqk, xsqk, dqje) values (?,?,?,?,?)"),
+                {name, opening.toDouble(), flag(p, 0, "jhqk") ? 1 : 0, flag(p, 0, "xsqk") ? 1 : 0, opening.toDouble()});
+    } else if (zt == 2) {
+        QString old = trimmed(p, 0, "Old_Settlement");
+        if (old.isEmpty()) old = name;
+        QSqlQuery cur = db.exec(QStringLiteral("select S_Money from Settlement where Settlement=?"), {old});
+        if (!cur.next()) refuse(QStringLiteral("付款方式不存在：%1").arg(old));
+        const tp::Currency stored = moneyOf(cur.value(0));
+        if (name != old && known(name)) refuse(QStringLiteral("付款方式已经存在：%1").arg(name));
+        const auto opening = moneyIfCarried(p, 0, "S_Money");
+        if (opening && *opening != stored &&
+            exists(db, QStringLiteral("select 1 from StockChange where Settlement=?"), {old}))
+            refuse(QStringLiteral("该付款方式已经在使用，不能修改期初金额！"));
+        Values v("Settlement");
+        v.fromPacket(p, 0, {QStringLiteral("settlement"), QStringLiteral("s_money"), QStringLiteral("dqje")});
+        v.set("Settlement", name);
+        v.update(db, QStringLiteral("Settlement=?"), {old});
+        // the balance moves with its opening amount
+        if (opening)
+            db.exec(QStringLiteral("update Settlement set dqje=dqje+(?-S_Money), S_Money=? where Settlement=?"),
+                    {opening->toDouble(), opening->toDouble(), name});
+        if (name != old) renameEverywhere(db, settlementRefs(), old, name);
+    } else {
+        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
+    }
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// ---- company ----------------------------------------------------------------------------------------
+
+tp::Value updateCompany(Call& c)
+{
+    Database& db = c.db();
+    const tp::OleVariant& logo = c.ole("v0");
+    if (logo.isPacket()) refuse(QStringLiteral("企业标识的图片数据不正确！"));
+    // an empty picture clears the logo
+    const QVariant image = logo.isBytes() && !logo.bytes().isEmpty() ? QVariant(logo.bytes()) : QVariant(QMetaType(QMetaType::QByteArray));
+    const QVariantList values{c.str("C_Name"), c.str("C_Address"), c.str("C_PostalCode"), c.str("C_Fax"), c.str("C_Tel"), c.str("C_Net"), image};
+    if (exists(db, QStringLiteral("select 1 from Company"), {}))
+        db.exec(QStringLiteral("update Company set C_Name=?, C_Address=?, C_PostalCode=?, C_Fax=?, C_Tel=?, C_Net=?, C_Image=?"), values);
+    else
+        db.exec(QStringLiteral("insert into Company (C_Name, C_Address, C_PostalCode, C_Fax, C_Tel, C_Net, C_Image) values (?,?,?,?,?,?,?)"), values);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+} // namespace
+
+void registerOrganisation(MethodRegistry& r)
+{
+    r.add("Update_Ware", updateWare, true);
+    r.add("Delete_Ware", deleteWare, true);
+    r.add("Update_Chain", updateChain, true);
+    r.add("Update_User", updateUser, true);
+    r.add("Delete_User", deleteUser, true);
+    r.add("Update_User_qx", updateUserQx, true);
+    r.add("Update_Settlement", updateSettlement, true);
+    r.add("Update_Company", updateCompany, true);
+}
+
+} // namespace srv::master
