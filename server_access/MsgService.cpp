@@ -29,7 +29,10 @@ QMessageBox::StandardButton escapeAnswer(const Request& r)
 
 QMessageBox::StandardButton showOnUiThread(const Request& r)
 {
-    QMessageBox box(r.icon, r.caption, r.text, r.buttons, QApplication::activeWindow());
+    // the messages break lines with a lone carriage return; the box needs a line feed
+    QString shown = r.text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(r.icon, r.caption, shown, r.buttons, QApplication::activeWindow());
     if (r.defaultButton != QMessageBox::NoButton && (r.buttons & r.defaultButton)) box.setDefaultButton(r.defaultButton);
     const QMessageBox::StandardButton esc = escapeAnswer(r);
     if (esc != QMessageBox::NoButton && (r.buttons & esc)) box.setEscapeButton(esc);
