@@ -1,4 +1,4 @@
-#include "PYIndexUnit.h"
+#include "protocol/PYIndexUnit.h"
 
 namespace PYIndexUnit {
 
