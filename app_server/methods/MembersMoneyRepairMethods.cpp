@@ -1,7 +1,80 @@
+// The member, money and initialisation families; the till's on-line pricing; the follower search.
 #include "Call.h"
+#include "money_common.h"
+#include "protocol/Pricing.h"
+#include <QDate>
 
 namespace srv {
 
-void registerMemberMoneyRepairMethods(MethodRegistry&) {}
+namespace {
+
+using namespace mm;
+
+// The line priced by the same rule as the terminal's off-line pricing, from the server's rows.
+tp::Value getxsje(Call& c)
+{
+    const tp::DataPacket& p = c.packet("v1");
+    needRecord(p, QStringLiteral("计价资料"));
+    Database& db = c.db();
+    tp::PricingLine line;
+    line.pid = text(p, 0, "p_id");
+    line.mid = text(p, 0, "m_id");
+    line.retailPrice = amount(p, 0, "P_RetailPrice");
+    line.memberPrice = amount(p, 0, "P_Member_Price");
+    line.hyzk = number(p, 0, "hyzk", 1);
+    line.hylx = text(p, 0, "hylx");
+
+    std::optional<tp::PromotionRow> promotion;
+    QSqlQuery q = db.exec(QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where p_id=?"),
+                          {line.pid});
+    if (q.next()) {
+        tp::PromotionRow r;
+        r.dzl = q.value(0).isNull() ? 1.0 : q.value(0).toDouble();
+        r.sptj = q.value(1).toInt() != 0;
+        r.tjje = moneyOf(q.value(2));
+        r.hytjje = moneyOf(q.value(3));
+        r.rqZt = q.value(4).toInt();
+        r.rq1 = q.value(5).toString();
+        r.rq2 = q.value(6).toString();
+        r.rq3 = q.value(7).toString();
+        r.zszZt = q.value(8).toInt();
+        promotion = r;
+    }
+    std::optional<tp::MemberTypeRate> typeRate;
+    if (line.isMember()) {
+        QSqlQuery t = db.exec(QStringLiteral("select dzl from Member_dzl where p_id=? and hylx=?"), {line.pid, line.hylx});
+        if (t.next()) typeRate = tp::MemberTypeRate{t.value(0).isNull() ? 1.0 : t.value(0).toDouble()};
+    }
+    const tp::PricingResult r = tp::priceLine(line, promotion, typeRate, QDate::currentDate());
+    c.set("dzl", r.dzl);
+    c.set("xsdj", r.xsdj);
+    c.set("sptj", r.sptj);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// No follower service of the linked WeChat account is reachable from this server: the search
+// answers an empty list.
+tp::Value selectWxSelectUser(Call& c)
+{
+    tp::DataPacket v0;
+    v0.fields = {{QStringLiteral("OpenID"), tp::FieldType::String, 50},
+                 {QStringLiteral("NickName"), tp::FieldType::String, 100},
+                 {QStringLiteral("Address"), tp::FieldType::String, 200}};
+    c.set("v0", tp::OleVariant(v0));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+} // namespace
+
+void registerMemberMoneyRepairMethods(MethodRegistry& r)
+{
+    registerMemberMethods(r);
+    registerMoneyMethods(r);
+    registerInitMethods(r);
+    r.add("Getxsje", getxsje, false);
+    r.add("Select_wxSelectUser", selectWxSelectUser, false);
+}
 
 } // namespace srv

@@ -1,7 +1,18 @@
+// Document postings, temporary documents, reverse postings and payments. The bookkeeping they share
+// is in ledger/ (Ledger.h: stock, lots, balances, numbers; Posting.h: one posting's rows).
 #include "Call.h"
+#include "ledger/Posting.h"
 
 namespace srv {
 
-void registerPostingMethods(MethodRegistry&) {}
+void registerPostingMethods(MethodRegistry& r)
+{
+    registerSalesPostings(r);
+    registerPurchasePostings(r);
+    registerStockPostings(r);
+    registerTempPostings(r);
+    registerReversePostings(r);
+    registerPaymentPostings(r);
+}
 
 } // namespace srv

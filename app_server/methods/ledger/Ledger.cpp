@@ -1,0 +1,618 @@
+#include "Ledger.h"
+#include "Call.h"
+#include "protocol/Exception.h"
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace srv::ledger {
+
+namespace {
+
+constexpr double kEps = 1e-9;
+const QString kI = QStringLiteral("1, 2, 5, 8, 10, 12, 16");
+
+tp::Currency moneyOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>();
+    return tp::Currency::fromDouble(v.toDouble());
+}
+
+double numberOf(const QVariant& v, double def)
+{
+    if (!v.isValid() || v.isNull()) return def;
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toDouble();
+    if (v.metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? d : def;
+    }
+    return v.toDouble();
+}
+
+QString intList(const std::vector<int>& v)
+{
+    QStringList s;
+    for (int i : v) s << QString::number(i);
+    return s.join(QStringLiteral(", "));
+}
+
+const char* lotColumns = "Auto_ID, zt, id, P_ID, W_Name, DW_ID, ch, ys, pz, dj, cb, sl, T_SL";
+
+Lot lotFrom(const QSqlQuery& q)
+{
+    Lot l;
+    l.autoId = q.value(0).toLongLong();
+    l.zt = q.value(1).toInt();
+    l.id = q.value(2).toString();
+    l.pid = q.value(3).toString();
+    l.wName = q.value(4).toString();
+    l.dwId = q.value(5).toString();
+    l.ch = q.value(6).toString();
+    l.ys = q.value(7).toString();
+    l.pz = q.value(8).toString();
+    l.dj = tp::Currency::fromDouble(q.value(9).toDouble());
+    l.cb = tp::Currency::fromDouble(q.value(10).toDouble());
+    l.sl = q.value(11).toDouble();
+    l.tsl = q.value(12).toDouble();
+    return l;
+}
+
+tp::Currency sumMoney(Database& db, const QString& sql, const QVariantList& binds)
+{
+    return tp::Currency::fromDouble(db.scalar(sql, binds).toDouble());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- values
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QString normaliseDate(const QString& rqIn)
+{
+    const QString rq = rqIn.trimmed();
+    if (rq.isEmpty()) return now();
+    if (rq.size() >= 19 && rq[10] == u' ') return rq.left(19);
+    if (rq.size() == 16 && rq[10] == u' ') return rq + QStringLiteral(":00");
+    if (rq.size() == 10) return rq + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    return rq;
+}
+
+QString shortAmount(tp::Currency c)
+{
+    QString s = c.toString(4);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+const char* inStockKinds() { return "1, 2, 5, 8, 10, 12, 16"; }
+
+bool isInStockKind(int zt) { return zt == 1 || zt == 2 || zt == 5 || zt == 8 || zt == 10 || zt == 12 || zt == 16; }
+
+bool Row::has(const char* field) const { return m_p->indexOf(QLatin1String(field)) >= 0; }
+
+QVariant Row::cell(const char* field) const { return m_p->value(m_row, QLatin1String(field)); }
+
+bool Row::isNull(const char* field) const
+{
+    const QVariant v = cell(field);
+    return !v.isValid() || v.isNull();
+}
+
+QString Row::text(const char* field) const
+{
+    const QVariant v = cell(field);
+    if (!v.isValid() || v.isNull()) return QStringLiteral("");
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return shortAmount(v.value<tp::Currency>());
+    return v.toString();
+}
+
+double Row::number(const char* field, double def) const { return numberOf(cell(field), def); }
+
+tp::Currency Row::money(const char* field) const { return moneyOf(cell(field)); }
+
+qint64 Row::integer(const char* field, qint64 def) const
+{
+    const QVariant v = cell(field);
+    if (!v.isValid() || v.isNull()) return def;
+    return qint64(std::llround(numberOf(v, double(def))));
+}
+
+bool Row::flag(const char* field) const
+{
+    const QVariant v = cell(field);
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool();
+    return numberOf(v, 0) != 0;
+}
+
+Row headerRow(const tp::DataPacket& p)
+{
+    if (p.rowCount() < 1) refuse(QStringLiteral("单据数据不完整！"));
+    return Row(p, 0);
+}
+
+// ---------------------------------------------------------------- numbers and keys
+
+QString nextNumber(Database& db, const QString& prefix)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QSqlQuery u = db.exec(QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ?"), {prefix, day});
+    if (u.numRowsAffected() <= 0)
+        db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
+    const int xh = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {prefix, day}).toInt();
+    return prefix + day + QStringLiteral("%1").arg(xh, 4, 10, QLatin1Char('0'));
+}
+
+QString postedNumber(Database& db, const QString& clientKey)
+{
+    if (clientKey.isEmpty()) return QString();
+    const QVariant v = db.scalar(QStringLiteral("select djid from Sys_PostKey where Client_Key = ?"), {clientKey});
+    return v.isValid() ? v.toString() : QString();
+}
+
+void recordPostingKey(Database& db, const QString& clientKey, const QString& djid)
+{
+    if (clientKey.isEmpty()) return;
+    db.exec(QStringLiteral("insert into Sys_PostKey (Client_Key, djid, Gz_Time) values (?, ?, ?)"), {clientKey, djid, now()});
+}
+
+// ---------------------------------------------------------------- master data
+
+const Goods* GoodsCache::find(const QString& pid)
+{
+    auto it = m_cache.find(pid);
+    if (it == m_cache.end()) {
+        QSqlQuery q = m_db.exec(QStringLiteral("select P_ID, P_Name, P_Unit, P_Tm, Kc_SP, Tc, Tc_Money, Lately_PurchasePrice "
+                                               "from PartBasic where P_ID = ?"),
+                                {pid});
+        std::optional<Goods> g;
+        if (q.next()) {
+            Goods x;
+            x.pid = q.value(0).toString();
+            x.name = q.value(1).toString();
+            x.unit = q.value(2).toString();
+            x.barcode = q.value(3).toString();
+            x.nonStock = q.value(4).toInt() != 0;
+            x.tc = q.value(5).toInt();
+            x.tcMoney = tp::Currency::fromDouble(q.value(6).toDouble());
+            x.lastPurchasePrice = tp::Currency::fromDouble(q.value(7).toDouble());
+            g = x;
+        }
+        it = m_cache.insert(pid, g);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+const Goods& GoodsCache::get(const QString& pid)
+{
+    const Goods* g = find(pid);
+    if (!g) refuse(QStringLiteral("商品[%1]不存在！").arg(pid));
+    return *g;
+}
+
+bool negativeStockAllowed(Database& db)
+{
+    return db.scalar(QStringLiteral("select Fkc from Sys_Setup limit 1")).toInt() != 0;
+}
+
+bool warehouseExists(Database& db, const QString& w)
+{
+    return db.scalar(QStringLiteral("select count(*) from WareBasic where W_Name = ?"), {w}).toInt() > 0;
+}
+
+bool settlementExists(Database& db, const QString& name)
+{
+    return db.scalar(QStringLiteral("select count(*) from Settlement where Settlement = ?"), {name}).toInt() > 0;
+}
+
+QString defaultSupplier(Database& db)
+{
+    const QVariant v = db.scalar(QStringLiteral("select Provide_id from ProvideBasic where mr <> 0 order by Provide_id limit 1"));
+    return v.isValid() ? v.toString() : QString();
+}
+
+tp::Currency commission(const Goods& g, double sl, tp::Currency dj, double dzl, tp::Currency cb)
+{
+    if (dzl == 0) return {};
+    const double m = g.tcMoney.toDouble();
+    switch (g.tc) {
+    case 1: return tp::Currency::fromDouble(m * sl);
+    case 2: return tp::Currency::fromDouble(m / 100.0 * dj.toDouble() * dzl * sl);
+    case 3: return tp::Currency::fromDouble(m / 100.0 * (dj.toDouble() * dzl - cb.toDouble()) * sl);
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------- stock
+
+StockLevel stockLevel(Database& db, const QString& pid, const QString& w)
+{
+    QSqlQuery q = db.exec(QStringLiteral("select Part_SL, Part_CB from Stock where P_ID = ? and W_Name = ?"), {pid, w});
+    StockLevel s;
+    if (q.next()) {
+        s.exists = true;
+        s.qty = q.value(0).toDouble();
+        s.cost = tp::Currency::fromDouble(q.value(1).toDouble());
+    }
+    return s;
+}
+
+static void writeStock(Database& db, const StockLevel& before, const QString& pid, const QString& w, double qty, tp::Currency cost)
+{
+    if (before.exists)
+        db.exec(QStringLiteral("update Stock set Part_SL = ?, Part_CB = ? where P_ID = ? and W_Name = ?"),
+                {qty, cost.toDouble(), pid, w});
+    else
+        db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, ?, ?, 0)"),
+                {pid, w, qty, cost.toDouble()});
+}
+
+double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c)
+{
+    const StockLevel s = stockLevel(db, pid, w);
+    const double after = s.qty + q;
+    tp::Currency cost = c;
+    if (s.exists && s.qty > kEps && std::fabs(after) > kEps)
+        cost = tp::Currency::fromDouble((s.qty * s.cost.toDouble() + q * c.toDouble()) / after);
+    writeStock(db, s, pid, w, after, cost);
+    return after;
+}
+
+[[noreturn]] static void refuseShort(const Goods& g) { refuse(QStringLiteral("[%1]库存数量小于出库数量。").arg(g.name)); }
+
+IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative)
+{
+    const StockLevel s = stockLevel(db, g.pid, w);
+    if (guard && !allowNegative && s.qty + kEps < q) refuseShort(g);
+    IssueResult r;
+    r.cost = s.exists ? s.cost : g.lastPurchasePrice;
+    r.after = s.qty - q;
+    writeStock(db, s, g.pid, w, r.after, r.cost);
+    return r;
+}
+
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative)
+{
+    const StockLevel s = stockLevel(db, g.pid, w);
+    if (guard && !allowNegative && s.qty + kEps < q) refuseShort(g);
+    const double after = s.qty - q;
+    tp::Currency cost = s.exists ? s.cost : c;
+    if (s.exists && after > kEps)
+        cost = tp::Currency::fromDouble((s.qty * s.cost.toDouble() - q * c.toDouble()) / after);
+    writeStock(db, s, g.pid, w, after, cost);
+    return after;
+}
+
+void addSold(Database& db, const QString& pid, const QString& w, double sl)
+{
+    QSqlQuery u = db.exec(QStringLiteral("update Stock set xssl = xssl + ? where P_ID = ? and W_Name = ?"), {sl, pid, w});
+    if (u.numRowsAffected() <= 0)
+        db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, 0, ?)"), {pid, w, sl});
+}
+
+// ---------------------------------------------------------------- movement rows
+
+qint64 insertMovement(Database& db, const Movement& m)
+{
+    QSqlQuery q = db.exec(
+        QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
+                       "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, "
+                       "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '') "
+                       "returning Auto_ID"),
+        {m.id, m.zt, m.ztsm, m.pid, m.dj.toDouble(), m.sl, m.dzl, m.cb.toDouble(), m.tsl, m.sl, m.kcSl, m.ch, m.ys, m.pz,
+         m.bz, m.wName, m.wNameKcdb, m.dwId, m.dwName, m.dateTime, now(), m.user, m.handler, m.settlement, m.invoiceNo,
+         m.chain, m.unit, m.barcode, m.tcje.toDouble(), m.sptj ? 1 : 0});
+    if (!q.next()) throw tp::Exception(QStringLiteral("StockChange: no Auto_ID returned"));
+    return q.value(0).toLongLong();
+}
+
+// ---------------------------------------------------------------- serial units and lots
+
+std::optional<Lot> inStockLot(Database& db, const QString& ch)
+{
+    QSqlQuery q = db.exec(QStringLiteral("select %1 from StockChange where ch = ? and T_SL > 0 and zt in (%2) order by Auto_ID limit 1")
+                              .arg(QLatin1String(lotColumns), kI),
+                          {ch});
+    if (q.next()) return lotFrom(q);
+    return std::nullopt;
+}
+
+std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w)
+{
+    QSqlQuery q = db.exec(
+        QStringLiteral("select %1 from StockChange where ch = ? and W_Name = ? and T_SL > 0 and zt in (%2) order by Auto_ID limit 1")
+            .arg(QLatin1String(lotColumns), kI),
+        {ch, w});
+    if (q.next()) return lotFrom(q);
+    return std::nullopt;
+}
+
+bool onLoan(Database& db, const QString& ch)
+{
+    return db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and zt = 15 and T_SL > 0"), {ch}).toInt() > 0;
+}
+
+std::optional<Lot> movementRow(Database& db, qint64 autoId)
+{
+    QSqlQuery q = db.exec(QStringLiteral("select %1 from StockChange where Auto_ID = ?").arg(QLatin1String(lotColumns)), {autoId});
+    if (q.next()) return lotFrom(q);
+    return std::nullopt;
+}
+
+std::optional<Lot> tryTakeSerialLot(Database& db, const QString& ch, const QString& w, const QString& pid)
+{
+    std::optional<Lot> lot = inStockLot(db, ch, w);
+    if (!lot || (!pid.isEmpty() && lot->pid != pid)) return std::nullopt;
+    // the condition re-checks the lot, so of two postings of one unit only one takes it
+    QSqlQuery u = db.exec(QStringLiteral("update StockChange set T_SL = 0 where Auto_ID = ? and T_SL > 0"), {lot->autoId});
+    if (u.numRowsAffected() != 1) return std::nullopt;
+    return lot;
+}
+
+Lot takeSerialLot(Database& db, const QString& ch, const QString& w, const QString& pid)
+{
+    std::optional<Lot> lot = tryTakeSerialLot(db, ch, w, pid);
+    if (!lot) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(ch, w));
+    return *lot;
+}
+
+bool serialOnFile(Database& db, const QString& ch) { return inStockLot(db, ch).has_value() || onLoan(db, ch); }
+
+void closeReturnableSales(Database& db, const QString& ch)
+{
+    db.exec(QStringLiteral("update StockChange set T_SL = 0 where ch = ? and zt = 4 and T_SL > 0"), {ch});
+}
+
+void consumeQuantityLots(Database& db, const QString& pid, const QString& w, double q)
+{
+    if (q <= kEps) return;
+    QSqlQuery s = db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and ch = '' "
+                                         "and T_SL > 0 and zt in (%1) order by Auto_ID")
+                              .arg(kI),
+                          {pid, w});
+    std::vector<std::pair<qint64, double>> lots;
+    double need = q;
+    while (need > kEps && s.next()) {
+        const double t = s.value(1).toDouble();
+        const double take = std::min(t, need);
+        lots.emplace_back(s.value(0).toLongLong(), t - take);
+        need -= take;
+    }
+    s.finish();
+    for (const auto& [id, left] : lots)
+        db.exec(QStringLiteral("update StockChange set T_SL = ? where Auto_ID = ?"), {left, id});
+}
+
+void refillQuantityLots(Database& db, const QString& pid, const QString& w, double q, double before, double after)
+{
+    double amount = std::min(q, std::max(0.0, after) - std::max(0.0, before));
+    if (amount <= kEps) return;
+    QSqlQuery s = db.exec(QStringLiteral("select Auto_ID, sl, T_SL from StockChange where P_ID = ? and W_Name = ? and ch = '' "
+                                         "and zt in (%1) order by Auto_ID desc")
+                              .arg(kI),
+                          {pid, w});
+    std::vector<std::pair<qint64, double>> lots;
+    while (amount > kEps && s.next()) {
+        const double own = std::fabs(s.value(1).toDouble());
+        const double t = s.value(2).toDouble();
+        if (own - t <= kEps) continue;
+        const double add = std::min(own - t, amount);
+        lots.emplace_back(s.value(0).toLongLong(), t + add);
+        amount -= add;
+    }
+    s.finish();
+    for (const auto& [id, v] : lots) db.exec(QStringLiteral("update StockChange set T_SL = ? where Auto_ID = ?"), {v, id});
+}
+
+void reviveSerialLot(Database& db, const QString& ch, const QString& w, qint64 beforeAutoId)
+{
+    const QVariant id = db.scalar(QStringLiteral("select Auto_ID from StockChange where ch = ? and W_Name = ? and zt in (%1) "
+                                                 "and T_SL = 0 and Auto_ID < ? order by Auto_ID desc limit 1")
+                                      .arg(kI),
+                                  {ch, w, beforeAutoId});
+    if (id.isValid()) db.exec(QStringLiteral("update StockChange set T_SL = 1 where Auto_ID = ?"), {id});
+}
+
+std::optional<Lot> reviveLatestLot(Database& db, const QString& ch, qint64 beforeAutoId)
+{
+    QSqlQuery q = db.exec(QStringLiteral("select %1 from StockChange where ch = ? and zt in (%2) and T_SL = 0 and Auto_ID < ? "
+                                         "order by Auto_ID desc limit 1")
+                              .arg(QLatin1String(lotColumns), kI),
+                          {ch, beforeAutoId});
+    if (!q.next()) return std::nullopt;
+    Lot l = lotFrom(q);
+    q.finish();
+    db.exec(QStringLiteral("update StockChange set T_SL = 1 where Auto_ID = ?"), {l.autoId});
+    l.tsl = 1;
+    return l;
+}
+
+std::optional<Lot> latestReturnableSale(Database& db, const QString& ch, const QString& dwId)
+{
+    QSqlQuery q = dwId.isEmpty()
+        ? db.exec(QStringLiteral("select %1 from StockChange where ch = ? and zt = 4 and T_SL > 0 order by Auto_ID desc limit 1")
+                      .arg(QLatin1String(lotColumns)),
+                  {ch})
+        : db.exec(QStringLiteral("select %1 from StockChange where ch = ? and zt = 4 and T_SL > 0 and DW_ID = ? order by Auto_ID desc limit 1")
+                      .arg(QLatin1String(lotColumns)),
+                  {ch, dwId});
+    if (q.next()) return lotFrom(q);
+    return std::nullopt;
+}
+
+double newLotQty(bool serial, double q, double partSlAfter)
+{
+    if (serial) return 1;
+    return std::min(q, std::max(0.0, partSlAfter));
+}
+
+// ---------------------------------------------------------------- parties, accounts, allocations
+
+tp::Currency recomputeCustomerBalance(Database& db, const QString& cid)
+{
+    const tp::Currency b = sumMoney(db, QStringLiteral("select coalesce(sum(YS_je - SS_je - YH_je - yfk_je), 0) from PJ_CK where C_id = ?"), {cid});
+    db.exec(QStringLiteral("update CustomerBasic set C_Money = ? where C_ID = ?"), {b.toDouble(), cid});
+    return b;
+}
+
+tp::Currency recomputeSupplierBalance(Database& db, const QString& pid)
+{
+    const tp::Currency b = sumMoney(db, QStringLiteral("select coalesce(sum(YF_je - SF_je - YH_je - yfk_je), 0) from PJ_RK where Provide_id = ?"), {pid});
+    db.exec(QStringLiteral("update ProvideBasic set Provide_Money = ? where Provide_id = ?"), {b.toDouble(), pid});
+    return b;
+}
+
+bool partyExists(Database& db, Side s, const QString& id)
+{
+    const QString sql = s == Side::Customer ? QStringLiteral("select count(*) from CustomerBasic where C_ID = ?")
+                                            : QStringLiteral("select count(*) from ProvideBasic where Provide_id = ?");
+    return db.scalar(sql, {id}).toInt() > 0;
+}
+
+tp::Currency recomputeSettlementBalance(Database& db, const QString& name)
+{
+    if (name.isEmpty()) return {};
+    QSqlQuery q = db.exec(QStringLiteral(
+                              "select S_Money"
+                              " + (select coalesce(sum(je), 0) from Xj_Yh_jl where mc = ?)"
+                              " - (select coalesce(sum(SF), 0) from PJ_RK where Settlement = ?)"
+                              " + (select coalesce(sum(SS), 0) from PJ_CK where Settlement = ?)"
+                              " + (select coalesce(sum(case when zt = 1 then je else -je end), 0) from Fy_Sr_jl where Settlement = ?)"
+                              " + (select coalesce(sum(M_M_Money), 0) from M_Money where Settlement = ?)"
+                              " + (select coalesce(sum(Wxjl_Qj_je), 0) from Wxjl where Wxjl_Khwxzt = 3 and Wxjl_Qj_Fkfs = ?)"
+                              " from Settlement where Settlement = ?"),
+                          {name, name, name, name, name, name, name});
+    if (!q.next()) return {};
+    const tp::Currency b = tp::Currency::fromDouble(q.value(0).toDouble());
+    q.finish();
+    db.exec(QStringLiteral("update Settlement set dqje = ? where Settlement = ?"), {b.toDouble(), name});
+    return b;
+}
+
+void insertAllocation(Database& db, Side s, const QString& toId, const QString& fkId, const QString& dateTime,
+                      tp::Currency fk, tp::Currency yh, const QString& settlement, int zt)
+{
+    const QString sql = s == Side::Customer
+        ? QStringLiteral("insert into KhFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, Yh_je, Settlement, zt, fk_jrrq) values (?, ?, ?, ?, ?, ?, ?, ?)")
+        : QStringLiteral("insert into GhsFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, YH_JE, Settlement, zt, fk_jrrq) values (?, ?, ?, ?, ?, ?, ?, ?)");
+    db.exec(sql, {toId, fkId, dateTime, fk.toDouble(), yh.toDouble(), settlement, zt, now()});
+}
+
+void deductPrepayment(Database& db, Side s, const QString& partyId, const QString& newDocId, tp::Currency amount,
+                      const QString& dateTime)
+{
+    if (amount <= tp::Currency()) return;
+    const bool cust = s == Side::Customer;
+    const QString a = cust ? QStringLiteral("(YS_je - SS_je - YH_je - yfk_je)") : QStringLiteral("(YF_je - SF_je - YH_je - yfk_je)");
+    QSqlQuery q = db.exec(QStringLiteral("select id, Dj_zt, %1 from %2 where %3 = ? and %1 < -0.00005 order by Date_Time, id")
+                              .arg(a, cust ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK"),
+                                   cust ? QStringLiteral("C_id") : QStringLiteral("Provide_id")),
+                          {partyId});
+    struct Credit { QString id; int zt; tp::Currency credit; };
+    std::vector<Credit> credits;
+    tp::Currency total;
+    while (q.next()) {
+        Credit c{q.value(0).toString(), q.value(1).toInt(), -tp::Currency::fromDouble(q.value(2).toDouble())};
+        total += c.credit;
+        credits.push_back(c);
+    }
+    q.finish();
+    if (amount > total) refuse(QStringLiteral("扣除的预付款大于预付款余额！"));
+    tp::Currency rest = amount;
+    for (const Credit& c : credits) {
+        if (rest.isZero()) break;
+        const tp::Currency t = std::min(rest, c.credit);
+        db.exec(QStringLiteral("update %1 set yfk_je = yfk_je - ? where id = ?").arg(cust ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK")),
+                {t.toDouble(), c.id});
+        insertAllocation(db, s, newDocId, c.id, dateTime, t, {}, QStringLiteral("预付款扣除"), c.zt);
+        rest -= t;
+    }
+}
+
+// ---------------------------------------------------------------- document heads
+
+void insertSalesHead(Database& db, const SalesHead& h)
+{
+    db.exec(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Personnel_Name, Settlement, bz, U_Name, "
+                           "Chain_ID, InvoiceNO, YS_je, SS_je, YH_je, yfk_je, SS, YH, XS_CB, HK_Date_Time, ck_jrrq, th_zt, sm, "
+                           "jf, xf_jf, FK_Xj, FK_Czk, FK_Xyk, FK_Djq, FK_JF, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, dqje, "
+                           "POSXS_ZT, TH_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?)"),
+            {h.id, h.djZt, h.dateTime, h.cid, h.cname, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain, h.invoiceNo,
+             h.ysJe.toDouble(), h.ssJe.toDouble(), h.yhJe.toDouble(), h.yfkJe.toDouble(), h.ss.toDouble(), h.yh.toDouble(),
+             h.xsCb.toDouble(), h.hkDate, now(), h.sm, h.jf, h.xfJf, h.fkXj.toDouble(), h.fkCzk.toDouble(),
+             h.fkXyk.toDouble(), h.fkDjq.toDouble(), h.fkJf.toDouble(), h.fkZfb.toDouble(), h.fkWx.toDouble(),
+             h.fkQt1.toDouble(), h.fkQt2.toDouble(), h.zfbWxId, h.thId});
+    const tp::Currency d = recomputeSettlementBalance(db, h.settlement);
+    db.exec(QStringLiteral("update PJ_CK set dqje = ? where id = ?"), {d.toDouble(), h.id});
+}
+
+void insertPurchaseHead(Database& db, const PurchaseHead& h)
+{
+    db.exec(QStringLiteral("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, "
+                           "bz, u_name, Chain_ID, InvoiceNO, YF_je, SF_je, YH_je, yfk_je, SF, yh, TH_Zt, rk_jrrq, sm, dqje, TH_ID) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?)"),
+            {h.id, h.djZt, h.dateTime, h.pid, h.pname, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain, h.invoiceNo,
+             h.yfJe.toDouble(), h.sfJe.toDouble(), h.yhJe.toDouble(), h.yfkJe.toDouble(), h.sf.toDouble(), h.yh.toDouble(),
+             now(), h.sm, h.thId});
+    const tp::Currency d = recomputeSettlementBalance(db, h.settlement);
+    db.exec(QStringLiteral("update PJ_RK set dqje = ? where id = ?"), {d.toDouble(), h.id});
+}
+
+// ---------------------------------------------------------------- temporary documents
+
+bool isRetired(Database& db, const QString& id)
+{
+    return db.scalar(QStringLiteral("select count(*) from TempSheet_Retired where id = ?"), {id}).toInt() > 0;
+}
+
+QString tempDdId(Database& db, const QString& id, int zt)
+{
+    const QVariant v = db.scalar(QStringLiteral("select DD_ID from TempSheet where id = ? and zt = ? and DD_ID <> '' limit 1"), {id, zt});
+    return v.isValid() ? v.toString() : QString();
+}
+
+bool retireTemp(Database& db, const QString& oldId, const std::vector<int>& kinds, const QString& newId, bool rejectedToo,
+                bool deleteRows)
+{
+    if (oldId.isEmpty()) return false;
+    const QString cond = QStringLiteral("id = ? and SaveZT in (%1) and zt in (%2)")
+                             .arg(rejectedToo ? QStringLiteral("0, 2") : QStringLiteral("0"), intList(kinds));
+    int zt = 0;
+    QString ddId;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("select zt, DD_ID from TempSheet where %1 limit 1").arg(cond), {oldId});
+        if (q.next()) {
+            zt = q.value(0).toInt();
+            ddId = q.value(1).toString();
+        }
+    }
+    QSqlQuery u = deleteRows ? db.exec(QStringLiteral("delete from TempSheet where %1").arg(cond), {oldId})
+                             : db.exec(QStringLiteral("update TempSheet set SaveZT = 1 where %1").arg(cond), {oldId});
+    if (u.numRowsAffected() <= 0) {
+        const bool exists = db.scalar(QStringLiteral("select count(*) from TempSheet where id = ?"), {oldId}).toInt() > 0;
+        if (exists || isRetired(db, oldId)) refuse(QStringLiteral("单据[%1]已经过账，不能重复过账！").arg(oldId));
+        return false;
+    }
+    db.exec(QStringLiteral("insert into TempSheet_Retired (id, zt, Gz_ID, Gz_Time) values (?, ?, ?, ?)"), {oldId, zt, newId, now()});
+    if ((zt == 2 || zt == 4) && !ddId.isEmpty() && ddId != oldId)
+        retireTemp(db, ddId, {zt == 2 ? 22 : 44}, newId);
+    return true;
+}
+
+void useLog(Database& db, const QString& user, const QString& content)
+{
+    db.exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?, ?, ?)"), {now(), user, content});
+}
+
+} // namespace srv::ledger

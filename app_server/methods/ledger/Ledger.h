@@ -1,0 +1,280 @@
+#pragma once
+// The bookkeeping every posting shares: reading client packets, document numbers, posting keys,
+// movement rows, serial lots, stock quantity and moving-average cost, party and account balances,
+// allocations, prepayment deductions and the retirement of temporary documents.
+//
+// Every function runs on the caller's open write transaction (the dispatcher's) and never commits.
+// Refusals go through srv::refuse (the whole posting is rolled back); database errors raise
+// tp::Exception. Money is tp::Currency (four decimals); quantities are doubles, stored as sent.
+#include "db/Database.h"
+#include "protocol/DataPacket.h"
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace srv::ledger {
+
+// ---------------------------------------------------------------- values
+
+// The server's clock as "yyyy-mm-dd hh:mm:ss".
+QString now();
+// A header date made fit for movement rows and heads: "yyyy-mm-dd hh:mm:ss" is kept (first 19
+// characters), "yyyy-mm-dd hh:mm" gets ":00", a date alone gets the server's current time, an empty
+// text becomes now(). Anything else is kept as sent.
+QString normaliseDate(const QString& rq);
+// Shortest decimal form of an amount: 500, 500.5, -0.25.
+QString shortAmount(tp::Currency c);
+// The in-stock movement kinds as SQL list text "1, 2, 5, 8, 10, 12, 16" (a fixed literal).
+const char* inStockKinds();
+bool isInStockKind(int zt);
+
+// One row of a client packet, read by field name (case-insensitive). A field the packet lacks or a
+// null cell reads as the default: '' for texts, 0 for numbers.
+class Row {
+public:
+    Row(const tp::DataPacket& p, int row) : m_p(&p), m_row(row) {}
+    bool has(const char* field) const;
+    bool isNull(const char* field) const;
+    QString text(const char* field) const;
+    double number(const char* field, double def = 0) const;
+    tp::Currency money(const char* field) const; // rounded half away from zero to four decimals
+    qint64 integer(const char* field, qint64 def = 0) const;
+    bool flag(const char* field) const; // any non-zero value or true
+    int index() const { return m_row; }
+
+private:
+    QVariant cell(const char* field) const;
+    const tp::DataPacket* m_p;
+    int m_row;
+};
+
+// The one-row header packet; refuses an empty packet ("单据数据不完整！").
+Row headerRow(const tp::DataPacket& p);
+
+// ---------------------------------------------------------------- numbers and keys
+
+// "prefix + server date yyyymmdd + sequence" (four digits, wider after 9999), counted per prefix
+// and day in Sys_DjNo inside the caller's transaction.
+QString nextNumber(Database& db, const QString& prefix);
+
+// Posting keys (header field Client_Key): the number a key was first posted under, '' when the key
+// is empty or not posted yet.
+QString postedNumber(Database& db, const QString& clientKey);
+// Records the key with the number of this posting; nothing for an empty key.
+void recordPostingKey(Database& db, const QString& clientKey, const QString& djid);
+
+// ---------------------------------------------------------------- master data
+
+struct Goods {
+    QString pid, name, unit, barcode;
+    bool nonStock = false;            // PartBasic.Kc_SP <> 0: no stock, no lots, cost 0
+    int tc = 0;                       // commission mode 0..3
+    tp::Currency tcMoney;             // amount (mode 1) or percentage (modes 2, 3)
+    tp::Currency lastPurchasePrice;   // Lately_PurchasePrice
+};
+
+// Goods records read once per posting.
+class GoodsCache {
+public:
+    explicit GoodsCache(Database& db) : m_db(db) {}
+    // Refuses "商品[pid]不存在！" for an unknown code.
+    const Goods& get(const QString& pid);
+    const Goods* find(const QString& pid); // nullptr when unknown
+
+private:
+    Database& m_db;
+    QHash<QString, std::optional<Goods>> m_cache;
+};
+
+// Sys_Setup.Fkc ("库存为零时允许出库").
+bool negativeStockAllowed(Database& db);
+bool warehouseExists(Database& db, const QString& w);
+bool settlementExists(Database& db, const QString& name);
+// The default supplier (ProvideBasic.mr <> 0), '' when none.
+QString defaultSupplier(Database& db);
+
+// Commission of a sale or return row by the goods' own setting (tcje): 1 Tc_Money × sl;
+// 2 Tc_Money/100 × dj × dzl × sl; 3 Tc_Money/100 × (dj × dzl − cb) × sl; 0 and gift lines (dzl 0) 0.
+tp::Currency commission(const Goods& g, double sl, tp::Currency dj, double dzl, tp::Currency cb);
+
+// ---------------------------------------------------------------- stock (Stock)
+
+struct StockLevel {
+    bool exists = false;
+    double qty = 0;        // Part_SL
+    tp::Currency cost;     // Part_CB
+};
+StockLevel stockLevel(Database& db, const QString& pid, const QString& w);
+
+// Receipt of q at unit cost c (kinds 1, 2, 5, 8, 10, 16, terminal negative line, undone issues):
+// Part_SL += q; Part_CB := moving average while the old Part_SL > 0, else c. Creates the row.
+// Returns Part_SL after.
+double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c);
+
+struct IssueResult {
+    tp::Currency cost; // Part_CB before the issue: the row's cb
+    double after = 0;  // Part_SL after
+};
+// Issue of q (kinds 3, 4, 7, 9, 15, 17): Part_SL −= q, Part_CB unchanged. With `guard` the issue is
+// refused "[P_Name]库存数量小于出库数量。" when the warehouse holds less than q and Sys_Setup.Fkc is off
+// (pass `allowNegative` = negativeStockAllowed(db)). A missing row is created with Part_SL −q and
+// Part_CB = the goods' last purchase price.
+IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative);
+
+// Undo of a receipt of q at cost c: Part_SL −= q; Part_CB := (Part_SL × Part_CB − q × c) / (Part_SL − q)
+// while Part_SL − q > 0, else unchanged. Refused like stockOut when `guard` and the stock would go
+// below zero with Fkc off. Returns Part_SL after.
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative);
+
+// Stock.xssl += sl (net sold: Σ sl of kinds 4 and 5); creates the row when missing.
+void addSold(Database& db, const QString& pid, const QString& w, double sl);
+
+// ---------------------------------------------------------------- movement rows (StockChange)
+
+// One StockChange row: every column of the movement ledger. Compare_ZW '', wx_zt 0, Useful_Life ''
+// and Unit_SL = sl are written by insertMovement; jrrq is the server's time.
+struct Movement {
+    QString id;              // document number
+    int zt = 0;
+    QString ztsm;
+    QString pid;
+    tp::Currency dj;
+    double sl = 0;           // signed as the kind wants it
+    double dzl = 1;
+    tp::Currency cb;
+    double tsl = 0;          // T_SL of the new row
+    double kcSl = 0;         // KC_sl: Part_SL of W_Name after this row
+    QString ch, ys, pz, bz;
+    QString wName, wNameKcdb;
+    QString dwId, dwName;
+    QString dateTime;        // normalised header date
+    QString user, handler, settlement, invoiceNo, chain;
+    QString unit, barcode;   // T_P_Unit, T_P_Tm
+    tp::Currency tcje;
+    bool sptj = false;
+};
+// Inserts the row and answers its Auto_ID.
+qint64 insertMovement(Database& db, const Movement& m);
+
+// ---------------------------------------------------------------- serial units and lots
+
+struct Lot {
+    qint64 autoId = 0;
+    int zt = 0;
+    QString id, pid, wName, dwId, ch, ys, pz;
+    tp::Currency dj, cb;
+    double sl = 0, tsl = 0;
+};
+
+// The unit's in-stock row (ch, zt in-stock kind, T_SL > 0), anywhere or in warehouse w.
+std::optional<Lot> inStockLot(Database& db, const QString& ch);
+std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w);
+// A kind-15 row of the unit with T_SL > 0.
+bool onLoan(Database& db, const QString& ch);
+// The movement row with that Auto_ID.
+std::optional<Lot> movementRow(Database& db, qint64 autoId);
+
+// Outgoing serial line: the unit's lot in w (of goods `pid` when given) gets T_SL 0 by a conditional
+// update (exactly one row must change). Refused "串号[ch]不在仓库[w]的库存中！" otherwise (also when a
+// second workstation took it first). Answers the lot as it was.
+Lot takeSerialLot(Database& db, const QString& ch, const QString& w, const QString& pid = QString());
+// The same without refusing: nullopt when the unit is not in stock in w.
+std::optional<Lot> tryTakeSerialLot(Database& db, const QString& ch, const QString& w, const QString& pid = QString());
+
+// Incoming new unit (kinds 1, 2, 10): true when the serial number is in stock anywhere or on loan.
+bool serialOnFile(Database& db, const QString& ch);
+// Once the shop owns the unit again it is no longer returnable as a sale: T_SL 0 on its kind-4 rows.
+void closeReturnableSales(Database& db, const QString& ch);
+
+// Outgoing quantity line: lowers the lots of the goods in w (ch '', in-stock kind, T_SL > 0), oldest
+// Auto_ID first, by q in total; what cannot be matched is left unmatched.
+void consumeQuantityLots(Database& db, const QString& pid, const QString& w, double q);
+// Undone issue of q: refills the quantity lots of the goods in w newest first, each up to its own
+// quantity, by min(q, max(0, after) − max(0, before)) so that Σ T_SL stays max(Part_SL, 0).
+void refillQuantityLots(Database& db, const QString& pid, const QString& w, double q, double before, double after);
+// Undone serial issue: the latest lot of the unit in w below `beforeAutoId` with T_SL 0 gets T_SL 1.
+void reviveSerialLot(Database& db, const QString& ch, const QString& w, qint64 beforeAutoId);
+// Terminal line taken back: the latest lot of the unit in any warehouse below `beforeAutoId` (the sale
+// row) with T_SL 0 gets T_SL 1; answers it (its W_Name is where the unit re-enters), nullopt when none.
+std::optional<Lot> reviveLatestLot(Database& db, const QString& ch, qint64 beforeAutoId);
+// The unit's latest returnable sale row (kind 4, T_SL > 0), of party `dwId` when not empty.
+std::optional<Lot> latestReturnableSale(Database& db, const QString& ch, const QString& dwId = QString());
+// T_SL of a new lot: 1 for a serial unit; for a quantity lot min(q, max(0, Part_SL after)).
+double newLotQty(bool serial, double q, double partSlAfter);
+
+// ---------------------------------------------------------------- parties, accounts, allocations
+
+enum class Side { Customer, Supplier };
+
+// C_Money := Σ (YS_je − SS_je − YH_je − yfk_je) of the customer's PJ_CK heads;
+// Provide_Money := Σ (YF_je − SF_je − YH_je − yfk_je) of the supplier's PJ_RK heads. Answers it.
+tp::Currency recomputeCustomerBalance(Database& db, const QString& cid);
+tp::Currency recomputeSupplierBalance(Database& db, const QString& pid);
+inline tp::Currency recomputePartyBalance(Database& db, Side s, const QString& id)
+{
+    return s == Side::Customer ? recomputeCustomerBalance(db, id) : recomputeSupplierBalance(db, id);
+}
+bool partyExists(Database& db, Side s, const QString& id);
+
+// Settlement.dqje := S_Money + Xj_Yh_jl.je − pj_rk.SF + pj_ck.SS − expenses + incomes +
+// M_Money.M_M_Money + settled repairs, over all dates. Answers it (0 for an unknown name).
+tp::Currency recomputeSettlementBalance(Database& db, const QString& name);
+
+// One KhFk / GhsFk row (Date_Time of the paying document, fk_jrrq the server's time).
+void insertAllocation(Database& db, Side s, const QString& toId, const QString& fkId, const QString& dateTime,
+                      tp::Currency fk, tp::Currency yh, const QString& settlement, int zt);
+
+// Takes `amount` (> 0) of prepayment from the party's credit heads (arrears < 0), oldest Date_Time
+// first: yfk_je −= t on each and one allocation row (FkTo_ID = newDocId, Fk_ID = the credit head,
+// Settlement "预付款扣除", zt = its Dj_zt). Refused "扣除的预付款大于预付款余额！" when the credit is short.
+void deductPrepayment(Database& db, Side s, const QString& partyId, const QString& newDocId, tp::Currency amount,
+                      const QString& dateTime);
+
+// ---------------------------------------------------------------- document heads
+
+// A PJ_CK row. dqje is filled by insertSalesHead: the account's balance right after the row.
+struct SalesHead {
+    QString id;
+    int djZt = 1;
+    QString dateTime, cid, cname, wName, handler, settlement, bz, user, chain, invoiceNo;
+    tp::Currency ysJe, ssJe, yhJe, yfkJe, ss, yh, xsCb;
+    QString hkDate, sm, thId;
+    // terminal tenders and points
+    tp::Currency fkXj, fkCzk, fkXyk, fkDjq, fkJf, fkZfb, fkWx, fkQt1, fkQt2;
+    QString zfbWxId;
+    qint64 jf = 0, xfJf = 0;
+};
+void insertSalesHead(Database& db, const SalesHead& h);
+
+// A PJ_RK row; dqje as above.
+struct PurchaseHead {
+    QString id;
+    int djZt = 1;
+    QString dateTime, pid, pname, wName, handler, settlement, bz, user, chain, invoiceNo;
+    tp::Currency yfJe, sfJe, yhJe, yfkJe, sf, yh;
+    QString sm, thId;
+};
+void insertPurchaseHead(Database& db, const PurchaseHead& h);
+
+// ---------------------------------------------------------------- temporary documents
+
+// Retirement of the temporary document, order, held sale or waiting transfer named in `oldId` by
+// the posting `newId`:
+// - its rows of the kinds in `kinds` with SaveZT 0 (and 2 when `rejectedToo`) get SaveZT 1, or are
+//   deleted when `deleteRows` (held sales); one TempSheet_Retired row is written; a retired kind-2
+//   or kind-4 document also retires the order named in its DD_ID the same way;
+// - when nothing was retired and old_id is already retired or its rows are in another state:
+//   refused "单据[old_id]已经过账，不能重复过账！";
+// - when old_id exists nowhere (or is empty): nothing, false.
+// Answers whether something was retired.
+bool retireTemp(Database& db, const QString& oldId, const std::vector<int>& kinds, const QString& newId,
+                bool rejectedToo = false, bool deleteRows = false);
+bool isRetired(Database& db, const QString& id);
+// The DD_ID of a temporary document of kind `zt` ('' when none).
+QString tempDdId(Database& db, const QString& id, int zt);
+
+// One UseLog row with the server's time.
+void useLog(Database& db, const QString& user, const QString& content);
+
+} // namespace srv::ledger

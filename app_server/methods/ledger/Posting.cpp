@@ -1,0 +1,154 @@
+#include "Posting.h"
+#include <QSet>
+
+namespace srv::ledger {
+
+std::vector<DocLine> readLines(const tp::DataPacket& p)
+{
+    std::vector<DocLine> out;
+    out.reserve(size_t(p.rowCount()));
+    for (int r = 0; r < p.rowCount(); ++r) {
+        const Row x(p, r);
+        DocLine l;
+        l.row = r;
+        l.pid = x.text("P_ID");
+        l.ch = x.text("ch");
+        l.ys = x.text("ys");
+        l.pz = x.text("pz");
+        l.bz = x.text("bz");
+        l.unit = x.has("T_P_Unit") ? x.text("T_P_Unit") : x.text("P_Unit");
+        l.dj = x.money("dj");
+        l.sl = x.number("sl");
+        l.dzl = x.isNull("dzl") ? 1.0 : x.number("dzl", 1.0);
+        l.bh = x.integer("bh");
+        // a line with a serial number is one unit
+        if (l.serial() && l.sl > 0) l.sl = 1;
+        out.push_back(l);
+    }
+    return out;
+}
+
+void requirePositive(const std::vector<DocLine>& lines, GoodsCache& goods)
+{
+    for (const DocLine& l : lines) {
+        const Goods& g = goods.get(l.pid);
+        if (!(l.sl > 0)) refuse(QStringLiteral("商品[%1]的数量必须大于0！").arg(g.name));
+    }
+}
+
+void requireDistinctSerials(const std::vector<DocLine>& lines)
+{
+    QSet<QString> seen;
+    for (const DocLine& l : lines) {
+        if (!l.serial()) continue;
+        if (seen.contains(l.ch)) refuse(QStringLiteral("下列串号重复输入：%1").arg(l.ch));
+        seen.insert(l.ch);
+    }
+}
+
+Posting::Posting(Database& d) : db(d), goods(d), allowNegative(negativeStockAllowed(d)) {}
+
+Movement Posting::rowFor(const DocLine& l, int zt, const QString& ztsm, const QString& w) const
+{
+    Movement m;
+    m.id = id;
+    m.zt = zt;
+    m.ztsm = ztsm;
+    m.pid = l.pid;
+    m.dj = l.dj;
+    m.dzl = l.dzl;
+    m.ch = l.ch;
+    m.ys = l.ys;
+    m.pz = l.pz;
+    m.bz = l.bz;
+    m.wName = w;
+    m.wNameKcdb = wNameKcdb;
+    m.dwId = dwId;
+    m.dwName = dwName;
+    m.dateTime = dateTime;
+    m.user = user;
+    m.handler = handler;
+    m.settlement = settlement;
+    m.invoiceNo = invoiceNo;
+    m.chain = chain;
+    m.unit = l.unit;
+    return m;
+}
+
+qint64 Posting::write(Movement m, const Goods& g)
+{
+    if (m.unit.isEmpty()) m.unit = g.unit;
+    m.barcode = g.barcode;
+    if (m.zt == 4 || m.zt == 5) {
+        m.tcje = commission(g, m.sl, m.dj, m.dzl, m.cb);
+        xsCb += m.cb * m.sl;
+        if (!g.nonStock) addSold(db, m.pid, m.wName, m.sl);
+    }
+    return insertMovement(db, m);
+}
+
+Posting::Written Posting::issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard)
+{
+    const Goods& g = goods.get(l.pid);
+    Movement m = rowFor(l, zt, ztsm, w);
+    m.sl = zt == 4 ? l.sl : -l.sl;
+    m.tsl = tsl;
+    if (!g.nonStock) {
+        IssueResult r;
+        if (l.serial()) {
+            takeSerialLot(db, l.ch, w, l.pid);
+            r = stockOut(db, g, w, l.sl, false, true);
+        } else {
+            r = stockOut(db, g, w, l.sl, guard, allowNegative);
+            consumeQuantityLots(db, l.pid, w, l.sl);
+        }
+        m.cb = r.cost;
+        m.kcSl = r.after;
+    }
+    Written out;
+    out.cb = m.cb;
+    out.kcSl = m.kcSl;
+    out.autoId = write(m, g);
+    return out;
+}
+
+Posting::Written Posting::receive(const DocLine& l, int zt, const QString& ztsm, const QString& w, tp::Currency c, bool newUnit)
+{
+    const Goods& g = goods.get(l.pid);
+    Movement m = rowFor(l, zt, ztsm, w);
+    m.sl = zt == 5 ? -l.sl : l.sl;
+    if (!g.nonStock) {
+        if (l.serial()) {
+            if (inStockLot(db, l.ch) || (newUnit && onLoan(db, l.ch)))
+                refuse(QStringLiteral("串号[%1]已经在库存中，不能重复入库！").arg(l.ch));
+            if (newUnit) closeReturnableSales(db, l.ch);
+        }
+        const double after = stockIn(db, l.pid, w, l.sl, c);
+        m.cb = c;
+        m.kcSl = after;
+        m.tsl = newLotQty(l.serial(), l.sl, after);
+    }
+    Written out;
+    out.cb = m.cb;
+    out.kcSl = m.kcSl;
+    out.autoId = write(m, g);
+    return out;
+}
+
+tp::Value posted(Call& c, const QString& djid)
+{
+    c.set("djid", djid);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+bool answeredBefore(Call& c, Database& db, const Row& header)
+{
+    const QString first = postedNumber(db, header.text("Client_Key"));
+    if (first.isEmpty()) return false;
+    if (c.has("djid")) c.set("djid", first);
+    c.setMessage(QString());
+    return true;
+}
+
+} // namespace srv::ledger

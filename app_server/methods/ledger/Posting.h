@@ -1,0 +1,97 @@
+#pragma once
+// One posting at work: its document number, the header values every movement row repeats, and the
+// line operations built on Ledger.h (an issue out of a warehouse, a receipt into one). The sale,
+// purchase, stock, terminal and repair postings all write their rows through these.
+//
+// A posting method, in order (see postings_sales.cpp):
+//   Row h = headerRow(header packet); if (answeredBefore(c, db, h)) return 0;   // posting key
+//   Posting p(db); lines = readLines(...); requirePositive(lines, p.goods); requireDistinctSerials(lines);
+//   fill p.dateTime (normaliseDate), p.dwId/dwName, user, handler, settlement, invoiceNo, chain;
+//   p.id = nextNumber(db, prefix); retireTemp(db, old_id, kinds, p.id);
+//   per line p.issue(...) / p.receive(...) (or p.rowFor + p.write for a row of its own kind);
+//   insertSalesHead / insertPurchaseHead (p.xsCb is the cost of sales); insertAllocation;
+//   recomputeCustomerBalance / recomputeSupplierBalance; recordPostingKey; return posted(c, p.id).
+// A terminal sale builds its own rows: an issued line with p.issue(l, 4, "POS销售", w, q); a line
+// taken back with latestReturnableSale + reviveLatestLot + stockIn into the revived lot's warehouse
+// and p.write of a kind-4 row with negative sl; SalesHead carries the tenders and points.
+#include "Call.h"
+#include "Ledger.h"
+
+namespace srv::ledger {
+
+// A document line as the posting forms send it (document, loan and loan-return line packets).
+struct DocLine {
+    int row = 0;
+    QString pid, ch, ys, pz, bz, unit; // unit: T_P_Unit, else P_Unit ('' when the packet has neither)
+    tp::Currency dj;
+    double sl = 0;
+    double dzl = 1;                    // 1 when the packet sends none
+    qint64 bh = 0;                     // loan line (Auto_ID of its kind-15 row)
+    bool serial() const { return !ch.isEmpty(); }
+};
+
+// Reads every row of a line packet. A line with a serial number counts quantity 1.
+std::vector<DocLine> readLines(const tp::DataPacket& p);
+// Refuses a line whose quantity is not above 0 ("商品[name]的数量必须大于0！").
+void requirePositive(const std::vector<DocLine>& lines, GoodsCache& goods);
+// Refuses a serial number that stands on two lines ("下列串号重复输入：" + ch).
+void requireDistinctSerials(const std::vector<DocLine>& lines);
+
+// The header values a posting repeats on every row, and its running totals.
+class Posting {
+public:
+    explicit Posting(Database& db);
+
+    Database& db;
+    GoodsCache goods;
+    bool allowNegative;   // Sys_Setup.Fkc
+
+    QString id;           // document number
+    QString dateTime;     // normalised header rq
+    QString dwId, dwName; // party on the rows
+    QString user, handler, settlement, invoiceNo, chain;
+    QString wNameKcdb;    // transfers: the receiving warehouse on both rows
+    tp::Currency xsCb;    // Σ sl × cb of the kind-4 and kind-5 rows written
+
+    // A movement row with the header values and the line's own values (goods barcode, unit).
+    Movement rowFor(const DocLine& l, int zt, const QString& ztsm, const QString& w) const;
+
+    struct Written {
+        qint64 autoId = 0;
+        tp::Currency cb;
+        double kcSl = 0;
+    };
+
+    // An outgoing line (kinds 3, 4, 7, 9, 15, 17): the serial unit's lot in w is taken (refused when
+    // not in stock there), or the quantity lots are lowered; Stock goes down (refused when short
+    // unless Fkc, or when `guard` is false for stocktaking). Row: sl = −q (kind 4: +q), T_SL =
+    // `tsl`, cb = Part_CB before the issue (non-stock goods: 0, no stock), dj and dzl from the line.
+    Written issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard = true);
+
+    // An incoming line (kinds 1, 2, 5, 8, 10, 16) of q at unit cost c: Stock goes up (moving average),
+    // the row is a new lot (T_SL 1 for a unit, min(q, max(0, Part_SL after)) for a quantity; non-stock
+    // goods: no stock, T_SL 0, cb 0). sl = +q (kind 5: −q). A serial unit already in stock anywhere
+    // is refused "串号[ch]已经在库存中，不能重复入库！"; a `newUnit` also when it is on loan, and its
+    // returnable sale rows are closed.
+    Written receive(const DocLine& l, int zt, const QString& ztsm, const QString& w, tp::Currency c, bool newUnit);
+
+    // Inserts a prepared row, keeping xsCb and Stock.xssl for kinds 4 and 5 and filling tcje.
+    qint64 write(Movement m, const Goods& g);
+};
+
+// The answer of a posting: djid and an empty message, status 0.
+tp::Value posted(Call& c, const QString& djid);
+// A posting whose Client_Key was posted before: answers its first number (status 0) and true.
+bool answeredBefore(Call& c, Database& db, const Row& header);
+
+} // namespace srv::ledger
+
+namespace srv {
+// The families of posting methods (PostingsMethods.cpp registers them all).
+void registerSalesPostings(MethodRegistry& r);
+void registerPurchasePostings(MethodRegistry& r);
+void registerStockPostings(MethodRegistry& r);
+void registerTempPostings(MethodRegistry& r);
+void registerReversePostings(MethodRegistry& r);
+void registerPaymentPostings(MethodRegistry& r);
+} // namespace srv

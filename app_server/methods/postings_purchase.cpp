@@ -1,0 +1,227 @@
+// Purchase postings: receipt, purchase return, price protection.
+#include "ledger/Posting.h"
+#include <QSqlQuery>
+
+namespace srv {
+
+using namespace ledger;
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+void takeHeader(Posting& p, const Row& h, const QString& prefix)
+{
+    p.dateTime = normaliseDate(h.text("rq"));
+    p.dwId = h.text("ghs_id");
+    p.dwName = h.text("Ghs_Name");
+    p.user = h.text("U_name");
+    p.handler = h.text("ygmc");
+    p.settlement = h.text("fkfs");
+    p.invoiceNo = h.text("InvoiceNO");
+    p.chain = h.text("Chain_ID");
+    p.id = nextNumber(p.db, prefix);
+}
+
+PurchaseHead headOf(const Posting& p, const Row& h, int djZt, const QString& sm, int sign)
+{
+    PurchaseHead s;
+    s.id = p.id;
+    s.djZt = djZt;
+    s.dateTime = p.dateTime;
+    s.pid = p.dwId;
+    s.pname = p.dwName;
+    s.wName = h.text("ckmc");
+    s.handler = p.handler;
+    s.settlement = p.settlement;
+    s.bz = h.text("bz");
+    s.user = p.user;
+    s.chain = p.chain;
+    s.invoiceNo = p.invoiceNo;
+    const tp::Currency due = h.money("yfje"), paid = h.money("sfje"), disc = h.money("yhje");
+    s.yfJe = sign > 0 ? due : -due;
+    s.sfJe = sign > 0 ? paid : -paid;
+    s.yhJe = sign > 0 ? disc : -disc;
+    s.sf = s.sfJe;
+    s.yh = s.yhJe;
+    s.sm = sm;
+    return s;
+}
+
+void ownAllocation(Posting& p, const PurchaseHead& s, int zt)
+{
+    if (s.sfJe.isZero() && s.yhJe.isZero()) return;
+    insertAllocation(p.db, Side::Supplier, s.id, s.id, s.dateTime, s.sfJe, s.yhJe, s.settlement, zt);
+}
+
+// ---------------------------------------------------------------- receipt
+
+tp::Value receiptBody(Call& c, bool& clashed)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    // every serial number already on file, in one answer
+    QStringList clash;
+    for (const DocLine& l : lines)
+        if (l.serial() && serialOnFile(db, l.ch)) clash << l.ch;
+    if (!clash.isEmpty()) {
+        clashed = true;
+        refuse(clash.join(u','), 1);
+    }
+
+    takeHeader(p, h, QStringLiteral("RK"));
+    retireTemp(db, h.text("old_id"), {2, 22}, p.id);
+    const QString w = h.text("ckmc");
+    for (const DocLine& l : lines) {
+        p.receive(l, 2, QStringLiteral("采购入库"), w, l.dj, true);
+        db.exec(QStringLiteral("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?"), {l.dj.toDouble(), l.pid});
+    }
+    PurchaseHead s = headOf(p, h, 1, QStringLiteral("采购进货"), 1);
+    s.yfkJe = h.money("yfk");
+    deductPrepayment(db, Side::Supplier, p.dwId, p.id, s.yfkJe, p.dateTime);
+    insertPurchaseHead(db, s);
+    ownAllocation(p, s, 1);
+    recomputeSupplierBalance(db, p.dwId);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// The receipt form reads every status but −1 and 1 as posted: any other refusal answers −1.
+tp::Value saveCgjh(Call& c)
+{
+    bool clashed = false;
+    try {
+        return receiptBody(c, clashed);
+    } catch (const Call::Refusal& r) {
+        if (clashed) throw;
+        refuse(r.message, -1);
+    }
+}
+
+// ---------------------------------------------------------------- purchase return
+
+tp::Value saveCgth(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    const QString thId = h.text("TH_ID");
+    takeHeader(p, h, QStringLiteral("CT"));
+    retireTemp(db, h.text("old_id"), {3}, p.id);
+
+    if (!thId.isEmpty()) {
+        // against one receipt: only its goods, and no more than it brought in less what went back
+        const bool receipt = db.scalar(QStringLiteral("select count(*) from PJ_RK where id = ? and Dj_zt = 1 and Provide_id = ?"),
+                                       {thId, p.dwId}).toInt() > 0;
+        if (!receipt) refuse(QStringLiteral("入库单[%1]不是该供货商的入库单！").arg(thId));
+        QHash<QString, double> want;
+        for (const DocLine& l : lines) want[l.pid] += l.sl;
+        for (auto it = want.cbegin(); it != want.cend(); ++it) {
+            const Goods& g = p.goods.get(it.key());
+            const double in = db.scalar(QStringLiteral("select coalesce(sum(sl), 0) from StockChange where id = ? and zt = 2 and P_ID = ?"),
+                                        {thId, it.key()}).toDouble();
+            if (in <= kEps) refuse(QStringLiteral("商品[%1]不是入库单[%2]的商品！").arg(g.name, thId));
+            const double back = db.scalar(QStringLiteral("select coalesce(sum(-sl), 0) from StockChange where zt = 3 and P_ID = ? and id in "
+                                                         "(select id from PJ_RK where TH_ID = ? and Dj_zt = 2)"),
+                                          {it.key(), thId}).toDouble();
+            if (it.value() > in - back + kEps) refuse(QStringLiteral("商品[%1]的退货数量大于入库数量！").arg(g.name));
+        }
+    }
+
+    const QString w = h.text("ckmc");
+    for (const DocLine& l : lines) p.issue(l, 3, QStringLiteral("采购退货"), w, 0);
+    PurchaseHead s = headOf(p, h, 2, QStringLiteral("采购退货"), -1);
+    s.thId = thId;
+    insertPurchaseHead(db, s);
+    ownAllocation(p, s, 2);
+    if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_RK set TH_Zt = 1 where id = ? and Dj_zt = 1"), {thId});
+    recomputeSupplierBalance(db, p.dwId);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// ---------------------------------------------------------------- price protection
+
+tp::Value updateGhsJb(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v1"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    const tp::DataPacket& lp = c.packet("v2");
+    const QString sup = h.text("Ghs_id");
+    const tp::Currency due = h.money("yfje"), paid = h.money("sfje");
+    const bool money = h.integer("fkzt") == 1;
+    const QString fkfs = h.text("fkfs");
+    if (!partyExists(db, Side::Supplier, sup)) refuse(QStringLiteral("供货商[%1]不存在！").arg(sup));
+    if (paid > due) refuse(QStringLiteral("实付金额不能大于应付金额！"));
+    if (money && fkfs.isEmpty()) refuse(QStringLiteral("请选择付款方式！"));
+    if (money && !settlementExists(db, fkfs)) refuse(QStringLiteral("付款方式[%1]不存在！").arg(fkfs));
+    if (lp.rowCount() == 0) refuse(QStringLiteral("请选择要价保的商品！"));
+
+    // each unit: in stock, bought from this supplier (or transferred in after it was)
+    for (int r = 0; r < lp.rowCount(); ++r) {
+        const Row l(lp, r);
+        const QString ch = l.text("ch");
+        std::optional<Lot> lot = movementRow(db, l.integer("Auto_ID"));
+        bool ok = lot && !ch.isEmpty() && lot->ch == ch && lot->tsl > 0 && isInStockKind(lot->zt) && lot->pid == l.text("spid");
+        if (ok && lot->dwId != sup) {
+            ok = lot->zt == 8 &&
+                 db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and zt in (2, 16) and DW_ID = ?"), {ch, sup}).toInt() > 0;
+        }
+        if (!ok) refuse(QStringLiteral("串号[%1]不是从该供货商购进的在库商品，不能价保！").arg(ch));
+    }
+
+    const QString id = nextNumber(db, QStringLiteral("JB"));
+    const QString t = now();
+    for (int r = 0; r < lp.rowCount(); ++r) {
+        const Row l(lp, r);
+        db.exec(QStringLiteral("insert into ghsjb (djid, rq, dw_id, dw_name, ygmc, yfje, sfje, fkfs, bz, u_name, zfzt, p_id, ys, ch, dj, dj1, spbz) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {id, t, sup, h.text("Ghs_Name"), h.text("ygmc"), due.toDouble(), paid.toDouble(), fkfs, h.text("bz"),
+                 h.text("U_Name"), money ? 1 : 2, l.text("spid"), l.text("ys"), l.text("ch"), l.money("dj").toDouble(),
+                 l.money("dj1").toDouble(), l.text("bz")});
+    }
+    PurchaseHead s;
+    s.id = id;
+    s.djZt = 3;
+    s.dateTime = t;
+    s.pid = sup;
+    s.pname = h.text("Ghs_Name");
+    s.handler = h.text("ygmc");
+    s.bz = h.text("bz");
+    s.user = h.text("U_Name");
+    s.sm = QStringLiteral("供货商价保");
+    if (money) {
+        // the supplier pays the difference: money into the account, no balance change
+        s.settlement = fkfs;
+        s.sf = -paid;
+    } else {
+        // credited to the shop's prepayment with the supplier
+        s.sfJe = paid;
+    }
+    insertPurchaseHead(db, s);
+    recomputeSupplierBalance(db, sup);
+    recordPostingKey(db, h.text("Client_Key"), id);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+} // namespace
+
+void registerPurchasePostings(MethodRegistry& r)
+{
+    r.add("Save_cgjh", saveCgjh, true);
+    r.add("Save_cgth", saveCgth, true);
+    r.add("Update_GhsJb", updateGhsJb, true);
+}
+
+} // namespace srv

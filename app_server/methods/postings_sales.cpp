@@ -1,0 +1,313 @@
+// Sales postings: wholesale sale, sales return, exchange, goods loan, loan return, loan-to-sale.
+#include "ledger/Posting.h"
+#include <QSqlQuery>
+#include <cmath>
+
+namespace srv {
+
+using namespace ledger;
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+// Header values every sales posting repeats on its rows.
+void takeHeader(Posting& p, const Row& h, const QString& prefix)
+{
+    p.dateTime = normaliseDate(h.text("rq"));
+    p.dwId = h.text("ghs_id");
+    p.dwName = h.text("Ghs_Name");
+    p.user = h.text("U_name");
+    p.handler = h.text("ygmc");
+    p.settlement = h.text("fkfs");
+    p.invoiceNo = h.text("InvoiceNO");
+    p.chain = h.text("Chain_ID");
+    p.id = nextNumber(p.db, prefix);
+}
+
+SalesHead headOf(const Posting& p, const Row& h, int djZt, const QString& sm, int sign)
+{
+    SalesHead s;
+    s.id = p.id;
+    s.djZt = djZt;
+    s.dateTime = p.dateTime;
+    s.cid = p.dwId;
+    s.cname = p.dwName;
+    s.wName = h.text("ckmc");
+    s.handler = p.handler;
+    s.settlement = p.settlement;
+    s.bz = h.text("bz");
+    s.user = p.user;
+    s.chain = p.chain;
+    s.invoiceNo = p.invoiceNo;
+    const tp::Currency due = h.money("yfje"), paid = h.money("sfje"), disc = h.money("yhje");
+    s.ysJe = sign > 0 ? due : -due;
+    s.ssJe = sign > 0 ? paid : -paid;
+    s.yhJe = sign > 0 ? disc : -disc;
+    s.ss = s.ssJe;
+    s.yh = s.yhJe;
+    s.xsCb = p.xsCb;
+    s.sm = sm;
+    return s;
+}
+
+// The amount paid and the discount given at posting as the document's own allocation.
+void ownAllocation(Posting& p, const SalesHead& s, int zt)
+{
+    if (s.ssJe.isZero() && s.yhJe.isZero()) return;
+    insertAllocation(p.db, Side::Customer, s.id, s.id, s.dateTime, s.ssJe, s.yhJe, s.settlement, zt);
+}
+
+// A returned line: takes back what the customer bought (the unit's returnable sale row, or the
+// quantity of the customer's sale rows of the goods, newest first) and books it into `w` at the
+// cost of those sale rows. `thId` restricts the match to one sale (or exchange).
+void returnLine(Posting& p, const DocLine& l, const QString& w, const QString& thId, const QString& ztsm)
+{
+    const Goods& g = p.goods.get(l.pid);
+    const QString party = p.dwId;
+    QString cond = QStringLiteral("zt = 4 and DW_ID = ?");
+    QVariantList binds{party};
+    if (!thId.isEmpty()) {
+        cond += QStringLiteral(" and id = ?");
+        binds << thId;
+    }
+    tp::Currency cost;
+    if (l.serial()) {
+        QVariantList b = binds;
+        b.prepend(l.ch);
+        QSqlQuery q = p.db.exec(QStringLiteral("select Auto_ID, cb, P_ID from StockChange where ch = ? and %1 and T_SL > 0 "
+                                               "order by Auto_ID desc limit 1")
+                                    .arg(cond),
+                                b);
+        if (!q.next()) {
+            q.finish();
+            const bool sold = p.db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and %1").arg(cond), b).toInt() > 0;
+            if (sold) refuse(QStringLiteral("串号[%1]已经退货，不能重复退货！").arg(l.ch));
+            if (!thId.isEmpty()) refuse(QStringLiteral("串号[%1]不是销售单[%2]的商品，不能退货！").arg(l.ch, thId));
+            refuse(QStringLiteral("串号[%1]不是该客户购买的商品，不能退货！").arg(l.ch));
+        }
+        const qint64 sale = q.value(0).toLongLong();
+        cost = tp::Currency::fromDouble(q.value(1).toDouble());
+        if (q.value(2).toString() != l.pid) refuse(QStringLiteral("串号[%1]不是商品[%2]，不能退货！").arg(l.ch, g.name));
+        q.finish();
+        QSqlQuery u = p.db.exec(QStringLiteral("update StockChange set T_SL = 0 where Auto_ID = ? and T_SL > 0"), {sale});
+        if (u.numRowsAffected() != 1) refuse(QStringLiteral("串号[%1]已经退货，不能重复退货！").arg(l.ch));
+    } else {
+        QVariantList b = binds;
+        b.prepend(l.pid);
+        QSqlQuery q = p.db.exec(QStringLiteral("select Auto_ID, T_SL, cb from StockChange where P_ID = ? and ch = '' and %1 "
+                                               "and T_SL > 0 order by Auto_ID desc")
+                                    .arg(cond),
+                                b);
+        struct Take { qint64 id; double left; };
+        std::vector<Take> takes;
+        double need = l.sl, costSum = 0;
+        while (need > kEps && q.next()) {
+            const double t = q.value(1).toDouble();
+            const double take = std::min(t, need);
+            takes.push_back({q.value(0).toLongLong(), t - take});
+            costSum += take * q.value(2).toDouble();
+            need -= take;
+        }
+        q.finish();
+        if (need > kEps) refuse(QStringLiteral("商品[%1]的退货数量大于销售数量！").arg(g.name));
+        for (const Take& t : takes) p.db.exec(QStringLiteral("update StockChange set T_SL = ? where Auto_ID = ?"), {t.left, t.id});
+        cost = tp::Currency::fromDouble(costSum / l.sl);
+    }
+    p.receive(l, 5, ztsm, w, cost, false);
+}
+
+// ---------------------------------------------------------------- wholesale sale
+
+tp::Value savePfXs(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    takeHeader(p, h, QStringLiteral("CK"));
+    retireTemp(db, h.text("old_id"), {4, 44}, p.id);
+
+    const QString w = h.text("ckmc");
+    for (const DocLine& l : lines) p.issue(l, 4, QStringLiteral("商品销售"), w, l.sl);
+
+    SalesHead s = headOf(p, h, 1, QStringLiteral("销售出库"), 1);
+    s.yfkJe = h.money("yfk");
+    s.hkDate = h.text("HK_Date_Time");
+    deductPrepayment(db, Side::Customer, p.dwId, p.id, s.yfkJe, p.dateTime);
+    insertSalesHead(db, s);
+    ownAllocation(p, s, 1);
+    recomputeCustomerBalance(db, p.dwId);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// ---------------------------------------------------------------- sales return
+
+tp::Value saveXsTh(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    const QString oldId = h.text("old_id");
+    QString thId = h.text("TH_ID");
+    // a temporary return reopened from the register keeps the sale it is against in DD_ID
+    if (thId.isEmpty() && !oldId.isEmpty()) thId = tempDdId(db, oldId, 5);
+    takeHeader(p, h, QStringLiteral("XT"));
+    retireTemp(db, oldId, {5}, p.id);
+
+    const QString w = h.text("ckmc");
+    for (const DocLine& l : lines) returnLine(p, l, w, thId, QStringLiteral("销售退货"));
+
+    SalesHead s = headOf(p, h, 2, QStringLiteral("销售退货"), -1);
+    s.thId = thId;
+    insertSalesHead(db, s);
+    ownAllocation(p, s, 2);
+    if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_CK set th_zt = 1 where id = ? and Dj_zt = 1"), {thId});
+    recomputeCustomerBalance(db, p.dwId);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// ---------------------------------------------------------------- exchange
+
+tp::Value updateXshh(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v1"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> back = readLines(c.packet("v2"));
+    std::vector<DocLine> out = readLines(c.packet("v3"));
+    requirePositive(back, p.goods);
+    requirePositive(out, p.goods);
+    requireDistinctSerials(back);
+    requireDistinctSerials(out);
+    takeHeader(p, h, QStringLiteral("HH"));
+
+    // taken back first, so a unit returned and issued again from the same warehouse works
+    const QString wBack = h.text("ckmc_t"), wOut = h.text("ckmc_s");
+    for (const DocLine& l : back) returnLine(p, l, wBack, QString(), QStringLiteral("换货退回"));
+    for (const DocLine& l : out) p.issue(l, 4, QStringLiteral("换货换出"), wOut, l.sl);
+
+    SalesHead s = headOf(p, h, 1, QStringLiteral("销售换货"), 1);
+    insertSalesHead(db, s);
+    ownAllocation(p, s, 1);
+    recomputeCustomerBalance(db, p.dwId);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// ---------------------------------------------------------------- loans
+
+tp::Value updateKhjh(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    takeHeader(p, h, QStringLiteral("JH"));
+    p.settlement.clear();
+    p.invoiceNo = h.text("bz");
+
+    const QString w = h.text("ckmc");
+    for (const DocLine& l : lines) p.issue(l, 15, QStringLiteral("客户借货"), w, l.sl);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// The customer's open loan line a return or loan-to-sale line names in `bh`; its T_SL is lowered by
+// the line's quantity (conditionally, so two postings cannot end the same loan twice).
+Lot endLoan(Posting& p, const DocLine& l, bool sale)
+{
+    const Goods& g = p.goods.get(l.pid);
+    std::optional<Lot> loan = movementRow(p.db, l.bh);
+    if (!loan || loan->zt != 15 || loan->dwId != p.dwId || loan->pid != l.pid || loan->ch != l.ch || loan->tsl <= kEps)
+        refuse(QStringLiteral("借货记录[%1]不是该客户未还的借货（商品[%2]%3）！")
+                   .arg(l.bh)
+                   .arg(g.name, l.ch.isEmpty() ? QString() : QStringLiteral("，串号[%1]").arg(l.ch)));
+    const QString tooMuch = sale ? QStringLiteral("商品[%1]的销售数量大于借出数量！") : QStringLiteral("商品[%1]的还货数量大于借出数量！");
+    if (l.sl > loan->tsl + kEps) refuse(tooMuch.arg(g.name));
+    QSqlQuery u = p.db.exec(QStringLiteral("update StockChange set T_SL = T_SL - ? where Auto_ID = ? and T_SL + 0.000000001 >= ?"),
+                            {l.sl, l.bh, l.sl});
+    if (u.numRowsAffected() != 1) refuse(tooMuch.arg(g.name));
+    return *loan;
+}
+
+tp::Value updateKhhh(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    takeHeader(p, h, QStringLiteral("HR"));
+    p.settlement.clear();
+    p.invoiceNo = h.text("bz");
+
+    for (DocLine l : lines) {
+        const Lot loan = endLoan(p, l, false);
+        // back into the warehouse it was lent from, at the loan's price and cost
+        l.dj = loan.dj;
+        p.receive(l, 16, QStringLiteral("客户还货"), loan.wName, loan.cb, false);
+    }
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+tp::Value saveJzXs(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    takeHeader(p, h, QStringLiteral("CK"));
+
+    for (const DocLine& l : lines) {
+        const Lot loan = endLoan(p, l, true);
+        const Goods& g = p.goods.get(l.pid);
+        // the goods left the warehouse with the loan: a sale row without stock effect
+        Movement m = p.rowFor(l, 4, QStringLiteral("借货转销售"), loan.wName);
+        m.sl = l.sl;
+        m.tsl = l.sl;
+        m.cb = loan.cb;
+        m.kcSl = g.nonStock ? 0 : stockLevel(db, l.pid, loan.wName).qty;
+        p.write(m, g);
+    }
+
+    SalesHead s = headOf(p, h, 1, QStringLiteral("借货转销售"), 1);
+    insertSalesHead(db, s);
+    ownAllocation(p, s, 1);
+    recomputeCustomerBalance(db, p.dwId);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+} // namespace
+
+void registerSalesPostings(MethodRegistry& r)
+{
+    r.add("Save_PfXs", savePfXs, true);
+    r.add("Save_XsTh", saveXsTh, true);
+    r.add("Update_Xshh", updateXshh, true);
+    r.add("Update_Khjh", updateKhjh, true);
+    r.add("Update_Khhh", updateKhhh, true);
+    r.add("Save_JzXs", saveJzXs, true);
+}
+
+} // namespace srv

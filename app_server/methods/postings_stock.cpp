@@ -1,0 +1,161 @@
+// Stock postings: loss, gain, transfer, stocktaking.
+#include "ledger/Posting.h"
+#include <QSqlQuery>
+
+namespace srv {
+
+using namespace ledger;
+
+namespace {
+
+// Stock documents have no party and no settlement; the header remark goes to InvoiceNO.
+void takeHeader(Posting& p, const Row& h)
+{
+    p.dateTime = normaliseDate(h.text("rq"));
+    p.user = h.text("U_name");
+    p.handler = h.text("ygmc");
+    p.invoiceNo = h.text("bz");
+    p.chain = h.text("Chain_ID");
+}
+
+tp::Value saveKcBs(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    takeHeader(p, h);
+    p.id = nextNumber(db, QStringLiteral("BS"));
+    const QString w = h.text("ckmc");
+    for (const DocLine& l : lines) p.issue(l, 9, QStringLiteral("商品报损"), w, 0);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+tp::Value saveKcBy(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    takeHeader(p, h);
+    p.id = nextNumber(db, QStringLiteral("BY"));
+    const QString w = h.text("ckmc");
+    for (const DocLine& l : lines) p.receive(l, 10, QStringLiteral("商品报溢"), w, l.dj, true);
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// A transfer, also the approval of a waiting transfer named in old_id.
+tp::Value saveKcDb(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    Posting p(db);
+    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    const QString from = h.text("ckmc"), to = h.text("ckmc1");
+    if (from == to) refuse(QStringLiteral("发货仓库与收货仓库不能相同！"));
+    for (const QString& w : {from, to})
+        if (!warehouseExists(db, w)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
+    requirePositive(lines, p.goods);
+    requireDistinctSerials(lines);
+    takeHeader(p, h);
+    p.wNameKcdb = to;
+    p.id = nextNumber(db, QStringLiteral("DB"));
+    retireTemp(db, h.text("old_id"), {78}, p.id, true);
+    for (const DocLine& l : lines) {
+        const Posting::Written out = p.issue(l, 7, QStringLiteral("调拔出库"), from, 0);
+        // the receiving side takes the sender's average cost
+        p.receive(l, 8, QStringLiteral("调拔入库"), to, out.cb, false);
+    }
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+// A stocktaking: the differences against the book quantities of the sheet as one loss and one
+// gain document, and the history rows of the sheet under the stocktaking number.
+tp::Value saveKcPd(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    if (answeredBefore(c, db, h)) return qint32(0);
+    const tp::DataPacket& lp = c.packet("v1");
+    Posting p(db);
+    takeHeader(p, h);
+    p.invoiceNo = QStringLiteral("库存盘点");
+    const QString w = h.text("ckmc");
+
+    std::vector<DocLine> losses, gains;
+    for (int r = 0; r < lp.rowCount(); ++r) {
+        const Row x(lp, r);
+        DocLine l;
+        l.row = r;
+        l.pid = x.text("P_ID");
+        l.ch = x.text("ch");
+        l.ys = x.text("ys");
+        l.bz = x.text("bz");
+        l.unit = x.text("dw");
+        l.dj = x.money("kccb");
+        l.dzl = 1;
+        p.goods.get(l.pid);
+        const double book = x.number("kcsl"), counted = x.number("pdsl");
+        if (l.serial()) {
+            // a unit not found is a loss while it is still here; a unit that left meanwhile is not
+            if (counted == 0 && inStockLot(db, l.ch, w)) {
+                l.sl = 1;
+                losses.push_back(l);
+            }
+            continue;
+        }
+        const double d = counted - book;
+        if (d < 0) {
+            l.sl = -d;
+            losses.push_back(l);
+        } else if (d > 0) {
+            l.sl = d;
+            gains.push_back(l);
+        }
+    }
+    if (!losses.empty()) {
+        p.id = nextNumber(db, QStringLiteral("BS"));
+        for (const DocLine& l : losses) p.issue(l, 9, QStringLiteral("盘点报损"), w, 0, false);
+    }
+    if (!gains.empty()) {
+        p.id = nextNumber(db, QStringLiteral("BY"));
+        for (const DocLine& l : gains) {
+            const StockLevel s = stockLevel(db, l.pid, w);
+            p.receive(l, 10, QStringLiteral("盘点报溢"), w, s.cost > tp::Currency() ? s.cost : l.dj, false);
+        }
+    }
+
+    const QString pd = nextNumber(db, QStringLiteral("PD"));
+    const QString t = now();
+    for (int r = 0; r < lp.rowCount(); ++r) {
+        const Row x(lp, r);
+        db.exec(QStringLiteral("insert into StockPD (PD_ID, PDZT, Date_Time, W_Name, U_Name, Personnel_Name, Chain_ID, P_ID, Part_SL, "
+                               "Part_cb, pd_sl, zt, ch) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+                {pd, t, w, p.user, p.handler, p.chain, x.text("P_ID"), x.number("kcsl"), x.money("kccb").toDouble(),
+                 x.number("pdsl"), x.text("ch")});
+    }
+    recordPostingKey(db, h.text("Client_Key"), pd);
+    return posted(c, pd);
+}
+
+} // namespace
+
+void registerStockPostings(MethodRegistry& r)
+{
+    r.add("Save_KcBs", saveKcBs, true);
+    r.add("Save_KcBy", saveKcBy, true);
+    r.add("Save_KcDb", saveKcDb, true);
+    r.add("Save_KcPd", saveKcPd, true);
+}
+
+} // namespace srv
