@@ -277,7 +277,8 @@ std::vector<TableDef> buildCatalogue()
                  {"id"},
                  {{"ix_PJ_CK_Date_Time", {"Date_Time"}},
                   {"ix_PJ_CK_C_id", {"C_id"}},
-                  {"ix_PJ_CK_Dj_zt", {"Dj_zt"}}}});
+                  {"ix_PJ_CK_Dj_zt", {"Dj_zt"}},
+                  {"ix_PJ_CK_Settlement", {"Settlement"}}}});
 
     // Purchase returns are stored negative, SF included. TH_ID: the receipt a return was posted against.
     t.push_back({"PJ_RK",
@@ -288,7 +289,8 @@ std::vector<TableDef> buildCatalogue()
                   mo("SF"),              mo("yh"),             flag("TH_Zt"),         tx("rk_jrrq", 50),
                   tx("sm", 255),         mo("dqje"),           tx("TH_ID", 20)},
                  {"id"},
-                 {{"ix_PJ_RK_Date_Time", {"Date_Time"}}, {"ix_PJ_RK_Provide_id", {"Provide_id"}}}});
+                 {{"ix_PJ_RK_Date_Time", {"Date_Time"}}, {"ix_PJ_RK_Provide_id", {"Provide_id"}},
+                  {"ix_PJ_RK_Settlement", {"Settlement"}}}});
 
     // T_P_Unit and T_P_Tm of the history are PartBasic's, not columns here.
     t.push_back({"StockPD",
@@ -540,7 +542,8 @@ QString sqlString(const QString& s)
 
 } // namespace
 
-int schemaVersion() { return 2; }
+// 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method
+int schemaVersion() { return 3; }
 
 const std::vector<TableDef>& schemaTables()
 {

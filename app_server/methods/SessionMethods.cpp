@@ -106,7 +106,7 @@ tp::Value insertLogSys(Call& c)
 // The unit price actually charged on the party's latest sale of the goods; 0 when none.
 tp::Value getZjsj(Call& c)
 {
-    QSqlQuery q = c.db().exec(QStringLiteral("select dj, dzl from StockChange where zt=4 and P_ID=? and DW_ID=? order by Auto_ID desc limit 1"),
+    QSqlQuery q = c.db().exec(QStringLiteral("select dj, dzl from StockChange where zt=4 and sl>0 and P_ID=? and DW_ID=? order by Auto_ID desc limit 1"),
                               {c.str("P_id"), c.str("C_id")});
     tp::Currency price;
     if (q.next()) {
