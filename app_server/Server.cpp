@@ -156,6 +156,8 @@ QByteArray Session::dispatch(const tp::Message& m)
         result = qint32(-1);
     } else {
         Database* txDb = nullptr;
+        // the message always belongs to this call, never to an earlier one
+        call.setMessage(QString());
         try {
             if (entry->writes) {
                 txDb = &call.db();

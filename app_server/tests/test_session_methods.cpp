@@ -157,6 +157,19 @@ TEST_P(SessionMethods, NotYetProvidedMethodsAnswerNonZeroWithAMessage)
     EXPECT_EQ(dzl, tp::Currency::fromInt(1));
 }
 
+TEST_P(SessionMethods, MessageOfAnEarlierCallNeverComesBack)
+{
+    TestServer ts(GetParam());
+    QString msg = QStringLiteral("前一次调用的提示");
+    tp::OleVariant v;
+    ASSERT_EQ(ts.proxy().GetSearchData(ts.account(), msg, "select 1 as a", v), 0);
+    EXPECT_TRUE(msg.isEmpty());
+    msg = QStringLiteral("前一次调用的提示");
+    QString sent = msg;
+    ASSERT_EQ(ts.proxy().InsertLog_Sys(ts.account(), msg, "x", "admin"), 0);
+    EXPECT_NE(msg, sent);
+}
+
 TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
 {
     TestServer ts(GetParam());
