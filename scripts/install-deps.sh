@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev sqlite3 libpq-dev libicu-dev
   postgresql postgresql-client
-  fonts-noto-cjk libxlsxwriter-dev xvfb xauth
+  fonts-noto-cjk qt6-translations-l10n libxlsxwriter-dev xvfb xauth
 )
 
 missing=()

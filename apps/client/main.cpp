@@ -1,0 +1,27 @@
+// The back-office client.
+#include "F_Main.h"
+#include "TDM.h"
+#include "U_Public_Setup.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tavrix_Pelmo_Client"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    if (!U_Public::CheckSingleInstance(QStringLiteral("Tavrix_Pelmo1"))) return 0;
+
+    TDM dm;
+    TForm1 form;
+    form.FormCreate();
+    if (U_Public::ProgramEnding()) return 0;
+    form.showMaximized();
+    return app.exec();
+}

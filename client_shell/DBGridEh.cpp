@@ -1,0 +1,780 @@
+#include "DBGridEh.h"
+
+#include "MsgService.h"
+#include "U_Public_Net.h"
+#include "protocol/Exception.h"
+#include "protocol/IniFile.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+
+const QChar kLevelSep = QLatin1Char('|');
+
+QString topTitle(const QString& t) { return t.section(kLevelSep, 0, 0); }
+QString bottomTitle(const QString& t) { return t.contains(kLevelSep) ? t.section(kLevelSep, 1) : t; }
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// Titles: plain, or on two levels where columns with the same upper title share one band.
+
+class GridHeaderView : public QHeaderView {
+public:
+    explicit GridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    bool twoLevel() const
+    {
+        const QAbstractItemModel* m = model();
+        if (!m) return false;
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (m->headerData(i, Qt::Horizontal).toString().contains(kLevelSep)) return true;
+        return false;
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        s.setHeight(std::max(s.height(), 18));
+        if (twoLevel()) s.setHeight(s.height() * 2);
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid()) return;
+        if (!twoLevel()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        const QString title = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+        if (!title.contains(kLevelSep)) {
+            paintPart(painter, rect, logicalIndex, title, true);
+            return;
+        }
+        const int half = rect.height() / 2;
+        // the band over every neighbouring shown column with the same upper title
+        const QString top = topTitle(title);
+        const int v = visualIndex(logicalIndex);
+        auto sameGroup = [&](int visual) {
+            const QString t = model()->headerData(this->logicalIndex(visual), Qt::Horizontal).toString();
+            return t.contains(kLevelSep) && topTitle(t) == top;
+        };
+        // hidden columns inside the group do not split the band
+        int first = v, last = v;
+        for (int k = v - 1; k >= 0; --k) {
+            if (isSectionHidden(this->logicalIndex(k))) continue;
+            if (!sameGroup(k)) break;
+            first = k;
+        }
+        for (int k = v + 1; k < count(); ++k) {
+            if (isSectionHidden(this->logicalIndex(k))) continue;
+            if (!sameGroup(k)) break;
+            last = k;
+        }
+        const int x0 = sectionViewportPosition(this->logicalIndex(first));
+        const int lastLogical = this->logicalIndex(last);
+        const int x1 = sectionViewportPosition(lastLogical) + sectionSize(lastLogical);
+        const QRect band(x0, rect.top(), x1 - x0, half);
+        paintPart(painter, band, -1, top, false);
+        paintPart(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half), logicalIndex,
+                  bottomTitle(title), true);
+    }
+
+private:
+    void paintPart(QPainter* painter, const QRect& r, int logicalIndex, const QString& text, bool withIndicator) const
+    {
+        QStyleOptionHeader opt;
+        opt.initFrom(this);
+        opt.rect = r;
+        opt.section = std::max(0, logicalIndex);
+        opt.text = text;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.orientation = Qt::Horizontal;
+        opt.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+        if (isEnabled()) opt.state |= QStyle::State_Enabled;
+        opt.position = QStyleOptionHeader::Middle;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        if (withIndicator && logicalIndex >= 0 && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                             : QStyleOptionHeader::SortUp;
+        painter->save();
+        painter->setClipRect(r, Qt::IntersectClip);
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    }
+};
+
+// ------------------------------------------------------------------------------------------------
+// The footer row under the rows, following the columns' positions and widths.
+
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DBGridEh* grid) : QWidget(grid), m_grid(grid) { setAutoFillBackground(false); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QPalette pal = m_grid->palette();
+        p.fillRect(rect(), pal.color(QPalette::Button));
+        QHeaderView* h = m_grid->horizontalHeader();
+        const int offset = m_grid->viewport()->geometry().left() - geometry().left();
+        const QRect cells(offset, 0, width() - offset, height());
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setClipRect(cells);
+        const QFontMetrics fm(m_grid->font());
+        for (int v = 0; v < h->count(); ++v) {
+            const int logical = h->logicalIndex(v);
+            if (h->isSectionHidden(logical)) continue;
+            const int x = offset + h->sectionViewportPosition(logical);
+            const int w = h->sectionSize(logical);
+            if (x + w < offset || x > width()) continue;
+            const QRect cell(x, 0, w, height());
+            p.setPen(pal.color(QPalette::Mid));
+            p.drawLine(cell.topRight(), cell.bottomRight());
+            const QString field = m_grid->dataModel() ? m_grid->dataModel()->fieldAt(logical) : QString();
+            const QString text = m_grid->footerText(field);
+            if (text.isEmpty()) continue;
+            const FooterValueType t = m_grid->footerType(field);
+            const Qt::Alignment align = (t == FooterValueType::StaticText ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+            p.setPen(pal.color(QPalette::ButtonText));
+            p.drawText(cell.adjusted(3, 0, -3, 0), int(align), fm.elidedText(text, Qt::ElideRight, w - 6));
+        }
+    }
+
+private:
+    DBGridEh* m_grid;
+};
+
+// ------------------------------------------------------------------------------------------------
+
+DBGridEh::DBGridEh(QWidget* parent) : QTableView(parent)
+{
+    m_header = new GridHeaderView(this);
+    setHorizontalHeader(m_header);
+    m_header->setSectionsClickable(true);
+    m_header->setHighlightSections(false);
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+    // fixed row heights: nothing is measured per row, also with very many rows
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setWordWrap(false);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        // a hidden section reports size 0: remember the width it had for when it is shown again
+        if (newSize > 0 && m_model) m_knownWidths.insert(m_model->fieldAt(logical).toLower(), newSize);
+        m_footer->update();
+    });
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] { m_footer->update(); });
+    connect(m_header, &QHeaderView::geometriesChanged, this, [this] { placeFooter(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_footer->update(); });
+}
+
+DBGridEh::~DBGridEh() = default;
+
+void DBGridEh::setDataSet(tp::ClientDataSet* ds)
+{
+    if (m_model && dataSet() == ds) return;
+    if (m_model) {
+        disconnect(m_model, nullptr, this, nullptr);
+        if (m_model->dataSet()) disconnect(m_model->dataSet(), nullptr, this, nullptr);
+    }
+    tp::DataSetModel* old = m_model;
+    m_model = ds ? new tp::DataSetModel(ds, this) : nullptr;
+    if (m_model) {
+        m_model->setReadOnly(m_readOnly);
+        for (auto it = m_titles.cbegin(); it != m_titles.cend(); ++it) m_model->setColumnTitle(it.key(), it.value());
+        if (!m_columns.isEmpty()) m_model->setColumns(m_columns);
+    }
+    setModel(m_model);
+    delete old;
+    m_marker = SortMarker::None;
+    m_sortField.clear();
+    if (!m_model) {
+        invalidateFooters();
+        return;
+    }
+    m_model->bindSelectionModel(selectionModel());
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DBGridEh::onModelAboutToReset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGridEh::onModelReset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGridEh::invalidateFooters);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DBGridEh::invalidateFooters);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DBGridEh::invalidateFooters);
+    connect(ds, &tp::ClientDataSet::afterPost, this, &DBGridEh::invalidateFooters);
+    for (auto it = m_initialWidths.cbegin(); it != m_initialWidths.cend(); ++it) setFieldColumnWidth(it.key(), it.value());
+    if (!m_pending.isEmpty() && m_header->count() > 0) {
+        applyLayout(m_pending);
+        m_pending.clear();
+    }
+    updateSortIndicator();
+    invalidateFooters();
+}
+
+tp::ClientDataSet* DBGridEh::dataSet() const { return m_model ? m_model->dataSet() : nullptr; }
+
+// ---------------------------------------------------------------- columns
+
+void DBGridEh::addColumn(const QString& field, const QString& title, int width)
+{
+    m_columns.append(field);
+    if (width > 0) m_initialWidths.insert(field.toLower(), width);
+    if (!title.isEmpty()) m_titles.insert(field.toLower(), title);
+    if (!m_model) return;
+    if (!title.isEmpty()) m_model->setColumnTitle(field, title);
+    m_model->setColumns(m_columns);
+    if (width > 0) setFieldColumnWidth(field, width);
+}
+
+void DBGridEh::clearColumns()
+{
+    m_columns.clear();
+    m_initialWidths.clear();
+    m_titles.clear();
+    if (m_model) m_model->setColumns({});
+}
+
+QStringList DBGridEh::columnFields() const
+{
+    QStringList out;
+    if (!m_model) return out;
+    for (int v = 0; v < m_header->count(); ++v) out.append(m_model->fieldAt(m_header->logicalIndex(v)));
+    return out;
+}
+
+QStringList DBGridEh::visibleColumnFields() const
+{
+    QStringList out;
+    if (!m_model) return out;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int l = m_header->logicalIndex(v);
+        if (!m_header->isSectionHidden(l)) out.append(m_model->fieldAt(l));
+    }
+    return out;
+}
+
+int DBGridEh::logicalColumn(const QString& field) const { return m_model ? m_model->columnOf(field) : -1; }
+
+QString DBGridEh::columnTitle(const QString& field) const { return m_model ? m_model->columnTitle(field) : field; }
+
+void DBGridEh::setColumnTitle(const QString& field, const QString& title)
+{
+    m_titles.insert(field.toLower(), title);
+    if (m_model) m_model->setColumnTitle(field, title);
+    m_header->updateGeometry();
+    updateGeometries();
+}
+
+void DBGridEh::setColumnVisible(const QString& field, bool visible)
+{
+    const int c = logicalColumn(field);
+    if (c >= 0) m_header->setSectionHidden(c, !visible);
+    m_footer->update();
+}
+
+bool DBGridEh::isColumnVisible(const QString& field) const
+{
+    const int c = logicalColumn(field);
+    return c >= 0 && !m_header->isSectionHidden(c);
+}
+
+void DBGridEh::setFieldColumnWidth(const QString& field, int width)
+{
+    const int c = logicalColumn(field);
+    if (c >= 0 && width > 0) m_header->resizeSection(c, width);
+}
+
+int DBGridEh::fieldColumnWidth(const QString& field) const
+{
+    const int c = logicalColumn(field);
+    if (c < 0) return 0;
+    const int w = m_header->sectionSize(c);
+    if (w > 0) return w;
+    return m_knownWidths.value(field.toLower(), m_header->defaultSectionSize());
+}
+
+QString DBGridEh::cellText(int row, const QString& field) const
+{
+    if (!m_model) return QString();
+    const int c = logicalColumn(field);
+    if (c < 0) return QString();
+    const QModelIndex idx = m_model->index(row, c);
+    const QVariant check = m_model->data(idx, Qt::CheckStateRole);
+    if (check.isValid()) return check.toInt() == Qt::Checked ? QStringLiteral("√") : QString();
+    return m_model->data(idx, Qt::DisplayRole).toString();
+}
+
+bool DBGridEh::twoLevelTitles() const { return m_header->twoLevel(); }
+
+// ---------------------------------------------------------------- layout snapshot across reloads
+
+QList<DBGridEh::LayoutEntry> DBGridEh::captureLayout() const
+{
+    QList<LayoutEntry> out;
+    if (!m_model) return out;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int l = m_header->logicalIndex(v);
+        const QString f = m_model->fieldAt(l);
+        if (f.isEmpty()) continue;
+        out.append({f, fieldColumnWidth(f), !m_header->isSectionHidden(l)});
+    }
+    return out;
+}
+
+void DBGridEh::applyLayout(const QList<LayoutEntry>& layout)
+{
+    if (!m_model) return;
+    int target = 0;
+    for (const LayoutEntry& e : layout) {
+        const int l = logicalColumn(e.field);
+        if (l < 0) continue;
+        const int from = m_header->visualIndex(l);
+        if (from != target) m_header->moveSection(from, target);
+        ++target;
+        if (e.width > 0) {
+            m_header->setSectionHidden(l, false);
+            m_header->resizeSection(l, e.width);
+        }
+        m_header->setSectionHidden(l, !e.visible);
+    }
+}
+
+void DBGridEh::onModelAboutToReset()
+{
+    if (m_header->count() > 0) m_snapshot = captureLayout();
+}
+
+void DBGridEh::onModelReset()
+{
+    if (!m_pending.isEmpty() && m_header->count() > 0) {
+        applyLayout(m_pending);
+        m_pending.clear();
+    } else {
+        applyLayout(m_snapshot);
+    }
+    // a new answer drops the sort: Select_SQL clears the index
+    if (!m_inSort && m_marker != SortMarker::None) {
+        const tp::ClientDataSet* ds = dataSet();
+        if (!ds || ds->IndexName().compare(QLatin1String("px"), Qt::CaseInsensitive) != 0) {
+            m_marker = SortMarker::None;
+            m_sortField.clear();
+            updateSortIndicator();
+        }
+    }
+    invalidateFooters();
+    updateGeometries();
+}
+
+// ---------------------------------------------------------------- footers
+
+void DBGridEh::setFooter(const QString& field, FooterValueType type, const QString& text)
+{
+    if (type == FooterValueType::None) m_footers.remove(field.toLower());
+    else m_footers.insert(field.toLower(), {type, text});
+    updateGeometries();
+    invalidateFooters();
+}
+
+FooterValueType DBGridEh::footerType(const QString& field) const
+{
+    const auto it = m_footers.constFind(field.toLower());
+    return it == m_footers.cend() ? FooterValueType::None : it->type;
+}
+
+QString DBGridEh::footerText(const QString& field) const
+{
+    if (m_footersStale) recomputeFooters();
+    return m_footerCache.value(field.toLower());
+}
+
+void DBGridEh::invalidateFooters()
+{
+    m_footersStale = true;
+    if (m_footers.isEmpty() || m_footerUpdateQueued) return;
+    // many changes in a row (a load, a walk over the lines) give one recomputation
+    m_footerUpdateQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_footerUpdateQueued = false;
+        m_footer->update();
+        emit footersChanged();
+    });
+}
+
+void DBGridEh::recomputeFooters() const
+{
+    m_footerCache.clear();
+    m_footersStale = false;
+    const tp::ClientDataSet* ds = dataSet();
+    for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it) {
+        const FooterDef& d = it.value();
+        QString text;
+        switch (d.type) {
+        case FooterValueType::StaticText: text = d.text; break;
+        case FooterValueType::Count: text = QString::number(ds && ds->Active() ? ds->RecordCount() : 0); break;
+        case FooterValueType::Sum:
+        case FooterValueType::Avg: {
+            if (!ds || !ds->Active()) break;
+            const int c = ds->FieldIndex(it.key());
+            if (c < 0) break;
+            const tp::FieldType t = ds->fields()[c].type;
+            QVariant v = d.type == FooterValueType::Sum ? ds->Sum(it.key()) : ds->Avg(it.key());
+            if (!v.isValid()) {
+                if (d.type == FooterValueType::Sum) text = t == tp::FieldType::Currency ? QStringLiteral("0.00") : QStringLiteral("0");
+                break;
+            }
+            if (v.canConvert<tp::Currency>() && v.userType() == qMetaTypeId<tp::Currency>())
+                text = v.value<tp::Currency>().toString(2);
+            else if (v.userType() == QMetaType::Double)
+                text = tp::DataSetModel::formatValue(tp::FieldType::Float, v);
+            else
+                text = v.toString();
+            if (!d.text.isEmpty()) text = d.text + text;
+            break;
+        }
+        case FooterValueType::None: break;
+        }
+        m_footerCache.insert(it.key(), text);
+    }
+}
+
+int DBGridEh::footerHeight() const { return m_footers.isEmpty() ? 0 : fontMetrics().height() + 6; }
+
+// The footer sits directly under the rows, across the indicator and the columns.
+void DBGridEh::placeFooter()
+{
+    const int h = footerHeight();
+    if (h == 0) {
+        m_footer->hide();
+        return;
+    }
+    const QRect vg = viewport()->geometry();
+    const int left = verticalHeader()->isHidden() ? vg.left() : vg.left() - verticalHeader()->width();
+    m_footer->setGeometry(left, vg.bottom() + 1, vg.right() + 1 - left, h);
+    m_footer->show();
+    m_footer->raise();
+    m_footer->update();
+}
+
+void DBGridEh::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+// The table lays out its headers and scroll bars for a viewport down to the bottom edge; with a
+// footer the viewport ends above it, so the vertical header and the vertical scroll range are
+// recomputed for the shorter viewport.
+void DBGridEh::updateGeometries()
+{
+    if (m_inGeometry) return;
+    m_inGeometry = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        QTableView::updateGeometries();
+        const int fh = footerHeight();
+        if (fh == 0) break;
+        const QMargins m = viewportMargins();
+        setViewportMargins(m.left(), m.top(), m.right(), fh);
+        const QSize laidOut = viewport()->size();
+        fitVerticalToViewport();
+        if (viewport()->size() == laidOut) break;
+    }
+    m_inGeometry = false;
+    placeFooter();
+}
+
+void DBGridEh::fitVerticalToViewport()
+{
+    QHeaderView* vh = verticalHeader();
+    const QRect vg = viewport()->geometry();
+    if (!vh->isHidden()) vh->setGeometry(vg.left() - vh->width(), vg.top(), vh->width(), vg.height());
+    const int height = vg.height();
+    QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        // rows that fit when the last row is at the bottom (as many as are visible, no more)
+        int rows = 0;
+        int used = 0;
+        for (int v = vh->count() - 1; v >= 0; --v) {
+            const int l = vh->logicalIndex(v);
+            if (vh->isSectionHidden(l)) continue;
+            used += vh->sectionSize(l);
+            if (used > height) break;
+            ++rows;
+        }
+        const int shown = vh->count() - vh->hiddenSectionCount();
+        bar->setRange(0, std::max(0, shown - rows));
+        bar->setPageStep(std::max(1, rows));
+    } else {
+        bar->setPageStep(height);
+        bar->setRange(0, std::max(0, vh->length() - height));
+    }
+}
+
+void DBGridEh::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx) m_footer->update();
+}
+
+// ---------------------------------------------------------------- look
+
+void DBGridEh::applyStandardLook()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(231, 245, 251));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    verticalHeader()->setVisible(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const int rowHeight = std::max(15, fontMetrics().height() + 4);
+    verticalHeader()->setMinimumSectionSize(std::min(rowHeight, 15));
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_header->setMinimumHeight(18);
+    m_header->setSectionsMovable(true);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionsClickable(true);
+    setShowGrid(true);
+    setTabKeyNavigation(true);
+    m_enterAsTab = true;
+    m_findDialog = true;
+}
+
+void DBGridEh::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (m_model) m_model->setReadOnly(on);
+}
+
+void DBGridEh::setTitleSorting(bool on)
+{
+    if (on == m_titleSorting) return;
+    m_titleSorting = on;
+    if (on) connect(m_header, &QHeaderView::sectionClicked, this, &DBGridEh::DsSort);
+    else disconnect(m_header, &QHeaderView::sectionClicked, this, &DBGridEh::DsSort);
+}
+
+// ---------------------------------------------------------------- sorting
+
+DBGridEh::SortMarker DBGridEh::sortMarker(const QString& field) const
+{
+    return field.compare(m_sortField, Qt::CaseInsensitive) == 0 && !m_sortField.isEmpty() ? m_marker : SortMarker::None;
+}
+
+void DBGridEh::DsSort(int logicalColumn)
+{
+    tp::ClientDataSet* ds = dataSet();
+    if (!m_model || !ds || !ds->Active()) return;
+    const int c = m_model->fieldIndexAt(logicalColumn);
+    if (c < 0 || ds->fields()[c].type == tp::FieldType::Memo) return;
+    const QString field = m_model->fieldAt(logicalColumn);
+    // the marker before this click: another column starts from none
+    const SortMarker before = sortMarker(field);
+    const bool descending = before != SortMarker::Down;
+    m_inSort = true;
+    m_model->sort(logicalColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_inSort = false;
+    m_sortField = field;
+    m_marker = before == SortMarker::Down ? SortMarker::Up : SortMarker::Down;
+    updateSortIndicator();
+}
+
+void DBGridEh::updateSortIndicator()
+{
+    const int c = m_sortField.isEmpty() ? -1 : logicalColumn(m_sortField);
+    if (c < 0 || m_marker == SortMarker::None) {
+        m_header->setSortIndicatorShown(false);
+        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    const tp::ClientDataSet* ds = dataSet();
+    const bool desc = ds && ds->isIndexDescending();
+    m_header->setSortIndicatorShown(true);
+    m_header->setSortIndicator(c, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// ---------------------------------------------------------------- layout in Grid.ini
+
+QString DBGridEh::layoutKeyPrefix() const
+{
+    return objectName().isEmpty() ? QStringLiteral("DBGridEh") : objectName();
+}
+
+// Keys: "<grid>.Columns" = "field,width,visible;..." in display order, "<grid>.RowHeight".
+void DBGridEh::SaveGridLayoutIni(const QString& fileName, const QString& section)
+{
+    QStringList parts;
+    for (const LayoutEntry& e : captureLayout())
+        parts.append(QStringLiteral("%1,%2,%3").arg(e.field).arg(e.width).arg(e.visible ? 1 : 0));
+    tp::IniFile ini(fileName);
+    const QString p = layoutKeyPrefix();
+    ini.WriteString(section, p + QStringLiteral(".Columns"), parts.join(QLatin1Char(';')));
+    ini.WriteInteger(section, p + QStringLiteral(".RowHeight"), verticalHeader()->defaultSectionSize());
+}
+
+void DBGridEh::RestoreGridLayoutIni(const QString& fileName, const QString& section)
+{
+    const tp::IniFile ini(fileName);
+    const QString p = layoutKeyPrefix();
+    const QString cols = ini.ReadString(section, p + QStringLiteral(".Columns"));
+    QList<LayoutEntry> layout;
+    for (const QString& part : cols.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList f = part.split(QLatin1Char(','));
+        if (f.size() < 3 || f[0].trimmed().isEmpty()) continue;
+        bool okW = false, okV = false;
+        const int w = f[1].trimmed().toInt(&okW);
+        const int vis = f[2].trimmed().toInt(&okV);
+        if (!okW || !okV) continue;
+        layout.append({f[0].trimmed(), std::clamp(w, 0, 5000), vis != 0});
+    }
+    if (!layout.isEmpty()) {
+        if (!m_model || m_header->count() == 0) {
+            // no columns yet (every field of a dataset not open yet): applied when they come
+            m_pending = layout;
+        } else {
+            applyLayout(layout);
+            m_snapshot = captureLayout();
+        }
+    }
+    const int rh = ini.ReadInteger(section, p + QStringLiteral(".RowHeight"), 0);
+    if (rh >= 10 && rh <= 200) verticalHeader()->setDefaultSectionSize(rh);
+    m_footer->update();
+}
+
+// ---------------------------------------------------------------- keys, find, hints
+
+void DBGridEh::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_enterAsTab && editTriggers() != QAbstractItemView::NoEditTriggers && state() != EditingState &&
+        event->modifiers() == Qt::NoModifier) {
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        if (next.isValid()) setCurrentIndex(next);
+        event->accept();
+        return;
+    }
+    if (m_findDialog && event->matches(QKeySequence::Find)) {
+        findInColumn();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGridEh::findInColumn()
+{
+    if (!m_model || m_model->rowCount() == 0) return;
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("查找"), QStringLiteral("查找内容："), QLineEdit::Normal, QString(), &ok);
+    if (!ok || text.isEmpty()) return;
+    const QModelIndex cur = currentIndex();
+    const int col = cur.isValid() ? cur.column() : m_header->logicalIndex(0);
+    const QString field = m_model->fieldAt(col);
+    const int rows = m_model->rowCount();
+    const int start = cur.isValid() ? cur.row() + 1 : 0;
+    for (int i = 0; i < rows; ++i) {
+        const int r = (start + i) % rows;
+        if (cellText(r, field).contains(text, Qt::CaseInsensitive)) {
+            setCurrentIndex(m_model->index(r, col));
+            scrollTo(currentIndex());
+            return;
+        }
+    }
+}
+
+bool DBGridEh::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && m_showHints && m_model) {
+        auto* he = static_cast<QHelpEvent*>(event);
+        const QModelIndex idx = indexAt(he->pos());
+        if (idx.isValid()) {
+            const QString text = m_model->data(idx, Qt::DisplayRole).toString();
+            if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + 6 > columnWidth(idx.column())) {
+                QToolTip::showText(he->globalPos(), text, viewport(), visualRect(idx));
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+// ---------------------------------------------------------------- SetDBGrid
+
+namespace U_Public {
+
+namespace {
+
+// The form a widget belongs to: the nearest window, or the nearest embedded form (a docked "F_…").
+const QWidget* owningForm(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->isWindow() || p->objectName().startsWith(QLatin1String("F_"))) return p;
+    return nullptr;
+}
+
+} // namespace
+
+void SetDBGrid(QWidget* Sender)
+{
+    if (!Sender) return;
+    for (DBGridEh* g : Sender->findChildren<DBGridEh*>()) {
+        if (owningForm(g) != Sender) continue;
+        g->applyStandardLook();
+        switch (g->tag()) {
+        case 0:
+            g->setTitleSorting(true);
+            g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            g->setReadOnly(true);
+            g->setSelectionBehavior(QAbstractItemView::SelectRows);
+            break;
+        case 1:
+            g->setTitleSorting(false);
+            g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+            g->setReadOnly(false);
+            g->setSelectionBehavior(QAbstractItemView::SelectItems);
+            break;
+        case 2:
+            g->setTitleSorting(true);
+            g->setShowHints(true);
+            break;
+        default: break;
+        }
+    }
+}
+
+void RestoreGridLayouts(QWidget* form)
+{
+    if (!form) return;
+    const QString file = SettingsPath(QStringLiteral("Grid.ini"));
+    for (DBGridEh* g : form->findChildren<DBGridEh*>())
+        if (owningForm(g) == form) g->RestoreGridLayoutIni(file, form->objectName());
+}
+
+void SaveGridLayouts(QWidget* form)
+{
+    if (!form) return;
+    const QString file = SettingsPath(QStringLiteral("Grid.ini"));
+    for (DBGridEh* g : form->findChildren<DBGridEh*>()) {
+        if (owningForm(g) != form) continue;
+        try {
+            g->SaveGridLayoutIni(file, form->objectName());
+        } catch (const tp::Exception& e) {
+            qWarning("Grid.ini: %s", qPrintable(e.message()));
+        }
+    }
+}
+
+} // namespace U_Public

@@ -1,0 +1,161 @@
+#pragma once
+// The one data grid of every list, picker, document and report: a table view over a ClientDataSet
+// (through tp::DataSetModel) with a footer row (counts, sums, fixed texts), two-level titles
+// ("期初库存|数量"), sorting by title clicks, layouts kept in Grid.ini, a find dialog and hints.
+//
+// Columns are kept by field name. A grid without added columns shows every field of its dataset.
+// Column order, width and visibility are the view's (hidden columns stay columns of the model), so
+// they survive reloads of the dataset; export, print and the column chooser follow what is shown.
+//
+// Tag (set by the form before SetDBGrid): 0 read-only list sorted by title clicks, row select;
+// 1 editable grid without title sorting; 2 title sorting with hints, the rest as the form set it.
+#include "DataSetModel.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+
+class QHeaderView;
+class GridFooter;
+class GridHeaderView;
+
+enum class FooterValueType { None, StaticText, Count, Sum, Avg };
+
+class DBGridEh : public QTableView {
+    Q_OBJECT
+public:
+    enum class SortMarker { None, Down, Up };
+
+    explicit DBGridEh(QWidget* parent = nullptr);
+    ~DBGridEh() override;
+
+    // ---- data ----
+    // The grid makes its own model over the dataset (nullptr detaches).
+    void setDataSet(tp::ClientDataSet* dataSet);
+    tp::ClientDataSet* dataSet() const;
+    tp::DataSetModel* dataModel() const { return m_model; }
+
+    // ---- columns ----
+    // Appends a column; width 0 keeps the default width. Titles "a|b" are shown on two levels.
+    void addColumn(const QString& field, const QString& title = QString(), int width = 0);
+    void clearColumns(); // back to every field of the dataset
+    QStringList columnFields() const;        // every column in display order, hidden ones too
+    QStringList visibleColumnFields() const; // shown columns in display order
+    int logicalColumn(const QString& field) const; // model column of a field, -1 when none
+    QString columnTitle(const QString& field) const;
+    void setColumnTitle(const QString& field, const QString& title);
+    void setColumnVisible(const QString& field, bool visible);
+    bool isColumnVisible(const QString& field) const;
+    void setFieldColumnWidth(const QString& field, int width);
+    int fieldColumnWidth(const QString& field) const;
+    // The text a cell shows (check boxes as "√" or empty), by view row and field.
+    QString cellText(int row, const QString& field) const;
+
+    // ---- footers ----
+    void setFooter(const QString& field, FooterValueType type, const QString& text = QString());
+    FooterValueType footerType(const QString& field) const;
+    bool hasFooters() const { return !m_footers.isEmpty(); }
+    // What the footer of the column shows now (recomputed when stale).
+    QString footerText(const QString& field) const;
+
+    // ---- look and behaviour ----
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    void setTitleSorting(bool on);
+    bool titleSorting() const { return m_titleSorting; }
+    // Read-only grids refuse edits through the grid (the dataset itself stays editable).
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
+    void setShowHints(bool on) { m_showHints = on; }
+    bool showHints() const { return m_showHints; }
+    void setEnterAsTab(bool on) { m_enterAsTab = on; }
+    void setFindDialog(bool on) { m_findDialog = on; }
+    // The look every grid gets from SetDBGrid (colours, indicator, row heights, movable columns).
+    void applyStandardLook();
+
+    // ---- sorting: the title-click handler ----
+    // Builds the index "px" on the column's field: descending when its marker was none or up,
+    // ascending when it was down; the marker then advances none -> down -> up -> down.
+    // Memo columns and grids without an open dataset are left alone.
+    void DsSort(int logicalColumn);
+    SortMarker sortMarker(const QString& field) const;
+
+    // ---- layout in an ini file (Grid.ini): one section per form, keys prefixed by the grid name ----
+    // Restore after the columns are added; a grid showing every field of a dataset that is not open
+    // yet gets the layout when the fields arrive.
+    void RestoreGridLayoutIni(const QString& fileName, const QString& section);
+    void SaveGridLayoutIni(const QString& fileName, const QString& section);
+    QString layoutKeyPrefix() const; // the grid's objectName, or "DBGridEh"
+
+    bool twoLevelTitles() const;
+
+signals:
+    void footersChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct LayoutEntry {
+        QString field;
+        int width = 0;
+        bool visible = true;
+    };
+    struct FooterDef {
+        FooterValueType type = FooterValueType::None;
+        QString text;
+    };
+
+    QList<LayoutEntry> captureLayout() const;
+    void applyLayout(const QList<LayoutEntry>& layout);
+    void onModelAboutToReset();
+    void onModelReset();
+    void invalidateFooters();
+    void recomputeFooters() const;
+    void placeFooter();
+    int footerHeight() const;
+    void fitVerticalToViewport();
+    void updateSortIndicator();
+    void findInColumn();
+
+    QPointer<tp::DataSetModel> m_model;
+    GridHeaderView* m_header = nullptr;
+    GridFooter* m_footer = nullptr;
+    QStringList m_columns;                 // explicit columns (empty: every field)
+    QHash<QString, int> m_initialWidths;   // by lower-case field
+    QHash<QString, QString> m_titles;      // by lower-case field
+    QHash<QString, int> m_knownWidths;     // last width > 0 of each column, by lower-case field
+    QHash<QString, FooterDef> m_footers;   // by lower-case field
+    mutable QHash<QString, QString> m_footerCache;
+    mutable bool m_footersStale = true;
+    bool m_footerUpdateQueued = false;
+    QList<LayoutEntry> m_snapshot;         // the layout across reloads of the dataset
+    QList<LayoutEntry> m_pending;          // restored before the grid had columns
+    int m_tag = 0;
+    bool m_readOnly = false;
+    bool m_titleSorting = false;
+    bool m_showHints = false;
+    bool m_enterAsTab = false;
+    bool m_findDialog = false;
+    bool m_inSort = false;
+    bool m_inGeometry = false;
+    QString m_sortField;
+    SortMarker m_marker = SortMarker::None;
+
+    friend class GridFooter;
+};
+
+namespace U_Public {
+// Sets up every DBGridEh of the form Sender (not those of other forms embedded in it): the standard
+// look, and by tag sorting, editing and hints.
+void SetDBGrid(QWidget* Sender);
+// The layout convention of forms: at creation every grid of the form is restored from Grid.ini,
+// section = the form's objectName; at close it is saved there (the rest of the section stays).
+// A layout that cannot be saved is logged, not raised: closing goes on.
+void RestoreGridLayouts(QWidget* form);
+void SaveGridLayouts(QWidget* form);
+} // namespace U_Public

@@ -1,0 +1,778 @@
+#include "F_Main.h"
+#include "F_Festival.h"
+#include "F_Login.h"
+#include "CategoryTree.h"
+#include "F_Account.h"
+#include "F_Splash.h"
+#include "FormRegistry.h"
+#include "Frames.h"
+#include "FramesArt.h"
+#include "U_Public_Session.h"
+#include "U_Public_Setup.h"
+#include "U_Public_Sms_Stub.h"
+#include "server_access/MsgService.h"
+#include "protocol/Exception.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char* const kDockTab = "tp_dockTab";   // on a docked form: its tab sheet
+const char* const kDockForm = "tp_dockForm"; // on a tab sheet: its form
+
+QWidget* tabFormOf(QWidget* sheet)
+{
+    return sheet ? qobject_cast<QWidget*>(sheet->property(kDockForm).value<QObject*>()) : nullptr;
+}
+
+// Removes a docked form's tab: the page before it becomes active, the sheet goes.
+void dropTab(QWidget* sheet)
+{
+    if (!Form1 || !sheet) return;
+    QTabWidget* pages = Form1->AdvPageControl1;
+    const int idx = pages->indexOf(sheet);
+    if (idx <= 0) return;
+    if (pages->currentIndex() == idx) pages->setCurrentIndex(idx - 1);
+    pages->removeTab(idx);
+    sheet->setProperty(kDockForm, QVariant());
+    sheet->deleteLater();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// docked-form host
+
+namespace U_Public {
+
+QWidget* DockTab(QWidget* Form)
+{
+    if (!Form) return nullptr;
+    return qobject_cast<QWidget*>(Form->property(kDockTab).value<QObject*>());
+}
+
+QWidget* FindFormWidget(const QString& T_Name)
+{
+    if (T_Name.isEmpty()) return nullptr;
+    const QList<QWidget*> all = QApplication::allWidgets();
+    for (QWidget* w : all)
+        if (w->objectName() == T_Name && (w->isWindow() || DockTab(w))) return w;
+    return nullptr;
+}
+
+bool FindForm(const QString& T_Name)
+{
+    try {
+        return FindFormWidget(T_Name) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+QWidget* Load_TabSheet(const std::function<QWidget*()>& FormClass, const QString& Form_Str)
+{
+    if (!Form1) return nullptr;
+    tp::BusyCursor busy;
+    QTabWidget* pages = Form1->AdvPageControl1;
+    if (QWidget* open = FindFormWidget(Form_Str)) {
+        if (QWidget* sheet = DockTab(open)) pages->setCurrentWidget(sheet);
+        else open->activateWindow();
+        return open;
+    }
+    auto* sheet = new QWidget;
+    sheet->setObjectName(Form_Str);
+    auto* lay = new QVBoxLayout(sheet);
+    lay->setContentsMargins(0, 0, 0, 0);
+    Adv_Ts = sheet;
+
+    QWidget* form = FormClass();
+    if (!form) {
+        delete sheet;
+        Adv_Ts = nullptr;
+        return nullptr;
+    }
+    form->setObjectName(Form_Str);
+    const QString caption = form->windowTitle();
+    lay->addWidget(form); // inside the sheet, without its window frame
+    form->setProperty(kDockTab, QVariant::fromValue<QObject*>(sheet));
+    sheet->setProperty(kDockForm, QVariant::fromValue<QObject*>(form));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    // a form freed by any road takes its tab with it
+    QObject::connect(form, &QObject::destroyed, sheet, [sheet] {
+        if (Form1 && Form1->AdvPageControl1->indexOf(sheet) > 0) dropTab(sheet);
+    });
+    const int idx = pages->addTab(sheet, caption);
+    form->show();
+    pages->setCurrentIndex(idx);
+    return form;
+}
+
+void CloseDockForm(QWidget* Form)
+{
+    QWidget* sheet = DockTab(Form);
+    if (!sheet) return;
+    Form->setProperty(kDockTab, QVariant());
+    Form->hide();
+    Form->setParent(nullptr, Form->windowFlags() & ~Qt::WindowType_Mask); // out of the sheet, still hidden
+    dropTab(sheet);
+}
+
+} // namespace U_Public
+
+// ---------------------------------------------------------------------------------------------
+
+TDockForm::TDockForm(QWidget* parent) : QDialog(parent) {}
+
+void TDockForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TDockForm::reject()
+{
+    if (isDocked()) close();
+    else QDialog::reject();
+}
+
+void TDockForm::closeEvent(QCloseEvent* event)
+{
+    SaveGridLayouts();
+    if (isDocked()) {
+        U_Public::CloseDockForm(this);
+        event->accept();
+        deleteLater();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("进销存管理系统"));
+    resize(1200, 800);
+
+    Timer_Mrtx = new QTimer(this);
+    Timer_Mrtx->setObjectName(QStringLiteral("Timer_Mrtx"));
+    Timer_Mrtx->setSingleShot(true);
+    Timer_Mrtx->setInterval(1000);
+    connect(Timer_Mrtx, &QTimer::timeout, this, &TForm1::Timer_MrtxTimer);
+    Timer_jrtx = new QTimer(this);
+    Timer_jrtx->setObjectName(QStringLiteral("Timer_jrtx"));
+    Timer_jrtx->setSingleShot(true);
+    Timer_jrtx->setInterval(5000);
+    connect(Timer_jrtx, &QTimer::timeout, this, &TForm1::Timer_jrtxTimer);
+    Timer5 = new QTimer(this);
+    Timer5->setObjectName(QStringLiteral("Timer5"));
+    Timer5->setSingleShot(true);
+    Timer5->setInterval(7000);
+    connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
+
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    setCentralWidget(central);
+
+    buildToolbar();
+    v->addWidget(AdvPanel1);
+    buildPages();
+    v->addWidget(AdvPageControl1, 1);
+    buildStatusBar();
+    for (TNavFrame* f : std::initializer_list<TNavFrame*>{F_Purchase1, F_Sale1, F_KC1, F_hygl1, F_Money1, F_Wxgl1, F_Setup1})
+        f->finishBindings();
+    buildMenus();
+
+    qApp->installEventFilter(this); // key preview: Esc is routed here first
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    if (Form1 == this) Form1 = nullptr;
+}
+
+static QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setIcon(FramesArt::tileIcon(text.left(2), FramesArt::areaColor(FramesArt::Area::Toolbar), 48));
+    b->setIconSize(QSize(48, 48));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setFixedSize(93, 90);
+    return b;
+}
+
+void TForm1::buildToolbar()
+{
+    AdvPanel1 = new QWidget(this);
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setFixedHeight(106);
+    AdvPanel1->setAutoFillBackground(true);
+    QPalette pal = AdvPanel1->palette();
+    pal.setColor(QPalette::Window, QColor(0xe3, 0xee, 0xf8));
+    AdvPanel1->setPalette(pal);
+    auto* h = new QHBoxLayout(AdvPanel1);
+    h->setContentsMargins(8, 8, 8, 8);
+    h->setSpacing(4);
+
+    AdvShapeButton2 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton2"), QStringLiteral("客户管理"), QStringLiteral("快捷键是F2"));
+    AdvShapeButton3 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton3"), QStringLiteral("库存查询"), QStringLiteral("快捷键是F3"));
+    AdvShapeButton4 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton4"), QStringLiteral("营业报表"), QStringLiteral("快捷键是F4"));
+    AdvShapeButton6 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton6"), QStringLiteral("提醒查询"), QStringLiteral("快捷键是F6"));
+    AdvShapeButton7 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton7"), QStringLiteral("换班操作"), QStringLiteral("快捷键是F7"));
+    AdvShapeButton8 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton8"), QStringLiteral("访问网站"), QString());
+    AdvShapeButton9 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton9"), QStringLiteral("短信群发"), QString());
+    AdvPOS = toolButton(AdvPanel1, QStringLiteral("AdvPOS"), QStringLiteral("前台收银"), QString());
+    AdvShapeButton1 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton1"), QStringLiteral("退出系统"), QStringLiteral("快捷键是Esc"));
+    AdvShapeButton17 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton17"), QStringLiteral("访问网站"), QString());
+    AdvShapeButton17->hide();
+    for (QToolButton* b : {AdvShapeButton2, AdvShapeButton3, AdvShapeButton4, AdvShapeButton6, AdvShapeButton7, AdvShapeButton8,
+                           AdvShapeButton9, AdvPOS, AdvShapeButton1, AdvShapeButton17})
+        h->addWidget(b);
+    h->addStretch(1);
+
+    // the cached trees: never shown, copied by pickers and lists
+    RzTreeView1 = new QTreeWidget(AdvPanel1);
+    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    RzTreeView2 = new QTreeWidget(AdvPanel1);
+    RzTreeView2->setObjectName(QStringLiteral("RzTreeView2"));
+    RzTreeView3 = new QTreeWidget(AdvPanel1);
+    RzTreeView3->setObjectName(QStringLiteral("RzTreeView3"));
+    for (QTreeWidget* t : {RzTreeView1, RzTreeView2, RzTreeView3}) {
+        t->setHeaderHidden(true);
+        t->hide();
+    }
+
+    // AdvShapeButton2 presses the settings page's customer button, bound once the page exists
+    connect(AdvShapeButton2, &QAbstractButton::clicked, this, [this] {
+        if (QAbstractButton* b = F_Setup1 ? F_Setup1->control(QStringLiteral("AdvShapeButton4")) : nullptr) b->click();
+    });
+    FormRegistry::bindEnabled(AdvShapeButton2, QStringLiteral("TF_Set_Customer"));
+    FormRegistry::bindEnabled(AdvShapeButton3, QStringLiteral("TF_KC_Stock"));
+    connect(AdvShapeButton3, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(4, 11, QStringLiteral("TF_KC_Stock")); });
+    FormRegistry::bindEnabled(AdvShapeButton4, QStringLiteral("TF_yybb"));
+    connect(AdvShapeButton4, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(6, 6, QStringLiteral("TF_yybb")); });
+    FormRegistry::bindEnabled(AdvShapeButton6, QStringLiteral("TF_Remind"));
+    connect(AdvShapeButton6, &QAbstractButton::clicked, this, [] { FormRegistry::open(QStringLiteral("TF_Remind")); });
+    FormRegistry::bindEnabled(AdvShapeButton7, QStringLiteral("TF_jb"));
+    connect(AdvShapeButton7, &QAbstractButton::clicked, this, [] {
+        FormRegistry::open(QStringLiteral("TF_jb"), [](QWidget* form) {
+            if (auto* d1 = form->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker1"))) {
+                const QDateTime login = QDateTime::fromString(U_Public::Dl_Date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (login.isValid()) d1->setDateTime(login);
+            }
+            if (auto* d2 = form->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker2"))) d2->setDateTime(QDateTime::currentDateTime());
+        });
+    });
+    auto web = [] {
+        const QString url = vendorUrl();
+        if (!url.isEmpty()) QDesktopServices::openUrl(QUrl(url));
+    };
+    connect(AdvShapeButton8, &QAbstractButton::clicked, this, web);
+    connect(AdvShapeButton17, &QAbstractButton::clicked, this, web);
+    FormRegistry::bindEnabled(AdvShapeButton9, QStringLiteral("TF_SMS"));
+    connect(AdvShapeButton9, &QAbstractButton::clicked, this, [] { FormRegistry::open(QStringLiteral("TF_SMS")); });
+    connect(AdvPOS, &QAbstractButton::clicked, this, &TForm1::startTerminal);
+    connect(AdvShapeButton1, &QAbstractButton::clicked, this, &QWidget::close);
+}
+
+void TForm1::buildPages()
+{
+    AdvPageControl1 = new QTabWidget(this);
+    AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
+    AdvPageControl1->setTabsClosable(true);
+    AdvPageControl1->setDocumentMode(true);
+    connect(AdvPageControl1, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        if (index <= 0) return;
+        AdvPageControl1->setCurrentIndex(index);
+        TabClose();
+    });
+    AdvPageControl1->tabBar()->installEventFilter(this);
+
+    AdvTabSheet1 = new QWidget;
+    AdvTabSheet1->setObjectName(QStringLiteral("AdvTabSheet1"));
+    auto* h = new QHBoxLayout(AdvTabSheet1);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+
+    AdvPanel2 = new QWidget(AdvTabSheet1);
+    AdvPanel2->setObjectName(QStringLiteral("AdvPanel2"));
+    AdvPanel2->setFixedWidth(183);
+    AdvPanel2->setAutoFillBackground(true);
+    QPalette pal = AdvPanel2->palette();
+    pal.setColor(QPalette::Window, QColor(0x2b, 0x3e, 0x50));
+    AdvPanel2->setPalette(pal);
+    auto* strip = new QVBoxLayout(AdvPanel2);
+    strip->setContentsMargins(10, 14, 10, 14);
+    strip->setSpacing(8);
+
+    Panel_Frames = new QStackedWidget(AdvTabSheet1);
+    Panel_Frames->setObjectName(QStringLiteral("Panel_Frames"));
+    // the settings page first: other frames and the toolbar press its buttons
+    F_Setup1 = new TF_Setup(Panel_Frames);
+    F_Purchase1 = new TF_Purchase(Panel_Frames);
+    F_Sale1 = new TF_Sale(Panel_Frames);
+    F_KC1 = new TF_KC(Panel_Frames);
+    F_hygl1 = new TF_hygl(Panel_Frames);
+    F_Money1 = new TF_Money(Panel_Frames);
+    F_Wxgl1 = new TF_Wxgl(Panel_Frames);
+    for (QWidget* f : std::initializer_list<QWidget*>{F_Purchase1, F_Sale1, F_KC1, F_hygl1, F_Money1, F_Wxgl1, F_Setup1})
+        Panel_Frames->addWidget(f);
+
+    auto stripButton = [this, strip](const QString& name, const QString& text, FramesArt::Area area, QWidget* frame) {
+        auto* b = new QToolButton(AdvPanel2);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setIcon(FramesArt::tileIcon(text.left(1), FramesArt::areaColor(area), 32));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setFixedSize(163, 46);
+        b->setStyleSheet(QStringLiteral("QToolButton{color:white;font-size:15px;text-align:left;border:none;border-radius:6px;}"
+                                        "QToolButton:hover{background:#3d566e;}"));
+        b->setCursor(Qt::PointingHandCursor);
+        if (frame) connect(b, &QAbstractButton::clicked, this, [this, frame] { bringFrameToFront(frame); });
+        strip->addWidget(b);
+        return b;
+    };
+    AdvShapeButton10 = stripButton(QStringLiteral("AdvShapeButton10"), QStringLiteral("商品进货"), FramesArt::Area::Purchase, F_Purchase1);
+    AdvShapeButton11 = stripButton(QStringLiteral("AdvShapeButton11"), QStringLiteral("商品销售"), FramesArt::Area::Sale, F_Sale1);
+    AdvShapeButton13 = stripButton(QStringLiteral("AdvShapeButton13"), QStringLiteral("库存管理"), FramesArt::Area::Stock, F_KC1);
+    Advhy = stripButton(QStringLiteral("Advhy"), QStringLiteral("会员管理"), FramesArt::Area::Member, F_hygl1);
+    AdvShapeButton5 = stripButton(QStringLiteral("AdvShapeButton5"), QStringLiteral("维修管理"), FramesArt::Area::Repair, F_Wxgl1);
+    AdvShapeButton14 = stripButton(QStringLiteral("AdvShapeButton14"), QStringLiteral("钱流管理"), FramesArt::Area::Money, F_Money1);
+    AdvShapeButton15 = stripButton(QStringLiteral("AdvShapeButton15"), QStringLiteral("基本设置"), FramesArt::Area::Setup, F_Setup1);
+    strip->addStretch(1);
+    AdvShapeButton12 = stripButton(QStringLiteral("AdvShapeButton12"), QString(), FramesArt::Area::Toolbar, nullptr);
+    AdvShapeButton12->hide();
+
+    h->addWidget(AdvPanel2);
+    h->addWidget(Panel_Frames, 1);
+    AdvPageControl1->addTab(AdvTabSheet1, QStringLiteral("功能导航窗口  "));
+    // page 0 has no close button
+    AdvPageControl1->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
+    AdvPageControl1->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);
+    bringFrameToFront(F_Purchase1);
+}
+
+void TForm1::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    bar->setSizeGripEnabled(false);
+    auto pane = [bar](const QString& name, const QString& text, int stretch) {
+        auto* l = new QLabel(text, bar);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(120);
+        bar->addWidget(l, stretch);
+        return l;
+    };
+    RzClockStatus1 = pane(QStringLiteral("RzClockStatus1"), QString(), 0);
+    RzStatusPane1 = pane(QStringLiteral("RzStatusPane1"), QStringLiteral("当前操作员："), 0);
+    RzStatusPane2 = pane(QStringLiteral("RzStatusPane2"), QStringLiteral("当前账套："), 0);
+    RzStatusPane3 = pane(QStringLiteral("RzStatusPane3"), QStringLiteral("F2-客户管理 F3-库存状况 F4-营业报表 F6-提醒查询 F7-换班操作"), 1);
+    Label1 = new QLabel(QStringLiteral("<a href=\"#\">点击更换账套</a>"), bar);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::RichText);
+    Label1->setCursor(Qt::PointingHandCursor);
+    connect(Label1, &QLabel::linkActivated, this, [this] { Label1Click(); });
+    bar->addWidget(Label1, 0);
+    RzStatusPane4 = pane(QStringLiteral("RzStatusPane4"), QStringLiteral("所属分店："), 0);
+
+    auto* clock = new QTimer(this);
+    auto tick = [this] { RzClockStatus1->setText(U_Public::DateTimeToStr(QDateTime::currentDateTime())); };
+    connect(clock, &QTimer::timeout, this, tick);
+    clock->start(1000);
+    tick();
+}
+
+QAction* TForm1::addPressItem(QMenu* menu, const QString& caption, QObject* control)
+{
+    QAction* a = menu->addAction(caption);
+    if (!control) return a; // an item without an action
+    const QStringList names = FormRegistry::boundNames(control);
+    if (!names.isEmpty()) FormRegistry::bindEnabled(a, names);
+    QPointer<QObject> target(control);
+    connect(a, &QAction::triggered, this, [target] {
+        if (auto* b = qobject_cast<QAbstractButton*>(target.data())) b->click();
+        else if (auto* act = qobject_cast<QAction*>(target.data())) act->trigger();
+    });
+    return a;
+}
+
+QAction* TForm1::addFormItem(QMenu* menu, const QString& caption, int g, int n, const QString& form,
+                             std::function<void(QWidget*)> prepare)
+{
+    QAction* a = menu->addAction(caption);
+    FormRegistry::bindEnabled(a, form);
+    connect(a, &QAction::triggered, this, [g, n, form, prepare] { U_Public::OpenGuarded(g, n, form, prepare); });
+    return a;
+}
+
+void TForm1::buildMenus()
+{
+    QMenuBar* mb = menuBar();
+    mb->setObjectName(QStringLiteral("MainMenu1"));
+    auto c = [](TNavFrame* f, const char* name) -> QObject* { return f->control(QString::fromLatin1(name)); };
+
+    QMenu* m = mb->addMenu(QStringLiteral("商品进货"));
+    addPressItem(m, QStringLiteral("采购订单"), c(F_Purchase1, "AdvShapeButton9"));
+    addPressItem(m, QStringLiteral("采购进货"), c(F_Purchase1, "AdvShapeButton1"));
+    addPressItem(m, QStringLiteral("采购退货"), c(F_Purchase1, "AdvShapeButton2"));
+    addPressItem(m, QStringLiteral("供货商价保"), c(F_Purchase1, "Label9"));
+    m->addSeparator();
+    addPressItem(m, QStringLiteral("采购单据查询"), c(F_Purchase1, "AdvShapeButton3"));
+    addPressItem(m, QStringLiteral("供货商往来账务"), c(F_Purchase1, "AdvShapeButton4"));
+    addPressItem(m, QStringLiteral("采购汇总报表"), c(F_Purchase1, "Label1"));
+    addPressItem(m, QStringLiteral("供货商商品销售查询"), c(F_Purchase1, "Label2"));
+    addPressItem(m, QStringLiteral("供货商事件跟踪"), c(F_Purchase1, "Label5"));
+    addPressItem(m, QStringLiteral("商品进价分析"), c(F_Purchase1, "Label6"));
+    addPressItem(m, QStringLiteral("商品进货月分析"), c(F_Purchase1, "Label7"));
+    addPressItem(m, QStringLiteral("供货商串号库存情况"), c(F_Purchase1, "Label10"));
+    addPressItem(m, QStringLiteral("供货商串号销售情况"), c(F_Purchase1, "Label11"));
+    addPressItem(m, QStringLiteral("临时保存记录"), c(F_Purchase1, "Label12"));
+
+    m = mb->addMenu(QStringLiteral("商品销售"));
+    addPressItem(m, QStringLiteral("销售订单"), c(F_Sale1, "AdvShapeButton11"));
+    addPressItem(m, QStringLiteral("商品销售"), c(F_Sale1, "AdvShapeButton1"));
+    addPressItem(m, QStringLiteral("销售退货"), c(F_Sale1, "AdvShapeButton2"));
+    addPressItem(m, QStringLiteral("销售换货"), c(F_Sale1, "AdvShapeButton5"));
+    addPressItem(m, QStringLiteral("维修管理"), c(F_Sale1, "AdvShapeButton9"));
+    addPressItem(m, QStringLiteral("借货管理"), c(F_Sale1, "AdvShapeButton8"));
+    m->addSeparator();
+    addPressItem(m, QStringLiteral("销售单据查询"), c(F_Sale1, "AdvShapeButton3"));
+    addPressItem(m, QStringLiteral("客户往来账务"), c(F_Sale1, "AdvShapeButton4"));
+    addPressItem(m, QStringLiteral("销售汇总报表"), c(F_Sale1, "Label12"));
+    addPressItem(m, QStringLiteral("商品销售跟踪分析"), c(F_Sale1, "Label1"));
+    addPressItem(m, QStringLiteral("客户销售跟踪分析"), c(F_Sale1, "Label2"));
+    addPressItem(m, QStringLiteral("客户消费能力排行"), c(F_Sale1, "Label5"));
+    addPressItem(m, QStringLiteral("滞销商品查询"), c(F_Sale1, "Label8"));
+    addPressItem(m, QStringLiteral("员工销售能力和提成"), c(F_Sale1, "Label6"));
+    addPressItem(m, QStringLiteral("客户事件跟踪"), c(F_Sale1, "Label4"));
+    addPressItem(m, QStringLiteral("销售日报"), c(F_Sale1, "Label9"));
+    addPressItem(m, QStringLiteral("销售月报"), c(F_Sale1, "Label10"));
+    addPressItem(m, QStringLiteral("商品销售月分析"), c(F_Sale1, "Label11"));
+    addPressItem(m, QStringLiteral("经营历程"), c(F_Sale1, "Label7"));
+    addPressItem(m, QStringLiteral("串号变动查询"), c(F_Sale1, "Label13"));
+    m->addSeparator();
+    addPressItem(m, QStringLiteral("前台POS销售查询"), c(F_Sale1, "Label14"));
+
+    m = mb->addMenu(QStringLiteral("库存管理"));
+    addPressItem(m, QStringLiteral("库存调拨"), F_KC1->N1); // always the plain transfer
+    addPressItem(m, QStringLiteral("库存盘点"), c(F_KC1, "AdvShapeButton4"));
+    addPressItem(m, QStringLiteral("库存报损"), c(F_KC1, "AdvShapeButton2"));
+    addPressItem(m, QStringLiteral("库存报溢"), c(F_KC1, "AdvShapeButton3"));
+    m->addSeparator();
+    addPressItem(m, QStringLiteral("库存综合查询"), AdvShapeButton3);
+    addPressItem(m, QStringLiteral("库存调拨查询"), c(F_KC1, "Label1"));
+    addPressItem(m, QStringLiteral("报损报溢查询"), c(F_KC1, "Label2"));
+    addPressItem(m, QStringLiteral("库存报警"), c(F_KC1, "Label8"));
+    addPressItem(m, QStringLiteral("串号库存情况"), c(F_KC1, "Label3"));
+    addPressItem(m, QStringLiteral("库存分布情况"), c(F_KC1, "Label5"));
+    addPressItem(m, QStringLiteral("进销存变动情况"), c(F_KC1, "Label6"));
+    addPressItem(m, QStringLiteral("商品销售分析"), nullptr);
+    addPressItem(m, QStringLiteral("串号变更"), c(F_KC1, "AdvShapeButton5"));
+
+    m = mb->addMenu(QStringLiteral("会员管理"));
+    addPressItem(m, QStringLiteral("会员类型设置"), c(F_hygl1, "AdvShapeButton1"));
+    addPressItem(m, QStringLiteral("会员基本信息"), c(F_hygl1, "AdvShapeButton4"));
+    addPressItem(m, QStringLiteral("会员储值卡管理"), c(F_hygl1, "AdvShapeButton5"));
+    addPressItem(m, QStringLiteral("会员积分管理"), c(F_hygl1, "AdvShapeButton6"));
+    addPressItem(m, QStringLiteral("会员积分方案"), c(F_hygl1, "AdvShapeButton2"));
+    m->addSeparator();
+    addPressItem(m, QStringLiteral("会员销售跟踪分析"), c(F_hygl1, "Label9"));
+    addPressItem(m, QStringLiteral("会员消费统计"), c(F_hygl1, "Label8"));
+    addPressItem(m, QStringLiteral("会员储值统计"), c(F_hygl1, "Label1"));
+    addPressItem(m, QStringLiteral("会员积分查询"), c(F_hygl1, "Label2"));
+
+    m = mb->addMenu(QStringLiteral("钱流管理"));
+    addPressItem(m, QStringLiteral("费用支出"), c(F_Money1, "AdvShapeButton1"));
+    addPressItem(m, QStringLiteral("其它收入"), c(F_Money1, "AdvShapeButton2"));
+    addPressItem(m, QStringLiteral("现金银行"), c(F_Money1, "AdvShapeButton3"));
+    addPressItem(m, QStringLiteral("经营情况表"), c(F_Money1, "AdvShapeButton4"));
+
+    auto ysSet = [](int tag, const QString& caption, const QString& l5, const QString& l6) {
+        return [tag, caption, l5, l6](QWidget* form) {
+            form->setProperty("Tag", tag);
+            form->setWindowTitle(caption);
+            if (auto* a = form->findChild<QLabel*>(QStringLiteral("Label5"))) a->setText(l5);
+            if (auto* b = form->findChild<QLabel*>(QStringLiteral("Label6"))) b->setText(l6);
+        };
+    };
+    const QString cr(QChar(13));
+
+    m = mb->addMenu(QStringLiteral("基本设置"));
+    addPressItem(m, QStringLiteral("商品设置"), c(F_Setup1, "AdvShapeButton1"));
+    addPressItem(m, QStringLiteral("供货商设置"), c(F_Setup1, "AdvShapeButton3"));
+    addPressItem(m, QStringLiteral("客户设置"), c(F_Setup1, "AdvShapeButton4"));
+    addPressItem(m, QStringLiteral("会员设置"), nullptr);
+    addPressItem(m, QStringLiteral("仓库设置"), c(F_Setup1, "AdvShapeButton5"));
+    addPressItem(m, QStringLiteral("员工设置"), c(F_Setup1, "AdvShapeButton6"));
+    addPressItem(m, QStringLiteral("操作员设置"), c(F_Setup1, "AdvShapeButton7"));
+    addFormItem(m, QStringLiteral("分店设置"), 1, 22, QStringLiteral("TF_Chain"));
+    addFormItem(m, QStringLiteral("付款方式设置"), 1, 21, QStringLiteral("TF_Set_Settlement"));
+    addPressItem(m, QStringLiteral("期初建账"), c(F_Setup1, "AdvShapeButton10"));
+    addPressItem(m, QStringLiteral("参数设置"), c(F_Setup1, "AdvShapeButton12"));
+    addPressItem(m, QStringLiteral("商品调价"), nullptr);
+    addFormItem(m, QStringLiteral("颜色设置"), 0, 0, QStringLiteral("TF_Ys_Set"),
+                ysSet(1, QStringLiteral("手机颜色"), QStringLiteral("编辑手机颜色"),
+                      QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个颜") + cr + QStringLiteral("色写成一行。")));
+    addFormItem(m, QStringLiteral("手机配置"), 0, 0, QStringLiteral("TF_Ys_Set"),
+                ysSet(2, QStringLiteral("手机配置"), QStringLiteral("编辑手机配置"),
+                      QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个配") + cr + QStringLiteral("置写成一行。")));
+    addFormItem(m, QStringLiteral("手机功能"), 0, 0, QStringLiteral("TF_Ys_Set"),
+                ysSet(3, QStringLiteral("手机功能"), QStringLiteral("编辑手机功能"),
+                      QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个功") + cr + QStringLiteral("能写成一行。")));
+    addPressItem(m, QStringLiteral("促销方案"), c(F_Setup1, "AdvShapeButton9"));
+
+    m = mb->addMenu(QStringLiteral("其它操作"));
+    addPressItem(m, QStringLiteral("数据备份"), c(F_Setup1, "AdvShapeButton13"));
+    addPressItem(m, QStringLiteral("数据恢复"), c(F_Setup1, "AdvShapeButton14"));
+    addFormItem(m, QStringLiteral("报表设计"), 1, 14, QStringLiteral("TF_Report"));
+    addFormItem(m, QStringLiteral("修改密码"), 0, 0, QStringLiteral("TF_ChangePassword"), [](QWidget* form) {
+        if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("AdvEdit1"))) e->setText(U_Public::U_Name);
+    });
+    addFormItem(m, QStringLiteral("本单位信息"), 1, 15, QStringLiteral("TF_Company"));
+    addFormItem(m, QStringLiteral("查看日志"), 1, 16, QStringLiteral("TF_Log"));
+    addFormItem(m, QStringLiteral("系统初始化"), 1, 19, QStringLiteral("TF_Set_Initialization"));
+    addFormItem(m, QStringLiteral("升级数据库"), 0, 0, QStringLiteral("TF_SET_UpdateDB"));
+    addFormItem(m, QStringLiteral("条码打印"), 0, 0, QStringLiteral("TF_Set_BarCode"));
+    addPressItem(m, QStringLiteral("账套管理"), nullptr);
+    addPressItem(m, QStringLiteral("连接数据库"), nullptr);
+    QAction* help = m->addAction(QStringLiteral("软件帮助"));
+    connect(help, &QAction::triggered, this, [] {
+        const QString path = manualPath();
+        if (QFileInfo::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
+}
+
+QAction* TForm1::menuAction(const QString& caption) const
+{
+    for (QAction* top : menuBar()->actions())
+        if (QMenu* sub = top->menu())
+            for (QAction* a : sub->actions())
+                if (!a->isSeparator() && a->text() == caption) return a;
+    return nullptr;
+}
+
+QString TForm1::vendorUrl() { return U_Public::SysSetupIni().ReadString(QStringLiteral("user"), QStringLiteral("Web_Url")); }
+
+QString TForm1::manualPath() { return QDir(U_Public::ProgramFolder()).filePath(QStringLiteral("操作手册.doc")); }
+
+void TForm1::startTerminal()
+{
+    // from the client's own folder, never from wherever the current folder happens to be
+    QProcess::startDetached(QDir(U_Public::ProgramFolder()).filePath(QStringLiteral("TavPelmo_POS")), {});
+}
+
+void TForm1::bringFrameToFront(QWidget* frame)
+{
+    if (frame) Panel_Frames->setCurrentWidget(frame);
+}
+
+QWidget* TForm1::frontFrame() const { return Panel_Frames->currentWidget(); }
+
+QWidget* TForm1::activeDockForm() const
+{
+    if (AdvPageControl1->currentIndex() <= 0) return nullptr;
+    return tabFormOf(AdvPageControl1->currentWidget());
+}
+
+// ---------------------------------------------------------------------------------------------
+// start-up and the end
+
+void TForm1::FormCreate()
+{
+    {
+        TF_Welcome splash;
+        splash.exec();
+    }
+    if (U_Public::ProgramEnding()) return;
+    U_Public::U_Login(0);
+    if (U_Public::ProgramEnding()) return;
+    setWindowTitle(U_Public::ProductTitle);
+    QGuiApplication::setApplicationDisplayName(U_Public::ProductShortTitle);
+    bringFrameToFront(F_Purchase1);
+    if (U_Public::hysr_SMS) Timer5->start();
+}
+
+void TForm1::FormShow()
+{
+    bringFrameToFront(F_Purchase1);
+    if (m_timersArmed) return; // the timers run once per program run
+    m_timersArmed = true;
+    if (U_Public::SysSetupIni().ReadBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), true)) Timer_Mrtx->start();
+    Timer_jrtx->start();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!tp::Msg::Question(QStringLiteral("是否要退出该系统?"))) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose() { U_Public::Ware_Name.clear(); }
+
+bool TForm1::ApplicationEvents1Exception(const QString& message)
+{
+    if (message.contains(QLatin1String("Dataset not in edit or insert mode"))) return false;
+    tp::Msg::Box(message, U_Public::ProductShortTitle, QMessageBox::Ok, QMessageBox::Critical);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// account set, docked forms, keys
+
+void TForm1::Label1Click()
+{
+    if (!U_Public::Select_Account(1)) return;
+    U_Public::Set_Setup();
+    U_Public::Set_Company();
+    LoadCachedTrees();
+    U_Public::Load_Sms();
+    U_Public::SMS_dl();
+    U_Public::U_Login(0);
+}
+
+void TForm1::LoadCachedTrees()
+{
+    U_Public::LoadTree_Ghslx(RzTreeView3);
+    U_Public::LoadTree_Khlx(RzTreeView2);
+    U_Public::LoadTree_Splx(RzTreeView1);
+}
+
+void TForm1::closeActivePage()
+{
+    if (QWidget* form = activeDockForm()) form->close();
+}
+
+void TForm1::TabClose() { closeActivePage(); }
+
+void TForm1::jylc() { U_Public::OpenGuarded(6, 1, QStringLiteral("TFzhcx")); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == AdvPageControl1->tabBar()) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            closeActivePage(); // nothing on the navigation page
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && !m_forwardingEsc) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (ke->key() == Qt::Key_Escape && w && w->window() == this && !QApplication::activePopupWidget() &&
+            !QApplication::activeModalWidget()) {
+            if (AdvPageControl1->currentIndex() <= 0) {
+                close(); // the quit question
+            } else if (QWidget* form = activeDockForm()) {
+                m_forwardingEsc = true;
+                QKeyEvent copy(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text());
+                QCoreApplication::sendEvent(form, &copy);
+                m_forwardingEsc = false;
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// timers
+
+void TForm1::Timer_MrtxTimer()
+{
+    Timer_Mrtx->stop();
+    FormRegistry::open(QStringLiteral("TF_Remind"));
+}
+
+TF_Image_res* TForm1::ShowFestival(const QDate& day)
+{
+    const int n = U_Public::FestivalEntry(day);
+    if (n == 0) return nullptr;
+    auto* w = new TF_Image_res;
+    w->showPicture(n);
+    w->show();
+    return w;
+}
+
+void TForm1::Timer_jrtxTimer()
+{
+    Timer_jrtx->stop();
+    ShowFestival(QDate::currentDate());
+}
+
+void TForm1::Timer5Timer()
+{
+    Timer5->stop();
+    if (U_Public::hysr_SMS) FormRegistry::open(QStringLiteral("Send_Hysr"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    QString message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const tp::Exception& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("未知错误");
+    }
+    // the last-resort filter: shown (or dropped), and the program goes on
+    if (Form1) Form1->ApplicationEvents1Exception(message);
+    else if (!message.contains(QLatin1String("Dataset not in edit or insert mode")))
+        tp::Msg::Box(message, U_Public::ProductShortTitle, QMessageBox::Ok, QMessageBox::Critical);
+    return false;
+}

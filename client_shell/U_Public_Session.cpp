@@ -1,0 +1,52 @@
+#include "U_Public_Session.h"
+#include "F_Popedom.h"
+
+namespace U_Public {
+
+QString U_Name;
+QString Uses_ID;
+QString Ht_Myyg;
+QString Chain_ID;
+QString Chain_Name;
+std::array<QString, 10> Qx;
+QStringList Ware_Name;
+QString Dl_Date;
+
+QString C_Name, C_Address, C_PostalCode, C_Fax, C_Tel, C_Net;
+QImage C_Jpg;
+
+tp::Currency PurchasePrice_TS;
+bool Fkc = false, CK_TS = false, SMS_TX = false, MemberID = false, P_MinimumPrice_TS = false, Setup_ygxx = false,
+     Setup_Kcdb = false, Setup_Kcdb_Cbj = false, Setup_Mrkh = false;
+int Tm_lx = 0, Setup_Xyed = 0, Setup_JhdPrint = 0, Setup_XsdPrint = 0, SPidws = 0;
+QString CgjhReportName, CgthReportName, PfxsReportName, XsthReportName;
+
+QString SMS_Name, SMS_Pass;
+QString Net_Str;
+int SMS_Net = 0;
+bool hysr_SMS = false, hyjf_SMS = false, hyxf_SMS = false, khxf_sms = false, dhjf_SMS = false, khwx_SMS = false;
+QString hysr_nr, hyjf_nr, hyxf_nr, khxf_nr, dhjf_nr, khwx_nr;
+QString Yybb_Tel;
+
+std::array<QColor, 9> ys;
+QWidget* Adv_Ts = nullptr;
+
+std::array<TM_Record, 1001> TM_String;
+
+bool HasRight(int g, int n)
+{
+    if (U_Name == QLatin1String("admin")) return true;
+    if (g < 0 || g >= int(Qx.size()) || n < 1) return true;
+    const QString& s = Qx[size_t(g)];
+    return n > s.size() || s.at(n - 1) != u'0';
+}
+
+bool CheckRight(int g, int n)
+{
+    if (HasRight(g, n)) return true;
+    TF_Popedom notice;
+    notice.exec();
+    return false;
+}
+
+} // namespace U_Public
