@@ -113,33 +113,52 @@ static void writeDecimal(QCborStreamWriter& w, Currency c)
     w.endArray();
 }
 
+// The metatype a cell of that field type holds once normalised.
+static int canonicalType(FieldType t)
+{
+    switch (t) {
+    case FieldType::String: case FieldType::Memo: case FieldType::Date: case FieldType::DateTime: return QMetaType::QString;
+    case FieldType::Integer: case FieldType::LargeInt: return QMetaType::LongLong;
+    case FieldType::Boolean: return QMetaType::Bool;
+    case FieldType::Currency: return qMetaTypeId<Currency>();
+    case FieldType::Float: return QMetaType::Double;
+    case FieldType::Blob: return QMetaType::QByteArray;
+    }
+    return QMetaType::UnknownType;
+}
+
 static void writeCell(QCborStreamWriter& w, FieldType t, const QVariant& cell)
 {
     if (!cell.isValid() || cell.isNull()) { w.append(nullptr); return; }
-    QVariant v = cell;
-    if (!DataPacket::normalizeCell(t, v) || !v.isValid()) { w.append(nullptr); return; }
+    QVariant copy;
+    const QVariant* v = &cell;
+    if (cell.metaType().id() != canonicalType(t)) {
+        copy = cell;
+        if (!DataPacket::normalizeCell(t, copy) || !copy.isValid()) { w.append(nullptr); return; }
+        v = &copy;
+    }
     switch (t) {
     case FieldType::String:
     case FieldType::Memo:
     case FieldType::Date:
     case FieldType::DateTime:
-        w.append(v.toString());
+        w.append(*static_cast<const QString*>(v->constData()));
         return;
     case FieldType::Integer:
     case FieldType::LargeInt:
-        w.append(v.toLongLong());
+        w.append(*static_cast<const qlonglong*>(v->constData()));
         return;
     case FieldType::Boolean:
-        w.append(v.toBool());
+        w.append(*static_cast<const bool*>(v->constData()));
         return;
     case FieldType::Currency:
-        writeDecimal(w, v.value<Currency>());
+        writeDecimal(w, *static_cast<const Currency*>(v->constData()));
         return;
     case FieldType::Float:
-        w.append(v.toDouble());
+        w.append(*static_cast<const double*>(v->constData()));
         return;
     case FieldType::Blob:
-        w.append(v.toByteArray());
+        w.append(*static_cast<const QByteArray*>(v->constData()));
         return;
     }
 }
@@ -424,9 +443,29 @@ struct Decoder {
         if (fieldsKnown && r.isLengthKnown()) p->reserveRows(int(std::min<quint64>(r.length(), 1u << 24)));
         r.enterContainer();
         QList<QVariant> row;
+        QList<QVariant>& cells = p->cells();
+        const qsizetype n = p->fieldCount();
         while (r.hasNext() && ok()) {
             if (!r.isArray()) return fail(QStringLiteral("packet row must be an array"));
             r.enterContainer();
+            if (fieldsKnown) {
+                // straight into the packet, typed as each cell comes
+                const qsizetype start = cells.size();
+                qsizetype c = 0;
+                while (r.hasNext() && ok()) {
+                    if (c >= n) return fail(QStringLiteral("packet row has more cells than the %1 fields").arg(n));
+                    QVariant v;
+                    if (!readCell(&v)) return false;
+                    if (v.isValid() && v.metaType().id() != canonicalType(p->fields[c].type) &&
+                        !DataPacket::normalizeCell(p->fields[c].type, v))
+                        return fail(QStringLiteral("cell of field %1 does not fit its type").arg(p->fields[c].name));
+                    cells.append(std::move(v));
+                    ++c;
+                }
+                if (!ok() || !r.leaveContainer()) return fail(QStringLiteral("bad packet row"));
+                if (c != n) { cells.resize(start); return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(c).arg(n)); }
+                continue;
+            }
             row.clear();
             while (r.hasNext() && ok()) {
                 QVariant c;
@@ -434,15 +473,7 @@ struct Decoder {
                 row.append(std::move(c));
             }
             if (!ok() || !r.leaveContainer()) return fail(QStringLiteral("bad packet row"));
-            if (fieldsKnown) {
-                if (row.size() != p->fieldCount()) return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(row.size()).arg(p->fieldCount()));
-                for (int c = 0; c < row.size(); ++c)
-                    if (!DataPacket::normalizeCell(p->fields[c].type, row[c]))
-                        return fail(QStringLiteral("cell of field %1 does not fit its type").arg(p->fields[c].name));
-                p->cells().append(row);
-            } else {
-                rows->append(row);
-            }
+            rows->append(row);
         }
         return ok() && r.leaveContainer();
     }
