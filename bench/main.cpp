@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search memory postings grid pinyin
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -15,6 +15,7 @@ void benchMemoryChild(const char* file);
 __attribute__((weak)) void benchPostings();
 __attribute__((weak)) void benchGrid();
 __attribute__((weak)) void benchPinyin();
+__attribute__((weak)) void benchRetail();
 
 int main(int argc, char** argv)
 {
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     struct Entry { const char* name; void (*fn)(); } all[] = {
         {"echo", benchEcho}, {"search", benchSearch}, {"parts", benchSearchParts}, {"memory", benchMemory},
-        {"postings", benchPostings}, {"grid", benchGrid}, {"pinyin", benchPinyin},
+        {"postings", benchPostings}, {"retail", benchRetail}, {"grid", benchGrid}, {"pinyin", benchPinyin},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;

@@ -1,5 +1,5 @@
 #include "F_Festival.h"
-#include "Calendar.h"
+#include "protocol/Calendar.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -115,7 +115,7 @@ void finish(tp::DataPacket& p, QList<Column>& cols)
     }
 }
 
-tp::DataPacket selectSqlite(Database& db, const QString& sql)
+tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList& binds)
 {
     sqlite3* h = db.sqliteHandle();
     const QByteArray text = sql.toUtf8();
@@ -128,6 +128,10 @@ tp::DataPacket selectSqlite(Database& db, const QString& sql)
     }
     struct Guard { sqlite3_stmt* s; ~Guard() { sqlite3_finalize(s); } } guard{st};
     if (!st || !onlyTrailing(QString::fromUtf8(tail)) || !sqlite3_stmt_readonly(st)) throw tp::Exception(kOnlySelect);
+    QList<QByteArray> bound;
+    for (const QString& b : binds) bound.append(b.toUtf8());
+    for (int i = 0; i < bound.size(); ++i)
+        sqlite3_bind_text(st, i + 1, bound[i].constData(), int(bound[i].size()), SQLITE_STATIC);
     const int n = sqlite3_column_count(st);
     QList<Column> cols(n);
     for (int i = 0; i < n; ++i) {
@@ -194,25 +198,42 @@ QString pgName(Database& db, quint64 key, const char* sql, const QList<QByteArra
 enum PgOid : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
                    Float4Oid = 700, Float8Oid = 701, NumericOid = 1700 };
 
-PgResult pgRun(Database& db, const QString& sql)
+PgResult pgRun(Database& db, const QString& sql, const QStringList& binds = {})
 {
     pg_conn* conn = db.pgHandle();
     if (!conn) throw tp::Exception(QStringLiteral("PostgreSQL handle not available"));
-    const QByteArray text = sql.toUtf8();
-    PgResult res{PQexecParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)};
+    // "?" placeholders become $1, $2, ... (outside quoted literals)
+    QString text = sql;
+    if (!binds.isEmpty()) {
+        QString out;
+        bool quoted = false;
+        int n = 0;
+        for (QChar ch : sql) {
+            if (ch == u'\'') quoted = !quoted;
+            if (ch == u'?' && !quoted) out += QStringLiteral("$%1").arg(++n);
+            else out += ch;
+        }
+        text = out;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    QList<QByteArray> bound;
+    std::vector<const char*> values;
+    for (const QString& b : binds) bound.append(b.toUtf8());
+    for (const QByteArray& b : bound) values.push_back(b.constData());
+    PgResult res{PQexecParams(conn, utf8.constData(), int(values.size()), nullptr, values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)};
     const auto st = PQresultStatus(res.r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
         throw tp::Exception(QString::fromUtf8(PQresultErrorMessage(res.r)).trimmed());
     return res;
 }
 
-tp::DataPacket selectPg(Database& db, const QString& sql)
+tp::DataPacket selectPg(Database& db, const QString& sql, const QStringList& binds)
 {
     // a read-only transaction refuses any write the text might hide
     const bool ownTx = !db.inTransaction();
     if (ownTx) db.exec(QStringLiteral("BEGIN READ ONLY"));
     struct End { Database& d; bool own; ~End() { if (own) { try { d.exec(QStringLiteral("ROLLBACK")); } catch (...) {} } } } end{db, ownTx};
-    PgResult res = pgRun(db, sql);
+    PgResult res = pgRun(db, sql, binds);
     if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(kOnlySelect);
     const int n = PQnfields(res.r), rows = PQntuples(res.r);
     QList<Column> cols(n);
@@ -282,11 +303,11 @@ tp::DataPacket selectPg(Database& db, const QString& sql)
 
 } // namespace
 
-tp::DataPacket select(Database& db, const QString& sql)
+tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds)
 {
     const QString kw = firstKeyword(sql);
     if (kw != u"select" && kw != u"with") throw tp::Exception(kOnlySelect);
-    return db.kind() == Engine::SQLite ? selectSqlite(db, sql) : selectPg(db, sql);
+    return db.kind() == Engine::SQLite ? selectSqlite(db, sql, binds) : selectPg(db, sql, binds);
 }
 
 int execute(Database& db, const QString& sql)

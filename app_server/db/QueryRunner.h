@@ -2,11 +2,12 @@
 // The generic query and statement that client SQL travels through.
 #include "Database.h"
 #include "protocol/DataPacket.h"
+#include <QStringList>
 
 namespace srv::QueryRunner {
-// Runs exactly one read-only SELECT; field names and types come from the schema where the column is
+// Runs exactly one read-only SELECT, with text values bound to its "?" placeholders; field names and types come from the schema where the column is
 // known. Raises tp::Exception with a message for the user when the text is refused or fails.
-tp::DataPacket select(Database& db, const QString& sql);
+tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds = {});
 // Runs exactly one INSERT, UPDATE or DELETE; gives the number of rows changed.
 int execute(Database& db, const QString& sql);
 // The first keyword of a statement, lower case, after blanks, comments and opening parentheses.

@@ -234,6 +234,8 @@ std::vector<TableDef> buildCatalogue()
                  {{"ix_StockChange_ch", {"ch"}},
                   {"ux_StockChange_ch_instock", {"ch"}, true, kInStock},
                   {"ix_StockChange_P_ID_W_Name", {"P_ID", "W_Name"}},
+                  // the open lots a posting draws on, without walking the spent ones
+                  {"ix_StockChange_open_lots", {"P_ID", "W_Name"}, false, "T_SL > 0"},
                   {"ix_StockChange_id", {"id"}},
                   {"ix_StockChange_zt_DW_ID", {"zt", "DW_ID"}},
                   {"ix_StockChange_zt_T_SL", {"zt", "T_SL"}},
@@ -542,8 +544,9 @@ QString sqlString(const QString& s)
 
 } // namespace
 
-// 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method
-int schemaVersion() { return 3; }
+// 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method;
+// 4 open lots by goods and warehouse
+int schemaVersion() { return 4; }
 
 const std::vector<TableDef>& schemaTables()
 {

@@ -1,7 +1,9 @@
 // The member, money and initialisation families; the till's on-line pricing; the follower search.
 #include "Call.h"
+#include "master_common.h"
 #include "money_common.h"
 #include "protocol/Pricing.h"
+#include "retail_repair.h"
 #include <QDate>
 
 namespace srv {
@@ -24,22 +26,7 @@ tp::Value getxsje(Call& c)
     line.hyzk = number(p, 0, "hyzk", 1);
     line.hylx = text(p, 0, "hylx");
 
-    std::optional<tp::PromotionRow> promotion;
-    QSqlQuery q = db.exec(QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where p_id=?"),
-                          {line.pid});
-    if (q.next()) {
-        tp::PromotionRow r;
-        r.dzl = q.value(0).isNull() ? 1.0 : q.value(0).toDouble();
-        r.sptj = q.value(1).toInt() != 0;
-        r.tjje = moneyOf(q.value(2));
-        r.hytjje = moneyOf(q.value(3));
-        r.rqZt = q.value(4).toInt();
-        r.rq1 = q.value(5).toString();
-        r.rq2 = q.value(6).toString();
-        r.rq3 = q.value(7).toString();
-        r.zszZt = q.value(8).toInt();
-        promotion = r;
-    }
+    const std::optional<tp::PromotionRow> promotion = master::promotionOf(db, line.pid);
     std::optional<tp::MemberTypeRate> typeRate;
     if (line.isMember()) {
         QSqlQuery t = db.exec(QStringLiteral("select dzl from Member_dzl where p_id=? and hylx=?"), {line.pid, line.hylx});
@@ -73,6 +60,9 @@ void registerMemberMoneyRepairMethods(MethodRegistry& r)
     registerMemberMethods(r);
     registerMoneyMethods(r);
     registerInitMethods(r);
+    registerRetailSaleMethods(r);
+    registerRepairMethods(r);
+    registerCostChangeMethods(r);
     r.add("Getxsje", getxsje, false);
     r.add("Select_wxSelectUser", selectWxSelectUser, false);
 }

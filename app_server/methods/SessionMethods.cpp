@@ -6,13 +6,11 @@
 #include "Server.h"
 #include "db/AccountDb.h"
 #include "db/QueryRunner.h"
-#include <QDateTime>
+#include "ledger/Ledger.h"
 
 namespace srv {
 
 namespace {
-
-QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 tp::Value getAccount(Call& c)
 {
@@ -31,7 +29,7 @@ tp::Value yzUse(Call& c)
     if (!q.next() || !PasswordHash::verify(c.str("U_mm"), q.value(QStringLiteral("U_Pass")).toString()))
         refuse(QStringLiteral("用户名或密码错误！"));
     // the operator's row, never its password
-    tp::DataPacket row = QueryRunner::select(db, QStringLiteral("select * from Users where U_Name='%1'").arg(QString(user).replace(u'\'', QStringLiteral("''"))));
+    tp::DataPacket row = QueryRunner::select(db, QStringLiteral("select * from Users where U_Name=?"), {user});
     const int pass = row.indexOf(QStringLiteral("U_Pass"));
     if (pass >= 0) {
         tp::DataPacket out;
@@ -71,7 +69,7 @@ tp::Value czydl(Call& c)
     if (ver == 51 ? q.value(1).toInt() == 0 : q.value(0).toInt() == 0)
         refuse(ver == 51 ? QStringLiteral("该操作员不允许登录前台！") : QStringLiteral("该操作员不允许登录后台！"));
     db.exec(QStringLiteral("insert into Czy_Login (U_Name, AppID, Client_Ver, Login_Time) values (?,?,?,?)"),
-            {user, c.str("AppID"), ver, now()});
+            {user, c.str("AppID"), ver, ledger::now()});
     {
         QMutexLocker l(&cs.mutex);
         cs.loggedIn.insert(c.account().toLower(), user);
@@ -98,7 +96,7 @@ tp::Value exeSql(Call& c)
 
 tp::Value insertLogSys(Call& c)
 {
-    c.db().exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?,?,?)"), {now(), c.str("U_Name"), c.str("Content")});
+    ledger::useLog(c.db(), c.str("U_Name"), c.str("Content"));
     c.setMessage(QString());
     return qint32(0);
 }

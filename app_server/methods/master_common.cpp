@@ -1,11 +1,12 @@
 #include "master_common.h"
+#include "ledger/Ledger.h"
 #include "protocol/Exception.h"
 #include <QDateTime>
 #include <cmath>
 
 namespace srv::master {
 
-QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString now() { return ledger::now(); }
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // ---- packet cells -------------------------------------------------------------------------------
@@ -201,6 +202,16 @@ void Values::update(Database& db, const QString& where, const QVariantList& wher
 
 // ---- codes and names ----------------------------------------------------------------------------
 
+QStringList codeList(const tp::DataPacket& p, const char* field)
+{
+    QStringList out;
+    for (int r = 0; r < p.rowCount(); ++r) {
+        const QString code = trimmed(p, r, field);
+        if (!code.isEmpty() && !out.contains(code)) out << code;
+    }
+    return out;
+}
+
 bool exists(Database& db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = db.exec(sql, binds);
@@ -248,84 +259,36 @@ void renameEverywhere(Database& db, const std::vector<NameRef>& refs, const QStr
     }
 }
 
-QString nextDocumentNumber(Database& db, const QString& prefix)
-{
-    const QString rq = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    const QVariant last = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz=? and rq=?"), {prefix, rq});
-    qint64 n = 1;
-    if (last.isValid() && !last.isNull()) {
-        n = last.toLongLong() + 1;
-        db.exec(QStringLiteral("update Sys_DjNo set xh=? where qz=? and rq=?"), {n, prefix, rq});
-    } else {
-        db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?,?,?)"), {prefix, rq, n});
-    }
-    return prefix + rq + QString::number(n).rightJustified(4, u'0');
-}
+// ---- promotions ------------------------------------------------------------------------------------
 
-QString branchOf(Database& db, const QString& user)
+std::optional<tp::PromotionRow> promotionOf(Database& db, const QString& pid)
 {
-    const QVariant v = db.scalar(QStringLiteral("select Chain_ID from Users where U_Name=?"), {user});
-    return v.isValid() ? v.toString() : QString();
+    QSqlQuery q = db.exec(QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where p_id=?"), {pid});
+    if (!q.next()) return std::nullopt;
+    tp::PromotionRow pr;
+    pr.dzl = q.value(0).isNull() ? 1.0 : q.value(0).toDouble();
+    pr.sptj = q.value(1).toInt() != 0;
+    pr.tjje = moneyOf(q.value(2));
+    pr.hytjje = moneyOf(q.value(3));
+    pr.rqZt = q.value(4).toInt();
+    pr.rq1 = q.value(5).toString();
+    pr.rq2 = q.value(6).toString();
+    pr.rq3 = q.value(7).toString();
+    pr.zszZt = q.value(8).toInt();
+    return pr;
 }
 
 // ---- stock -----------------------------------------------------------------------------------------
 
-StockLevel stockOf(Database& db, const QString& pid, const QString& ware)
-{
-    StockLevel s;
-    QSqlQuery q = db.exec(QStringLiteral("select Part_SL, Part_CB from Stock where P_ID=? and W_Name=?"), {pid, ware});
-    if (q.next()) {
-        s.exists = true;
-        s.sl = q.value(0).toDouble();
-        s.cb = moneyOf(q.value(1));
-    }
-    return s;
-}
-
-static void storeStock(Database& db, const QString& pid, const QString& ware, const StockLevel& before, const StockLevel& after)
-{
-    if (before.exists)
-        db.exec(QStringLiteral("update Stock set Part_SL=?, Part_CB=? where P_ID=? and W_Name=?"), {after.sl, after.cb.toDouble(), pid, ware});
-    else
-        db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?,?,?,?,0)"), {pid, ware, after.sl, after.cb.toDouble()});
-}
-
-StockLevel stockReceive(Database& db, const QString& pid, const QString& ware, double q, tp::Currency c)
-{
-    const StockLevel before = stockOf(db, pid, ware);
-    StockLevel after = before;
-    after.exists = true;
-    if (before.sl > 0 && before.sl + q != 0)
-        after.cb = tp::Currency::fromDouble((before.sl * before.cb.toDouble() + q * c.toDouble()) / (before.sl + q));
-    else
-        after.cb = c;
-    after.sl = before.sl + q;
-    storeStock(db, pid, ware, before, after);
-    return after;
-}
-
-StockLevel stockUndoReceive(Database& db, const QString& pid, const QString& ware, double q, tp::Currency c)
-{
-    const StockLevel before = stockOf(db, pid, ware);
-    StockLevel after = before;
-    after.exists = true;
-    if (before.sl - q > 0)
-        after.cb = tp::Currency::fromDouble((before.sl * before.cb.toDouble() - q * c.toDouble()) / (before.sl - q));
-    after.sl = before.sl - q;
-    storeStock(db, pid, ware, before, after);
-    return after;
-}
-
 void bookOpeningStock(Database& db, const OpeningStock& o)
 {
-    QSqlQuery g = db.exec(QStringLiteral("select Kc_SP, P_Unit, P_Tm from PartBasic where P_ID=?"), {o.pid});
-    if (!g.next()) refuse(QStringLiteral("商品不存在：%1").arg(o.pid));
-    if (g.value(0).toInt() != 0) refuse(QStringLiteral("不计库存的商品不能期初建账：%1").arg(o.pid));
-    const QString unit = o.unit.isEmpty() ? g.value(1).toString() : o.unit;
-    const QString barcode = g.value(2).toString();
+    ledger::GoodsCache goods(db);
+    const ledger::Goods* g = goods.find(o.pid);
+    if (!g) refuse(QStringLiteral("商品不存在：%1").arg(o.pid));
+    if (g->nonStock) refuse(QStringLiteral("不计库存的商品不能期初建账：%1").arg(o.pid));
+    const QString unit = o.unit.isEmpty() ? g->unit : o.unit;
     if (o.ware.isEmpty()) refuse(QStringLiteral("请先选择期初建账的仓库！"));
-    if (!exists(db, QStringLiteral("select 1 from WareBasic where W_Name=?"), {o.ware}))
-        refuse(QStringLiteral("仓库不存在：%1").arg(o.ware));
+    if (!ledger::warehouseExists(db, o.ware)) refuse(QStringLiteral("仓库不存在：%1").arg(o.ware));
     if (exists(db, QStringLiteral("select 1 from StockChange where P_ID=? and W_Name=? and zt<>1"), {o.pid, o.ware}))
         refuse(QStringLiteral("该商品已经发生过业务，不能期初建帐！"));
     if (o.units.isEmpty() && o.quantity < 0) refuse(QStringLiteral("期初数量不能小于0！"));
@@ -349,57 +312,50 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
             refuse(QStringLiteral("期初串号[%1]已经不在库存中，不能重新建账！").arg(ch));
         oldRows.append({old.value(0).toLongLong(), old.value(1).toDouble(), moneyOf(old.value(2))});
     }
+    old.finish();
     for (const OldRow& r : oldRows) {
-        stockUndoReceive(db, o.pid, o.ware, r.sl, r.cb);
+        ledger::stockUndoIn(db, *g, o.ware, r.sl, r.cb, false, true);
         db.exec(QStringLiteral("delete from StockChange where Auto_ID=?"), {r.id});
     }
 
     // A serial number may enter only when it is neither in stock anywhere nor on loan.
     QStringList clashes;
     for (const OpeningUnit& u : o.units)
-        if (exists(db, QStringLiteral("select 1 from StockChange where ch=? and T_SL>0 and zt in (1,2,5,8,10,12,15,16)"), {u.ch}))
-            clashes << u.ch;
+        if (ledger::serialOnFile(db, u.ch)) clashes << u.ch;
     if (!clashes.isEmpty()) refuse(QStringLiteral("以下串号已经在库存中：%1").arg(clashes.join(u',')));
 
     if (o.units.isEmpty() && o.quantity == 0) return;
 
-    const QString number = nextDocumentNumber(db, QStringLiteral("JZ"));
-    const QString stamp = now();
-    auto writeRow = [&](double q, tp::Currency c, const QString& ch, const QString& ys, const QString& pz) {
-        const StockLevel after = stockReceive(db, o.pid, o.ware, q, c);
-        const double lot = ch.isEmpty() ? std::min(q, std::max(0.0, after.sl)) : 1.0;
-        Values v("StockChange");
-        v.set("id", number);
-        v.set("zt", 1);
-        v.set("ztsm", QStringLiteral("期初建账"));
-        v.set("P_ID", o.pid);
-        v.set("dj", c.toDouble());
-        v.set("sl", q);
-        v.set("dzl", 1.0);
-        v.set("cb", c.toDouble());
-        v.set("T_SL", lot);
-        v.set("Unit_SL", q);
-        v.set("KC_sl", after.sl);
-        v.set("ch", ch);
-        v.set("ys", ys);
-        v.set("pz", pz);
-        v.set("W_Name", o.ware);
-        v.set("Date_Time", stamp);
-        v.set("jrrq", stamp);
-        v.set("U_Name", o.user);
-        v.set("Chain_ID", o.chain);
-        v.set("T_P_Unit", unit);
-        v.set("T_P_Tm", barcode);
-        v.insert(db);
+    ledger::Movement m;
+    m.id = ledger::nextNumber(db, QStringLiteral("JZ"));
+    m.zt = 1;
+    m.ztsm = QStringLiteral("期初建账");
+    m.pid = o.pid;
+    m.wName = o.ware;
+    m.dateTime = now();
+    m.user = o.user;
+    m.chain = o.chain;
+    m.unit = unit;
+    m.barcode = g->barcode;
+    auto writeRow = [&](double q, tp::Currency c, const OpeningUnit* u) {
+        const double after = ledger::stockIn(db, o.pid, o.ware, q, c);
+        m.dj = c;
+        m.cb = c;
+        m.sl = q;
+        m.kcSl = after;
+        m.tsl = ledger::newLotQty(u != nullptr, q, after);
+        m.ch = u ? u->ch : QString();
+        m.ys = u ? u->ys : QString();
+        m.pz = u ? u->pz : QString();
+        ledger::insertMovement(db, m);
     };
     if (o.units.isEmpty()) {
-        writeRow(o.quantity, o.cost, QString(), QString(), QString());
+        writeRow(o.quantity, o.cost, nullptr);
         return;
     }
     for (const OpeningUnit& u : o.units) {
-        // once the shop owns the unit again it can no longer be returned as a sale
-        db.exec(QStringLiteral("update StockChange set T_SL=0 where ch=? and zt=4 and T_SL>0"), {u.ch});
-        writeRow(1.0, u.dj, u.ch, u.ys, u.pz);
+        ledger::closeReturnableSales(db, u.ch);
+        writeRow(1.0, u.dj, &u);
     }
 }
 

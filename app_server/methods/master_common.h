@@ -1,10 +1,11 @@
 #pragma once
 // Shared pieces of the master-data methods: record packets applied by name, unique codes, renames
-// carried through every table, stock with moving-average cost, document numbers.
+// carried through every table, opening stock. Document numbers and stock come from ledger/Ledger.h.
 #include "Call.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "protocol/DataPacket.h"
+#include "protocol/Pricing.h"
 #include <QSet>
 #include <QStringList>
 #include <optional>
@@ -66,6 +67,8 @@ private:
 // ---- codes and names ----------------------------------------------------------------------------
 
 bool exists(Database& db, const QString& sql, const QVariantList& binds);
+// The distinct codes of one field over the packet's rows, trimmed, blanks left out, in order.
+QStringList codeList(const tp::DataPacket& p, const char* field);
 // The next free code of a table: the largest code of `width` digits plus one, with leading zeros,
 // never one already on file.
 QString nextCode(Database& db, const char* table, const char* column, int width);
@@ -82,25 +85,12 @@ std::vector<NameRef> catalogueColumns(const QStringList& columns, const QStringL
 // Replaces oldValue by newValue in every listed column.
 void renameEverywhere(Database& db, const std::vector<NameRef>& refs, const QString& oldValue, const QString& newValue);
 
-// The next document number: prefix + "yyyymmdd" + a four-digit sequence per prefix and day.
-QString nextDocumentNumber(Database& db, const QString& prefix);
+// ---- promotions -----------------------------------------------------------------------------------
 
-// The operator's branch, '' when unknown.
-QString branchOf(Database& db, const QString& user);
+// The goods' promotion row (Part_Money) as the shared pricing rule reads it; none when it has none.
+std::optional<tp::PromotionRow> promotionOf(Database& db, const QString& pid);
 
 // ---- stock -----------------------------------------------------------------------------------------
-
-// Stock of one goods in one warehouse, moving average per goods and warehouse.
-struct StockLevel {
-    bool exists = false;
-    double sl = 0;
-    tp::Currency cb;
-};
-StockLevel stockOf(Database& db, const QString& pid, const QString& ware);
-// A receipt of q at unit cost c: the average moves when stock was above 0, else becomes c.
-StockLevel stockReceive(Database& db, const QString& pid, const QString& ware, double q, tp::Currency c);
-// Undoing a receipt of q at unit cost c.
-StockLevel stockUndoReceive(Database& db, const QString& pid, const QString& ware, double q, tp::Currency c);
 
 // One unit or quantity of an opening stock.
 struct OpeningUnit {
@@ -113,7 +103,8 @@ struct OpeningStock {
     tp::Currency cost;        // unit cost of quantity goods
     QList<OpeningUnit> units; // serial units; empty for quantity goods
 };
-// Replaces the opening stock (movement kind 1) of one goods in one warehouse.
+// Replaces the opening stock (movement kind 1) of one goods in one warehouse; stock, cost, lots and
+// numbers go through the ledger like every other receipt.
 void bookOpeningStock(Database& db, const OpeningStock& o);
 
 // Registration of each family.

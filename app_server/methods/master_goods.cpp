@@ -1,6 +1,8 @@
 // Goods records, their categories and codes, the unit word list and opening stock.
 #include "db/QueryRunner.h"
 #include "master_common.h"
+#include "ledger/Ledger.h"
+#include "short_code.h"
 
 namespace srv::master {
 
@@ -69,6 +71,7 @@ tp::Value updateSpxx(Call& c)
 
     if (zt == 0) v.insert(db);
     else v.update(db, QStringLiteral("P_ID=?"), {pid});
+    fillShortCode(db, "PartBasic", "P_ID", pid, "P_Name", "P_NameShort");
 
     // the commission mode for the whole category
     if (flag(p, 0, "Tclb") && v.has("Tc")) {
@@ -116,16 +119,6 @@ void deleteGoods(Database& db, const QString& pid)
     for (const char* t : {"Stock", "Part_Money", "Member_dzl", "Part_Money_mx", "Part_Image"})
         db.exec(QStringLiteral("delete from %1 where P_ID=?").arg(QLatin1String(t)), {pid});
     db.exec(QStringLiteral("delete from PartBasic where P_ID=?"), {pid});
-}
-
-QStringList codeList(const tp::DataPacket& p, const char* field)
-{
-    QStringList out;
-    for (int r = 0; r < p.rowCount(); ++r) {
-        const QString code = trimmed(p, r, field);
-        if (!code.isEmpty() && !out.contains(code)) out << code;
-    }
-    return out;
 }
 
 tp::Value deleteSpxx(Call& c)
@@ -179,8 +172,7 @@ tp::Value updateChangeSpid(Call& c)
     std::vector<NameRef> refs = catalogueColumns({QStringLiteral("P_ID")});
     refs.push_back({"Wxxmjl", "Wxxmjl_ID", "Wxjl_zt=1"}); // replacement parts of repair orders
     renameEverywhere(db, refs, oldId, newId);
-    db.exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?,?,?)"),
-            {now(), c.str("U_Name"), QStringLiteral("更换商品编号:[%1]->[%2]").arg(oldId, newId)});
+    ledger::useLog(db, c.str("U_Name"), QStringLiteral("更换商品编号:[%1]->[%2]").arg(oldId, newId));
     c.setMessage(QString());
     return qint32(0);
 }

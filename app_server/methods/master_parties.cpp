@@ -1,5 +1,8 @@
 // Customers and suppliers: records, codes, types, opening balances and deletion.
 #include "master_common.h"
+#include "ledger/Ledger.h"
+#include "money_common.h"
+#include "short_code.h"
 
 namespace srv::master {
 
@@ -27,6 +30,7 @@ struct Side {
     const char* alloc;       // allocation rows
     const char* movementKinds; // movement rows that name the party by code
     const char* tempKinds;   // temporary documents and orders of this side
+    const char* shortCode;   // the pinyin short code of the name
 };
 
 const Side& customers()
@@ -36,7 +40,7 @@ const Side& customers()
                         {QStringLiteral("c_nameshort"), QStringLiteral("c_zt"), QStringLiteral("c_birthday"), QStringLiteral("carno"),
                          QStringLiteral("c_type")},
                         "PJ_CK", "C_id", "C_Name", "YS_je", "U_Name", "ck_jrrq", "id not like 'LS%'", "KhFk",
-                        "zt in (4,5,15,16) and id not like 'LS%'", "4,5,44"};
+                        "zt in (4,5,15,16) and id not like 'LS%'", "4,5,44", "C_NameShort"};
     return s;
 }
 
@@ -46,7 +50,7 @@ const Side& suppliers()
                         "Provide_Money", "Provide_Qcje", "U_name",
                         {QStringLiteral("provide_nameshort"), QStringLiteral("p_type")},
                         "PJ_RK", "Provide_id", "Provide_Name", "YF_je", "u_name", "rk_jrrq", "1=1", "GhsFk", "zt in (2,3)",
-                        "2,3,22"};
+                        "2,3,22", "Provide_NameShort"};
     return s;
 }
 
@@ -91,7 +95,7 @@ QString openingHead(Database& db, const Side& s, const QString& code)
 
 void writeOpeningHead(Database& db, const Side& s, const QString& code, const QString& name, tp::Currency amount, const QString& user)
 {
-    const QString id = nextDocumentNumber(db, QStringLiteral("QC"));
+    const QString id = ledger::nextNumber(db, QStringLiteral("QC"));
     const QString stamp = now();
     Values v(s.head);
     v.set("id", id);
@@ -102,7 +106,7 @@ void writeOpeningHead(Database& db, const Side& s, const QString& code, const QS
     v.set(s.headDue, amount.toDouble());
     v.set("sm", QStringLiteral("期初建账"));
     v.set(s.headUser, user);
-    v.set("Chain_ID", branchOf(db, user));
+    v.set("Chain_ID", mm::branchIdOf(db, user));
     v.set(s.headEntry, stamp);
     v.insert(db);
 }
@@ -140,6 +144,7 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
 
     if (zt == 0) {
         v.insert(db);
+        fillShortCode(db, s.table, s.key, code, s.name, s.shortCode);
         const tp::Currency opening = tp::Currency::fromDouble(v.get(s.balance).toDouble());
         if (!opening.isZero()) writeOpeningHead(db, s, code, v.get(s.name).toString(), opening, user);
         c.setMessage(QString());
@@ -147,6 +152,7 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
     }
 
     v.update(db, sql("%1=?", {s.key}), {code});
+    fillShortCode(db, s.table, s.key, code, s.name, s.shortCode);
     // A changed opening balance counts only while nothing but the opening head is on file.
     const auto wanted = openingOf(s, p);
     QSqlQuery cur = db.exec(sql("select %1, %2 from %3 where %4=?", {s.opening, s.name, s.table, s.key}), {code});
@@ -193,16 +199,6 @@ tp::Value deleteOne(Call& c, const Side& s, const char* arg)
     deleteParty(c.db(), s, c.str(arg).trimmed());
     c.setMessage(QString());
     return qint32(0);
-}
-
-QStringList codeList(const tp::DataPacket& p, const char* field)
-{
-    QStringList out;
-    for (int r = 0; r < p.rowCount(); ++r) {
-        const QString code = trimmed(p, r, field);
-        if (!code.isEmpty() && !out.contains(code)) out << code;
-    }
-    return out;
 }
 
 tp::Value deleteMany(Call& c, const Side& s, const char* field)

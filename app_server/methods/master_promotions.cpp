@@ -123,23 +123,6 @@ tp::Value updatePltj(Call& c)
 
 // ---- the price a member type pays -----------------------------------------------------------------
 
-std::optional<tp::PromotionRow> promotionOf(Database& db, const QString& pid)
-{
-    QSqlQuery q = db.exec(QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where p_id=?"), {pid});
-    if (!q.next()) return std::nullopt;
-    tp::PromotionRow pr;
-    pr.dzl = q.value(0).isNull() ? 1.0 : q.value(0).toDouble();
-    pr.sptj = q.value(1).toInt() != 0;
-    pr.tjje = moneyOf(q.value(2));
-    pr.hytjje = moneyOf(q.value(3));
-    pr.rqZt = q.value(4).toInt();
-    pr.rq1 = q.value(5).toString();
-    pr.rq2 = q.value(6).toString();
-    pr.rq3 = q.value(7).toString();
-    pr.zszZt = q.value(8).toInt();
-    return pr;
-}
-
 // One row per member type: what a member of that type pays for the goods at the till today,
 // by the till's own pricing rule.
 tp::Value selectSptjmx(Call& c)

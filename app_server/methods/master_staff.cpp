@@ -1,6 +1,7 @@
 // Employees and their commission settings. Documents name an employee by name, so the name is
 // unique and a rename follows into every row that carries it.
 #include "master_common.h"
+#include "short_code.h"
 
 namespace srv::master {
 
@@ -68,6 +69,7 @@ tp::Value updateYgxx(Call& c)
     } else {
         refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
     }
+    fillShortCode(db, "PersonnelBasic", "Personnel_id", id, "Personnel_Name", "Personnel_NameShort");
     c.setMessage(QString());
     return qint32(0);
 }

@@ -5,6 +5,7 @@
 #include "ledger/Ledger.h"
 #include "money_balance.h"
 #include "money_common.h"
+#include "short_code.h"
 #include <QSet>
 
 namespace srv {
@@ -174,6 +175,7 @@ tp::Value updateHyxx(Call& c)
             db.exec(QStringLiteral("update Member set %1 where M_ID=?").arg(sets.join(u',')), vals);
         }
     }
+    fillShortCode(db, "Member", "M_ID", mid, "M_Name", "M_NameShort");
     c.setMessage(QString());
     return qint32(0);
 }

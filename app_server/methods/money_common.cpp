@@ -1,9 +1,10 @@
 #include "money_common.h"
+#include "ledger/Ledger.h"
 #include <QDateTime>
 
 namespace srv::mm {
 
-QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString now() { return ledger::now(); }
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool carried(const tp::DataPacket& p, int row, const char* field)
@@ -109,9 +110,6 @@ bool hasRight(Database& db, const QString& user, const char* group, int item)
     return item > rights.size() || rights.at(item - 1) != u'0';
 }
 
-void writeLog(Database& db, const QString& user, const QString& content)
-{
-    db.exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?,?,?)"), {now(), user, content});
-}
+void writeLog(Database& db, const QString& user, const QString& content) { ledger::useLog(db, user, content); }
 
 } // namespace srv::mm

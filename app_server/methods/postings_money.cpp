@@ -1,5 +1,6 @@
 // Customer and supplier payments (with their allocation over open documents) and their deletion.
 #include "ledger/Posting.h"
+#include "money_common.h"
 #include <QSqlQuery>
 
 namespace srv {
@@ -31,12 +32,6 @@ const Names& namesOf(Side s)
                            "Ghs_id", "Ghs_Name", QStringLiteral("FK"), QStringLiteral("我方付款"), QStringLiteral("我方预付款"),
                            QStringLiteral("供货商")};
     return s == Side::Customer ? cust : sup;
-}
-
-QString operatorBranch(Database& db, const QString& user)
-{
-    const QVariant v = db.scalar(QStringLiteral("select Chain_ID from Users where U_Name = ?"), {user});
-    return v.isValid() ? v.toString() : QString();
 }
 
 tp::Value payment(Call& c, Side side)
@@ -99,7 +94,7 @@ tp::Value payment(Call& c, Side side)
         s.settlement = fkfs;
         s.bz = h.text("bz");
         s.user = user;
-        s.chain = operatorBranch(db, user);
+        s.chain = mm::branchIdOf(db, user);
         s.ss = fkje;
         s.ssJe = prepay ? fkje : tp::Currency();
         s.yh = prepay ? tp::Currency() : yhje;
@@ -116,7 +111,7 @@ tp::Value payment(Call& c, Side side)
         s.settlement = fkfs;
         s.bz = h.text("bz");
         s.user = user;
-        s.chain = operatorBranch(db, user);
+        s.chain = mm::branchIdOf(db, user);
         s.sf = fkje;
         s.sfJe = prepay ? fkje : tp::Currency();
         s.yh = prepay ? tp::Currency() : yhje;

@@ -1,5 +1,5 @@
 // Purchase postings: receipt, purchase return, price protection.
-#include "ledger/Posting.h"
+#include "postings_common.h"
 #include <QSqlQuery>
 
 namespace srv {
@@ -9,19 +9,6 @@ using namespace ledger;
 namespace {
 
 constexpr double kEps = 1e-9;
-
-void takeHeader(Posting& p, const Row& h, const QString& prefix)
-{
-    p.dateTime = normaliseDate(h.text("rq"));
-    p.dwId = h.text("ghs_id");
-    p.dwName = h.text("Ghs_Name");
-    p.user = h.text("U_name");
-    p.handler = h.text("ygmc");
-    p.settlement = h.text("fkfs");
-    p.invoiceNo = h.text("InvoiceNO");
-    p.chain = h.text("Chain_ID");
-    p.id = nextNumber(p.db, prefix);
-}
 
 PurchaseHead headOf(const Posting& p, const Row& h, int djZt, const QString& sm, int sign)
 {
@@ -74,7 +61,7 @@ tp::Value receiptBody(Call& c, bool& clashed)
         refuse(clash.join(u','), 1);
     }
 
-    takeHeader(p, h, QStringLiteral("RK"));
+    takePartyHeader(p, h, QStringLiteral("RK"));
     retireTemp(db, h.text("old_id"), {2, 22}, p.id);
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) {
@@ -115,7 +102,7 @@ tp::Value saveCgth(Call& c)
     requirePositive(lines, p.goods);
     requireDistinctSerials(lines);
     const QString thId = h.text("TH_ID");
-    takeHeader(p, h, QStringLiteral("CT"));
+    takePartyHeader(p, h, QStringLiteral("CT"));
     retireTemp(db, h.text("old_id"), {3}, p.id);
 
     if (!thId.isEmpty()) {

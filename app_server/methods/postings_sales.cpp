@@ -1,5 +1,5 @@
 // Sales postings: wholesale sale, sales return, exchange, goods loan, loan return, loan-to-sale.
-#include "ledger/Posting.h"
+#include "postings_common.h"
 #include <QSqlQuery>
 #include <cmath>
 
@@ -10,20 +10,6 @@ using namespace ledger;
 namespace {
 
 constexpr double kEps = 1e-9;
-
-// Header values every sales posting repeats on its rows.
-void takeHeader(Posting& p, const Row& h, const QString& prefix)
-{
-    p.dateTime = normaliseDate(h.text("rq"));
-    p.dwId = h.text("ghs_id");
-    p.dwName = h.text("Ghs_Name");
-    p.user = h.text("U_name");
-    p.handler = h.text("ygmc");
-    p.settlement = h.text("fkfs");
-    p.invoiceNo = h.text("InvoiceNO");
-    p.chain = h.text("Chain_ID");
-    p.id = nextNumber(p.db, prefix);
-}
 
 SalesHead headOf(const Posting& p, const Row& h, int djZt, const QString& sm, int sign)
 {
@@ -128,7 +114,7 @@ tp::Value savePfXs(Call& c)
     std::vector<DocLine> lines = readLines(c.packet("v1"));
     requirePositive(lines, p.goods);
     requireDistinctSerials(lines);
-    takeHeader(p, h, QStringLiteral("CK"));
+    takePartyHeader(p, h, QStringLiteral("CK"));
     retireTemp(db, h.text("old_id"), {4, 44}, p.id);
 
     const QString w = h.text("ckmc");
@@ -160,7 +146,7 @@ tp::Value saveXsTh(Call& c)
     QString thId = h.text("TH_ID");
     // a temporary return reopened from the register keeps the sale it is against in DD_ID
     if (thId.isEmpty() && !oldId.isEmpty()) thId = tempDdId(db, oldId, 5);
-    takeHeader(p, h, QStringLiteral("XT"));
+    takePartyHeader(p, h, QStringLiteral("XT"));
     retireTemp(db, oldId, {5}, p.id);
 
     const QString w = h.text("ckmc");
@@ -190,7 +176,7 @@ tp::Value updateXshh(Call& c)
     requirePositive(out, p.goods);
     requireDistinctSerials(back);
     requireDistinctSerials(out);
-    takeHeader(p, h, QStringLiteral("HH"));
+    takePartyHeader(p, h, QStringLiteral("HH"));
 
     // taken back first, so a unit returned and issued again from the same warehouse works
     const QString wBack = h.text("ckmc_t"), wOut = h.text("ckmc_s");
@@ -216,7 +202,7 @@ tp::Value updateKhjh(Call& c)
     std::vector<DocLine> lines = readLines(c.packet("v1"));
     requirePositive(lines, p.goods);
     requireDistinctSerials(lines);
-    takeHeader(p, h, QStringLiteral("JH"));
+    takePartyHeader(p, h, QStringLiteral("JH"));
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
 
@@ -253,7 +239,7 @@ tp::Value updateKhhh(Call& c)
     std::vector<DocLine> lines = readLines(c.packet("v1"));
     requirePositive(lines, p.goods);
     requireDistinctSerials(lines);
-    takeHeader(p, h, QStringLiteral("HR"));
+    takePartyHeader(p, h, QStringLiteral("HR"));
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
 
@@ -276,7 +262,7 @@ tp::Value saveJzXs(Call& c)
     std::vector<DocLine> lines = readLines(c.packet("v1"));
     requirePositive(lines, p.goods);
     requireDistinctSerials(lines);
-    takeHeader(p, h, QStringLiteral("CK"));
+    takePartyHeader(p, h, QStringLiteral("CK"));
 
     for (const DocLine& l : lines) {
         const Lot loan = endLoan(p, l, true);

@@ -1,63 +1,11 @@
 // Goods records, their codes and categories, deletion, the unit word list and opening stock.
-#include "support/TestServer.h"
+#include "test_master_fixture.h"
 #include "db/Schema.h"
 #include <gtest/gtest.h>
 
-using testkit::TestServer;
+using namespace mastertest;
 
 namespace {
-
-using Cell = QPair<QString, QVariant>;
-QVariant cur(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); }
-
-tp::FieldType typeOf(const QVariant& v)
-{
-    if (!v.isValid()) return tp::FieldType::String;
-    if (v.metaType().id() == qMetaTypeId<tp::Currency>()) return tp::FieldType::Currency;
-    switch (v.metaType().id()) {
-    case QMetaType::Bool: return tp::FieldType::Boolean;
-    case QMetaType::Int:
-    case QMetaType::LongLong: return tp::FieldType::Integer;
-    case QMetaType::Double: return tp::FieldType::Float;
-    case QMetaType::QByteArray: return tp::FieldType::Blob;
-    default: return tp::FieldType::String;
-    }
-}
-
-// A packet whose fields are those of the first row, typed by the first non-null value.
-tp::OleVariant rows(const QList<QList<Cell>>& rs, const QStringList& fieldsWhenEmpty = {})
-{
-    tp::DataPacket p;
-    if (rs.isEmpty()) {
-        for (const QString& f : fieldsWhenEmpty) p.fields.append({f, tp::FieldType::String, 50});
-        return p;
-    }
-    for (int i = 0; i < rs[0].size(); ++i) {
-        tp::FieldType t = tp::FieldType::String;
-        for (const auto& r : rs)
-            if (r[i].second.isValid()) { t = typeOf(r[i].second); break; }
-        p.fields.append({rs[0][i].first, t, t == tp::FieldType::String ? 200 : 0});
-    }
-    for (const auto& r : rs) {
-        QList<QVariant> cells;
-        for (const Cell& c : r) {
-            QVariant v = c.second;
-            if (v.metaType().id() == QMetaType::Int) v = qint64(v.toInt());
-            cells << v;
-        }
-        p.appendRow(cells);
-    }
-    return p;
-}
-tp::OleVariant rec(const QList<Cell>& cells) { return rows({cells}); }
-
-double num(const QVariant& v)
-{
-    if (v.metaType().id() == qMetaTypeId<tp::Currency>()) return v.value<tp::Currency>().toDouble();
-    return v.toDouble();
-}
-
-qint64 count(TestServer& ts, const QString& sql) { return ts.query(sql).cell(0, 0).toLongLong(); }
 
 // A goods record as the goods dialog sends it (the fields it never fills travel as null).
 QList<Cell> goods(const QString& id, const QString& name, double retail = 100, const QString& cls = "00000001")
@@ -75,16 +23,8 @@ QList<Cell> goods(const QString& id, const QString& name, double retail = 100, c
             {"Tclb", false}};
 }
 
-struct Answer {
-    int rc;
-    QString msg;
-};
-
-class MasterGoods : public ::testing::TestWithParam<std::string> {
+class MasterGoods : public MasterTest {
 protected:
-    void SetUp() override { ts = std::make_unique<TestServer>(GetParam()); ts->loginAdmin(); }
-    TServerMethods1Client& p() { return ts->proxy(); }
-    const QString& acc() { return ts->account(); }
     Answer spxx(const QList<Cell>& g, int zt)
     {
         Answer a;
@@ -111,17 +51,8 @@ protected:
         a.rc = p().Spxx_Qcjz(acc(), a.msg, head, rows(serials));
         return a;
     }
-    std::unique_ptr<TestServer> ts;
 };
 INSTANTIATE_TEST_SUITE_P(Engines, MasterGoods, ::testing::ValuesIn(testkit::testEngines()));
-
-QList<Cell> with(QList<Cell> g, const QString& field, const QVariant& v)
-{
-    for (Cell& c : g)
-        if (c.first == field) { c.second = v; return g; }
-    g.append({field, v});
-    return g;
-}
 
 } // namespace
 

@@ -1,77 +1,11 @@
 // Customers, suppliers and employees: records, codes, opening balances, renames and deletion.
-#include "support/TestServer.h"
+#include "test_master_fixture.h"
 #include "db/Schema.h"
 #include <gtest/gtest.h>
 
-using testkit::TestServer;
+using namespace mastertest;
 
 namespace {
-
-using Cell = QPair<QString, QVariant>;
-QVariant cur(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); }
-
-tp::FieldType typeOf(const QVariant& v)
-{
-    if (!v.isValid()) return tp::FieldType::String;
-    if (v.metaType().id() == qMetaTypeId<tp::Currency>()) return tp::FieldType::Currency;
-    switch (v.metaType().id()) {
-    case QMetaType::Bool: return tp::FieldType::Boolean;
-    case QMetaType::Int:
-    case QMetaType::LongLong: return tp::FieldType::Integer;
-    case QMetaType::Double: return tp::FieldType::Float;
-    case QMetaType::QByteArray: return tp::FieldType::Blob;
-    default: return tp::FieldType::String;
-    }
-}
-
-// A packet whose fields are those of the first row, typed by the first non-null value.
-tp::OleVariant rows(const QList<QList<Cell>>& rs, const QStringList& fieldsWhenEmpty = {})
-{
-    tp::DataPacket p;
-    if (rs.isEmpty()) {
-        for (const QString& f : fieldsWhenEmpty) p.fields.append({f, tp::FieldType::String, 50});
-        return p;
-    }
-    for (int i = 0; i < rs[0].size(); ++i) {
-        tp::FieldType t = tp::FieldType::String;
-        for (const auto& r : rs)
-            if (r[i].second.isValid()) { t = typeOf(r[i].second); break; }
-        p.fields.append({rs[0][i].first, t, t == tp::FieldType::String ? 200 : 0});
-    }
-    for (const auto& r : rs) {
-        QList<QVariant> cells;
-        for (const Cell& c : r) {
-            QVariant v = c.second;
-            if (v.metaType().id() == QMetaType::Int) v = qint64(v.toInt());
-            cells << v;
-        }
-        p.appendRow(cells);
-    }
-    return p;
-}
-tp::OleVariant rec(const QList<Cell>& cells) { return rows({cells}); }
-
-double num(const QVariant& v)
-{
-    if (v.metaType().id() == qMetaTypeId<tp::Currency>()) return v.value<tp::Currency>().toDouble();
-    return v.toDouble();
-}
-
-qint64 count(TestServer& ts, const QString& sql) { return ts.query(sql).cell(0, 0).toLongLong(); }
-
-QList<Cell> with(QList<Cell> g, const QString& field, const QVariant& v)
-{
-    for (Cell& c : g)
-        if (c.first == field) { c.second = v; return g; }
-    g.append({field, v});
-    return g;
-}
-
-QList<Cell> without(QList<Cell> g, const QString& field)
-{
-    g.removeIf([&](const Cell& c) { return c.first == field; });
-    return g;
-}
 
 // The records as the dialogs send them.
 QList<Cell> customer(const QString& id, const QString& name, double opening = 0, const QString& type = "00000001")
@@ -99,16 +33,8 @@ QList<Cell> employee(const QString& id, const QString& name, const QString& sect
             {"Personnel_Tc_Je", QVariant()}, {"Chain_Name", "总店"}};
 }
 
-struct Answer {
-    int rc;
-    QString msg;
-};
-
-class MasterParties : public ::testing::TestWithParam<std::string> {
+class MasterParties : public MasterTest {
 protected:
-    void SetUp() override { ts = std::make_unique<TestServer>(GetParam()); ts->loginAdmin(); }
-    TServerMethods1Client& p() { return ts->proxy(); }
-    const QString& acc() { return ts->account(); }
     Answer khxx(const QList<Cell>& r, int zt) { Answer a; a.rc = p().Update_Khxx(acc(), a.msg, rec(r), zt); return a; }
     Answer ghsxx(const QList<Cell>& r, int zt) { Answer a; a.rc = p().Update_Ghsxx(acc(), a.msg, rec(r), zt); return a; }
     Answer ygxx(const QList<Cell>& r, int zt) { Answer a; a.rc = p().Update_ygxx(acc(), a.msg, rec(r), zt); return a; }
@@ -120,7 +46,6 @@ protected:
                                   rows(tiers, {"Tc_SX", "Tc_XX", "Tc_zt", "Tc_JE", "Tc_bz"}));
         return a;
     }
-    std::unique_ptr<TestServer> ts;
 };
 INSTANTIATE_TEST_SUITE_P(Engines, MasterParties, ::testing::ValuesIn(testkit::testEngines()));
 

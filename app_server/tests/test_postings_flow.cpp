@@ -18,6 +18,18 @@ const QString A = QStringLiteral("仓库A"), B = QStringLiteral("仓库B");
 
 } // namespace
 
+TEST_P(PostingFlow, AccountBalanceOfAPostingCountsOnlyExpensesAndIncomes)
+{
+    Shop s(GetParam());
+    // an expense, an income and a row of no known kind on the cash account
+    s.ts.exec(QStringLiteral("insert into Fy_Sr_jl (mc, je, zt, Settlement) values ('房租', 10, 0, '现金'), ('利息', 5, 1, '现金'), "
+                             "('其它', 1000, 2, '现金')"));
+    const Answer a = s.post("Save_cgjh", {line("P002", "", 20, 5)}, head("G001", A, 100, 100));
+    EXPECT_OK(a);
+    EXPECT_MONEY(s.scalar(QStringLiteral("select dqje from PJ_RK where id = '%1'").arg(a.djid)), -105);
+    EXPECT_MONEY(s.scalar("select dqje from Settlement where Settlement = '现金'"), -105);
+}
+
 TEST_P(PostingFlow, GoodsAndMoneyThroughEveryPosting)
 {
     Shop s(GetParam());

@@ -1,5 +1,6 @@
 #include "Ledger.h"
 #include "Call.h"
+#include "methods/money_balance.h"
 #include "protocol/Exception.h"
 #include <QDate>
 #include <QDateTime>
@@ -479,25 +480,7 @@ bool partyExists(Database& db, Side s, const QString& id)
     return db.scalar(sql, {id}).toInt() > 0;
 }
 
-tp::Currency recomputeSettlementBalance(Database& db, const QString& name)
-{
-    if (name.isEmpty()) return {};
-    QSqlQuery q = db.exec(QStringLiteral(
-                              "select S_Money"
-                              " + (select coalesce(sum(je), 0) from Xj_Yh_jl where mc = ?)"
-                              " - (select coalesce(sum(SF), 0) from PJ_RK where Settlement = ?)"
-                              " + (select coalesce(sum(SS), 0) from PJ_CK where Settlement = ?)"
-                              " + (select coalesce(sum(case when zt = 1 then je else -je end), 0) from Fy_Sr_jl where Settlement = ?)"
-                              " + (select coalesce(sum(M_M_Money), 0) from M_Money where Settlement = ?)"
-                              " + (select coalesce(sum(Wxjl_Qj_je), 0) from Wxjl where Wxjl_Khwxzt = 3 and Wxjl_Qj_Fkfs = ?)"
-                              " from Settlement where Settlement = ?"),
-                          {name, name, name, name, name, name, name});
-    if (!q.next()) return {};
-    const tp::Currency b = tp::Currency::fromDouble(q.value(0).toDouble());
-    q.finish();
-    db.exec(QStringLiteral("update Settlement set dqje = ? where Settlement = ?"), {b.toDouble(), name});
-    return b;
-}
+tp::Currency recomputeSettlementBalance(Database& db, const QString& name) { return money::recomputeBalance(db, name); }
 
 void insertAllocation(Database& db, Side s, const QString& toId, const QString& fkId, const QString& dateTime,
                       tp::Currency fk, tp::Currency yh, const QString& settlement, int zt)

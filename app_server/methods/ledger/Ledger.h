@@ -217,8 +217,9 @@ inline tp::Currency recomputePartyBalance(Database& db, Side s, const QString& i
 }
 bool partyExists(Database& db, Side s, const QString& id);
 
-// Settlement.dqje := S_Money + Xj_Yh_jl.je − pj_rk.SF + pj_ck.SS − expenses + incomes +
-// M_Money.M_M_Money + settled repairs, over all dates. Answers it (0 for an unknown name).
+// Settlement.dqje := S_Money + Xj_Yh_jl.je − pj_rk.SF + pj_ck.SS − expenses (Fy_Sr_jl.zt 0) +
+// incomes (zt 1) + M_Money.M_M_Money + settled repairs, over all dates. Answers it (0 for an unknown
+// name). The same as money::recomputeBalance (money_balance.h), which it calls.
 tp::Currency recomputeSettlementBalance(Database& db, const QString& name);
 
 // One KhFk / GhsFk row (Date_Time of the paying document, fk_jrrq the server's time).

@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "protocol/Calendar.h"
 
 #include <gtest/gtest.h>
 

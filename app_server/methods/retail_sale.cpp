@@ -1,0 +1,360 @@
+// The terminal's sale (on-line, and the upload of sales made off-line): stock, serial units, the
+// tender split, the member's points, stored value, spend total and type.
+#include "protocol/Calendar.h"
+#include "Call.h"
+#include "ledger/Posting.h"
+#include "money_common.h"
+#include "retail_repair.h"
+#include <QDate>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace srv {
+
+namespace {
+
+using namespace ledger;
+
+
+
+// ---------------------------------------------------------------- points scheme
+
+struct Scheme {
+    int zt = -1;           // jf_zt: 0 per amount, 1 per member type, 2 per goods category
+    tp::Currency je, jf;   // mode 0: points jf per je yuan
+    bool tjsp = false;     // special-price lines earn no points
+    int doubleZt = 0;      // 1 date range, 2 weekdays
+    QString rq1, rq2, rq3;
+    bool doubleSr = false; // the member's birthday is a bonus day
+    int doubleSl = 0;      // the bonus multiplier
+    qint64 jfxf = 0;       // points that pay one yuan
+};
+
+Scheme readScheme(Database& db)
+{
+    Scheme s;
+    QSqlQuery q = db.exec(QStringLiteral("select jf_zt, jf_je, jf_jf, jf_tjsp, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, jf_Double_sl, "
+                                         "jfxf from Member_JF limit 1"));
+    if (!q.next()) return s;
+    s.zt = q.value(0).toInt();
+    s.je = tp::Currency::fromDouble(q.value(1).toDouble());
+    s.jf = tp::Currency::fromDouble(q.value(2).toDouble());
+    s.tjsp = q.value(3).toInt() != 0;
+    s.doubleZt = q.value(4).toInt();
+    s.rq1 = q.value(5).toString();
+    s.rq2 = q.value(6).toString();
+    s.rq3 = q.value(7).toString();
+    s.doubleSr = q.value(8).toInt() != 0;
+    s.doubleSl = q.value(9).toInt();
+    s.jfxf = q.value(10).toLongLong();
+    return s;
+}
+
+// Whole part of a / b (0 when b is 0), exact on four-decimal amounts.
+qint64 wholeQuotient(tp::Currency a, tp::Currency b) { return b.isZero() ? 0 : a.raw() / b.raw(); }
+
+struct Member {
+    QString id, name, type, birthday;
+    qint64 points = 0;
+    tp::Currency money, consume;
+    bool autoUpgrade = false;
+    bool lunarBirthday = false;
+};
+
+std::optional<Member> findMember(Database& db, const QString& id)
+{
+    if (id.isEmpty()) return std::nullopt;
+    QSqlQuery q = db.exec(QStringLiteral("select M_ID, M_Name, M_Type, M_Birthday, M_Integral, M_Money, M_Consume, zdsj, BirState "
+                                         "from Member where M_ID = ?"),
+                          {id});
+    if (!q.next()) return std::nullopt;
+    Member m;
+    m.id = q.value(0).toString();
+    m.name = q.value(1).toString();
+    m.type = q.value(2).toString();
+    m.birthday = q.value(3).toString();
+    m.points = q.value(4).toLongLong();
+    m.money = tp::Currency::fromDouble(q.value(5).toDouble());
+    m.consume = tp::Currency::fromDouble(q.value(6).toDouble());
+    m.autoUpgrade = q.value(7).toInt() != 0;
+    m.lunarBirthday = q.value(8).toInt() == 1;
+    return m;
+}
+
+// The amounts of a sale that the points scheme looks at, gathered line by line.
+struct PointsBase {
+    double fixed = 0;              // Σ p_jf × q of special goods, less those also at a special price
+    tp::Currency specialGoods;     // amount of special goods (fixed points instead of points by amount)
+    tp::Currency specialPrice;     // amount of lines at a special price
+    tp::Currency specialBoth;      // amount of special goods at a special price
+    qint64 byCategory = 0;         // mode 2: Σ whole part of line amount ÷ the category's rate
+};
+
+// What the points scheme needs of a goods.
+struct GoodsPoints {
+    bool special = false; // p_jf_zt
+    qint64 fixed = 0;     // p_jf
+    tp::Currency categoryRate;
+};
+
+class GoodsPointsCache {
+public:
+    explicit GoodsPointsCache(Database& db) : m_db(db) {}
+    const GoodsPoints& get(const QString& pid)
+    {
+        auto it = m_cache.find(pid);
+        if (it != m_cache.end()) return *it;
+        GoodsPoints g;
+        QSqlQuery q = m_db.exec(QStringLiteral("select p.P_jf_zt, p.P_jf, (select c.jf from Part_Class c where c.Child_Num = p.P_Specifications "
+                                               "limit 1) from PartBasic p where p.P_ID = ?"),
+                                {pid});
+        if (q.next()) {
+            g.special = q.value(0).toInt() != 0;
+            g.fixed = q.value(1).toLongLong();
+            g.categoryRate = tp::Currency::fromDouble(q.value(2).toDouble());
+        }
+        return *m_cache.insert(pid, g);
+    }
+
+private:
+    Database& m_db;
+    QHash<QString, GoodsPoints> m_cache;
+};
+
+void addLinePoints(PointsBase& b, const Scheme& s, const GoodsPoints& g, double q, tp::Currency amount, bool sptj)
+{
+    if (g.special) {
+        b.fixed += double(g.fixed) * q;
+        b.specialGoods += amount;
+    }
+    if (sptj) b.specialPrice += amount;
+    if (g.special && sptj) {
+        b.specialBoth += amount;
+        b.fixed -= double(g.fixed) * q;
+    }
+    if (s.zt == 2 && !g.special && !(sptj && s.tjsp)) b.byCategory += wholeQuotient(amount, g.categoryRate);
+}
+
+bool isBonusDay(const Scheme& s, const Member& m, const QDate& day)
+{
+    bool bonus = false;
+    if (s.doubleZt == 1) {
+        const QDate a = QDate::fromString(s.rq1.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate b = QDate::fromString(s.rq2.left(10), QStringLiteral("yyyy-MM-dd"));
+        bonus = a.isValid() && b.isValid() && a <= day && day <= b;
+    } else if (s.doubleZt == 2) {
+        const int pos = day.dayOfWeek() % 7; // Sunday first
+        bonus = pos < s.rq3.size() && s.rq3[pos] == u'1';
+    }
+    if (!bonus && s.doubleSr && !m.birthday.isEmpty())
+        bonus = m.birthday == (m.lunarBirthday ? Calendar::FormatDate(day, 1) : day.toString(QStringLiteral("MM-dd")));
+    return bonus;
+}
+
+// Points earned by a member's sale: `paid` is the amount paid less the points tender.
+qint64 pointsEarned(Database& db, const Scheme& s, const Member& m, const PointsBase& b, tp::Currency paid, const QDate& day)
+{
+    const tp::Currency base = paid - b.specialGoods - (s.tjsp ? b.specialPrice : tp::Currency()) + b.specialBoth;
+    qint64 p = 0;
+    if (s.zt == 0) {
+        p = s.je.isZero() ? 0 : (s.jf.raw() * wholeQuotient(base, s.je)) / tp::Currency::Scale;
+    } else if (s.zt == 1) {
+        const tp::Currency perPoint =
+            tp::Currency::fromDouble(db.scalar(QStringLiteral("select M_T_Jf from Member_Type where M_T_Name = ?"), {m.type}).toDouble());
+        p = wholeQuotient(base, perPoint);
+    } else if (s.zt == 2) {
+        p = b.byCategory;
+    }
+    p += qint64(std::trunc(b.fixed));
+    if (s.doubleSl != 0 && isBonusDay(s, m, day)) p *= s.doubleSl;
+    return p;
+}
+
+// ---------------------------------------------------------------- the sale
+
+// "POS销售:[现金:50;代金券:20;]": every money tender that is not 0, each closed by ";".
+QString tenderText(const SalesHead& h)
+{
+    const std::pair<const char*, tp::Currency> tenders[] = {
+        {"现金:", h.fkXj}, {"储值卡:", h.fkCzk}, {"信用卡:", h.fkXyk}, {"代金券:", h.fkDjq},
+        {"支付宝:", h.fkZfb}, {"微信:", h.fkWx},   {"其它1:", h.fkQt1}, {"其它2:", h.fkQt2},
+    };
+    QString s = QStringLiteral("POS销售:[");
+    for (const auto& [label, amount] : tenders)
+        if (!amount.isZero()) s += QString::fromUtf8(label) + shortAmount(amount) + u';';
+    return s + u']';
+}
+
+// The line kind ("销售", "退货", "赠送") and the movement row's remark: kind + ";" + the line's remark;
+// an uploaded line already carries the row's remark and keeps it.
+QString rowRemark(const Row& x)
+{
+    const QString kind = x.text("bz");
+    if (kind.contains(u';')) return kind;
+    return kind + u';' + x.text("spbz");
+}
+
+// A line taken back at the till: the unit (or quantity) re-enters stock at the cost it was sold at
+// and the sale gets a kind-4 row with negative quantity, so the sales reports net it out.
+void takeBack(Posting& p, const DocLine& l, Movement m, const QString& w)
+{
+    const Goods& g = p.goods.get(l.pid);
+    const double q = -l.sl;
+    m.sl = l.sl;
+    m.tsl = 0;
+    if (g.nonStock) {
+        p.write(m, g);
+        return;
+    }
+    if (l.serial()) {
+        std::optional<Lot> sale = latestReturnableSale(p.db, l.ch);
+        if (!sale || sale->pid != l.pid) refuse(QStringLiteral("串号[%1]不是已销售的商品[%2]，不能退货！").arg(l.ch, g.name));
+        if (inStockLot(p.db, l.ch)) refuse(QStringLiteral("串号[%1]已经在库存中，不能退货！").arg(l.ch));
+        QSqlQuery u = p.db.exec(QStringLiteral("update StockChange set T_SL = 0 where Auto_ID = ? and T_SL > 0"), {sale->autoId});
+        if (u.numRowsAffected() != 1) refuse(QStringLiteral("串号[%1]已经退货，不能重复退货！").arg(l.ch));
+        // the unit goes back onto the lot it left, in that lot's warehouse
+        std::optional<Lot> lot = reviveLatestLot(p.db, l.ch, sale->autoId);
+        if (!lot) refuse(QStringLiteral("串号[%1]没有可恢复的入库记录，不能退货！").arg(l.ch));
+        m.wName = lot->wName;
+        m.cb = sale->cb;
+        m.kcSl = stockIn(p.db, l.pid, lot->wName, q, sale->cb);
+    } else {
+        const StockLevel s = stockLevel(p.db, l.pid, w);
+        m.cb = s.exists ? s.cost : g.lastPurchasePrice;
+        m.kcSl = stockIn(p.db, l.pid, w, q, m.cb);
+        // no lot is written for the kind-4 row: the existing lots take the quantity back
+        refillQuantityLots(p.db, l.pid, w, q, m.kcSl - q, m.kcSl);
+    }
+    p.write(m, g);
+}
+
+QString memberLabel(const Member& m) { return m.name.isEmpty() ? m.id : QStringLiteral("%1(%2)").arg(m.name, m.id); }
+
+tp::Value saveHyXs(Call& c)
+{
+    Database& db = c.db();
+    const Row h = headerRow(c.packet("v2"));
+    // a sale sent again (a lost answer, a repeated upload) answers the number it was posted under
+    if (answeredBefore(c, db, h)) return qint32(0);
+
+    Posting p(db);
+    const tp::DataPacket& linePacket = c.packet("v1");
+    std::vector<DocLine> lines = readLines(linePacket);
+    for (DocLine& l : lines)
+        if (l.serial()) l.sl = l.sl < 0 ? -1 : 1; // a serial line is one unit, sold or taken back
+    requireDistinctSerials(lines);
+
+    const std::optional<Member> member = findMember(db, h.text("ghs_id"));
+    const tp::Currency xj = h.money("xj"), czk = h.money("czk"), xyk = h.money("xyk"), djq = h.money("djq"),
+                       jfPaid = h.money("jf"), zfb = h.money("zfb"), wx = h.money("wx"), qt1 = h.money("qt1"),
+                       qt2 = h.money("qt2");
+    if (!member && (!czk.isZero() || !jfPaid.isZero())) refuse(QStringLiteral("非会员不能使用储值卡或积分付款！"));
+    const Scheme scheme = readScheme(db);
+    // points pay only while the scheme gives them a value; otherwise the tender would cost nothing
+    if (!jfPaid.isZero() && scheme.jfxf == 0) refuse(QStringLiteral("积分消费功能没有启用，不能使用积分付款！"));
+
+    QString settlement = h.text("fkfs");
+    if (const QString known = mm::settlementName(db, settlement); !known.isEmpty()) settlement = known;
+    p.dateTime = normaliseDate(h.text("rq"));
+    p.dwId = member ? member->id : QString();
+    p.dwName = h.text("ghs_Name");
+    p.user = h.text("U_name");
+    p.handler = h.text("ygmc");
+    p.settlement = settlement;
+    p.invoiceNo = h.text("InvoiceNO");
+    p.chain = h.text("Chain_ID");
+    p.id = nextNumber(db, QStringLiteral("LS"));
+    // the recalled held sale's rows go; a second posting of it is refused
+    retireTemp(db, h.text("old_id"), {41}, p.id, false, true);
+
+    const QString w = h.text("ckmc");
+    PointsBase points;
+    GoodsPointsCache goodsPoints(db);
+    for (const DocLine& l : lines) {
+        const Row x(linePacket, l.row);
+        const bool sptj = x.flag("sptj");
+        Movement m = p.rowFor(l, 4, QStringLiteral("POS销售"), w);
+        m.bz = rowRemark(x);
+        m.sptj = sptj;
+        if (l.sl < 0) {
+            takeBack(p, l, m, w);
+        } else {
+            // sold (gift lines too, with their rate 0): out of stock, returnable by its quantity
+            DocLine sold = l;
+            sold.bz = m.bz;
+            const Posting::Written wr = p.issue(sold, 4, QStringLiteral("POS销售"), w, l.sl);
+            if (sptj) db.exec(QStringLiteral("update StockChange set sptj = 1 where Auto_ID = ?"), {wr.autoId});
+        }
+        const tp::Currency amount = x.isNull("zje") ? (l.dj * l.dzl) * l.sl : x.money("zje");
+        addLinePoints(points, scheme, goodsPoints.get(l.pid), l.sl, amount, sptj);
+    }
+
+    SalesHead s;
+    s.id = p.id;
+    s.djZt = 1;
+    s.dateTime = p.dateTime;
+    s.cid = p.dwId;
+    s.cname = p.dwName;
+    s.wName = w;
+    s.handler = p.handler;
+    s.settlement = settlement;
+    s.bz = QStringLiteral("POS销售");
+    s.user = p.user;
+    s.chain = p.chain;
+    s.invoiceNo = p.invoiceNo;
+    s.ysJe = h.money("yfje");
+    s.ssJe = h.money("sfje");
+    s.yhJe = h.money("yh");
+    s.yh = s.yhJe;
+    // stored value and points entered the account at the top-up: only money tenders move it now
+    s.ss = xj + xyk + djq + zfb + wx + qt1 + qt2;
+    s.xsCb = p.xsCb;
+    s.fkXj = xj;
+    s.fkCzk = czk;
+    s.fkXyk = xyk;
+    s.fkDjq = djq;
+    s.fkJf = jfPaid;
+    s.fkZfb = zfb;
+    s.fkWx = wx;
+    s.fkQt1 = qt1;
+    s.fkQt2 = qt2;
+    s.zfbWxId = h.text("ZfbWx_ID");
+    s.sm = tenderText(s);
+
+    if (member) {
+        // the day of the sale decides bonus days and birthdays, also when it is uploaded later
+        QDate day = QDate::fromString(p.dateTime.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid()) day = QDate::currentDate();
+        s.jf = pointsEarned(db, scheme, *member, points, s.ssJe - jfPaid, day);
+        s.xfJf = (jfPaid.raw() * scheme.jfxf) / tp::Currency::Scale;
+        // two tills spending one card: the balance the server holds decides
+        if (member->money - czk < tp::Currency())
+            refuse(QStringLiteral("会员卡内余额不足！会员[%1]卡内余额：%2元，本单储值卡付款：%3元。")
+                       .arg(memberLabel(*member), member->money.toString(2), czk.toString(2)));
+        const qint64 taken = std::max(s.xfJf, s.xfJf - s.jf);
+        if (member->points - taken < 0)
+            refuse(QStringLiteral("会员积分不足！会员[%1]当前积分：%2，本单扣减积分：%3。").arg(memberLabel(*member)).arg(member->points).arg(taken));
+    }
+    insertSalesHead(db, s);
+
+    if (member) {
+        const tp::Currency consume = member->consume + s.ssJe;
+        db.exec(QStringLiteral("update Member set M_Integral = M_Integral + ?, M_Money = M_Money - ?, M_Consume = ?, End_Rq = ? "
+                               "where M_ID = ?"),
+                {s.jf - s.xfJf, czk.toDouble(), consume.toDouble(), p.dateTime, member->id});
+        if (member->autoUpgrade) {
+            // the first type whose band holds the new spend total strictly; none: the type stays
+            const QVariant type = db.scalar(QStringLiteral("select M_T_Name from Member_Type where sx < ? and ? < xx order by id limit 1"),
+                                            {consume.toDouble(), consume.toDouble()});
+            if (type.isValid()) db.exec(QStringLiteral("update Member set M_Type = ? where M_ID = ?"), {type.toString(), member->id});
+        }
+    }
+    recordPostingKey(db, h.text("Client_Key"), p.id);
+    return posted(c, p.id);
+}
+
+} // namespace
+
+void registerRetailSaleMethods(MethodRegistry& r) { r.add("Save_HyXs", saveHyXs, true); }
+
+} // namespace srv
