@@ -52,6 +52,28 @@ static bool onlyTrailing(const QString& rest)
 
 namespace {
 
+// Exactly one statement of the wanted kind (read-only or writing), prepared; refused otherwise.
+struct SqliteStatement {
+    sqlite3_stmt* st = nullptr;
+    SqliteStatement(sqlite3* h, const QString& sql, bool readOnly)
+    {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
+            const QString err = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(st);
+            throw tp::Exception(err);
+        }
+        if (!st || !onlyTrailing(QString::fromUtf8(tail)) || bool(sqlite3_stmt_readonly(st)) != readOnly) {
+            sqlite3_finalize(st);
+            throw tp::Exception(readOnly ? kOnlySelect : kOnlyWrite);
+        }
+    }
+    ~SqliteStatement() { sqlite3_finalize(st); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+};
+
 struct Column {
     QString name;
     const ColumnDef* def = nullptr;
@@ -118,16 +140,8 @@ void finish(tp::DataPacket& p, QList<Column>& cols)
 tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList& binds)
 {
     sqlite3* h = db.sqliteHandle();
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
-        QString err = QString::fromUtf8(sqlite3_errmsg(h));
-        sqlite3_finalize(st);
-        throw tp::Exception(err);
-    }
-    struct Guard { sqlite3_stmt* s; ~Guard() { sqlite3_finalize(s); } } guard{st};
-    if (!st || !onlyTrailing(QString::fromUtf8(tail)) || !sqlite3_stmt_readonly(st)) throw tp::Exception(kOnlySelect);
+    SqliteStatement stmt(h, sql, /*readOnly=*/true);
+    sqlite3_stmt* st = stmt.st;
     QList<QByteArray> bound;
     for (const QString& b : binds) bound.append(b.toUtf8());
     for (int i = 0; i < bound.size(); ++i)
@@ -316,18 +330,9 @@ int execute(Database& db, const QString& sql)
     if (kw != u"insert" && kw != u"update" && kw != u"delete") throw tp::Exception(kOnlyWrite);
     if (db.kind() == Engine::SQLite) {
         sqlite3* h = db.sqliteHandle();
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
-            QString err = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(st);
-            throw tp::Exception(err);
-        }
-        struct Guard { sqlite3_stmt* s; ~Guard() { sqlite3_finalize(s); } } guard{st};
-        if (!st || !onlyTrailing(QString::fromUtf8(tail)) || sqlite3_stmt_readonly(st)) throw tp::Exception(kOnlyWrite);
+        SqliteStatement stmt(h, sql, /*readOnly=*/false);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        while ((rc = sqlite3_step(stmt.st)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
         return sqlite3_changes(h);
     }
