@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include <sys/stat.h>
 #include "Exception.h"
 
 #include <QCoreApplication>
@@ -30,11 +31,31 @@ QString IniFile::inProgramFolder(const QString& fileName)
     return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
 }
 
+namespace {
+struct DiskStamp {
+    bool exists = false;
+    qint64 size = -1;
+    quint64 inode = 0;
+    qint64 mtimeNs = 0;
+};
+DiskStamp stampOf(const QString& fileName)
+{
+    DiskStamp d;
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return d;
+    d.exists = true;
+    d.size = qint64(st.st_size);
+    d.inode = quint64(st.st_ino);
+    d.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return d;
+}
+} // namespace
+
 void IniFile::refresh() const
 {
-    const QFileInfo fi(m_fileName);
-    const bool exists = fi.exists();
-    if (m_loaded && exists == m_existed && (!exists || (fi.size() == m_size && fi.lastModified() == m_modified)))
+    const DiskStamp d = stampOf(m_fileName);
+    if (m_loaded && d.exists == m_existed &&
+        (!d.exists || (d.size == m_size && d.inode == m_inode && d.mtimeNs == m_mtimeNs)))
         return;
     loadFromDisk();
 }
@@ -43,10 +64,11 @@ void IniFile::loadFromDisk() const
 {
     m_lines.clear();
     m_loaded = true;
-    const QFileInfo fi(m_fileName);
-    m_existed = fi.exists();
-    m_size = m_existed ? fi.size() : -1;
-    m_modified = m_existed ? fi.lastModified() : QDateTime();
+    const DiskStamp d = stampOf(m_fileName);
+    m_existed = d.exists;
+    m_size = d.size;
+    m_inode = d.inode;
+    m_mtimeNs = d.mtimeNs;
     if (!m_existed) return;
 
     QFile f(m_fileName);
@@ -99,11 +121,12 @@ void IniFile::save()
     if (!f.commit()) {
         throw Exception(QStringLiteral("无法写入配置文件 %1：%2").arg(QDir::toNativeSeparators(m_fileName), f.errorString()));
     }
-    const QFileInfo fi(m_fileName);
+    const DiskStamp d = stampOf(m_fileName);
     m_loaded = true;
     m_existed = true;
-    m_size = fi.size();
-    m_modified = fi.lastModified();
+    m_size = d.size;
+    m_inode = d.inode;
+    m_mtimeNs = d.mtimeNs;
 }
 
 int IniFile::findSection(const QString& section) const

@@ -65,8 +65,12 @@ private:
     mutable QList<Line> m_lines;
     mutable bool m_loaded = false;
     mutable bool m_existed = false;
+    // what the file on disk was when it was last read or written: every save makes a new file
+    // (atomic rename), so its inode, size and nanosecond time tell a change that a
+    // millisecond time and an equal size would miss
     mutable qint64 m_size = -1;
-    mutable QDateTime m_modified;
+    mutable quint64 m_inode = 0;
+    mutable qint64 m_mtimeNs = 0;
 };
 
 } // namespace tp
