@@ -1,5 +1,6 @@
 #include "Server.h"
 #include "Log.h"
+#include "db/QueryRunner.h"
 #include "protocol/Exception.h"
 #include <QCoreApplication>
 #include <QPointer>
@@ -245,6 +246,7 @@ void AppServer::start()
         throw tp::Exception(QStringLiteral("unknown engine %1").arg(m_ctx.settings.engine));
     }
     m_ctx.accounts = std::make_unique<AccountRegistry>(*m_ctx.engine, m_ctx.settings);
+    QueryRunner::setResultLimit(qint64(m_ctx.settings.frameLimit));
     try {
         m_ctx.accounts->ensureDefault();
     } catch (const tp::Exception& e) {

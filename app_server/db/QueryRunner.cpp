@@ -4,10 +4,22 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <atomic>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace srv::QueryRunner {
+
+static std::atomic<qint64> g_resultLimit{qint64(64) * 1024 * 1024};
+
+void setResultLimit(qint64 bytes) { g_resultLimit = bytes; }
+
+// A query whose answer would outgrow the limit is refused before it can exhaust the server.
+static void checkSize(qint64 bytes)
+{
+    if (bytes > g_resultLimit)
+        throw tp::Exception(QStringLiteral("查询结果超过 %1 MB，请缩小查询范围！").arg(g_resultLimit / (1024 * 1024)));
+}
 
 static const QString kOnlySelect = QStringLiteral("只能执行一条查询语句（SELECT）！");
 static const QString kOnlyWrite = QStringLiteral("只能执行一条 INSERT、UPDATE 或 DELETE 语句！");
@@ -159,7 +171,9 @@ tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList&
     tp::DataPacket p;
     QList<QVariant>& cells = p.cells();
     int rc;
+    qint64 bytes = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        checkSize(bytes += 16 * n);
         for (int i = 0; i < n; ++i) {
             Column& c = cols[i];
             switch (sqlite3_column_type(st, i)) {
@@ -167,7 +181,9 @@ tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList&
             case SQLITE_FLOAT: cells.append(sqlite3_column_double(st, i)); c.sawFloat = true; break;
             case SQLITE_TEXT: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                QString s = QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+                const int len = sqlite3_column_bytes(st, i);
+                bytes += len;
+                QString s = QString::fromUtf8(t, len);
                 if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
                 cells.append(std::move(s));
                 c.sawText = true;
@@ -175,6 +191,7 @@ tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList&
             }
             case SQLITE_BLOB: {
                 const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+                bytes += sqlite3_column_bytes(st, i);
                 cells.append(QByteArray(b, sqlite3_column_bytes(st, i)));
                 c.sawBlob = true;
                 break;
@@ -247,67 +264,82 @@ tp::DataPacket selectPg(Database& db, const QString& sql, const QStringList& bin
     const bool ownTx = !db.inTransaction();
     if (ownTx) db.exec(QStringLiteral("BEGIN READ ONLY"));
     struct End { Database& d; bool own; ~End() { if (own) { try { d.exec(QStringLiteral("ROLLBACK")); } catch (...) {} } } } end{db, ownTx};
-    PgResult res = pgRun(db, sql, binds);
-    if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(kOnlySelect);
-    const int n = PQnfields(res.r), rows = PQntuples(res.r);
-    QList<Column> cols(n);
-    std::vector<Oid> types(n);
-    for (int i = 0; i < n; ++i) {
-        Column& c = cols[i];
-        c.name = QString::fromUtf8(PQfname(res.r, i));
-        types[i] = PQftype(res.r, i);
-        QString table, column;
-        const Oid tOid = PQftable(res.r, i);
-        const int attnum = PQftablecol(res.r, i);
-        if (tOid != InvalidOid && attnum > 0) {
-            const QByteArray o = QByteArray::number(tOid), a = QByteArray::number(attnum);
-            table = pgName(db, quint64(tOid) << 16, "select relname from pg_class where oid=$1::oid", {o});
-            column = pgName(db, (quint64(tOid) << 16) | quint64(attnum), "select attname from pg_attribute where attrelid=$1::oid and attnum=$2::int2", {o, a});
-        }
-        QString spelling;
-        c.def = knownColumn(c.name, table, column, &spelling);
-        if (!spelling.isEmpty()) c.name = spelling;
-    }
+    // a cursor fetched in batches keeps the server's memory bounded by the result limit
+    static std::atomic<quint64> cursorNo{0};
+    const QString cursor = QStringLiteral("tp_cur_%1").arg(++cursorNo);
+    pgRun(db, QStringLiteral("declare %1 no scroll cursor for ").arg(cursor) + sql, binds);
+    struct Close { Database& d; QString c; ~Close() { try { PgResult r = pgRun(d, QStringLiteral("close ") + c); } catch (...) {} } } close{db, cursor};
     tp::DataPacket p;
-    QList<QVariant>& cells = p.cells();
-    cells.reserve(qsizetype(rows) * n);
-    for (int r = 0; r < rows; ++r) {
-        for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(res.r, r, i)) { cells.append(QVariant()); continue; }
-            const char* v = PQgetvalue(res.r, r, i);
-            const int len = PQgetlength(res.r, r, i);
-            Column& c = cols[i];
-            switch (types[i]) {
-            case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
-                cells.append(QByteArray::fromRawData(v, len).toLongLong()); c.sawInt = true; break;
-            case BoolOid:
-                cells.append(qint64(v[0] == 't' ? 1 : 0)); c.sawInt = true; break;
-            case NumericOid:
-                // exact for money columns; other numbers travel as floats, as they do from SQLite
-                if (c.def && c.def->type == ColType::Money) {
-                    auto m = tp::Currency::parse(QString::fromLatin1(v, len));
-                    cells.append(m ? QVariant::fromValue(*m) : QVariant());
-                } else {
-                    cells.append(QByteArray::fromRawData(v, len).toDouble());
+    QList<Column> cols;
+    std::vector<Oid> types;
+    qint64 bytes = 0;
+    for (bool first = true;; first = false) {
+        PgResult res = pgRun(db, QStringLiteral("fetch forward 20000 from ") + cursor);
+        if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(kOnlySelect);
+        const int n = PQnfields(res.r), rows = PQntuples(res.r);
+        if (first) {
+            cols = QList<Column>(n);
+            types.assign(size_t(n), 0);
+            for (int i = 0; i < n; ++i) {
+                Column& c = cols[i];
+                c.name = QString::fromUtf8(PQfname(res.r, i));
+                types[i] = PQftype(res.r, i);
+                QString table, column;
+                const Oid tOid = PQftable(res.r, i);
+                const int attnum = PQftablecol(res.r, i);
+                if (tOid != InvalidOid && attnum > 0) {
+                    const QByteArray o = QByteArray::number(tOid), a = QByteArray::number(attnum);
+                    table = pgName(db, quint64(tOid) << 16, "select relname from pg_class where oid=$1::oid", {o});
+                    column = pgName(db, (quint64(tOid) << 16) | quint64(attnum), "select attname from pg_attribute where attrelid=$1::oid and attnum=$2::int2", {o, a});
                 }
-                c.sawFloat = true;
-                break;
-            case Float4Oid: case Float8Oid:
-                cells.append(QByteArray::fromRawData(v, len).toDouble()); c.sawFloat = true; break;
-            case ByteaOid: {
-                size_t outLen = 0;
-                unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &outLen);
-                cells.append(QByteArray(reinterpret_cast<const char*>(b), qsizetype(outLen)));
-                PQfreemem(b);
-                c.sawBlob = true;
-                break;
+                QString spelling;
+                c.def = knownColumn(c.name, table, column, &spelling);
+                if (!spelling.isEmpty()) c.name = spelling;
             }
-            default: {
-                QString s = QString::fromUtf8(v, len);
-                if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
-                cells.append(std::move(s));
-                c.sawText = true;
-            }
+        }
+        if (rows == 0) break;
+        QList<QVariant>& cells = p.cells();
+        cells.reserve(cells.size() + qsizetype(rows) * n);
+        for (int r = 0; r < rows; ++r) {
+            checkSize(bytes += 16 * n);
+            for (int i = 0; i < n; ++i) {
+                if (PQgetisnull(res.r, r, i)) { cells.append(QVariant()); continue; }
+                const char* v = PQgetvalue(res.r, r, i);
+                const int len = PQgetlength(res.r, r, i);
+                bytes += len;
+                Column& c = cols[i];
+                switch (types[i]) {
+                case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
+                    cells.append(QByteArray::fromRawData(v, len).toLongLong()); c.sawInt = true; break;
+                case BoolOid:
+                    cells.append(qint64(v[0] == 't' ? 1 : 0)); c.sawInt = true; break;
+                case NumericOid:
+                    // exact for money columns; other numbers travel as floats, as they do from SQLite
+                    if (c.def && c.def->type == ColType::Money) {
+                        auto m = tp::Currency::parse(QString::fromLatin1(v, len));
+                        cells.append(m ? QVariant::fromValue(*m) : QVariant());
+                    } else {
+                        cells.append(QByteArray::fromRawData(v, len).toDouble());
+                    }
+                    c.sawFloat = true;
+                    break;
+                case Float4Oid: case Float8Oid:
+                    cells.append(QByteArray::fromRawData(v, len).toDouble()); c.sawFloat = true; break;
+                case ByteaOid: {
+                    size_t outLen = 0;
+                    unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &outLen);
+                    cells.append(QByteArray(reinterpret_cast<const char*>(b), qsizetype(outLen)));
+                    PQfreemem(b);
+                    c.sawBlob = true;
+                    break;
+                }
+                default: {
+                    QString s = QString::fromUtf8(v, len);
+                    if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
+                    cells.append(std::move(s));
+                    c.sawText = true;
+                }
+                }
             }
         }
     }

@@ -10,6 +10,8 @@ namespace srv::QueryRunner {
 tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds = {});
 // Runs exactly one INSERT, UPDATE or DELETE; gives the number of rows changed.
 int execute(Database& db, const QString& sql);
+// Largest answer, in bytes of cell data, that a query may build (the server's frame limit).
+void setResultLimit(qint64 bytes);
 // The first keyword of a statement, lower case, after blanks, comments and opening parentheses.
 QString firstKeyword(const QString& sql);
 // Packet fields for result columns: schema spelling, type and size where the name is a known

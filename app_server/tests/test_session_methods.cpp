@@ -170,6 +170,22 @@ TEST_P(SessionMethods, MessageOfAnEarlierCallNeverComesBack)
     EXPECT_NE(msg, sent);
 }
 
+TEST_P(SessionMethods, AnAnswerBeyondTheLimitIsRefusedAndTheServerGoesOn)
+{
+    TestServer ts(GetParam());
+    ts.settings().frameLimit = 64 * 1024;
+    ts.restart();
+    QString msg;
+    tp::OleVariant v;
+    const QString big = "with recursive n(i) as (select 1 union all select i+1 from n where i<50000) "
+                        "select i, 'abcdefghijklmnopqrstuvwxyz' as t from n";
+    EXPECT_NE(ts.proxy().GetSearchData(ts.account(), msg, big, v), 0);
+    EXPECT_TRUE(msg.contains(QStringLiteral("查询结果超过"))) << msg.toStdString();
+    EXPECT_TRUE(v.isUnassigned());
+    EXPECT_EQ(ts.proxy().GetSearchData(ts.account(), msg, "select 1 as a", v), 0) << msg.toStdString();
+    EXPECT_EQ(ts.proxy().EchoString("ok"), "ok");
+}
+
 TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
 {
     TestServer ts(GetParam());
