@@ -91,6 +91,7 @@ struct Column {
     const ColumnDef* def = nullptr;
     bool sawInt = false, sawFloat = false, sawText = false, sawBlob = false;
     int maxLen = 0;
+    bool typedAsRead = false; // every cell was stored in its field's type while reading
 };
 
 // The packet field of a result column.
@@ -143,9 +144,13 @@ void finish(tp::DataPacket& p, QList<Column>& cols)
     for (const Column& c : cols) p.fields.append(fieldOf(c));
     const int n = int(cols.size());
     QList<QVariant>& cells = p.cells();
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        QVariant& v = cells[i];
-        if (v.isValid() && !tp::DataPacket::normalizeCell(p.fields[int(i % n)].type, v)) v = QVariant();
+    for (int c = 0; c < n; ++c) {
+        if (cols[c].typedAsRead) continue;
+        const tp::FieldType t = p.fields[c].type;
+        for (qsizetype i = c; i < cells.size(); i += n) {
+            QVariant& v = cells[i];
+            if (v.isValid() && !tp::DataPacket::normalizeCell(t, v)) v = QVariant();
+        }
     }
 }
 
@@ -170,13 +175,42 @@ tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList&
     }
     tp::DataPacket p;
     QList<QVariant>& cells = p.cells();
+    // known columns are stored in their field's type as they are read; the rest are typed at the end
+    std::vector<int> known(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (!cols[i].def) continue;
+        known[size_t(i)] = int(packetType(*cols[i].def));
+        cols[i].typedAsRead = true;
+    }
     int rc;
     qint64 bytes = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         checkSize(bytes += 16 * n);
         for (int i = 0; i < n; ++i) {
             Column& c = cols[i];
-            switch (sqlite3_column_type(st, i)) {
+            const int type = sqlite3_column_type(st, i);
+            if (known[size_t(i)] >= 0 && type != SQLITE_NULL) {
+                const auto ft = tp::FieldType(known[size_t(i)]);
+                if (type == SQLITE_INTEGER && (ft == tp::FieldType::Integer || ft == tp::FieldType::LargeInt)) {
+                    cells.append(qint64(sqlite3_column_int64(st, i)));
+                    continue;
+                }
+                if (ft == tp::FieldType::Boolean && type == SQLITE_INTEGER) { cells.append(sqlite3_column_int64(st, i) != 0); continue; }
+                if (ft == tp::FieldType::Currency && type == SQLITE_FLOAT) {
+                    cells.append(QVariant::fromValue(tp::Currency::fromDouble(sqlite3_column_double(st, i))));
+                    continue;
+                }
+                if (ft == tp::FieldType::Currency && type == SQLITE_INTEGER) {
+                    cells.append(QVariant::fromValue(tp::Currency::fromInt(sqlite3_column_int64(st, i))));
+                    continue;
+                }
+                if (ft == tp::FieldType::Float && type == SQLITE_FLOAT) { cells.append(sqlite3_column_double(st, i)); continue; }
+                if (ft == tp::FieldType::Float && type == SQLITE_INTEGER) { cells.append(double(sqlite3_column_int64(st, i))); continue; }
+                const bool textField = ft == tp::FieldType::String || ft == tp::FieldType::Memo || ft == tp::FieldType::Date || ft == tp::FieldType::DateTime;
+                if (!(textField && type == SQLITE_TEXT) && !(ft == tp::FieldType::Blob && type == SQLITE_BLOB))
+                    c.typedAsRead = false; // stored otherwise: converted at the end like an unknown column
+            }
+            switch (type) {
             case SQLITE_INTEGER: cells.append(qint64(sqlite3_column_int64(st, i))); c.sawInt = true; break;
             case SQLITE_FLOAT: cells.append(sqlite3_column_double(st, i)); c.sawFloat = true; break;
             case SQLITE_TEXT: {
