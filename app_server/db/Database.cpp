@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QThread>
 #include <atomic>
@@ -53,6 +54,28 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
         if (!q.exec(sql)) throw tp::Exception(q.lastError().text());
+        return q;
+    }
+    if (m_kind == Engine::PostgreSQL) {
+        // The driver's prepared statements cost three round trips (prepare, execute, deallocate);
+        // the same literals it would send with the execute, written in place, cost one.
+        QString text;
+        text.reserve(sql.size() + 16 * binds.size());
+        bool quoted = false;
+        qsizetype next = 0;
+        for (QChar ch : sql) {
+            if (ch == u'\'') quoted = !quoted;
+            if (ch != u'?' || quoted) { text += ch; continue; }
+            if (next >= binds.size()) throw tp::Exception(QStringLiteral("too few values bound to: %1").arg(sql));
+            QVariant b = binds[next++];
+            if (b.metaType().id() == QMetaType::QString && b.toString().isNull()) b = QStringLiteral("");
+            QSqlField f(QString(), b.metaType());
+            f.setValue(b);
+            if (!b.isValid()) f.clear();
+            text += m_db.driver()->formatValue(f);
+        }
+        if (next != binds.size()) throw tp::Exception(QStringLiteral("too many values bound to: %1").arg(sql));
+        if (!q.exec(text)) throw tp::Exception(q.lastError().text());
         return q;
     }
     if (!q.prepare(sql)) throw tp::Exception(q.lastError().text());

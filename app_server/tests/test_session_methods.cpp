@@ -186,6 +186,21 @@ TEST_P(SessionMethods, AnAnswerBeyondTheLimitIsRefusedAndTheServerGoesOn)
     EXPECT_EQ(ts.proxy().EchoString("ok"), "ok");
 }
 
+TEST_P(SessionMethods, BoundValuesReachTheTablesExactly)
+{
+    TestServer ts(GetParam());
+    QString msg;
+    const QString nasty = QStringLiteral("a'); delete from UseLog; -- ? \\ \\x00 '' \"引号\" ?");
+    ASSERT_EQ(ts.proxy().InsertLog_Sys(ts.account(), msg, nasty, QStringLiteral("o'k?")), 0) << msg.toStdString();
+    ASSERT_EQ(ts.proxy().InsertLog_Sys(ts.account(), msg, QString(), QStringLiteral("second")), 0) << msg.toStdString();
+    tp::DataPacket r = ts.query("select U_Name, Content from UseLog order by U_Name");
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("o'k?"));
+    EXPECT_EQ(r.cell(0, 1).toString(), nasty);
+    EXPECT_EQ(r.cell(1, 1).toString(), QString("")); // an empty text is stored as '', not NULL
+    EXPECT_TRUE(r.cell(1, 1).isValid());
+}
+
 TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
 {
     TestServer ts(GetParam());
