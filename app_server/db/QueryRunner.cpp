@@ -308,7 +308,8 @@ tp::DataPacket selectPg(Database& db, const QString& sql, const QStringList& bin
     std::vector<Oid> types;
     qint64 bytes = 0;
     for (bool first = true;; first = false) {
-        PgResult res = pgRun(db, QStringLiteral("fetch forward 20000 from ") + cursor);
+        constexpr int kBatch = 20000;
+        PgResult res = pgRun(db, QStringLiteral("fetch forward %1 from ").arg(kBatch) + cursor);
         if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(kOnlySelect);
         const int n = PQnfields(res.r), rows = PQntuples(res.r);
         if (first) {
@@ -376,6 +377,7 @@ tp::DataPacket selectPg(Database& db, const QString& sql, const QStringList& bin
                 }
             }
         }
+        if (rows < kBatch) break; // a short batch is the last
     }
     finish(p, cols);
     return p;
