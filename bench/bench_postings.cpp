@@ -1,6 +1,7 @@
 // Postings on a large account set: a 20-line sale of serial units and the in-stock look-up of one
 // serial number, on an account set holding 1,000,000 movement rows. SQLite always; PostgreSQL too
 // when TP_TEST_PG names a server ("host=… port=… user=… password=…").
+#include "support/TestServer.h"
 #include "Log.h"
 #include "Server.h"
 #include "db/Database.h"
@@ -93,22 +94,7 @@ tp::DataPacket saleHeader()
 void runOn(const QString& engine)
 {
     QTemporaryDir dir;
-    srv::ServerSettings st;
-    st.port = 0;
-    st.bind = QStringLiteral("127.0.0.1");
-    st.dataDir = dir.path();
-    st.engine = engine;
-    st.logFile = dir.filePath(QStringLiteral("server.log"));
-    if (engine == u"postgresql") {
-        for (const QString& kv : qEnvironmentVariable("TP_TEST_PG").split(u' ', Qt::SkipEmptyParts)) {
-            const QString k = kv.section(u'=', 0, 0), v = kv.section(u'=', 1);
-            if (k == u"host") st.pgHost = v;
-            else if (k == u"port") st.pgPort = quint16(v.toUInt());
-            else if (k == u"user") st.pgUser = v;
-            else if (k == u"password") st.pgPassword = v;
-        }
-        st.pgPrefix = QStringLiteral("bench%1_").arg(QCoreApplication::applicationPid());
-    }
+    const srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("bench%1_").arg(QCoreApplication::applicationPid()));
     srv::AppServer server(st);
     server.start();
     const QString account = server.context().accounts->list().value(0).sName;

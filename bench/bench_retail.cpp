@@ -2,6 +2,7 @@
 // lines, paid partly by stored value and points) posted through Save_HyXs, the same sale sent again
 // under its posting key, and the on-line line pricing (Getxsje), on an account set holding 100,000
 // members and 1,000,000 movement rows. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
+#include "support/TestServer.h"
 #include "Log.h"
 #include "Server.h"
 #include "db/Database.h"
@@ -120,22 +121,7 @@ tp::DataPacket saleHeader(int k)
 void runOn(const QString& engine)
 {
     QTemporaryDir dir;
-    srv::ServerSettings st;
-    st.port = 0;
-    st.bind = QStringLiteral("127.0.0.1");
-    st.dataDir = dir.path();
-    st.engine = engine;
-    st.logFile = dir.filePath(QStringLiteral("server.log"));
-    if (engine == u"postgresql") {
-        for (const QString& kv : qEnvironmentVariable("TP_TEST_PG").split(u' ', Qt::SkipEmptyParts)) {
-            const QString k = kv.section(u'=', 0, 0), v = kv.section(u'=', 1);
-            if (k == u"host") st.pgHost = v;
-            else if (k == u"port") st.pgPort = quint16(v.toUInt());
-            else if (k == u"user") st.pgUser = v;
-            else if (k == u"password") st.pgPassword = v;
-        }
-        st.pgPrefix = QStringLiteral("benchr%1_").arg(QCoreApplication::applicationPid());
-    }
+    const srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchr%1_").arg(QCoreApplication::applicationPid()));
     srv::AppServer server(st);
     server.start();
     const QString account = server.context().accounts->list().value(0).sName;

@@ -1,6 +1,7 @@
 #include "TestServer.h"
 #include "Log.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <atomic>
 
@@ -22,29 +23,36 @@ std::vector<std::string> testEngines()
     return e;
 }
 
-TestServer::TestServer(const std::string& engine, const QString& adminPassword)
+srv::ServerSettings serverSettings(const std::string& engine, const QString& dir, const QString& pgPrefix)
 {
-    ensureApp();
-    srv::Log::setQuiet(true);
-    m_settings.port = 0;
-    m_settings.bind = QStringLiteral("127.0.0.1");
-    m_settings.dataDir = m_dir.path();
-    m_settings.engine = QString::fromStdString(engine);
-    m_settings.adminPassword = adminPassword;
-    m_settings.logFile = m_dir.filePath(QStringLiteral("server.log"));
+    srv::ServerSettings s;
+    s.port = 0;
+    s.bind = QStringLiteral("127.0.0.1");
+    s.dataDir = dir;
+    s.engine = QString::fromStdString(engine);
+    s.logFile = QDir(dir).filePath(QStringLiteral("server.log"));
     if (engine == "postgresql") {
         // TP_TEST_PG: "host=... port=... user=... password=..."
         for (const QString& kv : qEnvironmentVariable("TP_TEST_PG").split(u' ', Qt::SkipEmptyParts)) {
             const QString k = kv.section(u'=', 0, 0), v = kv.section(u'=', 1);
-            if (k == u"host") m_settings.pgHost = v;
-            else if (k == u"port") m_settings.pgPort = quint16(v.toUInt());
-            else if (k == u"user") m_settings.pgUser = v;
-            else if (k == u"password") m_settings.pgPassword = v;
+            if (k == u"host") s.pgHost = v;
+            else if (k == u"port") s.pgPort = quint16(v.toUInt());
+            else if (k == u"user") s.pgUser = v;
+            else if (k == u"password") s.pgPassword = v;
         }
-        static std::atomic<int> n{0};
-        // each test server gets databases of its own
-        m_settings.pgPrefix = QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++n);
+        s.pgPrefix = pgPrefix;
     }
+    return s;
+}
+
+TestServer::TestServer(const std::string& engine, const QString& adminPassword)
+{
+    ensureApp();
+    srv::Log::setQuiet(true);
+    static std::atomic<int> n{0};
+    // each test server gets databases of its own
+    m_settings = serverSettings(engine, m_dir.path(), QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++n));
+    m_settings.adminPassword = adminPassword;
     m_server = std::make_unique<srv::AppServer>(m_settings);
     m_server->start();
     m_account = m_server->context().accounts->list().value(0).sName;

@@ -13,6 +13,10 @@ void ensureApp();
 // Engines the server tests run on: SQLite always, PostgreSQL when TP_TEST_PG names a server.
 std::vector<std::string> testEngines();
 
+// Settings of a server on an ephemeral loopback port with its data in `dir`; on PostgreSQL the
+// server that TP_TEST_PG names, with databases of its own under `pgPrefix`.
+srv::ServerSettings serverSettings(const std::string& engine, const QString& dir, const QString& pgPrefix);
+
 class TestServer {
 public:
     explicit TestServer(const std::string& engine = "sqlite", const QString& adminPassword = QString());
