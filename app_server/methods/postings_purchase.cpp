@@ -49,9 +49,7 @@ tp::Value receiptBody(Call& c, bool& clashed)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     // every serial number already on file, in one answer
     QStringList clash;
     for (const DocLine& l : lines)
@@ -98,9 +96,7 @@ tp::Value saveCgth(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     const QString thId = h.text("TH_ID");
     takePartyHeader(p, h, QStringLiteral("CT"));
     retireTemp(db, h.text("old_id"), {3}, p.id);

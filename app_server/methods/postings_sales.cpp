@@ -111,9 +111,7 @@ tp::Value savePfXs(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     takePartyHeader(p, h, QStringLiteral("CK"));
     retireTemp(db, h.text("old_id"), {4, 44}, p.id);
 
@@ -139,9 +137,7 @@ tp::Value saveXsTh(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     const QString oldId = h.text("old_id");
     QString thId = h.text("TH_ID");
     // a temporary return reopened from the register keeps the sale it is against in DD_ID
@@ -199,9 +195,7 @@ tp::Value updateKhjh(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     takePartyHeader(p, h, QStringLiteral("JH"));
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
@@ -236,9 +230,7 @@ tp::Value updateKhhh(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     takePartyHeader(p, h, QStringLiteral("HR"));
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
@@ -259,9 +251,7 @@ tp::Value saveJzXs(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     takePartyHeader(p, h, QStringLiteral("CK"));
 
     for (const DocLine& l : lines) {

@@ -24,9 +24,7 @@ tp::Value saveKcBs(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     takeHeader(p, h);
     p.id = nextNumber(db, QStringLiteral("BS"));
     const QString w = h.text("ckmc");
@@ -41,9 +39,7 @@ tp::Value saveKcBy(Call& c)
     const Row h = headerRow(c.packet("v2"));
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     takeHeader(p, h);
     p.id = nextNumber(db, QStringLiteral("BY"));
     const QString w = h.text("ckmc");

@@ -140,9 +140,7 @@ tp::Value updateWxPj(Call& c)
 
     Posting p(db);
     const tp::DataPacket& packet = c.packet("v_Spxx");
-    std::vector<DocLine> lines = readLines(packet);
-    requirePositive(lines, p.goods);
-    requireDistinctSerials(lines);
+    std::vector<DocLine> lines = checkedLines(packet, p.goods);
     p.id = order;
     p.dateTime = normaliseDate(h.text("rq"));
     p.dwName = h.text("ghs_name");

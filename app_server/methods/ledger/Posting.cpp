@@ -3,6 +3,14 @@
 
 namespace srv::ledger {
 
+std::vector<DocLine> checkedLines(const tp::DataPacket& p, GoodsCache& goods)
+{
+    std::vector<DocLine> lines = readLines(p);
+    requirePositive(lines, goods);
+    requireDistinctSerials(lines);
+    return lines;
+}
+
 std::vector<DocLine> readLines(const tp::DataPacket& p)
 {
     std::vector<DocLine> out;

@@ -36,6 +36,8 @@ std::vector<DocLine> readLines(const tp::DataPacket& p);
 void requirePositive(const std::vector<DocLine>& lines, GoodsCache& goods);
 // Refuses a serial number that stands on two lines ("下列串号重复输入：" + ch).
 void requireDistinctSerials(const std::vector<DocLine>& lines);
+// readLines, then both checks above: the lines of a posting as every posting takes them.
+std::vector<DocLine> checkedLines(const tp::DataPacket& p, GoodsCache& goods);
 
 // The header values a posting repeats on every row, and its running totals.
 class Posting {
