@@ -1,8 +1,8 @@
 // The foundation's figures: EchoString round trip, GetSearchData against the engine itself, and
 // the client's memory for a decoded packet against its raw bytes.
 #include "support/TestServer.h"
-#include "db/Database.h"
-#include "db/QueryRunner.h"
+#include "app_server/db/Database.h"
+#include "app_server/db/QueryRunner.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>

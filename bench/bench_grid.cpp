@@ -1,6 +1,6 @@
 // The grid with 100,000 rows: load, sort by a column, scroll to the end; each must stay under 0.5 s.
 // Needs a QApplication; one is made when the program has no application object yet.
-#include "DBGridEh.h"
+#include "client_shell/DBGridEh.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

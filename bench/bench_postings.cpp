@@ -2,11 +2,11 @@
 // serial number, on an account set holding 1,000,000 movement rows. SQLite always; PostgreSQL too
 // when TP_TEST_PG names a server ("host=… port=… user=… password=…").
 #include "support/TestServer.h"
-#include "Log.h"
-#include "Server.h"
-#include "db/Database.h"
-#include "methods/ledger/Ledger.h"
-#include "pCCU.h"
+#include "app_server/Log.h"
+#include "app_server/Server.h"
+#include "app_server/db/Database.h"
+#include "app_server/methods/ledger/Ledger.h"
+#include "server_access/pCCU.h"
 #include "protocol/DataPacket.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

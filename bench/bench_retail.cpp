@@ -3,10 +3,10 @@
 // under its posting key, and the on-line line pricing (Getxsje), on an account set holding 100,000
 // members and 1,000,000 movement rows. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
 #include "support/TestServer.h"
-#include "Log.h"
-#include "Server.h"
-#include "db/Database.h"
-#include "pCCU.h"
+#include "app_server/Log.h"
+#include "app_server/Server.h"
+#include "app_server/db/Database.h"
+#include "server_access/pCCU.h"
 #include "protocol/DataPacket.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "CategoryTree.h"
 
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>

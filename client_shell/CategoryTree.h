@@ -6,7 +6,7 @@
 //
 // Each tree item carries its node record (TTree_NodeDate) as shared data: copies of a tree share
 // the records of their source, and a record lives as long as any tree refers to it.
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "protocol/Currency.h"
 
 #include <QMetaType>

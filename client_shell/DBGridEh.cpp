@@ -1,7 +1,7 @@
 #include "DBGridEh.h"
 
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
 

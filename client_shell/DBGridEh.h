@@ -9,7 +9,7 @@
 //
 // Tag (set by the form before SetDBGrid): 0 read-only list sorted by title clicks, row select;
 // 1 editable grid without title sorting; 2 title sorting with hints, the rest as the form set it.
-#include "DataSetModel.h"
+#include "server_access/DataSetModel.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "F_Delete_dj.h"
 
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

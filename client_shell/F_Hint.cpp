@@ -1,6 +1,6 @@
 #include "F_Hint.h"
 
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
 

@@ -1,4 +1,5 @@
 #include "F_Main.h"
+#include "FormNames.h"
 #include "F_Festival.h"
 #include "F_Login.h"
 #include "CategoryTree.h"
@@ -282,16 +283,16 @@ void TForm1::buildToolbar()
     connect(AdvShapeButton2, &QAbstractButton::clicked, this, [this] {
         if (QAbstractButton* b = F_Setup1 ? F_Setup1->control(QStringLiteral("AdvShapeButton4")) : nullptr) b->click();
     });
-    FormRegistry::bindEnabled(AdvShapeButton2, QStringLiteral("TF_Set_Customer"));
-    FormRegistry::bindEnabled(AdvShapeButton3, QStringLiteral("TF_KC_Stock"));
-    connect(AdvShapeButton3, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(4, 11, QStringLiteral("TF_KC_Stock")); });
-    FormRegistry::bindEnabled(AdvShapeButton4, QStringLiteral("TF_yybb"));
-    connect(AdvShapeButton4, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(6, 6, QStringLiteral("TF_yybb")); });
-    FormRegistry::bindEnabled(AdvShapeButton6, QStringLiteral("TF_Remind"));
-    connect(AdvShapeButton6, &QAbstractButton::clicked, this, [] { FormRegistry::open(QStringLiteral("TF_Remind")); });
-    FormRegistry::bindEnabled(AdvShapeButton7, QStringLiteral("TF_jb"));
+    FormRegistry::bindEnabled(AdvShapeButton2, tp::forms::TF_Set_Customer);
+    FormRegistry::bindEnabled(AdvShapeButton3, tp::forms::TF_KC_Stock);
+    connect(AdvShapeButton3, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(4, 11, tp::forms::TF_KC_Stock); });
+    FormRegistry::bindEnabled(AdvShapeButton4, tp::forms::TF_yybb);
+    connect(AdvShapeButton4, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(6, 6, tp::forms::TF_yybb); });
+    FormRegistry::bindEnabled(AdvShapeButton6, tp::forms::TF_Remind);
+    connect(AdvShapeButton6, &QAbstractButton::clicked, this, [] { FormRegistry::open(tp::forms::TF_Remind); });
+    FormRegistry::bindEnabled(AdvShapeButton7, tp::forms::TF_jb);
     connect(AdvShapeButton7, &QAbstractButton::clicked, this, [] {
-        FormRegistry::open(QStringLiteral("TF_jb"), [](QWidget* form) {
+        FormRegistry::open(tp::forms::TF_jb, [](QWidget* form) {
             if (auto* d1 = form->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker1"))) {
                 const QDateTime login = QDateTime::fromString(U_Public::Dl_Date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (login.isValid()) d1->setDateTime(login);
@@ -305,8 +306,8 @@ void TForm1::buildToolbar()
     };
     connect(AdvShapeButton8, &QAbstractButton::clicked, this, web);
     connect(AdvShapeButton17, &QAbstractButton::clicked, this, web);
-    FormRegistry::bindEnabled(AdvShapeButton9, QStringLiteral("TF_SMS"));
-    connect(AdvShapeButton9, &QAbstractButton::clicked, this, [] { FormRegistry::open(QStringLiteral("TF_SMS")); });
+    FormRegistry::bindEnabled(AdvShapeButton9, tp::forms::TF_SMS);
+    connect(AdvShapeButton9, &QAbstractButton::clicked, this, [] { FormRegistry::open(tp::forms::TF_SMS); });
     connect(AdvPOS, &QAbstractButton::clicked, this, &TForm1::startTerminal);
     connect(AdvShapeButton1, &QAbstractButton::clicked, this, &QWidget::close);
 }
@@ -544,18 +545,18 @@ void TForm1::buildMenus()
     addPressItem(m, QStringLiteral("仓库设置"), c(F_Setup1, "AdvShapeButton5"));
     addPressItem(m, QStringLiteral("员工设置"), c(F_Setup1, "AdvShapeButton6"));
     addPressItem(m, QStringLiteral("操作员设置"), c(F_Setup1, "AdvShapeButton7"));
-    addFormItem(m, QStringLiteral("分店设置"), 1, 22, QStringLiteral("TF_Chain"));
-    addFormItem(m, QStringLiteral("付款方式设置"), 1, 21, QStringLiteral("TF_Set_Settlement"));
+    addFormItem(m, QStringLiteral("分店设置"), 1, 22, tp::forms::TF_Chain);
+    addFormItem(m, QStringLiteral("付款方式设置"), 1, 21, tp::forms::TF_Set_Settlement);
     addPressItem(m, QStringLiteral("期初建账"), c(F_Setup1, "AdvShapeButton10"));
     addPressItem(m, QStringLiteral("参数设置"), c(F_Setup1, "AdvShapeButton12"));
     addPressItem(m, QStringLiteral("商品调价"), nullptr);
-    addFormItem(m, QStringLiteral("颜色设置"), 0, 0, QStringLiteral("TF_Ys_Set"),
+    addFormItem(m, QStringLiteral("颜色设置"), 0, 0, tp::forms::TF_Ys_Set,
                 ysSet(1, QStringLiteral("手机颜色"), QStringLiteral("编辑手机颜色"),
                       QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个颜") + cr + QStringLiteral("色写成一行。")));
-    addFormItem(m, QStringLiteral("手机配置"), 0, 0, QStringLiteral("TF_Ys_Set"),
+    addFormItem(m, QStringLiteral("手机配置"), 0, 0, tp::forms::TF_Ys_Set,
                 ysSet(2, QStringLiteral("手机配置"), QStringLiteral("编辑手机配置"),
                       QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个配") + cr + QStringLiteral("置写成一行。")));
-    addFormItem(m, QStringLiteral("手机功能"), 0, 0, QStringLiteral("TF_Ys_Set"),
+    addFormItem(m, QStringLiteral("手机功能"), 0, 0, tp::forms::TF_Ys_Set,
                 ysSet(3, QStringLiteral("手机功能"), QStringLiteral("编辑手机功能"),
                       QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个功") + cr + QStringLiteral("能写成一行。")));
     addPressItem(m, QStringLiteral("促销方案"), c(F_Setup1, "AdvShapeButton9"));
@@ -563,15 +564,15 @@ void TForm1::buildMenus()
     m = mb->addMenu(QStringLiteral("其它操作"));
     addPressItem(m, QStringLiteral("数据备份"), c(F_Setup1, "AdvShapeButton13"));
     addPressItem(m, QStringLiteral("数据恢复"), c(F_Setup1, "AdvShapeButton14"));
-    addFormItem(m, QStringLiteral("报表设计"), 1, 14, QStringLiteral("TF_Report"));
-    addFormItem(m, QStringLiteral("修改密码"), 0, 0, QStringLiteral("TF_ChangePassword"), [](QWidget* form) {
+    addFormItem(m, QStringLiteral("报表设计"), 1, 14, tp::forms::TF_Report);
+    addFormItem(m, QStringLiteral("修改密码"), 0, 0, tp::forms::TF_ChangePassword, [](QWidget* form) {
         if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("AdvEdit1"))) e->setText(U_Public::U_Name);
     });
-    addFormItem(m, QStringLiteral("本单位信息"), 1, 15, QStringLiteral("TF_Company"));
-    addFormItem(m, QStringLiteral("查看日志"), 1, 16, QStringLiteral("TF_Log"));
-    addFormItem(m, QStringLiteral("系统初始化"), 1, 19, QStringLiteral("TF_Set_Initialization"));
-    addFormItem(m, QStringLiteral("升级数据库"), 0, 0, QStringLiteral("TF_SET_UpdateDB"));
-    addFormItem(m, QStringLiteral("条码打印"), 0, 0, QStringLiteral("TF_Set_BarCode"));
+    addFormItem(m, QStringLiteral("本单位信息"), 1, 15, tp::forms::TF_Company);
+    addFormItem(m, QStringLiteral("查看日志"), 1, 16, tp::forms::TF_Log);
+    addFormItem(m, QStringLiteral("系统初始化"), 1, 19, tp::forms::TF_Set_Initialization);
+    addFormItem(m, QStringLiteral("升级数据库"), 0, 0, tp::forms::TF_SET_UpdateDB);
+    addFormItem(m, QStringLiteral("条码打印"), 0, 0, tp::forms::TF_Set_BarCode);
     addPressItem(m, QStringLiteral("账套管理"), nullptr);
     addPressItem(m, QStringLiteral("连接数据库"), nullptr);
     QAction* help = m->addAction(QStringLiteral("软件帮助"));
@@ -693,7 +694,7 @@ void TForm1::closeActivePage()
 
 void TForm1::TabClose() { closeActivePage(); }
 
-void TForm1::jylc() { U_Public::OpenGuarded(6, 1, QStringLiteral("TFzhcx")); }
+void TForm1::jylc() { U_Public::OpenGuarded(6, 1, tp::forms::TFzhcx); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
@@ -729,7 +730,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::Timer_MrtxTimer()
 {
     Timer_Mrtx->stop();
-    FormRegistry::open(QStringLiteral("TF_Remind"));
+    FormRegistry::open(tp::forms::TF_Remind);
 }
 
 TF_Image_res* TForm1::ShowFestival(const QDate& day)
@@ -751,7 +752,7 @@ void TForm1::Timer_jrtxTimer()
 void TForm1::Timer5Timer()
 {
     Timer5->stop();
-    if (U_Public::hysr_SMS) FormRegistry::open(QStringLiteral("Send_Hysr"));
+    if (U_Public::hysr_SMS) FormRegistry::open(tp::forms::Send_Hysr);
 }
 
 // ---------------------------------------------------------------------------------------------

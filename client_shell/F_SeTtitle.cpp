@@ -1,7 +1,7 @@
 #include "F_SeTtitle.h"
 
 #include "DBGridEh.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "U_Public_Session.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "F_StockBD.h"
 
 #include "DBGridEh.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 
 #include <QVBoxLayout>
 

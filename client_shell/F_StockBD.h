@@ -2,7 +2,7 @@
 // The stock movement statement "进销存变动情况" as a panel the inventory windows embed (the stock
 // movement window and the stock overview's tab): the result dataset CDS_StockBD with every field
 // of the statement, shown in DBGridEh1 with two-level titles and a footer sum under every figure.
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "U_Public_StockBD.h"
 
 #include <QWidget>

@@ -14,14 +14,16 @@
 // Besides forms the registry holds a few actions of modules the shell triggers: "Send_Hysr" starts
 // the birthday-SMS run on a background thread of its own.
 //
-// A module registers its forms before the main window is made, for example from a static
-// initialiser in a file the program links:
-//   static const bool registered = [] {
-//       FormRegistry::Register("TF_S_XS", "商品销售", FormRegistry::docked<TF_S_XS>("F_S_XS"));
-//       FormRegistry::Register("TF_Money_Out", "费用支出", FormRegistry::modal<TF_Money_Out>(true));
-//       return true;
-//   }();
-// (registering later works too: bound controls enable themselves.)
+// Each module registers its forms in its registerXxxForms(), which the program's main calls before
+// the main window is made (names from FormNames.h):
+//   void registerSalesForms()
+//   {
+//       FormRegistry::Register(tp::forms::S_XS, "商品销售", FormRegistry::docked<TF_S_XS>("F_S_XS"));
+//       FormRegistry::Register(tp::forms::Money_Out, "费用支出", FormRegistry::modal<TF_Money_Out>(true));
+//   }
+// The call is explicit: a registration that only a static initialiser makes is dropped by the linker
+// with the unreferenced file of a static library, silently. (Registering later works too: bound
+// controls enable themselves.)
 #include <QHash>
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "GridExport.h"
 
 #include "DBGridEh.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "protocol/Exception.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "TDM.h"
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 
 TDM* DM = nullptr;
 

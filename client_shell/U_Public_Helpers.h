@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for client datasets and the checks that keep serial numbers consistent on document lines.
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "protocol/Currency.h"
 
 #include <QString>

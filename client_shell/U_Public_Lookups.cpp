@@ -1,8 +1,8 @@
 #include "U_Public_Lookups.h"
 
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "TDM.h"
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // Combo loaders over the master tables, the warehouse in-list of a filter combo, a customer's last
 // sale price and the operation log. A loader replaces the whole item list and leaves no item chosen
 // (the caller chooses); on a failed query the combo keeps its items (Load_Wxd: it stays empty).
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "protocol/Currency.h"
 
 #include <QList>

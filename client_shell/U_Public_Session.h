@@ -4,7 +4,7 @@
 // They live for the whole run and are written on the user-interface thread only (the birthday-SMS
 // worker reads U_Name and the SMS settings). The connection globals (_Server, sGUID,
 // Client_Database, Result_Str, iRet) are declared with the connection routines in U_Public_Net.h.
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/Currency.h"
 
 #include <QColor>

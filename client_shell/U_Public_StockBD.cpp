@@ -1,7 +1,7 @@
 #include "U_Public_StockBD.h"
 
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QDate>
 #include <QHash>

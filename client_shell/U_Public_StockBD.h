@@ -7,7 +7,7 @@
 // movement, and a loan turned into a sale (a kind-4 row "借货转销售", which moves no stock) is not.
 // In the period it shows as the sale it is and closes the loan: it counts in the loan-return
 // figures, so that opening = closing + issues − receipts holds.
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "AccountDb.h"
-#include "Log.h"
-#include "PasswordHash.h"
+#include "app_server/Log.h"
+#include "app_server/PasswordHash.h"
 #include "protocol/Exception.h"
 #include <QRegularExpression>
 #include <QSet>

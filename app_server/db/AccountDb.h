@@ -1,7 +1,7 @@
 #pragma once
 // Builds and upgrades the schema of one account set.
 #include "Database.h"
-#include "ServerSettings.h"
+#include "app_server/ServerSettings.h"
 
 namespace srv::AccountDb {
 // A new database gets the current schema, its fixed rows and the operator admin; an older one is

@@ -1,5 +1,5 @@
 #include "Database.h"
-#include "ServerSettings.h"
+#include "app_server/ServerSettings.h"
 #include "SqlFunctions.h"
 #include "protocol/Exception.h"
 #include <QSqlError>

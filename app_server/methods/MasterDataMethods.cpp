@@ -1,6 +1,6 @@
 // The master-data methods: goods, promotions, opening stock, parties, employees, warehouses,
 // branches, operators, settlement methods and the company record (files master_*.cpp).
-#include "Call.h"
+#include "app_server/Call.h"
 #include "master_common.h"
 
 namespace srv {

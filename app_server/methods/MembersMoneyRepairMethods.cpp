@@ -1,5 +1,5 @@
 // The member, money and initialisation families; the till's on-line pricing; the follower search.
-#include "Call.h"
+#include "app_server/Call.h"
 #include "master_common.h"
 #include "money_common.h"
 #include "protocol/Pricing.h"

@@ -1,6 +1,6 @@
 // Document postings, temporary documents, reverse postings and payments. The bookkeeping they share
 // is in ledger/ (Ledger.h: stock, lots, balances, numbers; Posting.h: one posting's rows).
-#include "Call.h"
+#include "app_server/Call.h"
 #include "ledger/Posting.h"
 
 namespace srv {

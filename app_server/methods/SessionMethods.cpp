@@ -1,11 +1,11 @@
 // Account sets, operator login, the connection probe, the generic query and statement, the
 // operation log and the last sale price.
-#include "AccountRegistry.h"
-#include "Call.h"
-#include "PasswordHash.h"
-#include "Server.h"
-#include "db/AccountDb.h"
-#include "db/QueryRunner.h"
+#include "app_server/AccountRegistry.h"
+#include "app_server/Call.h"
+#include "app_server/PasswordHash.h"
+#include "app_server/Server.h"
+#include "app_server/db/AccountDb.h"
+#include "app_server/db/QueryRunner.h"
 #include "ledger/Ledger.h"
 
 namespace srv {

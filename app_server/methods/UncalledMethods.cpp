@@ -3,9 +3,9 @@
 // period and criteria queries are in uncalled_queries.cpp. The server-side print requests
 // (Print_*) and the mobile printer's document data (BluetoothPrint_*) are not served: the
 // dispatcher answers them with "服务器未提供该功能".
-#include "Call.h"
-#include "db/QueryRunner.h"
-#include "db/Schema.h"
+#include "app_server/Call.h"
+#include "app_server/db/QueryRunner.h"
+#include "app_server/db/Schema.h"
 #include "protocol/Exception.h"
 #include "uncalled_sql.h"
 

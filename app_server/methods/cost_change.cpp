@@ -1,5 +1,5 @@
 // The average cost of one goods in one warehouse set by hand (stock overview, "调整均价").
-#include "Call.h"
+#include "app_server/Call.h"
 #include "ledger/Ledger.h"
 #include "retail_repair.h"
 

@@ -5,8 +5,8 @@
 //     the account balances forward as opening rows (open loans stay as they are);
 //   4 does the same for the records of one period, refused while a record outside the period is
 //     tied to one inside it (a payment allocation, a return against a document).
-#include "Call.h"
-#include "db/Schema.h"
+#include "app_server/Call.h"
+#include "app_server/db/Schema.h"
 #include "ledger/Ledger.h"
 #include "money_balance.h"
 #include "money_common.h"

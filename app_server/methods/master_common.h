@@ -1,9 +1,9 @@
 #pragma once
 // Shared pieces of the master-data methods: record packets applied by name, unique codes, renames
 // carried through every table, opening stock. Document numbers and stock come from ledger/Ledger.h.
-#include "Call.h"
-#include "db/Database.h"
-#include "db/Schema.h"
+#include "app_server/Call.h"
+#include "app_server/db/Database.h"
+#include "app_server/db/Schema.h"
 #include "protocol/DataPacket.h"
 #include "protocol/Pricing.h"
 #include <QSet>

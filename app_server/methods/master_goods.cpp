@@ -1,5 +1,5 @@
 // Goods records, their categories and codes, the unit word list and opening stock.
-#include "db/QueryRunner.h"
+#include "app_server/db/QueryRunner.h"
 #include "master_common.h"
 #include "ledger/Ledger.h"
 #include "short_code.h"

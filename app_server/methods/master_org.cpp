@@ -1,8 +1,8 @@
 // Warehouses, branches, operators and their rights, settlement methods and the company record.
 // Warehouses, branches and settlement methods are referred to by name everywhere, so a rename
 // follows into every row that carries the name.
-#include "PasswordHash.h"
-#include "Server.h"
+#include "app_server/PasswordHash.h"
+#include "app_server/Server.h"
 #include "master_common.h"
 
 namespace srv::master {

@@ -1,7 +1,7 @@
 // Members, member types, top-ups, points changes and card changes.
-#include "Call.h"
-#include "PasswordHash.h"
-#include "db/Schema.h"
+#include "app_server/Call.h"
+#include "app_server/PasswordHash.h"
+#include "app_server/db/Schema.h"
 #include "ledger/Ledger.h"
 #include "money_balance.h"
 #include "money_common.h"

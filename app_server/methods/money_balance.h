@@ -10,7 +10,7 @@
 // over all dates. Every method that writes one of these rows calls recomputeBalance for each
 // account it touched, inside its own transaction, and stamps the row it wrote with the result
 // (the dqje of a money row is the balance right after it was written).
-#include "db/Database.h"
+#include "app_server/db/Database.h"
 #include "protocol/Currency.h"
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small pieces shared by the member, money and initialisation methods: the server's clock, packet
 // cells read by name, document numbers, settlement methods by name, operator rights.
-#include "Call.h"
-#include "db/Database.h"
+#include "app_server/Call.h"
+#include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
 
 namespace srv::mm {

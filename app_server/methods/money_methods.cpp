@@ -1,5 +1,5 @@
 // Expense and income names and records, deposits, withdrawals and account transfers.
-#include "Call.h"
+#include "app_server/Call.h"
 #include "ledger/Ledger.h"
 #include "money_balance.h"
 #include "money_common.h"

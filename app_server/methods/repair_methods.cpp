@@ -1,5 +1,5 @@
 // Repair orders: intake, repair items, and the parts issue of a dispatch with its undo.
-#include "Call.h"
+#include "app_server/Call.h"
 #include "ledger/Posting.h"
 #include "protocol/PYIndexUnit.h"
 #include "retail_repair.h"

@@ -1,7 +1,7 @@
 // The terminal's sale (on-line, and the upload of sales made off-line): stock, serial units, the
 // tender split, the member's points, stored value, spend total and type.
 #include "protocol/Calendar.h"
-#include "Call.h"
+#include "app_server/Call.h"
 #include "ledger/Posting.h"
 #include "money_common.h"
 #include "retail_repair.h"

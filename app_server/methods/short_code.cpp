@@ -1,5 +1,5 @@
 #include "short_code.h"
-#include "db/Schema.h"
+#include "app_server/db/Schema.h"
 #include "protocol/PYIndexUnit.h"
 #include <QSqlQuery>
 

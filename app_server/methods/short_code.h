@@ -1,7 +1,7 @@
 #pragma once
 // Pinyin short codes of master records. The record dialogs send the short code empty (or not at
 // all), yet every search tests it, so the server keeps it.
-#include "db/Database.h"
+#include "app_server/db/Database.h"
 
 namespace srv {
 

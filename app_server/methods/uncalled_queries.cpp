@@ -20,8 +20,8 @@
 // - Select_KcCx: W_Name, splx (goods category code, with every category below it), str (goods code,
 //   name, short code or barcode), yc0 (flag "隐藏0库存商品": leave out stock rows of quantity 0).
 // - Select_KcCx_CH: W_Name, splx, str (goods code, name, short code or serial number).
-#include "Call.h"
-#include "db/Schema.h"
+#include "app_server/Call.h"
+#include "app_server/db/Schema.h"
 #include "protocol/Exception.h"
 #include "uncalled_sql.h"
 #include <QDate>

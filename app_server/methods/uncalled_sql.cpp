@@ -1,5 +1,5 @@
 #include "uncalled_sql.h"
-#include "db/Schema.h"
+#include "app_server/db/Schema.h"
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>

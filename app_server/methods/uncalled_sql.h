@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for the list, search and report methods: statements built from fixed SQL pieces with
 // every client value bound, and packets made from their results with the schema's field types.
-#include "db/Database.h"
+#include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
 #include <QStringList>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 // The same SQL gives the same packet on both engines; a database server that is down is reported.
 #include "support/TestServer.h"
-#include "db/Schema.h"
+#include "app_server/db/Schema.h"
 #include <QTcpServer>
 #include <gtest/gtest.h>
 

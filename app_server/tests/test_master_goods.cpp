@@ -1,6 +1,6 @@
 // Goods records, their codes and categories, deletion, the unit word list and opening stock.
 #include "test_master_fixture.h"
-#include "db/Schema.h"
+#include "app_server/db/Schema.h"
 #include <gtest/gtest.h>
 
 using namespace mastertest;

@@ -1,7 +1,7 @@
 // Warehouses, branches, settlement methods, operators with their rights, and the company record.
 #include "test_master_fixture.h"
-#include "PasswordHash.h"
-#include "db/Schema.h"
+#include "app_server/PasswordHash.h"
+#include "app_server/db/Schema.h"
 #include <gtest/gtest.h>
 
 using namespace mastertest;

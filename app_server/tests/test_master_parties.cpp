@@ -1,6 +1,6 @@
 // Customers, suppliers and employees: records, codes, opening balances, renames and deletion.
 #include "test_master_fixture.h"
-#include "db/Schema.h"
+#include "app_server/db/Schema.h"
 #include <gtest/gtest.h>
 
 using namespace mastertest;

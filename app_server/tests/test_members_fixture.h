@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the member, money, pricing and initialisation tests: record packets, values read back,
 // a second operator with a rights string.
-#include "PasswordHash.h"
+#include "app_server/PasswordHash.h"
 #include "support/TestServer.h"
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "db/Schema.h"
+#include "app_server/db/Schema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Account sets, login, the generic query and statement, the log and the last sale price.
 #include "support/TestServer.h"
-#include "db/AccountDb.h"
-#include "db/Schema.h"
-#include "PasswordHash.h"
+#include "app_server/db/AccountDb.h"
+#include "app_server/db/Schema.h"
+#include "app_server/PasswordHash.h"
 #include <gtest/gtest.h>
 
 using testkit::TestServer;

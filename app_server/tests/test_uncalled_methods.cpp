@@ -2,7 +2,7 @@
 // settings, the top-up bonus, pictures and the period queries, over a small fixture of goods,
 // parties and movement rows.
 #include "support/TestServer.h"
-#include "Call.h"
+#include "app_server/Call.h"
 #include "protocol/MethodTable.h"
 #include "server_access/DSConnection.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The back-office client.
-#include "F_Main.h"
-#include "TDM.h"
-#include "U_Public_Setup.h"
+#include "ClientModules.h"
+#include "client_shell/F_Main.h"
+#include "client_shell/TDM.h"
+#include "client_shell/U_Public_Setup.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         app.installTranslator(&qtTranslator);
 
     if (!U_Public::CheckSingleInstance(QStringLiteral("Tavrix_Pelmo1"))) return 0;
+
+    registerClientModules();
 
     TDM dm;
     TForm1 form;

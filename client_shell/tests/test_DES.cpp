@@ -1,4 +1,4 @@
-#include "DES.h"
+#include "client_shell/DES.h"
 
 #include "protocol/Exception.h"
 

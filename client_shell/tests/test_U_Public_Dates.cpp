@@ -1,5 +1,5 @@
-#include "U_Public_DateMenu.h"
-#include "U_Public_Dates.h"
+#include "client_shell/U_Public_DateMenu.h"
+#include "client_shell/U_Public_Dates.h"
 
 #include "protocol/Exception.h"
 

@@ -1,10 +1,10 @@
 // The grid: title-click sorting, footers, layouts in Grid.ini, the column chooser, export to .xlsx
 // and the printed listing.
-#include "DBGridEh.h"
-#include "F_SeTtitle.h"
-#include "GridExport.h"
-#include "U_Public_Net.h"
-#include "MsgService.h"
+#include "client_shell/DBGridEh.h"
+#include "client_shell/F_SeTtitle.h"
+#include "client_shell/GridExport.h"
+#include "server_access/U_Public_Net.h"
+#include "server_access/MsgService.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
 

@@ -1,7 +1,7 @@
 // Dataset helpers and the serial-number checks of document lines.
-#include "U_Public_Helpers.h"
-#include "U_Public_Net.h"
-#include "U_Public_Session.h"
+#include "client_shell/U_Public_Helpers.h"
+#include "server_access/U_Public_Net.h"
+#include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
 

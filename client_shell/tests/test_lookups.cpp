@@ -1,9 +1,9 @@
 // The combo loaders, the warehouse in-list, the last sale price and the operation log, against a
 // server in the test process.
-#include "MsgService.h"
-#include "U_Public_Lookups.h"
-#include "U_Public_Net.h"
-#include "U_Public_Session.h"
+#include "server_access/MsgService.h"
+#include "client_shell/U_Public_Lookups.h"
+#include "server_access/U_Public_Net.h"
+#include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
 

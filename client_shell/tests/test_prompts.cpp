@@ -1,9 +1,9 @@
 // The document prompts: save prompt, delete reason, reverse-posting prompt.
-#include "F_Delete_dj.h"
-#include "F_Hint.h"
-#include "F_wx_fjz.h"
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "client_shell/F_Delete_dj.h"
+#include "client_shell/F_Hint.h"
+#include "client_shell/F_wx_fjz.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/IniFile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The docked-form host, the form registry, Esc routing and what the frames open.
 #include "test_shell_support.h"
-#include "F_Festival.h"
-#include "Frames.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/F_Festival.h"
+#include "client_shell/Frames.h"
 #include "server_access/MsgService.h"
 #include "protocol/Exception.h"
 
@@ -93,21 +94,21 @@ TEST_F(Host, ControlsOfUnbuiltFormsAreDisabledUntilTheModuleRegisters)
     EXPECT_FALSE(item->isEnabled());
     EXPECT_TRUE(help->isEnabled());
 
-    registerDocked(QStringLiteral("TF_S_XS"), QStringLiteral("F_S_XS"));
-    registerDocked(QStringLiteral("TF_P_RKTH"), QStringLiteral("F_P_RKTH"));
+    registerDocked(tp::forms::TF_S_XS, QStringLiteral("F_S_XS"));
+    registerDocked(tp::forms::TF_P_RKTH, QStringLiteral("F_P_RKTH"));
     EXPECT_TRUE(tile->isEnabled());
     EXPECT_TRUE(presser->isEnabled());
     EXPECT_TRUE(item->isEnabled());
 
-    FormRegistry::Unregister(QStringLiteral("TF_S_XS"));
+    FormRegistry::Unregister(tp::forms::TF_S_XS);
     EXPECT_FALSE(tile->isEnabled());
     EXPECT_FALSE(item->isEnabled());
 }
 
 TEST_F(Host, OpeningTheSameFormTwiceLeavesOneTab)
 {
-    registerDocked(QStringLiteral("TF_S_XS"), QStringLiteral("F_S_XS"));
-    registerDocked(QStringLiteral("TF_P_TH"), QStringLiteral("F_p_th"));
+    registerDocked(tp::forms::TF_S_XS, QStringLiteral("F_S_XS"));
+    registerDocked(tp::forms::TF_P_TH, QStringLiteral("F_p_th"));
     form->F_Sale1->control(QStringLiteral("AdvShapeButton1"))->click();
     ASSERT_EQ(pages(), 2);
     EXPECT_EQ(form->AdvPageControl1->tabText(1), QStringLiteral("测试窗口"));
@@ -227,8 +228,8 @@ TEST_F(Host, AFormWithoutTheConventionIsStillFreedWithItsTab)
 
 TEST_F(Host, FunctionKeysOnTheMainWindowDoNothing)
 {
-    registerDocked(QStringLiteral("TF_KC_Stock"), QStringLiteral("F_KC_Stock"));
-    registerDocked(QStringLiteral("TF_yybb"), QStringLiteral("F_yybb"));
+    registerDocked(tp::forms::TF_KC_Stock, QStringLiteral("F_KC_Stock"));
+    registerDocked(tp::forms::TF_yybb, QStringLiteral("F_yybb"));
     for (Qt::Key k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F6, Qt::Key_F7}) QTest::keyClick(form.get(), k);
     settle();
     EXPECT_EQ(pages(), 1);
@@ -239,7 +240,7 @@ TEST_F(Host, FunctionKeysOnTheMainWindowDoNothing)
 
 TEST_F(Host, TheTemporaryDocumentsRegisterIsOneTabWhoseModeFollowsTheLastOpener)
 {
-    registerDocked(QStringLiteral("TF_Temp_dj"), QStringLiteral("F_Temp_dj"));
+    registerDocked(tp::forms::TF_Temp_dj, QStringLiteral("F_Temp_dj"));
     form->F_Purchase1->control(QStringLiteral("Label12"))->click();
     auto* reg = qobject_cast<TF_Dummy*>(form->activeDockForm());
     ASSERT_TRUE(reg);
@@ -251,7 +252,7 @@ TEST_F(Host, TheTemporaryDocumentsRegisterIsOneTabWhoseModeFollowsTheLastOpener)
 
 TEST_F(Host, StoredValueStatisticsHidesTheFirstPageOfTheOneForm)
 {
-    registerDocked(QStringLiteral("TF_member_hycz"), QStringLiteral("F_member_hycz"));
+    registerDocked(tp::forms::TF_member_hycz, QStringLiteral("F_member_hycz"));
     form->F_hygl1->control(QStringLiteral("AdvShapeButton5"))->click();
     auto* f = qobject_cast<TF_Dummy*>(form->activeDockForm());
     ASSERT_TRUE(f);
@@ -264,7 +265,7 @@ TEST_F(Host, StoredValueStatisticsHidesTheFirstPageOfTheOneForm)
 
 TEST_F(Host, TransferButtonOpensAtOnceOrOffersThePopup)
 {
-    registerDocked(QStringLiteral("TF_KC_Change"), QStringLiteral("F_KC_Change"));
+    registerDocked(tp::forms::TF_KC_Change, QStringLiteral("F_KC_Change"));
     QAbstractButton* b = form->F_KC1->control(QStringLiteral("AdvShapeButton1"));
     U_Public::Setup_Kcdb = false;
     b->click();
@@ -285,7 +286,7 @@ TEST_F(Host, TransferButtonOpensAtOnceOrOffersThePopup)
 
 TEST_F(Host, BuyOneGetOneSwitchesTheOpenPromotionsWindowToItsPage)
 {
-    registerDocked(QStringLiteral("TF_cxfa"), QStringLiteral("F_cxfa"));
+    registerDocked(tp::forms::TF_cxfa, QStringLiteral("F_cxfa"));
     form->F_Setup1->control(QStringLiteral("AdvShapeButton9"))->click();
     auto* tabs = form->activeDockForm()->findChild<QTabWidget*>();
     EXPECT_EQ(tabs->currentIndex(), 0);

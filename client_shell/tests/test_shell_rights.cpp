@@ -1,9 +1,10 @@
 // The rights test, the operator's rights from the login row, and the no-permission notice on the
 // guarded controls of the frames and the menu.
 #include "test_shell_support.h"
-#include "F_Login.h"
-#include "F_Popedom.h"
-#include "Frames.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/F_Login.h"
+#include "client_shell/F_Popedom.h"
+#include "client_shell/Frames.h"
 
 #include <QAction>
 #include <QLabel>
@@ -107,7 +108,7 @@ TEST(Notice, RefusedControlShowsNoticeAndOpensNothing)
     clearRegistry();
     TForm1 form;
     int opened = 0;
-    FormRegistry::Register(QStringLiteral("TF_P_Purchase"), QStringLiteral("商品入库单"), [&](const FormRegistry::Prepare&) { ++opened; });
+    FormRegistry::Register(tp::forms::TF_P_Purchase, QStringLiteral("商品入库单"), [&](const FormRegistry::Prepare&) { ++opened; });
     U_Public::U_Name = QStringLiteral("zhang");
     U_Public::Qx[2] = QStringLiteral("0111");
 

@@ -1,7 +1,8 @@
 // Settings files and their defaults, the loading of the options and the company record, the festival
 // dates, the formats, and the single-instance lock.
 #include "test_shell_support.h"
-#include "F_Festival.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/F_Festival.h"
 #include "server_access/MsgService.h"
 
 #include <QBuffer>
@@ -190,8 +191,8 @@ TEST_F(Settings, MissingFileOrKeyGivesTheDefaults)
 TEST_F(Settings, TheRemindersAndTheBirthdayRunGoThroughTheRegistry)
 {
     int reminders = 0, birthdays = 0;
-    FormRegistry::Register(QStringLiteral("TF_Remind"), QStringLiteral("提醒查询"), [&](const FormRegistry::Prepare&) { ++reminders; });
-    FormRegistry::Register(QStringLiteral("Send_Hysr"), QStringLiteral("生日短信"), [&](const FormRegistry::Prepare&) { ++birthdays; });
+    FormRegistry::Register(tp::forms::TF_Remind, QStringLiteral("提醒查询"), [&](const FormRegistry::Prepare&) { ++reminders; });
+    FormRegistry::Register(tp::forms::Send_Hysr, QStringLiteral("生日短信"), [&](const FormRegistry::Prepare&) { ++birthdays; });
     TForm1 form;
     form.Timer_MrtxTimer();
     EXPECT_EQ(reminders, 1);

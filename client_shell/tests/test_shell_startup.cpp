@@ -1,10 +1,10 @@
 // The start-up against a real server: its order, its exit rules, the login, the change of account
 // set from the status bar, and a server that goes away.
 #include "test_shell_support.h"
-#include "F_Account.h"
-#include "F_Login.h"
-#include "F_Splash.h"
-#include "Frames.h"
+#include "client_shell/F_Account.h"
+#include "client_shell/F_Login.h"
+#include "client_shell/F_Splash.h"
+#include "client_shell/Frames.h"
 #include "support/TestServer.h"
 #include "server_access/MsgService.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // Shared by the shell's tests: the main with a QApplication, a script for modal dialogs, and the
 // reset of the session between tests.
-#include "F_Main.h"
-#include "FormRegistry.h"
-#include "TDM.h"
-#include "U_Public_Session.h"
-#include "U_Public_Setup.h"
+#include "client_shell/F_Main.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/TDM.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The stock movement statement on a small ledger, with movements after the period, loans and
 // their returns, a loan turned into a sale, warehouses, search text and categories.
-#include "DBGridEh.h"
-#include "F_StockBD.h"
-#include "U_Public_Net.h"
-#include "U_Public_StockBD.h"
+#include "client_shell/DBGridEh.h"
+#include "client_shell/F_StockBD.h"
+#include "server_access/U_Public_Net.h"
+#include "client_shell/U_Public_StockBD.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"

@@ -1,8 +1,8 @@
 // Category trees against a server in the test process: filling, copying, the codes of a node, and
 // the editors' add, rename and delete with their refusals.
-#include "CategoryTree.h"
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "client_shell/CategoryTree.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
 

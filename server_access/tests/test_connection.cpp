@@ -1,8 +1,8 @@
 // The connection of U_Public against a real server in the test process: connect, the probe and its
 // reconnect, the standard call pattern, the generic query and statement, quoting, the client id,
 // the process search and the start of the local server program.
-#include "U_Public_Net.h"
-#include "MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "server_access/MsgService.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
 

@@ -1,5 +1,5 @@
-#include "ClientDataSet.h"
-#include "DataSetModel.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/DataSetModel.h"
 #include "protocol/Exception.h"
 
 #include <gtest/gtest.h>

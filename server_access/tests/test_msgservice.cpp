@@ -1,4 +1,4 @@
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 
 #include <gtest/gtest.h>
 

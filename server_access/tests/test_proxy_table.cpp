@@ -2,7 +2,7 @@
 // argument against the value the test put at that position, and sends every var argument back
 // changed, so a wrong order, kind, direction or a var left unstored shows up.
 // The terminal's build of this test (test_proxy_table_pos.cpp) compiles this file with TP_POS_BUILD.
-#include "pCCU.h"
+#include "server_access/pCCU.h"
 #include "protocol/Wire.h"
 #include <gtest/gtest.h>
 #include <QMutex>

@@ -1,7 +1,7 @@
 // The server-address dialog and the start-up connect loop, driven through the controls' names.
-#include "F_Set_Data.h"
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "server_access/F_Set_Data.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
 

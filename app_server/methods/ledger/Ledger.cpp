@@ -1,6 +1,6 @@
 #include "Ledger.h"
-#include "Call.h"
-#include "methods/money_balance.h"
+#include "app_server/Call.h"
+#include "app_server/methods/money_balance.h"
 #include "protocol/Exception.h"
 #include <QDate>
 #include <QDateTime>

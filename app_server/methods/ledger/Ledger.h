@@ -6,7 +6,7 @@
 // Every function runs on the caller's open write transaction (the dispatcher's) and never commits.
 // Refusals go through srv::refuse (the whole posting is rolled back); database errors raise
 // tp::Exception. Money is tp::Currency (four decimals); quantities are doubles, stored as sent.
-#include "db/Database.h"
+#include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
 #include <QHash>
 #include <QString>

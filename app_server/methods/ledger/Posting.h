@@ -14,7 +14,7 @@
 // A terminal sale builds its own rows: an issued line with p.issue(l, 4, "POS销售", w, q); a line
 // taken back with latestReturnableSale + reviveLatestLot + stockIn into the revived lot's warehouse
 // and p.write of a kind-4 row with negative sl; SalesHead carries the tenders and points.
-#include "Call.h"
+#include "app_server/Call.h"
 #include "Ledger.h"
 
 namespace srv::ledger {

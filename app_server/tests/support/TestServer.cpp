@@ -1,5 +1,5 @@
 #include "TestServer.h"
-#include "Log.h"
+#include "app_server/Log.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>

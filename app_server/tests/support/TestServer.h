@@ -1,7 +1,7 @@
 #pragma once
 // A server in the test process on an ephemeral loopback port with a fresh account set.
-#include "Server.h"
-#include "pCCU.h"
+#include "app_server/Server.h"
+#include "server_access/pCCU.h"
 #include <QTemporaryDir>
 #include <memory>
 

@@ -1,0 +1,8 @@
+#include "ClientModules.h"
+
+#include "master_data/Module.h"
+
+void registerClientModules()
+{
+    registerMasterDataForms();
+}

@@ -1,0 +1,69 @@
+# Libraries and modules. Each library is included by others only as "<folder>/Header.h": its include
+# folder in the build tree holds nothing but a link named after its source folder, so a library sees
+# the headers of exactly the libraries it links, and never the repository root.
+
+# The business folders: each is a module of the client (or the terminal).
+set(TP_BUSINESS_FOLDERS master_data sales purchasing inventory pos_terminal members finance repair reports)
+
+# tp_export_folder(<target> <folder>): <target> and whoever links it include "<folder>/X.h".
+function(tp_export_folder target folder)
+  set(dir ${CMAKE_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${dir})
+  if(NOT EXISTS ${dir}/${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${dir})
+endfunction()
+
+# tp_check_module_includes(<target> <folder> <sources>): the build of <target> fails while a file of
+# the business folder includes another business folder or the server.
+function(tp_check_module_includes target folder)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
+  string(REPLACE ";" "," others "${TP_BUSINESS_FOLDERS};app_server")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=${folder} -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DFORBIDDEN=${others}
+            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake
+    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake
+    COMMENT "Checking the includes of ${folder}" VERBATIM)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
+endfunction()
+
+# tp_business_module(): the library of the business folder this is called from. It links the
+# shell, the server access and the protocol privately, and shows others only its Module.h (the
+# registerXxxForms() that the program's main calls). Its tests are tests/test_*.cpp.
+function(tp_business_module)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(target tp_${folder})
+  file(GLOB_RECURSE src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER src EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  add_library(${target} STATIC ${src})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE tp_client_shell tp_server_access tp_protocol)
+  target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::PrintSupport)
+  # only Module.h is visible outside the folder
+  set(dir ${CMAKE_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${dir}/${folder})
+  if(NOT EXISTS ${dir}/${folder}/Module.h)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/Module.h ${dir}/${folder}/Module.h SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${dir})
+  tp_check_module_includes(${target} ${folder} ${src})
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    tp_add_test(${folder}_${n} SOURCES ${t} LIBS ${target} tp_client_shell tp_server_access tp_protocol tp_server_testkit)
+    # a module's tests see its own headers
+    target_include_directories(${folder}_${n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  endforeach()
+endfunction()
+
+# The include check itself: it refuses a module that reaches another module or the server, and
+# passes the skeleton module.
+add_test(NAME build_module_includes_refused
+         COMMAND ${CMAKE_COMMAND} -DMODULE=bad_module -DDIR=${CMAKE_SOURCE_DIR}/cmake/tests/bad_module
+                 "-DFORBIDDEN=sales,app_server" -P ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake)
+set_tests_properties(build_module_includes_refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "Bad.cpp: #include \"sales/F_S_XS.h\".*sub/Relative.cpp: #include \"../../../../app_server/Server.h\"")
