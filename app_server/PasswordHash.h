@@ -1,12 +1,7 @@
 #pragma once
-// Operator and member passwords are kept only as salted one-way hashes, in one text column:
-// "pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>". The terminal copies the column as it is.
-#include <QString>
+// The password hashes are shared with the terminal, which checks them off-line: see protocol.
+#include "protocol/PasswordHash.h"
 
-namespace srv::PasswordHash {
-QString make(const QString& password, int iterations = 20000);
-// True when the password matches. A value not in the hash form (a password written in the clear
-// by an older client) is compared as it stands, in constant time.
-bool verify(const QString& password, const QString& stored);
-bool isHash(const QString& stored);
+namespace srv {
+namespace PasswordHash = tp::PasswordHash;
 }

@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-namespace srv::PasswordHash {
+namespace tp::PasswordHash {
 
 static const QString kPrefix = QStringLiteral("pbkdf2-sha256$");
 
@@ -43,4 +43,4 @@ bool verify(const QString& password, const QString& stored)
     return constantTimeEqual(key, expect);
 }
 
-} // namespace srv::PasswordHash
+} // namespace tp::PasswordHash

@@ -1,0 +1,5 @@
+#include "Module.h"
+
+void registerPosTerminalForms() {}
+
+int runPosTerminal() { return 0; }
