@@ -10,7 +10,7 @@
 #include "FramesArt.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
-#include "U_Public_Sms_Stub.h"
+#include "U_SMS.h"
 #include "server_access/MsgService.h"
 #include "protocol/Exception.h"
 

@@ -4,7 +4,7 @@
 #include "FramesArt.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
-#include "U_Public_Sms_Stub.h"
+#include "U_SMS.h"
 
 #include <QApplication>
 #include <QKeyEvent>

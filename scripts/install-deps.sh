@@ -10,6 +10,7 @@ PKGS=(
   libsqlite3-dev sqlite3 libpq-dev libicu-dev
   postgresql postgresql-client
   fonts-noto-cjk qt6-translations-l10n libxlsxwriter-dev xvfb xauth
+  libzip-dev libfreexl-dev libpcsclite-dev pcscd vsmartcard-vpcd
 )
 
 missing=()
