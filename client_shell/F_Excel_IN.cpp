@@ -1,7 +1,7 @@
 #include "F_Excel_IN.h"
 
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/Currency.h"
 #include "protocol/Exception.h"
 #include "server_access/ClientDataSet.h"

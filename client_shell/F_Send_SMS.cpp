@@ -1,6 +1,6 @@
 #include "F_Send_SMS.h"
 
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "U_Public_Setup.h"
 #include "U_SMS.h"
 

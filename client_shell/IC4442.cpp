@@ -2,7 +2,7 @@
 
 #include "CardReader.h"
 #include "DES.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "U_Public_Setup.h"
 #include "protocol/Exception.h"
 

@@ -1,9 +1,11 @@
 #include "U_SMS.h"
 
 #include "F_Send_SMS.h"
-#include "MsgService.h"
+#include "FormNames.h"
+#include "FormRegistry.h"
+#include "server_access/MsgService.h"
 #include "SmsGateway.h"
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 #include "protocol/Calendar.h"
@@ -289,6 +291,11 @@ void Send_Hysr()
 {
     const QDate today = QDate::currentDate();
     startBackground(QStringLiteral("sms-birthdays"), [today] { Send_Hysr_Run(today); });
+}
+
+void registerSmsActions()
+{
+    FormRegistry::Register(tp::forms::Send_Hysr, QStringLiteral("会员生日短信"), [](const FormRegistry::Prepare&) { Send_Hysr(); });
 }
 
 void Send_Hysr_Run(const QDate& today)

@@ -78,6 +78,8 @@ void Update_SMS(const TUpdate_SMS& r);
 
 // The birthday run on a background thread of its own (started once by the main window).
 void Send_Hysr();
+// Registers Send_Hysr under its name, which the main window's birthday timer opens.
+void registerSmsActions();
 // Its body for a given day, on the calling thread (which must not be the user-interface thread
 // when a QApplication runs).
 void Send_Hysr_Run(const QDate& today);

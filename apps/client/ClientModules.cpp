@@ -1,8 +1,10 @@
 #include "ClientModules.h"
 
+#include "client_shell/U_SMS.h"
 #include "master_data/Module.h"
 
 void registerClientModules()
 {
+    U_Public::registerSmsActions();
     registerMasterDataForms();
 }

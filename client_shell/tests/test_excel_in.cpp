@@ -1,7 +1,7 @@
 // The spreadsheet line import against a real server: column boxes from the header row, the rows
 // imported into the caller's lines, and the log of what failed.
-#include "F_Excel_IN.h"
-#include "U_Public_Net.h"
+#include "client_shell/F_Excel_IN.h"
+#include "server_access/U_Public_Net.h"
 #include "fixtures/sheet_xls.h"
 #include "protocol/IniFile.h"
 #include "server_access/ClientDataSet.h"

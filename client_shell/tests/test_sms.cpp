@@ -1,12 +1,12 @@
 // Text messages against a real server: the gateway login and its status texts over HTTP, the
 // send results and their log rows, template filling, the single-SMS dialog, the birthday run, and
 // background senders next to the user-interface thread's own server calls.
-#include "F_Send_SMS.h"
-#include "SmsGateway.h"
-#include "U_Public_Net.h"
-#include "U_Public_Session.h"
-#include "U_Public_Setup.h"
-#include "U_SMS.h"
+#include "client_shell/F_Send_SMS.h"
+#include "client_shell/SmsGateway.h"
+#include "server_access/U_Public_Net.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+#include "client_shell/U_SMS.h"
 #include "server_access/MsgService.h"
 #include "support/TestServer.h"
 

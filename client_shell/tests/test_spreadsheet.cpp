@@ -1,6 +1,6 @@
 // Reading the first sheet of .xlsx, .xls and .csv files as the imports see it, and the export to
 // the desktop's spreadsheet program.
-#include "SpreadsheetReader.h"
+#include "client_shell/SpreadsheetReader.h"
 #include "fixtures/sheet_xls.h"
 
 #include <gtest/gtest.h>
