@@ -7,6 +7,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "support/TestServer.h"
+#include "test_server_session.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,8 @@ protected:
     {
         qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
         ts = std::make_unique<testkit::TestServer>(GetParam());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
-        QString msg;
-        tp::OleVariant row;
-        ASSERT_EQ(_Server->Yz_use(Client_Database, QStringLiteral("admin"), QString(), msg, row), 0) << msg.toStdString();
-        ASSERT_EQ(_Server->czydl(Client_Database, msg, QStringLiteral("admin"), sGUID, 50), 0) << msg.toStdString();
+        shelltest::connectAsAdmin(*ts);
+        if (HasFatalFailure()) return;
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP) values "
                  "('G1','苹果手机','台',1999,1500,0), ('G''2','O''Neil 壳','个',25.5,8,1)");
 

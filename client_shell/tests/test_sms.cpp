@@ -9,6 +9,7 @@
 #include "client_shell/U_SMS.h"
 #include "server_access/MsgService.h"
 #include "support/TestServer.h"
+#include "test_server_session.h"
 
 #include <gtest/gtest.h>
 
@@ -138,13 +139,8 @@ protected:
     {
         qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
         ts = std::make_unique<testkit::TestServer>(GetParam());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
-        QString msg;
-        tp::OleVariant row;
-        ASSERT_EQ(_Server->Yz_use(Client_Database, QStringLiteral("admin"), QString(), msg, row), 0) << msg.toStdString();
-        ASSERT_EQ(_Server->czydl(Client_Database, msg, QStringLiteral("admin"), sGUID, 50), 0) << msg.toStdString();
+        shelltest::connectAsAdmin(*ts);
+        if (HasFatalFailure()) return;
         U_Name = QStringLiteral("admin");
         SMS_Name.clear();
         SMS_Pass.clear();
