@@ -772,7 +772,9 @@ void SaveGridLayouts(QWidget* form)
         try {
             g->SaveGridLayoutIni(file, form->objectName());
         } catch (const tp::Exception& e) {
-            qWarning("Grid.ini: %s", qPrintable(e.message()));
+            // the form still closes; the user learns which file kept the old layouts (once)
+            tp::Msg::Warning(e.message());
+            return;
         }
     }
 }

@@ -1,4 +1,6 @@
 #include "F_Festival.h"
+
+#include <QApplication>
 #include "protocol/Calendar.h"
 
 #include <QEvent>
@@ -32,11 +34,14 @@ int FestivalEntry(const QDate& date)
 
 } // namespace U_Public
 
-TF_Image_res::TF_Image_res(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TF_Image_res::TF_Image_res(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     initShellImages();
     setObjectName(QStringLiteral("F_Image_res"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating); // the operator keeps typing where he was
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(487, 365);
     for (int n = 1; n <= 12; ++n) {
         auto* l = new QLabel(this);
@@ -82,6 +87,26 @@ bool TF_Image_res::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TF_Image_res::showEvent(QShowEvent* event)
+{
+    if (QApplication::activeWindow() != this) {
+        m_returnTo = QApplication::activeWindow();
+        m_returnFocus = QApplication::focusWidget();
+    }
+    QWidget::showEvent(event);
+}
+
+bool TF_Image_res::event(QEvent* event)
+{
+    // where the desktop activates it anyway, the keyboard goes straight back
+    if (event->type() == QEvent::WindowActivate && m_returnTo && m_returnTo->isVisible()) {
+        QPointer<QWidget> focus = m_returnFocus;
+        m_returnTo->activateWindow();
+        if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QWidget::event(event);
 }
 
 void TF_Image_res::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // The festival greeting: which of the twelve festivals is today, and the greeting window.
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -29,4 +30,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // the window and control the operator was typing in when the greeting came up
+    QPointer<QWidget> m_returnTo;
+    QPointer<QWidget> m_returnFocus;
 };

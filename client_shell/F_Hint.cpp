@@ -1,4 +1,5 @@
 #include "F_Hint.h"
+#include "server_access/MsgService.h"
 
 #include "server_access/U_Public_Net.h"
 #include "protocol/Exception.h"
@@ -110,8 +111,8 @@ void TF_Hint::remember(bool temporary)
     try {
         tp::IniFile(U_Public::SettingsPath(QStringLiteral("SysSetup.ini"))).WriteBool(kSection, kKey, temporary);
     } catch (const tp::Exception& e) {
-        // the choice still applies to this save; only the memory of it is lost
-        qWarning("F_Hint: %s", qPrintable(e.message()));
+        // the choice still applies to this save; only the memory of it is lost, and the user is told
+        tp::Msg::Warning(e.message());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "server_access/MsgService.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,6 +54,8 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
     AdvComboBox1->setEditable(true);
     AdvComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // a login name matches exactly: the combo's completion would turn "Admin" into "admin"
+    AdvComboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     AdvEdit1->setEchoMode(QLineEdit::Password);

@@ -251,20 +251,42 @@ void TForm1::buildToolbar()
     h->setContentsMargins(8, 8, 8, 8);
     h->setSpacing(4);
 
-    AdvShapeButton2 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton2"), QStringLiteral("客户管理"), QStringLiteral("快捷键是F2"));
-    AdvShapeButton3 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton3"), QStringLiteral("库存查询"), QStringLiteral("快捷键是F3"));
-    AdvShapeButton4 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton4"), QStringLiteral("营业报表"), QStringLiteral("快捷键是F4"));
-    AdvShapeButton6 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton6"), QStringLiteral("提醒查询"), QStringLiteral("快捷键是F6"));
-    AdvShapeButton7 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton7"), QStringLiteral("换班操作"), QStringLiteral("快捷键是F7"));
-    AdvShapeButton8 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton8"), QStringLiteral("访问网站"), QString());
-    AdvShapeButton9 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton9"), QStringLiteral("短信群发"), QString());
-    AdvPOS = toolButton(AdvPanel1, QStringLiteral("AdvPOS"), QStringLiteral("前台收银"), QString());
-    AdvShapeButton1 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton1"), QStringLiteral("退出系统"), QStringLiteral("快捷键是Esc"));
-    AdvShapeButton17 = toolButton(AdvPanel1, QStringLiteral("AdvShapeButton17"), QStringLiteral("访问网站"), QString());
-    AdvShapeButton17->hide();
-    for (QToolButton* b : {AdvShapeButton2, AdvShapeButton3, AdvShapeButton4, AdvShapeButton6, AdvShapeButton7, AdvShapeButton8,
-                           AdvShapeButton9, AdvPOS, AdvShapeButton1, AdvShapeButton17})
+    using namespace tp::forms;
+    // the shift figures run from the login time to now
+    const FormRegistry::Prepare shift = [](QWidget* form) {
+        if (auto* d1 = form->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker1"))) {
+            const QDateTime login = QDateTime::fromString(U_Public::Dl_Date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (login.isValid()) d1->setDateTime(login);
+        }
+        if (auto* d2 = form->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker2"))) d2->setDateTime(QDateTime::currentDateTime());
+    };
+    // left to right; the web page, the terminal and the exit act by themselves (below)
+    const ShellRow rows[] = {
+        // presses the settings page's customer tile, which exists only later: bound to its form here
+        {"AdvShapeButton2", "客户管理", "快捷键是F2", 0, 0, TF_Set_Customer, "F_Setup1.AdvShapeButton4"},
+        {"AdvShapeButton3", "库存查询", "快捷键是F3", 4, 11, TF_KC_Stock},
+        {"AdvShapeButton4", "营业报表", "快捷键是F4", 6, 6, TF_yybb},
+        {"AdvShapeButton6", "提醒查询", "快捷键是F6", 0, 0, TF_Remind},
+        {"AdvShapeButton7", "换班操作", "快捷键是F7", 0, 0, TF_jb, nullptr, nullptr, shift},
+        {"AdvShapeButton8", "访问网站"},
+        {"AdvShapeButton9", "短信群发", nullptr, 0, 0, TF_SMS},
+        {"AdvPOS", "前台收银"},
+        {"AdvShapeButton1", "退出系统", "快捷键是Esc"},
+        {"AdvShapeButton17", "访问网站"}, // hidden
+    };
+    QToolButton** buttons[] = {&AdvShapeButton2, &AdvShapeButton3, &AdvShapeButton4, &AdvShapeButton6, &AdvShapeButton7,
+                               &AdvShapeButton8, &AdvShapeButton9, &AdvPOS, &AdvShapeButton1, &AdvShapeButton17};
+    static_assert(std::size(rows) == std::size(buttons));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const ShellRow& r = rows[i];
+        QToolButton* b = toolButton(AdvPanel1, QString::fromLatin1(r.name), QString::fromUtf8(r.caption),
+                                    r.hint ? QString::fromUtf8(r.hint) : QString());
+        *buttons[i] = b;
         h->addWidget(b);
+        U_Public::BindRowEnabled(b, r, this);
+        if (r.press || !r.form.isEmpty()) connect(b, &QAbstractButton::clicked, this, [this, r] { U_Public::RunRow(r, this); });
+    }
+    AdvShapeButton17->hide();
     h->addStretch(1);
 
     // the cached trees: never shown, copied by pickers and lists
@@ -279,35 +301,8 @@ void TForm1::buildToolbar()
         t->hide();
     }
 
-    // AdvShapeButton2 presses the settings page's customer button, bound once the page exists
-    connect(AdvShapeButton2, &QAbstractButton::clicked, this, [this] {
-        if (QAbstractButton* b = F_Setup1 ? F_Setup1->control(QStringLiteral("AdvShapeButton4")) : nullptr) b->click();
-    });
-    FormRegistry::bindEnabled(AdvShapeButton2, tp::forms::TF_Set_Customer);
-    FormRegistry::bindEnabled(AdvShapeButton3, tp::forms::TF_KC_Stock);
-    connect(AdvShapeButton3, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(4, 11, tp::forms::TF_KC_Stock); });
-    FormRegistry::bindEnabled(AdvShapeButton4, tp::forms::TF_yybb);
-    connect(AdvShapeButton4, &QAbstractButton::clicked, this, [] { U_Public::OpenGuarded(6, 6, tp::forms::TF_yybb); });
-    FormRegistry::bindEnabled(AdvShapeButton6, tp::forms::TF_Remind);
-    connect(AdvShapeButton6, &QAbstractButton::clicked, this, [] { FormRegistry::open(tp::forms::TF_Remind); });
-    FormRegistry::bindEnabled(AdvShapeButton7, tp::forms::TF_jb);
-    connect(AdvShapeButton7, &QAbstractButton::clicked, this, [] {
-        FormRegistry::open(tp::forms::TF_jb, [](QWidget* form) {
-            if (auto* d1 = form->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker1"))) {
-                const QDateTime login = QDateTime::fromString(U_Public::Dl_Date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                if (login.isValid()) d1->setDateTime(login);
-            }
-            if (auto* d2 = form->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker2"))) d2->setDateTime(QDateTime::currentDateTime());
-        });
-    });
-    auto web = [] {
-        const QString url = vendorUrl();
-        if (!url.isEmpty()) QDesktopServices::openUrl(QUrl(url));
-    };
-    connect(AdvShapeButton8, &QAbstractButton::clicked, this, web);
-    connect(AdvShapeButton17, &QAbstractButton::clicked, this, web);
-    FormRegistry::bindEnabled(AdvShapeButton9, tp::forms::TF_SMS);
-    connect(AdvShapeButton9, &QAbstractButton::clicked, this, [] { FormRegistry::open(tp::forms::TF_SMS); });
+    connect(AdvShapeButton8, &QAbstractButton::clicked, this, &TForm1::openVendorPage);
+    connect(AdvShapeButton17, &QAbstractButton::clicked, this, &TForm1::openVendorPage);
     connect(AdvPOS, &QAbstractButton::clicked, this, &TForm1::startTerminal);
     connect(AdvShapeButton1, &QAbstractButton::clicked, this, &QWidget::close);
 }
@@ -422,112 +417,26 @@ void TForm1::buildStatusBar()
     tick();
 }
 
-QAction* TForm1::addPressItem(QMenu* menu, const QString& caption, QObject* control)
-{
-    QAction* a = menu->addAction(caption);
-    if (!control) return a; // an item without an action
-    const QStringList names = FormRegistry::boundNames(control);
-    if (!names.isEmpty()) FormRegistry::bindEnabled(a, names);
-    QPointer<QObject> target(control);
-    connect(a, &QAction::triggered, this, [target] {
-        if (auto* b = qobject_cast<QAbstractButton*>(target.data())) b->click();
-        else if (auto* act = qobject_cast<QAction*>(target.data())) act->trigger();
-    });
-    return a;
-}
+namespace {
 
-QAction* TForm1::addFormItem(QMenu* menu, const QString& caption, int g, int n, const QString& form,
-                             std::function<void(QWidget*)> prepare)
-{
-    QAction* a = menu->addAction(caption);
-    FormRegistry::bindEnabled(a, form);
-    connect(a, &QAction::triggered, this, [g, n, form, prepare] { U_Public::OpenGuarded(g, n, form, prepare); });
-    return a;
-}
+// A menu group: its caption and its items; an item without caption is a separator. Most items press
+// a control of a navigation frame (and behave exactly like it); the rest open their form themselves.
+struct MenuGroup {
+    const char* caption;
+    std::vector<ShellRow> items;
+};
+
+const ShellRow kSeparator{};
+
+} // namespace
 
 void TForm1::buildMenus()
 {
     QMenuBar* mb = menuBar();
     mb->setObjectName(QStringLiteral("MainMenu1"));
-    auto c = [](TNavFrame* f, const char* name) -> QObject* { return f->control(QString::fromLatin1(name)); };
+    using namespace tp::forms;
 
-    QMenu* m = mb->addMenu(QStringLiteral("商品进货"));
-    addPressItem(m, QStringLiteral("采购订单"), c(F_Purchase1, "AdvShapeButton9"));
-    addPressItem(m, QStringLiteral("采购进货"), c(F_Purchase1, "AdvShapeButton1"));
-    addPressItem(m, QStringLiteral("采购退货"), c(F_Purchase1, "AdvShapeButton2"));
-    addPressItem(m, QStringLiteral("供货商价保"), c(F_Purchase1, "Label9"));
-    m->addSeparator();
-    addPressItem(m, QStringLiteral("采购单据查询"), c(F_Purchase1, "AdvShapeButton3"));
-    addPressItem(m, QStringLiteral("供货商往来账务"), c(F_Purchase1, "AdvShapeButton4"));
-    addPressItem(m, QStringLiteral("采购汇总报表"), c(F_Purchase1, "Label1"));
-    addPressItem(m, QStringLiteral("供货商商品销售查询"), c(F_Purchase1, "Label2"));
-    addPressItem(m, QStringLiteral("供货商事件跟踪"), c(F_Purchase1, "Label5"));
-    addPressItem(m, QStringLiteral("商品进价分析"), c(F_Purchase1, "Label6"));
-    addPressItem(m, QStringLiteral("商品进货月分析"), c(F_Purchase1, "Label7"));
-    addPressItem(m, QStringLiteral("供货商串号库存情况"), c(F_Purchase1, "Label10"));
-    addPressItem(m, QStringLiteral("供货商串号销售情况"), c(F_Purchase1, "Label11"));
-    addPressItem(m, QStringLiteral("临时保存记录"), c(F_Purchase1, "Label12"));
-
-    m = mb->addMenu(QStringLiteral("商品销售"));
-    addPressItem(m, QStringLiteral("销售订单"), c(F_Sale1, "AdvShapeButton11"));
-    addPressItem(m, QStringLiteral("商品销售"), c(F_Sale1, "AdvShapeButton1"));
-    addPressItem(m, QStringLiteral("销售退货"), c(F_Sale1, "AdvShapeButton2"));
-    addPressItem(m, QStringLiteral("销售换货"), c(F_Sale1, "AdvShapeButton5"));
-    addPressItem(m, QStringLiteral("维修管理"), c(F_Sale1, "AdvShapeButton9"));
-    addPressItem(m, QStringLiteral("借货管理"), c(F_Sale1, "AdvShapeButton8"));
-    m->addSeparator();
-    addPressItem(m, QStringLiteral("销售单据查询"), c(F_Sale1, "AdvShapeButton3"));
-    addPressItem(m, QStringLiteral("客户往来账务"), c(F_Sale1, "AdvShapeButton4"));
-    addPressItem(m, QStringLiteral("销售汇总报表"), c(F_Sale1, "Label12"));
-    addPressItem(m, QStringLiteral("商品销售跟踪分析"), c(F_Sale1, "Label1"));
-    addPressItem(m, QStringLiteral("客户销售跟踪分析"), c(F_Sale1, "Label2"));
-    addPressItem(m, QStringLiteral("客户消费能力排行"), c(F_Sale1, "Label5"));
-    addPressItem(m, QStringLiteral("滞销商品查询"), c(F_Sale1, "Label8"));
-    addPressItem(m, QStringLiteral("员工销售能力和提成"), c(F_Sale1, "Label6"));
-    addPressItem(m, QStringLiteral("客户事件跟踪"), c(F_Sale1, "Label4"));
-    addPressItem(m, QStringLiteral("销售日报"), c(F_Sale1, "Label9"));
-    addPressItem(m, QStringLiteral("销售月报"), c(F_Sale1, "Label10"));
-    addPressItem(m, QStringLiteral("商品销售月分析"), c(F_Sale1, "Label11"));
-    addPressItem(m, QStringLiteral("经营历程"), c(F_Sale1, "Label7"));
-    addPressItem(m, QStringLiteral("串号变动查询"), c(F_Sale1, "Label13"));
-    m->addSeparator();
-    addPressItem(m, QStringLiteral("前台POS销售查询"), c(F_Sale1, "Label14"));
-
-    m = mb->addMenu(QStringLiteral("库存管理"));
-    addPressItem(m, QStringLiteral("库存调拨"), F_KC1->N1); // always the plain transfer
-    addPressItem(m, QStringLiteral("库存盘点"), c(F_KC1, "AdvShapeButton4"));
-    addPressItem(m, QStringLiteral("库存报损"), c(F_KC1, "AdvShapeButton2"));
-    addPressItem(m, QStringLiteral("库存报溢"), c(F_KC1, "AdvShapeButton3"));
-    m->addSeparator();
-    addPressItem(m, QStringLiteral("库存综合查询"), AdvShapeButton3);
-    addPressItem(m, QStringLiteral("库存调拨查询"), c(F_KC1, "Label1"));
-    addPressItem(m, QStringLiteral("报损报溢查询"), c(F_KC1, "Label2"));
-    addPressItem(m, QStringLiteral("库存报警"), c(F_KC1, "Label8"));
-    addPressItem(m, QStringLiteral("串号库存情况"), c(F_KC1, "Label3"));
-    addPressItem(m, QStringLiteral("库存分布情况"), c(F_KC1, "Label5"));
-    addPressItem(m, QStringLiteral("进销存变动情况"), c(F_KC1, "Label6"));
-    addPressItem(m, QStringLiteral("商品销售分析"), nullptr);
-    addPressItem(m, QStringLiteral("串号变更"), c(F_KC1, "AdvShapeButton5"));
-
-    m = mb->addMenu(QStringLiteral("会员管理"));
-    addPressItem(m, QStringLiteral("会员类型设置"), c(F_hygl1, "AdvShapeButton1"));
-    addPressItem(m, QStringLiteral("会员基本信息"), c(F_hygl1, "AdvShapeButton4"));
-    addPressItem(m, QStringLiteral("会员储值卡管理"), c(F_hygl1, "AdvShapeButton5"));
-    addPressItem(m, QStringLiteral("会员积分管理"), c(F_hygl1, "AdvShapeButton6"));
-    addPressItem(m, QStringLiteral("会员积分方案"), c(F_hygl1, "AdvShapeButton2"));
-    m->addSeparator();
-    addPressItem(m, QStringLiteral("会员销售跟踪分析"), c(F_hygl1, "Label9"));
-    addPressItem(m, QStringLiteral("会员消费统计"), c(F_hygl1, "Label8"));
-    addPressItem(m, QStringLiteral("会员储值统计"), c(F_hygl1, "Label1"));
-    addPressItem(m, QStringLiteral("会员积分查询"), c(F_hygl1, "Label2"));
-
-    m = mb->addMenu(QStringLiteral("钱流管理"));
-    addPressItem(m, QStringLiteral("费用支出"), c(F_Money1, "AdvShapeButton1"));
-    addPressItem(m, QStringLiteral("其它收入"), c(F_Money1, "AdvShapeButton2"));
-    addPressItem(m, QStringLiteral("现金银行"), c(F_Money1, "AdvShapeButton3"));
-    addPressItem(m, QStringLiteral("经营情况表"), c(F_Money1, "AdvShapeButton4"));
-
-    auto ysSet = [](int tag, const QString& caption, const QString& l5, const QString& l6) {
+    auto ysSet = [](int tag, const QString& caption, const QString& l5, const QString& l6) -> FormRegistry::Prepare {
         return [tag, caption, l5, l6](QWidget* form) {
             form->setProperty("Tag", tag);
             form->setWindowTitle(caption);
@@ -536,50 +445,135 @@ void TForm1::buildMenus()
         };
     };
     const QString cr(QChar(13));
-
-    m = mb->addMenu(QStringLiteral("基本设置"));
-    addPressItem(m, QStringLiteral("商品设置"), c(F_Setup1, "AdvShapeButton1"));
-    addPressItem(m, QStringLiteral("供货商设置"), c(F_Setup1, "AdvShapeButton3"));
-    addPressItem(m, QStringLiteral("客户设置"), c(F_Setup1, "AdvShapeButton4"));
-    addPressItem(m, QStringLiteral("会员设置"), nullptr);
-    addPressItem(m, QStringLiteral("仓库设置"), c(F_Setup1, "AdvShapeButton5"));
-    addPressItem(m, QStringLiteral("员工设置"), c(F_Setup1, "AdvShapeButton6"));
-    addPressItem(m, QStringLiteral("操作员设置"), c(F_Setup1, "AdvShapeButton7"));
-    addFormItem(m, QStringLiteral("分店设置"), 1, 22, tp::forms::TF_Chain);
-    addFormItem(m, QStringLiteral("付款方式设置"), 1, 21, tp::forms::TF_Set_Settlement);
-    addPressItem(m, QStringLiteral("期初建账"), c(F_Setup1, "AdvShapeButton10"));
-    addPressItem(m, QStringLiteral("参数设置"), c(F_Setup1, "AdvShapeButton12"));
-    addPressItem(m, QStringLiteral("商品调价"), nullptr);
-    addFormItem(m, QStringLiteral("颜色设置"), 0, 0, tp::forms::TF_Ys_Set,
-                ysSet(1, QStringLiteral("手机颜色"), QStringLiteral("编辑手机颜色"),
-                      QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个颜") + cr + QStringLiteral("色写成一行。")));
-    addFormItem(m, QStringLiteral("手机配置"), 0, 0, tp::forms::TF_Ys_Set,
-                ysSet(2, QStringLiteral("手机配置"), QStringLiteral("编辑手机配置"),
-                      QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个配") + cr + QStringLiteral("置写成一行。")));
-    addFormItem(m, QStringLiteral("手机功能"), 0, 0, tp::forms::TF_Ys_Set,
-                ysSet(3, QStringLiteral("手机功能"), QStringLiteral("编辑手机功能"),
-                      QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个功") + cr + QStringLiteral("能写成一行。")));
-    addPressItem(m, QStringLiteral("促销方案"), c(F_Setup1, "AdvShapeButton9"));
-
-    m = mb->addMenu(QStringLiteral("其它操作"));
-    addPressItem(m, QStringLiteral("数据备份"), c(F_Setup1, "AdvShapeButton13"));
-    addPressItem(m, QStringLiteral("数据恢复"), c(F_Setup1, "AdvShapeButton14"));
-    addFormItem(m, QStringLiteral("报表设计"), 1, 14, tp::forms::TF_Report);
-    addFormItem(m, QStringLiteral("修改密码"), 0, 0, tp::forms::TF_ChangePassword, [](QWidget* form) {
+    const FormRegistry::Prepare ownName = [](QWidget* form) {
         if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("AdvEdit1"))) e->setText(U_Public::U_Name);
-    });
-    addFormItem(m, QStringLiteral("本单位信息"), 1, 15, tp::forms::TF_Company);
-    addFormItem(m, QStringLiteral("查看日志"), 1, 16, tp::forms::TF_Log);
-    addFormItem(m, QStringLiteral("系统初始化"), 1, 19, tp::forms::TF_Set_Initialization);
-    addFormItem(m, QStringLiteral("升级数据库"), 0, 0, tp::forms::TF_SET_UpdateDB);
-    addFormItem(m, QStringLiteral("条码打印"), 0, 0, tp::forms::TF_Set_BarCode);
-    addPressItem(m, QStringLiteral("账套管理"), nullptr);
-    addPressItem(m, QStringLiteral("连接数据库"), nullptr);
-    QAction* help = m->addAction(QStringLiteral("软件帮助"));
-    connect(help, &QAction::triggered, this, [] {
-        const QString path = manualPath();
-        if (QFileInfo::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    });
+    };
+
+    const MenuGroup groups[] = {
+        {"商品进货",
+         {{nullptr, "采购订单", nullptr, 0, 0, {}, "F_Purchase1.AdvShapeButton9"},
+          {nullptr, "采购进货", nullptr, 0, 0, {}, "F_Purchase1.AdvShapeButton1"},
+          {nullptr, "采购退货", nullptr, 0, 0, {}, "F_Purchase1.AdvShapeButton2"},
+          {nullptr, "供货商价保", nullptr, 0, 0, {}, "F_Purchase1.Label9"},
+          kSeparator,
+          {nullptr, "采购单据查询", nullptr, 0, 0, {}, "F_Purchase1.AdvShapeButton3"},
+          {nullptr, "供货商往来账务", nullptr, 0, 0, {}, "F_Purchase1.AdvShapeButton4"},
+          {nullptr, "采购汇总报表", nullptr, 0, 0, {}, "F_Purchase1.Label1"},
+          {nullptr, "供货商商品销售查询", nullptr, 0, 0, {}, "F_Purchase1.Label2"},
+          {nullptr, "供货商事件跟踪", nullptr, 0, 0, {}, "F_Purchase1.Label5"},
+          {nullptr, "商品进价分析", nullptr, 0, 0, {}, "F_Purchase1.Label6"},
+          {nullptr, "商品进货月分析", nullptr, 0, 0, {}, "F_Purchase1.Label7"},
+          {nullptr, "供货商串号库存情况", nullptr, 0, 0, {}, "F_Purchase1.Label10"},
+          {nullptr, "供货商串号销售情况", nullptr, 0, 0, {}, "F_Purchase1.Label11"},
+          {nullptr, "临时保存记录", nullptr, 0, 0, {}, "F_Purchase1.Label12"}}},
+        {"商品销售",
+         {{nullptr, "销售订单", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton11"},
+          {nullptr, "商品销售", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton1"},
+          {nullptr, "销售退货", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton2"},
+          {nullptr, "销售换货", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton5"},
+          {nullptr, "维修管理", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton9"},
+          {nullptr, "借货管理", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton8"},
+          kSeparator,
+          {nullptr, "销售单据查询", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton3"},
+          {nullptr, "客户往来账务", nullptr, 0, 0, {}, "F_Sale1.AdvShapeButton4"},
+          {nullptr, "销售汇总报表", nullptr, 0, 0, {}, "F_Sale1.Label12"},
+          {nullptr, "商品销售跟踪分析", nullptr, 0, 0, {}, "F_Sale1.Label1"},
+          {nullptr, "客户销售跟踪分析", nullptr, 0, 0, {}, "F_Sale1.Label2"},
+          {nullptr, "客户消费能力排行", nullptr, 0, 0, {}, "F_Sale1.Label5"},
+          {nullptr, "滞销商品查询", nullptr, 0, 0, {}, "F_Sale1.Label8"},
+          {nullptr, "员工销售能力和提成", nullptr, 0, 0, {}, "F_Sale1.Label6"},
+          {nullptr, "客户事件跟踪", nullptr, 0, 0, {}, "F_Sale1.Label4"},
+          {nullptr, "销售日报", nullptr, 0, 0, {}, "F_Sale1.Label9"},
+          {nullptr, "销售月报", nullptr, 0, 0, {}, "F_Sale1.Label10"},
+          {nullptr, "商品销售月分析", nullptr, 0, 0, {}, "F_Sale1.Label11"},
+          {nullptr, "经营历程", nullptr, 0, 0, {}, "F_Sale1.Label7"},
+          {nullptr, "串号变动查询", nullptr, 0, 0, {}, "F_Sale1.Label13"},
+          kSeparator,
+          {nullptr, "前台POS销售查询", nullptr, 0, 0, {}, "F_Sale1.Label14"}}},
+        {"库存管理",
+         {{nullptr, "库存调拨", nullptr, 0, 0, {}, "F_KC1.N1"}, // always the plain transfer
+          {nullptr, "库存盘点", nullptr, 0, 0, {}, "F_KC1.AdvShapeButton4"},
+          {nullptr, "库存报损", nullptr, 0, 0, {}, "F_KC1.AdvShapeButton2"},
+          {nullptr, "库存报溢", nullptr, 0, 0, {}, "F_KC1.AdvShapeButton3"},
+          kSeparator,
+          {nullptr, "库存综合查询", nullptr, 0, 0, {}, "AdvPanel1.AdvShapeButton3"},
+          {nullptr, "库存调拨查询", nullptr, 0, 0, {}, "F_KC1.Label1"},
+          {nullptr, "报损报溢查询", nullptr, 0, 0, {}, "F_KC1.Label2"},
+          {nullptr, "库存报警", nullptr, 0, 0, {}, "F_KC1.Label8"},
+          {nullptr, "串号库存情况", nullptr, 0, 0, {}, "F_KC1.Label3"},
+          {nullptr, "库存分布情况", nullptr, 0, 0, {}, "F_KC1.Label5"},
+          {nullptr, "进销存变动情况", nullptr, 0, 0, {}, "F_KC1.Label6"},
+          {nullptr, "商品销售分析"}, // has no action
+          {nullptr, "串号变更", nullptr, 0, 0, {}, "F_KC1.AdvShapeButton5"}}},
+        {"会员管理",
+         {{nullptr, "会员类型设置", nullptr, 0, 0, {}, "F_hygl1.AdvShapeButton1"},
+          {nullptr, "会员基本信息", nullptr, 0, 0, {}, "F_hygl1.AdvShapeButton4"},
+          {nullptr, "会员储值卡管理", nullptr, 0, 0, {}, "F_hygl1.AdvShapeButton5"},
+          {nullptr, "会员积分管理", nullptr, 0, 0, {}, "F_hygl1.AdvShapeButton6"},
+          {nullptr, "会员积分方案", nullptr, 0, 0, {}, "F_hygl1.AdvShapeButton2"},
+          kSeparator,
+          {nullptr, "会员销售跟踪分析", nullptr, 0, 0, {}, "F_hygl1.Label9"},
+          {nullptr, "会员消费统计", nullptr, 0, 0, {}, "F_hygl1.Label8"},
+          {nullptr, "会员储值统计", nullptr, 0, 0, {}, "F_hygl1.Label1"},
+          {nullptr, "会员积分查询", nullptr, 0, 0, {}, "F_hygl1.Label2"}}},
+        {"钱流管理",
+         {{nullptr, "费用支出", nullptr, 0, 0, {}, "F_Money1.AdvShapeButton1"},
+          {nullptr, "其它收入", nullptr, 0, 0, {}, "F_Money1.AdvShapeButton2"},
+          {nullptr, "现金银行", nullptr, 0, 0, {}, "F_Money1.AdvShapeButton3"},
+          {nullptr, "经营情况表", nullptr, 0, 0, {}, "F_Money1.AdvShapeButton4"}}},
+        {"基本设置",
+         {{nullptr, "商品设置", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton1"},
+          {nullptr, "供货商设置", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton3"},
+          {nullptr, "客户设置", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton4"},
+          {nullptr, "会员设置"}, // has no action
+          {nullptr, "仓库设置", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton5"},
+          {nullptr, "员工设置", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton6"},
+          {nullptr, "操作员设置", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton7"},
+          {nullptr, "分店设置", nullptr, 1, 22, TF_Chain},
+          {nullptr, "付款方式设置", nullptr, 1, 21, TF_Set_Settlement},
+          {nullptr, "期初建账", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton10"},
+          {nullptr, "参数设置", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton12"},
+          {nullptr, "商品调价"}, // has no action
+          {nullptr, "颜色设置", nullptr, 0, 0, TF_Ys_Set, nullptr, nullptr,
+           ysSet(1, QStringLiteral("手机颜色"), QStringLiteral("编辑手机颜色"),
+                 QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个颜") + cr + QStringLiteral("色写成一行。"))},
+          {nullptr, "手机配置", nullptr, 0, 0, TF_Ys_Set, nullptr, nullptr,
+           ysSet(2, QStringLiteral("手机配置"), QStringLiteral("编辑手机配置"),
+                 QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个配") + cr + QStringLiteral("置写成一行。"))},
+          {nullptr, "手机功能", nullptr, 0, 0, TF_Ys_Set, nullptr, nullptr,
+           ysSet(3, QStringLiteral("手机功能"), QStringLiteral("编辑手机功能"),
+                 QStringLiteral("请在左边框中") + cr + QStringLiteral("编辑，每个功") + cr + QStringLiteral("能写成一行。"))},
+          {nullptr, "促销方案", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton9"}}},
+        {"其它操作",
+         {{nullptr, "数据备份", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton13"},
+          {nullptr, "数据恢复", nullptr, 0, 0, {}, "F_Setup1.AdvShapeButton14"},
+          {nullptr, "报表设计", nullptr, 1, 14, TF_Report},
+          {nullptr, "修改密码", nullptr, 0, 0, TF_ChangePassword, nullptr, nullptr, ownName},
+          {nullptr, "本单位信息", nullptr, 1, 15, TF_Company},
+          {nullptr, "查看日志", nullptr, 1, 16, TF_Log},
+          {nullptr, "系统初始化", nullptr, 1, 19, TF_Set_Initialization},
+          {nullptr, "升级数据库", nullptr, 0, 0, TF_SET_UpdateDB},
+          {nullptr, "条码打印", nullptr, 0, 0, TF_Set_BarCode},
+          {nullptr, "账套管理"}, // has no action
+          {nullptr, "连接数据库"}}}, // has no action
+    };
+
+    for (const MenuGroup& g : groups) {
+        QMenu* m = mb->addMenu(QString::fromUtf8(g.caption));
+        for (const ShellRow& r : g.items) {
+            if (!r.caption) {
+                m->addSeparator();
+                continue;
+            }
+            QAction* a = m->addAction(QString::fromUtf8(r.caption));
+            U_Public::BindRowEnabled(a, r, this);
+            if (r.press || !r.form.isEmpty()) connect(a, &QAction::triggered, this, [this, r] { U_Public::RunRow(r, this); });
+        }
+    }
+    // the manual: opened by the desktop, or the user is told which file is missing
+    QMenu* other = mb->actions().constLast()->menu();
+    QAction* help = other->addAction(QStringLiteral("软件帮助"));
+    connect(help, &QAction::triggered, this, &TForm1::openManual);
 }
 
 QAction* TForm1::menuAction(const QString& caption) const
@@ -595,10 +589,38 @@ QString TForm1::vendorUrl() { return U_Public::SysSetupIni().ReadString(QStringL
 
 QString TForm1::manualPath() { return QDir(U_Public::ProgramFolder()).filePath(QStringLiteral("操作手册.doc")); }
 
+void TForm1::openVendorPage()
+{
+    const QString url = vendorUrl();
+    if (url.isEmpty()) {
+        tp::Msg::Info(QStringLiteral("没有设置网站地址（SysSetup.ini 的 [user] Web_Url）！"));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromUserInput(url))) tp::Msg::Info(QStringLiteral("无法打开网站：") + url);
+}
+
+void TForm1::openManual()
+{
+    const QString path = manualPath();
+    if (!QFileInfo::exists(path)) {
+        tp::Msg::Info(QStringLiteral("找不到软件帮助文件：") + QDir::toNativeSeparators(path));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        tp::Msg::Info(QStringLiteral("无法打开软件帮助文件：") + QDir::toNativeSeparators(path));
+}
+
+QString TForm1::terminalPath() { return QDir(U_Public::ProgramFolder()).filePath(QStringLiteral("TavPelmo_POS")); }
+
 void TForm1::startTerminal()
 {
     // from the client's own folder, never from wherever the current folder happens to be
-    QProcess::startDetached(QDir(U_Public::ProgramFolder()).filePath(QStringLiteral("TavPelmo_POS")), {});
+    const QString path = terminalPath();
+    if (!QFileInfo(path).isExecutable()) {
+        tp::Msg::Info(QStringLiteral("找不到前台收银程序：") + QDir::toNativeSeparators(path));
+        return;
+    }
+    if (!QProcess::startDetached(path, {})) tp::Msg::Info(QStringLiteral("无法启动前台收银程序：") + QDir::toNativeSeparators(path));
 }
 
 void TForm1::bringFrameToFront(QWidget* frame)
@@ -627,7 +649,6 @@ void TForm1::FormCreate()
     U_Public::U_Login(0);
     if (U_Public::ProgramEnding()) return;
     setWindowTitle(U_Public::ProductTitle);
-    QGuiApplication::setApplicationDisplayName(U_Public::ProductShortTitle);
     bringFrameToFront(F_Purchase1);
     if (U_Public::hysr_SMS) Timer5->start();
 }

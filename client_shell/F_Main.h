@@ -149,9 +149,14 @@ public:
     QAction* menuAction(const QString& caption) const;
 
     // The addresses the toolbar and the help item open ([user] Web_Url of SysSetup.ini; the manual
-    // beside the program).
+    // and the terminal program beside the client).
     static QString vendorUrl();
     static QString manualPath();
+    static QString terminalPath();
+    // The toolbar's web page and terminal, the help item: each says why when it cannot act.
+    void openVendorPage();
+    void openManual();
+    void startTerminal();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -166,10 +171,6 @@ private:
     void FormShow();
     void FormClose();
     void closeActivePage();
-    void startTerminal();
-    QAction* addPressItem(QMenu* menu, const QString& caption, QObject* control);
-    QAction* addFormItem(QMenu* menu, const QString& caption, int g, int n, const QString& form,
-                         std::function<void(QWidget*)> prepare = {});
 
     bool m_timersArmed = false;
     bool m_forwardingEsc = false;

@@ -41,19 +41,52 @@ FormRegistry::Prepare SetProperty(const char* name, const QVariant& value)
     return [n, value](QWidget* form) { form->setProperty(n.constData(), value); };
 }
 
+QObject* ShellControl(const QString& path, const QWidget* scope)
+{
+    const int dot = path.indexOf(u'.');
+    if (dot >= 0) {
+        if (!Form1) return nullptr;
+        scope = Form1->findChild<QWidget*>(path.left(dot));
+    }
+    if (!scope) return nullptr;
+    const QString name = path.mid(dot + 1);
+    if (auto* b = scope->findChild<QAbstractButton*>(name)) return b;
+    return scope->findChild<QAction*>(name);
+}
+
+void RunRow(const ShellRow& row, const QWidget* scope)
+{
+    if (row.press) {
+        QObject* t = ShellControl(QString::fromLatin1(row.press), scope);
+        if (auto* b = qobject_cast<QAbstractButton*>(t)) b->click();
+        else if (auto* a = qobject_cast<QAction*>(t)) a->trigger();
+        return;
+    }
+    if (row.message) {
+        if (row.g == 0 || CheckRight(row.g, row.n)) tp::Msg::Info(QString::fromUtf8(row.message));
+        return;
+    }
+    if (!row.form.isEmpty()) OpenGuarded(row.g, row.n, row.form, row.prepare);
+}
+
+void BindRowEnabled(QObject* control, const ShellRow& row, const QWidget* scope)
+{
+    if (!row.form.isEmpty()) {
+        FormRegistry::bindEnabled(control, row.form);
+    } else if (row.press) {
+        const QStringList names = FormRegistry::boundNames(ShellControl(QString::fromLatin1(row.press), scope));
+        if (!names.isEmpty()) FormRegistry::bindEnabled(control, names);
+    }
+}
+
 } // namespace U_Public
 
 namespace {
 
-QAbstractButton* toolbarStockButton() { return Form1 ? Form1->AdvShapeButton3 : nullptr; }
-
-QAbstractButton* setupButton(const char* name)
-{
-    return Form1 && Form1->F_Setup1 ? Form1->F_Setup1->control(QString::fromLatin1(name)) : nullptr;
-}
-
 // The last two characters of a caption make the tile's picture.
 QString glyphOf(const QString& text) { return text.size() <= 2 ? text : text.right(2); }
+
+QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
 
 } // namespace
 
@@ -70,6 +103,7 @@ TNavFrame::TNavFrame(const QString& name, FramesArt::Area area, bool withLinks, 
 
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    m_tilePanel = RzPanel1;
     m_tiles = new QGridLayout(RzPanel1);
     m_tiles->setSpacing(18);
 
@@ -94,9 +128,9 @@ TNavFrame::TNavFrame(const QString& name, FramesArt::Area area, bool withLinks, 
 
 QAbstractButton* TNavFrame::control(const QString& name) const { return findChild<QAbstractButton*>(name); }
 
-QToolButton* TNavFrame::tileIn(QWidget* panel, QGridLayout* grid, const QString& name, const QString& text, const QString& hint)
+QToolButton* TNavFrame::tile(const QString& name, const QString& text, const QString& hint)
 {
-    auto* b = new QToolButton(panel);
+    auto* b = new QToolButton(m_tilePanel);
     b->setObjectName(name);
     b->setText(text);
     b->setToolTip(hint);
@@ -106,14 +140,9 @@ QToolButton* TNavFrame::tileIn(QWidget* panel, QGridLayout* grid, const QString&
     b->setAutoRaise(true);
     b->setFixedSize(112, 100);
     b->setCursor(Qt::PointingHandCursor);
-    grid->addWidget(b, m_tileCount / 4, m_tileCount % 4);
+    m_tiles->addWidget(b, m_tileCount / 4, m_tileCount % 4);
     ++m_tileCount;
     return b;
-}
-
-QToolButton* TNavFrame::tile(const QString& name, const QString& text, const QString& hint)
-{
-    return tileIn(RzPanel1, m_tiles, name, text, hint);
 }
 
 QAbstractButton* TNavFrame::link(const QString& name, const QString& text)
@@ -129,23 +158,26 @@ QAbstractButton* TNavFrame::link(const QString& name, const QString& text)
     return b;
 }
 
-void TNavFrame::guard(QAbstractButton* b, int g, int n, const QString& form, FormRegistry::Prepare prepare)
+void TNavFrame::addTiles(std::initializer_list<ShellRow> rows)
 {
-    FormRegistry::bindEnabled(b, form);
-    connect(b, &QAbstractButton::clicked, this, [g, n, form, prepare] { U_Public::OpenGuarded(g, n, form, prepare); });
+    for (const ShellRow& r : rows) bind(tile(text(r.name), text(r.caption), text(r.hint)), r);
 }
 
-void TNavFrame::press(QAbstractButton* b, std::function<QAbstractButton*()> target)
+void TNavFrame::addLinks(std::initializer_list<ShellRow> rows)
 {
-    m_pressBindings.append({b, target});
-    connect(b, &QAbstractButton::clicked, this, [target] {
-        if (QAbstractButton* t = target()) t->click();
-    });
+    for (const ShellRow& r : rows) bind(link(text(r.name), text(r.caption)), r);
+    m_links->addStretch(1);
 }
 
-void TNavFrame::press(QAbstractButton* b, const QString& sameFrameControl)
+void TNavFrame::bind(QAbstractButton* b, const ShellRow& row)
 {
-    press(b, [this, sameFrameControl] { return control(sameFrameControl); });
+    if (!row.form.isEmpty()) FormRegistry::bindEnabled(b, row.form);
+    if (row.press) {
+        const QString path = QString::fromLatin1(row.press);
+        m_pressBindings.append({b, [this, path] { return U_Public::ShellControl(path, this); }});
+    }
+    if (row.press || row.message || !row.form.isEmpty())
+        connect(b, &QAbstractButton::clicked, this, [this, row] { U_Public::RunRow(row, this); });
 }
 
 void TNavFrame::finishBindings()
@@ -153,149 +185,150 @@ void TNavFrame::finishBindings()
     // a control that presses another follows that one's form (chains resolve in a few rounds)
     for (int round = 0; round < 3; ++round)
         for (const PressBinding& p : m_pressBindings)
-            if (QAbstractButton* t = p.target()) {
+            if (QObject* t = p.target()) {
                 const QStringList names = FormRegistry::boundNames(t);
                 if (!names.isEmpty()) FormRegistry::bindEnabled(p.button, names);
             }
 }
 
 // ---------------------------------------------------------------------------------------------
+// The frames' tables: one row per control, in the order they are laid out.
+
+using namespace tp::forms;
+using U_Public::HideTabOf;
+using U_Public::SetProperty;
 
 TF_Purchase::TF_Purchase(QWidget* parent) : TNavFrame(QStringLiteral("F_Purchase1"), FramesArt::Area::Purchase, true, parent)
 {
-    guard(tile(QStringLiteral("AdvShapeButton1"), QStringLiteral("采购入库"), QStringLiteral("采购入库")), 2, 1, tp::forms::TF_P_Purchase);
-    guard(tile(QStringLiteral("AdvShapeButton2"), QStringLiteral("采购退货"), QStringLiteral("采购退货")), 2, 3, tp::forms::TF_P_TH);
-    guard(tile(QStringLiteral("AdvShapeButton3"), QStringLiteral("进退货查询"), QStringLiteral("进退货查询")), 2, 5, tp::forms::TF_P_RKTH);
-    guard(tile(QStringLiteral("AdvShapeButton4"), QStringLiteral("付款分析"), QStringLiteral("付款分析")), 2, 6, tp::forms::TF_FK);
-    guard(tile(QStringLiteral("AdvShapeButton9"), QStringLiteral("采购订单"), QStringLiteral("采购订单")), 2, 12, tp::forms::TF_p_DD);
-    press(tile(QStringLiteral("AdvShapeButton10"), QStringLiteral("库存查询")), toolbarStockButton);
-    press(tile(QStringLiteral("AdvShapeButton6"), QStringLiteral("商品设置"), QStringLiteral("商品设置")), [] { return setupButton("AdvShapeButton1"); });
-    press(tile(QStringLiteral("AdvShapeButton7"), QStringLiteral("供货商设置"), QStringLiteral("供货商设置")), [] { return setupButton("AdvShapeButton3"); });
-    press(tile(QStringLiteral("AdvShapeButton8"), QStringLiteral("员工设置"), QStringLiteral("员工设置")), [] { return setupButton("AdvShapeButton6"); });
-
-    guard(link(QStringLiteral("Label1"), QStringLiteral("采购汇总报表")), 2, 18, tp::forms::TF_P_cghz);
-    guard(link(QStringLiteral("Label2"), QStringLiteral("供货商商品销售查询")), 2, 19, tp::forms::TF_p_ghsspxs);
-    press(link(QStringLiteral("Label3"), QStringLiteral("采购或退货查询")), QStringLiteral("AdvShapeButton3"));
-    press(link(QStringLiteral("Label4"), QStringLiteral("供货商往来账务")), QStringLiteral("AdvShapeButton4"));
-    guard(link(QStringLiteral("Label5"), QStringLiteral("供货商事件跟踪")), 2, 20, tp::forms::TF_p_ghssjgz);
-    guard(link(QStringLiteral("Label6"), QStringLiteral("商品进价分析")), 2, 21, tp::forms::TF_p_jjfx);
-    guard(link(QStringLiteral("Label7"), QStringLiteral("商品进货月分析")), 2, 22, tp::forms::TF_p_jhyfx);
-    QAbstractButton* l8 = link(QStringLiteral("Label8"), QStringLiteral("经营历程"));
-    FormRegistry::bindEnabled(l8, tp::forms::TFzhcx);
-    connect(l8, &QAbstractButton::clicked, this, [] {
-        if (Form1) Form1->jylc();
+    addTiles({
+        {"AdvShapeButton1", "采购入库", "采购入库", 2, 1, TF_P_Purchase},
+        {"AdvShapeButton2", "采购退货", "采购退货", 2, 3, TF_P_TH},
+        {"AdvShapeButton3", "进退货查询", "进退货查询", 2, 5, TF_P_RKTH},
+        {"AdvShapeButton4", "付款分析", "付款分析", 2, 6, TF_FK},
+        {"AdvShapeButton9", "采购订单", "采购订单", 2, 12, TF_p_DD},
+        {"AdvShapeButton10", "库存查询", nullptr, 0, 0, {}, "AdvPanel1.AdvShapeButton3"},
+        {"AdvShapeButton6", "商品设置", "商品设置", 0, 0, {}, "F_Setup1.AdvShapeButton1"},
+        {"AdvShapeButton7", "供货商设置", "供货商设置", 0, 0, {}, "F_Setup1.AdvShapeButton3"},
+        {"AdvShapeButton8", "员工设置", "员工设置", 0, 0, {}, "F_Setup1.AdvShapeButton6"},
     });
-    guard(link(QStringLiteral("Label9"), QStringLiteral("供货商价保")), 2, 23, tp::forms::TF_Ghsjb);
-    guard(link(QStringLiteral("Label10"), QStringLiteral("供货商串号库存情况")), 2, 24, tp::forms::TF_ghschkc);
-    guard(link(QStringLiteral("Label11"), QStringLiteral("供货商串号销售情况")), 2, 25, tp::forms::TF_ghschxsqk);
-    guard(link(QStringLiteral("Label12"), QStringLiteral("临时保存记录")), 2, 15, tp::forms::TF_Temp_dj, U_Public::SetProperty("zt", 6));
-    m_links->addStretch(1);
+    addLinks({
+        {"Label1", "采购汇总报表", nullptr, 2, 18, TF_P_cghz},
+        {"Label2", "供货商商品销售查询", nullptr, 2, 19, TF_p_ghsspxs},
+        {"Label3", "采购或退货查询", nullptr, 0, 0, {}, "AdvShapeButton3"},
+        {"Label4", "供货商往来账务", nullptr, 0, 0, {}, "AdvShapeButton4"},
+        {"Label5", "供货商事件跟踪", nullptr, 2, 20, TF_p_ghssjgz},
+        {"Label6", "商品进价分析", nullptr, 2, 21, TF_p_jjfx},
+        {"Label7", "商品进货月分析", nullptr, 2, 22, TF_p_jhyfx},
+        {"Label8", "经营历程", nullptr, 6, 1, TFzhcx}, // the business history, as the main window opens it
+        {"Label9", "供货商价保", nullptr, 2, 23, TF_Ghsjb},
+        {"Label10", "供货商串号库存情况", nullptr, 2, 24, TF_ghschkc},
+        {"Label11", "供货商串号销售情况", nullptr, 2, 25, TF_ghschxsqk},
+        {"Label12", "临时保存记录", nullptr, 2, 15, TF_Temp_dj, nullptr, nullptr, SetProperty("zt", 6)},
+    });
 }
 
 TF_Sale::TF_Sale(QWidget* parent) : TNavFrame(QStringLiteral("F_Sale1"), FramesArt::Area::Sale, true, parent)
 {
-    guard(tile(QStringLiteral("AdvShapeButton1"), QStringLiteral("商品销售"), QStringLiteral("商品销售")), 3, 1, tp::forms::TF_S_XS);
-    guard(tile(QStringLiteral("AdvShapeButton2"), QStringLiteral("销售退货"), QStringLiteral("销售退货")), 3, 3, tp::forms::TF_S_XSTH);
-    guard(tile(QStringLiteral("AdvShapeButton3"), QStringLiteral("销售查询"), QStringLiteral("销售查询")), 3, 5, tp::forms::TF_S_XS_TH);
-    guard(tile(QStringLiteral("AdvShapeButton4"), QStringLiteral("收款分析"), QStringLiteral("收款分析")), 3, 6, tp::forms::TF_SK);
-    guard(tile(QStringLiteral("AdvShapeButton5"), QStringLiteral("销售换货"), QStringLiteral("销售换货")), 3, 13, tp::forms::TF_S_HH);
-    guard(tile(QStringLiteral("AdvShapeButton11"), QStringLiteral("销售订单"), QStringLiteral("销售订单")), 3, 15, tp::forms::TF_S_DD);
-    guard(tile(QStringLiteral("AdvShapeButton8"), QStringLiteral("借货管理"), QStringLiteral("商品设置")), 3, 33, tp::forms::TF_khjh);
-    // the tile with the hint "客户设置" has no action
-    tile(QStringLiteral("AdvShapeButton9"), QStringLiteral("维修管理"), QStringLiteral("客户设置"));
-    press(tile(QStringLiteral("AdvShapeButton12"), QStringLiteral("库存查询"), QStringLiteral("库存查询")), toolbarStockButton);
-    press(tile(QStringLiteral("AdvShapeButton7"), QStringLiteral("促销方案"), QStringLiteral("促销方案")), [] { return setupButton("AdvShapeButton9"); });
-
-    guard(link(QStringLiteral("Label1"), QStringLiteral("商品销售跟踪分析")), 3, 23, tp::forms::TF_spxsfx);
-    guard(link(QStringLiteral("Label2"), QStringLiteral("客户销售跟踪分析")), 3, 24, tp::forms::TF_s_khxsfx);
-    guard(link(QStringLiteral("Label3"), QStringLiteral("会员销售跟踪分析")), 7, 10, tp::forms::TF_hygztj);
-    guard(link(QStringLiteral("Label4"), QStringLiteral("客户事件跟踪")), 3, 28, tp::forms::TF_s_khsjgz);
-    guard(link(QStringLiteral("Label5"), QStringLiteral("客户销售能力排行")), 3, 25, tp::forms::TF_s_khxfnl);
-    guard(link(QStringLiteral("Label6"), QStringLiteral("员工销售能力和提成")), 3, 27, tp::forms::TF_s_ygxsfx);
-    QAbstractButton* l7 = link(QStringLiteral("Label7"), QStringLiteral("经营历程"));
-    FormRegistry::bindEnabled(l7, tp::forms::TFzhcx);
-    connect(l7, &QAbstractButton::clicked, this, [] {
-        if (Form1) Form1->jylc();
+    addTiles({
+        {"AdvShapeButton1", "商品销售", "商品销售", 3, 1, TF_S_XS},
+        {"AdvShapeButton2", "销售退货", "销售退货", 3, 3, TF_S_XSTH},
+        {"AdvShapeButton3", "销售查询", "销售查询", 3, 5, TF_S_XS_TH},
+        {"AdvShapeButton4", "收款分析", "收款分析", 3, 6, TF_SK},
+        {"AdvShapeButton5", "销售换货", "销售换货", 3, 13, TF_S_HH},
+        {"AdvShapeButton11", "销售订单", "销售订单", 3, 15, TF_S_DD},
+        {"AdvShapeButton8", "借货管理", "商品设置", 3, 33, TF_khjh},
+        {"AdvShapeButton9", "维修管理", "客户设置"}, // has no action
+        {"AdvShapeButton12", "库存查询", "库存查询", 0, 0, {}, "AdvPanel1.AdvShapeButton3"},
+        {"AdvShapeButton7", "促销方案", "促销方案", 0, 0, {}, "F_Setup1.AdvShapeButton9"},
     });
-    guard(link(QStringLiteral("Label8"), QStringLiteral("滞销商品查询")), 3, 26, tp::forms::TF_s_zxsptj);
-    guard(link(QStringLiteral("Label9"), QStringLiteral("销售日报")), 3, 29, tp::forms::TF_s_xsrb);
-    guard(link(QStringLiteral("Label10"), QStringLiteral("销售月报")), 3, 30, tp::forms::TF_s_xsyb);
-    guard(link(QStringLiteral("Label11"), QStringLiteral("商品销售月分析")), 3, 31, tp::forms::TF_s_xsyfx);
-    guard(link(QStringLiteral("Label12"), QStringLiteral("销售汇总报表")), 3, 22, tp::forms::TF_s_xshz);
-    guard(link(QStringLiteral("Label13"), QStringLiteral("串号变动查询")), 3, 34, tp::forms::TF_chcx);
-    guard(link(QStringLiteral("Label14"), QStringLiteral("前台POS销售查询")), 3, 37, tp::forms::TF_POS_xscx);
-    guard(link(QStringLiteral("Label15"), QStringLiteral("临时保存记录")), 3, 18, tp::forms::TF_Temp_dj, U_Public::SetProperty("zt", 7));
-    m_links->addStretch(1);
+    addLinks({
+        {"Label1", "商品销售跟踪分析", nullptr, 3, 23, TF_spxsfx},
+        {"Label2", "客户销售跟踪分析", nullptr, 3, 24, TF_s_khxsfx},
+        {"Label3", "会员销售跟踪分析", nullptr, 7, 10, TF_hygztj},
+        {"Label4", "客户事件跟踪", nullptr, 3, 28, TF_s_khsjgz},
+        {"Label5", "客户销售能力排行", nullptr, 3, 25, TF_s_khxfnl},
+        {"Label6", "员工销售能力和提成", nullptr, 3, 27, TF_s_ygxsfx},
+        {"Label7", "经营历程", nullptr, 6, 1, TFzhcx},
+        {"Label8", "滞销商品查询", nullptr, 3, 26, TF_s_zxsptj},
+        {"Label9", "销售日报", nullptr, 3, 29, TF_s_xsrb},
+        {"Label10", "销售月报", nullptr, 3, 30, TF_s_xsyb},
+        {"Label11", "商品销售月分析", nullptr, 3, 31, TF_s_xsyfx},
+        {"Label12", "销售汇总报表", nullptr, 3, 22, TF_s_xshz},
+        {"Label13", "串号变动查询", nullptr, 3, 34, TF_chcx},
+        {"Label14", "前台POS销售查询", nullptr, 3, 37, TF_POS_xscx},
+        {"Label15", "临时保存记录", nullptr, 3, 18, TF_Temp_dj, nullptr, nullptr, SetProperty("zt", 7)},
+    });
 }
 
 TF_KC::TF_KC(QWidget* parent) : TNavFrame(QStringLiteral("F_KC1"), FramesArt::Area::Stock, true, parent)
 {
+    // the transfer tile offers transfer, approval and query when transfers are approved
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("库存调拨"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = PopupMenu1->addAction(QStringLiteral("调拨审核"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N3 = PopupMenu1->addAction(QStringLiteral("调拨查询"));
-    N3->setObjectName(QStringLiteral("N3"));
-    FormRegistry::bindEnabled(N1, tp::forms::TF_KC_Change);
-    FormRegistry::bindEnabled(N2, tp::forms::TF_Kc_ChangeSh);
-    FormRegistry::bindEnabled(N3, tp::forms::TF_KC_ChangeCX);
-    connect(N1, &QAction::triggered, this, [] { U_Public::OpenGuarded(4, 1, tp::forms::TF_KC_Change); });
-    connect(N2, &QAction::triggered, this, [] { U_Public::OpenGuarded(4, 22, tp::forms::TF_Kc_ChangeSh); });
-    connect(N3, &QAction::triggered, this, [] { U_Public::OpenGuarded(4, 6, tp::forms::TF_KC_ChangeCX); });
+    auto item = [this](const ShellRow& r) {
+        QAction* a = PopupMenu1->addAction(text(r.caption));
+        a->setObjectName(text(r.name));
+        U_Public::BindRowEnabled(a, r, this);
+        connect(a, &QAction::triggered, this, [this, r] { U_Public::RunRow(r, this); });
+        return a;
+    };
+    N1 = item({"N1", "库存调拨", nullptr, 4, 1, TF_KC_Change});
+    N2 = item({"N2", "调拨审核", nullptr, 4, 22, TF_Kc_ChangeSh});
+    N3 = item({"N3", "调拨查询", nullptr, 4, 6, TF_KC_ChangeCX});
 
     QToolButton* b1 = tile(QStringLiteral("AdvShapeButton1"), QStringLiteral("库存调拨"), QStringLiteral("库存调拨"));
-    FormRegistry::bindEnabled(b1, {tp::forms::TF_KC_Change, tp::forms::TF_Kc_ChangeSh, tp::forms::TF_KC_ChangeCX});
+    FormRegistry::bindEnabled(b1, {TF_KC_Change, TF_Kc_ChangeSh, TF_KC_ChangeCX});
     connect(b1, &QAbstractButton::clicked, this, [this, b1] {
         if (U_Public::Setup_Kcdb) PopupMenu1->popup(b1->mapToGlobal(QPoint(0, b1->height())));
         else N1->trigger();
     });
-    guard(tile(QStringLiteral("AdvShapeButton2"), QStringLiteral("商品报损"), QStringLiteral("商品报损")), 4, 2, tp::forms::TF_Bsd);
-    guard(tile(QStringLiteral("AdvShapeButton3"), QStringLiteral("商品报溢"), QStringLiteral("商品报溢")), 4, 3, tp::forms::TF_Byd);
-    guard(tile(QStringLiteral("AdvShapeButton4"), QStringLiteral("库存盘点"), QStringLiteral("库存盘点")), 4, 4, tp::forms::TF_KcPd);
-    guard(tile(QStringLiteral("AdvShapeButton5"), QStringLiteral("串号变更"), QStringLiteral("拆分商品")), 4, 16, tp::forms::TF_chbg);
-    press(tile(QStringLiteral("AdvShapeButton6"), QStringLiteral("库存报警"), QStringLiteral("捆绑商品")), QStringLiteral("Label8"));
-    press(tile(QStringLiteral("AdvShapeButton7"), QStringLiteral("库存查询"), QStringLiteral("库存查询")), toolbarStockButton);
-
-    QAbstractButton* l1 = link(QStringLiteral("Label1"), QStringLiteral("库存调拨查询"));
-    FormRegistry::bindEnabled(l1, tp::forms::TF_KC_ChangeCX);
-    connect(l1, &QAbstractButton::clicked, this, [this] { N3->trigger(); });
-    guard(link(QStringLiteral("Label2"), QStringLiteral("报损报溢查询")), 4, 7, tp::forms::TF_BsByCX);
-    guard(link(QStringLiteral("Label3"), QStringLiteral("串号库存情况")), 4, 12, tp::forms::TF_kc_chkcqk);
-    press(link(QStringLiteral("Label4"), QStringLiteral("串号变更")), QStringLiteral("AdvShapeButton5"));
-    guard(link(QStringLiteral("Label5"), QStringLiteral("库存分布情况")), 4, 13, tp::forms::TF_kc_kcfbqk);
-    guard(link(QStringLiteral("Label6"), QStringLiteral("进销存变动情况")), 4, 14, tp::forms::TF_kc_jxcbdqk);
-    press(link(QStringLiteral("Label7"), QStringLiteral("库存综合查询")), toolbarStockButton);
-    guard(link(QStringLiteral("Label8"), QStringLiteral("库存报警")), 4, 8, tp::forms::TF_KC_BJ);
-    m_links->addStretch(1);
+    addTiles({
+        {"AdvShapeButton2", "商品报损", "商品报损", 4, 2, TF_Bsd},
+        {"AdvShapeButton3", "商品报溢", "商品报溢", 4, 3, TF_Byd},
+        {"AdvShapeButton4", "库存盘点", "库存盘点", 4, 4, TF_KcPd},
+        {"AdvShapeButton5", "串号变更", "拆分商品", 4, 16, TF_chbg},
+        {"AdvShapeButton6", "库存报警", "捆绑商品", 0, 0, {}, "Label8"},
+        {"AdvShapeButton7", "库存查询", "库存查询", 0, 0, {}, "AdvPanel1.AdvShapeButton3"},
+    });
+    addLinks({
+        {"Label1", "库存调拨查询", nullptr, 0, 0, {}, "N3"},
+        {"Label2", "报损报溢查询", nullptr, 4, 7, TF_BsByCX},
+        {"Label3", "串号库存情况", nullptr, 4, 12, TF_kc_chkcqk},
+        {"Label4", "串号变更", nullptr, 0, 0, {}, "AdvShapeButton5"},
+        {"Label5", "库存分布情况", nullptr, 4, 13, TF_kc_kcfbqk},
+        {"Label6", "进销存变动情况", nullptr, 4, 14, TF_kc_jxcbdqk},
+        {"Label7", "库存综合查询", nullptr, 0, 0, {}, "AdvPanel1.AdvShapeButton3"},
+        {"Label8", "库存报警", nullptr, 4, 8, TF_KC_BJ},
+    });
 }
 
 TF_hygl::TF_hygl(QWidget* parent) : TNavFrame(QStringLiteral("F_hygl1"), FramesArt::Area::Member, true, parent)
 {
-    guard(tile(QStringLiteral("AdvShapeButton1"), QStringLiteral("会员类型设置")), 7, 1, tp::forms::TF_member_hylx);
-    guard(tile(QStringLiteral("AdvShapeButton2"), QStringLiteral("积分方案设置")), 7, 2, tp::forms::TF_member_jffa);
-    guard(tile(QStringLiteral("AdvShapeButton3"), QStringLiteral("会员IC卡设置")), 0, 0, tp::forms::TF_ic);
-    guard(tile(QStringLiteral("AdvShapeButton4"), QStringLiteral("会员信息")), 0, 0, tp::forms::TF_Member);
-    guard(tile(QStringLiteral("AdvShapeButton5"), QStringLiteral("会员储值管理")), 7, 7, tp::forms::TF_member_hycz);
-    guard(tile(QStringLiteral("AdvShapeButton6"), QStringLiteral("会员积分管理")), 7, 8, tp::forms::TF_member_hyjf);
-    press(tile(QStringLiteral("AdvShapeButton7"), QStringLiteral("会员消费统计")), QStringLiteral("Label8"));
-
-    guard(link(QStringLiteral("Label1"), QStringLiteral("会员储值统计")), 7, 7, tp::forms::TF_member_hycz, U_Public::HideTabOf(QStringLiteral("TabSheet1")));
-    guard(link(QStringLiteral("Label2"), QStringLiteral("会员积分查询")), 7, 8, tp::forms::TF_member_hyjf, U_Public::HideTabOf(QStringLiteral("TabSheet1")));
-    guard(link(QStringLiteral("Label8"), QStringLiteral("会员消费统计")), 7, 11, tp::forms::TF_MemberXF);
-    press(link(QStringLiteral("Label9"), QStringLiteral("会员销售跟踪分析")), [] {
-        return Form1 && Form1->F_Sale1 ? Form1->F_Sale1->control(QStringLiteral("Label3")) : nullptr;
+    addTiles({
+        {"AdvShapeButton1", "会员类型设置", nullptr, 7, 1, TF_member_hylx},
+        {"AdvShapeButton2", "积分方案设置", nullptr, 7, 2, TF_member_jffa},
+        {"AdvShapeButton3", "会员IC卡设置", nullptr, 0, 0, TF_ic},
+        {"AdvShapeButton4", "会员信息", nullptr, 0, 0, TF_Member},
+        {"AdvShapeButton5", "会员储值管理", nullptr, 7, 7, TF_member_hycz},
+        {"AdvShapeButton6", "会员积分管理", nullptr, 7, 8, TF_member_hyjf},
+        {"AdvShapeButton7", "会员消费统计", nullptr, 0, 0, {}, "Label8"},
     });
-    m_links->addStretch(1);
+    addLinks({
+        {"Label1", "会员储值统计", nullptr, 7, 7, TF_member_hycz, nullptr, nullptr, HideTabOf(QStringLiteral("TabSheet1"))},
+        {"Label2", "会员积分查询", nullptr, 7, 8, TF_member_hyjf, nullptr, nullptr, HideTabOf(QStringLiteral("TabSheet1"))},
+        {"Label8", "会员消费统计", nullptr, 7, 11, TF_MemberXF},
+        {"Label9", "会员销售跟踪分析", nullptr, 0, 0, {}, "F_Sale1.Label3"},
+    });
 }
 
 TF_Money::TF_Money(QWidget* parent) : TNavFrame(QStringLiteral("F_Money1"), FramesArt::Area::Money, false, parent)
 {
-    guard(tile(QStringLiteral("AdvShapeButton1"), QStringLiteral("费用支出"), QStringLiteral("费用支出")), 5, 1, tp::forms::TF_Money_Out);
-    guard(tile(QStringLiteral("AdvShapeButton2"), QStringLiteral("其它收入"), QStringLiteral("其它收入")), 5, 2, tp::forms::TF_Money_In);
-    guard(tile(QStringLiteral("AdvShapeButton3"), QStringLiteral("现金银行"), QStringLiteral("现金银行")), 5, 3, tp::forms::TF_Money_Yh);
-    guard(tile(QStringLiteral("AdvShapeButton4"), QStringLiteral("经营情况表"), QStringLiteral("经营情况表")), 5, 4, tp::forms::TF_Money_Jyqk);
+    addTiles({
+        {"AdvShapeButton1", "费用支出", "费用支出", 5, 1, TF_Money_Out},
+        {"AdvShapeButton2", "其它收入", "其它收入", 5, 2, TF_Money_In},
+        {"AdvShapeButton3", "现金银行", "现金银行", 5, 3, TF_Money_Yh},
+        {"AdvShapeButton4", "经营情况表", "经营情况表", 5, 4, TF_Money_Jyqk},
+    });
 }
 
 TF_Wxgl::TF_Wxgl(QWidget* parent) : TNavFrame(QStringLiteral("F_Wxgl1"), FramesArt::Area::Repair, false, parent)
@@ -304,47 +337,43 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : TNavFrame(QStringLiteral("F_Wxgl1"), FramesA
     RzPanel1->setObjectName(QStringLiteral("RzPanel2"));
     RzPanel2 = RzPanel1;
     RzPanel1 = nullptr;
-    auto add = [this](const char* name, const char* text, int n, QLatin1String form) {
-        guard(tileIn(RzPanel2, m_tiles, QString::fromLatin1(name), QString::fromUtf8(text), QString()), 8, n, form);
-    };
-    add("AdvShapeButton1", "维修登记", 1, tp::forms::TF_Wx_Wxdj);
-    add("AdvShapeButton2", "返厂(维修点)维修登记", 2, tp::forms::TF_Wx_Fcwx);
-    add("AdvShapeButton3", "送厂返回", 3, tp::forms::TF_Wx_Scfh);
-    add("AdvShapeButton5", "维修估价", 4, tp::forms::TF_Wx_Gjpg);
-    add("AdvShapeButton6", "维修派工", 5, tp::forms::TF_Wx_Pg);
-    add("AdvShapeButton7", "维修完成", 6, tp::forms::TF_Wx_Wxwc);
-    add("AdvShapeButton4", "取机结算", 7, tp::forms::TF_Wx_Khqj);
-    add("AdvShapeButton8", "维修项目", 8, tp::forms::TF_Wx_Wxxm);
-    add("AdvShapeButton9", "维修点设置", 9, tp::forms::TF_Wx_Wxd);
-    add("AdvShapeButton10", "维修结算查询", 10, tp::forms::TF_Wx_Wxjscx);
-    add("AdvShapeButton11", "员工维修统计", 11, tp::forms::TF_Wx_Ygwxtj);
+    addTiles({
+        {"AdvShapeButton1", "维修登记", nullptr, 8, 1, TF_Wx_Wxdj},
+        {"AdvShapeButton2", "返厂(维修点)维修登记", nullptr, 8, 2, TF_Wx_Fcwx},
+        {"AdvShapeButton3", "送厂返回", nullptr, 8, 3, TF_Wx_Scfh},
+        {"AdvShapeButton5", "维修估价", nullptr, 8, 4, TF_Wx_Gjpg},
+        {"AdvShapeButton6", "维修派工", nullptr, 8, 5, TF_Wx_Pg},
+        {"AdvShapeButton7", "维修完成", nullptr, 8, 6, TF_Wx_Wxwc},
+        {"AdvShapeButton4", "取机结算", nullptr, 8, 7, TF_Wx_Khqj},
+        {"AdvShapeButton8", "维修项目", nullptr, 8, 8, TF_Wx_Wxxm},
+        {"AdvShapeButton9", "维修点设置", nullptr, 8, 9, TF_Wx_Wxd},
+        {"AdvShapeButton10", "维修结算查询", nullptr, 8, 10, TF_Wx_Wxjscx},
+        {"AdvShapeButton11", "员工维修统计", nullptr, 8, 11, TF_Wx_Ygwxtj},
+    });
 }
 
 TF_Setup::TF_Setup(QWidget* parent) : TNavFrame(QStringLiteral("F_Setup1"), FramesArt::Area::Setup, false, parent)
 {
-    guard(tile(QStringLiteral("AdvShapeButton1"), QStringLiteral("商品设置")), 1, 1, tp::forms::TF_Part);
-    guard(tile(QStringLiteral("AdvShapeButton3"), QStringLiteral("供货商设置")), 1, 7, tp::forms::TF_Set_Provide);
-    guard(tile(QStringLiteral("AdvShapeButton4"), QStringLiteral("客户设置")), 1, 8, tp::forms::TF_Set_Customer);
-    guard(tile(QStringLiteral("AdvShapeButton5"), QStringLiteral("仓库设置")), 1, 9, tp::forms::TF_Set_WareHouse);
-    guard(tile(QStringLiteral("AdvShapeButton6"), QStringLiteral("员工设置")), 1, 10, tp::forms::TF_Set_Personnel);
-    guard(tile(QStringLiteral("AdvShapeButton7"), QStringLiteral("操作员设置")), 1, 11, tp::forms::TF_Set_Use);
-    guard(tile(QStringLiteral("AdvShapeButton8"), QStringLiteral("其它设置")), 0, 0, tp::forms::TF_Set_Other);
-    guard(tile(QStringLiteral("AdvShapeButton9"), QStringLiteral("促销方案")), 3, 20, tp::forms::TF_cxfa);
-    guard(tile(QStringLiteral("AdvShapeButton10"), QStringLiteral("期初建账")), 1, 20, tp::forms::TF_PartBegin);
     // the same promotions window, on its page "买一送一设置"
-    guard(tile(QStringLiteral("AdvShapeButton11"), QStringLiteral("买一送一")), 3, 20, tp::forms::TF_cxfa, [](QWidget* form) {
+    const FormRegistry::Prepare buyOneGetOne = [](QWidget* form) {
         if (auto* pages = form->findChild<QTabWidget*>()) pages->setCurrentIndex(1);
+    };
+    addTiles({
+        {"AdvShapeButton1", "商品设置", nullptr, 1, 1, TF_Part},
+        {"AdvShapeButton3", "供货商设置", nullptr, 1, 7, TF_Set_Provide},
+        {"AdvShapeButton4", "客户设置", nullptr, 1, 8, TF_Set_Customer},
+        {"AdvShapeButton5", "仓库设置", nullptr, 1, 9, TF_Set_WareHouse},
+        {"AdvShapeButton6", "员工设置", nullptr, 1, 10, TF_Set_Personnel},
+        {"AdvShapeButton7", "操作员设置", nullptr, 1, 11, TF_Set_Use},
+        {"AdvShapeButton8", "其它设置", nullptr, 0, 0, TF_Set_Other},
+        {"AdvShapeButton9", "促销方案", nullptr, 3, 20, TF_cxfa},
+        {"AdvShapeButton10", "期初建账", nullptr, 1, 20, TF_PartBegin},
+        {"AdvShapeButton11", "买一送一", nullptr, 3, 20, TF_cxfa, nullptr, nullptr, buyOneGetOne},
+        {"AdvShapeButton12", "参数设置", nullptr, 1, 18, TF_Set_Parameter},
+        {"AdvShapeButton13", "数据备份", nullptr, 1, 12, {}, nullptr, "请使用数据服务端备份数据库！"},
+        {"AdvShapeButton14", "数据恢复", nullptr, 1, 13, {}, nullptr, "请使用数据服务端恢复数据库！"},
+        {"AdvShapeButton15", "报表设计", nullptr, 1, 14, TF_Report},
+        {"AdvShapeButton16", "付款方式", nullptr, 1, 21, TF_Set_Settlement},
+        {"AdvShapeButton17", "查看日志", nullptr, 1, 16, TF_Log},
     });
-    guard(tile(QStringLiteral("AdvShapeButton12"), QStringLiteral("参数设置")), 1, 18, tp::forms::TF_Set_Parameter);
-    QToolButton* b13 = tile(QStringLiteral("AdvShapeButton13"), QStringLiteral("数据备份"));
-    connect(b13, &QAbstractButton::clicked, this, [] {
-        if (U_Public::CheckRight(1, 12)) tp::Msg::Info(QStringLiteral("请使用数据服务端备份数据库！"));
-    });
-    QToolButton* b14 = tile(QStringLiteral("AdvShapeButton14"), QStringLiteral("数据恢复"));
-    connect(b14, &QAbstractButton::clicked, this, [] {
-        if (U_Public::CheckRight(1, 13)) tp::Msg::Info(QStringLiteral("请使用数据服务端恢复数据库！"));
-    });
-    guard(tile(QStringLiteral("AdvShapeButton15"), QStringLiteral("报表设计")), 1, 14, tp::forms::TF_Report);
-    guard(tile(QStringLiteral("AdvShapeButton16"), QStringLiteral("付款方式")), 1, 21, tp::forms::TF_Set_Settlement);
-    guard(tile(QStringLiteral("AdvShapeButton17"), QStringLiteral("查看日志")), 1, 16, tp::forms::TF_Log);
 }

@@ -7,7 +7,9 @@
 #include "FramesArt.h"
 
 #include <QFrame>
+#include <QLatin1String>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QGridLayout;
@@ -15,6 +17,22 @@ class QMenu;
 class QAction;
 class QToolButton;
 class QVBoxLayout;
+
+// One control of the shell (a tile, link, toolbar button or menu item) as a row of a table: what
+// it shows and what clicking it does. It opens a form after its rights test, or presses another
+// control, or only shows a message after its rights test; a row with none of these does nothing.
+struct ShellRow {
+    const char* name = nullptr;    // object name (menu items have none)
+    const char* caption = nullptr;
+    const char* hint = nullptr;    // tool tip
+    int g = 0, n = 0;              // rights item g.n tested first; 0: none
+    QLatin1String form = {};       // the form it opens (FormNames.h)
+    // or the control it presses: "Label8" of the same frame, or "F_Setup1.AdvShapeButton1" and
+    // "AdvPanel1.AdvShapeButton3" (the toolbar) by the object names of the frame and the control
+    const char* press = nullptr;
+    const char* message = nullptr; // or the only thing it does, after the rights test
+    FormRegistry::Prepare prepare = {};
+};
 
 class TNavFrame : public QFrame {
     Q_OBJECT
@@ -31,28 +49,26 @@ public:
 protected:
     TNavFrame(const QString& name, FramesArt::Area area, bool withLinks, QWidget* parent);
 
+    // The picture tiles (the caption under a picture made of its last two characters) and the
+    // text links, in table order.
+    void addTiles(std::initializer_list<ShellRow> rows);
+    void addLinks(std::initializer_list<ShellRow> rows);
     // A picture tile: the text under the picture, the hint as its tool tip.
     QToolButton* tile(const QString& name, const QString& text, const QString& hint = QString());
-    // A tile of the repair frame, which keeps its tiles in RzPanel2.
-    QToolButton* tileIn(QWidget* panel, QGridLayout* grid, const QString& name, const QString& text, const QString& hint);
     // A text link of the link panel.
     QAbstractButton* link(const QString& name, const QString& text);
 
-    // Clicking b tests item g.n, then opens the form through the registry with the prepare step.
-    void guard(QAbstractButton* b, int g, int n, const QString& form, FormRegistry::Prepare prepare = {});
-    // Clicking b presses the control target() gives (looked up at click time).
-    void press(QAbstractButton* b, std::function<QAbstractButton*()> target);
-    void press(QAbstractButton* b, const QString& sameFrameControl);
-
     FramesArt::Area m_area;
+    QWidget* m_tilePanel = nullptr; // RzPanel1; the repair frame keeps its tiles in RzPanel2
     QGridLayout* m_tiles = nullptr;
     QVBoxLayout* m_links = nullptr;
     int m_tileCount = 0;
 
 private:
+    void bind(QAbstractButton* b, const ShellRow& row);
     struct PressBinding {
         QAbstractButton* button;
-        std::function<QAbstractButton*()> target;
+        std::function<QObject*()> target;
     };
     QList<PressBinding> m_pressBindings;
 };
@@ -65,6 +81,13 @@ void OpenGuarded(int g, int n, const QString& form, const FormRegistry::Prepare&
 FormRegistry::Prepare HideTabOf(const QString& pageName);
 // Prepare step: sets the property (e.g. "zt" of the temporary-documents register).
 FormRegistry::Prepare SetProperty(const char* name, const QVariant& value);
+// The control a row presses: "Name" inside scope, or "Frame.Name" inside the main window's object
+// named Frame; a button or an action, null when absent.
+QObject* ShellControl(const QString& path, const QWidget* scope = nullptr);
+// What clicking a row's control does (the rights test, then the form, message or pressed control).
+void RunRow(const ShellRow& row, const QWidget* scope = nullptr);
+// Binds the control's enabled state to the row's form (or to the pressed control's forms).
+void BindRowEnabled(QObject* control, const ShellRow& row, const QWidget* scope = nullptr);
 } // namespace U_Public
 
 class TF_Purchase : public TNavFrame {

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -180,9 +182,14 @@ void SaveExcel(DBGridEh* grid)
                                               QFileDialog::DontConfirmOverwrite);
     }
     if (chosen.isEmpty()) return;
+    // the dialog cannot ask: the extension is added after it
+    const QString file = XlsxFileName(chosen);
+    if (QFileInfo::exists(file) &&
+        !tp::Msg::Question(QStringLiteral("文件 %1 已存在，是否覆盖？").arg(QDir::toNativeSeparators(file))))
+        return;
     {
         tp::BusyCursor busy;
-        ExportGridToXlsx(grid, XlsxFileName(chosen));
+        ExportGridToXlsx(grid, file);
     }
     tp::Msg::Info(QStringLiteral("导出完成！"));
 }

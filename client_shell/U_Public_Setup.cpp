@@ -1,7 +1,10 @@
 #include "U_Public_Setup.h"
+#include "DES.h"
 #include "F_Main.h"
 #include "U_Public_Session.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QHash>
 #include <QLocale>
@@ -32,8 +35,43 @@ TFormatSettings& FormatSettings()
     return s;
 }
 
+namespace {
+
+// Qt's date and time editors show the locale's own formats (yyyy/M/d under Chinese); every editor
+// whose form set no format of its own shows the machine format instead, from its first showing.
+class MachineDateFormat : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* e = qobject_cast<QDateTimeEdit*>(watched)) apply(e);
+        return false;
+    }
+    static void apply(QDateTimeEdit* e)
+    {
+        const QLocale l = e->locale();
+        const QString f = e->displayFormat();
+        const TFormatSettings& m = FormatSettings();
+        if (qobject_cast<QDateEdit*>(e)) {
+            if (f == l.dateFormat(QLocale::ShortFormat)) e->setDisplayFormat(m.ShortDateFormat);
+        } else if (qobject_cast<QTimeEdit*>(e)) {
+            if (f == l.timeFormat(QLocale::ShortFormat)) e->setDisplayFormat(m.TimeFormat);
+        } else if (f == l.dateTimeFormat(QLocale::ShortFormat)) {
+            e->setDisplayFormat(m.ShortDateFormat + u' ' + m.TimeFormat);
+        }
+    }
+};
+
+} // namespace
+
 void SetDateFormat()
 {
+    static MachineDateFormat* editors = nullptr;
+    if (!editors && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        editors = new MachineDateFormat(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(editors);
+    }
     TFormatSettings& f = FormatSettings();
     f.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
     f.LongDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -58,10 +96,19 @@ void Set_Ys()
 
 void Set_Initialization()
 {
+    // The caption only: the short title is not made Qt's application display name, which the
+    // desktop would append to the caption of every window and message box.
     if (Form1) Form1->setWindowTitle(ProductTitle);
-    QGuiApplication::setApplicationDisplayName(ProductShortTitle);
     Ware_Name.clear();
     SetDateFormat();
+    LoadScramblerKeys();
+}
+
+void LoadScramblerKeys()
+{
+    const tp::IniFile ini = SysSetupIni();
+    DES::setDefaultKey(ini.ReadString(QStringLiteral("DES"), QStringLiteral("DefaultKey")));
+    DES::setSettingsKey(ini.ReadString(QStringLiteral("DES"), QStringLiteral("SettingsKey")));
 }
 
 // ---- options and company ----

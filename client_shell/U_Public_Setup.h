@@ -25,7 +25,8 @@ struct TFormatSettings {
 };
 // Until SetDateFormat runs these are the system locale's formats.
 TFormatSettings& FormatSettings();
-// Short date "yyyy-MM-dd", long date "yyyy-MM-dd", time "HH:mm:ss", separators "-" and ":".
+// Short date "yyyy-MM-dd", long date "yyyy-MM-dd", time "HH:mm:ss", separators "-" and ":"; date
+// and time editors whose form set no format of their own show these from their first showing.
 void SetDateFormat();
 QString DateToStr(const QDate& d);         // short date format
 QString TimeToStr(const QTime& t);         // time format
@@ -34,8 +35,11 @@ QString DateTimeToStr(const QDateTime& dt); // short date, blank, time
 // ---- start-up ----
 // The chart colours ys[0..8]: red, maroon, green, fuchsia, purple, blue, lime, yellow, aqua.
 void Set_Ys();
-// Main window caption and application title, an empty Ware_Name, then SetDateFormat.
+// Main window caption, an empty Ware_Name, SetDateFormat, then LoadScramblerKeys.
 void Set_Initialization();
+// The scrambler's keys from SysSetup.ini [DES] DefaultKey and SettingsKey (missing or empty: the
+// built-in keys).
+void LoadScramblerKeys();
 
 // ---- server-side options and company record ----
 // Loads the Sys_Setup options (each column on its own: a column the answer lacks gives that

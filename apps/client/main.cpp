@@ -1,21 +1,18 @@
 // The back-office client.
 #include "ClientModules.h"
 #include "client_shell/F_Main.h"
+#include "client_shell/QtDialogsZh.h"
 #include "client_shell/TDM.h"
 #include "client_shell/U_Public_Setup.h"
 
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tavrix_Pelmo_Client"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    U_Public::InstallQtTranslations();
 
     if (!U_Public::CheckSingleInstance(QStringLiteral("Tavrix_Pelmo1"))) return 0;
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
@@ -403,6 +404,51 @@ TEST(GridExport, SaveExcelAppendsTheEndingAndReportsDone)
     U_Public::SaveExcel(f.grid);
     EXPECT_EQ(asked, before);
     U_Public::setSaveFileChooser({});
+}
+
+TEST(GridExport, AnExistingFileIsReplacedOnlyAfterAYes)
+{
+    QTemporaryDir dir;
+    GridForm f(0);
+    const QString file = dir.filePath("old.xlsx");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+    }
+    U_Public::setSaveFileChooser([&](QWidget*) { return dir.filePath("old"); });
+    tp::MessageRecorder rec;
+    rec.answerNo();
+    U_Public::SaveExcel(f.grid);
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().request.caption, tp::Msg::CaptionQuestion);
+    EXPECT_TRUE(rec.last().request.text.contains(QDir::toNativeSeparators(file)));
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+    kept.close();
+
+    rec.clear();
+    rec.answerYes();
+    U_Public::SaveExcel(f.grid);
+    EXPECT_EQ(rec.texts().last(), "导出完成！");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().startsWith("PK\x03\x04"));
+    EXPECT_TRUE(rec.errors().isEmpty());
+    U_Public::setSaveFileChooser({});
+}
+
+TEST(GridLayout, AGridIniThatCannotBeWrittenIsNamedToTheUser)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Grid.ini")); // a folder where the file should be
+    qputenv("TP_SETTINGS_DIR", dir.path().toUtf8());
+    GridForm f(0);
+    tp::MessageRecorder rec;
+    U_Public::SaveGridLayouts(&f.form);
+    qunsetenv("TP_SETTINGS_DIR");
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_TRUE(rec.last().request.text.contains("Grid.ini")) << rec.last().request.text.toStdString();
 }
 
 TEST(GridPrint, PagesCarryTheFooterTextAndEmptyGridsPrintNothing)

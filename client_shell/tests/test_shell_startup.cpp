@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -226,6 +228,45 @@ TEST_F(Startup, AWrongPasswordShowsTheServersMessageAndKeepsTheDialog)
     EXPECT_FALSE(U_Public::HasRight(3, 2));
     EXPECT_EQ(U_Public::Uses_ID, QStringLiteral("05"));
     EXPECT_EQ(U_Public::Chain_Name, QStringLiteral("东门店"));
+    EXPECT_TRUE(exits().isEmpty());
+}
+
+TEST_F(Startup, ALoginTypedInAnotherLetterCaseIsAnUnknownName)
+{
+    ts->exec(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, Chain_ID, Chain_Name) "
+                            "values ('06', 'clerk', '', 1, 0, '01', '总店')"));
+    ModalScript script;
+    QStringList refused;
+    QString nameAfterRefusal = QStringLiteral("unset");
+    auto typeAndEnter = [](TF_Login* dlg, const QString& name) {
+        // focus moves as on a desktop: leaving the name field finishes its editing
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        QLineEdit* edit = dlg->AdvComboBox1->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return); // on to the password
+        QTest::keyClick(dlg->AdvEdit1, Qt::Key_Return);
+    };
+    script.then([&](QWidget* w) {
+        auto* dlg = qobject_cast<TF_Login*>(w);
+        if (!dlg) return false;
+        for (const char* typed : {"Admin", "CLERK"}) {
+            typeAndEnter(dlg, QString::fromLatin1(typed));
+            refused << boxes.texts().join(u'|');
+            boxes.clear();
+        }
+        nameAfterRefusal = U_Public::U_Name;
+        QTimer::singleShot(0, dlg, [=] { typeAndEnter(dlg, QStringLiteral("clerk")); });
+        return true;
+    });
+    form->FormCreate();
+    EXPECT_EQ(refused, QStringList({QStringLiteral("用户名不存在，请重新输入！"), QStringLiteral("用户名不存在，请重新输入！")}));
+    EXPECT_TRUE(nameAfterRefusal.isEmpty());
+    EXPECT_EQ(U_Public::U_Name, QStringLiteral("clerk"));
+    EXPECT_EQ(U_Public::Uses_ID, QStringLiteral("06")); // an ordinary operator, not admin's rights
     EXPECT_TRUE(exits().isEmpty());
 }
 
