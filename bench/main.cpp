@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -11,11 +11,13 @@ void benchSearch();
 void benchMemory();
 void benchSearchParts();
 void benchMemoryChild(const char* file);
+__attribute__((weak)) void benchSpreadsheetChild(const char* file);
 // written beside the modules they measure; absent ones are skipped
 __attribute__((weak)) void benchPostings();
 __attribute__((weak)) void benchGrid();
 __attribute__((weak)) void benchPinyin();
 __attribute__((weak)) void benchRetail();
+__attribute__((weak)) void benchSpreadsheet();
 
 int main(int argc, char** argv)
 {
@@ -25,10 +27,15 @@ int main(int argc, char** argv)
         benchMemoryChild(argv[2]);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "spreadsheet-child") == 0 && benchSpreadsheetChild) {
+        QCoreApplication app(argc, argv);
+        benchSpreadsheetChild(argv[2]);
+        return 0;
+    }
     QApplication app(argc, argv);
     struct Entry { const char* name; void (*fn)(); } all[] = {
         {"echo", benchEcho}, {"search", benchSearch}, {"parts", benchSearchParts}, {"memory", benchMemory},
-        {"postings", benchPostings}, {"retail", benchRetail}, {"grid", benchGrid}, {"pinyin", benchPinyin},
+        {"postings", benchPostings}, {"retail", benchRetail}, {"grid", benchGrid}, {"pinyin", benchPinyin}, {"spreadsheet", benchSpreadsheet},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;

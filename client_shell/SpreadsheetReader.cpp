@@ -103,6 +103,27 @@ QString serialDateText(double serial, DateKind kind, bool date1904)
     return SpreadsheetReader::numberText(serial);
 }
 
+// A number written as the shortest text of itself: an optional minus, digits without a leading zero
+// (or a single 0), an optional fraction without a trailing zero, at most 15 digits in all.
+bool isPlainNumber(const QString& v)
+{
+    const int n = int(v.size());
+    int i = 0, digits = 0;
+    if (i < n && v.at(i) == u'-') ++i;
+    const int first = i;
+    while (i < n && v.at(i).isDigit() && v.at(i).unicode() < 128) ++i, ++digits;
+    const int whole = i - first;
+    if (whole == 0 || (whole > 1 && v.at(first) == u'0')) return false;
+    if (i < n && v.at(i) == u'.') {
+        ++i;
+        const int fracStart = i;
+        while (i < n && v.at(i).isDigit() && v.at(i).unicode() < 128) ++i, ++digits;
+        if (i == fracStart || v.at(i - 1) == u'0') return false;
+    }
+    if (i != n || digits > 15) return false;
+    return !(v == u"-0");
+}
+
 // ---- column letters ------------------------------------------------------------------------
 
 // "B12" -> row 12, column 2. False when it is no cell reference.
@@ -200,13 +221,14 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
             QStringLiteral("xl/workbook.xml"),
             [&](QXmlStreamReader& x) {
                 if (!x.isStartElement()) return;
+                const QXmlStreamAttributes attrs = x.attributes();
                 if (x.name() == u"workbookPr") {
-                    const auto v = x.attributes().value(QLatin1String("date1904"));
+                    const auto v = attrs.value(QLatin1String("date1904"));
                     date1904 = v == u"1" || v == u"true";
                 } else if (x.name() == u"sheet" && firstSheetRel.isEmpty()) {
-                    for (const QXmlStreamAttribute& a : x.attributes())
+                    for (const QXmlStreamAttribute& a : attrs)
                         if (a.name() == u"id" && !a.namespaceUri().isEmpty()) firstSheetRel = a.value().toString();
-                    if (firstSheetRel.isEmpty()) firstSheetRel = x.attributes().value(QLatin1String("r:id")).toString();
+                    if (firstSheetRel.isEmpty()) firstSheetRel = attrs.value(QLatin1String("r:id")).toString();
                 }
             },
             error)) {
@@ -220,9 +242,10 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
         QStringLiteral("xl/_rels/workbook.xml.rels"),
         [&](QXmlStreamReader& x) {
             if (!x.isStartElement() || x.name() != u"Relationship") return;
-            const QString type = x.attributes().value(QLatin1String("Type")).toString();
-            const QString target = partPath(QStringLiteral("xl"), x.attributes().value(QLatin1String("Target")).toString());
-            if (x.attributes().value(QLatin1String("Id")) == firstSheetRel) sheetPath = target;
+            const QXmlStreamAttributes attrs = x.attributes();
+            const QString type = attrs.value(QLatin1String("Type")).toString();
+            const QString target = partPath(QStringLiteral("xl"), attrs.value(QLatin1String("Target")).toString());
+            if (attrs.value(QLatin1String("Id")) == firstSheetRel) sheetPath = target;
             else if (type.endsWith(u"/styles")) stylesPath = target;
             else if (type.endsWith(u"/sharedStrings")) stringsPath = target;
         },
@@ -270,11 +293,12 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
                 stylesPath,
                 [&](QXmlStreamReader& x) {
                     if (x.isStartElement()) {
+                        const QXmlStreamAttributes attrs = x.attributes();
                         if (x.name() == u"numFmt")
-                            customFormats.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
-                                                 x.attributes().value(QLatin1String("formatCode")).toString());
+                            customFormats.insert(attrs.value(QLatin1String("numFmtId")).toInt(),
+                                                 attrs.value(QLatin1String("formatCode")).toString());
                         else if (x.name() == u"cellXfs") inXfs = true;
-                        else if (x.name() == u"xf" && inXfs) xfFormats.append(x.attributes().value(QLatin1String("numFmtId")).toInt());
+                        else if (x.name() == u"xf" && inXfs) xfFormats.append(attrs.value(QLatin1String("numFmtId")).toInt());
                     } else if (x.isEndElement() && x.name() == u"cellXfs") inXfs = false;
                 },
                 error))
@@ -285,7 +309,8 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
 
     // the sheet
     int row = 0, column = 0, nextRow = 1, nextColumn = 1;
-    QString type;
+    enum class CellType { Number, Shared, Inline, Text, Boolean } type = CellType::Number;
+    qint64 sharedIndex = -1; // a shared string's index, read without making a text of it
     int style = 0;
     QString value;
     bool inValue = false, inInline = false, inInlineText = false;
@@ -298,21 +323,29 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
             if (x.isStartElement()) {
                 const auto n = x.name();
                 if (n == u"row") {
-                    const int r = x.attributes().value(QLatin1String("r")).toInt();
+                    const QXmlStreamAttributes attrs = x.attributes();
+                    const int r = attrs.value(QLatin1String("r")).toInt();
                     row = r > 0 ? r : nextRow;
                     nextRow = row + 1;
                     nextColumn = 1;
                     if (row > SpreadsheetReader::MaxRows) stop = true;
                 } else if (n == u"c") {
+                    const QXmlStreamAttributes attrs = x.attributes();
                     int r = 0, c = 0;
-                    if (parseRef(x.attributes().value(QLatin1String("r")), r, c)) {
+                    if (parseRef(attrs.value(QLatin1String("r")), r, c)) {
                         column = c;
                         if (r != row) row = r;
                     } else column = nextColumn;
                     nextColumn = column + 1;
-                    type = x.attributes().value(QLatin1String("t")).toString();
-                    style = x.attributes().value(QLatin1String("s")).toInt();
-                    value.clear();
+                    const QStringView t = attrs.value(QLatin1String("t"));
+                    type = t.isEmpty() || t == u"n" ? CellType::Number
+                           : t == u"s"              ? CellType::Shared
+                           : t == u"inlineStr"      ? CellType::Inline
+                           : t == u"b"              ? CellType::Boolean
+                                                    : CellType::Text; // str, e
+                    style = attrs.value(QLatin1String("s")).toInt();
+                    value.resize(0); // keeps its buffer: most values are copied out or dropped
+                    sharedIndex = -1;
                 } else if (n == u"v") inValue = true;
                 else if (n == u"is") inInline = true;
                 else if (n == u"rPh") ++phonetic;
@@ -326,27 +359,39 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
                 else if (n == u"c") {
                     if (row > SpreadsheetReader::MaxRows || column > SpreadsheetReader::MaxColumns) return;
                     QString text;
-                    if (type == u"s") {
-                        bool isNumber = false;
-                        const int i = value.trimmed().toInt(&isNumber);
-                        if (isNumber && i >= 0 && i < strings.size()) text = strings.at(i);
-                    } else if (type == u"inlineStr" || type == u"str" || type == u"e") text = value;
-                    else if (type == u"b") text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                    else if (!value.isEmpty()) {
+                    switch (type) {
+                    case CellType::Shared:
+                        if (sharedIndex >= 0 && sharedIndex < strings.size()) text = strings.at(sharedIndex);
+                        break;
+                    case CellType::Inline:
+                    case CellType::Text: text = QString(value.constData(), value.size()); break;
+                    case CellType::Boolean:
+                        text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                        break;
+                    case CellType::Number: {
+                        if (value.isEmpty()) break;
+                        const DateKind k = style >= 0 && style < xfKinds.size() ? xfKinds.at(style) : DateKind::None;
+                        if (k == DateKind::None && isPlainNumber(value)) {
+                            text = QString(value.constData(), value.size()); // already its shortest form
+                            break;
+                        }
                         bool isNumber = false;
                         const double d = value.trimmed().toDouble(&isNumber);
                         if (!isNumber) text = value;
-                        else {
-                            const DateKind k = style >= 0 && style < xfKinds.size() ? xfKinds.at(style) : DateKind::None;
-                            text = k == DateKind::None ? SpreadsheetReader::numberText(d) : serialDateText(d, k, date1904);
-                        }
+                        else text = k == DateKind::None ? SpreadsheetReader::numberText(d) : serialDateText(d, k, date1904);
+                        break;
                     }
-                    if (type == u"s" && value.isEmpty()) text.clear();
+                    }
                     if (!text.isEmpty()) out.setCell(row, column, text);
-                    type.clear();
+                    type = CellType::Number;
                 }
             } else if (x.isCharacters()) {
-                if (inValue || inInlineText) value += x.text();
+                if (inValue && type == CellType::Shared) {
+                    const QStringView t = x.text().trimmed();
+                    bool isNumber = false;
+                    const qint64 i = t.toLongLong(&isNumber);
+                    sharedIndex = isNumber && !t.isEmpty() ? i : -1;
+                } else if (inValue || inInlineText) value += x.text();
             }
         },
         error);
@@ -486,6 +531,7 @@ void SpreadsheetReader::setCell(int row, int column, const QString& text)
     if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns) return;
     if (m_rows.size() < row) m_rows.resize(row);
     QVector<QString>& r = m_rows[row - 1];
+    if (r.isEmpty()) r.reserve(std::max(m_columns, column)); // rows tend to be as wide as the last
     if (r.size() < column) r.resize(column);
     r[column - 1] = text;
     m_columns = std::max(m_columns, column);

@@ -1,14 +1,11 @@
 #include "U_SMS.h"
 
 #include "F_Send_SMS.h"
-#include "FormNames.h"
-#include "FormRegistry.h"
 #include "server_access/MsgService.h"
 #include "SmsGateway.h"
 #include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
-#include "protocol/Calendar.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -19,7 +16,12 @@
 namespace {
 
 QAtomicInt g_running;
-QAtomicInt g_pauseMs = 5000;
+
+U_Public::SmsSql& sqlRoutines()
+{
+    static U_Public::SmsSql r;
+    return r;
+}
 
 QString& defaultAddress()
 {
@@ -205,7 +207,9 @@ void RunOnUiThread(const std::function<void()>& fn)
 
 int SmsWorkRunning() { return g_running.loadAcquire(); }
 
-void setBirthdayPause(int ms) { g_pauseMs.storeRelease(ms); }
+void setSmsSql(SmsSql routines) { sqlRoutines() = std::move(routines); }
+
+void startSmsBackground(const QString& name, std::function<void()> body) { startBackground(name, std::move(body)); }
 
 QString defaultSmsAddress() { return defaultAddress(); }
 void setDefaultSmsAddress(const QString& address) { defaultAddress() = address; }
@@ -228,7 +232,7 @@ void SMS_dl()
     } login;
     RunOnUiThread([&login] {
         tp::ClientDataSet ds;
-        if (!Select_SQL(QStringLiteral("select * from SMS_SYS"), ds)) return;
+        if (!sqlRoutines().select || !sqlRoutines().select(QStringLiteral("select * from SMS_SYS"), ds)) return;
         bool autoLogin = false;
         if (!ds.IsEmpty()) {
             ds.First();
@@ -269,97 +273,16 @@ void SMS_dl()
     RunOnUiThread([&status] { showStatus(status); });
 }
 
-void Load_Sms()
-{
-    tp::ClientDataSet ds;
-    if (Select_SQL(QStringLiteral("select tel from Sys_Setup"), ds) && !ds.IsEmpty())
-        Yybb_Tel = ds.FieldByName(QStringLiteral("tel")).AsString();
-}
-
 void Update_SMS(const TUpdate_SMS& r)
 {
+    if (!sqlRoutines().exec) return;
     tp::BusyCursor busy;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // the result column holds 50 characters; a gateway's own explanation may be longer
     const QString zt = r.zt.left(50);
-    Exec_SQL(QStringLiteral(" insert into SMS_Record(Date_Time,Tel,nr,M_Name,zt,U_Name,sl,bz) values(") + QuotedStr(now) +
+    sqlRoutines().exec(QStringLiteral(" insert into SMS_Record(Date_Time,Tel,nr,M_Name,zt,U_Name,sl,bz) values(") + QuotedStr(now) +
              u',' + QuotedStr(r.Tel) + u',' + QuotedStr(r.nr) + u',' + QuotedStr(r.M_Name) + u',' + QuotedStr(zt) +
              u',' + QuotedStr(U_Name) + u',' + QString::number(r.sl) + u',' + QuotedStr(r.bz) + u')');
-}
-
-void Send_Hysr()
-{
-    const QDate today = QDate::currentDate();
-    startBackground(QStringLiteral("sms-birthdays"), [today] { Send_Hysr_Run(today); });
-}
-
-void registerSmsActions()
-{
-    FormRegistry::Register(tp::forms::Send_Hysr, QStringLiteral("会员生日短信"), [](const FormRegistry::Prepare&) { Send_Hysr(); });
-}
-
-void Send_Hysr_Run(const QDate& today)
-{
-    const QString solar = today.toString(QStringLiteral("MM-dd"));
-    const QString year = today.toString(QStringLiteral("yyyy"));
-    const QString lunar = Calendar::FormatDate(today, 1);
-    const QString sql =
-        QStringLiteral(" select M_ID,M_Name,M_Tel,'生日提醒' as lx,'公历'||M_Birthday as Remind_bz,M_Money,M_Consume,M_Integral"
-                       " from Member where BirState=0 and M_Birthday<>'' and M_Birthday>=%1 and M_Birthday<=%1"
-                       " and (SrSMS_ZT<>%3 or SrSMS_ZT is null)"
-                       " union all"
-                       " select M_ID,M_Name,M_Tel,'生日提醒' as lx,'农历'||M_Birthday as Remind_bz,M_Money,M_Consume,M_Integral"
-                       " from Member where BirState=1 and M_Birthday<>'' and M_Birthday>=%2 and M_Birthday<=%2"
-                       " and (SrSMS_ZT<>%3 or SrSMS_ZT is null)")
-            .arg(QuotedStr(solar), QuotedStr(lunar), QuotedStr(year));
-
-    // the query goes straight to the server: a failure ends the run without a word
-    tp::ClientDataSet members;
-    {
-        int status = -1;
-        QString localError;
-        QString message;
-        tp::OleVariant answer;
-        const bool ok = ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) {
-            return s.GetSearchData(Client_Database, message, sql, answer);
-        });
-        if (!ok) return;
-        try {
-            members.setData(answer);
-        } catch (const std::exception&) {
-            return;
-        }
-    }
-
-    for (members.First(); !members.Eof(); members.Next()) {
-        const QString phone = members.FieldByName(QStringLiteral("M_Tel")).AsString();
-        if (phone.trimmed().isEmpty()) continue;
-        Thyxx_SMS r;
-        bool accountSet = false;
-        RunOnUiThread([&] {
-            accountSet = !SMS_Name.isEmpty() && !SMS_Pass.isEmpty();
-            r.SMS_nr = hysr_nr;
-        });
-        if (!accountSet) break;
-        const QString id = members.FieldByName(QStringLiteral("M_ID")).AsString();
-        r.hykh = id;
-        r.hymc = members.FieldByName(QStringLiteral("M_Name")).AsString();
-        r.lxdh = phone;
-        r.ljxf = members.FieldByName(QStringLiteral("M_Consume")).AsCurrency();
-        r.dqjf = members.FieldByName(QStringLiteral("M_Integral")).AsInteger();
-        // the card balance is in the answer: a birthday text may name it
-        r.knje = members.FieldByName(QStringLiteral("M_Money")).AsCurrency();
-        r.hysr = members.FieldByName(QStringLiteral("Remind_bz")).AsString();
-        r.Sms_lx = QStringLiteral("生日提醒");
-        r.Send_zt = false;
-        U_SMS::SMS_Send_ts(r);
-        QThread::msleep(ulong(g_pauseMs.loadAcquire()));
-        // marked whether or not the gateway took it: nobody gets two greetings in a year
-        RunOnUiThread([&] {
-            Exec_SQL(QStringLiteral("update Member set SrSMS_ZT=") + QuotedStr(year) + QStringLiteral(" where M_ID=") +
-                     QuotedStr(id));
-        });
-    }
 }
 
 } // namespace U_Public

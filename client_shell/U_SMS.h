@@ -14,6 +14,10 @@
 #include <QString>
 #include <functional>
 
+namespace tp {
+class ClientDataSet;
+}
+
 // A template message and the values of its placeholders.
 struct Thyxx_SMS {
     QString hykh, hymc, lxdh;             // member number, name, phone
@@ -71,15 +75,27 @@ namespace U_Public {
 // built-in default), and, when an account is set and Auto_dl is on, the gateway login with its
 // result in the main window's third status pane. Any thread.
 void SMS_dl();
-// The business-report phone number: Yybb_Tel := Sys_Setup.tel.
-void Load_Sms();
 // Writes one SMS_Record row (busy cursor; every text quoted). User-interface thread.
 void Update_SMS(const TUpdate_SMS& r);
 
+// The generic query and statement the SMS routines use: the back office's (registerSmsActions)
+// or the terminal's own, which routes them on-line and off-line. Until set, the settings are not
+// loaded and nothing is logged.
+struct SmsSql {
+    std::function<bool(const QString& sql, tp::ClientDataSet& ds)> select;
+    std::function<bool(const QString& sql)> exec;
+};
+void setSmsSql(SmsSql routines);
+
+// ---- back office only (U_SMS_Client.cpp) ----
+
+// Installs the back office's query and statement for the SMS routines, and registers Send_Hysr
+// under its name, which the main window's birthday timer opens.
+void registerSmsActions();
+// The business-report phone number: Yybb_Tel := Sys_Setup.tel.
+void Load_Sms();
 // The birthday run on a background thread of its own (started once by the main window).
 void Send_Hysr();
-// Registers Send_Hysr under its name, which the main window's birthday timer opens.
-void registerSmsActions();
 // Its body for a given day, on the calling thread (which must not be the user-interface thread
 // when a QApplication runs).
 void Send_Hysr_Run(const QDate& today);
@@ -98,5 +114,7 @@ QString SmsLoginText(int code, int points = 0);
 void RunOnUiThread(const std::function<void()>& fn);
 // Background senders and birthday runs that have not finished (tests wait for 0).
 int SmsWorkRunning();
+// Runs body on a thread of its own, counted by SmsWorkRunning until it ends.
+void startSmsBackground(const QString& name, std::function<void()> body);
 
 } // namespace U_Public

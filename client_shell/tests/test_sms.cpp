@@ -142,6 +142,7 @@ protected:
         shelltest::connectAsAdmin(*ts);
         if (HasFatalFailure()) return;
         U_Name = QStringLiteral("admin");
+        registerSmsActions(); // the back office's query and statement
         SMS_Name.clear();
         SMS_Pass.clear();
         hysr_nr.clear();
