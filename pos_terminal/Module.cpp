@@ -1,5 +1,24 @@
 #include "Module.h"
+#include "F_Form1.h"
+#include "LocalDb.h"
+#include "U_Pos.h"
+#include "client_shell/U_Public_Setup.h"
+#include "server_access/U_Public_Net.h"
 
-void registerPosTerminalForms() {}
+#include <QApplication>
+#include <QLocale>
 
-int runPosTerminal() { return 0; }
+void registerPosTerminalForms()
+{
+    // the terminal's own forms open directly; the dialogs of its keys register here as they come
+}
+
+int runPosTerminal()
+{
+    QLocale::setDefault(QLocale::system());
+    if (!U_Public::CheckSingleInstance(QStringLiteral("TavPelmo_POS1"))) return 0;
+    pos::TForm1 form;
+    if (!form.FormCreate()) return 0; // cancelling the wizard ends the program
+    form.showMaximized();
+    return QApplication::exec();
+}

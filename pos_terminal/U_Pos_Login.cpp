@@ -1,0 +1,277 @@
+#include "U_Pos_Login.h"
+#include "F_Form1.h"
+#include "U_Pos.h"
+#include "LocalDb.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+#include "protocol/Exception.h"
+#include "protocol/IniFile.h"
+#include "protocol/PasswordHash.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace pos {
+
+int serverStartWaitMs = 1500;
+
+PosData& DM()
+{
+    static PosData dm;
+    return dm;
+}
+
+static const QString kServerPrefix = QStringLiteral("服务器返回提示！");
+static const QString kLocalPrefix = QStringLiteral("本地提示：\r\n");
+
+static QStringList column(tp::ClientDataSet& ds, const QString& field)
+{
+    QStringList out;
+    if (!ds.Active() || ds.FindField(field).isValid() == false) return out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out.append(ds.FieldByName(field).AsString());
+    return out;
+}
+
+static void fill(QComboBox* box, const QStringList& items)
+{
+    if (!box) return;
+    box->clear();
+    box->addItems(items);
+}
+
+bool Load_Czy(QComboBox* box)
+{
+    tp::ClientDataSet& czy = DM().CDS_Czy;
+    if (!Select_SQL(QStringLiteral("select * from Users where u_qt<>0 order by id"), czy)) return false;
+    fill(box, column(czy, QStringLiteral("U_Name")));
+    czy.First();
+    return true;
+}
+
+bool locateOperator(const QString& name)
+{
+    tp::ClientDataSet& czy = DM().CDS_Czy;
+    if (!czy.Active()) return false;
+    for (czy.First(); !czy.Eof(); czy.Next())
+        if (czy.FieldByName(QStringLiteral("U_Name")).AsString() == name) return true;
+    return false;
+}
+
+void Set_Czy_Qx()
+{
+    tp::ClientDataSet& czy = DM().CDS_Czy;
+    auto f = [&](const char* n) { return czy.FindField(QString::fromLatin1(n)).isValid() ? czy.FieldByName(QString::fromLatin1(n)).AsString() : QString(); };
+    if (U_Public::U_Name == QLatin1String("admin")) {
+        Posqx = QString(62, u'1');
+        U_Public::Uses_ID = QStringLiteral("01");
+        u_mryg.clear();
+        u_yhje = tp::Currency::fromInt(1000000);
+    } else {
+        Posqx = f("U_POS");
+        U_Public::Uses_ID = f("id");
+        u_mryg = f("mryg");
+        u_yhje = czy.FindField(QStringLiteral("yhje")).isValid() ? czy.FieldByName(QStringLiteral("yhje")).AsCurrency().rounded(4) : tp::Currency();
+    }
+    U_Public::Chain_ID = f("Chain_ID");
+    U_Public::Chain_Name = f("Chain_Name");
+}
+
+bool Get_Ware(QComboBox* box)
+{
+    tp::ClientDataSet ds;
+    if (!Select_SQL(QStringLiteral("select w_name from U_Ware where U_Name=%1 order by w_name").arg(U_Public::QuotedStr(U_Public::U_Name)), ds))
+        return false;
+    fill(box, column(ds, QStringLiteral("w_name")));
+    return true;
+}
+
+bool Load_Ygxx(QComboBox* box)
+{
+    tp::BusyCursor busy;
+    QString sql = QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=0");
+    if (U_Public::Setup_ygxx) sql += QStringLiteral(" and Chain_Name=%1").arg(U_Public::QuotedStr(U_Public::Chain_Name));
+    tp::ClientDataSet ds;
+    if (!Select_SQL(sql + QStringLiteral(" order by Personnel_id"), ds)) return false;
+    fill(box, column(ds, QStringLiteral("Personnel_Name")));
+    return true;
+}
+
+void Load_Sys(TForm1* form)
+{
+    tp::IniFile ini = U_Public::SysSetupIni();
+    if (form) {
+        const int ck = ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox_ck"), -1);
+        if (ck >= 0 && ck < form->AdvComboBox_ck->count()) form->AdvComboBox_ck->setCurrentIndex(ck);
+        // the customer display opens with the receipt settings
+        KX_Open = false;
+        if (softVer() < 2) form->setStatusPane(TForm1::PaneHint, QString());
+    }
+    ClearJbr = ini.ReadBool(QStringLiteral("F_xp"), QStringLiteral("CheckBox_ClearJbr"), false);
+    Jbrjz = ini.ReadBool(QStringLiteral("F_xp"), QStringLiteral("CheckBox_Jbrjz"), false);
+
+    tp::ClientDataSet ds;
+    if (Select_SQL(QStringLiteral("select * from Sys_Setup"), ds) && !ds.IsEmpty()) {
+        ds.First();
+        auto has = [&](const char* n) { return ds.FindField(QString::fromLatin1(n)).isValid(); };
+        auto b = [&](const char* n, bool d) { return has(n) ? ds.FieldByName(QString::fromLatin1(n)).AsBoolean() : d; };
+        auto i = [&](const char* n, int d) { return has(n) ? ds.FieldByName(QString::fromLatin1(n)).AsInteger() : d; };
+        auto s = [&](const char* n) { return has(n) ? ds.FieldByName(QString::fromLatin1(n)).AsString() : QString(); };
+        POSws = i("POSws", 2);
+        POSws_zt = b("POSws_zt", false);
+        xjyh = s("xjyh");
+        if (xjyh.trimmed().isEmpty()) xjyh = QStringLiteral("现金");
+        U_Public::P_MinimumPrice_TS = b("P_MinimumPrice_TS", false);
+        SelectMH = b("SelectMH", false);
+        U_Public::Fkc = b("Fkc", false);
+        U_Public::Setup_ygxx = b("Setup_ygxx", false);
+        tp::IniFile card = U_Public::Sys_SetupIni();
+        const bool ic = b("IC", false);
+        card.WriteBool(QStringLiteral("IC"), QStringLiteral("ICzt"), ic);
+        card.WriteInteger(QStringLiteral("IC"), QStringLiteral("IClx"), i("IC_LX", 0));
+        card.WriteInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), i("IC_DK", 0));
+        card.WriteString(QStringLiteral("IC"), QStringLiteral("ICPWD"), s("IC_MM"));
+        if (form && ic) form->setMemberTitle(QStringLiteral("会员信息(按F12读卡)"));
+    }
+    tp::ClientDataSet jf;
+    if (Select_SQL(QStringLiteral("select jfxf from Member_JF"), jf) && !jf.IsEmpty()) {
+        jf.First();
+        xfjf = jf.FieldByName(QStringLiteral("jfxf")).AsInteger();
+    }
+    DLsj = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (form) {
+        form->setStatusPane(TForm1::PaneOperator, QStringLiteral("操作员：") + U_Public::U_Name);
+        form->setStatusPane(TForm1::PaneNetwork, Net_zt == Offline ? QStringLiteral("网络状态：断网") : QStringLiteral("网络状态：联网"));
+        form->setStatusPane(TForm1::PaneBranch, QStringLiteral("分店名称：") + U_Public::Chain_Name);
+    }
+}
+
+bool Czy_dl()
+{
+    if (Net_zt == Offline) return true;
+    tp::BusyCursor busy;
+    QString message;
+    bool ok = false;
+    try {
+        QMutexLocker lock(&U_Public::ServerLock());
+        if (!U_Public::Test_Net()) throw tp::Exception(QStringLiteral("连接服务器失败！"));
+        U_Public::iRet = U_Public::_Server->czydl(U_Public::Client_Database, U_Public::Result_Str, U_Public::U_Name, U_Public::sGUID, 51);
+        switch (U_Public::iRet) {
+        case 0: ok = true; break;
+        case 5: ok = true; message = kServerPrefix + U_Public::Result_Str; break;
+        case 2:
+            // a second log-in of the name: the hosted and single-machine installations accept it
+            if (softVer() < 2) ok = true;
+            else message = kServerPrefix + U_Public::Result_Str;
+            break;
+        default: message = kServerPrefix + U_Public::Result_Str;
+        }
+    } catch (const tp::Exception& e) {
+        message = kLocalPrefix + e.message();
+    }
+    busy.restore();
+    if (!message.isEmpty()) tp::Msg::Info(message);
+    return ok;
+}
+
+void SMS_dl(TForm1* form)
+{
+    tp::ClientDataSet ds;
+    if (!Select_SQL(QStringLiteral("select * from SMS_SYS"), ds) || ds.IsEmpty()) return;
+    ds.First();
+    U_Public::SMS_Name = ds.FieldByName(QStringLiteral("SMS_Name")).AsString();
+    U_Public::SMS_Pass = ds.FieldByName(QStringLiteral("SMS_Pass")).AsString();
+    U_Public::hyxf_SMS = ds.FieldByName(QStringLiteral("hyxf")).AsBoolean();
+    U_Public::hyxf_nr = ds.FieldByName(QStringLiteral("hyxf_nr")).AsString();
+    U_Public::Net_Str = U_Public::Sys_SetupIni().ReadString(QStringLiteral("SMS"), QStringLiteral("Net"), QString());
+    // no gateway is linked into this build: the label stays empty and no log-in is tried
+    if (form) form->Label_SMS->clear();
+}
+
+bool matchesStoredHash(const QString& typed, const QString& stored)
+{
+    return tp::PasswordHash::isHash(stored) && tp::PasswordHash::verify(typed, stored);
+}
+
+bool verifyOperatorPassword(const QString& name, const QString& typed)
+{
+    if (Net_zt != Offline) {
+        return U_Public::ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
+            tp::OleVariant v0;
+            return s.Yz_use(U_Public::Client_Database, name, typed, U_Public::Result_Str, v0);
+        });
+    }
+    QString stored;
+    try {
+        stored = workingDb().scalar(QStringLiteral("select U_Pass from Users where U_Name=?"), {name}).toString();
+    } catch (const tp::Exception& e) {
+        tp::Msg::Info(kLocalPrefix + e.message());
+        return false;
+    }
+    if (matchesStoredHash(typed, stored)) return true;
+    tp::Msg::Info(QStringLiteral("密码不正确，请重新输入！"));
+    return false;
+}
+
+bool Select_Account(tp::ClientDataSet& ds)
+{
+    return U_Public::ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
+        tp::OleVariant v;
+        const int status = s.Get_Account(U_Public::Result_Str, v);
+        if (status == 0) {
+            ds.setIndexName(QString());
+            ds.setData(v);
+        }
+        return status;
+    });
+}
+
+int defaultAccountRow(tp::ClientDataSet& ds)
+{
+    if (!ds.Active() || ds.IsEmpty()) return -1;
+    if (ds.RecordCount() == 1) return 1;
+    if (!ds.FindField(QStringLiteral("db_zt")).isValid()) return -1;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        if (ds.FieldByName(QStringLiteral("db_zt")).AsString().trimmed() == QLatin1String("1")) return ds.RecNo();
+    return -1;
+}
+
+bool Open_Server_Data(QPlainTextEdit* log, TForm1* form)
+{
+    auto say = [log](const QString& t) { if (log) log->appendPlainText(t); };
+    tp::IniFile ini = U_Public::SysSetupIni();
+    const QString server = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Name"), QString()).trimmed();
+    const QString port = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Port"), QStringLiteral("8080")).trimmed();
+    if (server.isEmpty() || port.isEmpty()) { say(QStringLiteral("更新数据失败：服务器地址或端口不正确！")); return false; }
+    if (!U_Public::Load_Server(server, port)) { say(QStringLiteral("更新数据失败：连接服务器失败！")); return false; }
+    tp::ClientDataSet& acc = DM().CDS_Account;
+    if (!Select_Account(acc)) { say(QStringLiteral("取账套记录失败：") + U_Public::Result_Str); return false; }
+    const int row = defaultAccountRow(acc);
+    if (row < 0) { say(QStringLiteral("取账套记录失败：没有可供选择的账套！")); return false; }
+    acc.setRecNo(row);
+    U_Public::Client_Database = acc.FieldByName(QStringLiteral("S_Name")).AsString();
+    if (form) form->setStatusPane(TForm1::PaneAccount, QStringLiteral("当前账套：") + acc.FieldByName(QStringLiteral("DB_Name")).AsString());
+    say(QStringLiteral("连接服务器成功！"));
+    return true;
+}
+
+QString hostedServer()
+{
+    return U_Public::SysSetupIni().ReadString(QStringLiteral("Server"), QStringLiteral("Hosted_Name"), QString()).trimmed();
+}
+
+void startLocalServer()
+{
+    U_Public::Open_Server();
+    if (serverStartWaitMs <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(serverStartWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace pos

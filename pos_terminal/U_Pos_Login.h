@@ -1,0 +1,62 @@
+#pragma once
+// The terminal's log-in and settings routines: the operator list, rights, warehouses, employees,
+// the settings read at log-in, the server log-in, the password checks and the account sets.
+#include "server_access/ClientDataSet.h"
+#include <QString>
+
+class QComboBox;
+class QPlainTextEdit;
+
+namespace pos {
+
+class TForm1;
+
+// The data module's datasets.
+struct PosData {
+    tp::ClientDataSet CDS_Czy{QStringLiteral("CDS_Czy")};       // operators of the terminal
+    tp::ClientDataSet CDS_hy{QStringLiteral("CDS_hy")};         // member lookup result
+    tp::ClientDataSet CDS_XS_DD{QStringLiteral("CDS_XS_DD")};   // held-sale header
+    tp::ClientDataSet CDS_Account{QStringLiteral("CDS_Account")}; // account sets
+};
+PosData& DM();
+
+// Operators with terminal access (Users.u_qt not 0) into CDS_Czy, their names into the box.
+bool Load_Czy(QComboBox* box);
+// Locates the operator in CDS_Czy (exact name); false when absent.
+bool locateOperator(const QString& name);
+// Rights, operator id, default handler, largest discount and branch from CDS_Czy's current row.
+void Set_Czy_Qx();
+// The operator's warehouses into the box (kept when the query fails).
+bool Get_Ware(QComboBox* box);
+// Active employees (own branch only with Setup_ygxx) into the box.
+bool Load_Ygxx(QComboBox* box);
+// Settings at log-in, into the globals and the sale window.
+void Load_Sys(TForm1* form);
+// Server log-in of U_Name (client kind 51); off-line true at once.
+bool Czy_dl();
+// The SMS gateway settings and log-in; the result goes to the sale window's SMS label.
+void SMS_dl(TForm1* form);
+
+// The typed password of an operator: on-line by the server (Yz_use), off-line against the salted
+// hash of the local copy. Shows the refusal; true when it matches.
+bool verifyOperatorPassword(const QString& name, const QString& typed);
+// The local check alone: only a stored salted hash can match.
+bool matchesStoredHash(const QString& typed, const QString& stored);
+
+// The account sets into the dataset; the caller chooses.
+bool Select_Account(tp::ClientDataSet& ds);
+// The row to take without asking: the only one, or the first marked db_zt "1"; -1 otherwise.
+int defaultAccountRow(tp::ClientDataSet& ds);
+// Connects from the saved [Server] settings and takes the account set for a download or upload
+// started off-line; logs to the memo. False when no account set was obtained.
+bool Open_Server_Data(QPlainTextEdit* log, TForm1* form);
+
+// The hosted server of installation type 0: SysSetup.ini [Server] Hosted_Name, port 8016.
+QString hostedServer();
+
+// Waited after starting the local server program before connecting (ms); tests set 0.
+extern int serverStartWaitMs;
+// Starts the local server program when the installation type asks for it, then waits.
+void startLocalServer();
+
+} // namespace pos
