@@ -563,6 +563,7 @@ void TForm1::NextSheet()
 {
     CDS_Ls.EmptyDataSet();
     Temp_id.clear();
+    saleKey.clear();
     if (ClearJbr) ComboBox_jbr->setCurrentIndex(0);
     ClearMember();
     updateTotals();

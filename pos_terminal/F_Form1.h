@@ -53,6 +53,7 @@ public:
     // member state
     QString memberId() const { return m_mid; }
     QString hylx, lxdh, Temp_id;
+    QString saleKey; // the posting key of this sale, kept while its posting is retried
     double hyzk = 1;
     tp::Currency knje, jfje;
     int hyjf = 0;

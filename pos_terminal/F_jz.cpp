@@ -4,6 +4,5 @@
 namespace pos {
 
 void checkout() {}
-void Gd_Qd(TForm1&) {}
 
 } // namespace pos

@@ -63,7 +63,15 @@ void yzCDS_Ch(tp::ClientDataSet& lines);
 int pendingUploads();
 
 // ---- seams to what other parts of the terminal provide (do nothing until set) ----
+// The member purchase SMS as it is handed to the SMS sender.
+struct MemberSms {
+    QString mid, name, phone, djid, text, kind = QStringLiteral("会员消费");
+    tp::Currency purchase, storedValue, totalSpend, due, paid, discount;
+    qint64 points = 0, currentPoints = 0;
+};
+
 struct Devices {
+    std::function<void(const MemberSms&)> sendSms;        // the shared SMS sender
     std::function<QString()> readCard;                    // member card number; empty when none read
     std::function<void(int kind, const QString& text)> display; // customer display
     std::function<void()> openDrawer;                     // cash drawer pulse
