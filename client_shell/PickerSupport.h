@@ -1,0 +1,43 @@
+#pragma once
+// Small pieces the goods pickers and their line dialogs share: buttons that Enter never presses,
+// the lines of a memo, the two line-amount rules, and the colour and configuration word lists.
+#include <QString>
+#include <QStringList>
+
+class DecimalEdit;
+class QPushButton;
+class QWidget;
+namespace tp {
+class ClientDataSet;
+}
+
+namespace Picker {
+
+// A push button that is never the dialog's default (Enter moves along the boxes instead).
+QPushButton* button(QWidget* parent, const char* name, const QString& text);
+DecimalEdit* decimal(QWidget* parent, const char* name, int precision);
+
+// The lines of a memo text as the user sees them: a line break at the very end opens no line.
+QStringList memoLines(const QString& text);
+
+// The amount of a line made by a dialog: dj × sl × dzl, not rounded.
+inline double lineAmount(double dj, double sl, double dzl = 1) { return dj * sl * dzl; }
+// The amount of a line edited in the chosen-lines grid: each factor at four decimals, the product
+// rounded to four decimals, ties to even.
+double gridAmount(double dj, double sl, double dzl);
+
+// The shared word lists of Sys_Setup: colours (p_ys) and configurations (p_pz), each trimmed and
+// split into one word per line. False (lists untouched) when the read failed.
+bool loadWordLists(QStringList* colours, QStringList* configurations);
+// Splits a stored word list into its words (trimmed, one per line, blank lines dropped).
+QStringList wordList(const QString& text);
+
+// Fills a unit list (ch, dj, ys, pz, xz) at once with unticked units, in the order given: the bulk
+// form of U_Public::insertCH for lists of thousands of units.
+struct UnitRow {
+    QString ch, ys, pz;
+    double dj = 0;
+};
+void loadUnits(tp::ClientDataSet& ds, const QList<UnitRow>& units);
+
+} // namespace Picker
