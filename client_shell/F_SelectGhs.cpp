@@ -1,14 +1,15 @@
 #include "F_SelectGhs.h"
 
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "CategoryTree.h"
 #include "F_Main.h"
-#include "U_Public_Net.h"
+#include "FormNames.h"
+#include "server_access/U_Public_Net.h"
 
 TF_SelectGhs::TF_SelectGhs(QWidget* parent)
     : TPartyPicker({QStringLiteral("F_SelectGhs"), QStringLiteral("选择供货商"), QStringLiteral("CDS_Ghs"),
-                    QStringLiteral("TF_Set_ProvideAdd"), QStringLiteral("Provide_id"), QStringLiteral("供货商编号或名称："),
+                    tp::forms::TF_Set_ProvideAdd, QStringLiteral("Provide_id"), QStringLiteral("供货商编号或名称："),
                     QStringLiteral("可以输入供货商编号、名称或名称简拼查询。快捷键是：F2"),
                     QStringLiteral("  F2-输入供货商编号 F3-查询 F4-选中 F5-新增 F6-修改 Esc-退出")},
                    Form1 ? Form1->RzTreeView3 : nullptr, parent)

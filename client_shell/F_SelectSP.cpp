@@ -1,15 +1,16 @@
 #include "F_SelectSP.h"
 
 #include "CategoryTree.h"
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
 #include "F_Temp_SL1.h"
+#include "FormNames.h"
 #include "FormRegistry.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "PickerSupport.h"
 #include "U_Public_Helpers.h"
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 
 #include <QAction>
@@ -25,7 +26,7 @@
 using U_Public::QuotedStr;
 
 namespace {
-const QString kGoodsDialog = QStringLiteral("TF_PartBasic");
+const QString kGoodsDialog = tp::forms::TF_PartBasic;
 }
 
 bool PurchasePrices(const QString& pid, QList<std::pair<QString, double>>& prices)

@@ -1,14 +1,14 @@
 #include "F_SelectSP1.h"
 
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
 #include "F_SeTtitle.h"
 #include "F_SelectSP.h"
 #include "F_Temp_SL2.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "PickerSupport.h"
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 #include "F_SelectSPck.h"
 
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
 #include "F_Temp_SL2.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "PickerSupport.h"
 #include "U_Public_Lookups.h"
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
 #include <QLabel>

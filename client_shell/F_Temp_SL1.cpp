@@ -1,10 +1,10 @@
 #include "F_Temp_SL1.h"
 
 #include "CheckListEdit.h"
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "PickerSupport.h"
 #include "protocol/Currency.h"
 

@@ -1,9 +1,9 @@
 #include "F_Temp_SL2.h"
 
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "PickerSupport.h"
 #include "protocol/Currency.h"
 

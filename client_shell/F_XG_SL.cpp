@@ -1,11 +1,11 @@
 #include "F_XG_SL.h"
 
 #include "CheckListEdit.h"
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DecimalEdit.h"
-#include "MsgService.h"
+#include "server_access/MsgService.h"
 #include "PickerSupport.h"
-#include "U_Public_Net.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,13 +1,13 @@
 #include "GoodsPicker.h"
 
 #include "CategoryTree.h"
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "F_Main.h"
 #include "F_SeTtitle.h"
 #include "F_SelectPrice.h"
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "PartyPicker.h"
 
 #include "CategoryTree.h"
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "FormRegistry.h"
-#include "MsgService.h"
-#include "U_Public_Net.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

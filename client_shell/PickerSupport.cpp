@@ -1,8 +1,8 @@
 #include "PickerSupport.h"
 
 #include "DecimalEdit.h"
-#include "ClientDataSet.h"
-#include "U_Public_Net.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/U_Public_Net.h"
 #include "protocol/Currency.h"
 
 #include <QPushButton>

@@ -1,22 +1,23 @@
 // The three goods pickers against a server in the test process, on a small ledger posted through
 // the server's own methods: what they list, which units they offer, how the dialog is set up and
 // which lines come back.
-#include "ClientDataSet.h"
-#include "DBGridEh.h"
-#include "DecimalEdit.h"
-#include "F_SelectPrice.h"
-#include "F_SelectSP.h"
-#include "F_SelectSP1.h"
-#include "F_SelectSPck.h"
-#include "F_Temp_SL1.h"
-#include "F_Temp_SL2.h"
-#include "FormRegistry.h"
-#include "MsgService.h"
-#include "PickerSupport.h"
-#include "U_Public_Net.h"
-#include "U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "client_shell/DBGridEh.h"
+#include "client_shell/DecimalEdit.h"
+#include "client_shell/F_SelectPrice.h"
+#include "client_shell/F_SelectSP.h"
+#include "client_shell/F_SelectSP1.h"
+#include "client_shell/F_SelectSPck.h"
+#include "client_shell/F_Temp_SL1.h"
+#include "client_shell/F_Temp_SL2.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "server_access/MsgService.h"
+#include "client_shell/PickerSupport.h"
+#include "server_access/U_Public_Net.h"
+#include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
-#include "test_postings_fixture.h"
+#include "../../app_server/tests/test_postings_fixture.h" // the posting tests' shop and packet builders
 #include "test_shell_support.h"
 
 #include <QAction>
@@ -606,7 +607,7 @@ TEST_P(GoodsPickers, IncomingPickerAddsGoodsThroughTheRegisteredDialog)
     EXPECT_FALSE(p.SpeedButton5->isEnabled());
     int tag = -1;
     int treeNodes = 0;
-    FormRegistry::Register("TF_PartBasic", "商品信息", FormRegistry::modal([&]() -> QWidget* {
+    FormRegistry::Register(tp::forms::TF_PartBasic, "商品信息", FormRegistry::modal([&]() -> QWidget* {
                                auto* d = new QDialog;
                                new QTreeWidget(d);
                                QObject::connect(d, &QDialog::accepted, d, [] {

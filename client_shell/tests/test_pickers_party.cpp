@@ -1,15 +1,16 @@
 // The customer and supplier pickers against a server in the test process: which parties they list,
 // the keys, and adding or changing a party through the record dialog registered by name.
-#include "ClientDataSet.h"
-#include "DBGridEh.h"
-#include "F_SelectGhs.h"
-#include "F_SelectKh.h"
-#include "FormRegistry.h"
-#include "MsgService.h"
-#include "U_Public_Net.h"
-#include "U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "client_shell/DBGridEh.h"
+#include "client_shell/F_SelectGhs.h"
+#include "client_shell/F_SelectKh.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
-#include "test_postings_fixture.h"
+#include "../../app_server/tests/test_postings_fixture.h" // the posting tests' shop and packet builders
 #include "test_shell_support.h"
 
 #include <QCheckBox>
@@ -170,7 +171,7 @@ TEST_P(PartyPickers, ChangingFillsTheDialogAndLocksTheOpeningBalanceAfterBusines
     EXPECT_FALSE(p.SpeedButton4->isEnabled());
     QMap<QString, QString> got;
     bool openingOpen = true, codeOpen = true, keepAdding = true;
-    FakeDialog fake{"TF_Set_CustomerAdd", [&](QDialog* d) {
+    FakeDialog fake{tp::forms::TF_Set_CustomerAdd, [&](QDialog* d) {
                         for (const char* n : {"AdvEdit1", "AdvEdit2", "AdvEdit6", "AdvEdit8", "AdvEdit9", "AdvEditBtn1"}) got[n] = text(d, n);
                         got["LbID"] = d->property("LbID").toString();
                         got["Kh_name"] = d->property("Kh_name").toString();
@@ -208,7 +209,7 @@ TEST_P(PartyPickers, ChangingFillsTheDialogAndLocksTheOpeningBalanceAfterBusines
     EXPECT_EQ(got["AdvEdit6"], "200.00");
 
     TF_SelectGhs g;
-    FakeDialog gfake{"TF_Set_ProvideAdd", [&](QDialog* d) {
+    FakeDialog gfake{tp::forms::TF_Set_ProvideAdd, [&](QDialog* d) {
                          got["Ghs_name"] = d->property("Ghs_name").toString();
                          got["caption"] = d->windowTitle();
                          openingOpen = d->findChild<QLineEdit*>("AdvEdit6")->isEnabled();
@@ -231,7 +232,7 @@ TEST_P(PartyPickers, AddingRequeriesAndMovesToTheNewPartyWhenTheFiltersShowIt)
     tp::MessageRecorder rec;
     TF_SelectKh p;
     QString code = "K100";
-    FakeDialog fake{"TF_Set_CustomerAdd", [&](QDialog* d) {
+    FakeDialog fake{tp::forms::TF_Set_CustomerAdd, [&](QDialog* d) {
                         d->findChild<QLineEdit*>("AdvEdit1")->setText(" " + code + " ");
                         U_Public::Exec_SQL(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, Customer_Qcje, xszk) "
                                                           "values ('%1', '新客户%1', 0, 0, 0, 1)").arg(code));
