@@ -15,6 +15,7 @@
 #include "server_access/U_Public_Net.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
+#include "test_server_session.h"
 #include "test_shell_support.h"
 
 #include <QCheckBox>
@@ -297,10 +298,7 @@ protected:
     void SetUp() override
     {
         ts = std::make_unique<testkit::TestServer>(GetParam());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
-        ts->loginAdmin();
+        shelltest::connectAsAdmin(*ts);
         ts->exec("update Sys_Setup set p_ys='黑\n白\n', p_pz='8G\n\"双卡\",全网通\nO''Neil'");
     }
     std::unique_ptr<testkit::TestServer> ts;

@@ -18,6 +18,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
 #include "../../app_server/tests/test_postings_fixture.h" // the posting tests' shop and packet builders
+#include "test_server_session.h"
 #include "test_shell_support.h"
 
 #include <QAction>
@@ -84,10 +85,7 @@ protected:
         shelltest::resetSession();
         shelltest::clearRegistry();
         shop = std::make_unique<pt::Shop>(GetParam());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", shop->ts.settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(shop->ts.port())));
-        Client_Database = shop->acc();
-        shop->ts.loginAdmin();
+        shelltest::connectAsAdmin(shop->ts);
         U_Name = "admin";
         auto& ts = shop->ts;
         ts.exec("update PartBasic set P_TradePrice1=1800, P_TradePrice2=1700.12345, P_TradePrice3=1600, P_PurchasePrice1=900, "

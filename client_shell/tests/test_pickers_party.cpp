@@ -11,6 +11,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
 #include "../../app_server/tests/test_postings_fixture.h" // the posting tests' shop and packet builders
+#include "test_server_session.h"
 #include "test_shell_support.h"
 
 #include <QCheckBox>
@@ -68,10 +69,7 @@ protected:
         shelltest::resetSession();
         shelltest::clearRegistry();
         shop = std::make_unique<pt::Shop>(GetParam());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", shop->ts.settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(shop->ts.port())));
-        Client_Database = shop->acc();
-        shop->ts.loginAdmin();
+        shelltest::connectAsAdmin(shop->ts);
         U_Name = "admin";
         Setup_Mrkh = false;
         auto& ts = shop->ts;
