@@ -118,7 +118,7 @@ void benchSearch()
             }
             sqlite3_close(h);
             direct = median(d);
-            std::printf("sqlite: GetSearchData %d rows x 10 columns: %.1f ms; stepping the rows on the engine: %.1f ms; ratio %.2f (target <= 2)\n",
+            std::printf("sqlite: GetSearchData %d rows x 10 columns: %.1f ms; stepping the rows on the engine: %.1f ms; ratio %.2f (target <= 1.5)\n",
                         rows, median(viaServer), direct, median(viaServer) / direct);
         } else {
             const auto& s = ts.settings();
@@ -137,7 +137,7 @@ void benchSearch()
                 d.push_back(t.nsecsElapsed() / 1e6);
             }
             direct = median(d);
-            std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql to /dev/null: %.1f ms; ratio %.2f (target <= 2)\n",
+            std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql to /dev/null: %.1f ms; ratio %.2f (target <= 1.2)\n",
                         rows, median(viaServer), direct, median(viaServer) / direct);
         }
     }
@@ -155,12 +155,17 @@ void benchSearchParts()
     t.restart();
     QByteArray raw = tp::encodePacket(p);
     const double enc = t.nsecsElapsed() / 1e6;
-    t.restart();
-    tp::DataPacket q;
-    QString err;
-    tp::decodePacket(raw, &q, &err);
-    const double dec = t.nsecsElapsed() / 1e6;
-    std::printf("parts: server select %.1f ms, encode %.1f ms, decode %.1f ms (%lld bytes)\n", sel, enc, dec, (long long)raw.size());
+    std::vector<double> decs;
+    for (int i = 0; i < 3; ++i) {
+        t.restart();
+        tp::DataPacket q;
+        QString err;
+        tp::decodePacket(raw, &q, &err);
+        decs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double dec = median(decs);
+    std::printf("parts: server select %.1f ms, encode %.1f ms, decode %.1f ms (%lld bytes); decoding at %.0f MB/s (target >= 200)\n",
+                sel, enc, dec, (long long)raw.size(), raw.size() / 1e3 / dec);
 }
 
 // Run in a fresh process so that nothing freed earlier hides the decoder's memory.
@@ -174,7 +179,7 @@ void benchMemoryChild(const char* file)
     QString err;
     tp::decodePacket(raw, &p, &err);
     const long peak = vmKb("VmHWM:");
-    std::printf("client decoding a %d-row packet: %.1f MiB for the raw %.1f MiB, ratio %.2f (target <= 4)\n", p.rowCount(),
+    std::printf("client decoding a %d-row packet: %.1f MiB for the raw %.1f MiB, ratio %.2f (target <= 3)\n", p.rowCount(),
                 (peak - before) / 1024.0, raw.size() / 1048576.0, (peak - before) * 1024.0 / raw.size());
 }
 

@@ -1,4 +1,5 @@
-// The grid with 100,000 rows: load, sort by a column, scroll to the end; each must stay under 0.5 s.
+// The grid with 100,000 rows: load (under 0.1 s), sort by a text column (under 0.3 s), scroll to
+// the end (under 0.5 s).
 // Needs a QApplication; one is made when the program has no application object yet.
 #include "client_shell/DBGridEh.h"
 
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr qint64 kLimitMs = 500;
 
 tp::DataPacket makeRows()
 {
@@ -32,11 +32,11 @@ tp::DataPacket makeRows()
     return p;
 }
 
-bool report(const char* what, qint64 ms)
+bool report(const char* what, qint64 ms, qint64 limitMs)
 {
-    const bool ok = ms < kLimitMs;
+    const bool ok = ms < limitMs;
     std::printf("grid %-28s %6lld ms  (limit %lld ms)  %s\n", what, static_cast<long long>(ms),
-                static_cast<long long>(kLimitMs), ok ? "ok" : "TOO SLOW");
+                static_cast<long long>(limitMs), ok ? "ok" : "TOO SLOW");
     return ok;
 }
 
@@ -90,14 +90,14 @@ void benchGrid()
     (void)grid->footerText(QStringLiteral("Part_CB"));
     grid->viewport()->repaint();
     QApplication::processEvents();
-    ok &= report("load 100000 rows", t.elapsed());
+    ok &= report("load 100000 rows", t.elapsed(), 100);
 
     // sort by a title click on a text column
     t.restart();
     grid->DsSort(grid->logicalColumn(QStringLiteral("P_Name")));
     grid->viewport()->repaint();
     QApplication::processEvents();
-    ok &= report("sort by name", t.elapsed());
+    ok &= report("sort by name", t.elapsed(), 300);
 
     // scroll to the last row
     t.restart();
@@ -105,7 +105,7 @@ void benchGrid()
     grid->setCurrentIndex(grid->dataModel()->index(grid->dataModel()->rowCount() - 1, 0));
     grid->viewport()->repaint();
     QApplication::processEvents();
-    ok &= report("scroll to the end", t.elapsed());
+    ok &= report("scroll to the end", t.elapsed(), 500);
 
     std::printf("grid benchmark: %s\n", ok ? "all within limits" : "SOME STEPS TOO SLOW");
 }

@@ -56,7 +56,7 @@ void put(tp::DataPacket& p, int row, int col, const QVariant& value)
     if (col < 0) return;
     QVariant v = value;
     if (!tp::DataPacket::normalizeCell(p.fields[col].type, v)) v = QVariant();
-    p.cell(row, col) = v;
+    p.setCell(row, col, v);
 }
 
 bool isText(tp::FieldType t)

@@ -1,5 +1,6 @@
 #include "DataPacket.h"
 #include <QDateTime>
+#include <algorithm>
 
 namespace tp {
 
@@ -7,6 +8,7 @@ static const char* const kTypeNames[] = {"string", "memo", "integer", "largeint"
                                          "currency", "float", "date", "datetime", "blob"};
 
 QString fieldTypeName(FieldType t) { return QString::fromLatin1(kTypeNames[int(t)]); }
+const char* fieldTypeLatin1(FieldType t) { return kTypeNames[int(t)]; }
 
 bool fieldTypeFromName(const QString& name, FieldType* out)
 {
@@ -22,6 +24,61 @@ int DataPacket::indexOf(const QString& name) const
     return -1;
 }
 
+bool DataPacket::columnsMatchFields() const
+{
+    if (m_cols.size() != fields.size()) return false;
+    for (qsizetype c = 0; c < fields.size(); ++c)
+        if (m_cols[c].type() != fields[c].type) return false;
+    return true;
+}
+
+void DataPacket::syncColumns()
+{
+    if (columnsMatchFields()) return;
+    if (fields.isEmpty()) { m_cols.clear(); m_rows = 0; return; }
+    QList<PacketColumn> cols;
+    cols.reserve(fields.size());
+    for (qsizetype c = 0; c < fields.size(); ++c) {
+        const FieldType t = fields[c].type;
+        if (c < m_cols.size() && m_cols[c].type() == t && m_cols[c].size() == m_rows) {
+            cols.append(m_cols[c]);
+            continue;
+        }
+        PacketColumn col(t);
+        col.reserve(m_rows);
+        const bool old = c < m_cols.size() && m_cols[c].size() == m_rows;
+        for (int r = 0; r < m_rows; ++r) col.append(old ? m_cols[c].value(r) : QVariant());
+        cols.append(col);
+    }
+    m_cols = std::move(cols);
+}
+
+bool DataPacket::hasLooseCells() const
+{
+    for (const PacketColumn& c : m_cols)
+        if (c.hasLoose()) return true;
+    return false;
+}
+
+const QVariant DataPacket::cell(int row, int col) const
+{
+    if (col < 0 || col >= m_cols.size() || row < 0 || row >= m_cols[col].size()) return QVariant();
+    return m_cols[col].value(row);
+}
+
+bool DataPacket::isNull(int row, int col) const
+{
+    if (col < 0 || col >= m_cols.size() || row < 0 || row >= m_cols[col].size()) return true;
+    return m_cols[col].isNull(row) && !m_cols[col].loose().contains(row);
+}
+
+void DataPacket::setCell(int row, int col, const QVariant& v)
+{
+    syncColumns();
+    if (col < 0 || col >= m_cols.size() || row < 0 || row >= m_rows) return;
+    m_cols[col].set(row, v);
+}
+
 QVariant DataPacket::value(int row, const QString& field) const
 {
     const int c = indexOf(field);
@@ -31,8 +88,91 @@ QVariant DataPacket::value(int row, const QString& field) const
 
 void DataPacket::appendRow(const QList<QVariant>& row)
 {
-    const qsizetype n = fields.size();
-    for (qsizetype i = 0; i < n; ++i) m_cells.append(i < row.size() ? row[i] : QVariant());
+    syncColumns();
+    const qsizetype n = m_cols.size();
+    if (n == 0) return;
+    for (qsizetype i = 0; i < n; ++i) m_cols[i].append(i < row.size() ? row[i] : QVariant());
+    ++m_rows;
+}
+
+void DataPacket::appendCells(const QList<QVariant>& cells)
+{
+    syncColumns();
+    const qsizetype n = m_cols.size();
+    if (n == 0) return;
+    const qsizetype rows = (cells.size() + n - 1) / n;
+    for (qsizetype c = 0; c < n; ++c) {
+        PacketColumn& col = m_cols[c];
+        col.reserve(m_rows + rows);
+        for (qsizetype r = 0; r < rows; ++r) {
+            const qsizetype i = r * n + c;
+            col.append(i < cells.size() ? cells[i] : QVariant());
+        }
+    }
+    m_rows += int(rows);
+}
+
+void DataPacket::appendRows(const DataPacket& other)
+{
+    syncColumns();
+    const qsizetype n = m_cols.size();
+    if (n == 0 || other.rowCount() == 0) return;
+    DataPacket o = other;
+    o.syncColumns();
+    for (qsizetype c = 0; c < n; ++c) {
+        if (c < o.m_cols.size()) {
+            m_cols[c].appendColumn(o.m_cols[c]);
+        } else {
+            for (int r = 0; r < o.m_rows; ++r) m_cols[c].append(QVariant());
+        }
+    }
+    m_rows += o.m_rows;
+}
+
+void DataPacket::insertRow(int at, const QList<QVariant>& row)
+{
+    syncColumns();
+    const qsizetype n = m_cols.size();
+    if (n == 0) return;
+    at = std::clamp(at, 0, m_rows);
+    for (qsizetype i = 0; i < n; ++i) m_cols[i].insert(at, i < row.size() ? row[i] : QVariant());
+    ++m_rows;
+}
+
+void DataPacket::removeRow(int row)
+{
+    syncColumns();
+    if (row < 0 || row >= m_rows) return;
+    for (PacketColumn& c : m_cols) c.remove(row);
+    --m_rows;
+}
+
+void DataPacket::reserveRows(int n)
+{
+    syncColumns();
+    for (PacketColumn& c : m_cols) c.reserve(n);
+}
+
+void DataPacket::clearRows()
+{
+    for (PacketColumn& c : m_cols) c.clear();
+    m_rows = 0;
+    syncColumns();
+}
+
+bool DataPacket::operator==(const DataPacket& o) const
+{
+    if (fields != o.fields || rowCount() != o.rowCount()) return false;
+    if (rowCount() == 0) return true;
+    if (columnsMatchFields() && o.columnsMatchFields()) {
+        for (qsizetype c = 0; c < m_cols.size(); ++c)
+            if (!(m_cols[c] == o.m_cols[c])) return false;
+        return true;
+    }
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < fieldCount(); ++c)
+            if (cell(r, c) != o.cell(r, c)) return false;
+    return true;
 }
 
 bool DataPacket::normalizeCell(FieldType t, QVariant& v)

@@ -1,6 +1,8 @@
 #pragma once
-// The dataset packet as it travels: field definitions and rows of cells.
+// The dataset packet as it travels: field definitions and rows of cells, kept column by column
+// (see PacketColumn).
 #include "Currency.h"
+#include "PacketColumn.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,9 +10,8 @@
 
 namespace tp {
 
-enum class FieldType { String, Memo, Integer, LargeInt, Boolean, Currency, Float, Date, DateTime, Blob };
-
 QString fieldTypeName(FieldType t);
+const char* fieldTypeLatin1(FieldType t);
 bool fieldTypeFromName(const QString& name, FieldType* out);
 
 struct FieldDef {
@@ -20,37 +21,60 @@ struct FieldDef {
     bool operator==(const FieldDef&) const = default;
 };
 
-// A cell is a QVariant holding: QString (string, memo, date "yyyy-mm-dd", datetime
+// A cell reads as a QVariant holding: QString (string, memo, date "yyyy-mm-dd", datetime
 // "yyyy-mm-dd hh:mm:ss"), qint64 (integer, largeint), bool, tp::Currency, double, QByteArray (blob),
-// or an invalid QVariant for null.
+// or an invalid QVariant for null. Values given to a packet are brought to their field's type as
+// they are stored; one that cannot be is kept as given (and travels as null).
+//
+// The columns follow `fields`: a field added, removed or retyped while rows exist gives a column of
+// nulls, drops the column, or converts its cells at the next change of the rows.
 class DataPacket {
 public:
     QList<FieldDef> fields;
 
     int fieldCount() const { return int(fields.size()); }
-    int rowCount() const { return fields.isEmpty() ? 0 : int(m_cells.size() / fields.size()); }
+    int rowCount() const { return fields.isEmpty() ? 0 : m_rows; }
     // Case-insensitive field look-up; -1 when absent.
     int indexOf(const QString& name) const;
 
-    const QVariant& cell(int row, int col) const { return m_cells[qsizetype(row) * fields.size() + col]; }
-    QVariant& cell(int row, int col) { return m_cells[qsizetype(row) * fields.size() + col]; }
+    // const, so that assigning to a cell is a compile error rather than a lost write: use setCell
+    const QVariant cell(int row, int col) const;
+    bool isNull(int row, int col) const;
+    void setCell(int row, int col, const QVariant& v);
     QVariant value(int row, const QString& field) const;
 
     // Appends a row; a shorter list is padded with nulls, extra values are dropped.
     void appendRow(const QList<QVariant>& row);
-    void reserveRows(int n) { m_cells.reserve(qsizetype(n) * fields.size()); }
-    void clearRows() { m_cells.clear(); }
-    QList<QVariant>& cells() { return m_cells; }
-    const QList<QVariant>& cells() const { return m_cells; }
+    // Appends rows given cell after cell, row after row (a last incomplete row is padded with nulls).
+    void appendCells(const QList<QVariant>& rowMajor);
+    // Appends every row of a packet with as many fields.
+    void appendRows(const DataPacket& other);
+    void insertRow(int at, const QList<QVariant>& row);
+    void removeRow(int row);
+    void reserveRows(int n);
+    void clearRows();
 
-    bool operator==(const DataPacket& o) const { return fields == o.fields && m_cells == o.m_cells; }
+    // The column of a field, in the field's type (the packet's columns are brought up to its fields).
+    const PacketColumn& column(int col) const { return m_cols[col]; }
+    PacketColumn& column(int col) { syncColumns(); return m_cols[col]; }
+    // Brings the columns up to `fields` (see the class comment).
+    void syncColumns();
+    // True when some cell holds a value its field's type could not take.
+    bool hasLooseCells() const;
+    // True when every field has its column in its type.
+    bool columnsMatchFields() const;
+    // Rows appended straight into the columns (the decoder): the count to record afterwards.
+    void setRowCountAfterFill(int rows) { m_rows = rows; }
+
+    bool operator==(const DataPacket& o) const;
 
     // Brings a cell to the canonical representation of its field type (see class comment);
     // false when the value cannot be represented.
     static bool normalizeCell(FieldType t, QVariant& v);
 
 private:
-    QList<QVariant> m_cells; // row-major
+    QList<PacketColumn> m_cols;
+    int m_rows = 0;
 };
 
 // The OleVariant kind: unassigned, a byte array, or a dataset packet.

@@ -1,7 +1,8 @@
 #include "Wire.h"
-#include <QCborStreamReader>
+#include "Cbor.h"
 #include <QCborStreamWriter>
 #include <QtEndian>
+#include <cmath>
 #include <limits>
 
 namespace tp {
@@ -104,107 +105,91 @@ QString Message::text(const QString& k) const
 
 // ---------------------------------------------------------------- encoding
 
-static void writeDecimal(QCborStreamWriter& w, Currency c)
-{
-    w.append(QCborTag(4));
-    w.startArray(2);
-    w.append(qint64(-4));
-    w.append(c.raw());
-    w.endArray();
-}
+namespace {
 
-// The metatype a cell of that field type holds once normalised.
-static int canonicalType(FieldType t)
+void writeCell(cbor::Writer& w, const ColumnData& c, int r)
 {
-    switch (t) {
-    case FieldType::String: case FieldType::Memo: case FieldType::Date: case FieldType::DateTime: return QMetaType::QString;
-    case FieldType::Integer: case FieldType::LargeInt: return QMetaType::LongLong;
-    case FieldType::Boolean: return QMetaType::Bool;
-    case FieldType::Currency: return qMetaTypeId<Currency>();
-    case FieldType::Float: return QMetaType::Double;
-    case FieldType::Blob: return QMetaType::QByteArray;
-    }
-    return QMetaType::UnknownType;
-}
-
-static void writeCell(QCborStreamWriter& w, FieldType t, const QVariant& cell)
-{
-    if (!cell.isValid() || cell.isNull()) { w.append(nullptr); return; }
-    QVariant copy;
-    const QVariant* v = &cell;
-    if (cell.metaType().id() != canonicalType(t)) {
-        copy = cell;
-        if (!DataPacket::normalizeCell(t, copy) || !copy.isValid()) { w.append(nullptr); return; }
-        v = &copy;
-    }
-    switch (t) {
+    if (c.isNull(r)) { w.null(); return; } // a value its type could not take travels as null too
+    const qint64 s = c.slot[size_t(r)];
+    switch (c.type) {
     case FieldType::String:
     case FieldType::Memo:
     case FieldType::Date:
-    case FieldType::DateTime:
-        w.append(*static_cast<const QString*>(v->constData()));
+    case FieldType::DateTime: {
+        const QByteArrayView v = c.view(r);
+        w.text(v.data(), v.size());
         return;
+    }
+    case FieldType::Blob: {
+        const QByteArrayView v = c.view(r);
+        w.bytes(v.data(), v.size());
+        return;
+    }
     case FieldType::Integer:
-    case FieldType::LargeInt:
-        w.append(*static_cast<const qlonglong*>(v->constData()));
+    case FieldType::LargeInt: w.integer(s); return;
+    case FieldType::Boolean: w.boolean(s != 0); return;
+    case FieldType::Currency: w.decimal(Currency::fromRaw(s)); return;
+    case FieldType::Float: {
+        double d;
+        std::memcpy(&d, &s, 8);
+        w.real(d);
         return;
-    case FieldType::Boolean:
-        w.append(*static_cast<const bool*>(v->constData()));
-        return;
-    case FieldType::Currency:
-        writeDecimal(w, *static_cast<const Currency*>(v->constData()));
-        return;
-    case FieldType::Float:
-        w.append(*static_cast<const double*>(v->constData()));
-        return;
-    case FieldType::Blob:
-        w.append(*static_cast<const QByteArray*>(v->constData()));
-        return;
+    }
     }
 }
 
-void writePacket(QCborStreamWriter& w, const DataPacket& p)
+} // namespace
+
+void writePacketHead(cbor::Writer& w, const QList<FieldDef>& fields)
 {
     w.startMap(2);
-    w.append(QLatin1String("fields"));
-    w.startArray(p.fields.size());
-    for (const FieldDef& f : p.fields) {
+    w.latin1("fields");
+    w.startArray(quint64(fields.size()));
+    for (const FieldDef& f : fields) {
         w.startArray(3);
-        w.append(f.name);
-        w.append(QLatin1String(fieldTypeName(f.type).toLatin1()));
-        w.append(qint64(f.size));
-        w.endArray();
+        w.text(f.name);
+        w.latin1(fieldTypeLatin1(f.type));
+        w.integer(f.size);
     }
-    w.endArray();
-    w.append(QLatin1String("rows"));
-    const int rows = p.rowCount(), cols = p.fieldCount();
-    w.startArray(rows);
-    for (int r = 0; r < rows; ++r) {
-        w.startArray(cols);
-        for (int c = 0; c < cols; ++c) writeCell(w, p.fields[c].type, p.cell(r, c));
-        w.endArray();
-    }
-    w.endArray();
-    w.endMap();
+    w.latin1("rows");
 }
 
-void writeValue(QCborStreamWriter& w, const Value& v)
+void writePacket(cbor::Writer& w, const DataPacket& p)
+{
+    if (p.rowCount() > 0 && !p.columnsMatchFields()) {
+        DataPacket q = p;
+        q.syncColumns();
+        writePacket(w, q);
+        return;
+    }
+    writePacketHead(w, p.fields);
+    const int rows = p.rowCount(), cols = p.fieldCount();
+    std::vector<const ColumnData*> data(static_cast<size_t>(rows ? cols : 0));
+    for (int c = 0; rows && c < cols; ++c) data[size_t(c)] = &p.column(c).data();
+    w.startArray(quint64(rows));
+    for (int r = 0; r < rows; ++r) {
+        w.startArray(quint64(cols));
+        for (int c = 0; c < cols; ++c) writeCell(w, *data[size_t(c)], r);
+    }
+}
+
+void writeValue(cbor::Writer& w, const Value& v)
 {
     switch (kindOf(v)) {
-    case ArgKind::String: w.append(std::get<QString>(v)); break;
-    case ArgKind::Integer: w.append(qint64(std::get<qint32>(v))); break;
-    case ArgKind::Boolean: w.append(std::get<bool>(v)); break;
-    case ArgKind::Currency: writeDecimal(w, std::get<Currency>(v)); break;
+    case ArgKind::String: w.text(std::get<QString>(v)); break;
+    case ArgKind::Integer: w.integer(std::get<qint32>(v)); break;
+    case ArgKind::Boolean: w.boolean(std::get<bool>(v)); break;
+    case ArgKind::Currency: w.decimal(std::get<Currency>(v)); break;
     case ArgKind::DateTime: {
         const QDateTime& dt = std::get<QDateTime>(v);
-        w.append(dt.isValid() ? dt.toString(kDateTimeFormat) : QStringLiteral("1899-12-30 00:00:00"));
+        w.text(dt.isValid() ? dt.toString(kDateTimeFormat) : QStringLiteral("1899-12-30 00:00:00"));
         break;
     }
     case ArgKind::OleVariant: {
         const OleVariant& o = std::get<OleVariant>(v);
-        if (o.isBytes()) w.append(o.bytes());
+        if (o.isBytes()) w.bytes(o.bytes().constData(), o.bytes().size());
         else if (o.isPacket()) writePacket(w, o.packet());
-        else w.append(QCborSimpleType::Undefined);
+        else w.undefined();
         break;
     }
     }
@@ -237,28 +222,28 @@ QByteArray encodeHelloReply(bool ok, const QString& error)
 QByteArray encodeCall(const QString& method, const QList<Value>& args)
 {
     QByteArray out;
-    QCborStreamWriter w(&out);
-    w.startMap(2);
-    w.append(QLatin1String("method")); w.append(method);
-    w.append(QLatin1String("args"));
-    w.startArray(args.size());
-    for (const Value& a : args) writeValue(w, a);
-    w.endArray();
-    w.endMap();
+    {
+        cbor::Writer w(&out);
+        w.startMap(2);
+        w.latin1("method"); w.text(method);
+        w.latin1("args");
+        w.startArray(quint64(args.size()));
+        for (const Value& a : args) writeValue(w, a);
+    }
     return out;
 }
 
 QByteArray encodeAnswer(const Value& result, const QList<Value>& vars)
 {
     QByteArray out;
-    QCborStreamWriter w(&out);
-    w.startMap(2);
-    w.append(QLatin1String("result")); writeValue(w, result);
-    w.append(QLatin1String("vars"));
-    w.startArray(vars.size());
-    for (const Value& a : vars) writeValue(w, a);
-    w.endArray();
-    w.endMap();
+    {
+        cbor::Writer w(&out);
+        w.startMap(2);
+        w.latin1("result"); writeValue(w, result);
+        w.latin1("vars");
+        w.startArray(quint64(vars.size()));
+        for (const Value& a : vars) writeValue(w, a);
+    }
     return out;
 }
 
@@ -275,8 +260,10 @@ QByteArray encodeError(const QString& error)
 QByteArray encodePacket(const DataPacket& p)
 {
     QByteArray out;
-    QCborStreamWriter w(&out);
-    writePacket(w, p);
+    {
+        cbor::Writer w(&out);
+        writePacket(w, p);
+    }
     return out;
 }
 
@@ -293,63 +280,78 @@ QByteArray frame(const QByteArray& item)
 
 namespace {
 
-struct Decoder {
-    QCborStreamReader& r;
-    QString err;
-    int depth = 0;
+double halfToDouble(quint16 h)
+{
+    const int e = (h >> 10) & 0x1f, m = h & 0x3ff;
+    double v;
+    if (e == 0) v = std::ldexp(double(m), -24);
+    else if (e != 31) v = std::ldexp(double(m + 1024), e - 25);
+    else v = m == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+    return (h & 0x8000) ? -v : v;
+}
 
-    bool fail(const QString& e) { if (err.isEmpty()) err = e; return false; }
-    bool ok() const { return r.lastError() == QCborError::NoError && err.isEmpty(); }
+struct Decoder {
+    cbor::Reader& r;
+    QByteArray scratch;
+
+    bool fail(const QString& e) { return r.fail(e); }
+    bool ok() const { return !r.failed(); }
+
+    // A text or byte string next; *ptr stays valid until the next string is read.
+    bool readString(quint8 major, const char** p, qsizetype* n, const char* expected)
+    {
+        if (!r.string(major, p, n, &scratch)) return r.failed() ? false : fail(QLatin1String(expected));
+        if (major == cbor::Text && !isValidUtf8(*p, *n)) return fail(QStringLiteral("bad text string"));
+        return true;
+    }
 
     bool readText(QString* out)
     {
-        if (!r.isString()) return fail(QStringLiteral("text expected"));
-        out->clear();
-        auto chunk = r.readString();
-        while (chunk.status == QCborStreamReader::Ok) { out->append(chunk.data); chunk = r.readString(); }
-        if (chunk.status == QCborStreamReader::Error) return fail(QStringLiteral("bad text string"));
+        const char* p;
+        qsizetype n;
+        if (!readString(cbor::Text, &p, &n, "text expected")) return false;
+        *out = QString::fromUtf8(p, n);
         return true;
     }
 
     bool readBytes(QByteArray* out)
     {
-        out->clear();
-        auto chunk = r.readByteArray();
-        while (chunk.status == QCborStreamReader::Ok) { out->append(chunk.data); chunk = r.readByteArray(); }
-        if (chunk.status == QCborStreamReader::Error) return fail(QStringLiteral("bad byte string"));
+        const char* p;
+        qsizetype n;
+        if (!readString(cbor::Bytes, &p, &n, "byte string expected")) return false;
+        *out = QByteArray(p, n);
         return true;
     }
 
     bool readInteger(qint64* out)
     {
-        if (r.isUnsignedInteger()) {
-            quint64 u = r.toUnsignedInteger();
-            if (u > quint64(std::numeric_limits<qint64>::max())) return fail(QStringLiteral("integer out of range"));
-            *out = qint64(u);
-            r.next();
-            return true;
-        }
-        if (r.isNegativeInteger()) {
-            quint64 u = quint64(r.toNegativeInteger());
-            if (u > quint64(std::numeric_limits<qint64>::max()) + 1) return fail(QStringLiteral("integer out of range"));
-            *out = qint64(-1 - qint64(u - 1)) ;
-            r.next();
-            return true;
-        }
-        return fail(QStringLiteral("integer expected"));
+        const int major = r.peekMajor();
+        if (major != cbor::Unsigned && major != cbor::Negative) return fail(QStringLiteral("integer expected"));
+        quint8 m;
+        quint64 u;
+        bool indef;
+        if (!r.head(&m, &u, &indef)) return false;
+        // -1 - n for a negative one: n up to 2^63 - 1 fits
+        if (u > quint64(std::numeric_limits<qint64>::max())) return fail(QStringLiteral("integer out of range"));
+        *out = m == cbor::Unsigned ? qint64(u) : -1 - qint64(u);
+        return true;
     }
 
-    // tag 4 [exponent, mantissa]; rescaled to ten-thousandths, rounding half away from zero.
+    // tag 4 [exponent, mantissa] after the tag; rescaled to ten-thousandths, rounding half away from zero.
     bool readDecimalBody(Currency* out)
     {
-        if (!r.isArray() || !r.isLengthKnown() || r.length() != 2) return fail(QStringLiteral("bad decimal fraction"));
-        r.enterContainer();
-        qint64 e = 0, m = 0;
-        if (!readInteger(&e) || !readInteger(&m)) return fail(QStringLiteral("bad decimal fraction"));
-        if (!r.leaveContainer()) return fail(QStringLiteral("bad decimal fraction"));
+        if (r.peekMajor() != cbor::Array) return fail(QStringLiteral("bad decimal fraction"));
+        quint8 m;
+        quint64 n;
+        bool indef;
+        if (!r.head(&m, &n, &indef)) return false;
+        if (indef || n != 2) return fail(QStringLiteral("bad decimal fraction"));
+        qint64 e = 0, mant = 0;
+        if (!readInteger(&e) || !readInteger(&mant)) return fail(QStringLiteral("bad decimal fraction"));
         if (e < -18 || e > 18) return fail(QStringLiteral("decimal exponent out of range"));
-        __int128 v = m;
-        int shift = int(e) + 4;
+        if (e == -4) { *out = Currency::fromRaw(mant); return true; }
+        __int128 v = mant;
+        const int shift = int(e) + 4;
         if (shift >= 0) {
             for (int i = 0; i < shift; ++i) v *= 10;
         } else {
@@ -366,36 +368,70 @@ struct Decoder {
         return true;
     }
 
+    // quantities and rates are never NaN or infinite
+    bool finite(double d) { return std::isfinite(d) || fail(QStringLiteral("number is not finite")); }
+
+    // A float item (its initial byte is 0xf9, 0xfa or 0xfb).
+    bool readFloat(double* out)
+    {
+        const int b = r.peek();
+        quint8 m;
+        quint64 bits;
+        bool indef;
+        if (!r.head(&m, &bits, &indef)) return false;
+        if (b == 0xf9) *out = halfToDouble(quint16(bits));
+        else if (b == 0xfa) { const quint32 f32 = quint32(bits); float f; std::memcpy(&f, &f32, 4); *out = double(f); }
+        else std::memcpy(out, &bits, 8);
+        return finite(*out);
+    }
+
     // One scalar item; maps and arrays are left to the caller (false with no error set).
     enum class Atom { None, Null, Undefined, Int, Text, Bytes, Bool, Float, Decimal };
     struct AtomValue { Atom kind = Atom::None; qint64 i = 0; double d = 0; bool b = false; Currency c; QString s; QByteArray bytes; };
 
     bool readAtom(AtomValue* a)
     {
-        switch (r.type()) {
-        case QCborStreamReader::UnsignedInteger:
-        case QCborStreamReader::NegativeInteger: a->kind = Atom::Int; return readInteger(&a->i);
-        case QCborStreamReader::String: a->kind = Atom::Text; return readText(&a->s);
-        case QCborStreamReader::ByteArray: a->kind = Atom::Bytes; return readBytes(&a->bytes);
-        case QCborStreamReader::SimpleType: {
-            auto st = r.toSimpleType();
-            r.next();
-            if (st == QCborSimpleType::False || st == QCborSimpleType::True) { a->kind = Atom::Bool; a->b = st == QCborSimpleType::True; return true; }
-            if (st == QCborSimpleType::Null) { a->kind = Atom::Null; return true; }
-            if (st == QCborSimpleType::Undefined) { a->kind = Atom::Undefined; return true; }
-            return fail(QStringLiteral("bad simple value"));
-        }
-        case QCborStreamReader::Float16: a->kind = Atom::Float; a->d = double(r.toFloat16()); r.next(); return true;
-        case QCborStreamReader::Float: a->kind = Atom::Float; a->d = double(r.toFloat()); r.next(); return true;
-        case QCborStreamReader::Double: a->kind = Atom::Float; a->d = r.toDouble(); r.next(); return true;
-        case QCborStreamReader::Tag:
-            if (r.toTag() != QCborTag(4)) return fail(QStringLiteral("unsupported tag"));
-            r.next();
+        const int b = r.peek();
+        switch (b < 0 ? -1 : b >> 5) {
+        case cbor::Unsigned:
+        case cbor::Negative: a->kind = Atom::Int; return readInteger(&a->i);
+        case cbor::Text: a->kind = Atom::Text; return readText(&a->s);
+        case cbor::Bytes: a->kind = Atom::Bytes; return readBytes(&a->bytes);
+        case cbor::Simple:
+            switch (b) {
+            case 0xf4: case 0xf5: r.takeByte(); a->kind = Atom::Bool; a->b = b == 0xf5; return true;
+            case 0xf6: r.takeByte(); a->kind = Atom::Null; return true;
+            case 0xf7: r.takeByte(); a->kind = Atom::Undefined; return true;
+            case 0xf9: case 0xfa: case 0xfb: a->kind = Atom::Float; return readFloat(&a->d);
+            case 0xff: return fail(QStringLiteral("malformed CBOR: unexpected break"));
+            default: return fail(QStringLiteral("bad simple value"));
+            }
+        case cbor::Tag: {
+            quint8 m;
+            quint64 tag;
+            bool indef;
+            if (!r.head(&m, &tag, &indef)) return false;
+            if (tag != 4) return fail(QStringLiteral("unsupported tag"));
             a->kind = Atom::Decimal;
             return readDecimalBody(&a->c);
+        }
+        case -1: return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
         default:
             a->kind = Atom::None;
             return false;
+        }
+    }
+
+    static QVariant toVariant(AtomValue& a)
+    {
+        switch (a.kind) {
+        case Atom::Int: return QVariant(a.i);
+        case Atom::Text: return QVariant(std::move(a.s));
+        case Atom::Bytes: return QVariant(std::move(a.bytes));
+        case Atom::Bool: return QVariant(a.b);
+        case Atom::Float: return QVariant(a.d);
+        case Atom::Decimal: return QVariant::fromValue(a.c);
+        default: return QVariant();
         }
     }
 
@@ -403,87 +439,177 @@ struct Decoder {
     bool readCell(QVariant* out)
     {
         AtomValue a;
-        if (!readAtom(&a)) return fail(QStringLiteral("bad cell"));
-        switch (a.kind) {
-        case Atom::Int: *out = a.i; break;
-        case Atom::Text: *out = std::move(a.s); break;
-        case Atom::Bytes: *out = std::move(a.bytes); break;
-        case Atom::Bool: *out = a.b; break;
-        case Atom::Float: *out = a.d; break;
-        case Atom::Decimal: *out = QVariant::fromValue(a.c); break;
-        default: *out = QVariant(); break;
+        if (!readAtom(&a)) return ok() ? fail(QStringLiteral("bad cell")) : false;
+        *out = toVariant(a);
+        return true;
+    }
+
+    // A cell straight into its column: the usual forms take no detour through a QVariant; any other
+    // form is brought to the field's type as a variant, or refused.
+    bool readCellInto(PacketColumn& col, ColumnData& c, const FieldDef& f)
+    {
+        const int b = r.peek();
+        if (b == 0xf6 || b == 0xf7) { r.takeByte(); c.appendNull(); return true; }
+        const int major = b >> 5;
+        switch (f.type) {
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Date:
+        case FieldType::DateTime:
+            if (major == cbor::Text) {
+                const char* p;
+                qsizetype n;
+                if (!readString(cbor::Text, &p, &n, "text expected")) return false;
+                c.appendBytes(p, n);
+                return true;
+            }
+            break;
+        case FieldType::Blob:
+            if (major == cbor::Bytes) {
+                const char* p;
+                qsizetype n;
+                if (!readString(cbor::Bytes, &p, &n, "byte string expected")) return false;
+                c.appendBytes(p, n);
+                return true;
+            }
+            break;
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+            if (major == cbor::Unsigned || major == cbor::Negative) {
+                qint64 v;
+                if (!readInteger(&v)) return false;
+                c.appendSlot(v);
+                return true;
+            }
+            break;
+        case FieldType::Boolean:
+            if (b == 0xf4 || b == 0xf5) { r.takeByte(); c.appendSlot(b == 0xf5 ? 1 : 0); return true; }
+            break;
+        case FieldType::Currency:
+            if (major == cbor::Tag) {
+                AtomValue a;
+                if (!readAtom(&a)) return false;
+                c.appendSlot(a.c.raw());
+                return true;
+            }
+            break;
+        case FieldType::Float:
+            if (b == 0xfb || b == 0xfa || b == 0xf9) {
+                double d;
+                if (!readFloat(&d)) return false;
+                c.appendReal(d);
+                return true;
+            }
+            break;
         }
+        QVariant v;
+        if (!readCell(&v)) return false;
+        if (v.isValid() && !DataPacket::normalizeCell(f.type, v))
+            return fail(QStringLiteral("cell of field %1 does not fit its type").arg(f.name));
+        col.append(v);
+        return true;
+    }
+
+    // A definite count, or -1 for an indefinite container; the head of an array or map is next.
+    bool readContainer(quint8 wanted, qint64* count, const QString& what)
+    {
+        if (r.peekMajor() != wanted) return fail(what);
+        quint8 m;
+        quint64 n;
+        bool indef;
+        if (!r.head(&m, &n, &indef)) return false;
+        if (!indef && n > quint64(r.left())) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
+        *count = indef ? -1 : qint64(n);
+        return true;
+    }
+    // Whether another item of a container follows (taking the break of an indefinite one).
+    bool more(qint64 count, qint64 done)
+    {
+        if (!ok()) return false;
+        if (count >= 0) return done < count;
+        if (r.takeBreak()) return false;
+        if (r.atEnd()) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
         return true;
     }
 
     bool readFields(DataPacket* p)
     {
-        if (!r.isArray()) return fail(QStringLiteral("packet fields must be an array"));
-        r.enterContainer();
-        while (r.hasNext() && ok()) {
-            if (!r.isArray()) return fail(QStringLiteral("bad field definition"));
-            r.enterContainer();
+        qint64 n;
+        if (!readContainer(cbor::Array, &n, QStringLiteral("packet fields must be an array"))) return false;
+        for (qint64 i = 0; more(n, i); ++i) {
+            qint64 parts;
+            if (!readContainer(cbor::Array, &parts, QStringLiteral("bad field definition"))) return false;
             FieldDef f;
             QString type;
             qint64 size = 0;
-            if (!readText(&f.name) || !readText(&type) || !readInteger(&size)) return fail(QStringLiteral("bad field definition"));
-            if (r.hasNext()) return fail(QStringLiteral("bad field definition"));
-            if (!r.leaveContainer()) return fail(QStringLiteral("bad field definition"));
+            if (!more(parts, 0) || !readText(&f.name) || !more(parts, 1) || !readText(&type) || !more(parts, 2)
+                || !readInteger(&size))
+                return fail(QStringLiteral("bad field definition"));
+            if (more(parts, 3)) return fail(QStringLiteral("bad field definition"));
+            if (!ok()) return false;
             if (!fieldTypeFromName(type, &f.type)) return fail(QStringLiteral("unknown field type %1").arg(type));
             if (size < 0 || size > 1 << 30) return fail(QStringLiteral("bad field size"));
             f.size = int(size);
             p->fields.append(f);
         }
-        return ok() && r.leaveContainer();
+        return ok();
     }
 
-    bool readRows(QList<QList<QVariant>>* rows, DataPacket* p, bool fieldsKnown)
+    bool readRows(QList<QList<QVariant>>* pending, DataPacket* p, bool fieldsKnown)
     {
-        if (!r.isArray()) return fail(QStringLiteral("packet rows must be an array"));
-        if (fieldsKnown && r.isLengthKnown()) p->reserveRows(int(std::min<quint64>(r.length(), 1u << 24)));
-        r.enterContainer();
-        QList<QVariant> row;
-        QList<QVariant>& cells = p->cells();
-        const qsizetype n = p->fieldCount();
-        while (r.hasNext() && ok()) {
-            if (!r.isArray()) return fail(QStringLiteral("packet row must be an array"));
-            r.enterContainer();
-            if (fieldsKnown) {
-                // straight into the packet, typed as each cell comes
-                const qsizetype start = cells.size();
-                qsizetype c = 0;
-                while (r.hasNext() && ok()) {
-                    if (c >= n) return fail(QStringLiteral("packet row has more cells than the %1 fields").arg(n));
+        qint64 n;
+        if (!readContainer(cbor::Array, &n, QStringLiteral("packet rows must be an array"))) return false;
+        if (!fieldsKnown) {
+            for (qint64 i = 0; more(n, i); ++i) {
+                qint64 cells;
+                if (!readContainer(cbor::Array, &cells, QStringLiteral("packet row must be an array"))) return false;
+                QList<QVariant> row;
+                for (qint64 k = 0; more(cells, k); ++k) {
                     QVariant v;
                     if (!readCell(&v)) return false;
-                    if (v.isValid() && v.metaType().id() != canonicalType(p->fields[c].type) &&
-                        !DataPacket::normalizeCell(p->fields[c].type, v))
-                        return fail(QStringLiteral("cell of field %1 does not fit its type").arg(p->fields[c].name));
-                    cells.append(std::move(v));
-                    ++c;
+                    row.append(std::move(v));
                 }
-                if (!ok() || !r.leaveContainer()) return fail(QStringLiteral("bad packet row"));
-                if (c != n) { cells.resize(start); return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(c).arg(n)); }
-                continue;
+                if (!ok()) return false;
+                pending->append(std::move(row));
             }
-            row.clear();
-            while (r.hasNext() && ok()) {
-                QVariant c;
-                if (!readCell(&c)) return false;
-                row.append(std::move(c));
-            }
-            if (!ok() || !r.leaveContainer()) return fail(QStringLiteral("bad packet row"));
-            rows->append(row);
+            return ok();
         }
-        return ok() && r.leaveContainer();
+        p->syncColumns();
+        const int nf = p->fieldCount();
+        // a declared length is only a claim: reserve no more rows than the bytes left can hold
+        if (n > 0) p->reserveRows(int(std::min<qint64>({n, r.left() / (1 + nf), qint64(1) << 24})));
+        std::vector<PacketColumn*> cols(static_cast<size_t>(nf));
+        std::vector<ColumnData*> data(static_cast<size_t>(nf));
+        for (int c = 0; c < nf; ++c) {
+            cols[size_t(c)] = &p->column(c);
+            data[size_t(c)] = &cols[size_t(c)]->edit();
+        }
+        const int start = p->rowCount();
+        qint64 rows = 0;
+        for (; more(n, rows); ++rows) {
+            if (start + rows >= std::numeric_limits<int>::max()) return fail(QStringLiteral("too many rows"));
+            qint64 cells;
+            if (!readContainer(cbor::Array, &cells, QStringLiteral("packet row must be an array"))) return false;
+            qint64 c = 0;
+            for (; more(cells, c); ++c) {
+                if (c >= nf) return fail(QStringLiteral("packet row has more cells than the %1 fields").arg(nf));
+                if (!readCellInto(*cols[size_t(c)], *data[size_t(c)], p->fields[int(c)])) return false;
+            }
+            if (!ok()) return false;
+            if (c != nf) return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(c).arg(nf));
+        }
+        if (!ok()) return false;
+        p->setRowCountAfterFill(int(start + rows));
+        return true;
     }
 
     bool readPacketBody(DataPacket* p)
     {
-        r.enterContainer();
+        qint64 n;
+        if (!readContainer(cbor::Map, &n, QStringLiteral("packet must be a map"))) return false;
         bool haveFields = false, haveRows = false;
         QList<QList<QVariant>> pending; // rows seen before the fields
-        while (r.hasNext() && ok()) {
+        for (qint64 i = 0; more(n, i); ++i) {
             QString key;
             if (!readText(&key)) return false;
             if (key == u"fields") {
@@ -498,14 +624,17 @@ struct Decoder {
                 return fail(QStringLiteral("unknown packet key %1").arg(key));
             }
         }
-        if (!ok() || !r.leaveContainer()) return fail(QStringLiteral("bad packet"));
+        if (!ok()) return false;
         if (!haveFields) return fail(QStringLiteral("packet without fields"));
+        if (pending.isEmpty()) return true;
+        p->syncColumns();
         for (auto& row : pending) {
-            if (row.size() != p->fieldCount()) return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(row.size()).arg(p->fieldCount()));
+            if (row.size() != p->fieldCount())
+                return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(row.size()).arg(p->fieldCount()));
             for (int c = 0; c < row.size(); ++c)
                 if (!DataPacket::normalizeCell(p->fields[c].type, row[c]))
                     return fail(QStringLiteral("cell of field %1 does not fit its type").arg(p->fields[c].name));
-            p->cells().append(row);
+            p->appendRow(row);
         }
         return true;
     }
@@ -513,14 +642,14 @@ struct Decoder {
     // An argument, var or result value.
     bool readValue(WireValue* out)
     {
-        if (r.isMap()) {
+        if (r.peekMajor() == cbor::Map) {
             DataPacket p;
             if (!readPacketBody(&p)) return false;
             *out = std::move(p);
             return true;
         }
         AtomValue a;
-        if (!readAtom(&a)) return fail(QStringLiteral("unsupported value"));
+        if (!readAtom(&a)) return ok() ? fail(QStringLiteral("unsupported value")) : false;
         switch (a.kind) {
         case Atom::Int: *out = a.i; break;
         case Atom::Text: *out = std::move(a.s); break;
@@ -536,15 +665,15 @@ struct Decoder {
 
     bool readArray(QList<WireValue>* out)
     {
-        if (!r.isArray()) return fail(QStringLiteral("array expected"));
-        r.enterContainer();
-        while (r.hasNext() && ok()) {
+        qint64 n;
+        if (!readContainer(cbor::Array, &n, QStringLiteral("array expected"))) return false;
+        for (qint64 i = 0; more(n, i); ++i) {
             WireValue v;
             if (!readValue(&v)) return false;
             out->append(std::move(v));
             if (out->size() > 4096) return fail(QStringLiteral("too many values"));
         }
-        return ok() && r.leaveContainer();
+        return ok();
     }
 };
 
@@ -552,18 +681,18 @@ struct Decoder {
 
 bool decodeMessage(const QByteArray& item, Message* out, QString* err)
 {
-    QCborStreamReader r(item);
-    Decoder d{r};
+    cbor::Reader r(item.constData(), item.size());
+    Decoder d{r, {}};
     auto done = [&](bool okk) {
-        if (!okk || r.lastError() != QCborError::NoError) {
-            if (err) *err = d.err.isEmpty() ? QStringLiteral("malformed CBOR: %1").arg(r.lastError().toString()) : d.err;
+        if (!okk || r.failed()) {
+            if (err) *err = r.error().isEmpty() ? QStringLiteral("malformed CBOR") : r.error();
             return false;
         }
         return true;
     };
-    if (!r.isMap()) return done(d.fail(QStringLiteral("message must be a map")));
-    r.enterContainer();
-    while (r.hasNext() && d.ok()) {
+    qint64 n;
+    if (!d.readContainer(cbor::Map, &n, QStringLiteral("message must be a map"))) return done(false);
+    for (qint64 i = 0; d.more(n, i); ++i) {
         QString key;
         if (!d.readText(&key)) return done(false);
         if (key == u"args" || key == u"vars") {
@@ -577,19 +706,20 @@ bool decodeMessage(const QByteArray& item, Message* out, QString* err)
             out->entries.insert(key, std::move(v));
         }
     }
-    if (!d.ok() || !r.leaveContainer()) return done(false);
+    if (r.failed()) return done(false);
     // exactly one item
-    if (r.currentOffset() != item.size()) return done(d.fail(QStringLiteral("trailing bytes after the message")));
+    if (!r.atEnd()) return done(d.fail(QStringLiteral("trailing bytes after the message")));
     return done(true);
 }
 
 bool decodePacket(const QByteArray& item, DataPacket* out, QString* err)
 {
-    QCborStreamReader r(item);
-    Decoder d{r};
-    bool okk = r.isMap() && d.readPacketBody(out) && r.currentOffset() == item.size();
-    if (!okk || r.lastError() != QCborError::NoError) {
-        if (err) *err = d.err.isEmpty() ? QStringLiteral("malformed packet") : d.err;
+    cbor::Reader r(item.constData(), item.size());
+    Decoder d{r, {}};
+    const bool okk = d.readPacketBody(out) && (r.atEnd() || d.fail(QStringLiteral("trailing bytes after the packet")));
+    if (!okk) {
+        if (err) *err = r.error().isEmpty() ? QStringLiteral("malformed packet") : r.error();
+        *out = DataPacket();
         return false;
     }
     return true;

@@ -5,10 +5,9 @@
 #include <QMap>
 #include <variant>
 
-class QCborStreamReader;
-class QCborStreamWriter;
-
 namespace tp {
+
+namespace cbor { class Writer; }
 
 // Argument kinds of the server methods.
 enum class ArgKind { String, Integer, Boolean, Currency, DateTime, OleVariant };
@@ -50,8 +49,10 @@ QByteArray encodeError(const QString& error);
 QByteArray encodePacket(const DataPacket& p);
 bool decodePacket(const QByteArray& item, DataPacket* out, QString* err);
 
-void writeValue(QCborStreamWriter& w, const Value& v);
-void writePacket(QCborStreamWriter& w, const DataPacket& p);
+void writeValue(cbor::Writer& w, const Value& v);
+void writePacket(cbor::Writer& w, const DataPacket& p);
+// The packet's map up to its "rows" key: the rows array follows.
+void writePacketHead(cbor::Writer& w, const QList<FieldDef>& fields);
 
 // Frames: a 4-byte big-endian length, then the item.
 QByteArray frame(const QByteArray& item);

@@ -8,30 +8,7 @@ namespace tp {
 
 namespace {
 
-const QVariant& nullCell()
-{
-    static const QVariant v;
-    return v;
-}
-
 template <typename T> const T& as(const QVariant& v) { return *static_cast<const T*>(v.constData()); }
-
-int expectedTypeId(FieldType t)
-{
-    switch (t) {
-    case FieldType::String:
-    case FieldType::Memo:
-    case FieldType::Date:
-    case FieldType::DateTime: return QMetaType::QString;
-    case FieldType::Integer:
-    case FieldType::LargeInt: return QMetaType::LongLong;
-    case FieldType::Boolean: return QMetaType::Bool;
-    case FieldType::Currency: return qMetaTypeId<Currency>();
-    case FieldType::Float: return QMetaType::Double;
-    case FieldType::Blob: return QMetaType::QByteArray;
-    }
-    return QMetaType::UnknownType;
-}
 
 bool isTextType(FieldType t)
 {
@@ -89,9 +66,9 @@ QString describe(const QVariant& v) { return v.isValid() ? v.toString() : QStrin
 
 // ---------------------------------------------------------------- Field
 
-const QVariant& Field::cell() const
+QVariant Field::cell() const
 {
-    if (!m_ds || m_col < 0 || m_col >= m_ds->FieldCount()) return nullCell();
+    if (!m_ds || m_col < 0 || m_col >= m_ds->FieldCount()) return QVariant();
     return m_row >= 0 ? m_ds->storedCell(m_row, m_col) : m_ds->currentCell(m_col);
 }
 
@@ -100,7 +77,12 @@ FieldType Field::DataType() const { return m_ds && m_col < m_ds->FieldCount() ? 
 int Field::Size() const { return m_ds && m_col < m_ds->FieldCount() ? m_ds->m_data.fields[m_col].size : 0; }
 
 QVariant Field::Value() const { return cell(); }
-bool Field::IsNull() const { return !cell().isValid(); }
+bool Field::IsNull() const
+{
+    if (!m_ds || m_col < 0 || m_col >= m_ds->FieldCount()) return true;
+    if (m_row >= 0) return m_ds->m_data.isNull(m_row, m_col);
+    return !cell().isValid();
+}
 
 QString Field::AsString() const
 {
@@ -250,7 +232,7 @@ Field RecordRef::FindField(const QString& name) const
     return c < 0 ? Field() : Field(m_ds, c, m_row);
 }
 
-const QVariant& RecordRef::value(int col) const { return m_ds->storedCell(m_row, col); }
+QVariant RecordRef::value(int col) const { return m_ds->storedCell(m_row, col); }
 
 // ---------------------------------------------------------------- ClientDataSet
 
@@ -260,25 +242,32 @@ ClientDataSet::ClientDataSet(const QString& name, QObject* parent) : QObject(par
 
 ClientDataSet::~ClientDataSet() = default;
 
-const QVariant& ClientDataSet::storedCell(int storageRow, int col) const
+QVariant ClientDataSet::storedCell(int storageRow, int col) const
 {
-    if (storageRow < 0 || storageRow >= m_data.rowCount() || col < 0 || col >= FieldCount()) return nullCell();
+    if (storageRow < 0 || storageRow >= m_data.rowCount() || col < 0 || col >= FieldCount()) return QVariant();
     return m_data.cell(storageRow, col);
 }
 
-const QVariant& ClientDataSet::currentCell(int col) const
+QVariant ClientDataSet::currentCell(int col) const
 {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return col < m_buffer.size() ? m_buffer[col] : nullCell();
-    if (m_cur < 0) return nullCell();
+        return col < m_buffer.size() ? m_buffer[col] : QVariant();
+    if (m_cur < 0) return QVariant();
     return storedCell(m_view[size_t(m_cur)], col);
 }
 
-const QVariant& ClientDataSet::cellAt(int viewRow, int col) const
+QVariant ClientDataSet::cellAt(int viewRow, int col) const
 {
-    if (viewRow < 0 || viewRow >= RecordCount()) return nullCell();
-    if (m_state == DataSetState::Edit && viewRow == m_cur) return col < m_buffer.size() ? m_buffer[col] : nullCell();
+    if (viewRow < 0 || viewRow >= RecordCount()) return QVariant();
+    if (m_state == DataSetState::Edit && viewRow == m_cur) return col < m_buffer.size() ? m_buffer[col] : QVariant();
     return storedCell(m_view[size_t(viewRow)], col);
+}
+
+bool ClientDataSet::isNullAt(int viewRow, int col) const
+{
+    if (viewRow < 0 || viewRow >= RecordCount() || col < 0 || col >= FieldCount()) return true;
+    if (m_state == DataSetState::Edit && viewRow == m_cur) return col >= m_buffer.size() || !m_buffer[col].isValid();
+    return m_data.isNull(m_view[size_t(viewRow)], col);
 }
 
 void ClientDataSet::fieldNotFound(const QString& name) const
@@ -368,23 +357,14 @@ void ClientDataSet::EmptyDataSet()
 
 void ClientDataSet::LoadFromPacket(const DataPacket& packet)
 {
-    const qsizetype nf = packet.fields.size();
-    const qsizetype ncells = packet.cells().size();
-    if ((nf == 0 && ncells != 0) || (nf != 0 && ncells % nf != 0))
-        throw Exception(QStringLiteral("%1: 数据包的行与字段不符").arg(objectName()));
-
-    DataPacket data = packet; // shared until a cell has to be converted
-    QList<int> expected(nf);
-    for (qsizetype c = 0; c < nf; ++c) expected[c] = expectedTypeId(packet.fields[c].type);
-    const QList<QVariant>& in = packet.cells();
-    for (qsizetype i = 0; i < ncells; ++i) {
-        const QVariant& v = in[i];
-        const qsizetype c = i % nf;
-        if (!v.isValid() || v.metaType().id() == expected[c]) continue;
-        QVariant x = v;
-        if (!DataPacket::normalizeCell(packet.fields[c].type, x))
-            throw Exception(QStringLiteral("%1: 字段 %2 的值 '%3' 无效").arg(objectName(), packet.fields[c].name, describe(v)));
-        data.cells()[i] = x;
+    DataPacket data = packet; // shares the packet's columns
+    data.syncColumns();
+    if (data.hasLooseCells()) {
+        for (int c = 0; c < data.fieldCount(); ++c) {
+            const PacketColumn& col = data.column(c);
+            if (!col.hasLoose()) continue;
+            throw Exception(QStringLiteral("%1: 字段 %2 的值 '%3' 无效").arg(objectName(), data.fields[c].name, describe(col.loose().first())));
+        }
     }
 
     beginReset();
@@ -439,6 +419,7 @@ void ClientDataSet::CopyDataSet(const ClientDataSet& source)
         beginReset();
         m_defs = source.m_defs;
         m_data.fields = source.m_data.fields;
+        m_data.syncColumns();
         endReset();
     }
 }
@@ -553,7 +534,7 @@ void ClientDataSet::Edit()
     const int s = m_view[size_t(m_cur)];
     const int nf = FieldCount();
     m_buffer.resize(nf);
-    for (int c = 0; c < nf; ++c) m_buffer[c] = std::as_const(m_data).cell(s, c);
+    for (int c = 0; c < nf; ++c) m_buffer[c] = m_data.cell(s, c);
     m_modified = false;
     setState(DataSetState::Edit);
 }
@@ -582,7 +563,7 @@ bool ClientDataSet::passes(int storageRow) const
 int ClientDataSet::compareKeys(int a, int b) const
 {
     for (const int c : m_keyCols) {
-        const int r = compareCells(m_data.fields[c].type, m_data.cell(a, c), m_data.cell(b, c));
+        const int r = m_data.column(c).compare(a, b);
         if (r != 0) return m_activeDesc ? -r : r;
     }
     return 0;
@@ -608,9 +589,7 @@ void ClientDataSet::Post()
         const int rows = m_data.rowCount();
         int s = rows;
         if (!m_appending && m_keyCols.isEmpty() && m_cur >= 0) s = m_view[size_t(m_cur)];
-        QList<QVariant>& cells = m_data.cells();
-        cells.insert(qsizetype(s) * nf, nf, QVariant());
-        for (int c = 0; c < nf; ++c) cells[qsizetype(s) * nf + c] = m_buffer[c];
+        m_data.insertRow(s, m_buffer);
         if (s < rows)
             for (int& r : m_view)
                 if (r >= s) ++r;
@@ -635,7 +614,7 @@ void ClientDataSet::Post()
 
     const int s = m_view[size_t(m_cur)];
     const int nf = FieldCount();
-    for (int c = 0; c < nf; ++c) m_data.cell(s, c) = m_buffer[c];
+    for (int c = 0; c < nf; ++c) m_data.setCell(s, c, m_buffer[c]);
     m_buffer.clear();
     m_modified = false;
     setState(DataSetState::Browse);
@@ -685,10 +664,9 @@ void ClientDataSet::Delete()
 
     const int pos = m_cur;
     const int s = m_view[size_t(pos)];
-    const int nf = FieldCount();
     if (signalsOn()) emit rowsAboutToBeRemoved(pos, pos);
     m_view.erase(m_view.begin() + pos);
-    m_data.cells().remove(qsizetype(s) * nf, nf);
+    m_data.removeRow(s);
     for (int& r : m_view)
         if (r > s) --r;
     if (signalsOn()) emit rowsRemoved(pos, pos);
@@ -744,7 +722,7 @@ bool ClientDataSet::Locate(const QString& fieldNames, const QVariantList& values
         bool match = true;
         for (int i = 0; i < cols.size() && match; ++i) {
             const FieldType t = m_data.fields[cols[i]].type;
-            const QVariant& cell = std::as_const(m_data).cell(s, cols[i]);
+            const QVariant cell = m_data.cell(s, cols[i]);
             const QVariant& key = keys[i];
             const bool cellNull = !cell.isValid() || (isTextType(t) && as<QString>(cell).isEmpty());
             if (!key.isValid()) { match = cellNull; continue; }
@@ -904,9 +882,10 @@ int ClientDataSet::Count(const QString& field) const
 {
     const int c = FieldIndex(field);
     if (c < 0) fieldNotFound(field);
+    const PacketColumn& col = m_data.column(c);
     int n = 0;
     for (const int s : m_view)
-        if (m_data.cell(s, c).isValid()) ++n;
+        if (!col.isNull(s)) ++n;
     return n;
 }
 
@@ -914,24 +893,25 @@ QVariant ClientDataSet::Sum(const QString& field) const
 {
     const int c = FieldIndex(field);
     if (c < 0) fieldNotFound(field);
+    const PacketColumn& col = m_data.column(c);
     switch (m_data.fields[c].type) {
     case FieldType::Integer:
     case FieldType::LargeInt: {
         qint64 sum = 0;
         for (const int s : m_view)
-            if (const QVariant& v = m_data.cell(s, c); v.isValid()) sum += as<qint64>(v);
+            if (!col.isNull(s)) sum += col.integer(s);
         return QVariant(sum);
     }
     case FieldType::Currency: {
         Currency sum;
         for (const int s : m_view)
-            if (const QVariant& v = m_data.cell(s, c); v.isValid()) sum += as<Currency>(v);
+            if (!col.isNull(s)) sum += Currency::fromRaw(col.integer(s));
         return QVariant::fromValue(sum);
     }
     case FieldType::Float: {
         double sum = 0;
         for (const int s : m_view)
-            if (const QVariant& v = m_data.cell(s, c); v.isValid()) sum += as<double>(v);
+            if (!col.isNull(s)) sum += col.real(s);
         return QVariant(sum);
     }
     default: return QVariant();
@@ -952,26 +932,22 @@ QVariant ClientDataSet::Min(const QString& field) const
 {
     const int c = FieldIndex(field);
     if (c < 0) fieldNotFound(field);
-    const FieldType t = m_data.fields[c].type;
-    const QVariant* best = nullptr;
-    for (const int s : m_view) {
-        const QVariant& v = m_data.cell(s, c);
-        if (v.isValid() && (!best || compareCells(t, v, *best) < 0)) best = &v;
-    }
-    return best ? *best : QVariant();
+    const PacketColumn& col = m_data.column(c);
+    int best = -1;
+    for (const int s : m_view)
+        if (!col.isNull(s) && (best < 0 || col.compare(s, best) < 0)) best = s;
+    return best < 0 ? QVariant() : col.value(best);
 }
 
 QVariant ClientDataSet::Max(const QString& field) const
 {
     const int c = FieldIndex(field);
     if (c < 0) fieldNotFound(field);
-    const FieldType t = m_data.fields[c].type;
-    const QVariant* best = nullptr;
-    for (const int s : m_view) {
-        const QVariant& v = m_data.cell(s, c);
-        if (v.isValid() && (!best || compareCells(t, v, *best) > 0)) best = &v;
-    }
-    return best ? *best : QVariant();
+    const PacketColumn& col = m_data.column(c);
+    int best = -1;
+    for (const int s : m_view)
+        if (!col.isNull(s) && (best < 0 || col.compare(s, best) > 0)) best = s;
+    return best < 0 ? QVariant() : col.value(best);
 }
 
 // --- controls and the model

@@ -77,7 +77,7 @@ private:
     friend class ClientDataSet;
     friend class RecordRef;
     Field(const ClientDataSet* ds, int col, int storageRow) : m_ds(ds), m_col(col), m_row(storageRow) {}
-    const QVariant& cell() const;
+    QVariant cell() const;
 
     const ClientDataSet* m_ds = nullptr;
     int m_col = -1;
@@ -89,7 +89,7 @@ class RecordRef {
 public:
     Field FieldByName(const QString& name) const; // throws when absent
     Field FindField(const QString& name) const;   // invalid Field when absent
-    const QVariant& value(int col) const;         // by field index, fastest
+    QVariant value(int col) const;                // by field index, fastest
     int storageRow() const { return m_row; }
 
 private:
@@ -203,7 +203,9 @@ public:
 
     // --- for the item model ---
     // The cell at a view row as the grid shows it (the edit buffer on the current record while editing).
-    const QVariant& cellAt(int viewRow, int col) const;
+    QVariant cellAt(int viewRow, int col) const;
+    // Whether that cell is null, without building its value.
+    bool isNullAt(int viewRow, int col) const;
     // Writes one cell of a view row: makes it current, edits, sets and posts (cancels and rethrows on
     // a value that does not convert).
     void setCellAt(int viewRow, int col, const QVariant& value);
@@ -232,8 +234,8 @@ private:
         bool descending = false;
     };
 
-    const QVariant& storedCell(int storageRow, int col) const;
-    const QVariant& currentCell(int col) const;
+    QVariant storedCell(int storageRow, int col) const;
+    QVariant currentCell(int col) const;
     void setCurrentValue(int col, const QVariant& v);
     [[noreturn]] void fieldNotFound(const QString& name) const;
     void checkActive() const;
@@ -253,7 +255,7 @@ private:
     void endReset();
 
     QList<FieldDef> m_defs;
-    DataPacket m_data;             // fields and rows in storage order
+    DataPacket m_data;             // fields and rows in storage order, column by column
     std::vector<int> m_view;       // storage rows in view order
     int m_cur = -1;                // view position of the current record
     bool m_bof = true;

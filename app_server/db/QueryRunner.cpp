@@ -139,11 +139,10 @@ const ColumnDef* knownColumn(const QString& resultName, const QString& originTab
     return nullptr;
 }
 
-void finish(tp::DataPacket& p, QList<Column>& cols)
+void finish(tp::DataPacket& p, QList<Column>& cols, QList<QVariant>& cells)
 {
     for (const Column& c : cols) p.fields.append(fieldOf(c));
     const int n = int(cols.size());
-    QList<QVariant>& cells = p.cells();
     for (int c = 0; c < n; ++c) {
         if (cols[c].typedAsRead) continue;
         const tp::FieldType t = p.fields[c].type;
@@ -152,6 +151,7 @@ void finish(tp::DataPacket& p, QList<Column>& cols)
             if (v.isValid() && !tp::DataPacket::normalizeCell(t, v)) v = QVariant();
         }
     }
+    p.appendCells(cells);
 }
 
 tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList& binds)
@@ -174,7 +174,7 @@ tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList&
         if (!spelling.isEmpty()) c.name = spelling;
     }
     tp::DataPacket p;
-    QList<QVariant>& cells = p.cells();
+    QList<QVariant> cells;
     // known columns are stored in their field's type as they are read; the rest are typed at the end
     std::vector<int> known(size_t(n), -1);
     for (int i = 0; i < n; ++i) {
@@ -235,7 +235,7 @@ tp::DataPacket selectSqlite(Database& db, const QString& sql, const QStringList&
         }
     }
     if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
-    finish(p, cols);
+    finish(p, cols, cells);
     return p;
 }
 
@@ -304,6 +304,7 @@ tp::DataPacket selectPg(Database& db, const QString& sql, const QStringList& bin
     pgRun(db, QStringLiteral("declare %1 no scroll cursor for ").arg(cursor) + sql, binds);
     struct Close { Database& d; QString c; ~Close() { try { PgResult r = pgRun(d, QStringLiteral("close ") + c); } catch (...) {} } } close{db, cursor};
     tp::DataPacket p;
+    QList<QVariant> cells;
     QList<Column> cols;
     std::vector<Oid> types;
     qint64 bytes = 0;
@@ -333,7 +334,6 @@ tp::DataPacket selectPg(Database& db, const QString& sql, const QStringList& bin
             }
         }
         if (rows == 0) break;
-        QList<QVariant>& cells = p.cells();
         cells.reserve(cells.size() + qsizetype(rows) * n);
         for (int r = 0; r < rows; ++r) {
             checkSize(bytes += 16 * n);
@@ -379,7 +379,7 @@ tp::DataPacket selectPg(Database& db, const QString& sql, const QStringList& bin
         }
         if (rows < kBatch) break; // a short batch is the last
     }
-    finish(p, cols);
+    finish(p, cols, cells);
     return p;
 }
 

@@ -149,7 +149,7 @@ tp::DataPacket fetch(Database& db, const Sql& s, const std::vector<const char*>&
             if (const ColumnDef* cd = findAnyColumn(QStringView(name))) fromSchema(*cd, c);
     }
     tp::DataPacket p;
-    QList<QVariant>& cells = p.cells();
+    QList<QVariant> cells;
     while (q.next())
         for (int i = 0; i < n; ++i) cells.append(q.value(i));
     for (int i = 0; i < n; ++i)
@@ -158,13 +158,14 @@ tp::DataPacket fetch(Database& db, const Sql& s, const std::vector<const char*>&
         QVariant& v = cells[i];
         if (v.isValid() && !tp::DataPacket::normalizeCell(p.fields[int(i % n)].type, v)) v = QVariant();
     }
+    p.appendCells(cells);
     return p;
 }
 
 void appendRows(tp::DataPacket& to, const tp::DataPacket& from)
 {
     if (to.fields.isEmpty()) { to = from; return; }
-    to.cells().append(from.cells());
+    to.appendRows(from);
 }
 
 } // namespace srv::uncalled

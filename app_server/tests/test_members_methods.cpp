@@ -124,8 +124,8 @@ TEST_P(MemberMethods, ChangeKeepsBalancesBranchAndPasswordHash)
 
     // the change dialog sends stale balances, its own branch and the stored hash back
     tp::DataPacket change = memberPacket("M1", "张三丰", "0", 0, "0", "", "");
-    change.cell(0, change.indexOf("M_Pass")) = hash;
-    change.cell(0, change.indexOf("Chain_ID")) = QStringLiteral("02");
+    change.setCell(0, change.indexOf("M_Pass"), hash);
+    change.setCell(0, change.indexOf("Chain_ID"), QStringLiteral("02"));
     ASSERT_EQ(p.Update_hyxx(ts.account(), msg, tp::OleVariant(change), 1), 0) << msg.toStdString();
     tp::DataPacket m = ts.query("select M_Name, M_Money, M_Integral, Chain_ID, M_Pass from Member where M_ID='M1'");
     EXPECT_EQ(m.value(0, "M_Name").toString(), QString("张三丰"));

@@ -1,0 +1,91 @@
+#include "PacketStream.h"
+#include "Exception.h"
+#include "Wire.h"
+
+namespace tp {
+
+PacketStream::PacketStream(int columns, qint64 limit, QString overLimit)
+    : m_columns(columns), m_limit(limit), m_overLimit(std::move(overLimit))
+{
+}
+
+void PacketStream::beginRow() { m_w.startArray(quint64(m_columns)); }
+void PacketStream::null() { m_w.null(); }
+void PacketStream::integer(qint64 v) { m_w.integer(v); }
+void PacketStream::boolean(bool v) { m_w.boolean(v); }
+void PacketStream::real(double v) { m_w.real(v); }
+void PacketStream::decimal(Currency v) { m_w.decimal(v); }
+void PacketStream::bytes(const char* p, qsizetype n) { m_w.bytes(p, n); }
+
+void PacketStream::text(const char* utf8, qsizetype n)
+{
+    if (isValidUtf8(utf8, n)) {
+        m_w.text(utf8, n);
+        return;
+    }
+    const QByteArray fixed = QString::fromUtf8(utf8, n).toUtf8();
+    m_w.text(fixed.constData(), fixed.size());
+}
+
+void PacketStream::cell(FieldType type, const QVariant& value)
+{
+    QVariant v = value;
+    if (!v.isValid() || !DataPacket::normalizeCell(type, v) || !v.isValid()) { m_w.null(); return; }
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::DateTime: m_w.text(*static_cast<const QString*>(v.constData())); return;
+    case FieldType::Blob: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        m_w.bytes(b.constData(), b.size());
+        return;
+    }
+    case FieldType::Integer:
+    case FieldType::LargeInt: m_w.integer(*static_cast<const qlonglong*>(v.constData())); return;
+    case FieldType::Boolean: m_w.boolean(*static_cast<const bool*>(v.constData())); return;
+    case FieldType::Currency: m_w.decimal(*static_cast<const Currency*>(v.constData())); return;
+    case FieldType::Float: m_w.real(*static_cast<const double*>(v.constData())); return;
+    }
+}
+
+void PacketStream::endRow()
+{
+    ++m_rows;
+    // room is kept for the fields and the rest of the answer around the rows
+    if (m_w.size() + 1024 + 64 * qint64(m_columns) > m_limit) throw Exception(m_overLimit);
+}
+
+QByteArray PacketStream::finish(const QList<FieldDef>& fields, bool rewrite)
+{
+    m_w.finish();
+    QByteArray out;
+    {
+        cbor::Writer w(&out);
+        writePacketHead(w, fields);
+        w.startArray(quint64(m_rows));
+        w.raw(m_rowsBytes.constData(), m_rowsBytes.size());
+    }
+    m_rowsBytes = QByteArray();
+    m_w.rebase();
+    if (!rewrite) return out;
+    // decoding with the final fields brings every cell to its field's type
+    DataPacket p;
+    QString err;
+    if (!decodePacket(out, &p, &err)) throw Exception(err);
+    return encodePacket(p);
+}
+
+int PacketStream::utf16Length(const char* utf8, qsizetype n)
+{
+    if (!isValidUtf8(utf8, n)) return int(QString::fromUtf8(utf8, n).size());
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(utf8[i]);
+        if ((c & 0xC0) != 0x80) ++units;
+        if (c >= 0xF0) ++units;
+    }
+    return int(units);
+}
+
+} // namespace tp
