@@ -186,9 +186,9 @@ tp::DataPacket LocalDb::select(const QString& sql, const QVariantList& binds) co
     int rc;
     std::vector<int> maxLen(size_t(n), 0);
     std::vector<int> seen(size_t(n), 0); // bit 1 integer, 2 float, 4 text, 8 blob
+    QList<QVariant> cells; // stored once the fields have their types
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-        QList<QVariant> row;
-        row.reserve(n);
+        QList<QVariant>& row = cells;
         for (int i = 0; i < n; ++i) {
             QVariant v = cellOf(s.st, i);
             if (!typed[size_t(i)] && v.isValid()) {
@@ -198,7 +198,6 @@ tp::DataPacket LocalDb::select(const QString& sql, const QVariantList& binds) co
             }
             row.append(v);
         }
-        p.appendRow(row);
     }
     if (rc != SQLITE_DONE) throw tp::Exception(errorOf(m_db));
     // expressions take their type from their values, as the server types them
@@ -212,7 +211,6 @@ tp::DataPacket LocalDb::select(const QString& sql, const QVariantList& binds) co
         else if (s2 & 1) f.type = tp::FieldType::Integer;
         else { f.type = tp::FieldType::String; f.size = 1; }
     }
-    QList<QVariant>& cells = p.cells();
     for (int c = 0; c < n; ++c) {
         const tp::FieldType t = p.fields[c].type;
         for (qsizetype i = c; i < cells.size(); i += n) {
@@ -220,6 +218,7 @@ tp::DataPacket LocalDb::select(const QString& sql, const QVariantList& binds) co
             if (v.isValid() && !tp::DataPacket::normalizeCell(t, v)) v = QVariant();
         }
     }
+    p.appendCells(cells);
     return p;
 }
 

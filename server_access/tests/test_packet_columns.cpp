@@ -1,6 +1,6 @@
 // Packets kept column by column must travel and edit exactly as the row-by-row packets did: the
 // bytes are checked against a small row-by-row encoder written the way the wire format reads.
-#include "ClientDataSet.h"
+#include "server_access/ClientDataSet.h"
 #include "protocol/Wire.h"
 
 #include <gtest/gtest.h>
