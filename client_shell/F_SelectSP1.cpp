@@ -179,7 +179,7 @@ void TF_SelectSP1::Select_Spxx(tp::ClientDataSet& ds)
         l.bz = dlg.AdvEdit5->text();
         l.dzl = 1;
         l.dj = dlg.AdvEdit2->value();
-        if (dlg.unitsShown() && !dlg.ClientDataSet1->ToPacket().cells().isEmpty()) {
+        if (dlg.unitsShown() && dlg.ClientDataSet1->ToPacket().rowCount() > 0) {
             for (const TF_Temp_SL2::Unit& u : dlg.tickedUnits()) {
                 Line ul = l;
                 ul.ys = u.ys;
