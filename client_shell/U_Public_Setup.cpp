@@ -182,18 +182,18 @@ void Load_SetupRow(tp::ClientDataSet& ds)
 void SetReportName()
 {
     if (Setup_JhdPrint == 0) {
-        CgjhReportName = QStringLiteral("rkd.rmf");
-        CgthReportName = QStringLiteral("thd.rmf");
+        CgjhReportName = QStringLiteral("rkd.tpr");
+        CgthReportName = QStringLiteral("thd.tpr");
     } else if (Setup_JhdPrint == 1) {
-        CgjhReportName = QStringLiteral("rkd_wch.rmf");
-        CgthReportName = QStringLiteral("thd_wch.rmf");
+        CgjhReportName = QStringLiteral("rkd_wch.tpr");
+        CgthReportName = QStringLiteral("thd_wch.tpr");
     }
     if (Setup_XsdPrint == 0) {
-        PfxsReportName = QStringLiteral("xsd.rmf");
-        XsthReportName = QStringLiteral("xsthd.rmf");
+        PfxsReportName = QStringLiteral("xsd.tpr");
+        XsthReportName = QStringLiteral("xsthd.tpr");
     } else if (Setup_XsdPrint == 1) {
-        PfxsReportName = QStringLiteral("xsd_wch.rmf");
-        XsthReportName = QStringLiteral("xsthd_wch.rmf");
+        PfxsReportName = QStringLiteral("xsd_wch.tpr");
+        XsthReportName = QStringLiteral("xsthd_wch.tpr");
     }
 }
 

@@ -11,6 +11,7 @@ PKGS=(
   postgresql postgresql-client
   fonts-noto-cjk qt6-translations-l10n libxlsxwriter-dev xvfb xauth
   libzip-dev libfreexl-dev libpcsclite-dev pcscd vsmartcard-vpcd
+  libzint-dev libcups2-dev cups-ipp-utils zbar-tools poppler-utils dbus fonts-dejavu-core
 )
 
 missing=()

@@ -83,10 +83,10 @@ TEST_F(Settings, OptionsLoadOneByOneAndAMissingColumnGivesItsDefault)
     EXPECT_EQ(U_Public::Tm_lx, 2);
     EXPECT_EQ(U_Public::SPidws, 5);
     EXPECT_TRUE(U_Public::MemberID);
-    EXPECT_EQ(U_Public::CgjhReportName, QStringLiteral("rkd_wch.rmf"));
-    EXPECT_EQ(U_Public::CgthReportName, QStringLiteral("thd_wch.rmf"));
-    EXPECT_EQ(U_Public::PfxsReportName, QStringLiteral("xsd.rmf"));
-    EXPECT_EQ(U_Public::XsthReportName, QStringLiteral("xsthd.rmf"));
+    EXPECT_EQ(U_Public::CgjhReportName, QStringLiteral("rkd_wch.tpr"));
+    EXPECT_EQ(U_Public::CgthReportName, QStringLiteral("thd_wch.tpr"));
+    EXPECT_EQ(U_Public::PfxsReportName, QStringLiteral("xsd.tpr"));
+    EXPECT_EQ(U_Public::XsthReportName, QStringLiteral("xsthd.tpr"));
 
     // the card settings follow the server; the key without a column stays as it was
     const tp::IniFile ini = U_Public::Sys_SetupIni();
@@ -103,10 +103,10 @@ TEST_F(Settings, ReportNamesFollowTheTwoPrintOptions)
         int jhd, xsd;
         const char *rk, *th, *xs, *xsth;
     };
-    const Case cases[] = {{0, 0, "rkd.rmf", "thd.rmf", "xsd.rmf", "xsthd.rmf"},
-                          {1, 0, "rkd_wch.rmf", "thd_wch.rmf", "xsd.rmf", "xsthd.rmf"},
-                          {0, 1, "rkd.rmf", "thd.rmf", "xsd_wch.rmf", "xsthd_wch.rmf"},
-                          {2, 5, "rkd.rmf", "thd.rmf", "xsd_wch.rmf", "xsthd_wch.rmf"}}; // others keep the pair
+    const Case cases[] = {{0, 0, "rkd.tpr", "thd.tpr", "xsd.tpr", "xsthd.tpr"},
+                          {1, 0, "rkd_wch.tpr", "thd_wch.tpr", "xsd.tpr", "xsthd.tpr"},
+                          {0, 1, "rkd.tpr", "thd.tpr", "xsd_wch.tpr", "xsthd_wch.tpr"},
+                          {2, 5, "rkd.tpr", "thd.tpr", "xsd_wch.tpr", "xsthd_wch.tpr"}}; // others keep the pair
     for (const Case& c : cases) {
         U_Public::Setup_JhdPrint = c.jhd;
         U_Public::Setup_XsdPrint = c.xsd;

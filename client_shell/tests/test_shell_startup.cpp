@@ -117,7 +117,7 @@ TEST_F(Startup, RunsTheStepsInOrderAndEndsWithTheLogin)
     EXPECT_EQ(script.seen, QStringList({QStringLiteral("TF_Login")})); // one account set: no chooser
     EXPECT_TRUE(exits().isEmpty());
     EXPECT_EQ(accountAtLogin, ts->account());
-    EXPECT_EQ(reportAtLogin, QStringLiteral("rkd.rmf"));
+    EXPECT_EQ(reportAtLogin, QStringLiteral("rkd.tpr"));
     EXPECT_EQ(treeAtLogin, QStringLiteral("所有类型"));
     EXPECT_EQ(form->RzTreeView2->topLevelItem(0)->text(0), QStringLiteral("所有客户"));
     EXPECT_EQ(form->RzTreeView3->topLevelItem(0)->text(0), QStringLiteral("所有供货商"));
@@ -295,7 +295,7 @@ TEST_F(Startup, ChangingTheAccountSetReloadsAndAsksForANewLoginWhileDockedFormsS
     first.then(login(QStringLiteral("admin"), QString()));
     form->FormCreate();
     ASSERT_EQ(U_Public::U_Name, QStringLiteral("admin"));
-    EXPECT_EQ(U_Public::CgjhReportName, QStringLiteral("rkd.rmf"));
+    EXPECT_EQ(U_Public::CgjhReportName, QStringLiteral("rkd.tpr"));
     form->show();
 
     FormRegistry::Register(QStringLiteral("TF_Dummy"), QStringLiteral("测试"), FormRegistry::docked<TF_Dummy>(QStringLiteral("F_Dummy")));
@@ -339,8 +339,8 @@ TEST_F(Startup, ChangingTheAccountSetReloadsAndAsksForANewLoginWhileDockedFormsS
     EXPECT_TRUE(listed.contains(QStringLiteral("wangwu"))); // the operators of the new account set
     EXPECT_EQ(U_Public::U_Name, QStringLiteral("wangwu"));
     EXPECT_EQ(form->RzStatusPane1->text(), QStringLiteral("当前操作员：wangwu"));
-    EXPECT_EQ(U_Public::CgjhReportName, QStringLiteral("rkd_wch.rmf"));
-    EXPECT_EQ(U_Public::PfxsReportName, QStringLiteral("xsd_wch.rmf"));
+    EXPECT_EQ(U_Public::CgjhReportName, QStringLiteral("rkd_wch.tpr"));
+    EXPECT_EQ(U_Public::PfxsReportName, QStringLiteral("xsd_wch.tpr"));
     EXPECT_EQ(form->AdvPageControl1->count(), 2); // the docked form is still open
     EXPECT_TRUE(U_Public::FindForm(QStringLiteral("F_Dummy")));
     EXPECT_TRUE(exits().isEmpty());

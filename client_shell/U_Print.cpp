@@ -1,0 +1,673 @@
+#include "client_shell/U_Print.h"
+
+#include "client_shell/RawPrint.h"
+#include "client_shell/ReportPreview.h"
+#include "client_shell/U_Public_Helpers.h"
+#include "client_shell/U_Public_Money.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QDateTime>
+
+namespace U_Print {
+
+using tp::ClientDataSet;
+using tp::Currency;
+using tp::report::ReportData;
+using tp::report::RowTable;
+
+namespace {
+
+const QString ReportFolder = QStringLiteral("report");
+
+Currency absC(Currency c) { return c.raw() < 0 ? -c : c; }
+
+QString str(const ClientDataSet& ds, const char* field)
+{
+    const tp::Field f = ds.FindField(QString::fromLatin1(field));
+    return f ? f.AsString() : QString();
+}
+Currency money(const ClientDataSet& ds, const char* field)
+{
+    const tp::Field f = ds.FindField(QString::fromLatin1(field));
+    return f ? f.AsCurrency() : Currency();
+}
+
+// The company variables and the lines, as every document print starts.
+ReportData documentData(ClientDataSet* lines)
+{
+    ReportData d;
+    U_Public::LoadReport([&](const QString& n, const QString& v) { d.variables.insert(n, v); });
+    if (lines) d.sources.insert(QStringLiteral("lines"), RowTable::fromDataSet(*lines));
+    d.logo = U_Public::C_Jpg;
+    return d;
+}
+
+void partyBlock(ReportData& d, const QString& who, const QString& name, const QString& lxr, const QString& lxdh,
+                const QString& lxdz, const QString& djrq, const QString& djid)
+{
+    d.variables.insert(who, name);
+    d.variables.insert(QStringLiteral("联系人"), lxr);
+    d.variables.insert(QStringLiteral("联系电话"), lxdh);
+    d.variables.insert(QStringLiteral("联系地址"), lxdz);
+    d.variables.insert(QStringLiteral("日期"), djrq);
+    d.variables.insert(QStringLiteral("单号"), djid);
+}
+
+struct TradeNames {
+    const char* ware;
+    const char* due;
+    const char* paid;
+};
+
+void tradeSales(const TPrintck& r, ClientDataSet& lines, bool show, const QString& file, TradeNames n)
+{
+    ReportData d = documentData(&lines);
+    partyBlock(d, QStringLiteral("客户"), r.khmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
+    auto& v = d.variables;
+    v.insert(QString::fromUtf8(n.ware), r.ckmc);
+    v.insert(QStringLiteral("经办人"), r.jbr);
+    v.insert(QString::fromUtf8(n.due), GeneralText(r.yfje));
+    v.insert(QString::fromUtf8(n.paid), GeneralText(r.sfje));
+    v.insert(QStringLiteral("优惠金额"), GeneralText(r.yhje));
+    v.insert(QStringLiteral("欠款金额"), GeneralText(r.qkje));
+    v.insert(QStringLiteral("预付款扣除"), GeneralText(r.yfk));
+    v.insert(QStringLiteral("发票号"), r.fph);
+    v.insert(QStringLiteral("客户欠款"), r.khqk);
+    v.insert(QStringLiteral("备注"), r.bz);
+    v.insert(QStringLiteral("结算方式"), r.fkfs);
+    v.insert(QStringLiteral("操作员"), r.czy);
+    tp::report::run(ReportFolder, file, d, show);
+}
+
+void tradePurchase(const TPrintrk& r, ClientDataSet& lines, bool show, const QString& file, TradeNames n)
+{
+    ReportData d = documentData(&lines);
+    partyBlock(d, QStringLiteral("供货商"), r.ghsmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
+    auto& v = d.variables;
+    v.insert(QString::fromUtf8(n.ware), r.ckmc);
+    v.insert(QStringLiteral("经办人"), r.jbr);
+    v.insert(QString::fromUtf8(n.due), GeneralText(r.yfje));
+    v.insert(QString::fromUtf8(n.paid), GeneralText(r.sfje));
+    v.insert(QStringLiteral("优惠金额"), GeneralText(r.yhje));
+    v.insert(QStringLiteral("欠款金额"), GeneralText(r.qkje));
+    v.insert(QStringLiteral("预付款扣除"), GeneralText(r.yfk));
+    v.insert(QStringLiteral("发票号"), r.fph);
+    v.insert(QStringLiteral("供货商欠款"), r.ghsqk);
+    v.insert(QStringLiteral("备注"), r.bz);
+    v.insert(QStringLiteral("结算方式"), r.fkfs);
+    v.insert(QStringLiteral("操作员"), r.czy);
+    tp::report::run(ReportFolder, file, d, show);
+}
+
+void stockDocument(const TPrint_Kcbs_by& r, ClientDataSet& lines, bool show, const QString& file, const QString& ware)
+{
+    ReportData d = documentData(&lines);
+    d.variables.insert(QStringLiteral("日期"), r.rq);
+    d.variables.insert(QStringLiteral("单号"), r.djid);
+    d.variables.insert(ware, r.ckmc);
+    d.variables.insert(QStringLiteral("经办人"), r.ygmc);
+    d.variables.insert(QStringLiteral("操作员"), r.u_name);
+    tp::report::run(ReportFolder, file, d, show);
+}
+
+// The "0.00" amount of the vouchers.
+QString fixed2(Currency c) { return c.rounded(2).toString(2); }
+
+} // namespace
+
+QString GeneralText(Currency x)
+{
+    QString s = x.toString(4);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString BalanceText(Currency balance, const QString& owedPrefix, const QString& prepaidPrefix)
+{
+    if (balance.raw() < 0) return prepaidPrefix + fixed2(-balance);
+    return owedPrefix + fixed2(balance);
+}
+
+// ---------------------------------------------------------------- document prints
+
+void Print_Cgjh(TPrintrk r, ClientDataSet& lines, bool Show_Print)
+{
+    tradePurchase(r, lines, Show_Print, U_Public::CgjhReportName, {"收货仓库", "应付金额", "实付金额"});
+}
+
+void Print_Cgth(TPrintrk r, ClientDataSet& lines, bool Show_Print)
+{
+    tradePurchase(r, lines, Show_Print, U_Public::CgthReportName, {"收货仓库", "应收金额", "实收金额"});
+}
+
+void Print_Xsck(TPrintck r, ClientDataSet& lines, bool Show_Print)
+{
+    tradeSales(r, lines, Show_Print, U_Public::PfxsReportName, {"出货仓库", "应收金额", "实收金额"});
+}
+
+void Print_Xsth(TPrintck r, ClientDataSet& lines, bool Show_Print)
+{
+    tradeSales(r, lines, Show_Print, U_Public::XsthReportName, {"收货仓库", "应付金额", "实付金额"});
+}
+
+void Print_Khjh(TPrintck r, ClientDataSet& lines, bool Show_Print)
+{
+    tradeSales(r, lines, Show_Print, QStringLiteral("khjh.tpr"), {"借出仓库", "应收金额", "实收金额"});
+}
+
+void Print_Xsdd(TPrintck r, ClientDataSet& lines, bool Show_Print)
+{
+    ReportData d = documentData(&lines);
+    partyBlock(d, QStringLiteral("客户"), r.khmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
+    auto& v = d.variables;
+    v.insert(QStringLiteral("出货仓库"), r.ckmc);
+    v.insert(QStringLiteral("经办人"), r.jbr);
+    v.insert(QStringLiteral("订货金额"), GeneralText(r.dhje));
+    v.insert(QStringLiteral("预付订金"), GeneralText(r.ydje));
+    v.insert(QStringLiteral("客户欠款"), r.khqk);
+    v.insert(QStringLiteral("备注"), r.bz);
+    v.insert(QStringLiteral("结算方式"), r.fkfs);
+    v.insert(QStringLiteral("操作员"), r.czy);
+    tp::report::run(ReportFolder, QStringLiteral("xsdd.tpr"), d, Show_Print);
+}
+
+void Print_Cgdd(TPrintrk r, ClientDataSet& lines, bool Show_Print)
+{
+    ReportData d = documentData(&lines);
+    partyBlock(d, QStringLiteral("供货商"), r.ghsmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
+    auto& v = d.variables;
+    v.insert(QStringLiteral("收货仓库"), r.ckmc);
+    v.insert(QStringLiteral("经办人"), r.jbr);
+    v.insert(QStringLiteral("订货金额"), GeneralText(r.dhje));
+    v.insert(QStringLiteral("预付订金"), GeneralText(r.ydje));
+    v.insert(QStringLiteral("供货商欠款"), r.ghsqk);
+    v.insert(QStringLiteral("备注"), r.bz);
+    v.insert(QStringLiteral("结算方式"), r.fkfs);
+    v.insert(QStringLiteral("操作员"), r.czy);
+    tp::report::run(ReportFolder, QStringLiteral("cgdd.tpr"), d, Show_Print);
+}
+
+void Print_Xshh(TPrintck r, ClientDataSet& returned, ClientDataSet& issued, bool Show_Print)
+{
+    ReportData d = documentData(&returned);
+    d.sources.insert(QStringLiteral("issued"), RowTable::fromDataSet(issued));
+    partyBlock(d, QStringLiteral("客户"), r.khmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
+    auto& v = d.variables;
+    v.insert(QStringLiteral("退回仓库"), r.ckmc_t);
+    v.insert(QStringLiteral("换出仓库"), r.ckmc_s);
+    v.insert(QStringLiteral("经办人"), r.jbr);
+    v.insert(QStringLiteral("退回总额"), GeneralText(r.hh_tje));
+    v.insert(QStringLiteral("换出总额"), GeneralText(r.hh_sje));
+    // the caption travels inside the value: the shop may be the one paying back
+    const bool refund = r.hhfkzt != 0;
+    v.insert(QStringLiteral("应收金额"), (refund ? QStringLiteral("应退金额：") : QStringLiteral("应收金额：")) + GeneralText(r.yfje));
+    v.insert(QStringLiteral("实收金额"), (refund ? QStringLiteral("实退金额：") : QStringLiteral("实收金额：")) + GeneralText(r.sfje));
+    v.insert(QStringLiteral("优惠金额"), GeneralText(r.yhje));
+    v.insert(QStringLiteral("欠款金额"), GeneralText(r.qkje));
+    v.insert(QStringLiteral("预付款扣除"), GeneralText(r.yfk));
+    v.insert(QStringLiteral("发票号"), r.fph);
+    v.insert(QStringLiteral("客户欠款"), r.khqk);
+    v.insert(QStringLiteral("备注"), r.bz);
+    v.insert(QStringLiteral("结算方式"), r.fkfs);
+    v.insert(QStringLiteral("操作员"), r.czy);
+    tp::report::run(ReportFolder, QStringLiteral("xshhd.tpr"), d, Show_Print);
+}
+
+void Print_Kcbs(TPrint_Kcbs_by r, ClientDataSet& lines, bool Show_Print)
+{
+    stockDocument(r, lines, Show_Print, QStringLiteral("bsd.tpr"), QStringLiteral("报损仓库"));
+}
+
+void Print_Kcby(TPrint_Kcbs_by r, ClientDataSet& lines, bool Show_Print)
+{
+    stockDocument(r, lines, Show_Print, QStringLiteral("byd.tpr"), QStringLiteral("报溢仓库"));
+}
+
+void Print_Kcdb(TPrint_Kcdb r, ClientDataSet& lines, bool Show_Print)
+{
+    ReportData d = documentData(&lines);
+    d.variables.insert(QStringLiteral("日期"), r.rq);
+    d.variables.insert(QStringLiteral("单号"), r.djid);
+    d.variables.insert(QStringLiteral("发货仓库"), r.ckmc1);
+    d.variables.insert(QStringLiteral("收货仓库"), r.ckmc2);
+    d.variables.insert(QStringLiteral("经办人"), r.ygmc);
+    d.variables.insert(QStringLiteral("操作员"), r.u_name);
+    tp::report::run(ReportFolder, QStringLiteral("dbd.tpr"), d, Show_Print);
+}
+
+void Print_Khskd(TPrint_Khskd r)
+{
+    ReportData d;
+    auto& v = d.variables;
+    v.insert(QStringLiteral("收款单位"), U_Public::C_Name);
+    v.insert(QStringLiteral("附加内容"), r.bz);
+    v.insert(QStringLiteral("金额大写"), U_Public::UpperMoney(r.Skje));
+    v.insert(QStringLiteral("金额小写"), QStringLiteral("￥") + fixed2(r.Skje));
+    v.insert(QStringLiteral("付款单位"), r.khmc);
+    v.insert(QStringLiteral("经办人"), r.ygmc);
+    v.insert(QStringLiteral("结算方式"), r.fkfs);
+    v.insert(QStringLiteral("操作员"), r.u_name);
+    v.insert(QStringLiteral("收款日期"), r.rq);
+    d.logo = U_Public::C_Jpg;
+    tp::report::run(ReportFolder, QStringLiteral("skd.tpr"), d, true);
+}
+
+void Print_Ghsfkd(TPrint_Ghsfkd r)
+{
+    ReportData d;
+    auto& v = d.variables;
+    v.insert(QStringLiteral("付款单位"), U_Public::C_Name);
+    v.insert(QStringLiteral("附加内容"), r.bz);
+    v.insert(QStringLiteral("金额大写"), U_Public::UpperMoney(r.fkje));
+    v.insert(QStringLiteral("金额小写"), QStringLiteral("￥") + fixed2(r.fkje));
+    v.insert(QStringLiteral("收款单位"), r.ghsmc);
+    v.insert(QStringLiteral("经办人"), r.ygmc);
+    v.insert(QStringLiteral("结算方式"), r.fkfs);
+    v.insert(QStringLiteral("操作员"), r.u_name);
+    v.insert(QStringLiteral("付款日期"), r.rq);
+    d.logo = U_Public::C_Jpg;
+    tp::report::run(ReportFolder, QStringLiteral("fkd.tpr"), d, true);
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+const QString LinesSelect = QStringLiteral(
+    "select StockChange.P_ID,P_Name,P_Type,P_Unit,P_Unit as T_P_Unit,P_Brand,T_P_Tm,dj,abs(sl) as sl,dzl,dj*dzl as zhj,"
+    " dj*abs(sl)*dzl as zje,ch,ys,pz,InvoiceNO,id,w_name,Personnel_Name,Date_Time,u_name,bz,P_Tm,P_pz,P_gn");
+const QString LinesFrom = QStringLiteral(" from StockChange,PartBasic where StockChange.P_ID=PartBasic.P_ID and id=");
+} // namespace
+
+QString Get_SQL(const QString& number)
+{
+    QString sql;
+    if (number.startsWith(QLatin1String("HH")))
+        // an exchange keeps the sign: returned units come back negative
+        sql = QStringLiteral("select StockChange.P_ID,P_Name,P_Type,P_Unit as T_P_Unit,P_Brand,T_P_Tm,dj,sl,dzl,dj*dzl as zhj,"
+                             " dj*abs(sl)*dzl as zje,ch,ys,pz,InvoiceNO,id,w_name,Personnel_Name,Date_Time,u_name,bz,P_Tm,P_pz,P_gn");
+    else
+        sql = LinesSelect;
+    sql += LinesFrom + U_Public::QuotedStr(number);
+    if (number.startsWith(QLatin1String("DB"))) sql += QStringLiteral(" and ztsm='调拔入库'");
+    return sql;
+}
+
+QString Get_SQL_JhXs(const QString& number, int layout)
+{
+    if (layout != 1) return LinesSelect + LinesFrom + U_Public::QuotedStr(number);
+    return QStringLiteral("select StockChange.P_ID,P_Name,P_Type,P_Unit,P_Unit as T_P_Unit,P_Brand,T_P_Tm,dj,sum(abs(sl)) as sl,dzl,"
+                          "dj*dzl as zhj,sum(dj*abs(sl)*dzl) as zje,InvoiceNO,id,w_name,Personnel_Name,Date_Time,u_name,bz,P_Tm,"
+                          "P_pz,P_gn from StockChange,PartBasic where StockChange.P_ID=PartBasic.P_ID and id=") +
+           U_Public::QuotedStr(number) +
+           QStringLiteral(" group by StockChange.P_ID,P_Name,P_Type,P_Unit,P_Unit,P_Brand,T_P_Tm,dj,dzl,"
+                          " InvoiceNO,id,w_name,Personnel_Name,Date_Time,u_name,bz,P_Tm,P_pz,P_gn");
+}
+
+QString Get_SQL_DD(const QString& number)
+{
+    return QStringLiteral("select TempSheet.P_ID,P_Name,P_Type,T_P_Unit,P_Brand,T_P_Tm,dj,sl,dj*sl as zje,ch,ys,pz,bz,P_Tm"
+                          " from TempSheet,PartBasic where TempSheet.P_ID=PartBasic.P_ID and id=") +
+           U_Public::QuotedStr(number);
+}
+
+// ---------------------------------------------------------------- reprints
+
+namespace {
+
+// Runs the query; false when it failed (its message is shown) or, after a message naming the
+// number, when it found nothing: an empty document with zero amounts would look like a real one.
+bool load(const QString& sql, ClientDataSet& ds, const QString& number)
+{
+    if (!U_Public::Select_SQL(sql, ds)) return false;
+    if (ds.IsEmpty()) {
+        tp::Msg::Warning(QStringLiteral("没有找到单据 %1，未打印。").arg(number));
+        return false;
+    }
+    ds.First();
+    return true;
+}
+
+bool salesHeader(const QString& number, ClientDataSet& ds, TPrintck& r)
+{
+    const QString sql = QStringLiteral(
+                            " select id,Date_Time,PJ_CK.C_id,PJ_CK.C_Name,W_Name,InvoiceNO,YS_je, SS_je,YH_je,yfk_je,"
+                            "YS_je-SS_je-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz, C_Linkman,C_Tel,C_Address,U_Name,"
+                            "C_Money,ck_jrrq from PJ_CK left join CustomerBasic on PJ_CK.C_id=CustomerBasic.C_id where id=") +
+                        U_Public::QuotedStr(number);
+    if (!load(sql, ds, number)) return false;
+    r.khid = str(ds, "C_id");
+    r.khmc = str(ds, "C_Name");
+    r.lxr = str(ds, "C_Linkman");
+    r.lxdh = str(ds, "C_Tel");
+    r.lxdz = str(ds, "C_Address");
+    r.djrq = str(ds, "Date_Time");
+    r.djid = number;
+    r.ckmc = str(ds, "W_Name");
+    r.jbr = str(ds, "Personnel_Name");
+    r.yfk = money(ds, "yfk_je");
+    r.khqk = BalanceText(money(ds, "C_Money"), QStringLiteral("客户欠款："), QStringLiteral("客户预付："));
+    r.fkfs = str(ds, "Settlement");
+    r.jrrq = str(ds, "ck_jrrq");
+    r.bz = str(ds, "bz");
+    r.czy = str(ds, "U_Name");
+    r.yfje = absC(money(ds, "YS_je"));
+    r.sfje = absC(money(ds, "SS_je"));
+    r.yhje = absC(money(ds, "YH_je"));
+    r.qkje = absC(money(ds, "qk"));
+    r.fph = str(ds, "InvoiceNO");
+    return true;
+}
+
+bool purchaseHeader(const QString& number, ClientDataSet& ds, TPrintrk& r, bool absolute)
+{
+    const QString sql =
+        QStringLiteral(" select id,Date_Time,PJ_RK.Provide_id,PJ_RK.Provide_Name,W_Name,InvoiceNO,YF_je,Provide_Address,"
+                       " SF_je,YH_je,yfk_je,YF_je-SF_je-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz, Provide_Linkman,"
+                       "Provide_Tel,u_name,Provide_Money,rk_jrrq from ProvideBasic,PJ_RK where "
+                       "PJ_RK.Provide_id=ProvideBasic.Provide_id and id=") +
+        U_Public::QuotedStr(number);
+    if (!load(sql, ds, number)) return false;
+    r.ghsid = str(ds, "Provide_id");
+    r.ghsmc = str(ds, "Provide_Name");
+    r.lxr = str(ds, "Provide_Linkman");
+    r.lxdh = str(ds, "Provide_Tel");
+    r.lxdz = str(ds, "Provide_Address");
+    r.djrq = str(ds, "Date_Time");
+    r.djid = number;
+    r.ckmc = str(ds, "W_Name");
+    r.jbr = str(ds, "Personnel_Name");
+    r.yfk = money(ds, "yfk_je");
+    r.ghsqk = BalanceText(money(ds, "Provide_Money"), QStringLiteral("我方欠款："), QStringLiteral("我方预付："));
+    r.fkfs = str(ds, "Settlement");
+    r.jrrq = str(ds, "rk_jrrq");
+    r.bz = str(ds, "bz");
+    r.czy = str(ds, "u_name");
+    r.fph = str(ds, "InvoiceNO");
+    auto amount = [&](const char* f) { return absolute ? absC(money(ds, f)) : money(ds, f); };
+    r.yfje = amount("YF_je");
+    r.sfje = amount("SF_je");
+    r.yhje = amount("YH_je");
+    r.qkje = amount("qk");
+    return true;
+}
+
+// Loss, gain and transfer: the header comes from the first line row.
+bool stockLines(const QString& number, ClientDataSet& ds, TPrint_Kcbs_by& r)
+{
+    if (!load(Get_SQL(number), ds, number)) return false;
+    r.bz = str(ds, "InvoiceNO");
+    r.djid = str(ds, "id");
+    r.ckmc = str(ds, "w_name");
+    r.ygmc = str(ds, "Personnel_Name");
+    r.rq = str(ds, "Date_Time");
+    r.u_name = str(ds, "u_name");
+    return true;
+}
+
+} // namespace
+
+void Print_Cgjh_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    TPrintrk r;
+    if (!purchaseHeader(number, ds, r, false)) return;
+    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_JhdPrint), ds)) return;
+    Print_Cgjh(r, ds, Show_Print);
+}
+
+void Print_Cgth_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    TPrintrk r;
+    if (!purchaseHeader(number, ds, r, true)) return;
+    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_JhdPrint), ds)) return;
+    Print_Cgth(r, ds, Show_Print);
+}
+
+void Print_Xsck_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    TPrintck r;
+    if (!salesHeader(number, ds, r)) return;
+    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_XsdPrint), ds)) return;
+    Print_Xsck(r, ds, Show_Print);
+}
+
+void Print_Xsth_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    TPrintck r;
+    if (!salesHeader(number, ds, r)) return;
+    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_XsdPrint), ds)) return;
+    Print_Xsth(r, ds, Show_Print);
+}
+
+void Print_Khjh_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    const QString sql = QStringLiteral(" select DISTINCT C_id,c_name,C_Linkman,C_Tel,C_Address,Date_Time,W_Name,Personnel_Name,"
+                                       "InvoiceNO,jrrq,u_name from StockChange,CustomerBasic where  StockChange.dw_id = "
+                                       "CustomerBasic.c_id and id=") +
+                        U_Public::QuotedStr(number);
+    if (!load(sql, ds, number)) return;
+    TPrintck r;
+    r.khid = str(ds, "C_id");
+    r.khmc = str(ds, "c_name");
+    r.lxr = str(ds, "C_Linkman");
+    r.lxdh = str(ds, "C_Tel");
+    r.lxdz = str(ds, "C_Address");
+    r.djrq = str(ds, "Date_Time");
+    r.djid = number;
+    r.ckmc = str(ds, "W_Name");
+    r.jbr = str(ds, "Personnel_Name");
+    r.jrrq = str(ds, "jrrq");
+    r.bz = str(ds, "InvoiceNO");
+    r.czy = str(ds, "u_name");
+    if (!U_Public::Select_SQL(Get_SQL(number), ds)) return;
+    Print_Khjh(r, ds, Show_Print);
+}
+
+void Print_Kcbs_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    TPrint_Kcbs_by r;
+    if (!stockLines(number, ds, r)) return;
+    Print_Kcbs(r, ds, Show_Print);
+}
+
+void Print_Kcby_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    TPrint_Kcbs_by r;
+    if (!stockLines(number, ds, r)) return;
+    Print_Kcby(r, ds, Show_Print);
+}
+
+void Print_Kcdb_Cx(const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    TPrint_Kcbs_by s;
+    if (!stockLines(number, ds, s)) return;
+    TPrint_Kcdb r;
+    r.bz = s.bz;
+    r.djid = s.djid;
+    r.ckmc2 = s.ckmc; // the incoming rows carry the receiving warehouse
+    r.ygmc = s.ygmc;
+    r.rq = s.rq;
+    r.u_name = s.u_name;
+    {
+        ClientDataSet from;
+        if (!U_Public::Select_SQL(QStringLiteral("select DISTINCT W_Name from StockChange where id=") +
+                                      U_Public::QuotedStr(number) + QStringLiteral(" and ztsm='调拔出库'"),
+                                  from))
+            return;
+        if (!from.IsEmpty()) {
+            from.First();
+            r.ckmc1 = str(from, "W_Name");
+        }
+    }
+    Print_Kcdb(r, ds, Show_Print);
+}
+
+void Print_Khskd_Cx(const QString& number)
+{
+    ClientDataSet ds;
+    if (!load(QStringLiteral(" select bz,ss,c_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_CK where id=") +
+                  U_Public::QuotedStr(number),
+              ds, number))
+        return;
+    TPrint_Khskd r;
+    r.bz = str(ds, "bz");
+    r.Skje = money(ds, "ss");
+    r.khmc = str(ds, "c_Name");
+    r.ygmc = str(ds, "Personnel_Name");
+    r.fkfs = str(ds, "Settlement");
+    r.u_name = str(ds, "u_name");
+    r.rq = str(ds, "Date_Time");
+    Print_Khskd(r);
+}
+
+void Print_Ghsfkd_Cx(const QString& number)
+{
+    ClientDataSet ds;
+    if (!load(QStringLiteral(" select bz,sf,Provide_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_RK where id=") +
+                  U_Public::QuotedStr(number),
+              ds, number))
+        return;
+    TPrint_Ghsfkd r;
+    r.bz = str(ds, "bz");
+    r.fkje = money(ds, "sf");
+    r.ghsmc = str(ds, "Provide_Name");
+    r.ygmc = str(ds, "Personnel_Name");
+    r.fkfs = str(ds, "Settlement");
+    r.u_name = str(ds, "u_name");
+    r.rq = str(ds, "Date_Time");
+    Print_Ghsfkd(r);
+}
+
+void Print_Xsdd_Cx(TPrintck r, const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    if (!load(Get_SQL_DD(number), ds, number)) return;
+    Print_Xsdd(r, ds, Show_Print);
+}
+
+void Print_Cgdd_Cx(TPrintrk r, const QString& number, bool Show_Print)
+{
+    ClientDataSet ds;
+    if (!load(Get_SQL_DD(number), ds, number)) return;
+    Print_Cgdd(r, ds, Show_Print);
+}
+
+bool Print_ByKind(int zt, const QString& number)
+{
+    switch (zt) {
+    case 1:
+    case 2: Print_Cgjh_Cx(number, true); return true;
+    case 3: Print_Cgth_Cx(number, true); return true;
+    case 4: Print_Xsck_Cx(number, true); return true;
+    case 5: Print_Xsth_Cx(number, true); return true;
+    case 7:
+    case 8: Print_Kcdb_Cx(number, true); return true;
+    case 9: Print_Kcbs_Cx(number, true); return true;
+    case 10: Print_Kcby_Cx(number, true); return true;
+    default: return false;
+    }
+}
+
+bool Print_ByPrefix(const QString& number)
+{
+    const QString p = number.left(2);
+    if (p == QLatin1String("RK")) Print_Cgjh_Cx(number, true);
+    else if (p == QLatin1String("CT")) Print_Cgth_Cx(number, true);
+    else if (p == QLatin1String("CK")) Print_Xsck_Cx(number, true);
+    else if (p == QLatin1String("XT")) Print_Xsth_Cx(number, true);
+    else if (p == QLatin1String("BS")) Print_Kcbs_Cx(number, true);
+    else if (p == QLatin1String("BY")) Print_Kcby_Cx(number, true);
+    else return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- top-up receipt
+
+ReceiptSetup ReadReceiptSetup()
+{
+    const tp::IniFile ini = U_Public::SysSetupIni();
+    const QString s = QStringLiteral("F_Print_Setup");
+    ReceiptSetup r;
+    r.Print_Name = ini.ReadString(s, QStringLiteral("Print_Name"));
+    r.bt1 = ini.ReadString(s, QStringLiteral("bt1"));
+    r.bt2 = ini.ReadString(s, QStringLiteral("bt2"));
+    r.jz1 = ini.ReadString(s, QStringLiteral("jz1"));
+    r.jz2 = ini.ReadString(s, QStringLiteral("jz2"));
+    r.kh = ini.ReadInteger(s, QStringLiteral("kh"), 10);
+    r.qx = ini.ReadBool(s, QStringLiteral("qx"), false);
+    r.fs = ini.ReadInteger(s, QStringLiteral("fs"), 1);
+    return r;
+}
+
+QByteArray Hycz_Bytes(const TPrint_Hycz& r, const ReceiptSetup& s, const QString& printedAt)
+{
+    using tp::rawprint::toPrinterText;
+    static const QByteArray drawer("\x1B\x70\x00\x3C\x3F", 5);
+    static const QByteArray doubleSize("\x1B\x21\x30", 3);
+    static const QByteArray normalSize("\x1B\x21\x00", 3);
+    const QByteArray separator = QByteArray(32, '*') + '\n';
+    auto line = [](const QString& text) { return toPrinterText(text) + '\n'; };
+    auto amount = [](Currency c) { return GeneralText(c) + QStringLiteral("元"); };
+
+    QByteArray out;
+    if (s.qx) out += drawer;
+    for (int copy = 0; copy < s.fs; ++copy) {
+        if (!s.bt1.isEmpty()) {
+            out += doubleSize;
+            out += QByteArray(qMax(0, 8 - int(s.bt1.size()) / 2), ' ') + line(s.bt1);
+            out += normalSize;
+        }
+        if (!s.bt2.isEmpty()) out += QByteArray(qMax(0, 16 - int(s.bt2.size()) / 2), ' ') + line(s.bt2);
+        out += separator;
+        out += line(QStringLiteral("         会员充值"));
+        out += separator;
+        out += line(QStringLiteral("充值时间：") + r.rq);
+        out += line(QStringLiteral("会员编号：") + r.hykh);
+        out += line(QStringLiteral("会员名称：") + r.hymc);
+        out += line(QStringLiteral("卡内余额：") + amount(r.knje));
+        out += separator;
+        out += line(QStringLiteral("交费金额：") + amount(r.czje));
+        out += line(QStringLiteral("赠送金额：") + amount(r.yhje));
+        out += line(QStringLiteral("实际存入：") + amount(r.czje + r.yhje));
+        out += line(QStringLiteral("付款方式：") + r.fkfs);
+        out += separator;
+        out += line(QStringLiteral("操作员：") + r.czy);
+        out += line(QStringLiteral("打印时间：") + printedAt);
+        out += line(QStringLiteral("备注：") + r.bz);
+        out += separator;
+        out += line(s.jz1);
+        out += line(s.jz2);
+        if (s.kh > 0) out += QByteArray(s.kh, '\n');
+    }
+    return out;
+}
+
+void Print_hycz(TPrint_Hycz r)
+{
+    const ReceiptSetup s = ReadReceiptSetup();
+    if (s.Print_Name.isEmpty()) return;
+    const QByteArray bytes = Hycz_Bytes(r, s, U_Public::DateTimeToStr(QDateTime::currentDateTime()));
+    QString why;
+    tp::BusyCursor busy;
+    if (!tp::rawprint::send(s.Print_Name, QStringLiteral("POS_Print"), bytes, &why)) {
+        busy.restore();
+        tp::Msg::Warning(QStringLiteral("打印失败:打印机驱动出错"));
+    }
+}
+
+} // namespace U_Print
