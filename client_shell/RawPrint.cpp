@@ -33,7 +33,6 @@ bool sendToIpp(const QString& target, const QString& jobName, const QByteArray& 
 {
     QByteArray uri, resource;
     http_t* http = nullptr;
-    const char* format = CUPS_FORMAT_RAW;
     if (target.startsWith(QLatin1String("ipp://"), Qt::CaseInsensitive) ||
         target.startsWith(QLatin1String("ipps://"), Qt::CaseInsensitive)) {
         uri = target.toUtf8();
@@ -45,7 +44,6 @@ bool sendToIpp(const QString& target, const QString& jobName, const QByteArray& 
         resource = res;
         const http_encryption_t enc = qstrcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
         http = httpConnect2(host, port, nullptr, AF_UNSPEC, enc, 1, 10000, nullptr);
-        format = "application/octet-stream"; // a printer of its own knows no CUPS types
     } else {
         char buf[1024];
         httpAssembleURIf(HTTP_URI_CODING_ALL, buf, sizeof buf, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
@@ -60,9 +58,9 @@ bool sendToIpp(const QString& target, const QString& jobName, const QByteArray& 
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobName.toUtf8().constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
     bool ok = false;
-    if (cupsSendRequest(http, request, resource.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE &&
+    if (cupsSendRequest(http, request, resource.constData(), CUPS_LENGTH_VARIABLE) == HTTP_STATUS_CONTINUE &&
         cupsWriteRequestData(http, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE) {
         ipp_t* response = cupsGetResponse(http, resource.constData());
         ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
