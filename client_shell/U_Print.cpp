@@ -596,6 +596,57 @@ bool Print_ByPrefix(const QString& number)
     return true;
 }
 
+// ---------------------------------------------------------------- labels
+
+int Fill_TM_String(ClientDataSet& goods, int mode)
+{
+    auto& list = U_Public::TM_String;
+    list.clear();
+    if (mode < 0 || mode > 2 || !goods.Active()) return 0;
+    const int keep = goods.RecNo();
+    goods.DisableControls();
+    for (goods.First(); !goods.Eof(); goods.Next()) {
+        const int n = goods.FindField(QStringLiteral("TM_SL")) ? goods.FieldByName(QStringLiteral("TM_SL")).AsInteger() : 0;
+        if (n <= 0) continue;
+        const QString code = str(goods, "P_ID");
+        const QString barcode = str(goods, "P_Tm");
+        if (mode == 0 && barcode.isEmpty()) continue;
+        U_Public::TM_Record r;
+        r.spid = code;
+        r.spmc = str(goods, "P_Name");
+        r.tm = mode == 1 ? code : (mode == 2 && barcode.isEmpty() ? code : barcode);
+        r.xsdj = fixed2(money(goods, "P_RetailPrice"));
+        r.hydj = fixed2(money(goods, "P_Member_Price"));
+        r.dw = str(goods, "P_Unit");
+        r.gg = str(goods, "P_Type");
+        r.xh = str(goods, "P_Brand");
+        r.sccs = str(goods, "P_Address");
+        r.lx = str(goods, "NoteName");
+        r.p_pz = str(goods, "p_pz");
+        for (int i = 0; i < n; ++i) list.append(r);
+    }
+    if (keep > 0) goods.setRecNo(keep);
+    goods.EnableControls();
+    return int(list.size());
+}
+
+void Print_TM()
+{
+    RowTable t;
+    t.names = QStringList{"商品编号", "商品名称", "条码", "单价", "会员价", "单位", "规格", "型号", "产地", "类型", "基本配置"};
+    t.rows.reserve(U_Public::TM_String.size());
+    for (const U_Public::TM_Record& r : U_Public::TM_String)
+        t.rows.append({r.spid, r.spmc, r.tm, r.xsdj, r.hydj, r.dw, r.gg, r.xh, r.sccs, r.lx, r.p_pz});
+    ReportData d;
+    d.sources.insert(QStringLiteral("labels"), t);
+    const QString sheet = U_Public::SysSetupIni().ReadString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"));
+    if (sheet.isEmpty()) {
+        tp::Msg::Warning(QStringLiteral("还没有选择条码类型，请先在“条码设置”中选择。"));
+        return;
+    }
+    tp::report::run(QStringLiteral("BarCode"), sheet, d, true);
+}
+
 // ---------------------------------------------------------------- top-up receipt
 
 ReceiptSetup ReadReceiptSetup()

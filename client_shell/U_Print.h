@@ -66,6 +66,16 @@ QString GeneralText(tp::Currency x);
 // prefix for owed and the amount, both "0.00".
 QString BalanceText(tp::Currency balance, const QString& owedPrefix, const QString& prepaidPrefix);
 
+// ---- barcode labels ----
+// Rebuilds the label list U_Public::TM_String from the goods rows (fields P_ID, P_Name, P_Tm,
+// P_RetailPrice, P_Member_Price, P_Unit, P_Type, P_Brand, P_Address, NoteName, p_pz, TM_SL):
+// TM_SL equal labels per row, the barcode by mode (0 the goods barcode, rows without one get
+// none; 1 the goods code; 2 the barcode, else the code; other modes none). Answers the count.
+int Fill_TM_String(tp::ClientDataSet& goods, int mode);
+// Previews the label list through the workstation's label sheet ([TM_Report] AdvComboBox1 in the
+// folder "BarCode").
+void Print_TM();
+
 // ---- member top-up receipt ----
 // Builds the receipt as it goes to the printer, from the [F_Print_Setup] settings of
 // SysSetup.ini; printedAt is the "打印时间" text.

@@ -31,7 +31,7 @@ QString Yybb_Tel;
 std::array<QColor, 9> ys;
 QWidget* Adv_Ts = nullptr;
 
-std::array<TM_Record, 1001> TM_String;
+QList<TM_Record> TM_String;
 
 bool HasRight(int g, int n)
 {

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -57,8 +58,8 @@ extern QWidget* Adv_Ts;          // the tab sheet made last for a docked form
 struct TM_Record {
     QString spid, spmc, tm, xsdj, hydj, dw, gg, xh, sccs, lx, p_pz;
 };
-// Labels to print in entries 1..1000, in print order; entry 0 stays empty.
-extern std::array<TM_Record, 1001> TM_String;
+// The labels of the last print run, in print order (one entry per label, no upper limit).
+extern QList<TM_Record> TM_String;
 
 // ---- rights ----
 // Item n of group g is granted unless character n of Qx[g] is '0'; a position beyond the end of the

@@ -1,10 +1,12 @@
 #include "ClientModules.h"
 
+#include "client_shell/F_Set_BarCode.h"
 #include "client_shell/U_SMS.h"
 #include "master_data/Module.h"
 
 void registerClientModules()
 {
     U_Public::registerSmsActions();
+    registerPrintForms();
     registerMasterDataForms();
 }
