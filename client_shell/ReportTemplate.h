@@ -1,6 +1,6 @@
 #pragma once
 // Print templates: the layout of a printed document or label sheet, stored as a versioned JSON file
-// with the extension ".tpr" (doc/report-templates.md describes the format). Document templates
+// with the extension ".tpr" (templates/FORMAT.md describes the format). Document templates
 // live in the folder "report", label sheets in "BarCode"; a file in the per-user folder wins over
 // the installation's copy beside the program.
 #include <QList>
