@@ -11,6 +11,7 @@
 #include "server_access/U_Public_Net.h"
 
 #include <QDateTime>
+#include <type_traits>
 
 namespace U_Print {
 
@@ -63,11 +64,24 @@ struct TradeNames {
     const char* paid;
 };
 
-void tradeSales(const TPrintck& r, ClientDataSet& lines, bool show, const QString& file, TradeNames n)
+void partyOf(ReportData& d, const TPrintck& r)
+{
+    partyBlock(d, QStringLiteral("客户"), r.khmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
+}
+void partyOf(ReportData& d, const TPrintrk& r)
+{
+    partyBlock(d, QStringLiteral("供货商"), r.ghsmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
+}
+
+// The trade documents of both sides: the party block, then the amounts under the kind's names.
+template <class R>
+void trade(const R& r, const QString& owed, ClientDataSet& lines, bool show, const QString& file,
+           TradeNames n)
 {
     ReportData d = documentData(&lines);
-    partyBlock(d, QStringLiteral("客户"), r.khmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
     auto& v = d.variables;
+    const bool sales = std::is_same_v<R, TPrintck>;
+    partyOf(d, r);
     v.insert(QString::fromUtf8(n.ware), r.ckmc);
     v.insert(QStringLiteral("经办人"), r.jbr);
     v.insert(QString::fromUtf8(n.due), GeneralText(r.yfje));
@@ -76,27 +90,26 @@ void tradeSales(const TPrintck& r, ClientDataSet& lines, bool show, const QStrin
     v.insert(QStringLiteral("欠款金额"), GeneralText(r.qkje));
     v.insert(QStringLiteral("预付款扣除"), GeneralText(r.yfk));
     v.insert(QStringLiteral("发票号"), r.fph);
-    v.insert(QStringLiteral("客户欠款"), r.khqk);
+    v.insert(sales ? QStringLiteral("客户欠款") : QStringLiteral("供货商欠款"), owed);
     v.insert(QStringLiteral("备注"), r.bz);
     v.insert(QStringLiteral("结算方式"), r.fkfs);
     v.insert(QStringLiteral("操作员"), r.czy);
     tp::report::run(ReportFolder, file, d, show);
 }
 
-void tradePurchase(const TPrintrk& r, ClientDataSet& lines, bool show, const QString& file, TradeNames n)
+// The orders of both sides.
+template <class R>
+void order(const R& r, const QString& owed, ClientDataSet& lines, bool show, const QString& file)
 {
     ReportData d = documentData(&lines);
-    partyBlock(d, QStringLiteral("供货商"), r.ghsmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
     auto& v = d.variables;
-    v.insert(QString::fromUtf8(n.ware), r.ckmc);
+    const bool sales = std::is_same_v<R, TPrintck>;
+    partyOf(d, r);
+    v.insert(sales ? QStringLiteral("出货仓库") : QStringLiteral("收货仓库"), r.ckmc);
     v.insert(QStringLiteral("经办人"), r.jbr);
-    v.insert(QString::fromUtf8(n.due), GeneralText(r.yfje));
-    v.insert(QString::fromUtf8(n.paid), GeneralText(r.sfje));
-    v.insert(QStringLiteral("优惠金额"), GeneralText(r.yhje));
-    v.insert(QStringLiteral("欠款金额"), GeneralText(r.qkje));
-    v.insert(QStringLiteral("预付款扣除"), GeneralText(r.yfk));
-    v.insert(QStringLiteral("发票号"), r.fph);
-    v.insert(QStringLiteral("供货商欠款"), r.ghsqk);
+    v.insert(QStringLiteral("订货金额"), GeneralText(r.dhje));
+    v.insert(QStringLiteral("预付订金"), GeneralText(r.ydje));
+    v.insert(sales ? QStringLiteral("客户欠款") : QStringLiteral("供货商欠款"), owed);
     v.insert(QStringLiteral("备注"), r.bz);
     v.insert(QStringLiteral("结算方式"), r.fkfs);
     v.insert(QStringLiteral("操作员"), r.czy);
@@ -140,59 +153,37 @@ QString BalanceText(Currency balance, const QString& owedPrefix, const QString& 
 
 void Print_Cgjh(TPrintrk r, ClientDataSet& lines, bool Show_Print)
 {
-    tradePurchase(r, lines, Show_Print, U_Public::CgjhReportName, {"收货仓库", "应付金额", "实付金额"});
+    trade(r, r.ghsqk, lines, Show_Print, U_Public::CgjhReportName, {"收货仓库", "应付金额", "实付金额"});
 }
 
 void Print_Cgth(TPrintrk r, ClientDataSet& lines, bool Show_Print)
 {
-    tradePurchase(r, lines, Show_Print, U_Public::CgthReportName, {"收货仓库", "应收金额", "实收金额"});
+    trade(r, r.ghsqk, lines, Show_Print, U_Public::CgthReportName, {"收货仓库", "应收金额", "实收金额"});
 }
 
 void Print_Xsck(TPrintck r, ClientDataSet& lines, bool Show_Print)
 {
-    tradeSales(r, lines, Show_Print, U_Public::PfxsReportName, {"出货仓库", "应收金额", "实收金额"});
+    trade(r, r.khqk, lines, Show_Print, U_Public::PfxsReportName, {"出货仓库", "应收金额", "实收金额"});
 }
 
 void Print_Xsth(TPrintck r, ClientDataSet& lines, bool Show_Print)
 {
-    tradeSales(r, lines, Show_Print, U_Public::XsthReportName, {"收货仓库", "应付金额", "实付金额"});
+    trade(r, r.khqk, lines, Show_Print, U_Public::XsthReportName, {"收货仓库", "应付金额", "实付金额"});
 }
 
 void Print_Khjh(TPrintck r, ClientDataSet& lines, bool Show_Print)
 {
-    tradeSales(r, lines, Show_Print, QStringLiteral("khjh.tpr"), {"借出仓库", "应收金额", "实收金额"});
+    trade(r, r.khqk, lines, Show_Print, QStringLiteral("khjh.tpr"), {"借出仓库", "应收金额", "实收金额"});
 }
 
 void Print_Xsdd(TPrintck r, ClientDataSet& lines, bool Show_Print)
 {
-    ReportData d = documentData(&lines);
-    partyBlock(d, QStringLiteral("客户"), r.khmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
-    auto& v = d.variables;
-    v.insert(QStringLiteral("出货仓库"), r.ckmc);
-    v.insert(QStringLiteral("经办人"), r.jbr);
-    v.insert(QStringLiteral("订货金额"), GeneralText(r.dhje));
-    v.insert(QStringLiteral("预付订金"), GeneralText(r.ydje));
-    v.insert(QStringLiteral("客户欠款"), r.khqk);
-    v.insert(QStringLiteral("备注"), r.bz);
-    v.insert(QStringLiteral("结算方式"), r.fkfs);
-    v.insert(QStringLiteral("操作员"), r.czy);
-    tp::report::run(ReportFolder, QStringLiteral("xsdd.tpr"), d, Show_Print);
+    order(r, r.khqk, lines, Show_Print, QStringLiteral("xsdd.tpr"));
 }
 
 void Print_Cgdd(TPrintrk r, ClientDataSet& lines, bool Show_Print)
 {
-    ReportData d = documentData(&lines);
-    partyBlock(d, QStringLiteral("供货商"), r.ghsmc, r.lxr, r.lxdh, r.lxdz, r.djrq, r.djid);
-    auto& v = d.variables;
-    v.insert(QStringLiteral("收货仓库"), r.ckmc);
-    v.insert(QStringLiteral("经办人"), r.jbr);
-    v.insert(QStringLiteral("订货金额"), GeneralText(r.dhje));
-    v.insert(QStringLiteral("预付订金"), GeneralText(r.ydje));
-    v.insert(QStringLiteral("供货商欠款"), r.ghsqk);
-    v.insert(QStringLiteral("备注"), r.bz);
-    v.insert(QStringLiteral("结算方式"), r.fkfs);
-    v.insert(QStringLiteral("操作员"), r.czy);
-    tp::report::run(ReportFolder, QStringLiteral("cgdd.tpr"), d, Show_Print);
+    order(r, r.ghsqk, lines, Show_Print, QStringLiteral("cgdd.tpr"));
 }
 
 void Print_Xshh(TPrintck r, ClientDataSet& returned, ClientDataSet& issued, bool Show_Print)
