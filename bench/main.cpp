@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -18,6 +18,7 @@ __attribute__((weak)) void benchGrid();
 __attribute__((weak)) void benchPinyin();
 __attribute__((weak)) void benchRetail();
 __attribute__((weak)) void benchSpreadsheet();
+__attribute__((weak)) void benchPrint();
 __attribute__((weak)) void benchPickers();
 
 int main(int argc, char** argv)
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     struct Entry { const char* name; void (*fn)(); } all[] = {
         {"echo", benchEcho}, {"search", benchSearch}, {"parts", benchSearchParts}, {"memory", benchMemory},
         {"postings", benchPostings}, {"retail", benchRetail}, {"grid", benchGrid}, {"pinyin", benchPinyin}, {"spreadsheet", benchSpreadsheet},
+        {"print", benchPrint},
         {"pickers", benchPickers},
     };
     for (const Entry& e : all) {
