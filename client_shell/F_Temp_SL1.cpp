@@ -26,9 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr double kLimit = 999999999.0;
-}
 
 TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : QDialog(parent)
 {
@@ -392,16 +389,7 @@ void TF_Temp_SL1::deleteAll()
 
 void TF_Temp_SL1::save()
 {
-    if (AdvEdit2->value() > kLimit) {
-        tp::Msg::Info(QStringLiteral("价格金额过大，请重新输入！"));
-        AdvEdit2->setFocus();
-        return;
-    }
-    if (AdvEdit3->value() > kLimit) {
-        tp::Msg::Info(QStringLiteral("数量过大，请重新输入！"));
-        AdvEdit3->setFocus();
-        return;
-    }
+    if (!Picker::entriesInRange(AdvEdit2, QStringLiteral("价格金额过大，请重新输入！"), AdvEdit3)) return;
     if (hasSerials() && ClientDataSet1->IsEmpty()) {
         tp::Msg::Info(QStringLiteral("请输入要保存的串号！"));
         AdvEdit7->setFocus();

@@ -23,9 +23,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr double kLimit = 999999999.0;
-}
 
 TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : QDialog(parent)
 {
@@ -299,16 +296,7 @@ void TF_Temp_SL2::save()
         AdvEdit2->normalise();
         applyPriceToUnits();
     }
-    if (AdvEdit2->value() > kLimit) {
-        tp::Msg::Info(QStringLiteral("单价金额过大，请重新输入！"));
-        AdvEdit2->setFocus();
-        return;
-    }
-    if (AdvEdit3->value() > kLimit) {
-        tp::Msg::Info(QStringLiteral("数量过大，请重新输入！"));
-        AdvEdit3->setFocus();
-        return;
-    }
+    if (!Picker::entriesInRange(AdvEdit2, QStringLiteral("单价金额过大，请重新输入！"), AdvEdit3)) return;
     const QString memo = Memo1->toPlainText();
     if (unitsShown() && !memo.trimmed().isEmpty()) {
         ClientDataSet1->setFiltered(false);

@@ -19,9 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr double kLimit = 999999999.0;
-}
 
 TF_XG_SL::TF_XG_SL(QWidget* parent) : QDialog(parent)
 {
@@ -205,16 +202,7 @@ void TF_XG_SL::focusNext(QWidget* w)
 
 void TF_XG_SL::save()
 {
-    if (AdvEdit2->value() > kLimit) {
-        tp::Msg::Info(QStringLiteral("价格金额过大，请重新输入！"));
-        AdvEdit2->setFocus();
-        return;
-    }
-    if (AdvEdit3->value() > kLimit) {
-        tp::Msg::Info(QStringLiteral("数量过大，请重新输入！"));
-        AdvEdit3->setFocus();
-        return;
-    }
+    if (!Picker::entriesInRange(AdvEdit2, QStringLiteral("价格金额过大，请重新输入！"), AdvEdit3)) return;
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DecimalEdit.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "protocol/Currency.h"
 
@@ -62,6 +63,21 @@ QStringList wordList(const QString& text)
         if (!w.isEmpty()) out << w;
     }
     return out;
+}
+
+bool entriesInRange(DecimalEdit* price, const QString& priceMessage, DecimalEdit* quantity)
+{
+    if (price->value() > kLargestEntry) {
+        tp::Msg::Info(priceMessage);
+        price->setFocus();
+        return false;
+    }
+    if (quantity->value() > kLargestEntry) {
+        tp::Msg::Info(QStringLiteral("数量过大，请重新输入！"));
+        quantity->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool loadWordLists(QStringList* colours, QStringList* configurations)

@@ -17,6 +17,11 @@ namespace Picker {
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
 DecimalEdit* decimal(QWidget* parent, const char* name, int precision);
 
+// The largest price or quantity a line dialog takes.
+constexpr double kLargestEntry = 999999999.0;
+// Refuses a price or a quantity above kLargestEntry with its message and puts the focus on that box.
+bool entriesInRange(DecimalEdit* price, const QString& priceMessage, DecimalEdit* quantity);
+
 // The lines of a memo text as the user sees them: a line break at the very end opens no line.
 QStringList memoLines(const QString& text);
 
