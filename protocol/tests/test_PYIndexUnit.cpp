@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstring>
@@ -92,17 +91,4 @@ TEST(PYIndexUnit, InitialsOfOneCharacter)
     EXPECT_EQ(GetPYIndex(u"国"_qs, false), u"g"_qs);
     EXPECT_EQ(GetPYIndex(u"Nokia手机"_qs, true), u"Nokia手机"_qs);  // outside the table: unchanged
     EXPECT_EQ(GetPYIndex(u"，"_qs, false), u"，"_qs);
-}
-
-TEST(PYIndexUnit, HundredThousandNamesUnderOneSecond)
-{
-    const QStringList names = {u"苹果iPhone 15 Pro Max 256G 黑色"_qs, u"华为畅享60 8+128G 雪域白"_qs,
-                               u"小米红米Note12 Turbo 碳纤黑"_qs, u"原装快充数据线Type-C 1米"_qs};
-    QElapsedTimer timer;
-    timer.start();
-    qsizetype total = 0;
-    for (int i = 0; i < 100000; ++i)
-        total += GetStrPYIndex(names.at(i % names.size())).size();
-    EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_GT(total, 0);
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <cstdio>
@@ -608,9 +607,9 @@ TEST_F(DataSetModelTest, CurrentRecordAndViewRowStayTogether)
     EXPECT_EQ(moved.count(), 1);
 }
 
-// ---------------------------------------------------------------- speed
+// ---------------------------------------------------------------- large sets (timed in tp_bench grid)
 
-TEST(ClientDataSetSpeed, HundredThousandRowsLoadSortAndFilterQuickly)
+TEST(ClientDataSetLarge, HundredThousandRowsLoadSortAndFilterInOrder)
 {
     DataPacket p;
     for (int c = 0; c < 10; ++c)
@@ -628,8 +627,6 @@ TEST(ClientDataSetSpeed, HundredThousandRowsLoadSortAndFilterQuickly)
         p.appendRow(row);
     }
     ClientDataSet ds;
-    QElapsedTimer t;
-    t.start();
     ds.LoadFromPacket(p);
     ds.setIndexFieldNames("f0");
     ds.setIndexFieldNames("f2", true);
@@ -637,11 +634,8 @@ TEST(ClientDataSetSpeed, HundredThousandRowsLoadSortAndFilterQuickly)
     ds.setFilter([f1](const RecordRef& r) { return r.value(f1).toLongLong() % 2 == 0; });
     ds.setFiltered(true);
     const QVariant sum = ds.Sum("f2");
-    const qint64 ms = t.elapsed();
     EXPECT_GT(ds.RecordCount(), 0);
     EXPECT_TRUE(sum.isValid());
-    std::printf("100k rows: load, two sorts, filter, sum: %lld ms\n", (long long)ms);
-    EXPECT_LT(ms, 2000) << "load, two sorts, a filter and a sum took " << ms << " ms";
     // The order is right.
     ds.First();
     Currency prev = ds.FieldByName("f2").AsCurrency();
