@@ -102,7 +102,7 @@ std::unique_ptr<Database> AccountRegistry::open(const QString& sName)
     auto db = m_engine.open(canonical);
     QMutexLocker l(&m_mutex);
     if (!m_ready.contains(canonical.toLower())) {
-        if (db->kind() == Engine::PostgreSQL) SqlFunctions::install(*db);
+        db->dialect().installFunctions(*db);
         AccountDb::prepare(*db, m_settings);
         m_ready.insert(canonical.toLower());
     }

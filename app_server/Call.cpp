@@ -63,17 +63,39 @@ void Call::setMessage(const QString& text)
 
 QString Call::message() const { return m_msgIndex >= 0 ? std::get<QString>(m_args[m_msgIndex]) : QString(); }
 
-Database& Call::db() { return m_session.database(account()); }
+Call::~Call()
+{
+    if (m_guarded) m_guarded->setReadOnly(false);
+}
+
+void Call::setTx(Tx tx) { m_readOnly = tx == Tx::Read; }
+
+Database& Call::db()
+{
+    Database& d = m_session.database(account());
+    if (m_readOnly && !m_guarded) {
+        d.setReadOnly(true);
+        m_guarded = &d;
+    }
+    return d;
+}
 
 QString Call::loggedInOperator() { return m_session.client().operatorOf(account()); }
 
 void refuse(const QString& message, int status) { throw Call::Refusal{status, message}; }
 
-void MethodRegistry::add(const char* name, Handler h, bool writes)
+void MethodRegistry::add(const char* name, Handler h, Tx tx)
 {
-    Q_ASSERT(tp::findMethod(QString::fromLatin1(name)));
-    m_entries.insert(QLatin1String(name), Entry{std::move(h), writes});
+    // a misspelt name would leave the method unserved without a word: stop at start-up instead
+    const tp::MethodDef* def = tp::findMethod(QString::fromLatin1(name));
+    if (!def || QLatin1String(def->name) != QLatin1String(name))
+        throw std::invalid_argument(std::string("server method not in the method table: ") + name);
+    if (m_entries.contains(QLatin1String(name)))
+        throw std::invalid_argument(std::string("server method registered twice: ") + name);
+    m_entries.insert(QLatin1String(name), Entry{std::move(h), tx});
 }
+
+QStringList MethodRegistry::names() const { return m_entries.keys(); }
 
 const MethodRegistry::Entry* MethodRegistry::find(const QString& name) const
 {

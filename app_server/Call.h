@@ -23,10 +23,16 @@ struct ClientState {
 };
 
 class Session; // one client connection
+enum class Tx;
 
 class Call {
 public:
     Call(const tp::MethodDef& def, const std::vector<tp::ArgDef>& sig, QList<tp::Value>& args, Session& session);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    // A reading method's database refuses writes for the rest of the call.
+    void setTx(Tx tx);
 
     const tp::MethodDef& def() const { return m_def; }
     Session& session() { return m_session; }
@@ -63,6 +69,8 @@ private:
     QList<tp::Value>& m_args;
     Session& m_session;
     int m_msgIndex;
+    bool m_readOnly = false;
+    Database* m_guarded = nullptr;
 };
 
 // Refuses the call: the transaction is rolled back and the client gets status and message.
@@ -70,17 +78,30 @@ private:
 
 using Handler = std::function<tp::Value(Call&)>;
 
+// How a method meets the account set's database; declared with each method.
+enum class Tx {
+    Read,  // reads only: a write it attempts is refused
+    Write, // one write transaction under the posting lock, committed on status 0 only
+};
+
 class MethodRegistry {
 public:
-    struct Entry { Handler handler; bool writes; };
-    // `writes`: the method runs in one write transaction, committed on status 0 only.
-    void add(const char* name, Handler h, bool writes);
+    struct Entry {
+        Handler handler;
+        Tx tx = Tx::Read;
+    };
+    // Raises std::invalid_argument for a name the method table does not know, or one given twice.
+    void add(const char* name, Handler h, Tx tx);
     const Entry* find(const QString& name) const;
+    QStringList names() const;
     static const MethodRegistry& instance();
 
 private:
     QHash<QString, Entry> m_entries;
 };
+
+// Methods of the table the server answers with "服务器未提供该功能" on purpose.
+const QStringList& notServedMethods();
 
 // Each family of methods registers itself.
 void registerSessionMethods(MethodRegistry& r);

@@ -160,10 +160,11 @@ QByteArray Session::dispatch(const tp::Message& m)
         // the message always belongs to this call, never to an earlier one
         call.setMessage(QString());
         try {
-            if (entry->writes) {
+            if (entry->tx == Tx::Write) {
                 txDb = &call.db();
                 txDb->begin();
             }
+            call.setTx(entry->tx);
             result = entry->handler(call);
             if (txDb) {
                 const bool ok = std::holds_alternative<qint32>(result) && std::get<qint32>(result) == 0;

@@ -1,11 +1,10 @@
 #include "Database.h"
-#include "SqlFunctions.h"
+#include "SqlText.h"
 #include "protocol/Exception.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlRecord>
 #include <QThread>
 #include <atomic>
@@ -20,7 +19,7 @@ QString newConnectionName(const QString& stem)
 }
 
 Database::Database(QSqlDatabase db, Engine kind, QString accountName)
-    : m_db(std::move(db)), m_kind(kind), m_account(std::move(accountName)) {}
+    : m_db(std::move(db)), m_kind(kind), m_dialect(&dialectOf(kind)), m_account(std::move(accountName)) {}
 
 Database::~Database()
 {
@@ -48,43 +47,28 @@ pg_conn* Database::pgHandle() const
     return nullptr;
 }
 
+QVariant Database::boundValue(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+    return v;
+}
+
+void Database::checkMayRun(const QString& sql) const
+{
+    if (m_readOnly && SqlText::writes(sql))
+        throw tp::Exception(QStringLiteral("该功能只能读取数据，不能修改数据。"));
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 {
+    checkMayRun(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
         if (!q.exec(sql)) throw tp::Exception(q.lastError().text());
-        return q;
+    } else {
+        m_dialect->execBound(*this, q, sql, binds);
     }
-    if (m_kind == Engine::PostgreSQL) {
-        // The driver's prepared statements cost three round trips (prepare, execute, deallocate);
-        // the same literals it would send with the execute, written in place, cost one.
-        QString text;
-        text.reserve(sql.size() + 16 * binds.size());
-        bool quoted = false;
-        qsizetype next = 0;
-        for (QChar ch : sql) {
-            if (ch == u'\'') quoted = !quoted;
-            if (ch != u'?' || quoted) { text += ch; continue; }
-            if (next >= binds.size()) throw tp::Exception(QStringLiteral("too few values bound to: %1").arg(sql));
-            QVariant b = binds[next++];
-            if (b.metaType().id() == QMetaType::QString && b.toString().isNull()) b = QStringLiteral("");
-            QSqlField f(QString(), b.metaType());
-            f.setValue(b);
-            if (!b.isValid()) f.clear();
-            text += m_db.driver()->formatValue(f);
-        }
-        if (next != binds.size()) throw tp::Exception(QStringLiteral("too many values bound to: %1").arg(sql));
-        if (!q.exec(text)) throw tp::Exception(q.lastError().text());
-        return q;
-    }
-    if (!q.prepare(sql)) throw tp::Exception(q.lastError().text());
-    for (const QVariant& b : binds) {
-        // empty texts are stored as '' rather than NULL
-        if (b.metaType().id() == QMetaType::QString && b.toString().isNull()) q.addBindValue(QStringLiteral(""));
-        else q.addBindValue(b);
-    }
-    if (!q.exec()) throw tp::Exception(q.lastError().text());
     return q;
 }
 
@@ -94,17 +78,12 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds)
     return q.next() ? q.value(0) : QVariant();
 }
 
-bool Database::tableExists(const QString& table)
-{
-    if (m_kind == Engine::SQLite)
-        return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"), {table}).toInt() > 0;
-    return scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema=current_schema() and lower(table_name)=lower(?)"), {table}).toInt() > 0;
-}
+bool Database::tableExists(const QString& table) { return m_dialect->tableExists(*this, table); }
 
 QStringList Database::columnsOf(const QString& table)
 {
     QStringList out;
-    QSqlRecord rec = m_db.record(m_kind == Engine::PostgreSQL ? table.toLower() : table);
+    const QSqlRecord rec = m_db.record(m_dialect->storedName(table));
     for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
     return out;
 }
@@ -112,12 +91,7 @@ QStringList Database::columnsOf(const QString& table)
 void Database::begin()
 {
     if (m_inTx) throw tp::Exception(QStringLiteral("transaction already open"));
-    if (m_kind == Engine::SQLite) exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else {
-        exec(QStringLiteral("BEGIN"));
-        // one posting at a time per account set (each account set is its own database)
-        exec(QStringLiteral("select pg_advisory_xact_lock(7301)"));
-    }
+    m_dialect->beginWrite(*this);
     m_inTx = true;
 }
 
@@ -174,7 +148,7 @@ private:
         auto d = std::make_unique<Database>(db, Engine::SQLite, sName);
         d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        SqlFunctions::install(*d);
+        d->dialect().installFunctions(*d);
         return d;
     }
     QString m_dir;

@@ -1,5 +1,6 @@
 #pragma once
 // One connection to one account set's database, used by one thread only.
+#include "Dialect.h"
 #include "Schema.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     Engine kind() const { return m_kind; }
+    const Dialect& dialect() const { return *m_dialect; }
     const QString& accountName() const { return m_account; }
     QSqlDatabase& qdb() { return m_db; }
     sqlite3* sqliteHandle() const; // nullptr on other engines
@@ -34,18 +36,29 @@ public:
     bool tableExists(const QString& table);
     QStringList columnsOf(const QString& table); // as stored, original spelling where known
 
-    // Write transaction: on SQLite an immediate one (takes the write lock at once, so two writers
-    // never deadlock on a lock upgrade); on PostgreSQL it also takes the account set's posting lock.
+    // Write transaction under the account set's posting lock (Dialect::beginWrite).
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTx; }
 
+    // While set, any statement that would change data or structure is refused: a method declared
+    // as reading cannot write by mistake.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool readOnly() const { return m_readOnly; }
+    // Raises tp::Exception when a statement that writes runs while read-only.
+    void checkMayRun(const QString& sql) const;
+
+    // A value as it is bound: empty texts are stored as '' rather than NULL.
+    static QVariant boundValue(const QVariant& v);
+
 private:
     QSqlDatabase m_db;
     Engine m_kind;
+    const Dialect* m_dialect;
     QString m_account;
     bool m_inTx = false;
+    bool m_readOnly = false;
     QHash<quint64, QString> m_pgNames;
 };
 

@@ -1,20 +1,12 @@
 #include "SqlFunctions.h"
 #include "Database.h"
-#include "protocol/Exception.h"
 #include "protocol/SqliteFunctions.h"
 
 namespace srv::SqlFunctions {
 
 QStringList names() { return tp::SqliteFunctions::names(); }
 
-void install(Database& db)
-{
-    if (db.kind() == Engine::SQLite) {
-        if (!tp::SqliteFunctions::install(db.sqliteHandle())) throw tp::Exception(QStringLiteral("SQLite handle not available"));
-        return;
-    }
-    for (const QString& s : postgresDefinitions()) db.exec(s);
-}
+void install(Database& db) { db.dialect().installFunctions(db); }
 
 QStringList postgresDefinitions()
 {

@@ -63,8 +63,8 @@ void registerMemberMoneyRepairMethods(MethodRegistry& r)
     registerRetailSaleMethods(r);
     registerRepairMethods(r);
     registerCostChangeMethods(r);
-    r.add("Getxsje", getxsje, false);
-    r.add("Select_wxSelectUser", selectWxSelectUser, false);
+    r.add("Getxsje", getxsje, Tx::Read);
+    r.add("Select_wxSelectUser", selectWxSelectUser, Tx::Read);
 }
 
 } // namespace srv

@@ -128,15 +128,15 @@ tp::Value updateData(Call& c)
 
 void registerSessionMethods(MethodRegistry& r)
 {
-    r.add("Get_Account", getAccount, false);
-    r.add("Yz_use", yzUse, false);
-    r.add("czydl", czydl, true);
-    r.add("EchoString", echoString, false);
-    r.add("GetSearchData", getSearchData, false);
-    r.add("Exe_SQL", exeSql, true);
-    r.add("InsertLog_Sys", insertLogSys, true);
-    r.add("Get_Zjsj", getZjsj, false);
-    r.add("Update_Data", updateData, true);
+    r.add("Get_Account", getAccount, Tx::Read);
+    r.add("Yz_use", yzUse, Tx::Read);
+    r.add("czydl", czydl, Tx::Write);
+    r.add("EchoString", echoString, Tx::Read);
+    r.add("GetSearchData", getSearchData, Tx::Read);
+    r.add("Exe_SQL", exeSql, Tx::Write);
+    r.add("InsertLog_Sys", insertLogSys, Tx::Write);
+    r.add("Get_Zjsj", getZjsj, Tx::Read);
+    r.add("Update_Data", updateData, Tx::Write);
 }
 
 } // namespace srv

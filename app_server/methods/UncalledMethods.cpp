@@ -334,47 +334,61 @@ tp::Value readImage(Call& c)
 
 } // namespace
 
+const QStringList& notServedMethods()
+{
+    static const QStringList names{
+        QStringLiteral("Print_Cgdd"), QStringLiteral("Print_Cgjh"), QStringLiteral("Print_Cgth"), QStringLiteral("Print_Hycz"),
+        QStringLiteral("Print_Kcbs"), QStringLiteral("Print_Kcby"), QStringLiteral("Print_Kcdb"), QStringLiteral("Print_Kcpd"),
+        QStringLiteral("Print_Lsxs"), QStringLiteral("Print_Pfxs"), QStringLiteral("Print_Xsdd"), QStringLiteral("Print_Xsth"),
+        QStringLiteral("BluetoothPrint_Cgdd"), QStringLiteral("BluetoothPrint_Cgjh"), QStringLiteral("BluetoothPrint_Cgth"),
+        QStringLiteral("BluetoothPrint_Hycz"), QStringLiteral("BluetoothPrint_Hyxs"), QStringLiteral("BluetoothPrint_KcDB"),
+        QStringLiteral("BluetoothPrint_Kcbs"), QStringLiteral("BluetoothPrint_Kcby"), QStringLiteral("BluetoothPrint_Kcpd"),
+        QStringLiteral("BluetoothPrint_Pfxs"), QStringLiteral("BluetoothPrint_Xsdd"), QStringLiteral("BluetoothPrint_Xsth"),
+    };
+    return names;
+}
+
 void registerUncalledMethods(MethodRegistry& r)
 {
-    r.add("Get_Settlement", getSettlement, false);
-    r.add("Select_Mrghs", selectMrghs, false);
-    r.add("Select_Mrkh", selectMrkh, false);
-    r.add("Select_ckxx", selectCkxx, false);
-    r.add("Select_Czyxx", operators, false);
-    r.add("Get_Use", operators, false);
-    r.add("Get_Splx", getSplx, false);
-    r.add("Get_khlx", getKhlx, false);
-    r.add("Get_hylx", getHylx, false);
-    r.add("Select_Ysxx", selectYsxx, false);
+    r.add("Get_Settlement", getSettlement, Tx::Read);
+    r.add("Select_Mrghs", selectMrghs, Tx::Read);
+    r.add("Select_Mrkh", selectMrkh, Tx::Read);
+    r.add("Select_ckxx", selectCkxx, Tx::Read);
+    r.add("Select_Czyxx", operators, Tx::Read);
+    r.add("Get_Use", operators, Tx::Read);
+    r.add("Get_Splx", getSplx, Tx::Read);
+    r.add("Get_khlx", getKhlx, Tx::Read);
+    r.add("Get_hylx", getHylx, Tx::Read);
+    r.add("Select_Ysxx", selectYsxx, Tx::Read);
 
-    r.add("Get_Spxx", getSpxx, false);
-    r.add("Get_Khxx", getKhxx, false);
-    r.add("Get_hyxx", getHyxx, false);
-    r.add("Get_ghsxx", getGhsxx, false);
-    r.add("Getygxx", getygxxSearch, false);
-    r.add("Get_ygxx", getYgxxByMode, false);
-    r.add("Get_Spxx_XSorTH", getSpxxXSorTH, false);
+    r.add("Get_Spxx", getSpxx, Tx::Read);
+    r.add("Get_Khxx", getKhxx, Tx::Read);
+    r.add("Get_hyxx", getHyxx, Tx::Read);
+    r.add("Get_ghsxx", getGhsxx, Tx::Read);
+    r.add("Getygxx", getygxxSearch, Tx::Read);
+    r.add("Get_ygxx", getYgxxByMode, Tx::Read);
+    r.add("Get_Spxx_XSorTH", getSpxxXSorTH, Tx::Read);
 
-    r.add("Get_sptmcf", getSptmcf, false);
-    r.add("Get_spIDcf", getSpIDcf, false);
-    r.add("Get_KhIDcf", getKhIDcf, false);
-    r.add("Get_GhsIDcf", getGhsIDcf, false);
-    r.add("Get_ygIDcf", getYgIDcf, false);
-    r.add("Get_hyIDcf", getHyIDcf, false);
+    r.add("Get_sptmcf", getSptmcf, Tx::Read);
+    r.add("Get_spIDcf", getSpIDcf, Tx::Read);
+    r.add("Get_KhIDcf", getKhIDcf, Tx::Read);
+    r.add("Get_GhsIDcf", getGhsIDcf, Tx::Read);
+    r.add("Get_ygIDcf", getYgIDcf, Tx::Read);
+    r.add("Get_hyIDcf", getHyIDcf, Tx::Read);
 
-    r.add("Get_mrKh", getMrKh, true);
-    r.add("Get_mrGhs", getMrGhs, true);
-    r.add("Delete_cgdd", deleteCgdd, true);
-    r.add("Delete_xsdd", deleteXsdd, true);
-    r.add("jy_Khxx", jyKhxx, true);
-    r.add("Delete_ygxx", deleteYgxx, true);
+    r.add("Get_mrKh", getMrKh, Tx::Write);
+    r.add("Get_mrGhs", getMrGhs, Tx::Write);
+    r.add("Delete_cgdd", deleteCgdd, Tx::Write);
+    r.add("Delete_xsdd", deleteXsdd, Tx::Write);
+    r.add("jy_Khxx", jyKhxx, Tx::Write);
+    r.add("Delete_ygxx", deleteYgxx, Tx::Write);
 
-    r.add("Get_SetUp", getSetUp, false);
-    r.add("Get_Hyyhje", getHyyhje, false);
+    r.add("Get_SetUp", getSetUp, Tx::Read);
+    r.add("Get_Hyyhje", getHyyhje, Tx::Read);
 
-    r.add("Clear_Image", clearImage, true);
-    r.add("Update_Image", updateImage, true);
-    r.add("Read_Image", readImage, false);
+    r.add("Clear_Image", clearImage, Tx::Write);
+    r.add("Update_Image", updateImage, Tx::Write);
+    r.add("Read_Image", readImage, Tx::Read);
 
     registerUncalledQueries(r);
 }

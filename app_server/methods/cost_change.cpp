@@ -30,6 +30,6 @@ tp::Value updateChangeCB(Call& c)
 
 } // namespace
 
-void registerCostChangeMethods(MethodRegistry& r) { r.add("Update_ChangeCB", updateChangeCB, true); }
+void registerCostChangeMethods(MethodRegistry& r) { r.add("Update_ChangeCB", updateChangeCB, Tx::Write); }
 
 } // namespace srv

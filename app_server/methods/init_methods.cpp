@@ -355,6 +355,6 @@ tp::Value updateInitialization(Call& c)
 
 } // namespace
 
-void registerInitMethods(MethodRegistry& r) { r.add("Update_Initialization", updateInitialization, true); }
+void registerInitMethods(MethodRegistry& r) { r.add("Update_Initialization", updateInitialization, Tx::Write); }
 
 } // namespace srv

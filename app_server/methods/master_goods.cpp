@@ -212,15 +212,15 @@ tp::Value spxxQcjz(Call& c)
 
 void registerGoods(MethodRegistry& r)
 {
-    r.add("Get_AutoSpid", getAutoSpid, false);
-    r.add("Update_Spxx", updateSpxx, true);
-    r.add("Delete_Spxx", deleteSpxx, true);
-    r.add("Delete_Spxx_Pl", deleteSpxxPl, true);
-    r.add("jy_Spxx", jySpxx, true);
-    r.add("Update_Spxx_lb", updateSpxxLb, true);
-    r.add("Update_ChangeSpid", updateChangeSpid, true);
-    r.add("Get_dwxx", getDwxx, false);
-    r.add("Spxx_Qcjz", spxxQcjz, true);
+    r.add("Get_AutoSpid", getAutoSpid, Tx::Read);
+    r.add("Update_Spxx", updateSpxx, Tx::Write);
+    r.add("Delete_Spxx", deleteSpxx, Tx::Write);
+    r.add("Delete_Spxx_Pl", deleteSpxxPl, Tx::Write);
+    r.add("jy_Spxx", jySpxx, Tx::Write);
+    r.add("Update_Spxx_lb", updateSpxxLb, Tx::Write);
+    r.add("Update_ChangeSpid", updateChangeSpid, Tx::Write);
+    r.add("Get_dwxx", getDwxx, Tx::Read);
+    r.add("Spxx_Qcjz", spxxQcjz, Tx::Write);
 }
 
 } // namespace srv::master

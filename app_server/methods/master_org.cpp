@@ -307,14 +307,14 @@ tp::Value updateCompany(Call& c)
 
 void registerOrganisation(MethodRegistry& r)
 {
-    r.add("Update_Ware", updateWare, true);
-    r.add("Delete_Ware", deleteWare, true);
-    r.add("Update_Chain", updateChain, true);
-    r.add("Update_User", updateUser, true);
-    r.add("Delete_User", deleteUser, true);
-    r.add("Update_User_qx", updateUserQx, true);
-    r.add("Update_Settlement", updateSettlement, true);
-    r.add("Update_Company", updateCompany, true);
+    r.add("Update_Ware", updateWare, Tx::Write);
+    r.add("Delete_Ware", deleteWare, Tx::Write);
+    r.add("Update_Chain", updateChain, Tx::Write);
+    r.add("Update_User", updateUser, Tx::Write);
+    r.add("Delete_User", deleteUser, Tx::Write);
+    r.add("Update_User_qx", updateUserQx, Tx::Write);
+    r.add("Update_Settlement", updateSettlement, Tx::Write);
+    r.add("Update_Company", updateCompany, Tx::Write);
 }
 
 } // namespace srv::master

@@ -234,16 +234,16 @@ tp::Value proposeCode(Call& c, const Side& s, const char* arg)
 
 void registerParties(MethodRegistry& r)
 {
-    r.add("Get_AutoKhid", [](Call& c) { return proposeCode(c, customers(), "C_id"); }, false);
-    r.add("Update_Khxx", [](Call& c) { return updateParty(c, customers(), "khxx"); }, true);
-    r.add("Delete_KHxx", [](Call& c) { return deleteOne(c, customers(), "c_id"); }, true);
-    r.add("Delete_Khxx_Pl", [](Call& c) { return deleteMany(c, customers(), "c_id"); }, true);
-    r.add("Update_Khxx_lb", [](Call& c) { return moveToType(c, customers(), "C_ID"); }, true);
-    r.add("Get_AutoGhsid", [](Call& c) { return proposeCode(c, suppliers(), "P_id"); }, false);
-    r.add("Update_Ghsxx", [](Call& c) { return updateParty(c, suppliers(), "ghsxx"); }, true);
-    r.add("Delete_Ghsxx", [](Call& c) { return deleteOne(c, suppliers(), "p_id"); }, true);
-    r.add("Delete_Ghsxx_Pl", [](Call& c) { return deleteMany(c, suppliers(), "Provide_id"); }, true);
-    r.add("Update_Ghsxx_lb", [](Call& c) { return moveToType(c, suppliers(), "Provide_id"); }, true);
+    r.add("Get_AutoKhid", [](Call& c) { return proposeCode(c, customers(), "C_id"); }, Tx::Read);
+    r.add("Update_Khxx", [](Call& c) { return updateParty(c, customers(), "khxx"); }, Tx::Write);
+    r.add("Delete_KHxx", [](Call& c) { return deleteOne(c, customers(), "c_id"); }, Tx::Write);
+    r.add("Delete_Khxx_Pl", [](Call& c) { return deleteMany(c, customers(), "c_id"); }, Tx::Write);
+    r.add("Update_Khxx_lb", [](Call& c) { return moveToType(c, customers(), "C_ID"); }, Tx::Write);
+    r.add("Get_AutoGhsid", [](Call& c) { return proposeCode(c, suppliers(), "P_id"); }, Tx::Read);
+    r.add("Update_Ghsxx", [](Call& c) { return updateParty(c, suppliers(), "ghsxx"); }, Tx::Write);
+    r.add("Delete_Ghsxx", [](Call& c) { return deleteOne(c, suppliers(), "p_id"); }, Tx::Write);
+    r.add("Delete_Ghsxx_Pl", [](Call& c) { return deleteMany(c, suppliers(), "Provide_id"); }, Tx::Write);
+    r.add("Update_Ghsxx_lb", [](Call& c) { return moveToType(c, suppliers(), "Provide_id"); }, Tx::Write);
 }
 
 } // namespace srv::master

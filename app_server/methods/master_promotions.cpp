@@ -258,11 +258,11 @@ tp::Value deleteM1s1(Call& c)
 
 void registerPromotions(MethodRegistry& r)
 {
-    r.add("Update_cxsptj", updateCxsptj, true);
-    r.add("Update_Pltj", updatePltj, true);
-    r.add("Select_sptjmx", selectSptjmx, false);
-    r.add("Update_cxfa_m1s1", updateCxfaM1s1, true);
-    r.add("Delete_M1s1", deleteM1s1, true);
+    r.add("Update_cxsptj", updateCxsptj, Tx::Write);
+    r.add("Update_Pltj", updatePltj, Tx::Write);
+    r.add("Select_sptjmx", selectSptjmx, Tx::Read);
+    r.add("Update_cxfa_m1s1", updateCxfaM1s1, Tx::Write);
+    r.add("Delete_M1s1", deleteM1s1, Tx::Write);
 }
 
 } // namespace srv::master

@@ -107,9 +107,9 @@ tp::Value updateYgxxTc(Call& c)
 
 void registerStaff(MethodRegistry& r)
 {
-    r.add("Get_AutoYgid", getAutoYgid, false);
-    r.add("Update_ygxx", updateYgxx, true);
-    r.add("Update_ygxx_tc", updateYgxxTc, true);
+    r.add("Get_AutoYgid", getAutoYgid, Tx::Read);
+    r.add("Update_ygxx", updateYgxx, Tx::Write);
+    r.add("Update_ygxx_tc", updateYgxxTc, Tx::Write);
 }
 
 } // namespace srv::master

@@ -351,16 +351,16 @@ tp::Value updateHyhk(Call& c)
 
 void registerMemberMethods(MethodRegistry& r)
 {
-    r.add("Get_Autohyid", getAutohyid, false);
-    r.add("Update_hyxx", updateHyxx, true);
-    r.add("Delete_hyxx", deleteHyxx, true);
-    r.add("Delete_Hyxx_Pl", deleteHyxxPl, true);
-    r.add("Update_hylx", updateHylx, true);
-    r.add("Delete_hylx", deleteHylx, true);
-    r.add("hyxx_hycz", hyxxHycz, true);
-    r.add("Update_Hyjf_BD", updateHyjfBd, true);
-    r.add("Delete_Hy_jf_je", deleteHyJfJe, true);
-    r.add("Update_Hyhk", updateHyhk, true);
+    r.add("Get_Autohyid", getAutohyid, Tx::Read);
+    r.add("Update_hyxx", updateHyxx, Tx::Write);
+    r.add("Delete_hyxx", deleteHyxx, Tx::Write);
+    r.add("Delete_Hyxx_Pl", deleteHyxxPl, Tx::Write);
+    r.add("Update_hylx", updateHylx, Tx::Write);
+    r.add("Delete_hylx", deleteHylx, Tx::Write);
+    r.add("hyxx_hycz", hyxxHycz, Tx::Write);
+    r.add("Update_Hyjf_BD", updateHyjfBd, Tx::Write);
+    r.add("Delete_Hy_jf_je", deleteHyJfJe, Tx::Write);
+    r.add("Update_Hyhk", updateHyhk, Tx::Write);
 }
 
 } // namespace srv

@@ -189,10 +189,10 @@ tp::Value updateMoneyXjYhZz(Call& c)
 
 void registerMoneyMethods(MethodRegistry& r)
 {
-    r.add("Update_Money_FyZc_Mc", updateMoneyFyZcMc, true);
-    r.add("Update_Money_FyZc", updateMoneyFyZc, true);
-    r.add("Update_Money_XjYh", updateMoneyXjYh, true);
-    r.add("Update_Money_XjYh_zz", updateMoneyXjYhZz, true);
+    r.add("Update_Money_FyZc_Mc", updateMoneyFyZcMc, Tx::Write);
+    r.add("Update_Money_FyZc", updateMoneyFyZc, Tx::Write);
+    r.add("Update_Money_XjYh", updateMoneyXjYh, Tx::Write);
+    r.add("Update_Money_XjYh_zz", updateMoneyXjYhZz, Tx::Write);
 }
 
 } // namespace srv

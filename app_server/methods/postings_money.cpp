@@ -171,10 +171,10 @@ tp::Value deleteFkd(Call& c) { return deletePayment(c, Side::Supplier); }
 
 void registerPaymentPostings(MethodRegistry& r)
 {
-    r.add("Update_Khzw", updateKhzw, true);
-    r.add("Update_Ghszw", updateGhszw, true);
-    r.add("Delete_Skd", deleteSkd, true);
-    r.add("Delete_Fkd", deleteFkd, true);
+    r.add("Update_Khzw", updateKhzw, Tx::Write);
+    r.add("Update_Ghszw", updateGhszw, Tx::Write);
+    r.add("Delete_Skd", deleteSkd, Tx::Write);
+    r.add("Delete_Fkd", deleteFkd, Tx::Write);
 }
 
 } // namespace srv

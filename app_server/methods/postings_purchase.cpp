@@ -202,9 +202,9 @@ tp::Value updateGhsJb(Call& c)
 
 void registerPurchasePostings(MethodRegistry& r)
 {
-    r.add("Save_cgjh", saveCgjh, true);
-    r.add("Save_cgth", saveCgth, true);
-    r.add("Update_GhsJb", updateGhsJb, true);
+    r.add("Save_cgjh", saveCgjh, Tx::Write);
+    r.add("Save_cgth", saveCgth, Tx::Write);
+    r.add("Update_GhsJb", updateGhsJb, Tx::Write);
 }
 
 } // namespace srv

@@ -221,10 +221,10 @@ tp::Value updateDeleteRkd(Call& c) { return reverse(c, Side::Supplier, true); }
 
 void registerReversePostings(MethodRegistry& r)
 {
-    r.add("Update_Fjz_Ckd", updateFjzCkd, true);
-    r.add("Update_Delete_Ckd", updateDeleteCkd, true);
-    r.add("Update_Fjz_Rkd", updateFjzRkd, true);
-    r.add("Update_Delete_Rkd", updateDeleteRkd, true);
+    r.add("Update_Fjz_Ckd", updateFjzCkd, Tx::Write);
+    r.add("Update_Delete_Ckd", updateDeleteCkd, Tx::Write);
+    r.add("Update_Fjz_Rkd", updateFjzRkd, Tx::Write);
+    r.add("Update_Delete_Rkd", updateDeleteRkd, Tx::Write);
 }
 
 } // namespace srv

@@ -278,12 +278,12 @@ tp::Value saveJzXs(Call& c)
 
 void registerSalesPostings(MethodRegistry& r)
 {
-    r.add("Save_PfXs", savePfXs, true);
-    r.add("Save_XsTh", saveXsTh, true);
-    r.add("Update_Xshh", updateXshh, true);
-    r.add("Update_Khjh", updateKhjh, true);
-    r.add("Update_Khhh", updateKhhh, true);
-    r.add("Save_JzXs", saveJzXs, true);
+    r.add("Save_PfXs", savePfXs, Tx::Write);
+    r.add("Save_XsTh", saveXsTh, Tx::Write);
+    r.add("Update_Xshh", updateXshh, Tx::Write);
+    r.add("Update_Khjh", updateKhjh, Tx::Write);
+    r.add("Update_Khhh", updateKhhh, Tx::Write);
+    r.add("Save_JzXs", saveJzXs, Tx::Write);
 }
 
 } // namespace srv

@@ -148,10 +148,10 @@ tp::Value saveKcPd(Call& c)
 
 void registerStockPostings(MethodRegistry& r)
 {
-    r.add("Save_KcBs", saveKcBs, true);
-    r.add("Save_KcBy", saveKcBy, true);
-    r.add("Save_KcDb", saveKcDb, true);
-    r.add("Save_KcPd", saveKcPd, true);
+    r.add("Save_KcBs", saveKcBs, Tx::Write);
+    r.add("Save_KcBy", saveKcBy, Tx::Write);
+    r.add("Save_KcDb", saveKcDb, Tx::Write);
+    r.add("Save_KcPd", saveKcPd, Tx::Write);
 }
 
 } // namespace srv

@@ -135,10 +135,10 @@ tp::Value updateKcpdTemp(Call& c)
 
 void registerTempPostings(MethodRegistry& r)
 {
-    r.add("Save_Temp_Dj", saveTempDj, true);
-    r.add("Save_Xsdd", saveXsdd, true);
-    r.add("Save_cgdd", saveCgdd, true);
-    r.add("Update_Kcpd_Temp", updateKcpdTemp, true);
+    r.add("Save_Temp_Dj", saveTempDj, Tx::Write);
+    r.add("Save_Xsdd", saveXsdd, Tx::Write);
+    r.add("Save_cgdd", saveCgdd, Tx::Write);
+    r.add("Update_Kcpd_Temp", updateKcpdTemp, Tx::Write);
 }
 
 } // namespace srv

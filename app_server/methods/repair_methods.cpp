@@ -205,10 +205,10 @@ tp::Value deleteWxPj(Call& c)
 
 void registerRepairMethods(MethodRegistry& r)
 {
-    r.add("Update_Wxjldj", updateWxjldj, true);
-    r.add("Update_Wxxm", updateWxxm, true);
-    r.add("Update_WxPj", updateWxPj, true);
-    r.add("Delete_WxPj", deleteWxPj, true);
+    r.add("Update_Wxjldj", updateWxjldj, Tx::Write);
+    r.add("Update_Wxxm", updateWxxm, Tx::Write);
+    r.add("Update_WxPj", updateWxPj, Tx::Write);
+    r.add("Delete_WxPj", deleteWxPj, Tx::Write);
 }
 
 } // namespace srv

@@ -355,6 +355,6 @@ tp::Value saveHyXs(Call& c)
 
 } // namespace
 
-void registerRetailSaleMethods(MethodRegistry& r) { r.add("Save_HyXs", saveHyXs, true); }
+void registerRetailSaleMethods(MethodRegistry& r) { r.add("Save_HyXs", saveHyXs, Tx::Write); }
 
 } // namespace srv

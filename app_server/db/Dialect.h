@@ -1,0 +1,59 @@
+#pragma once
+// Everything in which the database engines differ, one object per engine. The rest of the server
+// writes SQL that both engines run and asks the dialect for the rest.
+#include "Schema.h"
+#include "protocol/DataPacket.h"
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+namespace srv {
+
+class Database;
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual Engine engine() const = 0;
+
+    // Column types: an identity primary key, and the type of every other column.
+    virtual QString identityDecl() const = 0;
+    QString columnType(const ColumnDef& column) const;
+    // Whether ALTER TABLE can add an identity column (SQLite cannot).
+    virtual bool canAddIdentity() const = 0;
+
+    // The write transaction: one writer at a time per account set.
+    virtual void beginWrite(Database& db) const = 0;
+
+    // Table and column discovery: the catalogue query, and the name a table is stored under.
+    virtual bool tableExists(Database& db, const QString& table) const = 0;
+    virtual QString storedName(const QString& table) const = 0;
+
+    // Runs a server statement with "?" placeholders and their values (at least one) on q.
+    virtual void execBound(Database& db, QSqlQuery& q, const QString& sql, const QVariantList& binds) const = 0;
+
+    // The generic query (exactly one read-only SELECT, text values bound to its "?") and the
+    // generic statement (exactly one INSERT, UPDATE or DELETE; gives the rows changed).
+    virtual tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds) const = 0;
+    virtual int execute(Database& db, const QString& sql) const = 0;
+
+    // The helper functions of SqlFunctions.h (SQLite: per connection; PostgreSQL: per database).
+    virtual void installFunctions(Database& db) const = 0;
+
+    // A trigger body that runs `statements` (each ending in ";") for every row of `table` on
+    // `event` ("insert", "update" or "delete"); NEW and OLD name the row as in both engines.
+    // Gives the statements that (re)create it under `name`.
+    virtual QStringList createTrigger(const QString& name, const QString& table, const QString& event,
+                                      const QString& statements) const = 0;
+    virtual QString dropTrigger(const QString& name, const QString& table) const = 0;
+
+protected:
+    // The types that differ: identity column (outside the key), floats, blobs.
+    virtual QString integerType() const = 0;
+    virtual QString floatType() const = 0;
+    virtual QString blobType() const = 0;
+};
+
+const Dialect& dialectOf(Engine engine);
+
+} // namespace srv

@@ -1,0 +1,191 @@
+// SQLite: one file per account set, the write lock taken at BEGIN, helper functions registered on
+// each connection, generic queries stepped on the driver's own handle.
+#include "Database.h"
+#include "Dialect.h"
+#include "ResultColumns.h"
+#include "SqlText.h"
+#include "protocol/Exception.h"
+#include "protocol/SqliteFunctions.h"
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace srv {
+
+namespace {
+
+using ResultColumns::Column;
+
+// Exactly one statement of the wanted kind (read-only or writing), prepared; refused otherwise.
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    Statement(sqlite3* h, const QString& sql, bool readOnly)
+    {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
+            const QString err = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(st);
+            throw tp::Exception(err);
+        }
+        if (!st || !SqlText::onlyTrailing(QString::fromUtf8(tail)) || bool(sqlite3_stmt_readonly(st)) != readOnly) {
+            sqlite3_finalize(st);
+            throw tp::Exception(readOnly ? ResultColumns::onlySelect() : ResultColumns::onlyWrite());
+        }
+    }
+    ~Statement() { sqlite3_finalize(st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+};
+
+sqlite3* handleOf(Database& db)
+{
+    sqlite3* h = db.sqliteHandle();
+    if (!h) throw tp::Exception(QStringLiteral("SQLite handle not available"));
+    return h;
+}
+
+class SqliteDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::SQLite; }
+
+    QString identityDecl() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
+    QString integerType() const override { return QStringLiteral("INTEGER"); }
+    QString floatType() const override { return QStringLiteral("REAL"); }
+    QString blobType() const override { return QStringLiteral("BLOB"); }
+    bool canAddIdentity() const override { return false; }
+
+    // An immediate transaction takes the write lock at once, so two writers never deadlock on a
+    // lock upgrade; the busy timeout makes the second one wait.
+    void beginWrite(Database& db) const override { db.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+    bool tableExists(Database& db, const QString& table) const override
+    {
+        return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"), {table}).toInt() > 0;
+    }
+    QString storedName(const QString& table) const override { return table; }
+
+    void execBound(Database&, QSqlQuery& q, const QString& sql, const QVariantList& binds) const override
+    {
+        if (!q.prepare(sql)) throw tp::Exception(q.lastError().text());
+        for (const QVariant& b : binds) q.addBindValue(Database::boundValue(b));
+        if (!q.exec()) throw tp::Exception(q.lastError().text());
+    }
+
+    tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds) const override;
+    int execute(Database& db, const QString& sql) const override
+    {
+        sqlite3* h = handleOf(db);
+        Statement stmt(h, sql, /*readOnly=*/false);
+        int rc;
+        while ((rc = sqlite3_step(stmt.st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
+        return sqlite3_changes(h);
+    }
+
+    void installFunctions(Database& db) const override
+    {
+        if (!tp::SqliteFunctions::install(handleOf(db))) throw tp::Exception(QStringLiteral("SQLite refused the helper functions"));
+    }
+
+    QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QString& statements) const override
+    {
+        return {dropTrigger(name, table),
+                QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END").arg(name, event.toUpper(), table, statements)};
+    }
+    QString dropTrigger(const QString& name, const QString&) const override { return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name); }
+};
+
+tp::DataPacket SqliteDialect::select(Database& db, const QString& sql, const QStringList& binds) const
+{
+    sqlite3* h = handleOf(db);
+    Statement stmt(h, sql, /*readOnly=*/true);
+    sqlite3_stmt* st = stmt.st;
+    QList<QByteArray> bound;
+    for (const QString& b : binds) bound.append(b.toUtf8());
+    for (int i = 0; i < bound.size(); ++i)
+        sqlite3_bind_text(st, i + 1, bound[i].constData(), int(bound[i].size()), SQLITE_STATIC);
+    const int n = sqlite3_column_count(st);
+    QList<Column> cols(n);
+    for (int i = 0; i < n; ++i) {
+        Column& c = cols[i];
+        c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        QString spelling;
+        c.def = ResultColumns::knownColumn(c.name, QString::fromUtf8(sqlite3_column_table_name(st, i)),
+                                           QString::fromUtf8(sqlite3_column_origin_name(st, i)), &spelling);
+        if (!spelling.isEmpty()) c.name = spelling;
+    }
+    tp::DataPacket p;
+    QList<QVariant> cells;
+    // known columns are stored in their field's type as they are read; the rest are typed at the end
+    std::vector<int> known(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (!cols[i].def) continue;
+        known[size_t(i)] = int(packetType(*cols[i].def));
+        cols[i].typedAsRead = true;
+    }
+    int rc;
+    qint64 bytes = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ResultColumns::checkSize(bytes += 16 * n);
+        for (int i = 0; i < n; ++i) {
+            Column& c = cols[i];
+            const int type = sqlite3_column_type(st, i);
+            if (known[size_t(i)] >= 0 && type != SQLITE_NULL) {
+                const auto ft = tp::FieldType(known[size_t(i)]);
+                if (type == SQLITE_INTEGER && (ft == tp::FieldType::Integer || ft == tp::FieldType::LargeInt)) {
+                    cells.append(qint64(sqlite3_column_int64(st, i)));
+                    continue;
+                }
+                if (ft == tp::FieldType::Boolean && type == SQLITE_INTEGER) { cells.append(sqlite3_column_int64(st, i) != 0); continue; }
+                if (ft == tp::FieldType::Currency && type == SQLITE_FLOAT) {
+                    cells.append(QVariant::fromValue(tp::Currency::fromDouble(sqlite3_column_double(st, i))));
+                    continue;
+                }
+                if (ft == tp::FieldType::Currency && type == SQLITE_INTEGER) {
+                    cells.append(QVariant::fromValue(tp::Currency::fromInt(sqlite3_column_int64(st, i))));
+                    continue;
+                }
+                if (ft == tp::FieldType::Float && type == SQLITE_FLOAT) { cells.append(sqlite3_column_double(st, i)); continue; }
+                if (ft == tp::FieldType::Float && type == SQLITE_INTEGER) { cells.append(double(sqlite3_column_int64(st, i))); continue; }
+                const bool textField = ft == tp::FieldType::String || ft == tp::FieldType::Memo || ft == tp::FieldType::Date || ft == tp::FieldType::DateTime;
+                if (!(textField && type == SQLITE_TEXT) && !(ft == tp::FieldType::Blob && type == SQLITE_BLOB))
+                    c.typedAsRead = false; // stored otherwise: converted at the end like an unknown column
+            }
+            switch (type) {
+            case SQLITE_INTEGER: cells.append(qint64(sqlite3_column_int64(st, i))); c.sawInt = true; break;
+            case SQLITE_FLOAT: cells.append(sqlite3_column_double(st, i)); c.sawFloat = true; break;
+            case SQLITE_TEXT: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const int len = sqlite3_column_bytes(st, i);
+                bytes += len;
+                QString s = QString::fromUtf8(t, len);
+                if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
+                cells.append(std::move(s));
+                c.sawText = true;
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+                bytes += sqlite3_column_bytes(st, i);
+                cells.append(QByteArray(b, sqlite3_column_bytes(st, i)));
+                c.sawBlob = true;
+                break;
+            }
+            default: cells.append(QVariant()); break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
+    ResultColumns::finish(p, cols, cells);
+    return p;
+}
+
+} // namespace
+
+const Dialect& sqliteDialect()
+{
+    static const SqliteDialect d;
+    return d;
+}
+
+} // namespace srv
