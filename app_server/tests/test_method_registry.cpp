@@ -1,9 +1,9 @@
 // The method table against the server's registrations: every method is served or deliberately
 // not, names are checked when registered, and a method declared as reading cannot write.
 #include "support/TestServer.h"
-#include "Call.h"
-#include "DSConnection.h"
-#include "db/Database.h"
+#include "app_server/Call.h"
+#include "server_access/DSConnection.h"
+#include "app_server/db/Database.h"
 #include "protocol/Exception.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The one placeholder scanner that both engines' bound statements go through.
-#include "db/SqlText.h"
+#include "app_server/db/SqlText.h"
 #include <gtest/gtest.h>
 
 TEST(SqlText, PlaceholdersOutsideLiteralsIdentifiersAndComments)
