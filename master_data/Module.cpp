@@ -1,9 +1,11 @@
 #include "Module.h"
 
+#include "F_PartBasic.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 
 void registerMasterDataForms()
 {
-    // FormRegistry::Register(tp::forms::Goods, "商品资料", FormRegistry::docked<TF_Goods>("F_Goods"));
+    FormRegistry::Register(tp::forms::TF_PartBasic, QStringLiteral("商品信息"), FormRegistry::modal<TF_PartBasic>(true));
 }
