@@ -1,6 +1,7 @@
 #include "F_Form1.h"
 #include "F_LineDialogs.h"
 #include "F_dl_zt.h"
+#include "F_jz.h"
 #include "LocalDb.h"
 #include "U_Pos.h"
 #include "U_Pos_Login.h"
@@ -251,20 +252,25 @@ void TForm1::syncWarehouseBox()
     if (empty) Temp_id.clear();
 }
 
+tp::Currency TForm1::saleTotal()
+{
+    tp::Currency amount;
+    const tp::Field zje = CDS_Ls.FieldByName(QStringLiteral("zje"));
+    const int keep = CDS_Ls.RecNo();
+    for (CDS_Ls.First(); !CDS_Ls.Eof(); CDS_Ls.Next()) amount += zje.AsCurrency();
+    if (keep > 0) CDS_Ls.setRecNo(keep);
+    return amount;
+}
+
 void TForm1::updateTotals()
 {
     double qty = 0;
-    tp::Currency amount;
     const tp::Field sl = CDS_Ls.FieldByName(QStringLiteral("sl"));
-    const tp::Field zje = CDS_Ls.FieldByName(QStringLiteral("zje"));
     const int keep = CDS_Ls.RecNo();
-    for (CDS_Ls.First(); !CDS_Ls.Eof(); CDS_Ls.Next()) {
-        qty += sl.AsFloat();
-        amount += zje.AsCurrency();
-    }
+    for (CDS_Ls.First(); !CDS_Ls.Eof(); CDS_Ls.Next()) qty += sl.AsFloat();
     if (keep > 0) CDS_Ls.setRecNo(keep);
     Label_zsl->setText(QString::number(qty, 'f', 2));
-    Label_zje->setText(amount.toString(2));
+    Label_zje->setText(saleTotal().toString(2));
     syncWarehouseBox();
 }
 
@@ -703,7 +709,7 @@ bool TForm1::command(int key, Qt::KeyboardModifiers mods, bool keypad)
         return true;
     }
     if (numSlash || (!keypad && key == Qt::Key_Equal)) {
-        checkout();
+        checkout(*this);
         back();
         return true;
     }

@@ -47,6 +47,8 @@ public:
     void ClearMember();
     void NextSheet();
     void updateTotals();
+    // Sum of the lines' amounts.
+    tp::Currency saleTotal();
     // The command handler of the scan box; true when the key was a command.
     bool command(int key, Qt::KeyboardModifiers mods, bool keypad);
 

@@ -81,8 +81,7 @@ Devices& devices();
 QString readMemberCard();
 void openDrawer();
 
-// Checkout and posting of the window's sale; held sales.
-void checkout();
+// Held sales.
 void Gd_Qd(TForm1& form);
 
 } // namespace pos

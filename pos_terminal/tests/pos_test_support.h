@@ -146,4 +146,37 @@ struct OfflineTerminal {
     }
 };
 
+// A terminal on-line against the server in the test process (per engine): warehouse "总仓", the
+// non-stock goods N1 at 20 (member 18), "admin" logged in.
+class OnlineTerminal : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        ts = std::make_unique<testkit::TestServer>(GetParam());
+        connectTerminal(*ts, folder);
+        ts->exec("insert into WareBasic (W_Name) values ('总仓')");
+        ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_Member_Price, Kc_SP) values ('N1', '贴膜服务', '次', 20, 18, 1)");
+        pos::Net_zt = pos::Online;
+        U_Public::U_Name = "admin";
+        U_Public::Uses_ID = "01";
+        form = std::make_unique<pos::TForm1>();
+        form->AdvComboBox_ck->addItem(QStringLiteral("总仓"));
+        form->memberQuery = pos::memberQueryText();
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        pos::Net_zt = pos::Online;
+    }
+    void scan(const QString& s)
+    {
+        form->Edit_sm->setText(s);
+        QTest::keyClick(form->Edit_sm, Qt::Key_Return);
+    }
+    ProgramFolder folder;
+    std::unique_ptr<testkit::TestServer> ts;
+    std::unique_ptr<pos::TForm1> form;
+};
+
 } // namespace postest

@@ -217,32 +217,7 @@ TEST(Posting, OfflineHoldAndRecallKeepsRatesAndReplacesTheRows)
 
 // ---- on-line ----------------------------------------------------------------------------------------
 
-class PostingOnline : public ::testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override
-    {
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        postest::connectTerminal(*ts, folder);
-        ts->exec("insert into WareBasic (W_Name) values ('总仓')");
-        ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_Member_Price, Kc_SP) values ('N1', '贴膜服务', '次', 20, 18, 1)");
-        Net_zt = Online;
-        U_Public::U_Name = "admin";
-        U_Public::Uses_ID = "01";
-        form = std::make_unique<TForm1>();
-        form->AdvComboBox_ck->addItem(QStringLiteral("总仓"));
-        form->memberQuery = memberQueryText();
-        form->show();
-    }
-    void TearDown() override { form.reset(); Net_zt = Online; }
-    void scan(const QString& s)
-    {
-        form->Edit_sm->setText(s);
-        QTest::keyClick(form->Edit_sm, Qt::Key_Return);
-    }
-    postest::ProgramFolder folder;
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TForm1> form;
-};
+class PostingOnline : public postest::OnlineTerminal {};
 
 TEST_P(PostingOnline, ASaleSentAgainUnderItsKeyIsPostedOnce)
 {
