@@ -224,52 +224,60 @@ QString SmsLoginText(int code, int points)
     }
 }
 
+bool Load_SMS_Settings()
+{
+    tp::ClientDataSet ds;
+    if (!sqlRoutines().select || !sqlRoutines().select(QStringLiteral("select * from SMS_SYS"), ds)) return false;
+    bool autoLogin = false;
+    if (!ds.IsEmpty()) {
+        ds.First();
+        auto text = [&ds](const char* f) {
+            const tp::Field fld = ds.FindField(QString::fromLatin1(f));
+            return fld ? fld.AsString() : QString();
+        };
+        auto flag = [&ds](const char* f) {
+            const tp::Field fld = ds.FindField(QString::fromLatin1(f));
+            return fld ? fld.AsBoolean() : false;
+        };
+        SMS_Name = text("SMS_Name");
+        SMS_Pass = text("SMS_Pass");
+        const tp::Field net = ds.FindField(QStringLiteral("net"));
+        SMS_Net = net ? net.AsInteger() : 0;
+        autoLogin = flag("Auto_dl");
+        hysr_SMS = flag("hysr");
+        hyxf_SMS = flag("hyxf");
+        hyjf_SMS = flag("hyjf");
+        dhjf_SMS = flag("dhjf");
+        khxf_sms = flag("khxf");
+        khwx_SMS = flag("khwx");
+        hysr_nr = text("hysr_nr");
+        hyxf_nr = text("hyxf_nr");
+        hyjf_nr = text("hyjf_nr");
+        dhjf_nr = text("dhjf_nr");
+        khxf_nr = text("khxf_nr");
+        khwx_nr = text("khwx_nr");
+    }
+    Net_Str = Sys_SetupIni().ReadString(QStringLiteral("SMS"), QStringLiteral("Net"), defaultSmsAddress());
+    return !SMS_Name.isEmpty() && autoLogin;
+}
+
+QString SmsLogin(const QString& account, const QString& password, const QString& address)
+{
+    int points = 0;
+    const int code = U_SMS::SMS_dl(account, password, address);
+    if (code == 0) U_SMS::SMS_Cxye(points);
+    return SmsLoginText(code, points);
+}
+
 void SMS_dl()
 {
     struct Login {
         bool wanted = false;
         QString account, password, address;
     } login;
-    RunOnUiThread([&login] {
-        tp::ClientDataSet ds;
-        if (!sqlRoutines().select || !sqlRoutines().select(QStringLiteral("select * from SMS_SYS"), ds)) return;
-        bool autoLogin = false;
-        if (!ds.IsEmpty()) {
-            ds.First();
-            auto text = [&ds](const char* f) {
-                const tp::Field fld = ds.FindField(QString::fromLatin1(f));
-                return fld ? fld.AsString() : QString();
-            };
-            auto flag = [&ds](const char* f) {
-                const tp::Field fld = ds.FindField(QString::fromLatin1(f));
-                return fld ? fld.AsBoolean() : false;
-            };
-            SMS_Name = text("SMS_Name");
-            SMS_Pass = text("SMS_Pass");
-            const tp::Field net = ds.FindField(QStringLiteral("net"));
-            SMS_Net = net ? net.AsInteger() : 0;
-            autoLogin = flag("Auto_dl");
-            hysr_SMS = flag("hysr");
-            hyxf_SMS = flag("hyxf");
-            hyjf_SMS = flag("hyjf");
-            dhjf_SMS = flag("dhjf");
-            khxf_sms = flag("khxf");
-            khwx_SMS = flag("khwx");
-            hysr_nr = text("hysr_nr");
-            hyxf_nr = text("hyxf_nr");
-            hyjf_nr = text("hyjf_nr");
-            dhjf_nr = text("dhjf_nr");
-            khxf_nr = text("khxf_nr");
-            khwx_nr = text("khwx_nr");
-        }
-        Net_Str = Sys_SetupIni().ReadString(QStringLiteral("SMS"), QStringLiteral("Net"), defaultSmsAddress());
-        login = {!SMS_Name.isEmpty() && autoLogin, SMS_Name, SMS_Pass, Net_Str};
-    });
+    RunOnUiThread([&login] { login = {Load_SMS_Settings(), SMS_Name, SMS_Pass, Net_Str}; });
     if (!login.wanted) return;
-    int points = 0;
-    const int code = U_SMS::SMS_dl(login.account, login.password, login.address);
-    if (code == 0) U_SMS::SMS_Cxye(points);
-    const QString status = SmsLoginText(code, points);
+    const QString status = SmsLogin(login.account, login.password, login.address);
     RunOnUiThread([&status] { showStatus(status); });
 }
 

@@ -75,6 +75,11 @@ namespace U_Public {
 // built-in default), and, when an account is set and Auto_dl is on, the gateway login with its
 // result in the main window's third status pane. Any thread.
 void SMS_dl();
+// Its steps. SMS_SYS and the gateway address into the session globals; true when an account is
+// set and Auto_dl is on (user-interface thread). The gateway login with the status text of its
+// result, the balance after a success (any thread).
+bool Load_SMS_Settings();
+QString SmsLogin(const QString& account, const QString& password, const QString& address);
 // Writes one SMS_Record row (busy cursor; every text quoted). User-interface thread.
 void Update_SMS(const TUpdate_SMS& r);
 

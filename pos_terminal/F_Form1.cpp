@@ -771,11 +771,7 @@ bool TForm1::command(int key, Qt::KeyboardModifiers mods, bool keypad)
         return true;
     case Qt::Key_F9: ClearMember(); back(); return true;
     case Qt::Key_F12: {
-        const QString card = readMemberCard();
-        if (!card.isEmpty()) {
-            Edit_hy->setText(card);
-            memberLookup(card);
-        }
+        if (readMemberCard(Edit_hy)) memberLookup(Edit_hy->text());
         back();
         return true;
     }

@@ -3,6 +3,7 @@
 #include "LocalDb.h"
 #include "U_Pos.h"
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/U_SMS.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@
 void registerPosTerminalForms()
 {
     // the terminal's own forms open directly; the dialogs of its keys register here as they come
+    // the shared SMS routines read their settings and log what they sent through the routed SQL
+    U_Public::setSmsSql({[](const QString& sql, tp::ClientDataSet& ds) { return pos::Select_SQL(sql, ds); },
+                         [](const QString& sql) { return pos::Exec_SQL(sql); }});
 }
 
 int runPosTerminal()

@@ -2,7 +2,9 @@
 #include "F_Form1.h"
 #include "U_Pos.h"
 #include "LocalDb.h"
+#include "client_shell/F_Account.h"
 #include "client_shell/U_Public_Session.h"
+#include "client_shell/U_SMS.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
@@ -10,6 +12,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
@@ -181,16 +184,11 @@ bool Czy_dl()
 
 void SMS_dl(TForm1* form)
 {
-    tp::ClientDataSet ds;
-    if (!Select_SQL(QStringLiteral("select * from SMS_SYS"), ds) || ds.IsEmpty()) return;
-    ds.First();
-    U_Public::SMS_Name = ds.FieldByName(QStringLiteral("SMS_Name")).AsString();
-    U_Public::SMS_Pass = ds.FieldByName(QStringLiteral("SMS_Pass")).AsString();
-    U_Public::hyxf_SMS = ds.FieldByName(QStringLiteral("hyxf")).AsBoolean();
-    U_Public::hyxf_nr = ds.FieldByName(QStringLiteral("hyxf_nr")).AsString();
-    U_Public::Net_Str = U_Public::Sys_SetupIni().ReadString(QStringLiteral("SMS"), QStringLiteral("Net"), QString());
-    // no gateway is linked into this build: the label stays empty and no log-in is tried
-    if (form) form->Label_SMS->clear();
+    // the shared settings (of the row's switches the terminal sends only the member purchase SMS)
+    if (!U_Public::Load_SMS_Settings()) return;
+    tp::BusyCursor busy;
+    const QString status = U_Public::SmsLogin(U_Public::SMS_Name, U_Public::SMS_Pass, U_Public::Net_Str);
+    if (form) form->Label_SMS->setText(status);
 }
 
 bool matchesStoredHash(const QString& typed, const QString& stored)
@@ -241,6 +239,53 @@ int defaultAccountRow(tp::ClientDataSet& ds)
     return -1;
 }
 
+bool Select_Account_Update(int mode, QString& message, TForm1* form)
+{
+    tp::BusyCursor busy;
+    message.clear();
+    tp::ClientDataSet& list = DM().CDS_Account;
+    int status = 0;
+    QString local, serverText;
+    const bool ok = U_Public::ServerCallQuiet(status, local, [&](TServerMethods1Client& s) {
+        tp::OleVariant v;
+        const int st = s.Get_Account(serverText, v);
+        if (st == 0) {
+            list.setIndexName(QString());
+            list.setData(v);
+        }
+        return st;
+    });
+    if (!ok) {
+        message = local.isEmpty() ? QStringLiteral("服务器返回提示！") + serverText : QStringLiteral("本地提示：") + local;
+        return false;
+    }
+    auto take = [&] {
+        U_Public::Client_Database = list.FieldByName(QStringLiteral("S_Name")).AsString();
+        if (form) form->setStatusPane(TForm1::PaneAccount, QStringLiteral("当前账套：") + list.FieldByName(QStringLiteral("DB_Name")).AsString());
+    };
+    if (mode == 0) {
+        const int row = defaultAccountRow(list);
+        if (row > 0) {
+            list.setRecNo(row);
+            take();
+            return true;
+        }
+    }
+    busy.restore();
+    TF_Account chooser(form ? static_cast<QWidget*>(form) : QApplication::activeWindow());
+    if (list.Active()) chooser.ClientDataSet1->CopyDataSet(list);
+    // Tag 0 would end the program on cancel, as at the back office's start; here a cancel only
+    // stops the download or upload
+    chooser.Tag = mode == 0 ? 1 : mode;
+    chooser.FormShow();
+    if (chooser.exec() != QDialog::Accepted) {
+        message = QStringLiteral("没有选择账套！");
+        return false;
+    }
+    if (form) form->setStatusPane(TForm1::PaneAccount, QStringLiteral("当前账套：") + chooser.ClientDataSet1->FieldByName(QStringLiteral("DB_Name")).AsString());
+    return true;
+}
+
 bool Open_Server_Data(QPlainTextEdit* log, TForm1* form)
 {
     auto say = [log](const QString& t) { if (log) log->appendPlainText(t); };
@@ -249,13 +294,8 @@ bool Open_Server_Data(QPlainTextEdit* log, TForm1* form)
     const QString port = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Port"), QStringLiteral("8080")).trimmed();
     if (server.isEmpty() || port.isEmpty()) { say(QStringLiteral("更新数据失败：服务器地址或端口不正确！")); return false; }
     if (!U_Public::Load_Server(server, port)) { say(QStringLiteral("更新数据失败：连接服务器失败！")); return false; }
-    tp::ClientDataSet& acc = DM().CDS_Account;
-    if (!Select_Account(acc)) { say(QStringLiteral("取账套记录失败：") + U_Public::Result_Str); return false; }
-    const int row = defaultAccountRow(acc);
-    if (row < 0) { say(QStringLiteral("取账套记录失败：没有可供选择的账套！")); return false; }
-    acc.setRecNo(row);
-    U_Public::Client_Database = acc.FieldByName(QStringLiteral("S_Name")).AsString();
-    if (form) form->setStatusPane(TForm1::PaneAccount, QStringLiteral("当前账套：") + acc.FieldByName(QStringLiteral("DB_Name")).AsString());
+    QString message;
+    if (!Select_Account_Update(0, message, form)) { say(QStringLiteral("取账套记录失败：") + message); return false; }
     say(QStringLiteral("连接服务器成功！"));
     return true;
 }

@@ -47,6 +47,10 @@ bool matchesStoredHash(const QString& typed, const QString& stored);
 bool Select_Account(tp::ClientDataSet& ds);
 // The row to take without asking: the only one, or the first marked db_zt "1"; -1 otherwise.
 int defaultAccountRow(tp::ClientDataSet& ds);
+// The account set when a download or upload starts: mode 0 takes the only one or the one marked
+// db_zt "1" without asking; otherwise (and for any other mode) the chooser. False with the reason
+// in message when the list could not be had or nothing was chosen.
+bool Select_Account_Update(int mode, QString& message, TForm1* form);
 // Connects from the saved [Server] settings and takes the account set for a download or upload
 // started off-line; logs to the memo. False when no account set was obtained.
 bool Open_Server_Data(QPlainTextEdit* log, TForm1* form);

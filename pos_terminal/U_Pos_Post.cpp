@@ -79,28 +79,29 @@ QString duplicateSerial(const tp::DataPacket& lines)
 void sendMemberSms(const TJZ& r, const QString& mid, const QString& phone, const QString& name, const QString& djid)
 {
     if (!U_Public::hyxf_SMS || phone.trimmed().isEmpty()) return;
-    MemberSms sms;
-    sms.mid = mid;
-    sms.name = name;
-    sms.phone = phone.trimmed();
-    sms.djid = djid;
-    sms.text = U_Public::hyxf_nr;
-    sms.purchase = r.ssje;
-    sms.due = r.ysje;
-    sms.paid = r.ssje;
-    sms.discount = r.yhje;
+    Thyxx_SMS sms;
+    sms.hykh = mid;
+    sms.hymc = name;
+    sms.lxdh = phone.trimmed();
+    sms.xfje = r.ssje;
+    sms.ysje = r.ysje;
+    sms.ssje = r.ssje;
+    sms.yhje = r.yhje;
+    sms.SMS_nr = U_Public::hyxf_nr;
+    sms.Sms_lx = QStringLiteral("会员消费");
+    sms.Send_zt = true;
     tp::ClientDataSet m;
     if (!mid.isEmpty() && Select_SQL(QStringLiteral("select M_Integral, M_Money, M_Consume from Member where M_ID=%1").arg(U_Public::QuotedStr(mid)), m) &&
         !m.IsEmpty()) {
         m.First();
-        sms.currentPoints = m.FieldByName(QStringLiteral("M_Integral")).AsLargeInt();
-        sms.storedValue = m.FieldByName(QStringLiteral("M_Money")).AsCurrency();
-        sms.totalSpend = m.FieldByName(QStringLiteral("M_Consume")).AsCurrency();
+        sms.dqjf = m.FieldByName(QStringLiteral("M_Integral")).AsInteger();
+        sms.knje = m.FieldByName(QStringLiteral("M_Money")).AsCurrency();
+        sms.ljxf = m.FieldByName(QStringLiteral("M_Consume")).AsCurrency();
     }
     tp::ClientDataSet h;
     if (Select_SQL(QStringLiteral("select jf from PJ_CK where id=%1").arg(U_Public::QuotedStr(djid)), h) && !h.IsEmpty()) {
         h.First();
-        sms.points = h.FieldByName(QStringLiteral("jf")).AsLargeInt();
+        sms.bcjf = h.FieldByName(QStringLiteral("jf")).AsInteger();
     }
     if (devices().sendSms) devices().sendSms(sms);
 }

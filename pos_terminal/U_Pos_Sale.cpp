@@ -2,9 +2,12 @@
 #include "F_Form1.h"
 #include "LocalDb.h"
 #include "U_Pos.h"
+#include "client_shell/IC4442.h"
 #include "protocol/Exception.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+
+#include <QLineEdit>
 
 namespace pos {
 
@@ -159,11 +162,11 @@ int pendingUploads()
 
 Devices& devices()
 {
-    static Devices d;
+    static Devices d{U_SMS::SMS_Send_ts, U_Public::Read_IC, {}, {}, {}};
     return d;
 }
 
-QString readMemberCard() { return devices().readCard ? devices().readCard() : QString(); }
+bool readMemberCard(QLineEdit* box) { return devices().readCard && devices().readCard(box->window(), box); }
 void openDrawer()
 {
     if (devices().openDrawer) devices().openDrawer();

@@ -4,10 +4,14 @@
 // the terminal provide (card reader, customer display, receipt, drawer).
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
+#include "client_shell/U_SMS.h"
 #include "server_access/ClientDataSet.h"
 #include <QDate>
 #include <QString>
 #include <functional>
+
+class QLineEdit;
+class QWidget;
 
 namespace pos {
 
@@ -62,23 +66,18 @@ void yzCDS_Ch(tp::ClientDataSet& lines);
 // Sales made off-line and not uploaded yet (local file).
 int pendingUploads();
 
-// ---- seams to what other parts of the terminal provide (do nothing until set) ----
-// The member purchase SMS as it is handed to the SMS sender.
-struct MemberSms {
-    QString mid, name, phone, djid, text, kind = QStringLiteral("会员消费");
-    tp::Currency purchase, storedValue, totalSpend, due, paid, discount;
-    qint64 points = 0, currentPoints = 0;
-};
-
+// ---- the devices: the shared SMS sender and card reader by default; the display, drawer and
+// receipt do nothing until the parts that drive them set them ----
 struct Devices {
-    std::function<void(const MemberSms&)> sendSms;        // the shared SMS sender
-    std::function<QString()> readCard;                    // member card number; empty when none read
-    std::function<void(int kind, const QString& text)> display; // customer display
-    std::function<void()> openDrawer;                     // cash drawer pulse
+    std::function<void(const Thyxx_SMS&)> sendSms;                // U_SMS::SMS_Send_ts
+    std::function<bool(QWidget* window, QLineEdit* box)> readCard; // U_Public::Read_IC
+    std::function<void(int kind, const QString& text)> display;   // customer display
+    std::function<void()> openDrawer;                             // cash drawer pulse
     std::function<void(const QString& djid)> printReceipt;
 };
 Devices& devices();
-QString readMemberCard();
+// Reads a member card into box; true when a number was read.
+bool readMemberCard(QLineEdit* box);
 void openDrawer();
 
 // Held sales.

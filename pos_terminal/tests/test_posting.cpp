@@ -4,6 +4,9 @@
 #include "F_LineDialogs.h"
 #include "U_Pos_Post.h"
 #include "pos_test_support.h"
+#include "Module.h"
+#include "client_shell/SmsGateway.h"
+#include "client_shell/U_Public_Setup.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -258,6 +261,36 @@ TEST_P(PostingOnline, AHeldSalePostedFromTwoTerminalsIsRefusedTheSecondTime)
     EXPECT_FALSE(SaveXS(*form, cash(Currency::fromInt(20), Currency::fromInt(20))));
     EXPECT_TRUE(rec.last().request.text.startsWith(QStringLiteral("服务器返回提示！"))) << rec.last().request.text.toStdString();
     EXPECT_EQ(form->CDS_Ls.RecordCount(), 1); // the sale stays
+}
+
+TEST_P(PostingOnline, MemberPurchaseSmsGoesToTheSharedSender)
+{
+    registerPosTerminalForms(); // the SMS routines' routed SQL
+    auto owned = std::make_unique<tp::SmsGatewayDouble>();
+    tp::SmsGatewayDouble* gw = owned.get();
+    tp::setSmsGateway(std::move(owned));
+    U_Public::SysSetupIni().WriteBool("SMS", "SMS_Send", true);
+    const char* tpl = "<会员姓名>(<会员卡号>)实收<实收金额>元";
+    ts->exec(QStringLiteral("insert into SMS_SYS (SMS_Name, SMS_Pass, Auto_dl, hyxf, hyxf_nr) values ('shop01', 'secret', 1, 1, '%1')").arg(QString::fromUtf8(tpl)));
+    ts->exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx) values ('金卡', 1, 10, 0, 1000)");
+    ts->exec("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_Tel, M_State) values "
+             "('M1', '王五', '金卡', 1000, 0, 0, '13800000001', 0)");
+    U_Public::hyxf_SMS = true;
+    U_Public::hyxf_nr = QString::fromUtf8(tpl);
+    tp::MessageRecorder rec;
+    form->Edit_hy->setText("M1");
+    QTest::keyClick(form->Edit_hy, Qt::Key_Return);
+    ASSERT_EQ(form->memberId(), "M1") << rec.texts().join("|").toStdString();
+    scan("N1");
+    ASSERT_TRUE(SaveXS(*form, cash(Currency::fromInt(20), Currency::fromInt(20)))) << rec.texts().join("|").toStdString();
+    for (int i = 0; i < 2000 && U_Public::SmsWorkRunning() > 0; ++i) QTest::qWait(10);
+    ASSERT_EQ(U_Public::SmsWorkRunning(), 0);
+    ASSERT_EQ(gw->sends().size(), 1) << rec.texts().join("|").toStdString();
+    EXPECT_EQ(gw->sends()[0].a, "13800000001");
+    EXPECT_EQ(gw->sends()[0].b, QStringLiteral("王五(M1)实收20元"));
+    EXPECT_EQ(ts->query("select bz from SMS_Record").cell(0, 0).toString(), QStringLiteral("会员消费"));
+    U_Public::hyxf_SMS = false;
+    tp::setSmsGateway(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostingOnline, ::testing::ValuesIn(testkit::testEngines()));

@@ -142,6 +142,30 @@ TEST(SaleWindow, MemberWithAPasswordOpensOnlyWithIt)
     EXPECT_EQ(t.form->memberId(), "M1");
 }
 
+TEST(SaleWindow, F12ReadsAMemberCardIntoTheMemberBox)
+{
+    postest::OfflineTerminal t;
+    tp::MessageRecorder rec;
+    const auto reader = devices().readCard;
+    bool present = false;
+    devices().readCard = [&](QWidget*, QLineEdit* box) {
+        if (!present) return false;
+        box->setText("M1");
+        return true;
+    };
+    t.key(Qt::Key_F12);
+    EXPECT_TRUE(t.form->memberId().isEmpty());
+    present = true;
+    t.key(Qt::Key_F12);
+    EXPECT_EQ(t.form->memberId(), "M1") << rec.texts().join("|").toStdString();
+    devices().readCard = reader;
+    // the reader that is plugged in by default reads nothing while cards are switched off
+    t.form->ClearMember();
+    t.key(Qt::Key_F12);
+    EXPECT_TRUE(t.form->memberId().isEmpty());
+    EXPECT_EQ(rec.count(), 0) << rec.texts().join("|").toStdString();
+}
+
 TEST(SaleWindow, LineCommandsByKeys)
 {
     postest::OfflineTerminal t;

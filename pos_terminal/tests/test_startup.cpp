@@ -3,12 +3,15 @@
 #include "F_dl_zt.h"
 #include "pos_test_support.h"
 #include "Module.h"
+#include "client_shell/F_Account.h"
+#include "client_shell/SmsGateway.h"
 #include "client_shell/U_Public_Setup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 using namespace pos;
@@ -79,6 +82,42 @@ TEST_P(StartupOnline, NoConnectionKeepsTheFirstPage)
     w.Edit_port->clear();
     QTest::keyClick(&w, Qt::Key_F4);
     EXPECT_EQ(rec.last().request.text, QStringLiteral("请输入端口号"));
+}
+
+TEST_P(StartupOnline, AccountSetForADownloadIsTakenOrChosen)
+{
+    postest::ProgramFolder folder;
+    testkit::TestServer ts(GetParam());
+    postest::connectTerminal(ts, folder);
+    tp::MessageRecorder rec;
+    TForm1 form;
+    QString message;
+    // the only account set is taken without asking
+    U_Public::Client_Database = "other";
+    ASSERT_TRUE(Select_Account_Update(0, message, &form)) << message.toStdString();
+    EXPECT_EQ(U_Public::Client_Database, ts.account());
+    EXPECT_TRUE(form.statusPane(TForm1::PaneAccount).startsWith(QStringLiteral("当前账套：")));
+    // any other mode always asks
+    U_Public::Client_Database = "other";
+    form.setStatusPane(TForm1::PaneAccount, QString());
+    whenModal<TF_Account>([](TF_Account* d) { d->Button1Click(); });
+    ASSERT_TRUE(Select_Account_Update(1, message, &form)) << message.toStdString();
+    EXPECT_EQ(U_Public::Client_Database, ts.account());
+    EXPECT_TRUE(form.statusPane(TForm1::PaneAccount).startsWith(QStringLiteral("当前账套：")));
+    // leaving the chooser stops only the download
+    whenModal<TF_Account>([](TF_Account* d) { d->Button2Click(); });
+    EXPECT_FALSE(Select_Account_Update(2, message, &form));
+    EXPECT_EQ(message, QStringLiteral("没有选择账套！"));
+    // the download's connection from the saved settings
+    QPlainTextEdit log;
+    folder.sysSetup().WriteString("Server", "S_Name", "127.0.0.1");
+    folder.sysSetup().WriteString("Server", "S_Port", QString::number(ts.port()));
+    EXPECT_TRUE(Open_Server_Data(&log, &form));
+    EXPECT_EQ(log.toPlainText().split('\n').last(), QStringLiteral("连接服务器成功！"));
+    folder.sysSetup().WriteString("Server", "S_Port", "1");
+    EXPECT_FALSE(Open_Server_Data(&log, &form));
+    EXPECT_EQ(log.toPlainText().split('\n').last(), QStringLiteral("更新数据失败：连接服务器失败！"));
+    EXPECT_TRUE(rec.errors().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StartupOnline, ::testing::ValuesIn(testkit::testEngines()));
@@ -185,6 +224,46 @@ TEST(Startup, TheAccountSetTakenWithoutAsking)
         }
         EXPECT_EQ(defaultAccountRow(ds), c.row) << c.marks.join(",").toStdString();
     }
+}
+
+TEST(Startup, SmsGatewayLogInShowsItsResultInTheSaleWindow)
+{
+    postest::OfflineTerminal t; // the routed query reads SMS_SYS from the local file
+    registerPosTerminalForms();
+    auto owned = std::make_unique<tp::SmsGatewayDouble>();
+    tp::SmsGatewayDouble* gw = owned.get();
+    tp::setSmsGateway(std::move(owned));
+    U_Public::Sys_SetupIni().WriteString("SMS", "Net", "https://sms.example:8443");
+    workingDb().exec("insert into SMS_SYS (SMS_Name, SMS_Pass, Auto_dl, hyxf, hyxf_nr) values ('shop01', 'secret', 1, 1, '<会员姓名>消费')");
+    struct Case {
+        int code;
+        const char* label;
+    } cases[] = {{0, "短信账号登录成功；短信余额：123"}, {7010, "短信账号登录失败：用户不存在！"}, {7011, "短信账号登录失败：密码错误！"}, {-1, "短信账号登录失败：网络错误！"}};
+    for (const Case& c : cases) {
+        gw->loginCode = c.code;
+        gw->points = 1234;
+        SMS_dl(t.form.get());
+        EXPECT_EQ(t.form->Label_SMS->text(), QString::fromUtf8(c.label));
+    }
+    EXPECT_TRUE(U_Public::hyxf_SMS);
+    EXPECT_EQ(U_Public::hyxf_nr, QStringLiteral("<会员姓名>消费"));
+    bool found = false;
+    for (const auto& call : gw->calls())
+        if (call.op == "login") {
+            found = true;
+            EXPECT_EQ(call.a, "https://sms.example:8443");
+            EXPECT_EQ(call.b, "shop01");
+            EXPECT_EQ(call.c, "secret");
+        }
+    EXPECT_TRUE(found);
+    // without automatic log-in the settings are read and the gateway is left alone
+    workingDb().exec("update SMS_SYS set Auto_dl=0");
+    const int before = gw->calls().size();
+    t.form->Label_SMS->clear();
+    SMS_dl(t.form.get());
+    EXPECT_EQ(gw->calls().size(), before);
+    EXPECT_TRUE(t.form->Label_SMS->text().isEmpty());
+    tp::setSmsGateway(nullptr);
 }
 
 int main(int argc, char** argv)
