@@ -33,7 +33,7 @@
     X(TF_Set_Use) X(TF_Set_Other) X(TF_cxfa) X(TF_PartBegin) X(TF_Set_Parameter) X(TF_Report) \
     X(TF_Set_Settlement) X(TF_Log) \
     /* record dialogs opened from the pickers */ \
-    X(TF_PartBasic) X(TF_Set_CustomerAdd) X(TF_Set_ProvideAdd) \
+    X(TF_PartBasic) X(TF_Set_CustomerAdd) X(TF_Set_ProvideAdd) X(TF_Set_SettlementAdd) X(TF_Set_PersonnelAdd) \
     /* toolbar, menus, timers */ \
     X(TF_KC_Stock) X(TF_yybb) X(TF_Remind) X(TF_jb) X(TF_SMS) X(TF_Chain) X(TF_Ys_Set) \
     X(TF_ChangePassword) X(TF_Company) X(TF_Set_Initialization) X(TF_SET_UpdateDB) X(TF_Set_BarCode) \

@@ -1,5 +1,7 @@
 #include "PickerSupport.h"
 
+#include <QRegularExpression>
+
 #include "DecimalEdit.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -58,7 +60,9 @@ double gridAmount(double dj, double sl, double dzl)
 QStringList wordList(const QString& text)
 {
     QStringList out;
-    for (const QString& l : text.trimmed().split(QLatin1Char('\n'))) {
+    // the editor writes CR LF; older rows may hold bare CR or LF
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& l : text.split(lineBreak)) {
         const QString w = l.trimmed();
         if (!w.isEmpty()) out << w;
     }

@@ -34,7 +34,8 @@ double gridAmount(double dj, double sl, double dzl);
 // The shared word lists of Sys_Setup: colours (p_ys) and configurations (p_pz), each trimmed and
 // split into one word per line. False (lists untouched) when the read failed.
 bool loadWordLists(QStringList* colours, QStringList* configurations);
-// Splits a stored word list into its words (trimmed, one per line, blank lines dropped).
+// Splits a stored word list into its words: lines end in CR LF, CR or LF; each is trimmed, blank
+// lines are dropped.
 QStringList wordList(const QString& text);
 
 // Fills a unit list (ch, dj, ys, pz, xz) at once with unticked units, in the order given: the bulk

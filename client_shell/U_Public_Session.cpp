@@ -1,5 +1,6 @@
 #include "U_Public_Session.h"
 #include "F_Popedom.h"
+#include "protocol/Rights.h"
 
 namespace U_Public {
 
@@ -35,10 +36,8 @@ QList<TM_Record> TM_String;
 
 bool HasRight(int g, int n)
 {
-    if (U_Name == QLatin1String("admin")) return true;
-    if (g < 0 || g >= int(Qx.size()) || n < 1) return true;
-    const QString& s = Qx[size_t(g)];
-    return n > s.size() || s.at(n - 1) != u'0';
+    if (g < 0 || g >= int(Qx.size())) return true;
+    return tp::Rights::holds(U_Name, Qx[size_t(g)], n);
 }
 
 bool CheckRight(int g, int n)

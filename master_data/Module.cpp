@@ -1,11 +1,27 @@
 #include "Module.h"
 
+#include "F_ChangePassword.h"
+#include "F_Company.h"
+#include "F_Log.h"
 #include "F_PartBasic.h"
+#include "F_Set_Initialization.h"
+#include "F_Set_Other.h"
+#include "F_Set_Parameter.h"
+#include "F_Ys_Set.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 
 void registerMasterDataForms()
 {
-    FormRegistry::Register(tp::forms::TF_PartBasic, QStringLiteral("商品信息"), FormRegistry::modal<TF_PartBasic>(true));
+    namespace n = tp::forms;
+    FormRegistry::Register(n::TF_PartBasic, QStringLiteral("商品信息"), FormRegistry::modal<::TF_PartBasic>(true));
+    FormRegistry::Register(n::TF_Set_Parameter, QStringLiteral("参数设置"), FormRegistry::modal<::TF_Set_Parameter>(true));
+    FormRegistry::Register(n::TF_Company, QStringLiteral("本单位基本信息"), FormRegistry::modal<::TF_Company>(true));
+    FormRegistry::Register(n::TF_Ys_Set, QStringLiteral("手机颜色"), FormRegistry::modal<::TF_Ys_Set>());
+    FormRegistry::Register(n::TF_Log, QStringLiteral("查看日志"), FormRegistry::modal<::TF_Log>(true));
+    FormRegistry::Register(n::TF_Set_Initialization, QStringLiteral("系统初始化"), FormRegistry::modal<::TF_Set_Initialization>());
+    FormRegistry::Register(n::TF_SET_UpdateDB, QStringLiteral("升级数据库"), FormRegistry::modal<::TF_SET_UpdateDB>());
+    FormRegistry::Register(n::TF_Set_Other, QStringLiteral("其它设置"), FormRegistry::modal<::TF_Set_Other>());
+    FormRegistry::Register(n::TF_ChangePassword, QStringLiteral("修改当前操作员密码"), FormRegistry::modal<::TF_ChangePassword>());
 }

@@ -2,6 +2,7 @@
 #include "LocalDb.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
+#include "protocol/Rights.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -23,8 +24,7 @@ static const QString kLocalPrefix = QStringLiteral("本地提示：\r\n");
 
 bool hasRight(int item)
 {
-    if (item < 1 || item > Posqx.size()) return true;
-    return Posqx.at(item - 1) != u'0';
+    return tp::Rights::granted(Posqx, item);
 }
 
 bool checkRight(int item)

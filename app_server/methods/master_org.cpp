@@ -4,12 +4,14 @@
 #include "app_server/PasswordHash.h"
 #include "app_server/Server.h"
 #include "master_common.h"
+#include "money_common.h"
+#include "protocol/Rights.h"
 
 namespace srv::master {
 
 namespace {
 
-const QString kAdmin = QStringLiteral("admin");
+const QString& kAdmin = tp::Rights::Admin;
 
 // ---- warehouses -----------------------------------------------------------------------------------
 
@@ -115,13 +117,14 @@ tp::Value updateChain(Call& c)
 
 // ---- operators --------------------------------------------------------------------------------------
 
-// The rights groups with their lengths; a new operator starts with every item refused, as the
-// rights editor shows an empty string.
-const struct { const char* column; int items; } kRightGroups[] = {
-    {"U_Setup", 22}, {"U_Purchase", 26}, {"U_Sale", 38}, {"U_Kc", 25}, {"U_Money", 10}, {"U_Other", 12},
-    {"U_Member", 11}, {"U_Wx", 12}, {"U_POS", 9}, {"Mobile_Xsgl", 13}, {"Mobile_Jhgl", 8}, {"Mobile_Kcgl", 9},
-    {"Mobile_Jbxx", 14},
-};
+// Operators, their warehouses and rights are kept by operators holding "11、操作员设置"; the
+// client tests the right too, the server makes it hold for any caller.
+void needOperatorRight(Call& c)
+{
+    const QString op = c.loggedInOperator();
+    if (op.isEmpty()) refuse(QStringLiteral("请先登录！"));
+    if (!mm::hasRight(c.db(), op, "U_Setup", 11)) refuse(QStringLiteral("您没有权限操作该功能！"));
+}
 
 void replaceWarehouses(Database& db, const QString& user, const tp::DataPacket& wares)
 {
@@ -138,6 +141,7 @@ void replaceWarehouses(Database& db, const QString& user, const tp::DataPacket& 
 
 tp::Value updateUser(Call& c)
 {
+    needOperatorRight(c);
     Database& db = c.db();
     const tp::DataPacket& h = c.packet("v0");
     needRecord(h, QStringLiteral("操作员"));
@@ -161,8 +165,9 @@ tp::Value updateUser(Call& c)
         id = nextCode(db, "Users", "id", 2);
         v.set("id", id);
         v.set("U_Pass", PasswordHash::make(pass));
-        for (const auto& g : kRightGroups)
-            if (!v.has(g.column)) v.set(g.column, QString(g.items, u'0'));
+        // a new operator starts with every item refused until the rights editor grants it
+        for (const tp::Rights::Group& g : tp::Rights::catalogue())
+            if (!v.has(g.column.data())) v.set(g.column.data(), tp::Rights::none(g));
         v.insert(db);
     } else if (zt == 1) {
         QSqlQuery cur = id.isEmpty()
@@ -196,6 +201,7 @@ tp::Value updateUser(Call& c)
 
 tp::Value deleteUser(Call& c)
 {
+    needOperatorRight(c);
     Database& db = c.db();
     const QString name = c.str("u_name").trimmed();
     if (name == kAdmin) refuse(QStringLiteral("admin为系统管理员不能删除！"));
@@ -208,6 +214,7 @@ tp::Value deleteUser(Call& c)
 
 tp::Value updateUserQx(Call& c)
 {
+    needOperatorRight(c);
     Database& db = c.db();
     const tp::DataPacket& p = c.packet("v0");
     needRecord(p, QStringLiteral("操作员权限"));

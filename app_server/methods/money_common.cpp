@@ -1,5 +1,6 @@
 #include "money_common.h"
 #include "ledger/Ledger.h"
+#include "protocol/Rights.h"
 #include <QDateTime>
 
 namespace srv::mm {
@@ -102,12 +103,11 @@ QString branchNameOf(Database& db, const QString& user)
 
 bool hasRight(Database& db, const QString& user, const char* group, int item)
 {
-    if (user == u"admin") return true;
+    if (tp::Rights::isAdmin(user)) return true;
     if (user.isEmpty() || item < 1) return false;
     QSqlQuery q = db.exec(QStringLiteral("select %1 from Users where U_Name=?").arg(QLatin1String(group)), {user});
     if (!q.next()) return false;
-    const QString rights = q.value(0).toString();
-    return item > rights.size() || rights.at(item - 1) != u'0';
+    return tp::Rights::granted(q.value(0).toString(), item);
 }
 
 void writeLog(Database& db, const QString& user, const QString& content) { ledger::useLog(db, user, content); }

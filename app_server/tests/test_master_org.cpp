@@ -302,6 +302,59 @@ TEST_P(MasterOrg, OperatorRightsStrings)
     EXPECT_NE(p().Update_User_qx(acc(), msg, rights("99", setup, "")), 0);
 }
 
+TEST_P(MasterOrg, OperatorMethodsNeedTheOperatorRightOfTheLoggedInCaller)
+{
+    ASSERT_EQ(userSave(user("", "zhang", "pw"), wares({})).rc, 0);
+    ASSERT_EQ(userSave(user("", "wang", "pw"), wares({})).rc, 0);
+    const QString wangId = ts->query("select id from Users where U_Name='wang'").cell(0, 0).toString();
+    auto rightsOf = [&](const QString& id) {
+        return rec({{"U_Setup", QString(22, '1')}, {"U_POS", ""}, {"mryg", ""}, {"yhje", cur(0)}, {"ID", id}});
+    };
+    // a second client: nobody logged in, then zhang without, then with item 1.11
+    auto conn = ts->connect("tavrix-OTHER");
+    TServerMethods1Client other(conn.get());
+    auto tryAll = [&](std::vector<Answer>& out) {
+        out.clear();
+        Answer a;
+        a.rc = other.Update_User(acc(), a.msg, rec(user("", "zhao", "pw")), wares({}));
+        out.push_back(a);
+        a.rc = other.Update_User_qx(acc(), a.msg, rightsOf(wangId));
+        out.push_back(a);
+        a.rc = other.Delete_User(acc(), a.msg, "wang");
+        out.push_back(a);
+    };
+    std::vector<Answer> answers;
+    tryAll(answers);
+    for (const Answer& a : answers) EXPECT_NE(a.rc, 0);
+    QString msg;
+    tp::OleVariant row;
+    ASSERT_EQ(other.Yz_use(acc(), "zhang", "pw", msg, row), 0) << msg.toStdString();
+    ASSERT_EQ(other.czydl(acc(), msg, "zhang", "tavrix-OTHER", 50), 0) << msg.toStdString();
+    for (const char* setup : {"0000000000000000000000", "1111111111011111111111"}) {
+        ts->exec(QString("update Users set U_Setup='%1' where U_Name='zhang'").arg(setup));
+        tryAll(answers);
+        for (const Answer& a : answers) {
+            EXPECT_NE(a.rc, 0) << setup;
+            EXPECT_EQ(a.msg, QString("您没有权限操作该功能！"));
+        }
+    }
+    EXPECT_EQ(count(*ts, "select count(*) from Users where U_Name in ('zhao','wang')"), 1);
+    EXPECT_EQ(ts->query("select U_Setup from Users where U_Name='wang'").cell(0, 0).toString(), QString(22, '0'));
+    // a short string grants what lies beyond its end
+    ts->exec("update Users set U_Setup='1111111111' where U_Name='zhang'");
+    tryAll(answers);
+    for (const Answer& a : answers) EXPECT_EQ(a.rc, 0) << a.msg.toStdString();
+    EXPECT_EQ(count(*ts, "select count(*) from Users where U_Name in ('zhao','wang')"), 1);
+    EXPECT_EQ(count(*ts, "select count(*) from Users where U_Name='zhao'"), 1);
+    // admin stays, whoever asks
+    Answer a;
+    a.rc = other.Delete_User(acc(), a.msg, "admin");
+    EXPECT_NE(a.rc, 0);
+    a.rc = other.Update_User(acc(), a.msg, rec(user("01", "root", "", "admin", 1)), wares({}));
+    EXPECT_NE(a.rc, 0);
+    EXPECT_EQ(count(*ts, "select count(*) from Users where U_Name='admin'"), 1);
+}
+
 TEST_P(MasterOrg, CompanyRecordWithItsPicture)
 {
     const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a464946000101") + QByteArray(300, '\x11') + QByteArray::fromHex("ffd9");

@@ -1,0 +1,94 @@
+#include "F_Ys_Set.h"
+
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace U_Public;
+
+TF_Ys_Set::TF_Ys_Set(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Ys_Set"));
+    setModal(true);
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label6 = new QLabel(this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setWordWrap(true);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_Ys_Set::Save);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(Label6);
+    side->addStretch();
+    side->addWidget(BitBtn1);
+    side->addWidget(BitBtn2);
+    auto* h = new QHBoxLayout;
+    h->addWidget(Memo1, 1);
+    h->addLayout(side);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Label5);
+    v->addLayout(h, 1);
+    resize(360, 320);
+}
+
+QString TF_Ys_Set::columnOf(int tag)
+{
+    switch (tag) {
+    case 1: return QStringLiteral("P_Ys");
+    case 2: return QStringLiteral("p_pz");
+    case 3: return QStringLiteral("p_gn");
+    case 4: return QStringLiteral("P_Gzsm");
+    case 5: return QStringLiteral("P_Wxcs");
+    default: return QString();
+    }
+}
+
+void TF_Ys_Set::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) Load();
+}
+
+void TF_Ys_Set::Load()
+{
+    m_loaded = true;
+    const QString column = columnOf(m_tag);
+    if (column.isEmpty()) return;
+    tp::ClientDataSet ds;
+    {
+        tp::BusyCursor busy;
+        if (!Select_SQL(QStringLiteral("select ") + column + QStringLiteral(" from Sys_Setup"), ds) || ds.IsEmpty()) return;
+    }
+    ds.First();
+    Memo1->setPlainText(ds.Fields(0).AsString());
+}
+
+void TF_Ys_Set::Save()
+{
+    const QString column = columnOf(m_tag);
+    if (column.isEmpty()) return;
+    // the lines joined by CR LF, without blanks or line breaks before the first or after the last entry
+    QString text = Memo1->toPlainText().split(QLatin1Char('\n')).join(QStringLiteral("\r\n")).trimmed();
+    bool ok;
+    {
+        tp::BusyCursor busy;
+        ok = Exec_SQL(QStringLiteral("update Sys_Setup set ") + column + QStringLiteral("=") + QuotedStr(text));
+    }
+    if (!ok) return;
+    tp::Msg::Info(QStringLiteral("保存成功！"));
+    accept();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the settings forms of this module share: the standard messages, the local-failure box,
+// dataset helpers and the operator columns a client may read.
+#include "server_access/ClientDataSet.h"
+#include "protocol/Exception.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QWidget;
+
+namespace md {
+
+inline const QString ServerPrefix = QStringLiteral("服务器返回提示！");
+
+// "本地提示：" + carriage return + the message, as every form shows a local failure.
+void LocalError(const QString& message);
+// Runs the action; a tp::Exception (or std::exception) it throws is shown as a local failure.
+// True when it ran through.
+bool Guarded(const std::function<void()>& action);
+
+// Every column of Users a client reads: the password is never among them.
+QString UserColumns();
+
+// A one-row packet being built: fields in the order they are added, then the values.
+class RecordPacket {
+public:
+    RecordPacket& text(const QString& name, int size, const QVariant& v);
+    RecordPacket& boolean(const QString& name, bool v);
+    RecordPacket& integer(const QString& name, const QVariant& v); // invalid: null
+    RecordPacket& currency(const QString& name, const QVariant& v); // tp::Currency or invalid (null)
+    tp::OleVariant data() const;
+    tp::DataPacket packet() const;
+
+private:
+    tp::DataPacket m_p;
+    QList<QVariant> m_cells;
+};
+
+// The texts of one column, in row order.
+QStringList ColumnTexts(const tp::ClientDataSet& ds, const QString& field);
+// Selects the entry with exactly that text; none (index -1) when absent.
+void SelectText(QComboBox* combo, const QString& text);
+
+} // namespace md
