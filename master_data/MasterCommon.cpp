@@ -1,6 +1,7 @@
 #include "MasterCommon.h"
 
 #include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
 
@@ -35,10 +36,10 @@ RecordPacket& RecordPacket::text(const QString& name, int size, const QVariant& 
     return *this;
 }
 
-RecordPacket& RecordPacket::boolean(const QString& name, bool v)
+RecordPacket& RecordPacket::boolean(const QString& name, const QVariant& v)
 {
     m_p.fields.append({name, tp::FieldType::Boolean, 0});
-    m_cells.append(v);
+    m_cells.append(v.isValid() ? QVariant(v.toBool()) : QVariant());
     return *this;
 }
 
@@ -78,5 +79,81 @@ QStringList ColumnTexts(const tp::ClientDataSet& ds, const QString& field)
 }
 
 void SelectText(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly)); }
+
+} // namespace md
+
+namespace md {
+
+const QList<Reference>& BranchIdRefs()
+{
+    static const QList<Reference> r{{"Users", "Chain_ID"}, {"StockChange", "Chain_ID"}, {"TempSheet", "Chain_ID"}, {"PJ_CK", "Chain_ID"},
+                                    {"PJ_RK", "Chain_ID"}, {"StockPD", "Chain_ID"},     {"Member", "Chain_ID"},    {"M_Money", "Chain_ID"},
+                                    {"Wxjl", "Chain_ID"}};
+    return r;
+}
+
+const QList<Reference>& BranchNameRefs()
+{
+    static const QList<Reference> r{{"PersonnelBasic", "Chain_Name"}, {"Fy_Sr_jl", "Chain_name"}, {"Xj_Yh_jl", "Chain_name"}};
+    return r;
+}
+
+const QList<Reference>& SettlementRefs()
+{
+    static const QList<Reference> r{{"StockChange", "Settlement"}, {"TempSheet", "Settlement"}, {"PJ_CK", "Settlement"},
+                                    {"PJ_RK", "Settlement"},       {"KhFk", "Settlement"},      {"GhsFk", "Settlement"},
+                                    {"Fy_Sr_jl", "Settlement"},    {"M_Money", "Settlement"},   {"Xj_Yh_jl", "mc"},
+                                    {"Wxjl", "Wxjl_Qj_Fkfs"},      {"ghsjb", "fkfs"}};
+    return r;
+}
+
+const QList<Reference>& EmployeeRefs()
+{
+    static const QList<Reference> r{{"StockChange", "Personnel_Name"}, {"TempSheet", "Personnel_Name"}, {"PJ_CK", "Personnel_Name"},
+                                    {"PJ_RK", "Personnel_Name"},       {"StockPD", "Personnel_Name"},   {"Fy_Sr_jl", "Personnel_Name"},
+                                    {"Xj_Yh_jl", "Personnel_Name"},    {"CustomerBasic", "C_Personnel_Name"},
+                                    {"Users", "Ht_Myyg"},              {"Users", "mryg"},               {"Users", "Mobile_Myyg"},
+                                    {"ghsjb", "ygmc"},                 {"Wxjl", "Wxjl_jbr"},            {"Wxjl", "Wxjl_Fc_jbr"},
+                                    {"Wxjl", "Wxjl_Fh_jbr"},           {"Wxjl", "Wxjl_Gj_Gjjbr"},       {"Wxjl", "Wxjl_Pg_Yg"},
+                                    {"Wxjl", "Wxjl_Wg_Wgjbr"},         {"Wxjl", "Wxjl_Qj_jbr"},         {"Wxxm", "Wxxm_yg"}};
+    return r;
+}
+
+bool CountUses(const QList<Reference>& refs, const QString& value, qint64& count, const QList<Reference>& nameRefs, const QString& name)
+{
+    QStringList parts;
+    auto add = [&](const QList<Reference>& list, const QString& v) {
+        for (const Reference& r : list)
+            parts << QStringLiteral("(select count(*) from %1 where %2=%3)")
+                         .arg(QLatin1String(r.table), QLatin1String(r.column), U_Public::QuotedStr(v));
+    };
+    add(refs, value);
+    add(nameRefs, name);
+    tp::ClientDataSet ds;
+    {
+        tp::BusyCursor busy;
+        if (!U_Public::Select_SQL(QStringLiteral("select ") + parts.join(QLatin1Char('+')) + QStringLiteral(" as n"), ds) || ds.IsEmpty())
+            return false;
+    }
+    ds.First();
+    count = ds.Fields(0).AsLargeInt();
+    return true;
+}
+
+void SetRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& values)
+{
+    ds.Edit();
+    for (const auto& v : values)
+        if (tp::Field f = ds.FindField(v.first)) f.setValue(v.second);
+    ds.Post();
+}
+
+void AppendRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& values)
+{
+    ds.Append();
+    for (const auto& v : values)
+        if (tp::Field f = ds.FindField(v.first)) f.setValue(v.second);
+    ds.Post();
+}
 
 } // namespace md

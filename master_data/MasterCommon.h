@@ -28,7 +28,7 @@ QString UserColumns();
 class RecordPacket {
 public:
     RecordPacket& text(const QString& name, int size, const QVariant& v);
-    RecordPacket& boolean(const QString& name, bool v);
+    RecordPacket& boolean(const QString& name, const QVariant& v); // invalid: null
     RecordPacket& integer(const QString& name, const QVariant& v); // invalid: null
     RecordPacket& currency(const QString& name, const QVariant& v); // tp::Currency or invalid (null)
     tp::OleVariant data() const;
@@ -43,5 +43,29 @@ private:
 QStringList ColumnTexts(const tp::ClientDataSet& ds, const QString& field);
 // Selects the entry with exactly that text; none (index -1) when absent.
 void SelectText(QComboBox* combo, const QString& text);
+
+} // namespace md
+
+namespace md {
+
+// Where the other tables store a branch, settlement method or employee: (table, column) pairs of
+// the id or the name. A record named anywhere there is in use and is not deleted.
+struct Reference {
+    const char* table;
+    const char* column;
+};
+const QList<Reference>& BranchIdRefs();
+const QList<Reference>& BranchNameRefs();
+const QList<Reference>& SettlementRefs();
+const QList<Reference>& EmployeeRefs();
+// One query counting the rows that name the value (idRefs) or the name (nameRefs); false when the
+// query failed (its message has been shown).
+bool CountUses(const QList<Reference>& refs, const QString& value, qint64& count,
+               const QList<Reference>& nameRefs = {}, const QString& name = QString());
+
+// A grid list's rows: appends one row with these values (by field name) and makes it current.
+void AppendRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& values);
+// Sets the fields of the current row.
+void SetRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& values);
 
 } // namespace md

@@ -1,0 +1,129 @@
+// The settings page's buttons and the other-settings hub: which right each tests and which window
+// it opens through the form registry.
+#include "F_Set_Other.h"
+#include "client_shell/F_Main.h"
+#include "client_shell/F_Popedom.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/Frames.h"
+#include "client_shell/tests/test_shell_support.h"
+#include "server_access/MsgService.h"
+
+#include <QPushButton>
+
+using namespace shelltest;
+
+namespace {
+
+class SettingsPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        clearRegistry();
+        U_Public::U_Name = QStringLiteral("zhang");
+        for (const QString& n : tp::forms::all())
+            FormRegistry::Register(n, n, [this, n](const FormRegistry::Prepare& prepare) {
+                QWidget w;
+                if (prepare) prepare(&w);
+                opened << n + (w.property("Tag").isValid() ? QStringLiteral("#") + w.property("Tag").toString() : QString());
+            });
+        form = std::make_unique<TForm1>();
+        script.then([this](QWidget* w) { return closeNotice(w); });
+    }
+    void TearDown() override { clearRegistry(); }
+    bool closeNotice(QWidget* w)
+    {
+        auto* n = qobject_cast<TF_Popedom*>(w);
+        if (!n) return false;
+        ++notices;
+        ModalScript::click(n->Button1);
+        script.then([this](QWidget* x) { return closeNotice(x); });
+        return true;
+    }
+    QStringList opened;
+    int notices = 0;
+    ModalScript script;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(SettingsPage, EachButtonTestsItsRightAndOpensItsWindowAlsoOnAShortRightsString)
+{
+    struct Row {
+        const char* button;
+        int g, n;
+        QLatin1String form;
+    };
+    using namespace tp::forms;
+    const Row rows[] = {
+        {"AdvShapeButton1", 1, 1, TF_Part},          {"AdvShapeButton3", 1, 7, TF_Set_Provide},
+        {"AdvShapeButton4", 1, 8, TF_Set_Customer},  {"AdvShapeButton5", 1, 9, TF_Set_WareHouse},
+        {"AdvShapeButton6", 1, 10, TF_Set_Personnel}, {"AdvShapeButton7", 1, 11, TF_Set_Use},
+        {"AdvShapeButton9", 3, 20, TF_cxfa},         {"AdvShapeButton10", 1, 20, TF_PartBegin},
+        {"AdvShapeButton11", 3, 20, TF_cxfa},        {"AdvShapeButton12", 1, 18, TF_Set_Parameter},
+        {"AdvShapeButton15", 1, 14, TF_Report},      {"AdvShapeButton16", 1, 21, TF_Set_Settlement},
+        {"AdvShapeButton17", 1, 16, TF_Log},
+    };
+    for (const Row& r : rows) {
+        QAbstractButton* b = form->F_Setup1->control(QString::fromLatin1(r.button));
+        ASSERT_TRUE(b) << r.button;
+        opened.clear();
+        notices = 0;
+        U_Public::Qx[size_t(r.g)] = QString(r.n - 1, u'1') + u'0';
+        b->click();
+        EXPECT_EQ(notices, 1) << r.button;
+        EXPECT_TRUE(opened.isEmpty()) << r.button;
+        U_Public::Qx[size_t(r.g)] = QString(r.n - 1, u'1'); // the item lies beyond the string: granted
+        b->click();
+        EXPECT_EQ(opened, QStringList{QString(r.form)}) << r.button;
+    }
+    opened.clear();
+    form->F_Setup1->control(QStringLiteral("AdvShapeButton8"))->click();
+    EXPECT_EQ(opened, QStringList{QString(TF_Set_Other)});
+
+    tp::MessageRecorder rec;
+    U_Public::Qx[1] = QString(11, u'1');
+    form->F_Setup1->control(QStringLiteral("AdvShapeButton13"))->click();
+    form->F_Setup1->control(QStringLiteral("AdvShapeButton14"))->click();
+    EXPECT_EQ(rec.texts(), (QStringList{"请使用数据服务端备份数据库！", "请使用数据服务端恢复数据库！"}));
+}
+
+TEST_F(SettingsPage, HubReachesEveryRemainingWindow)
+{
+    using namespace tp::forms;
+    TF_Set_Other hub;
+    struct Row {
+        int button;
+        QString opens;
+    };
+    const Row rows[] = {
+        {1, TF_ChangePassword},      {4, TF_Company},      {5, TF_Set_Parameter},     {6, TF_Set_Initialization},
+        {7, TF_Report},              {8, TF_Log},          {9, TF_PartBegin},         {10, TF_Set_Settlement},
+        {12, TF_SET_UpdateDB},       {13, TF_Chain},       {14, QString(TF_Ys_Set) + "#1"}, {15, QString(TF_Ys_Set) + "#2"},
+        {16, QString(TF_Ys_Set) + "#3"},
+    };
+    for (const Row& r : rows) {
+        opened.clear();
+        ASSERT_TRUE(hub.button(r.button)) << r.button;
+        hub.button(r.button)->click();
+        EXPECT_EQ(opened, QStringList{r.opens}) << r.button;
+    }
+    EXPECT_TRUE(hub.button(11)->isHidden());
+    EXPECT_TRUE(hub.button(17)->isHidden());
+    EXPECT_EQ(hub.button(11)->text(), QString("商品调价"));
+
+    // rights: the buttons that test their own and those that press a guarded control
+    U_Public::Qx[1] = QString(13, u'1') + u'0' + u'0' + u'0' + u'1' + u'0' + u'0' + u'0';
+    opened.clear();
+    for (int b : {4, 5, 6, 7, 8, 9}) hub.button(b)->click();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
+    EXPECT_EQ(notices, 6);
+    tp::MessageRecorder rec;
+    U_Public::Qx[1] = QStringLiteral("111111111111");
+    hub.button(2)->click();
+    hub.button(3)->click();
+    EXPECT_EQ(rec.texts(), (QStringList{"请使用数据服务端备份数据库！", "请使用数据服务端恢复数据库！"}));
+}
+
+} // namespace
+
+TP_SHELL_TEST_MAIN()
