@@ -1,6 +1,6 @@
 // The rights editor against a server in the test process: what the trees show of stored strings
 // and what saving stores, the copy menu, hidden pages, handlers and the refusal of admin.
-#include "test_support.h"
+#include "master_test_support.h"
 
 #include "F_Set_Use_qx.h"
 #include "MasterCommon.h"
@@ -16,11 +16,11 @@ using namespace U_Public;
 
 namespace {
 
-class RightsEditor : public mdtest::FormTest {
+class RightsEditor : public mdtest::ServerForm {
 protected:
     void SetUp() override
     {
-        FormTest::SetUp();
+        ServerForm::SetUp();
         ts->exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop, Chain_Name) values "
                  "('001','张三',0,'总店'), ('002','李四',0,'分店'), ('003','王五',1,'总店')");
         ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_Mobile, Chain_ID, Chain_Name, U_Setup, U_POS, "
@@ -36,7 +36,7 @@ protected:
     }
     tp::ClientDataSet users;
 };
-TP_MD_ENGINES(RightsEditor);
+INSTANTIATE_TEST_SUITE_P(Engines, RightsEditor, ::testing::ValuesIn(testkit::testEngines()));
 
 QTreeWidgetItem* group(QTreeWidget* t, int i) { return t->topLevelItem(i); }
 
@@ -68,12 +68,12 @@ TEST_P(RightsEditor, ItemsShowAsTheRightsTestGrantsThemAndSaveSo)
         EXPECT_EQ(d.GroupString("U_Setup"), QString(c.saved)) << c.stored;
         d.Save();
         EXPECT_EQ(d.result(), QDialog::Accepted) << c.stored;
-        EXPECT_EQ(value("select U_Setup from Users where id='02'"), QString(c.saved)) << c.stored;
+        EXPECT_EQ(text("select U_Setup from Users where id='02'"), QString(c.saved)) << c.stored;
     }
     EXPECT_EQ(rec.count(), 0) << rec.texts().join('|').toStdString();
     // every back-office string goes back at its group's full length
     for (const tp::Rights::Group& g : tp::Rights::groups(tp::Rights::Family::BackOffice))
-        EXPECT_EQ(value(QString("select %1 from Users where id='02'").arg(QString(g.column))).size(), g.size()) << g.column.data();
+        EXPECT_EQ(text(QString("select %1 from Users where id='02'").arg(QString(g.column))).size(), g.size()) << g.column.data();
 }
 
 TEST_P(RightsEditor, OpeningFillsPagesHandlersAndCopyMenuAndSavingHiddenPagesEmptiesThem)

@@ -1,6 +1,6 @@
 // The settings dialogs against a server in the test process: parameters, company record, pick
 // lists, operation log, initialisation and the own password.
-#include "test_support.h"
+#include "master_test_support.h"
 
 #include "F_ChangePassword.h"
 #include "F_Company.h"
@@ -29,8 +29,8 @@ using namespace U_Public;
 
 namespace {
 
-class SettingsForms : public mdtest::FormTest {};
-TP_MD_ENGINES(SettingsForms);
+class SettingsForms : public mdtest::ServerForm {};
+INSTANTIATE_TEST_SUITE_P(Engines, SettingsForms, ::testing::ValuesIn(testkit::testEngines()));
 
 // ---- parameters ---------------------------------------------------------------------------------
 
@@ -112,7 +112,7 @@ TEST_P(SettingsForms, ParametersNeedAnAccountAndAreNotSavedWhenTheyCouldNotBeLoa
         d.BitBtn1->click();
         EXPECT_EQ(rec.texts(), QStringList{"请选择信用卡存入账户！"});
     }
-    EXPECT_EQ(value("select xjyh from Sys_Setup"), QString("旧账户"));
+    EXPECT_EQ(text("select xjyh from Sys_Setup"), QString("旧账户"));
 
     rec.clear();
     ts->server().stop();
@@ -219,7 +219,7 @@ TEST_P(SettingsForms, PickListsStoreTheMemoAndReadersSplitEveryLineBreak)
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
     EXPECT_EQ(rec.texts(), QStringList{"保存成功！"});
-    const QString stored = value("select p_ys from Sys_Setup");
+    const QString stored = text("select p_ys from Sys_Setup");
     EXPECT_EQ(stored, QString("红色\r\n黑色\r\n\r\nO'Neil蓝"));
     EXPECT_EQ(Picker::wordList(stored), (QStringList{"红色", "黑色", "O'Neil蓝"}));
     EXPECT_EQ(Picker::wordList("甲\r乙\n 丙 \r\n\r\n丁\r"), (QStringList{"甲", "乙", "丙", "丁"}));
@@ -236,14 +236,14 @@ TEST_P(SettingsForms, PickListsStoreTheMemoAndReadersSplitEveryLineBreak)
         d.Memo1->setPlainText(QString("项%1").arg(tag));
         d.Save();
     }
-    EXPECT_EQ(value("select p_pz from Sys_Setup"), QString("项2"));
-    EXPECT_EQ(value("select p_gn from Sys_Setup"), QString("项3"));
-    EXPECT_EQ(value("select P_Gzsm from Sys_Setup"), QString("项4"));
-    EXPECT_EQ(value("select P_Wxcs from Sys_Setup"), QString("项5"));
+    EXPECT_EQ(text("select p_pz from Sys_Setup"), QString("项2"));
+    EXPECT_EQ(text("select p_gn from Sys_Setup"), QString("项3"));
+    EXPECT_EQ(text("select P_Gzsm from Sys_Setup"), QString("项4"));
+    EXPECT_EQ(text("select P_Wxcs from Sys_Setup"), QString("项5"));
     TF_Ys_Set d;
     d.setTag(1);
     d.Save();
-    EXPECT_EQ(value("select p_ys from Sys_Setup"), QString());
+    EXPECT_EQ(text("select p_ys from Sys_Setup"), QString());
 }
 
 // ---- operation log ------------------------------------------------------------------------------
@@ -298,11 +298,11 @@ TEST_P(SettingsForms, LogListsThePeriodInclusiveByOperatorAndPurgesWithItsRight)
     Qx[1] = "1111111111111111";
     rec.answerNo();
     d.BitBtn2->click();
-    EXPECT_EQ(count("select count(*) from UseLog"), 4);
+    EXPECT_EQ(number("select count(*) from UseLog"), 4);
     rec.answerYes();
     d.BitBtn2->click();
     EXPECT_EQ(rec.texts(), (QStringList{"是否要删除所有日志吗?", "是否要删除所有日志吗?"}));
-    EXPECT_EQ(count("select count(*) from UseLog"), 0);
+    EXPECT_EQ(number("select count(*) from UseLog"), 0);
     EXPECT_EQ(d.CDS_Log->RecordCount(), 0);
     EXPECT_TRUE(rec.errors().isEmpty());
 }
@@ -326,13 +326,13 @@ TEST_P(SettingsForms, InitialisationAsksFirstAndSendsTheChosenMode)
     ASSERT_EQ(rec.count(), 1);
     EXPECT_EQ(rec.last().request.caption, QString("系统提示"));
     EXPECT_EQ(rec.last().request.defaultButton, QMessageBox::No);
-    EXPECT_EQ(count("select count(*) from Users where U_Name='zhang'"), 1);
+    EXPECT_EQ(number("select count(*) from Users where U_Name='zhang'"), 1);
     EXPECT_NE(d.result(), QDialog::Accepted);
 
     rec.answerYes();
     d.BitBtn1->click();
     EXPECT_EQ(rec.texts().last(), QString("初始化数据库完成，请重新启动软件，以免数据出错！"));
-    EXPECT_EQ(count("select count(*) from Users where U_Name='zhang'"), 0);
+    EXPECT_EQ(number("select count(*) from Users where U_Name='zhang'"), 0);
     EXPECT_EQ(d.result(), QDialog::Accepted);
 
     rec.clear();
@@ -364,7 +364,7 @@ TEST_P(SettingsForms, OwnPasswordIsVerifiedByTheServerAndStoredOnlyAsAHash)
     d.BitBtn1->click();
     EXPECT_EQ(rec.texts(), QStringList{"密码修改完成！"});
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    const QString stored = value("select U_Pass from Users where U_Name='admin'");
+    const QString stored = text("select U_Pass from Users where U_Name='admin'");
     EXPECT_TRUE(tp::PasswordHash::isHash(stored));
     EXPECT_TRUE(tp::PasswordHash::verify("new pw ", stored)); // kept as typed
     EXPECT_FALSE(stored.contains("new pw"));

@@ -78,7 +78,7 @@ TEST_F(SettingsPage, EachButtonTestsItsRightAndOpensItsWindowAlsoOnAShortRightsS
     }
     opened.clear();
     form->F_Setup1->control(QStringLiteral("AdvShapeButton8"))->click();
-    EXPECT_EQ(opened, QStringList{QString(TF_Set_Other)});
+    EXPECT_EQ(opened, QStringList{QString(tp::forms::TF_Set_Other)});
 
     tp::MessageRecorder rec;
     U_Public::Qx[1] = QString(11, u'1');
@@ -89,17 +89,17 @@ TEST_F(SettingsPage, EachButtonTestsItsRightAndOpensItsWindowAlsoOnAShortRightsS
 
 TEST_F(SettingsPage, HubReachesEveryRemainingWindow)
 {
-    using namespace tp::forms;
-    TF_Set_Other hub;
+    namespace f = tp::forms;
+    ::TF_Set_Other hub;
     struct Row {
         int button;
         QString opens;
     };
     const Row rows[] = {
-        {1, TF_ChangePassword},      {4, TF_Company},      {5, TF_Set_Parameter},     {6, TF_Set_Initialization},
-        {7, TF_Report},              {8, TF_Log},          {9, TF_PartBegin},         {10, TF_Set_Settlement},
-        {12, TF_SET_UpdateDB},       {13, TF_Chain},       {14, QString(TF_Ys_Set) + "#1"}, {15, QString(TF_Ys_Set) + "#2"},
-        {16, QString(TF_Ys_Set) + "#3"},
+        {1, f::TF_ChangePassword},      {4, f::TF_Company},      {5, f::TF_Set_Parameter},     {6, f::TF_Set_Initialization},
+        {7, f::TF_Report},              {8, f::TF_Log},          {9, f::TF_PartBegin},         {10, f::TF_Set_Settlement},
+        {12, f::TF_SET_UpdateDB},       {13, f::TF_Chain},       {14, QString(f::TF_Ys_Set) + "#1"}, {15, QString(f::TF_Ys_Set) + "#2"},
+        {16, QString(f::TF_Ys_Set) + "#3"},
     };
     for (const Row& r : rows) {
         opened.clear();
