@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -20,6 +20,7 @@ __attribute__((weak)) void benchRetail();
 __attribute__((weak)) void benchSpreadsheet();
 __attribute__((weak)) void benchPrint();
 __attribute__((weak)) void benchPickers();
+__attribute__((weak)) void benchPos();
 
 int main(int argc, char** argv)
 {
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         {"postings", benchPostings}, {"retail", benchRetail}, {"grid", benchGrid}, {"pinyin", benchPinyin}, {"spreadsheet", benchSpreadsheet},
         {"print", benchPrint},
         {"pickers", benchPickers},
+        {"pos", benchPos},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;

@@ -147,12 +147,21 @@ bool LocalDb::open(const QString& path, QString* error)
     try {
         // a file that is not a database fails here, not on the first sale
         scalar(QStringLiteral("select count(*) from sqlite_master"));
+        // a write-ahead log: one flush per posting instead of several, still durable at commit
+        scalar(QStringLiteral("pragma journal_mode=wal"));
         if (!existed) {
             // no password protects the file: only its owner may read it
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             LocalTransaction t(*this);
             for (const QString& s : LocalSchema::createStatements()) exec(s);
             t.commit();
+        }
+        // a table an older file lacks simply gets no index
+        for (const QString& s : LocalSchema::indexStatements()) {
+            try {
+                exec(s);
+            } catch (const tp::Exception&) {
+            }
         }
     } catch (const tp::Exception& e) {
         if (error) *error = e.message();

@@ -58,6 +58,9 @@ private:
 namespace LocalSchema {
 // CREATE TABLE of every table the terminal keeps, at the current schema.
 QStringList createStatements();
+// The indexes of the lookups made at every scan and posting; made on every open, so a table
+// replaced by a download gets them back.
+QStringList indexStatements();
 // The tables the terminal keeps.
 QStringList tables();
 // The numbered upgrade of an older file: the statements of one step (empty for steps without

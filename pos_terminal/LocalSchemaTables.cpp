@@ -29,4 +29,24 @@ QStringList createStatements()
     };
 }
 
+QStringList indexStatements()
+{
+    return {
+        QStringLiteral("create index if not exists ix_partbasic_pid on PartBasic (P_ID)"),
+        QStringLiteral("create index if not exists ix_partbasic_tm on PartBasic (P_Tm)"),
+        QStringLiteral("create index if not exists ix_partbasic_tm1 on PartBasic (P_Tm1)"),
+        QStringLiteral("create index if not exists ix_part_money_pid on Part_Money (p_id)"),
+        QStringLiteral("create index if not exists ix_member_dzl_pid on Member_dzl (p_id, hylx)"),
+        QStringLiteral("create index if not exists ix_cxfa_pid on cxfa (p_id)"),
+        QStringLiteral("create index if not exists ix_cxfamx_cxfa on cxfamx (cxfa_id)"),
+        QStringLiteral("create index if not exists ix_stock_pid on Stock (P_ID, W_Name)"),
+        QStringLiteral("create index if not exists ix_member_mid on Member (M_ID)"),
+        QStringLiteral("create index if not exists ix_stockchange_ch on StockChange (ch)"),
+        QStringLiteral("create index if not exists ix_stockchange_pid on StockChange (P_ID, W_Name)"),
+        QStringLiteral("create index if not exists ix_stockchange_id on StockChange (id)"),
+        QStringLiteral("create index if not exists ix_pj_ck_id on PJ_CK (id)"),
+        QStringLiteral("create index if not exists ix_tempsheet_id on TempSheet (id)"),
+    };
+}
+
 } // namespace pos::LocalSchema

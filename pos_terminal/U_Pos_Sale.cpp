@@ -22,15 +22,18 @@ QString goodsColumns()
 
 bool findSerialUnit(const QString& ware, const QString& text, SerialUnit& unit)
 {
-    const QString base = QStringLiteral("select a.ch, a.ys, a.pz, ") + goodsColumns().arg(QStringLiteral("cast(1 as float)")) +
-                         QStringLiteral(" from StockChange a join PartBasic b on b.P_ID=a.P_ID where a.W_Name=%1 and a.zt in %2 "
-                                        "and a.T_SL>0 and a.ch<>'' and b.P_StopUse=0 and ")
-                             .arg(QuotedStr(ware), kInStockKinds);
+    // the serial condition comes first: the engine tests it before the others on every unit it reads
+    auto query = [&](const QString& serial) {
+        return QStringLiteral("select a.ch, a.ys, a.pz, ") + goodsColumns().arg(QStringLiteral("cast(1 as float)")) +
+               QStringLiteral(" from StockChange a join PartBasic b on b.P_ID=a.P_ID where %1 and a.W_Name=%2 and a.zt in %3 "
+                              "and a.T_SL>0 and a.ch<>'' and b.P_StopUse=0 order by a.Auto_ID")
+                   .arg(serial, QuotedStr(ware), kInStockKinds);
+    };
     tp::DataPacket p;
     // the serial number typed in full wins over one that merely ends with it
-    if (!Select_Packet(base + QStringLiteral("a.ch=%1 order by a.Auto_ID").arg(QuotedStr(text)), p)) return false;
+    if (!Select_Packet(query(QStringLiteral("a.ch=%1").arg(QuotedStr(text))), p)) return false;
     if (p.rowCount() == 0 &&
-        !Select_Packet(base + QStringLiteral("a.ch like %1%2 order by a.Auto_ID").arg(LikeStr(text, U_Public::LikeMatch::Suffix), LikeEscape), p))
+        !Select_Packet(query(QStringLiteral("a.ch like %1%2").arg(LikeStr(text, U_Public::LikeMatch::Suffix), LikeEscape)), p))
         return false;
     if (p.rowCount() == 0) return false;
     unit.ch = p.cell(0, 0).toString();
@@ -50,8 +53,11 @@ bool findGoods(const QString& ware, const QString& text, bool fuzzy, tp::DataPac
         const QString l = LikeStr(text);
         cond = QStringLiteral("(b.P_ID like %1%2 or b.P_Name like %1%2 or b.P_NameShort like %1%2 or b.P_Tm like %1%2)").arg(l, LikeEscape);
     } else {
+        // one indexed lookup per column; an "or" over the three makes the engines read every goods
         const QString q = QuotedStr(text);
-        cond = QStringLiteral("(b.P_ID=%1 or b.P_Tm=%1 or b.P_Tm1=%1)").arg(q);
+        cond = QStringLiteral("b.P_ID in (select P_ID from PartBasic where P_ID=%1 union select P_ID from PartBasic where P_Tm=%1 "
+                              "union select P_ID from PartBasic where P_Tm1=%1)")
+                   .arg(q);
     }
     const QString sql = QStringLiteral("select ") + goodsColumns().arg(QStringLiteral("s.Part_SL")) +
                         QStringLiteral(" from PartBasic b join Stock s on s.P_ID=b.P_ID and s.W_Name=%1 where b.Kc_SP=0 and b.P_StopUse=0 and %2"

@@ -24,6 +24,9 @@ TEST(LocalDb, MissingFileIsMadeAtTheCurrentSchemaForItsOwnerOnly)
     for (const QString& t : LocalSchema::tables()) EXPECT_TRUE(workingDb().hasTable(t)) << t.toStdString();
     EXPECT_TRUE(workingDb().hasColumn("PJ_CK", "Client_Key"));
     EXPECT_TRUE(workingDb().hasColumn("TempSheet", "Temp_DateTime"));
+    EXPECT_EQ(workingDb().scalar("select count(*) from sqlite_master where type='index' and name like 'ix!_%' escape '!'").toInt(),
+              LocalSchema::indexStatements().size());
+    EXPECT_EQ(workingDb().scalar("pragma journal_mode").toString(), "wal");
 
     // the dialect's helper functions
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(workingDb().scalar("select getdate()").toString()).hasMatch());
@@ -85,6 +88,12 @@ TEST(LocalDb, UpgradeOfAnOlderFileAddsWhatIsMissingAndKeepsWhatIsThere)
     EXPECT_TRUE(db.hasColumn("pj_rk", "rk_jrrq"));
     EXPECT_FALSE(db.hasTable("Xj_Yh_jl")); // its statements failed alone
     EXPECT_EQ(db.scalar("select NoteName from Provide_Type").toString(), QStringLiteral("所有供货商"));
+
+    // reopened, the tables made again get their lookup indexes back
+    db.close();
+    ASSERT_TRUE(db.open(path, &error)) << error.toStdString();
+    for (const char* ix : {"ix_stockchange_id", "ix_pj_ck_id", "ix_tempsheet_id"})
+        EXPECT_EQ(db.scalar("select count(*) from sqlite_master where type='index' and name=?", {QString::fromLatin1(ix)}).toInt(), 1) << ix;
 
     // a second run changes no data
     db.exec("update StockChange set jrrq='other'");
