@@ -93,6 +93,13 @@ void setUpWindow(pos::TForm1& form)
     form.show();
 }
 
+void reportScans(pos::TForm1& form, int n, int targetMs)
+{
+    const Figures f = scanLines(form, n, 1);
+    std::printf("  scan to a priced line: %.2f ms by serial number, %.2f ms by goods code (target < %d ms)\n", f.serialMs, f.codeMs, targetMs);
+    if (form.CDS_Ls.RecordCount() == 0) std::printf("  (no line was added: the figures are not valid)\n");
+}
+
 void offline(const QString& folder)
 {
     QString error;
@@ -112,10 +119,7 @@ void offline(const QString& folder)
     U_Public::Fkc = false;
     pos::TForm1 form;
     setUpWindow(form);
-    const int n = 200;
-    const Figures f = scanLines(form, n, 1);
-    std::printf("  scan to a priced line: %.2f ms by serial number, %.2f ms by goods code (target < 30 ms)\n", f.serialMs, f.codeMs);
-    if (form.CDS_Ls.RecordCount() == 0) std::printf("  (no line was added: the figures are not valid)\n");
+    reportScans(form, 200, 30);
 
     // 10-line postings: five serial units and five quantity lines each
     const int postings = 50;
@@ -169,10 +173,7 @@ void online(const std::string& engine, const QString& folder)
     pos::Net_zt = pos::Online;
     pos::TForm1 form;
     setUpWindow(form);
-    const int n = 100;
-    const Figures f = scanLines(form, n, 1);
-    std::printf("  scan to a priced line: %.2f ms by serial number, %.2f ms by goods code (target < 60 ms)\n", f.serialMs, f.codeMs);
-    if (form.CDS_Ls.RecordCount() == 0) std::printf("  (no line was added: the figures are not valid)\n");
+    reportScans(form, 100, 60);
 }
 
 } // namespace
