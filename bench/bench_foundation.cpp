@@ -148,24 +148,26 @@ void benchSearchParts()
     testkit::TestServer ts;
     fill(ts);
     auto db = ts.server().context().accounts->open(ts.account());
-    QElapsedTimer t;
-    t.start();
-    tp::DataPacket p = srv::QueryRunner::select(*db, kQuery);
-    const double sel = t.nsecsElapsed() / 1e6;
-    t.restart();
-    QByteArray raw = tp::encodePacket(p);
-    const double enc = t.nsecsElapsed() / 1e6;
+    std::vector<double> sels;
+    QByteArray raw;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        raw = srv::QueryRunner::selectPacket(*db, kQuery);
+        sels.push_back(t.nsecsElapsed() / 1e6);
+    }
     std::vector<double> decs;
     for (int i = 0; i < 3; ++i) {
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         tp::DataPacket q;
         QString err;
         tp::decodePacket(raw, &q, &err);
         decs.push_back(t.nsecsElapsed() / 1e6);
     }
     const double dec = median(decs);
-    std::printf("parts: server select %.1f ms, encode %.1f ms, decode %.1f ms (%lld bytes); decoding at %.0f MB/s (target >= 200)\n",
-                sel, enc, dec, (long long)raw.size(), raw.size() / 1e3 / dec);
+    std::printf("parts: server select written straight as the packet %.1f ms, decode %.1f ms (%lld bytes); decoding at %.0f MB/s (target >= 200)\n",
+                median(sels), dec, (long long)raw.size(), raw.size() / 1e3 / dec);
 }
 
 // Run in a fresh process so that nothing freed earlier hides the decoder's memory.

@@ -85,23 +85,31 @@ public:
     OleVariant(const DataPacket& p) : m_kind(Kind::Packet), m_packet(p) {}
     OleVariant(DataPacket&& p) : m_kind(Kind::Packet), m_packet(std::move(p)) {}
     static OleVariant fromBytes(const QByteArray& b) { OleVariant v; v.m_kind = Kind::Bytes; v.m_bytes = b; return v; }
+    // A packet already written as its CBOR item (a query answer written as its rows were read):
+    // it travels as it is, and is decoded only when read as a packet.
+    static OleVariant fromEncodedPacket(QByteArray cbor);
 
     Kind kind() const { return m_kind; }
     bool isUnassigned() const { return m_kind == Kind::Unassigned; }
     bool isPacket() const { return m_kind == Kind::Packet; }
     bool isBytes() const { return m_kind == Kind::Bytes; }
-    const DataPacket& packet() const { return m_packet; }
-    DataPacket& packet() { return m_packet; }
+    const DataPacket& packet() const { if (!m_encoded.isEmpty()) decodeEncoded(); return m_packet; }
+    DataPacket& packet() { if (!m_encoded.isEmpty()) decodeEncoded(); return m_packet; }
     const QByteArray& bytes() const { return m_bytes; }
+    // The packet's CBOR while it has not been decoded; empty otherwise.
+    const QByteArray& encodedPacket() const { return m_encoded; }
 
     bool operator==(const OleVariant& o) const
     {
-        return m_kind == o.m_kind && m_bytes == o.m_bytes && (m_kind != Kind::Packet || m_packet == o.m_packet);
+        return m_kind == o.m_kind && m_bytes == o.m_bytes && (m_kind != Kind::Packet || packet() == o.packet());
     }
 
 private:
+    void decodeEncoded() const;
+
     Kind m_kind = Kind::Unassigned;
-    DataPacket m_packet;
+    mutable DataPacket m_packet;
+    mutable QByteArray m_encoded;
     QByteArray m_bytes;
 };
 

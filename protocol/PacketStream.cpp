@@ -4,9 +4,17 @@
 
 namespace tp {
 
-PacketStream::PacketStream(int columns, qint64 limit, QString overLimit)
-    : m_columns(columns), m_limit(limit), m_overLimit(std::move(overLimit))
+PacketStream::PacketStream(int columns, qint64 limit, qint64 headBytes, QString overLimit)
+    : m_columns(columns), m_limit(limit), m_headBytes(headBytes), m_overLimit(std::move(overLimit))
 {
+}
+
+qint64 PacketStream::headSize(const QList<FieldDef>& fields)
+{
+    QByteArray out;
+    cbor::Writer w(&out);
+    writePacketHead(w, fields);
+    return w.size();
 }
 
 void PacketStream::beginRow() { m_w.startArray(quint64(m_columns)); }
@@ -52,8 +60,9 @@ void PacketStream::cell(FieldType type, const QVariant& value)
 void PacketStream::endRow()
 {
     ++m_rows;
-    // room is kept for the fields and the rest of the answer around the rows
-    if (m_w.size() + 1024 + 64 * qint64(m_columns) > m_limit) throw Exception(m_overLimit);
+    const quint64 n = quint64(m_rows);
+    const int rowsHead = n < 24 ? 1 : n <= 0xff ? 2 : n <= 0xffff ? 3 : n <= 0xffffffffu ? 5 : 9;
+    if (m_headBytes + rowsHead + m_w.size() > m_limit) throw Exception(m_overLimit);
 }
 
 QByteArray PacketStream::finish(const QList<FieldDef>& fields, bool rewrite)
@@ -73,7 +82,10 @@ QByteArray PacketStream::finish(const QList<FieldDef>& fields, bool rewrite)
     DataPacket p;
     QString err;
     if (!decodePacket(out, &p, &err)) throw Exception(err);
-    return encodePacket(p);
+    out = encodePacket(p);
+    // cells in their final type may take more room than as they came
+    if (out.size() > m_limit) throw Exception(m_overLimit);
+    return out;
 }
 
 int PacketStream::utf16Length(const char* utf8, qsizetype n)

@@ -13,9 +13,10 @@ namespace tp {
 
 class PacketStream {
 public:
-    // `limit`: the most bytes the whole answer may take (the frame limit); a row that would go past
-    // it throws tp::Exception(overLimit).
-    PacketStream(int columns, qint64 limit, QString overLimit);
+    // `limit`: the most bytes the whole packet may take, `headBytes` (see headSize) the most its
+    // fields will take; a row that would take the packet past the limit throws
+    // tp::Exception(overLimit).
+    PacketStream(int columns, qint64 limit, qint64 headBytes, QString overLimit);
     PacketStream(const PacketStream&) = delete;
     PacketStream& operator=(const PacketStream&) = delete;
 
@@ -37,6 +38,8 @@ public:
     // The whole packet. `rewrite`: some cells were written in another form than their field's type.
     QByteArray finish(const QList<FieldDef>& fields, bool rewrite);
 
+    // The bytes of a packet's map up to its rows, with these fields.
+    static qint64 headSize(const QList<FieldDef>& fields);
     // Length in UTF-16 units of UTF-8 text (what QString::size() gives for it).
     static int utf16Length(const char* utf8, qsizetype n);
 
@@ -46,6 +49,7 @@ private:
     int m_columns;
     int m_rows = 0;
     qint64 m_limit;
+    qint64 m_headBytes;
     QString m_overLimit;
 };
 

@@ -1,5 +1,6 @@
 #include "Wire.h"
 #include "Cbor.h"
+#include "Exception.h"
 #include <QCborStreamWriter>
 #include <QtEndian>
 #include <cmath>
@@ -188,6 +189,7 @@ void writeValue(cbor::Writer& w, const Value& v)
     case ArgKind::OleVariant: {
         const OleVariant& o = std::get<OleVariant>(v);
         if (o.isBytes()) w.bytes(o.bytes().constData(), o.bytes().size());
+        else if (!o.encodedPacket().isEmpty()) w.raw(o.encodedPacket().constData(), o.encodedPacket().size());
         else if (o.isPacket()) writePacket(w, o.packet());
         else w.undefined();
         break;
@@ -265,6 +267,23 @@ QByteArray encodePacket(const DataPacket& p)
         writePacket(w, p);
     }
     return out;
+}
+
+OleVariant OleVariant::fromEncodedPacket(QByteArray cbor)
+{
+    OleVariant v;
+    v.m_kind = Kind::Packet;
+    v.m_encoded = std::move(cbor);
+    return v;
+}
+
+void OleVariant::decodeEncoded() const
+{
+    QString err;
+    DataPacket p;
+    if (!decodePacket(m_encoded, &p, &err)) throw Exception(err);
+    m_packet = std::move(p);
+    m_encoded = QByteArray();
 }
 
 QByteArray frame(const QByteArray& item)

@@ -34,7 +34,8 @@ public:
 
     // The generic query (exactly one read-only SELECT, text values bound to its "?") and the
     // generic statement (exactly one INSERT, UPDATE or DELETE; gives the rows changed).
-    virtual tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds) const = 0;
+    // The query's packet comes as its CBOR item, written as the rows are read (ResultColumns::Writer).
+    virtual QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const = 0;
     virtual int execute(Database& db, const QString& sql) const = 0;
 
     // The helper functions of SqlFunctions.h (SQLite: per connection; PostgreSQL: per database).

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <atomic>
+#include <optional>
 #include <libpq-fe.h>
 
 namespace srv {
@@ -115,7 +116,7 @@ public:
         if (!q.exec(text)) throw tp::Exception(q.lastError().text());
     }
 
-    tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds) const override;
+    QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const override;
     int execute(Database& db, const QString& sql) const override
     {
         PgResult res = run(db, sql);
@@ -140,7 +141,7 @@ public:
     }
 };
 
-tp::DataPacket PgDialect::select(Database& db, const QString& sql, const QStringList& binds) const
+QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStringList& binds) const
 {
     // a read-only transaction refuses any write the text might hide
     const bool ownTx = !db.inTransaction();
@@ -151,19 +152,18 @@ tp::DataPacket PgDialect::select(Database& db, const QString& sql, const QString
     const QString cursor = QStringLiteral("tp_cur_%1").arg(++cursorNo);
     run(db, QStringLiteral("declare %1 no scroll cursor for ").arg(cursor) + sql, binds);
     struct Close { Database& d; QString c; ~Close() { try { PgResult r = run(d, QStringLiteral("close ") + c); } catch (...) {} } } close{db, cursor};
-    tp::DataPacket p;
-    QList<QVariant> cells;
-    QList<Column> cols;
+    std::optional<ResultColumns::Writer> w;
     std::vector<Oid> types;
-    qint64 bytes = 0;
-    for (bool first = true;; first = false) {
+    std::vector<char> money;
+    for (;;) {
         constexpr int kBatch = 20000;
         PgResult res = run(db, QStringLiteral("fetch forward %1 from ").arg(kBatch) + cursor);
         if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(ResultColumns::onlySelect());
         const int n = PQnfields(res.r), rows = PQntuples(res.r);
-        if (first) {
-            cols = QList<Column>(n);
+        if (!w) {
+            QList<Column> cols(n);
             types.assign(size_t(n), 0);
+            money.assign(size_t(n), 0);
             for (int i = 0; i < n; ++i) {
                 Column& c = cols[i];
                 c.name = QString::fromUtf8(PQfname(res.r, i));
@@ -179,56 +179,42 @@ tp::DataPacket PgDialect::select(Database& db, const QString& sql, const QString
                 QString spelling;
                 c.def = ResultColumns::knownColumn(c.name, table, column, &spelling);
                 if (!spelling.isEmpty()) c.name = spelling;
+                money[i] = c.def && c.def->type == ColType::Money;
             }
+            w.emplace(std::move(cols));
         }
-        if (rows == 0) break;
-        cells.reserve(cells.size() + qsizetype(rows) * n);
         for (int r = 0; r < rows; ++r) {
-            ResultColumns::checkSize(bytes += 16 * n);
+            w->beginRow();
             for (int i = 0; i < n; ++i) {
-                if (PQgetisnull(res.r, r, i)) { cells.append(QVariant()); continue; }
+                if (PQgetisnull(res.r, r, i)) { w->null(); continue; }
                 const char* v = PQgetvalue(res.r, r, i);
                 const int len = PQgetlength(res.r, r, i);
-                bytes += len;
-                Column& c = cols[i];
                 switch (types[i]) {
                 case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
-                    cells.append(QByteArray::fromRawData(v, len).toLongLong()); c.sawInt = true; break;
-                case BoolOid:
-                    cells.append(qint64(v[0] == 't' ? 1 : 0)); c.sawInt = true; break;
+                    w->integer(i, QByteArray::fromRawData(v, len).toLongLong()); break;
+                case BoolOid: w->integer(i, v[0] == 't' ? 1 : 0); break;
                 case NumericOid:
                     // exact for money columns; other numbers travel as floats, as they do from SQLite
-                    if (c.def && c.def->type == ColType::Money) {
-                        auto m = tp::Currency::parse(QString::fromLatin1(v, len));
-                        cells.append(m ? QVariant::fromValue(*m) : QVariant());
-                    } else {
-                        cells.append(QByteArray::fromRawData(v, len).toDouble());
-                    }
-                    c.sawFloat = true;
+                    if (!money[i]) w->real(i, QByteArray::fromRawData(v, len).toDouble());
+                    else if (auto m = tp::Currency::parse(QString::fromLatin1(v, len))) w->decimal(i, *m);
+                    else w->null();
                     break;
-                case Float4Oid: case Float8Oid:
-                    cells.append(QByteArray::fromRawData(v, len).toDouble()); c.sawFloat = true; break;
+                case Float4Oid: case Float8Oid: w->real(i, QByteArray::fromRawData(v, len).toDouble()); break;
                 case ByteaOid: {
                     size_t outLen = 0;
                     unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &outLen);
-                    cells.append(QByteArray(reinterpret_cast<const char*>(b), qsizetype(outLen)));
+                    w->bytes(i, reinterpret_cast<const char*>(b), qsizetype(outLen));
                     PQfreemem(b);
-                    c.sawBlob = true;
                     break;
                 }
-                default: {
-                    QString s = QString::fromUtf8(v, len);
-                    if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
-                    cells.append(std::move(s));
-                    c.sawText = true;
-                }
+                default: w->text(i, v, len);
                 }
             }
+            w->endRow();
         }
         if (rows < kBatch) break; // a short batch is the last
     }
-    ResultColumns::finish(p, cols, cells);
-    return p;
+    return w->finish();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ResultColumns.h"
 #include "SqlText.h"
 #include "protocol/Exception.h"
+#include "protocol/Wire.h"
 
 namespace srv::QueryRunner {
 
@@ -9,11 +10,19 @@ void setResultLimit(qint64 bytes) { ResultColumns::setLimit(bytes); }
 
 QString firstKeyword(const QString& sql) { return SqlText::firstKeyword(sql); }
 
-tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds)
+QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds)
 {
     const QString kw = firstKeyword(sql);
     if (kw != u"select" && kw != u"with") throw tp::Exception(ResultColumns::onlySelect());
-    return db.dialect().select(db, sql, binds);
+    return db.dialect().selectPacket(db, sql, binds);
+}
+
+tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds)
+{
+    tp::DataPacket p;
+    QString err;
+    if (!tp::decodePacket(selectPacket(db, sql, binds), &p, &err)) throw tp::Exception(err);
+    return p;
 }
 
 int execute(Database& db, const QString& sql)

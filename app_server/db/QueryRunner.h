@@ -8,12 +8,13 @@ namespace srv::QueryRunner {
 // Runs exactly one read-only SELECT, with text values bound to its "?" placeholders; field names and types come from the schema where the column is
 // known. Raises tp::Exception with a message for the user when the text is refused or fails.
 tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds = {});
+// The same query's packet as its CBOR item, written as the rows are read: what GetSearchData sends.
+// With the rest of its answer it stays within the result limit.
+QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds = {});
 // Runs exactly one INSERT, UPDATE or DELETE; gives the number of rows changed.
 int execute(Database& db, const QString& sql);
-// Largest answer, in bytes of cell data, that a query may build (the server's frame limit).
+// Largest answer frame, in bytes, that a query may build (the server's frame limit).
 void setResultLimit(qint64 bytes);
 // The first keyword of a statement, lower case, after blanks, comments and opening parentheses.
 QString firstKeyword(const QString& sql);
-// Packet fields for result columns: schema spelling, type and size where the name is a known
-// column, else from the values (see the implementation).
 }

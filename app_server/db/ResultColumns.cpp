@@ -1,6 +1,8 @@
 #include "ResultColumns.h"
 #include "protocol/Exception.h"
+#include "protocol/Wire.h"
 #include <atomic>
+#include <limits>
 
 namespace srv::ResultColumns {
 
@@ -8,10 +10,9 @@ static std::atomic<qint64> g_limit{qint64(64) * 1024 * 1024};
 
 void setLimit(qint64 bytes) { g_limit = bytes; }
 
-void checkSize(qint64 bytes)
+static QString overLimit()
 {
-    if (bytes > g_limit)
-        throw tp::Exception(QStringLiteral("查询结果超过 %1 MB，请缩小查询范围！").arg(g_limit / (1024 * 1024)));
+    return QStringLiteral("查询结果超过 %1 MB，请缩小查询范围！").arg(g_limit / (1024 * 1024));
 }
 
 namespace {
@@ -41,6 +42,28 @@ tp::FieldDef fieldOf(const Column& c)
     return f;
 }
 
+// Room for the rest of the answer around the packet: status 0 and an empty message.
+qint64 answerRoom()
+{
+    static const qint64 room = tp::encodeAnswer(qint32(0), {QString(), tp::OleVariant()}).size() - 1;
+    return room;
+}
+
+// The most the fields can take: a column typed at the end at most the longest type name and size.
+qint64 headBound(const QList<Column>& cols)
+{
+    QList<tp::FieldDef> fields;
+    for (const Column& c : cols) {
+        tp::FieldDef f = fieldOf(c);
+        if (!c.def) {
+            f.type = tp::FieldType::Integer;
+            f.size = std::numeric_limits<int>::max();
+        }
+        fields.append(f);
+    }
+    return tp::PacketStream::headSize(fields);
+}
+
 } // namespace
 
 const ColumnDef* knownColumn(const QString& resultName, const QString& originTable, const QString& originColumn, QString* spelling)
@@ -60,19 +83,79 @@ const ColumnDef* knownColumn(const QString& resultName, const QString& originTab
     return nullptr;
 }
 
-void finish(tp::DataPacket& p, QList<Column>& cols, QList<QVariant>& cells)
+Writer::Writer(QList<Column> cols)
+    : m_cols(std::move(cols)), m_types(size_t(m_cols.size()), kTypedAtEnd),
+      m_stream(int(m_cols.size()), g_limit - answerRoom(), headBound(m_cols), overLimit())
 {
-    for (const Column& c : cols) p.fields.append(fieldOf(c));
-    const int n = int(cols.size());
-    for (int c = 0; c < n; ++c) {
-        if (cols[c].typedAsRead) continue;
-        const tp::FieldType t = p.fields[c].type;
-        for (qsizetype i = c; i < cells.size(); i += n) {
-            QVariant& v = cells[i];
-            if (v.isValid() && !tp::DataPacket::normalizeCell(t, v)) v = QVariant();
-        }
+    for (int i = 0; i < m_cols.size(); ++i)
+        if (m_cols[i].def) m_types[size_t(i)] = int(packetType(*m_cols[i].def));
+}
+
+void Writer::integer(int i, qint64 v)
+{
+    switch (type(i)) {
+    case kTypedAtEnd: m_cols[i].sawInt = true; m_stream.integer(v); return;
+    case int(tp::FieldType::Integer):
+    case int(tp::FieldType::LargeInt): m_stream.integer(v); return;
+    case int(tp::FieldType::Boolean): m_stream.boolean(v != 0); return;
+    case int(tp::FieldType::Currency): m_stream.decimal(tp::Currency::fromInt(v)); return;
+    case int(tp::FieldType::Float): m_stream.real(double(v)); return;
+    default: m_stream.cell(tp::FieldType(type(i)), QVariant(v)); return;
     }
-    p.appendCells(cells);
+}
+
+void Writer::real(int i, double v)
+{
+    switch (type(i)) {
+    case kTypedAtEnd: m_cols[i].sawFloat = true; m_stream.real(v); return;
+    case int(tp::FieldType::Currency): m_stream.decimal(tp::Currency::fromDouble(v)); return;
+    case int(tp::FieldType::Float): m_stream.real(v); return;
+    default: m_stream.cell(tp::FieldType(type(i)), QVariant(v)); return;
+    }
+}
+
+void Writer::decimal(int i, tp::Currency v)
+{
+    if (type(i) == int(tp::FieldType::Currency)) m_stream.decimal(v);
+    else if (type(i) == kTypedAtEnd) real(i, v.toDouble());
+    else m_stream.cell(tp::FieldType(type(i)), QVariant::fromValue(v));
+}
+
+void Writer::text(int i, const char* utf8, qsizetype n)
+{
+    switch (type(i)) {
+    case kTypedAtEnd:
+        m_cols[i].sawText = true;
+        m_cols[i].maxLen = std::max(m_cols[i].maxLen, tp::PacketStream::utf16Length(utf8, n));
+        m_stream.text(utf8, n);
+        return;
+    case int(tp::FieldType::String):
+    case int(tp::FieldType::Memo):
+    case int(tp::FieldType::Date):
+    case int(tp::FieldType::DateTime): m_stream.text(utf8, n); return;
+    default: m_stream.cell(tp::FieldType(type(i)), QVariant(QString::fromUtf8(utf8, n))); return;
+    }
+}
+
+void Writer::bytes(int i, const char* p, qsizetype n)
+{
+    switch (type(i)) {
+    case kTypedAtEnd: m_cols[i].sawBlob = true; m_stream.bytes(p, n); return;
+    case int(tp::FieldType::Blob): m_stream.bytes(p, n); return;
+    default: m_stream.cell(tp::FieldType(type(i)), QVariant(QByteArray(p, n))); return;
+    }
+}
+
+QByteArray Writer::finish()
+{
+    QList<tp::FieldDef> fields;
+    bool rewrite = false;
+    for (const Column& c : m_cols) {
+        fields.append(fieldOf(c));
+        // a column typed from values of more than one kind holds cells in another form than its type
+        if (!c.def) rewrite |= int(c.sawInt) + int(c.sawFloat) + int(c.sawText) + int(c.sawBlob) > 1;
+    }
+    return m_stream.finish(fields, rewrite);
 }
 
 } // namespace srv::ResultColumns

@@ -71,7 +71,7 @@ public:
         if (!q.exec()) throw tp::Exception(q.lastError().text());
     }
 
-    tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds) const override;
+    QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const override;
     int execute(Database& db, const QString& sql) const override
     {
         sqlite3* h = handleOf(db);
@@ -95,7 +95,7 @@ public:
     QString dropTrigger(const QString& name, const QString&) const override { return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name); }
 };
 
-tp::DataPacket SqliteDialect::select(Database& db, const QString& sql, const QStringList& binds) const
+QByteArray SqliteDialect::selectPacket(Database& db, const QString& sql, const QStringList& binds) const
 {
     sqlite3* h = handleOf(db);
     Statement stmt(h, sql, /*readOnly=*/true);
@@ -114,70 +114,27 @@ tp::DataPacket SqliteDialect::select(Database& db, const QString& sql, const QSt
                                            QString::fromUtf8(sqlite3_column_origin_name(st, i)), &spelling);
         if (!spelling.isEmpty()) c.name = spelling;
     }
-    tp::DataPacket p;
-    QList<QVariant> cells;
-    // known columns are stored in their field's type as they are read; the rest are typed at the end
-    std::vector<int> known(size_t(n), -1);
-    for (int i = 0; i < n; ++i) {
-        if (!cols[i].def) continue;
-        known[size_t(i)] = int(packetType(*cols[i].def));
-        cols[i].typedAsRead = true;
-    }
+    ResultColumns::Writer w(std::move(cols));
     int rc;
-    qint64 bytes = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ResultColumns::checkSize(bytes += 16 * n);
+        w.beginRow();
         for (int i = 0; i < n; ++i) {
-            Column& c = cols[i];
-            const int type = sqlite3_column_type(st, i);
-            if (known[size_t(i)] >= 0 && type != SQLITE_NULL) {
-                const auto ft = tp::FieldType(known[size_t(i)]);
-                if (type == SQLITE_INTEGER && (ft == tp::FieldType::Integer || ft == tp::FieldType::LargeInt)) {
-                    cells.append(qint64(sqlite3_column_int64(st, i)));
-                    continue;
-                }
-                if (ft == tp::FieldType::Boolean && type == SQLITE_INTEGER) { cells.append(sqlite3_column_int64(st, i) != 0); continue; }
-                if (ft == tp::FieldType::Currency && type == SQLITE_FLOAT) {
-                    cells.append(QVariant::fromValue(tp::Currency::fromDouble(sqlite3_column_double(st, i))));
-                    continue;
-                }
-                if (ft == tp::FieldType::Currency && type == SQLITE_INTEGER) {
-                    cells.append(QVariant::fromValue(tp::Currency::fromInt(sqlite3_column_int64(st, i))));
-                    continue;
-                }
-                if (ft == tp::FieldType::Float && type == SQLITE_FLOAT) { cells.append(sqlite3_column_double(st, i)); continue; }
-                if (ft == tp::FieldType::Float && type == SQLITE_INTEGER) { cells.append(double(sqlite3_column_int64(st, i))); continue; }
-                const bool textField = ft == tp::FieldType::String || ft == tp::FieldType::Memo || ft == tp::FieldType::Date || ft == tp::FieldType::DateTime;
-                if (!(textField && type == SQLITE_TEXT) && !(ft == tp::FieldType::Blob && type == SQLITE_BLOB))
-                    c.typedAsRead = false; // stored otherwise: converted at the end like an unknown column
-            }
-            switch (type) {
-            case SQLITE_INTEGER: cells.append(qint64(sqlite3_column_int64(st, i))); c.sawInt = true; break;
-            case SQLITE_FLOAT: cells.append(sqlite3_column_double(st, i)); c.sawFloat = true; break;
-            case SQLITE_TEXT: {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                const int len = sqlite3_column_bytes(st, i);
-                bytes += len;
-                QString s = QString::fromUtf8(t, len);
-                if (!c.def) c.maxLen = std::max(c.maxLen, int(s.size()));
-                cells.append(std::move(s));
-                c.sawText = true;
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: w.integer(i, sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: w.real(i, sqlite3_column_double(st, i)); break;
+            case SQLITE_TEXT:
+                w.text(i, reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
                 break;
-            }
-            case SQLITE_BLOB: {
-                const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-                bytes += sqlite3_column_bytes(st, i);
-                cells.append(QByteArray(b, sqlite3_column_bytes(st, i)));
-                c.sawBlob = true;
+            case SQLITE_BLOB:
+                w.bytes(i, static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
                 break;
-            }
-            default: cells.append(QVariant()); break;
+            default: w.null(); break;
             }
         }
+        w.endRow();
     }
     if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
-    ResultColumns::finish(p, cols, cells);
-    return p;
+    return w.finish();
 }
 
 } // namespace

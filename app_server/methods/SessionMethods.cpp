@@ -82,7 +82,7 @@ tp::Value echoString(Call& c) { return c.str("T_Str"); }
 
 tp::Value getSearchData(Call& c)
 {
-    c.set("V1", tp::OleVariant(QueryRunner::select(c.db(), c.str("SqlStr"))));
+    c.set("V1", tp::OleVariant::fromEncodedPacket(QueryRunner::selectPacket(c.db(), c.str("SqlStr"))));
     c.setMessage(QString());
     return qint32(0);
 }

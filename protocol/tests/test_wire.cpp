@@ -1,4 +1,6 @@
 #include "protocol/Wire.h"
+#include "protocol/Exception.h"
+#include "protocol/PacketStream.h"
 #include <QCborStreamWriter>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -178,4 +180,57 @@ TEST(Wire, FrameReaderSplitsStreamAndRefusesEmptyAndOversize)
     big.append(hdr);
     EXPECT_EQ(big.next(&item, &err), FrameReader::Status::Error);
     EXPECT_TRUE(err.contains("limit"));
+}
+
+// A packet written cell by cell as rows come travels byte for byte as the same packet written from
+// its columns, also when the writer had to bring cells to their field's type at the end.
+TEST(Wire, StreamedPacketIsTheColumnEncodersPacket)
+{
+    const DataPacket p = samplePacket();
+    PacketStream s(p.fieldCount(), 1 << 20, PacketStream::headSize(p.fields), QStringLiteral("too big"));
+    for (int r = 0; r < p.rowCount(); ++r) {
+        s.beginRow();
+        for (int c = 0; c < p.fieldCount(); ++c) s.cell(p.fields[c].type, p.cell(r, c));
+        s.endRow();
+    }
+    const QByteArray streamed = s.finish(p.fields, false);
+    EXPECT_EQ(streamed, encodePacket(p));
+
+    const OleVariant encoded = OleVariant::fromEncodedPacket(streamed);
+    EXPECT_EQ(encodeAnswer(qint32(0), {QString(), encoded}), encodeAnswer(qint32(0), {QString(), OleVariant(p)}));
+    EXPECT_TRUE(encoded.packet() == p);
+
+    // integers of a column found to be a float column once every row was seen
+    DataPacket floats;
+    floats.fields = {{"n", FieldType::Float, 0}, {"t", FieldType::String, 3}};
+    floats.appendRow({1.0, QString("中")});
+    floats.appendRow({2.5, QString("a")});
+    PacketStream m(2, 1 << 20, PacketStream::headSize(floats.fields), QStringLiteral("too big"));
+    m.beginRow(); m.integer(1); m.text("中", 3); m.endRow();
+    m.beginRow(); m.real(2.5); m.text("a", 1); m.endRow();
+    EXPECT_EQ(m.finish(floats.fields, true), encodePacket(floats));
+}
+
+// The limit is the whole packet's size: the row that takes it past is refused, and only that one.
+TEST(Wire, StreamedPacketStopsAtItsLimit)
+{
+    const QList<FieldDef> fields{{"t", FieldType::String, 10}};
+    DataPacket p;
+    p.fields = fields;
+    for (int i = 0; i < 30; ++i) p.appendRow({QStringLiteral("row%1").arg(i, 3, 10, QChar('0'))});
+    const qint64 whole = encodePacket(p).size();
+    for (qint64 limit : {whole, whole - 1}) {
+        PacketStream s(1, limit, PacketStream::headSize(fields), QStringLiteral("too big"));
+        int written = 0;
+        try {
+            for (int r = 0; r < 30; ++r, ++written) {
+                s.beginRow();
+                s.text(p.cell(r, 0).toString().toUtf8().constData(), 6);
+                s.endRow();
+            }
+        } catch (const Exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("too big"));
+        }
+        EXPECT_EQ(written, limit == whole ? 30 : 29) << limit;
+    }
 }
