@@ -1,4 +1,5 @@
 #include "F_Chain.h"
+#include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/DBGridEh.h"
@@ -39,11 +40,8 @@ TF_ChainAdd::TF_ChainAdd(QWidget* parent) : TRecordDialog(QStringLiteral("F_Chai
     AdvEdit5 = edit("AdvEdit5");
     CheckBox1 = new QCheckBox(QStringLiteral("是否停止使用"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存(F5)"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
     connect(BitBtn1, &QPushButton::clicked, this, &TRecordDialog::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(AdvEdit5, &QLineEdit::returnPressed, this, &TRecordDialog::Save);
@@ -127,19 +125,12 @@ TF_Chain::TF_Chain(QWidget* parent) : QDialog(parent)
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用分店"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     connect(CheckBox1, &QCheckBox::clicked, this, &TF_Chain::Query);
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("添加分店"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("修改分店"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("删除分店"));
-    BitBtn4 = button("BitBtn4", QStringLiteral("导出分店"));
-    BitBtn5 = button("BitBtn5", QStringLiteral("打印"));
-    BitBtn6 = button("BitBtn6", QStringLiteral("退出"));
+    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加分店"));
+    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改分店"));
+    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除分店"));
+    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("导出分店"));
+    BitBtn5 = md::ListButton(this, "BitBtn5", QStringLiteral("打印"));
+    BitBtn6 = md::ListButton(this, "BitBtn6", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Chain::Add);
     connect(BitBtn2, &QPushButton::clicked, this, &TF_Chain::Change);
     connect(BitBtn3, &QPushButton::clicked, this, &TF_Chain::Delete);
@@ -207,7 +198,7 @@ void TF_Chain::Add()
 
 void TF_Chain::Change()
 {
-    if (!CDS_Chain->Active() || CDS_Chain->IsEmpty() || CDS_Chain->RecNo() < 1) return;
+    if (!md::HasRow(*CDS_Chain)) return;
     tp::BusyCursor busy;
     TF_ChainAdd d(this);
     auto f = [this](const char* n) { return CDS_Chain->FieldByName(QString::fromLatin1(n)); };
@@ -230,7 +221,7 @@ void TF_Chain::Change()
 
 void TF_Chain::Delete()
 {
-    if (!CDS_Chain->Active() || CDS_Chain->IsEmpty() || CDS_Chain->RecNo() < 1) return;
+    if (!md::HasRow(*CDS_Chain)) return;
     const QString id = CDS_Chain->FieldByName(QStringLiteral("Chain_ID")).AsString();
     const QString name = CDS_Chain->FieldByName(QStringLiteral("Chain_Name")).AsString();
     if (id == kHeadOffice) {

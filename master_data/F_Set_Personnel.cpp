@@ -5,6 +5,7 @@
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/GridExport.h"
+#include "client_shell/PickerSupport.h"
 #include "protocol/PYIndexUnit.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -46,11 +47,8 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(QWidget* parent) : TRecordDialog(QStrin
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     CheckBox1 = new QCheckBox(QStringLiteral("是否禁用该员工"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存(F5)"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
     connect(BitBtn1, &QPushButton::clicked, this, &TRecordDialog::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(AdvEdit4, &QLineEdit::returnPressed, this, &TRecordDialog::Save);
@@ -207,12 +205,7 @@ TF_ygtc::TF_ygtc(QWidget* parent) : QDialog(parent)
     CDS_Tc1 = new tp::ClientDataSet(QStringLiteral("CDS_Tc1"), this);
     makeTierSet(CDS_Tc0);
     makeTierSet(CDS_Tc1);
-    auto button = [this](QWidget* parent, const char* name, const QString& text) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [](QWidget* parent, const char* name, const QString& text) { return Picker::button(parent, name, text); };
     auto tierPage = [&](const char* pageName, DBGridEh*& grid, const char* gridName, tp::ClientDataSet* ds, const QString& valueTitle,
                         QPushButton*& add, const char* a, QPushButton*& change, const char* c, QPushButton*& del, const char* d, int mode) {
         QWidget* p = page(pageName);
@@ -378,7 +371,7 @@ void TF_ygtc::AddTier(int m)
 void TF_ygtc::ChangeTier(int m)
 {
     tp::ClientDataSet* ds = tiersOf(m);
-    if (ds->IsEmpty() || ds->RecNo() < 1) return;
+    if (!md::HasRow(*ds)) return;
     AdvEdit2->setValue(ds->FieldByName(QStringLiteral("Tc_SX")).AsCurrency().toDouble());
     AdvEdit3->setValue(ds->FieldByName(QStringLiteral("Tc_XX")).AsCurrency().toDouble());
     AdvEdit4->setValue(ds->FieldByName(QStringLiteral("Tc_JE")).AsCurrency().toDouble());
@@ -484,10 +477,7 @@ TF_Set_Personnel::TF_Set_Personnel(QWidget* parent) : TMasterList(personnelSetup
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Set_Personnel::Change);
 
     auto button = [this](const char* name, const QString& text, int key, std::function<void()> action) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+        QPushButton* b = md::ListButton(this, name, text);
         connect(b, &QPushButton::clicked, this, action);
         toolBar()->addWidget(b);
         if (key) bindKey(key, action);
@@ -518,7 +508,7 @@ TF_Set_Personnel::TF_Set_Personnel(QWidget* parent) : TMasterList(personnelSetup
     finishSetup();
 }
 
-bool TF_Set_Personnel::hasRow() const { return dataSet()->Active() && !dataSet()->IsEmpty() && dataSet()->RecNo() > 0; }
+bool TF_Set_Personnel::hasRow() const { return md::HasRow(*dataSet()); }
 
 void TF_Set_Personnel::requery(const QString& id)
 {

@@ -33,11 +33,8 @@ TF_Set_SettlementAdd::TF_Set_SettlementAdd(QWidget* parent) : QDialog(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("销售时默认为欠款"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_SettlementAdd::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] {
@@ -105,17 +102,10 @@ TF_Set_Settlement::TF_Set_Settlement(QWidget* parent) : QDialog(parent)
     DBGridEh1->setFooter(QStringLiteral("S_Money"), FooterValueType::Sum);
     SetDBGrid(this);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Set_Settlement::Change);
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("添加"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("修改"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("删除"));
-    BitBtn4 = button("BitBtn4", QStringLiteral("退出"));
+    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加"));
+    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改"));
+    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除"));
+    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Settlement::Add);
     connect(BitBtn2, &QPushButton::clicked, this, &TF_Set_Settlement::Change);
     connect(BitBtn3, &QPushButton::clicked, this, &TF_Set_Settlement::Delete);
@@ -165,7 +155,7 @@ void TF_Set_Settlement::Add()
 
 void TF_Set_Settlement::Change()
 {
-    if (!CDS_Settlement->Active() || CDS_Settlement->IsEmpty() || CDS_Settlement->RecNo() < 1) return;
+    if (!md::HasRow(*CDS_Settlement)) return;
     const QString name = CDS_Settlement->FieldByName(QStringLiteral("Settlement")).AsString();
     tp::BusyCursor busy;
     // a method already used keeps its opening balance
@@ -186,7 +176,7 @@ void TF_Set_Settlement::Change()
 
 void TF_Set_Settlement::Delete()
 {
-    if (!CDS_Settlement->Active() || CDS_Settlement->IsEmpty() || CDS_Settlement->RecNo() < 1) return;
+    if (!md::HasRow(*CDS_Settlement)) return;
     const QString name = CDS_Settlement->FieldByName(QStringLiteral("Settlement")).AsString();
     if (!tp::Msg::Question(QStringLiteral("是否要删除该付款方式吗?"))) return;
     qint64 uses = 0;

@@ -1,4 +1,5 @@
 #include "F_Set_Use.h"
+#include "client_shell/PickerSupport.h"
 
 #include "F_Chain.h"
 #include "F_Set_Use_qx.h"
@@ -61,11 +62,8 @@ TF_Set_UseAdd::TF_Set_UseAdd(QWidget* parent) : QDialog(parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("+"));
     connect(SpeedButton1, &QToolButton::clicked, this, &TF_Set_UseAdd::AddBranch);
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存(F5)"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_UseAdd::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { AdvEdit2->setFocus(); });
@@ -215,18 +213,11 @@ TF_Set_Use::TF_Set_Use(QWidget* parent) : QDialog(parent)
     DBGridEh1->setFooter(QStringLiteral("U_Name"), FooterValueType::StaticText, QStringLiteral("记录数："));
     SetDBGrid(this);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Set_Use::Change);
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("添加"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("修改"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("删除"));
-    BitBtn4 = button("BitBtn4", QStringLiteral("授权"));
-    BitBtn5 = button("BitBtn5", QStringLiteral("退出"));
+    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加"));
+    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改"));
+    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除"));
+    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("授权"));
+    BitBtn5 = md::ListButton(this, "BitBtn5", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Use::Add);
     connect(BitBtn2, &QPushButton::clicked, this, &TF_Set_Use::Change);
     connect(BitBtn3, &QPushButton::clicked, this, &TF_Set_Use::Delete);
@@ -256,7 +247,7 @@ void TF_Set_Use::keyPressEvent(QKeyEvent* event)
     }
 }
 
-bool TF_Set_Use::hasRow() const { return CDS_User->Active() && !CDS_User->IsEmpty() && CDS_User->RecNo() > 0; }
+bool TF_Set_Use::hasRow() const { return md::HasRow(*CDS_User); }
 
 void TF_Set_Use::Query()
 {

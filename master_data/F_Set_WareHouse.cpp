@@ -1,4 +1,5 @@
 #include "F_Set_WareHouse.h"
+#include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/DBGridEh.h"
@@ -23,11 +24,8 @@ TF_Set_Ware_Add::TF_Set_Ware_Add(QWidget* parent) : QDialog(parent)
     setModal(true);
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出"));
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Set_Ware_Add::Save);
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Ware_Add::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -80,17 +78,10 @@ TF_Set_WareHouse::TF_Set_WareHouse(QWidget* parent) : QDialog(parent)
     SetDBGrid(this);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Set_WareHouse::Change);
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("添加仓库"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("修改仓库"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("删除仓库"));
-    BitBtn4 = button("BitBtn4", QStringLiteral("退出"));
+    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加仓库"));
+    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改仓库"));
+    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除仓库"));
+    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_WareHouse::Add);
     connect(BitBtn2, &QPushButton::clicked, this, &TF_Set_WareHouse::Change);
     connect(BitBtn3, &QPushButton::clicked, this, &TF_Set_WareHouse::Delete);
@@ -131,7 +122,7 @@ void TF_Set_WareHouse::Add()
 
 void TF_Set_WareHouse::Change()
 {
-    if (!CDS_Ware->Active() || CDS_Ware->IsEmpty() || CDS_Ware->RecNo() < 1) return;
+    if (!md::HasRow(*CDS_Ware)) return;
     TF_Set_Ware_Add d(this);
     d.T_ZT = 2;
     d.Ware_Name_Old = CDS_Ware->FieldByName(QStringLiteral("W_Name")).AsString();
@@ -142,7 +133,7 @@ void TF_Set_WareHouse::Change()
 
 void TF_Set_WareHouse::Delete()
 {
-    if (!CDS_Ware->Active() || CDS_Ware->IsEmpty() || CDS_Ware->RecNo() < 1) return;
+    if (!md::HasRow(*CDS_Ware)) return;
     const QString name = CDS_Ware->FieldByName(QStringLiteral("W_Name")).AsString();
     if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Delete_Ware(Client_Database, Result_Str, name); })) return;
     Ware_Name.removeAll(name);
