@@ -1,4 +1,5 @@
 #include "F_ChangePassword.h"
+#include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "protocol/PasswordHash.h"
@@ -30,11 +31,8 @@ TF_ChangePassword::TF_ChangePassword(QWidget* parent) : QDialog(parent)
     AdvEdit2 = edit("AdvEdit2", true);
     AdvEdit3 = edit("AdvEdit3", true);
     AdvEdit4 = edit("AdvEdit4", true);
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_ChangePassword::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(AdvEdit2, &QLineEdit::returnPressed, AdvEdit3, [this] { AdvEdit3->setFocus(); });

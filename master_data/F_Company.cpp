@@ -1,4 +1,5 @@
 #include "F_Company.h"
+#include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/U_Public_Helpers.h"
@@ -68,11 +69,8 @@ TF_Company::TF_Company(QWidget* parent) : QDialog(parent)
     connect(N2, &QAction::triggered, this, &TF_Company::DeletePicture);
     connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupMenu1->popup(Image1->mapToGlobal(at)); });
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存(F5)"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Company::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,5 +1,7 @@
 #include "F_Log.h"
 
+#include "MasterCommon.h"
+
 #include "client_shell/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
@@ -46,15 +48,9 @@ TF_Log::TF_Log(QWidget* parent) : QDialog(parent)
     }
     ComboBox1->setCurrentIndex(0);
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("删除日志"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("退出"));
+    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("删除日志"));
+    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Log::Query);
     connect(BitBtn2, &QPushButton::clicked, this, &TF_Log::Purge);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);

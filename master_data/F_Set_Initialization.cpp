@@ -1,4 +1,5 @@
 #include "F_Set_Initialization.h"
+#include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/F_Login.h"
@@ -44,11 +45,8 @@ TF_Set_Initialization::TF_Set_Initialization(QWidget* parent) : QDialog(parent)
     DateTimePicker2 = date("DateTimePicker2");
     Label1 = new QLabel(QStringLiteral("初始化数据库之前请先备份数据库"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("确定"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Initialization::Start);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     RadioButton1->setChecked(true);
@@ -113,9 +111,7 @@ TF_SET_UpdateDB::TF_SET_UpdateDB(QWidget* parent) : QDialog(parent)
     setModal(true);
     Label1 = new QLabel(QStringLiteral("当软件提示缺少字段或出现其它异常错误时，可以升级数据库。\n升级数据库可能需要较长时间，请耐心等待。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    BitBtn1 = new QPushButton(QStringLiteral("开始升级数据库"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("开始升级数据库"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_SET_UpdateDB::Start);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Label1);

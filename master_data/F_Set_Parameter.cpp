@@ -1,4 +1,5 @@
 #include "F_Set_Parameter.h"
+#include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/DecimalEdit.h"
@@ -128,11 +129,8 @@ TF_Set_Parameter::TF_Set_Parameter(QWidget* parent) : QDialog(parent)
     RadioGroup2 = radios("RadioGroup2", QStringLiteral("采购进货或退货打印单据格式"), printChoices, &b2);
     RadioGroup3 = radios("RadioGroup3", QStringLiteral("批发销售或退货打印单据格式"), printChoices, &b3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存(F5)"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Parameter::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,4 +1,5 @@
 #include "F_Set_Use_qx.h"
+#include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/DecimalEdit.h"
@@ -115,11 +116,8 @@ TF_Set_Use_qx::TF_Set_Use_qx(QWidget* parent) : QDialog(parent)
     BitBtn3->setPopupMode(QToolButton::InstantPopup);
     connect(PopupMenu1, &QMenu::triggered, this, [this](QAction* a) { CopyFrom(a->data().toString()); });
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存(F5)"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Use_qx::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -252,7 +250,7 @@ void TF_Set_Use_qx::Save()
 
 bool TF_Set_Use_qx::Authorize(tp::ClientDataSet& users, QWidget* parent)
 {
-    if (!users.Active() || users.IsEmpty() || users.RecNo() < 1) return false;
+    if (!md::HasRow(users)) return false;
     const QString name = users.FieldByName(QStringLiteral("U_Name")).AsString();
     if (tp::Rights::isAdmin(name)) {
         tp::Msg::Info(QStringLiteral("admin为系统管理员，已有所有权限，不能授权了！"));

@@ -1,4 +1,5 @@
 #include "F_Ys_Set.h"
+#include "client_shell/PickerSupport.h"
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -23,11 +24,8 @@ TF_Ys_Set::TF_Ys_Set(QWidget* parent) : QDialog(parent)
     Label6->setWordWrap(true);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出"));
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Ys_Set::Save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 

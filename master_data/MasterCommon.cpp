@@ -1,9 +1,11 @@
 #include "MasterCommon.h"
 
+#include "client_shell/PickerSupport.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 namespace md {
 
@@ -155,5 +157,18 @@ void AppendRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& val
         if (tp::Field f = ds.FindField(v.first)) f.setValue(v.second);
     ds.Post();
 }
+
+} // namespace md
+
+namespace md {
+
+QPushButton* ListButton(QWidget* parent, const char* name, const QString& text)
+{
+    QPushButton* b = Picker::button(parent, name, text);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+bool HasRow(const tp::ClientDataSet& ds) { return ds.Active() && !ds.IsEmpty() && ds.RecNo() > 0; }
 
 } // namespace md

@@ -69,3 +69,15 @@ void AppendRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& val
 void SetRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& values);
 
 } // namespace md
+
+class QPushButton;
+
+namespace md {
+
+// A command button of a list window: never the default button and never taking the focus, so
+// Enter and the keys stay with the grid.
+QPushButton* ListButton(QWidget* parent, const char* name, const QString& text);
+// True when the dataset is open and has a current row.
+bool HasRow(const tp::ClientDataSet& ds);
+
+} // namespace md

@@ -117,6 +117,10 @@ TMasterList::TMasterList(const Setup& setup, QWidget* parent) : TDockForm(parent
     v->addWidget(m_split, 1);
     v->addWidget(StatusBar1);
 
+    if (!setup.typeTree) {
+        Panel_Type->hide();
+        return;
+    }
     if (QTreeWidget* main = TTypePanel::mainWindowTree(setup.kind)) copyTreeFrom(main);
 }
 
@@ -318,6 +322,7 @@ void TMasterList::keyPressEvent(QKeyEvent* event)
 void TMasterList::closeEvent(QCloseEvent* event)
 {
     // category edits made here reach the other windows
-    if (QTreeWidget* main = TTypePanel::mainWindowTree(m_setup.kind)) U_Public::CopyTreeView(RzTreeView1, main);
+    if (m_setup.typeTree)
+        if (QTreeWidget* main = TTypePanel::mainWindowTree(m_setup.kind)) U_Public::CopyTreeView(RzTreeView1, main);
     TDockForm::closeEvent(event);
 }

@@ -57,6 +57,7 @@ public:
         QString caption;           // "商品信息"
         QString dataSet;           // "CDS_Spxx"
         CategoryTreeEditor::Kind kind = CategoryTreeEditor::Kind::Goods;
+        bool typeTree = true;      // false: a list without types (employees); no tree is shown or copied
         QString baseQuery;         // ends in a where clause the conditions are appended to
         QStringList searchColumns; // LIKE columns of the search box
         QString searchLabel;       // "请输入商品编码或名称："

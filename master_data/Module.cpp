@@ -1,12 +1,17 @@
 #include "Module.h"
 
 #include "F_ChangePassword.h"
+#include "F_Chain.h"
 #include "F_Company.h"
 #include "F_Log.h"
 #include "F_PartBasic.h"
 #include "F_Set_Initialization.h"
 #include "F_Set_Other.h"
 #include "F_Set_Parameter.h"
+#include "F_Set_Personnel.h"
+#include "F_Set_Settlement.h"
+#include "F_Set_Use.h"
+#include "F_Set_WareHouse.h"
 #include "F_Ys_Set.h"
 
 #include "client_shell/FormNames.h"
@@ -23,5 +28,12 @@ void registerMasterDataForms()
     FormRegistry::Register(n::TF_Set_Initialization, QStringLiteral("系统初始化"), FormRegistry::modal<::TF_Set_Initialization>());
     FormRegistry::Register(n::TF_SET_UpdateDB, QStringLiteral("升级数据库"), FormRegistry::modal<::TF_SET_UpdateDB>());
     FormRegistry::Register(n::TF_Set_Other, QStringLiteral("其它设置"), FormRegistry::modal<::TF_Set_Other>());
+    FormRegistry::Register(n::TF_Set_WareHouse, QStringLiteral("仓库设置"), FormRegistry::modal<::TF_Set_WareHouse>(true));
+    FormRegistry::Register(n::TF_Chain, QStringLiteral("分店设置"), FormRegistry::modal<::TF_Chain>());
+    FormRegistry::Register(n::TF_Set_Settlement, QStringLiteral("付款方式(现金银行)设置"), FormRegistry::modal<::TF_Set_Settlement>(true));
+    FormRegistry::Register(n::TF_Set_SettlementAdd, QStringLiteral("付款方式"), FormRegistry::modal<::TF_Set_SettlementAdd>());
+    FormRegistry::Register(n::TF_Set_Use, QStringLiteral("操作员设置"), FormRegistry::modal<::TF_Set_Use>(true));
+    FormRegistry::Register(n::TF_Set_Personnel, QStringLiteral("员工设置"), FormRegistry::docked<::TF_Set_Personnel>(QStringLiteral("F_Set_Personnel")));
+    FormRegistry::Register(n::TF_Set_PersonnelAdd, QStringLiteral("添加员工"), FormRegistry::modal<::TF_Set_PersonnelAdd>());
     FormRegistry::Register(n::TF_ChangePassword, QStringLiteral("修改当前操作员密码"), FormRegistry::modal<::TF_ChangePassword>());
 }

@@ -1,0 +1,141 @@
+#include "F_Set_WareHouse.h"
+#include "client_shell/PickerSupport.h"
+
+#include "MasterCommon.h"
+#include "client_shell/DBGridEh.h"
+#include "client_shell/U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace U_Public;
+
+TF_Set_Ware_Add::TF_Set_Ware_Add(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Set_Ware_Add"));
+    setWindowTitle(QStringLiteral("仓库设置"));
+    setModal(true);
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    BitBtn1 = Picker::button(this, "BitBtn1", QStringLiteral("保存"));
+    BitBtn2 = Picker::button(this, "BitBtn2", QStringLiteral("退出"));
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Set_Ware_Add::Save);
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Ware_Add::Save);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("仓库名称："), this));
+    row->addWidget(AdvEdit1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(row);
+    v->addLayout(buttons);
+}
+
+void TF_Set_Ware_Add::Save()
+{
+    const QString name = AdvEdit1->text().trimmed();
+    if (name.isEmpty()) {
+        tp::Msg::Info(QStringLiteral("仓库名称不能为空！"));
+        AdvEdit1->setFocus();
+        return;
+    }
+    const QString old = T_ZT == 1 ? QString() : Ware_Name_Old;
+    const int zt = T_ZT;
+    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_Ware(Client_Database, Result_Str, name, old, zt); }))
+        return;
+    // the operator can use a new warehouse at once; a renamed one keeps its place in the session
+    if (zt == 1) {
+        if (!Ware_Name.contains(name)) Ware_Name.append(name);
+    } else if (name != old && Ware_Name.contains(old)) {
+        Ware_Name.removeAll(old);
+        Ware_Name.append(name);
+    }
+    accept();
+}
+
+TF_Set_WareHouse::TF_Set_WareHouse(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Set_WareHouse"));
+    setWindowTitle(QStringLiteral("仓库设置"));
+    setModal(true);
+    CDS_Ware = new tp::ClientDataSet(QStringLiteral("CDS_Ware"), this);
+    DBGridEh1 = new DBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setTag(0);
+    DBGridEh1->setDataSet(CDS_Ware);
+    DBGridEh1->addColumn(QStringLiteral("W_Name"), QStringLiteral("仓库名称"), 240);
+    DBGridEh1->setFooter(QStringLiteral("W_Name"), FooterValueType::StaticText, QStringLiteral("记录数："));
+    SetDBGrid(this);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Set_WareHouse::Change);
+
+    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加仓库"));
+    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改仓库"));
+    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除仓库"));
+    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("退出"));
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_WareHouse::Add);
+    connect(BitBtn2, &QPushButton::clicked, this, &TF_Set_WareHouse::Change);
+    connect(BitBtn3, &QPushButton::clicked, this, &TF_Set_WareHouse::Delete);
+    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    StatusBar1 = new QLabel(QStringLiteral("  F2-添加仓库 F3-修改仓库 F4-删除仓库 Esc-退出"), this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) bar->addWidget(b);
+    bar->addStretch();
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(bar);
+    v->addWidget(DBGridEh1, 1);
+    v->addWidget(StatusBar1);
+    resize(360, 420);
+
+    tp::BusyCursor busy;
+    if (Select_SQL(QStringLiteral("select id,W_Name from WareBasic order by id"), *CDS_Ware) && !CDS_Ware->IsEmpty()) CDS_Ware->First();
+}
+
+void TF_Set_WareHouse::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2: Add(); return;
+    case Qt::Key_F3: Change(); return;
+    case Qt::Key_F4: Delete(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void TF_Set_WareHouse::Add()
+{
+    TF_Set_Ware_Add d(this);
+    d.T_ZT = 1;
+    if (d.exec() != QDialog::Accepted || !CDS_Ware->Active()) return;
+    md::AppendRow(*CDS_Ware, {{QStringLiteral("W_Name"), d.AdvEdit1->text().trimmed()}});
+}
+
+void TF_Set_WareHouse::Change()
+{
+    if (!md::HasRow(*CDS_Ware)) return;
+    TF_Set_Ware_Add d(this);
+    d.T_ZT = 2;
+    d.Ware_Name_Old = CDS_Ware->FieldByName(QStringLiteral("W_Name")).AsString();
+    d.AdvEdit1->setText(d.Ware_Name_Old);
+    if (d.exec() != QDialog::Accepted) return;
+    md::SetRow(*CDS_Ware, {{QStringLiteral("W_Name"), d.AdvEdit1->text().trimmed()}});
+}
+
+void TF_Set_WareHouse::Delete()
+{
+    if (!md::HasRow(*CDS_Ware)) return;
+    const QString name = CDS_Ware->FieldByName(QStringLiteral("W_Name")).AsString();
+    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Delete_Ware(Client_Database, Result_Str, name); })) return;
+    Ware_Name.removeAll(name);
+    CDS_Ware->Delete();
+}
