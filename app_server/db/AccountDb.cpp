@@ -1,4 +1,5 @@
 #include "AccountDb.h"
+#include "Caches.h"
 #include "app_server/Log.h"
 #include "app_server/PasswordHash.h"
 #include "protocol/Exception.h"
@@ -61,6 +62,7 @@ void upgrade(Database& db)
         }
         for (const QString& s : createIndexSql(t, db.kind())) db.exec(s);
     }
+    for (const QString& s : Caches::triggerSql(db.dialect())) db.exec(s);
 }
 
 void prepare(Database& db, const ServerSettings& settings)
@@ -74,6 +76,11 @@ void prepare(Database& db, const ServerSettings& settings)
     seed(db);
     seedAdmin(db, settings);
     setVersion(db);
+    // caches of an older account set were kept without triggers: made true once
+    if (v > 0) {
+        const int fixed = Caches::rebuild(db, /*write=*/true);
+        if (fixed) Log::info(QStringLiteral("account set %1: %2 cached balances corrected").arg(db.accountName()).arg(fixed));
+    }
     tx.commit();
     Log::info(QStringLiteral("account set %1: schema version %2 -> %3").arg(db.accountName()).arg(v).arg(schemaVersion()));
 }

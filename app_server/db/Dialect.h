@@ -41,11 +41,11 @@ public:
     // The helper functions of SqlFunctions.h (SQLite: per connection; PostgreSQL: per database).
     virtual void installFunctions(Database& db) const = 0;
 
-    // A trigger body that runs `statements` (each ending in ";") for every row of `table` on
-    // `event` ("insert", "update" or "delete"); NEW and OLD name the row as in both engines.
-    // Gives the statements that (re)create it under `name`.
+    // A row trigger on `table` after `event` ("insert", "update" or "delete"; an update only of
+    // `ofColumns` when given) that runs `statements` (each ending in ";") while `when` holds; NEW and
+    // OLD name the row as in both engines. Gives the statements that (re)create it under `name`.
     virtual QStringList createTrigger(const QString& name, const QString& table, const QString& event,
-                                      const QString& statements) const = 0;
+                                      const QStringList& ofColumns, const QString& when, const QString& statements) const = 0;
     virtual QString dropTrigger(const QString& name, const QString& table) const = 0;
 
 protected:

@@ -129,11 +129,15 @@ public:
         for (const QString& s : SqlFunctions::postgresDefinitions()) db.exec(s);
     }
 
-    QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QString& statements) const override
+    // A trigger's WHEN may not hold a subquery here: the condition opens the function body instead.
+    QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QStringList& ofColumns,
+                              const QString& when, const QString& statements) const override
     {
-        return {QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as $$ begin %2 return null; end $$").arg(name, statements),
+        const QString on = ofColumns.isEmpty() ? event : event + QStringLiteral(" of ") + ofColumns.join(QStringLiteral(", "));
+        return {QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as $$ begin "
+                               "if not (%2) then return null; end if; %3 return null; end $$").arg(name, when, statements),
                 dropTrigger(name, table),
-                QStringLiteral("create trigger %1 after %2 on %3 for each row execute function %1_fn()").arg(name, event, table)};
+                QStringLiteral("create trigger %1 after %2 on %3 for each row execute function %1_fn()").arg(name, on, table)};
     }
     QString dropTrigger(const QString& name, const QString& table) const override
     {

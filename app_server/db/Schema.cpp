@@ -332,13 +332,13 @@ std::vector<TableDef> buildCatalogue()
                   tx("Settlement", 20), tx("bz", 100), in("zt"), tx("U_Name", 20), mo("dqje"),
                   tx("Chain_name", 100)},
                  {"id"},
-                 {{"ix_Fy_Sr_jl_rq", {"rq"}}}});
+                 {{"ix_Fy_Sr_jl_rq", {"rq"}}, {"ix_Fy_Sr_jl_Settlement", {"Settlement"}}}});
 
     t.push_back({"Xj_Yh_jl",
                  {tx("T_ID", 20), tx("mc", 50), mo("je"), da("rq"), tx("jrrq", 50), tx("Personnel_Name", 20),
                   tx("sm", 100), tx("bz", 100), tx("U_Name", 20), tx("Chain_name", 100), mo("dqje")},
                  {},
-                 {{"ix_Xj_Yh_jl_T_ID", {"T_ID"}}, {"ix_Xj_Yh_jl_rq", {"rq"}}}});
+                 {{"ix_Xj_Yh_jl_T_ID", {"T_ID"}}, {"ix_Xj_Yh_jl_rq", {"rq"}}, {"ix_Xj_Yh_jl_mc", {"mc"}}}});
 
     // ---- Members and SMS -----------------------------------------------------------------------
 
@@ -376,7 +376,8 @@ std::vector<TableDef> buildCatalogue()
                  {tx("id", 20), tx("M_ID", 50), mo("M_M_Money"), mo("M_Yh_Money"), dtm("M_DataTime"),
                   tx("Settlement", 20), tx("M_M_bz", 100), tx("U_Name", 20), tx("Chain_ID", 20), mo("dqje")},
                  {},
-                 {{"ix_M_Money_M_ID", {"M_ID"}}, {"ix_M_Money_id", {"id"}}, {"ix_M_Money_M_DataTime", {"M_DataTime"}}}});
+                 {{"ix_M_Money_M_ID", {"M_ID"}}, {"ix_M_Money_id", {"id"}}, {"ix_M_Money_M_DataTime", {"M_DataTime"}},
+                  {"ix_M_Money_Settlement", {"Settlement"}}}});
 
     t.push_back({"M_Integral",
                  {tx("M_ID", 50), dtm("Date_Time"), in("Integral"), tx("U_Name", 20), tx("Integral_bz", 100)},
@@ -411,7 +412,8 @@ std::vector<TableDef> buildCatalogue()
                   mo("Wxjl_Wg_je"),         da("Wxjl_Qj_Qjrq"),       tx("Wxjl_Qj_jbr"),        mo("Wxjl_Qj_je"),
                   tx("Wxjl_Qj_Fkfs", 50),   tx("Wxjl_Qj_bz", 255),    mo("Wxjl_Qj_Ygtc")},
                  {"Wxjl_ID"},
-                 {{"ix_Wxjl_djrq", {"Wxjl_djrq"}}, {"ix_Wxjl_Ch", {"Wxjl_Ch"}}, {"ix_Wxjl_Khwxzt", {"Wxjl_Khwxzt"}}}});
+                 {{"ix_Wxjl_djrq", {"Wxjl_djrq"}}, {"ix_Wxjl_Ch", {"Wxjl_Ch"}}, {"ix_Wxjl_Khwxzt", {"Wxjl_Khwxzt"}},
+                  {"ix_Wxjl_Qj_Fkfs", {"Wxjl_Qj_Fkfs"}}}});
 
     t.push_back({"Wxxmjl",
                  {tx("Wxjl_ID", 50), in("Wxjl_zt"), tx("Wxxmjl_ID", 50), tx("Wxxmjl_Mc", 200), mo("Wxxmjl_Cb"),
@@ -478,6 +480,9 @@ std::vector<TableDef> buildCatalogue()
     // Document number counters per prefix and day.
     t.push_back({"Sys_DjNo", {tx("qz", 10), tx("rq", 8), in("xh")}, {"qz", "rq"}, {}});
 
+    // A row here, written and removed inside one transaction, pauses the cache triggers.
+    t.push_back({"Sys_CacheHold", {in("Hold")}, {}, {}});
+
     return t;
 }
 
@@ -542,8 +547,8 @@ QString sqlString(const QString& s)
 } // namespace
 
 // 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method;
-// 4 open lots by goods and warehouse
-int schemaVersion() { return 4; }
+// 4 open lots by goods and warehouse; 5 caches kept by triggers
+int schemaVersion() { return 5; }
 
 const std::vector<TableDef>& schemaTables()
 {

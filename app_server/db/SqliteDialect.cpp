@@ -87,10 +87,12 @@ public:
         if (!tp::SqliteFunctions::install(handleOf(db))) throw tp::Exception(QStringLiteral("SQLite refused the helper functions"));
     }
 
-    QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QString& statements) const override
+    QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QStringList& ofColumns,
+                              const QString& when, const QString& statements) const override
     {
+        const QString on = ofColumns.isEmpty() ? event.toUpper() : event.toUpper() + QStringLiteral(" OF ") + ofColumns.join(QStringLiteral(", "));
         return {dropTrigger(name, table),
-                QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END").arg(name, event.toUpper(), table, statements)};
+                QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5 END").arg(name, on, table, when, statements)};
     }
     QString dropTrigger(const QString& name, const QString&) const override { return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name); }
 };

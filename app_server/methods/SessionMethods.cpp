@@ -5,6 +5,7 @@
 #include "app_server/PasswordHash.h"
 #include "app_server/Server.h"
 #include "app_server/db/AccountDb.h"
+#include "app_server/db/Caches.h"
 #include "app_server/db/QueryRunner.h"
 #include "ledger/Ledger.h"
 
@@ -120,7 +121,9 @@ tp::Value updateData(Call& c)
 {
     Database& db = c.db();
     AccountDb::upgrade(db);
-    c.setMessage(QStringLiteral("数据库升级完成！"));
+    // then every cached balance is made equal to its history again
+    const int corrected = Caches::rebuild(db, /*write=*/true);
+    c.setMessage(QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected));
     return qint32(0);
 }
 

@@ -8,7 +8,8 @@
 #include "app_server/Call.h"
 #include "app_server/db/Schema.h"
 #include "ledger/Ledger.h"
-#include "money_balance.h"
+#include "app_server/db/Caches.h"
+#include <optional>
 #include "money_common.h"
 #include <QDate>
 #include <QHash>
@@ -172,7 +173,7 @@ QHash<QString, tp::Currency> balancesBefore(Database& db)
     QSqlQuery q = db.exec(QStringLiteral("select Settlement from Settlement"));
     QStringList names;
     while (q.next()) names << q.value(0).toString();
-    for (const QString& n : names) r.insert(n, money::balanceFromSources(db, n));
+    for (const QString& n : names) r.insert(n, moneyOf(Caches::fromHistory(db, "Settlement", "dqje", {n})));
     return r;
 }
 
@@ -295,7 +296,7 @@ void clearBusiness(Database& db, const Scope& s, const QString& user)
                            " and StockChange.W_Name=Stock.W_Name and zt in (4,5)),0)"));
     // each account keeps its balance: what left with the records moves into its opening balance
     for (auto it = before.begin(); it != before.end(); ++it) {
-        const tp::Currency gone = *it - money::balanceFromSources(db, it.key());
+        const tp::Currency gone = *it - moneyOf(Caches::fromHistory(db, "Settlement", "dqje", {it.key()}));
         if (!gone.isZero())
             db.exec(QStringLiteral("update Settlement set S_Money=coalesce(S_Money,0)+? where Settlement=?"),
                     {gone.toDouble(), it.key()});
@@ -330,6 +331,9 @@ tp::Value updateInitialization(Call& c)
     const qint32 zt = c.integer("zt");
     if (zt < 1 || zt > 4) refuse(QStringLiteral("初始化方式[%1]不正确！").arg(zt));
     QString what = QString::fromUtf8(kCaptions[zt]);
+    // history is rewritten wholesale: the caches are made from what is left afterwards
+    std::optional<Caches::Hold> hold;
+    hold.emplace(db);
     switch (zt) {
     case 1: clearAllBusiness(db); break;
     case 2: clearEverything(db); break;
@@ -347,7 +351,8 @@ tp::Value updateInitialization(Call& c)
         break;
     }
     }
-    money::recomputeAllBalances(db);
+    hold.reset();
+    Caches::rebuild(db, /*write=*/true);
     writeLog(db, op, QStringLiteral("系统初始化:") + what);
     c.setMessage(QString());
     return qint32(0);

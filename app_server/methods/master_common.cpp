@@ -1,5 +1,6 @@
 #include "master_common.h"
 #include "ledger/Ledger.h"
+#include "app_server/db/Caches.h"
 #include "protocol/Exception.h"
 #include <QDateTime>
 #include <cmath>
@@ -204,6 +205,9 @@ void Values::update(Database& db, const QString& where, const QVariantList& wher
 
 QStringList codeList(const tp::DataPacket& p, const char* field)
 {
+    // a list without its key column would otherwise do nothing and answer success
+    if (p.rowCount() > 0 && p.indexOf(QLatin1String(field)) < 0)
+        refuse(QStringLiteral("编号列表缺少%1字段！").arg(QLatin1String(field)));
     QStringList out;
     for (int r = 0; r < p.rowCount(); ++r) {
         const QString code = trimmed(p, r, field);
@@ -252,6 +256,8 @@ std::vector<NameRef> catalogueColumns(const QStringList& columns, const QStringL
 
 void renameEverywhere(Database& db, const std::vector<NameRef>& refs, const QString& oldValue, const QString& newValue)
 {
+    // a key renamed in a cache and its history alike leaves every sum as it was
+    const Caches::Hold hold(db);
     for (const NameRef& r : refs) {
         QString sql = QStringLiteral("update %1 set %2=? where %2=?").arg(QLatin1String(r.table), QLatin1String(r.column));
         if (r.condition) sql += QStringLiteral(" and (%1)").arg(QLatin1String(r.condition));

@@ -263,8 +263,9 @@ tp::Value updateSettlement(Call& c)
     if (zt == 1) {
         if (known(name)) refuse(QStringLiteral("付款方式已经存在：%1").arg(name));
         const tp::Currency opening = money(p, 0, "S_Money");
-        db.exec(QStringLiteral("insert into Settlement (Settlement, S_Money, jhqk, xsqk, dqje) values (?,?,?,?,?)"),
-                {name, opening.toDouble(), flag(p, 0, "jhqk") ? 1 : 0, flag(p, 0, "xsqk") ? 1 : 0, opening.toDouble()});
+        // the balance starts from the opening amount by the cache trigger
+        db.exec(QStringLiteral("insert into Settlement (Settlement, S_Money, jhqk, xsqk, dqje) values (?,?,?,?,0)"),
+                {name, opening.toDouble(), flag(p, 0, "jhqk") ? 1 : 0, flag(p, 0, "xsqk") ? 1 : 0});
     } else if (zt == 2) {
         QString old = trimmed(p, 0, "Old_Settlement");
         if (old.isEmpty()) old = name;
@@ -280,10 +281,8 @@ tp::Value updateSettlement(Call& c)
         v.fromPacket(p, 0, {QStringLiteral("settlement"), QStringLiteral("s_money"), QStringLiteral("dqje")});
         v.set("Settlement", name);
         v.update(db, QStringLiteral("Settlement=?"), {old});
-        // the balance moves with its opening amount
-        if (opening)
-            db.exec(QStringLiteral("update Settlement set dqje=dqje+(?-S_Money), S_Money=? where Settlement=?"),
-                    {opening->toDouble(), opening->toDouble(), name});
+        // the balance moves with its opening amount (the cache trigger)
+        if (opening) db.exec(QStringLiteral("update Settlement set S_Money=? where Settlement=?"), {opening->toDouble(), name});
         if (name != old) renameEverywhere(db, settlementRefs(), old, name);
     } else {
         refuse(QStringLiteral("参数zt不正确：%1").arg(zt));

@@ -130,7 +130,8 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
         v.set(s.key, code);
         v.set(s.type, typeCode(db, s, p));
         const tp::Currency opening = openingOf(s, p).value_or(tp::Currency());
-        v.set(s.balance, opening.toDouble());
+        // the balance arrives with the opening head (the cache triggers)
+        v.set(s.balance, 0.0);
         v.set(s.opening, opening.toDouble());
     } else if (zt == 1) {
         if (!known) refuse(QStringLiteral("%1不存在：%2").arg(s.what, code));
@@ -145,7 +146,7 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
     if (zt == 0) {
         v.insert(db);
         fillShortCode(db, s.table, s.key, code, s.name, s.shortCode);
-        const tp::Currency opening = tp::Currency::fromDouble(v.get(s.balance).toDouble());
+        const tp::Currency opening = tp::Currency::fromDouble(v.get(s.opening).toDouble());
         if (!opening.isZero()) writeOpeningHead(db, s, code, v.get(s.name).toString(), opening, user);
         c.setMessage(QString());
         return qint32(0);
@@ -172,8 +173,7 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
             } else {
                 writeOpeningHead(db, s, code, name, *wanted, user);
             }
-            db.exec(sql("update %1 set %2=?, %3=? where %4=?", {s.table, s.opening, s.balance, s.key}),
-                    {wanted->toDouble(), wanted->toDouble(), code});
+            db.exec(sql("update %1 set %2=? where %3=?", {s.table, s.opening, s.key}), {wanted->toDouble(), code});
         }
     }
     c.setMessage(QString());

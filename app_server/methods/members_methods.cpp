@@ -1,9 +1,9 @@
 // Members, member types, top-ups, points changes and card changes.
 #include "app_server/Call.h"
 #include "app_server/PasswordHash.h"
+#include "app_server/db/Caches.h"
 #include "app_server/db/Schema.h"
 #include "ledger/Ledger.h"
-#include "money_balance.h"
 #include "money_common.h"
 #include "short_code.h"
 #include <QSet>
@@ -63,6 +63,15 @@ MemberRow needMember(Database& db, const QString& mid)
     return m;
 }
 
+// A member who still holds stored value or points keeps the record: the balance would be lost.
+void needDeletable(Database& db, const QString& mid)
+{
+    const MemberRow m = needMember(db, mid);
+    if (!m.money.isZero())
+        refuse(QStringLiteral("会员[%1]卡内还有余额%2元，不能删除！").arg(mid, m.money.toString(2)));
+    if (m.points != 0) refuse(QStringLiteral("会员[%1]还有积分%2分，不能删除！").arg(mid).arg(m.points));
+}
+
 // ---- member record ---------------------------------------------------------------------------------
 
 tp::Value getAutohyid(Call& c)
@@ -103,6 +112,9 @@ tp::Value updateHyxx(Call& c)
     const QString mid = text(p, 0, "M_ID").trimmed();
     if (mid.isEmpty()) refuse(QStringLiteral("会员编号不能为空！"));
     const TableDef& table = *findTable(QLatin1String("Member"));
+    if (const QString type = text(p, 0, "M_Type").trimmed();
+        !type.isEmpty() && !db.scalar(QStringLiteral("select 1 from Member_Type where M_T_Name=?"), {type}).isValid())
+        refuse(QStringLiteral("会员类型[%1]不存在！").arg(type));
 
     if (zt == 0) {
         if (memberOf(db, mid).found) refuse(QStringLiteral("会员编号[%1]已经存在！").arg(mid));
@@ -127,8 +139,8 @@ tp::Value updateHyxx(Call& c)
             QVariant v;
             if (name == u"M_ID") v = mid;
             else if (name == u"M_Pass") v = storedPassword(text(p, 0, "M_Pass"));
-            else if (name == u"M_Money") v = opening.toDouble();
-            else if (name == u"M_Integral") v = points;
+            // the opening value and points arrive with their history rows below (the cache triggers)
+            else if (name == u"M_Money" || name == u"M_Integral") v = 0;
             else if (name == u"SrSMS_ZT") continue;
             else if (carried(p, 0, col.name)) v = columnValue(col, p, 0);
             else continue;
@@ -148,7 +160,7 @@ tp::Value updateHyxx(Call& c)
                     {id, mid, paid.toDouble(), (opening - paid).toDouble(), now(), account,
                      QStringLiteral("开卡储值"), user, text(p, 0, "Chain_ID")});
             if (!paid.isZero()) {
-                const tp::Currency bal = money::recomputeBalance(db, account);
+                const tp::Currency bal = ledger::settlementBalance(db, account);
                 db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bal.toDouble(), id});
             }
         }
@@ -184,7 +196,7 @@ tp::Value deleteHyxx(Call& c)
 {
     Database& db = c.db();
     const QString mid = c.str("hy_id");
-    needMember(db, mid);
+    needDeletable(db, mid);
     db.exec(QStringLiteral("delete from Member where M_ID=?"), {mid});
     c.setMessage(QString());
     return qint32(0);
@@ -198,7 +210,7 @@ tp::Value deleteHyxxPl(Call& c)
     // all or nothing: the first unknown number refuses the whole list
     for (int r = 0; r < p.rowCount(); ++r) {
         const QString mid = text(p, r, "M_ID");
-        needMember(db, mid);
+        needDeletable(db, mid);
         db.exec(QStringLiteral("delete from Member where M_ID=?"), {mid});
     }
     c.setMessage(QString());
@@ -285,8 +297,7 @@ tp::Value hyxxHycz(Call& c)
                            " Chain_ID, dqje) values (?,?,?,?,?,?,?,?,?,0)"),
             {id, mid, paid.toDouble(), bonus.toDouble(), now(), account, text(p, 0, "bz"), text(p, 0, "u_name"),
              text(p, 0, "Chain_ID")});
-    db.exec(QStringLiteral("update Member set M_Money=? where M_ID=?"), {after.toDouble(), mid});
-    const tp::Currency bal = money::recomputeBalance(db, account);
+    const tp::Currency bal = ledger::settlementBalance(db, account);
     db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bal.toDouble(), id});
     c.set("djid", id);
     c.setMessage(QString());
@@ -305,7 +316,6 @@ tp::Value updateHyjfBd(Call& c)
         refuse(QStringLiteral("会员积分%1分，减少%2分后将小于0，不能保存！").arg(m.points).arg(-change));
     db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values (?,?,?,?,?)"),
             {mid, now(), change, text(p, 0, "U_Name"), text(p, 0, "Integral_bz")});
-    db.exec(QStringLiteral("update Member set M_Integral=? where M_ID=?"), {m.points + change, mid});
     c.setMessage(QString());
     return qint32(0);
 }
@@ -320,7 +330,6 @@ tp::Value deleteHyJfJe(Call& c)
         db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
                                " select M_ID, ?, -M_Integral, ?, ? from Member where M_Integral<>0"),
                 {now(), QStringLiteral("admin"), QStringLiteral("积分清零")});
-        db.exec(QStringLiteral("update Member set M_Integral=0 where M_Integral<>0"));
     }
     if (c.boolean("je")) db.exec(QStringLiteral("update Member set M_Consume=0"));
     c.setMessage(QString());
@@ -335,6 +344,8 @@ tp::Value updateHyhk(Call& c)
     if (!memberOf(db, oldId).found) refuse(QStringLiteral("原卡号[%1]不存在！").arg(oldId));
     if (memberOf(db, newId).found) refuse(QStringLiteral("新卡号[%1]已经存在！").arg(newId));
     const QVariantList b{newId, oldId};
+    // the card's history moves with it: its balances stay as they are
+    const Caches::Hold hold(db);
     db.exec(QStringLiteral("update Member set M_ID=? where M_ID=?"), b);
     db.exec(QStringLiteral("update M_Money set M_ID=? where M_ID=?"), b);
     db.exec(QStringLiteral("update M_Integral set M_ID=? where M_ID=?"), b);

@@ -1,7 +1,6 @@
 // Expense and income names and records, deposits, withdrawals and account transfers.
 #include "app_server/Call.h"
 #include "ledger/Ledger.h"
-#include "money_balance.h"
 #include "money_common.h"
 #include "protocol/Exception.h"
 
@@ -86,8 +85,7 @@ tp::Value updateMoneyFyZc(Call& c)
                                " Chain_name=? where id=?"),
                 b);
     }
-    if (!oldAccount.isEmpty() && oldAccount != account) money::recomputeBalance(db, oldAccount);
-    const tp::Currency bal = money::recomputeBalance(db, account);
+    const tp::Currency bal = ledger::settlementBalance(db, account);
     db.exec(QStringLiteral("update Fy_Sr_jl set dqje=? where id=?"), {bal.toDouble(), id});
     c.setMessage(QString());
     return qint32(0);
@@ -131,8 +129,7 @@ tp::Value updateMoneyXjYh(Call& c)
         b << tid;
         db.exec(QStringLiteral("update Xj_Yh_jl set mc=?, je=?, rq=?, Personnel_Name=?, sm=?, bz=?, U_Name=? where T_ID=?"), b);
     }
-    if (!oldAccount.isEmpty() && oldAccount != account) money::recomputeBalance(db, oldAccount);
-    const tp::Currency bal = money::recomputeBalance(db, account);
+    const tp::Currency bal = ledger::settlementBalance(db, account);
     db.exec(QStringLiteral("update Xj_Yh_jl set dqje=? where T_ID=?"), {bal.toDouble(), tid});
     c.setMessage(QString());
     return qint32(0);
@@ -177,7 +174,6 @@ tp::Value updateMoneyXjYhZz(Call& c)
     for (const auto& h : halves)
         db.exec(sql, {tid, h.account, h.je.toDouble(), text(p, 0, "rq"), entered, text(p, 0, "Personnel_Name"), h.sm,
                       text(p, 0, "bz"), text(p, 0, "U_Name"), chain});
-    money::recomputeBalances(db, touched);
     for (const auto& h : halves)
         db.exec(QStringLiteral("update Xj_Yh_jl set dqje=(select dqje from Settlement where Settlement=?) where T_ID=? and mc=?"),
                 {h.account, tid, h.account});

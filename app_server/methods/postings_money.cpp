@@ -118,7 +118,6 @@ tp::Value payment(Call& c, Side side)
         s.sm = sm;
         insertPurchaseHead(db, s);
     }
-    recomputePartyBalance(db, side, party);
     recordPostingKey(db, h.text("Client_Key"), id);
     c.setMessage(QString());
     return qint32(0);
@@ -157,8 +156,6 @@ tp::Value deletePayment(Call& c, Side side)
                 {fk, yh, to});
     db.exec(QStringLiteral("delete from %1 where Fk_ID = ?").arg(QLatin1String(n.alloc)), {id});
     db.exec(QStringLiteral("delete from %1 where id = ?").arg(QLatin1String(n.head)), {id});
-    recomputePartyBalance(db, side, party);
-    recomputeSettlementBalance(db, settlement);
     useLog(db, c.str("U_Name"), QStringLiteral("删除%1:[%2];[金额%3元]").arg(what, id, shortAmount(amount)));
     c.setMessage(QString());
     return qint32(0);

@@ -1,5 +1,6 @@
 // Purchase postings: receipt, purchase return, price protection.
 #include "postings_common.h"
+#include "money_common.h"
 #include <QSqlQuery>
 
 namespace srv {
@@ -59,7 +60,7 @@ tp::Value receiptBody(Call& c, bool& clashed)
         refuse(clash.join(u','), 1);
     }
 
-    takePartyHeader(p, h, QStringLiteral("RK"));
+    takePartyHeader(p, h, QStringLiteral("RK"), Side::Supplier);
     retireTemp(db, h.text("old_id"), {2, 22}, p.id);
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) {
@@ -71,7 +72,6 @@ tp::Value receiptBody(Call& c, bool& clashed)
     deductPrepayment(db, Side::Supplier, p.dwId, p.id, s.yfkJe, p.dateTime);
     insertPurchaseHead(db, s);
     ownAllocation(p, s, 1);
-    recomputeSupplierBalance(db, p.dwId);
     recordPostingKey(db, h.text("Client_Key"), p.id);
     return posted(c, p.id);
 }
@@ -98,7 +98,7 @@ tp::Value saveCgth(Call& c)
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
     const QString thId = h.text("TH_ID");
-    takePartyHeader(p, h, QStringLiteral("CT"));
+    takePartyHeader(p, h, QStringLiteral("CT"), Side::Supplier);
     retireTemp(db, h.text("old_id"), {3}, p.id);
 
     if (!thId.isEmpty()) {
@@ -127,7 +127,6 @@ tp::Value saveCgth(Call& c)
     insertPurchaseHead(db, s);
     ownAllocation(p, s, 2);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_RK set TH_Zt = 1 where id = ? and Dj_zt = 1"), {thId});
-    recomputeSupplierBalance(db, p.dwId);
     recordPostingKey(db, h.text("Client_Key"), p.id);
     return posted(c, p.id);
 }
@@ -182,6 +181,7 @@ tp::Value updateGhsJb(Call& c)
     s.handler = h.text("ygmc");
     s.bz = h.text("bz");
     s.user = h.text("U_Name");
+    s.chain = mm::branchIdOf(db, s.user); // the packet carries no branch: the operator's
     s.sm = QStringLiteral("供货商价保");
     if (money) {
         // the supplier pays the difference: money into the account, no balance change
@@ -192,7 +192,6 @@ tp::Value updateGhsJb(Call& c)
         s.sfJe = paid;
     }
     insertPurchaseHead(db, s);
-    recomputeSupplierBalance(db, sup);
     recordPostingKey(db, h.text("Client_Key"), id);
     c.setMessage(QString());
     return qint32(0);

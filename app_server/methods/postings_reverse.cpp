@@ -132,6 +132,8 @@ tp::Value reverse(Call& c, Side side, bool deletion)
         } else if (l.zt == inKind) {
             stockUndoIn(db, g, l.w, q, l.cb, true, allowNegative);
         }
+        // the row goes now, so the next line of the same goods sees this one's stock
+        db.exec(QStringLiteral("delete from StockChange where Auto_ID = ?"), {l.autoId});
     }
     // 2. returnability given back by an undone sales return
     if (sales && djZt == 2) {
@@ -192,8 +194,6 @@ tp::Value reverse(Call& c, Side side, bool deletion)
     }
     db.exec(QStringLiteral("delete from %1 where FkTo_ID = ? or Fk_ID = ?").arg(alloc), {id, id});
     db.exec(QStringLiteral("delete from %1 where id = ?").arg(table), {id});
-    recomputePartyBalance(db, side, head.party);
-    recomputeSettlementBalance(db, head.settlement);
 
     // 4. back as a temporary document under the same number
     const int tempKind = sales ? (djZt == 1 ? 4 : 5) : (djZt == 1 ? 2 : 3);

@@ -112,7 +112,7 @@ tp::Value savePfXs(Call& c)
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("CK"));
+    takePartyHeader(p, h, QStringLiteral("CK"), Side::Customer);
     retireTemp(db, h.text("old_id"), {4, 44}, p.id);
 
     const QString w = h.text("ckmc");
@@ -124,7 +124,6 @@ tp::Value savePfXs(Call& c)
     deductPrepayment(db, Side::Customer, p.dwId, p.id, s.yfkJe, p.dateTime);
     insertSalesHead(db, s);
     ownAllocation(p, s, 1);
-    recomputeCustomerBalance(db, p.dwId);
     recordPostingKey(db, h.text("Client_Key"), p.id);
     return posted(c, p.id);
 }
@@ -142,7 +141,7 @@ tp::Value saveXsTh(Call& c)
     QString thId = h.text("TH_ID");
     // a temporary return reopened from the register keeps the sale it is against in DD_ID
     if (thId.isEmpty() && !oldId.isEmpty()) thId = tempDdId(db, oldId, 5);
-    takePartyHeader(p, h, QStringLiteral("XT"));
+    takePartyHeader(p, h, QStringLiteral("XT"), Side::Customer);
     retireTemp(db, oldId, {5}, p.id);
 
     const QString w = h.text("ckmc");
@@ -153,7 +152,6 @@ tp::Value saveXsTh(Call& c)
     insertSalesHead(db, s);
     ownAllocation(p, s, 2);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_CK set th_zt = 1 where id = ? and Dj_zt = 1"), {thId});
-    recomputeCustomerBalance(db, p.dwId);
     recordPostingKey(db, h.text("Client_Key"), p.id);
     return posted(c, p.id);
 }
@@ -172,7 +170,7 @@ tp::Value updateXshh(Call& c)
     requirePositive(out, p.goods);
     requireDistinctSerials(back);
     requireDistinctSerials(out);
-    takePartyHeader(p, h, QStringLiteral("HH"));
+    takePartyHeader(p, h, QStringLiteral("HH"), Side::Customer);
 
     // taken back first, so a unit returned and issued again from the same warehouse works
     const QString wBack = h.text("ckmc_t"), wOut = h.text("ckmc_s");
@@ -182,7 +180,6 @@ tp::Value updateXshh(Call& c)
     SalesHead s = headOf(p, h, 1, QStringLiteral("销售换货"), 1);
     insertSalesHead(db, s);
     ownAllocation(p, s, 1);
-    recomputeCustomerBalance(db, p.dwId);
     recordPostingKey(db, h.text("Client_Key"), p.id);
     return posted(c, p.id);
 }
@@ -196,7 +193,7 @@ tp::Value updateKhjh(Call& c)
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("JH"));
+    takePartyHeader(p, h, QStringLiteral("JH"), Side::Customer);
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
 
@@ -231,7 +228,7 @@ tp::Value updateKhhh(Call& c)
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("HR"));
+    takePartyHeader(p, h, QStringLiteral("HR"), Side::Customer);
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
 
@@ -252,7 +249,7 @@ tp::Value saveJzXs(Call& c)
     if (answeredBefore(c, db, h)) return qint32(0);
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("CK"));
+    takePartyHeader(p, h, QStringLiteral("CK"), Side::Customer);
 
     for (const DocLine& l : lines) {
         const Lot loan = endLoan(p, l, true);
@@ -269,7 +266,6 @@ tp::Value saveJzXs(Call& c)
     SalesHead s = headOf(p, h, 1, QStringLiteral("借货转销售"), 1);
     insertSalesHead(db, s);
     ownAllocation(p, s, 1);
-    recomputeCustomerBalance(db, p.dwId);
     recordPostingKey(db, h.text("Client_Key"), p.id);
     return posted(c, p.id);
 }

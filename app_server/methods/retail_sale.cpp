@@ -243,12 +243,18 @@ tp::Value saveHyXs(Call& c)
     for (DocLine& l : lines)
         if (l.serial()) l.sl = l.sl < 0 ? -1 : 1; // a serial line is one unit, sold or taken back
     requireDistinctSerials(lines);
+    for (const DocLine& l : lines)
+        if (l.sl == 0) refuse(QStringLiteral("商品[%1]的数量不能为0！").arg(p.goods.get(l.pid).name));
 
     const std::optional<Member> member = findMember(db, h.text("ghs_id"));
     const tp::Currency xj = h.money("xj"), czk = h.money("czk"), xyk = h.money("xyk"), djq = h.money("djq"),
                        jfPaid = h.money("jf"), zfb = h.money("zfb"), wx = h.money("wx"), qt1 = h.money("qt1"),
                        qt2 = h.money("qt2");
     if (!member && (!czk.isZero() || !jfPaid.isZero())) refuse(QStringLiteral("非会员不能使用储值卡或积分付款！"));
+    // every tender is booked somewhere: together they are the amount paid, or money goes missing
+    const tp::Currency tendered = xj + czk + xyk + djq + jfPaid + zfb + wx + qt1 + qt2;
+    if (tendered != h.money("sfje"))
+        refuse(QStringLiteral("付款方式合计%1元与实收金额%2元不符！").arg(tendered.toString(2), h.money("sfje").toString(2)));
     const Scheme scheme = readScheme(db);
     // points pay only while the scheme gives them a value; otherwise the tender would cost nothing
     if (!jfPaid.isZero() && scheme.jfxf == 0) refuse(QStringLiteral("积分消费功能没有启用，不能使用积分付款！"));
@@ -339,9 +345,9 @@ tp::Value saveHyXs(Call& c)
 
     if (member) {
         const tp::Currency consume = member->consume + s.ssJe;
-        db.exec(QStringLiteral("update Member set M_Integral = M_Integral + ?, M_Money = M_Money - ?, M_Consume = ?, End_Rq = ? "
-                               "where M_ID = ?"),
-                {s.jf - s.xfJf, czk.toDouble(), consume.toDouble(), p.dateTime, member->id});
+        // the points and the card money move with the head (the cache triggers)
+        db.exec(QStringLiteral("update Member set M_Consume = ?, End_Rq = ? where M_ID = ?"),
+                {consume.toDouble(), p.dateTime, member->id});
         if (member->autoUpgrade) {
             // the first type whose band holds the new spend total strictly; none: the type stays
             const QVariant type = db.scalar(QStringLiteral("select M_T_Name from Member_Type where sx < ? and ? < xx order by id limit 1"),

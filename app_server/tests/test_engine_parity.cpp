@@ -17,7 +17,7 @@ const char* const kFixture[] = {
     "('RK20261215001', 2, '进货单', 'P001', 5000, 1, 1, 5000, 1, '860001', '主仓库', '2026-12-15 09:00:00')",
     "insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, ch, W_Name, Date_Time) values "
     "('CK20261215001', 4, '销售单', 'P002', 49.9, 2.5, 0.95, 20, 2.5, '', '主仓库', '2026-12-15 10:30:00')",
-    "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P001', '主仓库', 1, 5000)",
+    "update Stock set Part_CB = 5000 where P_ID = 'P001' and W_Name = '主仓库'", // its Part_SL follows the receipt
 };
 
 const char* const kQueries[] = {

@@ -20,10 +20,11 @@ void fill(TestServer& ts)
         "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) values ('P1', '手机壳', '个', 0)",
         "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) values ('P2', '手机', '台', 0)",
         "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) values ('P3', '贴膜服务', '次', 1)",
-        "insert into CustomerBasic (C_ID, C_Name, C_Money) values ('C1', '客户一', 400)",
-        "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money) values ('S1', '供货商一', 650)",
+        "insert into CustomerBasic (C_ID, C_Name, C_Money) values ('C1', '客户一', 0)",
+        "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money) values ('S1', '供货商一', 0)",
         "insert into Member_Type (M_T_Name, Dzl) values ('普通会员', 0.95)",
-        "insert into Member (M_ID, M_Name, M_Type, M_Money, M_Integral, M_Consume) values ('M1', '会员一', '普通会员', 80, 25, 300)",
+        "insert into Member (M_ID, M_Name, M_Type, M_Money, M_Integral, M_Consume) values ('M1', '会员一', '普通会员', 0, 0, 300)",
+        // the balances (customer 400, supplier 650, member 80 and 25 points, stock) follow the rows below
         "insert into UseLog (Date_Time, U_Name, Content) values ('2024-01-02 09:00:00', 'admin', '旧日志')",
         // January: a receipt of 10 (6 sold later, 1 lent), paid in full; a top-up; points; an expense
         "insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, YF_je, SF_je, SF, Settlement) values ('RK1', 1, '2024-01-10 10:00:00', 'S1', 100, 100, 100, '现金')",
@@ -49,8 +50,8 @@ void fill(TestServer& ts)
         "insert into KhFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, zt) values ('CK1', 'SK2', '2024-03-05 11:00:00', 100, 3)",
         "insert into PJ_CK (id, Dj_zt, Date_Time, C_id, YS_je, SS_je, FK_Czk, jf) values ('LS1', 1, '2024-03-06 10:00:00', 'M1', 30, 30, 30, 5)",
         "insert into Xj_Yh_jl (T_ID, mc, je, rq) values ('CR1', '现金', 50, '2024-03-07')",
-        "insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values ('P1', '仓库A', 8, 10, 6)",
-        "insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values ('P2', '仓库A', 1, 500, 1)",
+        "update Stock set Part_CB = 10, xssl = 6 where P_ID = 'P1' and W_Name = '仓库A'",
+        "update Stock set Part_CB = 500, xssl = 1 where P_ID = 'P2' and W_Name = '仓库A'",
         "insert into TempSheet (id, zt, SaveZT, Date_Time, P_ID, sl) values ('LD1', 2, 0, '2024-02-25 10:00', 'P1', 3)",
     };
     for (const char* sql : rows) ts.exec(QString::fromUtf8(sql));

@@ -221,6 +221,10 @@ TEST_P(MasterGoods, DeletionRefusedWhileRowsDependOnTheGoods)
         EXPECT_NE(p().Delete_Spxx(acc(), msg, c.id), 0) << c.id;
         EXPECT_TRUE(msg.contains(QString::fromUtf8(c.message)) && msg.contains(QLatin1String(c.id))) << msg.toStdString();
     }
+    // a list packet without its key column is an error, not a batch of nothing
+    EXPECT_NE(p().Delete_Spxx_Pl(acc(), msg, rows({{{"id", "A"}}})), 0);
+    EXPECT_TRUE(msg.contains("P_id")) << msg.toStdString();
+    EXPECT_EQ(count(*ts, "select count(*) from PartBasic where P_ID = 'A'"), 1);
     // all or nothing: B blocks the batch, A and C stay
     tp::OleVariant batch = rows({{{"P_id", "A"}}, {{"P_id", "B"}}, {{"P_id", "C"}}});
     EXPECT_NE(p().Delete_Spxx_Pl(acc(), msg, batch), 0);

@@ -178,7 +178,7 @@ TEST_P(MasterOrg, SettlementMethodsBalanceAndRename)
     EXPECT_DOUBLE_EQ(num(s.value(0, "dqje")), 100);
     EXPECT_TRUE(s.value(0, "jhqk").toBool());
     // money moved since: the balance keeps it when the opening amount changes
-    ts->exec("update Settlement set dqje=130 where Settlement='银行'");
+    ts->exec("insert into Xj_Yh_jl (T_ID, mc, je) values ('CR0', '银行', 30)");
     ASSERT_EQ(settlement("银行", 150, 2, "银行", true).rc, 0);
     s = ts->query("select S_Money, dqje from Settlement where Settlement='银行'");
     EXPECT_DOUBLE_EQ(num(s.value(0, "S_Money")), 150);
@@ -206,7 +206,7 @@ TEST_P(MasterOrg, SettlementMethodsBalanceAndRename)
     }
     s = ts->query("select S_Money, dqje, jhqk from Settlement where Settlement='工商银行'");
     ASSERT_EQ(s.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(num(s.value(0, "dqje")), 180);
+    EXPECT_DOUBLE_EQ(num(s.value(0, "dqje")), 190); // with the deposit CR1 written since
     EXPECT_FALSE(s.value(0, "jhqk").toBool());
 }
 

@@ -30,6 +30,9 @@ tp::DataPacket memberPacket(const char* id, const char* name, const char* stored
 
 int addMember(TestServer& ts, const tp::DataPacket& p, QString* msg = nullptr)
 {
+    // the members' type of memberPacket
+    ts.exec("insert into Member_Type (M_T_Name, Dzl) select '普通会员', 1 where not exists "
+            "(select 1 from Member_Type where M_T_Name = '普通会员')");
     QString m;
     const int rc = ts.proxy().Update_hyxx(ts.account(), m, tp::OleVariant(p), 0);
     if (msg) *msg = m;
@@ -98,6 +101,7 @@ TEST_P(MemberMethods, NewMemberWithOpeningStoredValueAndPoints)
         {"money into an unknown account", memberPacket("000200", "李四", "100", 0, "100", "银行卡")},
         {"negative stored value", memberPacket("000201", "李四", "-5")},
         {"negative points", memberPacket("000202", "李四", "0", -1)},
+        {"a member type not on file", [] { auto m = memberPacket("000203", "李四"); m.setCell(0, m.indexOf("M_Type"), QStringLiteral("钻石卡")); return m; }()},
     };
     for (const auto& r : refused) {
         EXPECT_NE(addMember(ts, r.packet, &msg), 0) << r.what;
@@ -146,6 +150,18 @@ TEST_P(MemberMethods, DeleteOneAndSeveralAllOrNothing)
     for (const char* id : {"A1", "A2", "A3"}) ASSERT_EQ(addMember(ts, memberPacket(id, "会员")), 0);
     EXPECT_NE(p.Delete_hyxx(ts.account(), msg, "ZZZ"), 0);
     EXPECT_FALSE(msg.isEmpty());
+    // stored value or points keep a member on file
+    ASSERT_EQ(topUp(ts, "A1", "10", "0", "现金"), 0);
+    EXPECT_NE(p.Delete_hyxx(ts.account(), msg, "A1"), 0);
+    EXPECT_EQ(msg, QStringLiteral("会员[A1]卡内还有余额10.00元，不能删除！"));
+    ASSERT_EQ(changePoints(ts, "A2", 5), 0);
+    tp::DataPacket held;
+    held.fields = {{"M_ID", tp::FieldType::String, 50}};
+    held.appendRow({QStringLiteral("A2")});
+    EXPECT_NE(p.Delete_Hyxx_Pl(ts.account(), msg, tp::OleVariant(held)), 0);
+    EXPECT_EQ(msg, QStringLiteral("会员[A2]还有积分5分，不能删除！"));
+    ASSERT_EQ(topUp(ts, "A1", "-10", "0", "现金"), 0);
+    ASSERT_EQ(changePoints(ts, "A2", -5), 0);
     ASSERT_EQ(p.Delete_hyxx(ts.account(), msg, "A3"), 0) << msg.toStdString();
 
     tp::DataPacket list;
@@ -269,7 +285,9 @@ TEST_P(MemberMethods, CardChangeMovesEveryReference)
     EXPECT_NE(p.Update_Hyhk(ts.account(), msg, "  ", "OLD1", "admin", ""), 0);
     ASSERT_EQ(p.Update_Hyhk(ts.account(), msg, " NEW1 ", "OLD1", "admin", "卡丢失"), 0) << msg.toStdString();
 
-    EXPECT_EQ(moneyAt(ts, "select M_Money from Member where M_ID='NEW1'"), cur("155"));
+    // 100 opening + 55 top-up − 20 paid by card at the till; the change of card keeps it
+    EXPECT_EQ(moneyAt(ts, "select M_Money from Member where M_ID='NEW1'"), cur("135"));
+    EXPECT_EQ(intAt(ts, "select M_Integral from Member where M_ID='NEW1'"), 13);
     EXPECT_EQ(intAt(ts, "select count(*) from Member where M_ID='OLD1'"), 0);
     EXPECT_EQ(intAt(ts, "select count(*) from M_Money where M_ID='NEW1'"), 2);
     EXPECT_EQ(intAt(ts, "select count(*) from M_Integral where M_ID='NEW1'"), 1);

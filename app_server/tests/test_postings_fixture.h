@@ -75,6 +75,41 @@ inline QVariantMap head(const QString& party, const QString& w, double due = 0, 
     return m;
 }
 
+// A till line as the sale window sends it: kind "销售", "退货" or "赠送".
+inline QVariantMap tillLine(const QString& pid, const QString& ch, double dj, double sl, const QString& kind = QStringLiteral("销售"),
+                     double dzl = 1, const QVariantMap& more = {})
+{
+    QVariantMap m{{"P_id", pid},          {"p_name", QString()},     {"T_P_Unit", QString()},   {"P_RetailPrice", cur(dj)},
+                  {"DZL", dzl},           {"zhj", cur(dj * dzl)},    {"Part_SL", 1.0},          {"sl", sl},
+                  {"zje", cur(dj * dzl * sl)}, {"ch", ch},           {"ys", QStringLiteral("黑")}, {"spbz", QString()},
+                  {"bz", kind},           {"kc_sp", 0},              {"sptj", false},           {"pz", QString()},
+                  {"dj", cur(dj)},        {"P_Member_Price", cur(dj)}, {"p_jf_zt", false},      {"Part_Class_jf", 0},
+                  {"p_jf", 0}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it) m[it.key()] = it.value();
+    return m;
+}
+
+struct Tenders {
+    double xj = 0, czk = 0, xyk = 0, djq = 0, jf = 0, zfb = 0, wx = 0, qt1 = 0, qt2 = 0, yh = 0;
+};
+
+// The terminal sale header; the amount due and paid are the tenders (and discount) added up.
+inline QVariantMap tillHead(const QString& member, const Tenders& t, const QVariantMap& more = {})
+{
+    const double paid = t.xj + t.czk + t.xyk + t.djq + t.jf + t.zfb + t.wx + t.qt1 + t.qt2;
+    QVariantMap m{{"ghs_id", member},   {"ghs_Name", member.isEmpty() ? QString() : member + QStringLiteral("名")},
+                  {"rq", QStringLiteral("2024-03-15 10:20:30")}, {"ckmc", QStringLiteral("仓库A")}, {"ygmc", QStringLiteral("张三")},
+                  {"U_name", QStringLiteral("admin")}, {"Chain_ID", QStringLiteral("01")}, {"u_id", QStringLiteral("01")},
+                  {"xj", t.xj},         {"czk", t.czk},        {"xyk", t.xyk},        {"djq", t.djq},
+                  {"jf", cur(t.jf)},    {"yh", cur(t.yh)},     {"zt", 0},             {"fkfs", QStringLiteral("现金")},
+                  {"bcjf", 0},          {"yfje", cur(paid + t.yh)}, {"sfje", cur(paid)}, {"M_T_Jf", cur(0)},
+                  {"bz", QString()},    {"Print", false},      {"zl", cur(0)},        {"InvoiceNO", QStringLiteral("13800000000")},
+                  {"old_id", QString()}, {"zfb", cur(t.zfb)},  {"wx", cur(t.wx)},     {"qt1", cur(t.qt1)},
+                  {"qt2", cur(t.qt2)},  {"ZfbWx_ID", QString()}, {"Client_Key", QString()}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it) m[it.key()] = it.value();
+    return m;
+}
+
 struct Answer {
     int status = -99;
     QString msg, djid;

@@ -380,8 +380,11 @@ TEST_P(PostingFlow, GoodsAndMoneyThroughEveryPosting)
              const QVariantMap l{{"spid", "P001"}, {"spmc", "手机"}, {"ys", QString()}, {"dj", cur(1000)}, {"dj1", cur(900)},
                                  {"ce", cur(100)}, {"bz", QString()}, {"ch", "S5"}, {"Auto_ID", lot}, {"zt", 2}};
              QString msg;
+             s.ts.exec("update Users set Chain_ID = '02' where U_Name = 'admin'");
              ASSERT_EQ(s.p().Update_GhsJb(s.acc(), msg, ole(packet({h})), ole(packet({l}))), 0) << msg.toStdString();
              EXPECT_MONEY(s.pmoney("G001"), 2100);
+             // the head carries the operator's branch, as every other head does
+             EXPECT_EQ(s.text("select Chain_ID from PJ_RK where sm = '供货商价保'"), "02");
              EXPECT_EQ(s.scalar("select count(*) from ghsjb where ch = 'S5' and djid like 'JB%' and zfzt = 2"), 1);
              Answer blocked = s.reverse("Update_Fjz_Rkd", rk4);
              EXPECT_EQ(blocked.status, 1);

@@ -119,6 +119,14 @@ TEST_P(PostingGuards, RefusalsNameTheLineAndChangeNothing)
              a.status = x.s.p().Update_Fjz_Ckd(x.s.acc(), a.msg, ole(req));
              return a; },
          1, "单据已经变化，请重新查询！"},
+        {"a sale to a customer not on file", [](Fixture& x) { return x.s.post("Save_PfXs", {line("P002", "", 50, 1)}, head("NOPE", A, 50, 50)); },
+         1, "客户[NOPE]不存在！"},
+        {"a receipt from a supplier not on file", [](Fixture& x) { return x.s.post("Save_cgjh", {line("P002", "", 20, 1)}, head("NOPE", A, 20, 20)); },
+         -1, "供货商[NOPE]不存在！"},
+        {"a sale paid into a settlement method not on file", [](Fixture& x) { return x.s.post("Save_PfXs", {line("P002", "", 50, 1)}, head("K001", A, 50, 50, {{"fkfs", "NOPE"}})); },
+         1, "结算方式[NOPE]不存在！"},
+        {"a sales return into a warehouse not on file", [](Fixture& x) { return x.s.post("Save_XsTh", {line("P002", "", 50, 1)}, head("K001", "NOPE", 50, 0, {{"TH_ID", x.ck1}})); },
+         1, "仓库[NOPE]不存在！"},
         {"a temporary document of no known kind", [](Fixture& x) { return x.s.post("Save_Temp_Dj", {line("P002", "", 50, 1)}, head("K002", A, 0, 0, {{"zt", 9}})); },
          1, "不正确"},
     };

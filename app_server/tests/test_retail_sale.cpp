@@ -14,41 +14,6 @@ const QString A = QStringLiteral("仓库A"), B = QStringLiteral("仓库B");
 #define EXPECT_OK(a) EXPECT_EQ((a).status, 0) << (a).msg.toStdString()
 #define EXPECT_MONEY(x, y) EXPECT_NEAR((x), (y), 0.00005)
 
-// A till line as the sale window sends it: kind "销售", "退货" or "赠送".
-QVariantMap tillLine(const QString& pid, const QString& ch, double dj, double sl, const QString& kind = QStringLiteral("销售"),
-                     double dzl = 1, const QVariantMap& more = {})
-{
-    QVariantMap m{{"P_id", pid},          {"p_name", QString()},     {"T_P_Unit", QString()},   {"P_RetailPrice", cur(dj)},
-                  {"DZL", dzl},           {"zhj", cur(dj * dzl)},    {"Part_SL", 1.0},          {"sl", sl},
-                  {"zje", cur(dj * dzl * sl)}, {"ch", ch},           {"ys", QStringLiteral("黑")}, {"spbz", QString()},
-                  {"bz", kind},           {"kc_sp", 0},              {"sptj", false},           {"pz", QString()},
-                  {"dj", cur(dj)},        {"P_Member_Price", cur(dj)}, {"p_jf_zt", false},      {"Part_Class_jf", 0},
-                  {"p_jf", 0}};
-    for (auto it = more.cbegin(); it != more.cend(); ++it) m[it.key()] = it.value();
-    return m;
-}
-
-struct Tenders {
-    double xj = 0, czk = 0, xyk = 0, djq = 0, jf = 0, zfb = 0, wx = 0, qt1 = 0, qt2 = 0, yh = 0;
-};
-
-// The terminal sale header; the amount due and paid are the tenders (and discount) added up.
-QVariantMap tillHead(const QString& member, const Tenders& t, const QVariantMap& more = {})
-{
-    const double paid = t.xj + t.czk + t.xyk + t.djq + t.jf + t.zfb + t.wx + t.qt1 + t.qt2;
-    QVariantMap m{{"ghs_id", member},   {"ghs_Name", member.isEmpty() ? QString() : member + QStringLiteral("名")},
-                  {"rq", QStringLiteral("2024-03-15 10:20:30")}, {"ckmc", A}, {"ygmc", QStringLiteral("张三")},
-                  {"U_name", QStringLiteral("admin")}, {"Chain_ID", QStringLiteral("01")}, {"u_id", QStringLiteral("01")},
-                  {"xj", t.xj},         {"czk", t.czk},        {"xyk", t.xyk},        {"djq", t.djq},
-                  {"jf", cur(t.jf)},    {"yh", cur(t.yh)},     {"zt", 0},             {"fkfs", QStringLiteral("现金")},
-                  {"bcjf", 0},          {"yfje", cur(paid + t.yh)}, {"sfje", cur(paid)}, {"M_T_Jf", cur(0)},
-                  {"bz", QString()},    {"Print", false},      {"zl", cur(0)},        {"InvoiceNO", QStringLiteral("13800000000")},
-                  {"old_id", QString()}, {"zfb", cur(t.zfb)},  {"wx", cur(t.wx)},     {"qt1", cur(t.qt1)},
-                  {"qt2", cur(t.qt2)},  {"ZfbWx_ID", QString()}, {"Client_Key", QString()}};
-    for (auto it = more.cbegin(); it != more.cend(); ++it) m[it.key()] = it.value();
-    return m;
-}
-
 // A shop with serial units S1..S4 and 20 cases in 仓库A, unit S9 in 仓库B, member M001 with 500 of
 // stored value and 1000 points; points: 1 per 10 yuan, 100 points pay one yuan.
 class Till : public Shop {
@@ -271,6 +236,10 @@ TEST_P(RetailSale, RefusalsChangeNothing)
          QStringLiteral("非会员不能使用储值卡或积分付款！")},
         {"a unit taken back that was never sold", {tillLine("P001", "S4", 1999, -1, "退货")}, tillHead(QString(), {.xj = -1999}),
          QStringLiteral("串号[S4]不是已销售的商品[手机]，不能退货！")},
+        {"tenders short of the amount paid", {tillLine("P002", "", 39, 1)}, tillHead(QString(), {.xj = 30}, {{"sfje", cur(39)}}),
+         QStringLiteral("付款方式合计30.00元与实收金额39.00元不符！")},
+        {"a line of quantity 0", {tillLine("P002", "", 39, 0)}, tillHead(QString(), {}),
+         QStringLiteral("商品[保护壳]的数量不能为0！")},
         {"the same unit twice", {tillLine("P001", "S1", 1999, 1), tillLine("P001", "S1", 1999, 1)}, tillHead(QString(), {.xj = 3998}),
          QStringLiteral("下列串号重复输入：S1")},
     };

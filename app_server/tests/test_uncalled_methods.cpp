@@ -29,8 +29,6 @@ void seed(TestServer& ts)
             "('G3','500xoffxs case','xcase','6903','','00000004','个',20,0,0,0,0),"
             "('G4','Old phone','old','6904','69041','00000003','台',50,0,0,1,0)");
     ts.exec("insert into WareBasic (W_Name) values ('主仓库'), ('分仓')");
-    ts.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values "
-            "('G1','主仓库',3,80,1), ('G1','分仓',1,90,0), ('G2','主仓库',5,10,2)");
     ts.exec("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Tel, C_Type, C_Stop, mr) values "
             "('K1','客户甲','khj','13900000001','00000001',0,0), ('K2','客户乙','khy','13900000002','00000001',0,1)");
     ts.exec("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, Provide_Tel, P_Type, Provide_Stop, mr) values "
@@ -57,6 +55,10 @@ void seed(TestServer& ts)
                            "('BY1',10,'商品报溢','G2',10,2,1,10,2,'','主仓库','','','2024-03-10 09:00:00','02','','admin',''),"
                            "('CK3',4,'商品销售','G2',20,1,1,10,1,'','主仓库','K1','客户甲','2024-04-02 09:00:00','01','','admin','')")
                 .arg(QLatin1String(cols)));
+    // the stock the queries read, set apart from the rows above
+    ts.exec("delete from Stock");
+    ts.exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values "
+            "('G1','主仓库',3,80,1), ('G1','分仓',1,90,0), ('G2','主仓库',5,10,2)");
     ts.exec("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, XS_CB, Chain_ID, U_Name, FK_Xj) values "
             "('CK1',1,'2024-03-05 11:00:00','K1','客户甲','主仓库',120,100,0,0,80,'01','admin',100),"
             "('CK2',1,'2024-03-06 09:00:00','K1','客户甲','主仓库',60,60,0,0,30,'01','admin',60),"

@@ -63,6 +63,9 @@ protected:
         ts->exec("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_Name, Personnel_Name, Settlement, bz, u_name, SF) values "
                  "('FK0001',3,'2024-05-04 11:00:00','供货一','小王','现金','','admin',88.8)");
         ts->exec("insert into TempSheet (id, zt, P_ID, dj, sl, bz, T_P_Unit) values ('XD0001',9,'G1',100,2,'订','台')");
+        // the balances the printouts show, whatever the heads above add up to
+        ts->exec("update CustomerBasic set C_Money = case C_ID when 'C1' then -50 else 120.5 end");
+        ts->exec("update ProvideBasic set Provide_Money = 80");
     }
     void TearDown() override
     {

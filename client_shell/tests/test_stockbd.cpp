@@ -49,11 +49,13 @@ protected:
         move(15, "G1", -1, 120, "2024-04-07", "总仓");
         move(4, "G1", 1, 150, "2024-04-08", "总仓", 1, "借货转销售");
         // today's stock: 总仓 10+5-3-2-1+1-1 = 9 at the period's end, then -2+1-1 = 7
-        ts->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('G1','总仓',7,100), ('G1','分仓',3,80), "
-                 "('G2','总仓',6,10)");
         // G2: a receipt and one flagged row in the period
         move(2, "G2", 4, 10, "2024-03-02", "总仓");
         move(2, "G2", 2, 10, "2024-03-03", "总仓", 1, "采购入库", 1);
+        // the stock rows as they stand today, costs included
+        ts->exec("delete from Stock");
+        ts->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('G1','总仓',7,100), ('G1','分仓',3,80), "
+                 "('G2','总仓',6,10)");
     }
     void TearDown() override { qunsetenv("TP_SETTINGS_DIR"); }
 

@@ -1,6 +1,5 @@
 #include "Ledger.h"
 #include "app_server/Call.h"
-#include "app_server/methods/money_balance.h"
 #include "protocol/Exception.h"
 #include <QDate>
 #include <QDateTime>
@@ -247,14 +246,15 @@ StockLevel stockLevel(Database& db, const QString& pid, const QString& w)
     return s;
 }
 
-static void writeStock(Database& db, const StockLevel& before, const QString& pid, const QString& w, double qty, tp::Currency cost)
+// Part_SL moves with the movement row the caller writes next (the cache triggers); only the cost is
+// written here, and the row made when missing.
+static void writeStock(Database& db, const StockLevel& before, const QString& pid, const QString& w, tp::Currency cost)
 {
     if (before.exists)
-        db.exec(QStringLiteral("update Stock set Part_SL = ?, Part_CB = ? where P_ID = ? and W_Name = ?"),
-                {qty, cost.toDouble(), pid, w});
+        db.exec(QStringLiteral("update Stock set Part_CB = ? where P_ID = ? and W_Name = ?"), {cost.toDouble(), pid, w});
     else
-        db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, ?, ?, 0)"),
-                {pid, w, qty, cost.toDouble()});
+        db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)"),
+                {pid, w, cost.toDouble()});
 }
 
 double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c)
@@ -264,7 +264,7 @@ double stockIn(Database& db, const QString& pid, const QString& w, double q, tp:
     tp::Currency cost = c;
     if (s.exists && s.qty > kEps && std::fabs(after) > kEps)
         cost = tp::Currency::fromDouble((s.qty * s.cost.toDouble() + q * c.toDouble()) / after);
-    writeStock(db, s, pid, w, after, cost);
+    writeStock(db, s, pid, w, cost);
     return after;
 }
 
@@ -277,7 +277,7 @@ IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, b
     IssueResult r;
     r.cost = s.exists ? s.cost : g.lastPurchasePrice;
     r.after = s.qty - q;
-    writeStock(db, s, g.pid, w, r.after, r.cost);
+    writeStock(db, s, g.pid, w, r.cost);
     return r;
 }
 
@@ -289,7 +289,7 @@ double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp:
     tp::Currency cost = s.exists ? s.cost : c;
     if (s.exists && after > kEps)
         cost = tp::Currency::fromDouble((s.qty * s.cost.toDouble() - q * c.toDouble()) / after);
-    writeStock(db, s, g.pid, w, after, cost);
+    writeStock(db, s, g.pid, w, cost);
     return after;
 }
 
@@ -459,18 +459,11 @@ double newLotQty(bool serial, double q, double partSlAfter)
 
 // ---------------------------------------------------------------- parties, accounts, allocations
 
-tp::Currency recomputeCustomerBalance(Database& db, const QString& cid)
+tp::Currency partyBalance(Database& db, Side s, const QString& id)
 {
-    const tp::Currency b = sumMoney(db, QStringLiteral("select coalesce(sum(YS_je - SS_je - YH_je - yfk_je), 0) from PJ_CK where C_id = ?"), {cid});
-    db.exec(QStringLiteral("update CustomerBasic set C_Money = ? where C_ID = ?"), {b.toDouble(), cid});
-    return b;
-}
-
-tp::Currency recomputeSupplierBalance(Database& db, const QString& pid)
-{
-    const tp::Currency b = sumMoney(db, QStringLiteral("select coalesce(sum(YF_je - SF_je - YH_je - yfk_je), 0) from PJ_RK where Provide_id = ?"), {pid});
-    db.exec(QStringLiteral("update ProvideBasic set Provide_Money = ? where Provide_id = ?"), {b.toDouble(), pid});
-    return b;
+    const QString sql = s == Side::Customer ? QStringLiteral("select C_Money from CustomerBasic where C_ID = ?")
+                                            : QStringLiteral("select Provide_Money from ProvideBasic where Provide_id = ?");
+    return sumMoney(db, sql, {id});
 }
 
 bool partyExists(Database& db, Side s, const QString& id)
@@ -480,7 +473,11 @@ bool partyExists(Database& db, Side s, const QString& id)
     return db.scalar(sql, {id}).toInt() > 0;
 }
 
-tp::Currency recomputeSettlementBalance(Database& db, const QString& name) { return money::recomputeBalance(db, name); }
+tp::Currency settlementBalance(Database& db, const QString& name)
+{
+    if (name.isEmpty()) return {};
+    return sumMoney(db, QStringLiteral("select dqje from Settlement where Settlement = ?"), {name});
+}
 
 void insertAllocation(Database& db, Side s, const QString& toId, const QString& fkId, const QString& dateTime,
                       tp::Currency fk, tp::Currency yh, const QString& settlement, int zt)
@@ -536,7 +533,7 @@ void insertSalesHead(Database& db, const SalesHead& h)
              h.xsCb.toDouble(), h.hkDate, now(), h.sm, h.jf, h.xfJf, h.fkXj.toDouble(), h.fkCzk.toDouble(),
              h.fkXyk.toDouble(), h.fkDjq.toDouble(), h.fkJf.toDouble(), h.fkZfb.toDouble(), h.fkWx.toDouble(),
              h.fkQt1.toDouble(), h.fkQt2.toDouble(), h.zfbWxId, h.thId});
-    const tp::Currency d = recomputeSettlementBalance(db, h.settlement);
+    const tp::Currency d = settlementBalance(db, h.settlement);
     db.exec(QStringLiteral("update PJ_CK set dqje = ? where id = ?"), {d.toDouble(), h.id});
 }
 
@@ -548,7 +545,7 @@ void insertPurchaseHead(Database& db, const PurchaseHead& h)
             {h.id, h.djZt, h.dateTime, h.pid, h.pname, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain, h.invoiceNo,
              h.yfJe.toDouble(), h.sfJe.toDouble(), h.yhJe.toDouble(), h.yfkJe.toDouble(), h.sf.toDouble(), h.yh.toDouble(),
              now(), h.sm, h.thId});
-    const tp::Currency d = recomputeSettlementBalance(db, h.settlement);
+    const tp::Currency d = settlementBalance(db, h.settlement);
     db.exec(QStringLiteral("update PJ_RK set dqje = ? where id = ?"), {d.toDouble(), h.id});
 }
 

@@ -107,6 +107,10 @@ struct StockLevel {
 };
 StockLevel stockLevel(Database& db, const QString& pid, const QString& w);
 
+// Part_SL is a cache of the movement rows (db/Caches.h): these functions read it, write Part_CB
+// only and give the Part_SL that holds once the caller has written (or deleted) the line's row,
+// which it does before the next line of the same goods and warehouse.
+//
 // Receipt of q at unit cost c (kinds 1, 2, 5, 8, 10, 16, terminal negative line, undone issues):
 // Part_SL += q; Part_CB := moving average while the old Part_SL > 0, else c. Creates the row.
 // Returns Part_SL after.
@@ -207,20 +211,16 @@ double newLotQty(bool serial, double q, double partSlAfter);
 
 enum class Side { Customer, Supplier };
 
-// C_Money := Σ (YS_je − SS_je − YH_je − yfk_je) of the customer's PJ_CK heads;
-// Provide_Money := Σ (YF_je − SF_je − YH_je − yfk_je) of the supplier's PJ_RK heads. Answers it.
-tp::Currency recomputeCustomerBalance(Database& db, const QString& cid);
-tp::Currency recomputeSupplierBalance(Database& db, const QString& pid);
-inline tp::Currency recomputePartyBalance(Database& db, Side s, const QString& id)
-{
-    return s == Side::Customer ? recomputeCustomerBalance(db, id) : recomputeSupplierBalance(db, id);
-}
+// The balances as stored. They are caches the triggers keep (db/Caches.h): C_Money is
+// Σ (YS_je − SS_je − YH_je − yfk_je) of the customer's PJ_CK heads, Provide_Money the same of the
+// supplier's PJ_RK heads; 0 for an unknown party.
+tp::Currency partyBalance(Database& db, Side s, const QString& id);
 bool partyExists(Database& db, Side s, const QString& id);
 
-// Settlement.dqje := S_Money + Xj_Yh_jl.je − pj_rk.SF + pj_ck.SS − expenses (Fy_Sr_jl.zt 0) +
-// incomes (zt 1) + M_Money.M_M_Money + settled repairs, over all dates. Answers it (0 for an unknown
-// name). The same as money::recomputeBalance (money_balance.h), which it calls.
-tp::Currency recomputeSettlementBalance(Database& db, const QString& name);
+// Settlement.dqje: S_Money + Xj_Yh_jl.je − pj_rk.SF + pj_ck.SS − expenses (Fy_Sr_jl.zt 0) +
+// incomes (zt 1) + M_Money.M_M_Money + settled repairs, over all dates (a cache kept by the
+// triggers). 0 for an empty or unknown name.
+tp::Currency settlementBalance(Database& db, const QString& name);
 
 // One KhFk / GhsFk row (Date_Time of the paying document, fk_jrrq the server's time).
 void insertAllocation(Database& db, Side s, const QString& toId, const QString& fkId, const QString& dateTime,

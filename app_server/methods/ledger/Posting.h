@@ -10,7 +10,7 @@
 //   p.id = nextNumber(db, prefix); retireTemp(db, old_id, kinds, p.id);
 //   per line p.issue(...) / p.receive(...) (or p.rowFor + p.write for a row of its own kind);
 //   insertSalesHead / insertPurchaseHead (p.xsCb is the cost of sales); insertAllocation;
-//   recomputeCustomerBalance / recomputeSupplierBalance; recordPostingKey; return posted(c, p.id).
+//   recordPostingKey; return posted(c, p.id). (The balances follow the rows: db/Caches.h.)
 // A terminal sale builds its own rows: an issued line with p.issue(l, 4, "POS销售", w, q); a line
 // taken back with latestReturnableSale + reviveLatestLot + stockIn into the revived lot's warehouse
 // and p.write of a kind-4 row with negative sl; SalesHead carries the tenders and points.

@@ -1,5 +1,6 @@
 #include "TestServer.h"
 #include "app_server/Log.h"
+#include "app_server/db/Caches.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -119,6 +120,18 @@ void TestServer::exec(const QString& sql)
     QString msg;
     const int rc = proxy().Exe_SQL(m_account, msg, sql);
     EXPECT_EQ(rc, 0) << msg.toStdString() << " — " << sql.toStdString();
+}
+
+QStringList TestServer::cacheDifferences()
+{
+    auto db = m_server->context().engine->open(m_account);
+    std::vector<srv::Caches::Difference> d;
+    db->begin();
+    srv::Caches::rebuild(*db, /*write=*/false, &d);
+    db->rollback();
+    QStringList out;
+    for (const auto& x : d) out << QStringLiteral("%1 %2: %3 / %4").arg(x.cache, x.key).arg(x.stored).arg(x.formula);
+    return out;
 }
 
 void TestServer::loginAdmin(const QString& password)

@@ -37,6 +37,10 @@ public:
     // Runs SQL through the generic calls and fails the test on a refusal.
     tp::DataPacket query(const QString& sql);
     void exec(const QString& sql);
+    // Every cache that differs from its formula over history, "Table.column key: stored / formula"
+    // (the check mode of the cache rebuild: nothing is written).
+    QStringList cacheDifferences();
+
     // Yz_use + czydl as admin, so methods that need a logged-in operator accept the calls.
     void loginAdmin(const QString& password = QString());
 

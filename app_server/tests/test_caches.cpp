@@ -1,0 +1,236 @@
+// The cached balances (customers', suppliers', members' money and points, accounts, stock) equal
+// their formula over history after any mix of postings, reversals, payments, member sales, top-ups,
+// money records, repair settlements and clients' generic statements; Update_Data repairs a cache
+// damaged by direct SQL and says how many values it corrected.
+#include "test_members_fixture.h"
+#include "test_postings_fixture.h"
+#include <QRandomGenerator>
+
+using namespace pt;
+
+namespace {
+
+class Caches : public ::testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(Engines, Caches, ::testing::ValuesIn(testkit::testEngines()));
+
+const QString A = QStringLiteral("仓库A");
+
+// The shop, with a member who starts at nothing, a points scheme, an expense name and a stock of
+// serial units and cases that the random steps draw on.
+class Ledgerbook : public Shop {
+public:
+    explicit Ledgerbook(const std::string& engine) : Shop(engine)
+    {
+        ts.exec(QStringLiteral("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) values ('普通', 1, 20, 0, 0, '无')"));
+        ts.exec(QStringLiteral("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_State, zdsj, BirState, "
+                               "M_Birthday) values ('M001', '王五', '普通', 0, 0, 0, 0, 1, 0, '01-01')"));
+        ts.exec(QStringLiteral("update Member_JF set jf_zt = 0, jf_je = 10, jf_jf = 1, jf_tjsp = 0, jf_Double_zt = 0, "
+                               "jf_Double_sr = 0, jf_Double_sl = 2, jfxf = 100"));
+        ts.exec(QStringLiteral("insert into Fy_Sr (mc, zt) values ('房租', '支出')"));
+        QList<QVariantMap> lines;
+        for (int i = 1; i <= 6; ++i) lines << line("P001", QStringLiteral("S%1").arg(i), 1000, 1);
+        lines << line("P002", QString(), 20, 40);
+        expectOk(post("Save_cgjh", lines, head("G001", A, 6800, 1000)), "opening receipt");
+    }
+
+    void expectOk(const Answer& a, const char* what) { EXPECT_EQ(a.status, 0) << what << ": " << a.msg.toStdString(); }
+
+    QStringList column(const QString& sql)
+    {
+        const tp::DataPacket r = q(sql);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) out << r.cell(i, 0).toString();
+        return out;
+    }
+    QString pick(QRandomGenerator& rnd, const QStringList& from) { return from.isEmpty() ? QString() : from.at(int(rnd.bounded(from.size()))); }
+
+    int topUp(double paid, double bonus)
+    {
+        QString m, id;
+        const tp::DataPacket p = mmtest::record({{"m_id", QStringLiteral("M001")}, {"ssje", cur(paid)}, {"yhje", cur(bonus)},
+                                                 {"u_name", QStringLiteral("admin")}, {"bz", QString()}, {"fkfs", QStringLiteral("现金")},
+                                                 {"Chain_ID", QStringLiteral("01")}, {"Print", QVariant()}});
+        return this->p().hyxx_hycz(acc(), m, id, tp::OleVariant(p));
+    }
+    int points(int change)
+    {
+        QString m;
+        const tp::DataPacket p = mmtest::record({{"M_id", QStringLiteral("M001")}, {"M_Integral", change},
+                                                 {"Integral_bz", QString()}, {"U_Name", QStringLiteral("admin")}});
+        return this->p().Update_Hyjf_BD(acc(), m, tp::OleVariant(p));
+    }
+    int expense(double je, const char* account)
+    {
+        QString m;
+        const tp::DataPacket p = mmtest::record(
+            {{"add", 0}, {"mc", QStringLiteral("房租")}, {"je", cur(je)}, {"rq", QStringLiteral("2024-03-15")},
+             {"Personnel_Name", QStringLiteral("小王")}, {"Settlement", QString::fromUtf8(account)}, {"bz", QString()}, {"zt", 0},
+             {"U_Name", QStringLiteral("admin")}, {"dqje", QVariant()}, {"Chain_name", QStringLiteral("总店")}, {"id", 0}});
+        return this->p().Update_Money_FyZc(acc(), m, tp::OleVariant(p));
+    }
+    int deposit(double je)
+    {
+        QString m;
+        const tp::DataPacket p = mmtest::record(
+            {{"mc", QStringLiteral("银行")}, {"je", cur(je)}, {"rq", QStringLiteral("2024-03-15")}, {"Personnel_Name", QStringLiteral("小王")},
+             {"bz", QString()}, {"U_Name", QStringLiteral("admin")}, {"sm", QStringLiteral("银行入款")}, {"t_id", QString()},
+             {"Chain_name", QVariant()}, {"t_je", cur(0)}});
+        return this->p().Update_Money_XjYh(acc(), m, tp::OleVariant(p));
+    }
+    Answer tillSale(const QList<QVariantMap>& lines, const Tenders& t)
+    {
+        Answer a;
+        a.status = p().Save_HyXs(acc(), a.msg, a.djid, ole(packet(lines, tillLine("P002", "", 1, 1))), ole(packet({tillHead("M001", t)})));
+        return a;
+    }
+};
+
+// One random step; refusals are allowed (a reversal after later business, a card short of money):
+// whatever happens, the caches must still hold.
+QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
+{
+    const QStringList inStock = s.column(QStringLiteral("select ch from StockChange where ch <> '' and T_SL > 0 and zt in (%1) order by ch").arg(kInStock));
+    const QStringList sold = s.column(QStringLiteral("select ch from StockChange where ch <> '' and zt = 4 and T_SL > 0 and DW_ID = 'K001' order by ch"));
+    const QString customer = rnd.bounded(2) ? QStringLiteral("K001") : QStringLiteral("K002");
+    switch (rnd.bounded(14)) {
+    case 0: {
+        const QString ch = QStringLiteral("N%1").arg(n);
+        s.post("Save_cgjh", {line("P001", ch, 900 + rnd.bounded(200), 1), line("P002", QString(), 18 + rnd.bounded(5), 1 + rnd.bounded(5))},
+               head("G001", A, 0, double(rnd.bounded(500))));
+        return QStringLiteral("receipt ") + ch;
+    }
+    case 1: {
+        QList<QVariantMap> lines{line("P002", QString(), 35, 1 + rnd.bounded(3))};
+        if (const QString ch = s.pick(rnd, inStock); !ch.isEmpty()) lines << line("P001", ch, 1500, 1);
+        s.post("Save_PfXs", lines, head(customer, A, 0, double(rnd.bounded(800))));
+        return QStringLiteral("sale to ") + customer;
+    }
+    case 2: {
+        QString ch = s.pick(rnd, sold);
+        if (ch.isEmpty()) {
+            // sell one first, so that returns happen whatever the draw
+            ch = s.pick(rnd, inStock);
+            if (ch.isEmpty()) return QStringLiteral("nothing to sell and return");
+            s.post("Save_PfXs", {line("P001", ch, 1500, 1)}, head("K001", A, 1500, 0));
+        }
+        const Answer a = s.post("Save_XsTh", {line("P001", ch, 1500, 1)}, head("K001", A, 0, double(rnd.bounded(300))));
+        return QStringLiteral("return ") + ch + u' ' + a.msg;
+    }
+    case 3: {
+        const QString id = s.pick(rnd, s.column(QStringLiteral("select id from PJ_CK where Dj_zt in (1, 2) order by id")));
+        if (id.isEmpty()) return QStringLiteral("no sale to reverse");
+        s.reverse(rnd.bounded(2) ? "Update_Fjz_Ckd" : "Update_Delete_Ckd", id);
+        return QStringLiteral("reverse ") + id;
+    }
+    case 4: {
+        const QString id = s.pick(rnd, s.column(QStringLiteral("select id from PJ_RK where Dj_zt in (1, 2) and id > (select min(id) from PJ_RK) order by id")));
+        if (id.isEmpty()) return QStringLiteral("no receipt to reverse");
+        s.reverse("Update_Fjz_Rkd", id);
+        return QStringLiteral("reverse ") + id;
+    }
+    case 5: {
+        const QMap<QString, double> open = s.openDocs(customer);
+        if (open.isEmpty()) return QStringLiteral("nothing open");
+        const QString id = s.pick(rnd, open.keys());
+        s.pay(true, customer, {{id, std::min(open.value(id), 100.0)}});
+        return QStringLiteral("payment for ") + id;
+    }
+    case 6:
+        s.topUp(double(rnd.bounded(300)), double(rnd.bounded(3)) * 10);
+        return QStringLiteral("top-up");
+    case 7: {
+        Tenders t;
+        t.czk = double(rnd.bounded(2)) * 30;
+        t.xj = 75 - t.czk;
+        const Answer a = s.tillSale({tillLine("P002", QString(), 25, 3)}, t);
+        return QStringLiteral("member sale ") + a.msg;
+    }
+    case 8:
+        s.points(int(rnd.bounded(40)) - 10);
+        return QStringLiteral("points");
+    case 9:
+        if (rnd.bounded(2)) s.expense(double(rnd.bounded(100)) + 0.25, "现金");
+        else s.deposit(double(rnd.bounded(400)) - 100);
+        return QStringLiteral("money record");
+    case 10: {
+        // repair orders settled, cancelled and settled again by the clients' own statements
+        const QString id = QStringLiteral("WX%1").arg(n);
+        s.ts.exec(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Fkfs) values ('%1', 2, 0, '')").arg(id));
+        s.ts.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = %1, Wxjl_Qj_Fkfs = '现金' where Wxjl_ID = '%2'")
+                      .arg(50 + rnd.bounded(50)).arg(id));
+        const QString old = s.pick(rnd, s.column(QStringLiteral("select Wxjl_ID from Wxjl where Wxjl_Khwxzt = 3 order by Wxjl_ID")));
+        if (rnd.bounded(2)) s.ts.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Qj_je = 0 where Wxjl_ID = '%1'").arg(old));
+        else s.ts.exec(QStringLiteral("update Wxjl set Wxjl_Qj_Fkfs = '银行' where Wxjl_ID = '%1'").arg(old));
+        return QStringLiteral("repair settlement");
+    }
+    case 11:
+        // money rows written and changed by generic statements
+        s.ts.exec(QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, sm) values ('X%1', '银行', %2, '2024-03-15', '手工')").arg(n).arg(rnd.bounded(90)));
+        s.ts.exec(QStringLiteral("update Xj_Yh_jl set je = je + 1.5, mc = case when mc = '银行' then '现金' else '银行' end "
+                                 "where T_ID = (select min(T_ID) from Xj_Yh_jl)"));
+        return QStringLiteral("generic money rows");
+    case 12:
+        s.ts.exec(QStringLiteral("delete from Fy_Sr_jl where id = (select min(id) from Fy_Sr_jl)"));
+        s.ts.exec(QStringLiteral("delete from Xj_Yh_jl where T_ID = (select max(T_ID) from Xj_Yh_jl where T_ID like 'X%')"));
+        return QStringLiteral("generic deletes");
+    default:
+        s.ts.exec(QStringLiteral("update Settlement set S_Money = S_Money + 10 where Settlement = '银行'"));
+        return QStringLiteral("opening amount");
+    }
+}
+
+TEST_P(Caches, EqualTheirHistoryAfterAnySequence)
+{
+    Ledgerbook s(GetParam());
+    s.ts.loginAdmin();
+    ASSERT_EQ(s.ts.cacheDifferences(), QStringList());
+    QRandomGenerator rnd(20240315);
+    for (int n = 0; n < 70; ++n) {
+        const QString what = step(s, rnd, n);
+        if (qEnvironmentVariableIsSet("TP_TRACE_STEPS")) std::printf("%d %s\n", n, qPrintable(what));
+        const QStringList diff = s.ts.cacheDifferences();
+        ASSERT_TRUE(diff.isEmpty()) << "step " << n << " (" << what.toStdString() << "): " << diff.join(u'\n').toStdString();
+    }
+    // the run went through the kinds of business it is meant to cover
+    EXPECT_GT(s.scalar("select count(*) from PJ_CK where substr(id, 1, 2) = 'LS'"), 0);
+    EXPECT_GT(s.scalar("select count(*) from M_Money"), 0);
+    EXPECT_GT(s.scalar("select count(*) from Wxjl where Wxjl_Khwxzt = 3"), 0);
+    EXPECT_GT(s.scalar("select count(*) from StockChange where zt = 5"), 0);
+}
+
+TEST_P(Caches, UpdateDataRepairsDamagedCachesAndCountsThem)
+{
+    Ledgerbook s(GetParam());
+    s.ts.loginAdmin();
+    ASSERT_EQ(s.topUp(100, 10), 0);
+    ASSERT_EQ(s.points(30), 0);
+    s.expectOk(s.post("Save_PfXs", {line("P001", "S1", 1500, 1)}, head("K001", A, 0, 500)), "sale");
+    const double due = s.cmoney("K001"), stock = s.qty("P002", A), cash = s.scalar("select dqje from Settlement where Settlement = '现金'");
+
+    // damage one value of every cache (no trigger watches the cached columns themselves)
+    for (const char* t : {"CustomerBasic set C_Money = C_Money + 1 where C_ID = 'K001'",
+                          "ProvideBasic set Provide_Money = 0 where Provide_id = 'G001'",
+                          "Member set M_Money = 7, M_Integral = 7 where M_ID = 'M001'",
+                          "Settlement set dqje = -1 where Settlement = '现金'",
+                          "Stock set Part_SL = 99 where P_ID = 'P002'"})
+        s.ts.exec(QStringLiteral("update ") + QString::fromUtf8(t));
+    s.ts.exec(QStringLiteral("delete from Stock where P_ID = 'P001'"));
+    EXPECT_EQ(s.ts.cacheDifferences().size(), 7) << s.ts.cacheDifferences().join(u'\n').toStdString();
+
+    QString msg;
+    ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("更正了7个余额"))) << msg.toStdString();
+    EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
+    EXPECT_DOUBLE_EQ(s.cmoney("K001"), due);
+    EXPECT_DOUBLE_EQ(s.qty("P002", A), stock);
+    EXPECT_DOUBLE_EQ(s.scalar("select dqje from Settlement where Settlement = '现金'"), cash);
+    EXPECT_DOUBLE_EQ(s.qty("P001", A), 5); // the lost stock row is made again from its movements
+    EXPECT_DOUBLE_EQ(s.scalar("select M_Money from Member where M_ID = 'M001'"), 110);
+    EXPECT_DOUBLE_EQ(s.scalar("select M_Integral from Member where M_ID = 'M001'"), 30);
+
+    // nothing left to correct
+    ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("更正了0个余额"))) << msg.toStdString();
+}
+
+} // namespace
