@@ -3,7 +3,9 @@
 #include "F_ChangePassword.h"
 #include "F_Company.h"
 #include "F_Log.h"
+#include "F_Part.h"
 #include "F_PartBasic.h"
+#include "F_PartBegin.h"
 #include "F_Set_Initialization.h"
 #include "F_Set_Other.h"
 #include "F_Set_Parameter.h"
@@ -24,4 +26,6 @@ void registerMasterDataForms()
     FormRegistry::Register(n::TF_SET_UpdateDB, QStringLiteral("升级数据库"), FormRegistry::modal<::TF_SET_UpdateDB>());
     FormRegistry::Register(n::TF_Set_Other, QStringLiteral("其它设置"), FormRegistry::modal<::TF_Set_Other>());
     FormRegistry::Register(n::TF_ChangePassword, QStringLiteral("修改当前操作员密码"), FormRegistry::modal<::TF_ChangePassword>());
+    FormRegistry::Register(n::TF_Part, QStringLiteral("商品信息"), FormRegistry::docked<::TF_Part>(QStringLiteral("F_Part")));
+    FormRegistry::Register(n::TF_PartBegin, QStringLiteral("商品期初建账"), FormRegistry::modal<::TF_PartBegin>(true));
 }
