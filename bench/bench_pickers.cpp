@@ -9,6 +9,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 #include "support/TestServer.h"
+#include "bench_client.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,18 +63,10 @@ void runOn(const QString& engine)
     }
 
     QTemporaryDir settings;
-    qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
-    using namespace U_Public;
-    tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", st.password);
-    if (!Load_Server("127.0.0.1", QString::number(server.port()))) {
+    if (!bench::connectAsAdmin(settings.path(), st.password, server.port(), account)) {
         std::printf("  no connection\n");
         return;
     }
-    Client_Database = account;
-    QString msg;
-    tp::OleVariant row;
-    _Server->Yz_use(Client_Database, QStringLiteral("admin"), QString(), msg, row);
-    _Server->czydl(Client_Database, msg, QStringLiteral("admin"), sGUID, 50);
 
     TF_SelectSPck picker;
     picker.kcmc = QStringLiteral("总仓");

@@ -132,11 +132,15 @@ TF_Excel_IN::TF_Excel_IN(QWidget* parent) : QDialog(parent)
 
 TF_Excel_IN::~TF_Excel_IN() { m_sheet.close(); }
 
+QString TF_Excel_IN::ChooseFile(QWidget* parent)
+{
+    return chooserHook() ? chooserHook()(parent)
+                         : QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Excel文件 (*.xls *.xlsx *.csv)"));
+}
+
 void TF_Excel_IN::SpeedButton1Click()
 {
-    const QString name = chooserHook() ? chooserHook()(this)
-                                       : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                      QStringLiteral("Excel文件 (*.xls *.xlsx *.csv)"));
+    const QString name = ChooseFile(this);
     if (!name.isEmpty()) OpenFile(name);
 }
 

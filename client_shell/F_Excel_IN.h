@@ -58,6 +58,9 @@ public:
     // restores the real dialog. Returns the previous chooser.
     using FileChooser = std::function<QString(QWidget* parent)>;
     static FileChooser setFileChooser(FileChooser chooser);
+    // The open dialog of the spreadsheet imports (or the chooser a test set): the chosen name, or
+    // an empty text for cancel.
+    static QString ChooseFile(QWidget* parent);
 
 private:
     void SpeedButton1Click();

@@ -426,10 +426,9 @@ bool TF_PartBasic::checkInputs()
     return true;
 }
 
-tp::ClientDataSet* TF_PartBasic::buildPacket(QObject* parent) const
+void TF_PartBasic::addRecordFields(tp::ClientDataSet& ds)
 {
     using tp::FieldType;
-    auto* ds = new tp::ClientDataSet(parent);
     const struct {
         const char* name;
         FieldType type;
@@ -454,7 +453,13 @@ tp::ClientDataSet* TF_PartBasic::buildPacket(QObject* parent) const
                   {"P_jf", FieldType::Integer, 0},           {"P_jf_zt", FieldType::Boolean, 0},
                   {"bxq", FieldType::Integer, 0},            {"cx", FieldType::String, 50},
                   {"Tclb", FieldType::Boolean, 0}};
-    for (const auto& f : fields) ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    for (const auto& f : fields) ds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+}
+
+tp::ClientDataSet* TF_PartBasic::buildPacket(QObject* parent) const
+{
+    auto* ds = new tp::ClientDataSet(parent);
+    addRecordFields(*ds);
     ds->CreateDataSet();
     ds->Append();
     auto set = [ds](const char* f, const QVariant& v) { ds->FieldByName(QString::fromLatin1(f)).setValue(v); };

@@ -83,6 +83,8 @@ public:
     void presetCategory(const QString& caption, const QString& code);
     // The packet Save sends (39 fields, one row).
     tp::ClientDataSet* buildPacket(QObject* parent) const;
+    // The 39 fields of a goods record packet, in wire order (the import appends its own).
+    static void addRecordFields(tp::ClientDataSet& ds);
 
 public slots:
     void editList(int which); // 0 configurations, 1 main functions

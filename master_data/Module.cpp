@@ -4,7 +4,9 @@
 #include "F_Chain.h"
 #include "F_Company.h"
 #include "F_Log.h"
+#include "F_Part.h"
 #include "F_PartBasic.h"
+#include "F_PartBegin.h"
 #include "F_Set_Initialization.h"
 #include "F_Set_Other.h"
 #include "F_Set_Parameter.h"
@@ -36,4 +38,6 @@ void registerMasterDataForms()
     FormRegistry::Register(n::TF_Set_Personnel, QStringLiteral("员工设置"), FormRegistry::docked<::TF_Set_Personnel>(QStringLiteral("F_Set_Personnel")));
     FormRegistry::Register(n::TF_Set_PersonnelAdd, QStringLiteral("添加员工"), FormRegistry::modal<::TF_Set_PersonnelAdd>());
     FormRegistry::Register(n::TF_ChangePassword, QStringLiteral("修改当前操作员密码"), FormRegistry::modal<::TF_ChangePassword>());
+    FormRegistry::Register(n::TF_Part, QStringLiteral("商品信息"), FormRegistry::docked<::TF_Part>(QStringLiteral("F_Part")));
+    FormRegistry::Register(n::TF_PartBegin, QStringLiteral("商品期初建账"), FormRegistry::modal<::TF_PartBegin>(true));
 }

@@ -107,7 +107,9 @@ TEST_P(GoodsDialog, ChecksInOrderWithTheirMessagesAndFocus)
         EXPECT_EQ(boxes.last().request.caption, "系统信息");
         EXPECT_EQ(d->focusWidget(), c.focus(*d));
         EXPECT_TRUE(d->isVisible());
-        if (c.message.contains("金额过大")) EXPECT_EQ(d->PageControl1->currentIndex(), 0);
+        if (c.message.contains("金额过大")) {
+            EXPECT_EQ(d->PageControl1->currentIndex(), 0);
+        }
     }
     EXPECT_EQ(text("select count(*) from PartBasic where P_ID='G01'"), "0");
 }

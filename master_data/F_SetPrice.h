@@ -1,0 +1,39 @@
+#pragma once
+// Batch price change ("批量调价"): sets any of the nine prices of every goods of the goods list's
+// current result by one formula per price (another price or the average cost, times a percentage,
+// plus or minus an amount), one statement per goods and formula, in table order.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+namespace tp {
+class ClientDataSet;
+}
+
+class TF_SetPrice : public QDialog {
+    Q_OBJECT
+public:
+    // goods: the goods list's dataset (field P_ID), walked and left on the row it was on.
+    explicit TF_SetPrice(tp::ClientDataSet* goods, QWidget* parent = nullptr);
+
+    static constexpr int kRows = 9;
+    QComboBox* Source[kRows] = {};   // ComboBox_Src1..9: "", the nine prices, "成本价"
+    QComboBox* Operator[kRows] = {}; // ComboBox_Op1..9: "*", "+", "-"
+    QSpinBox* Value[kRows] = {};     // SpinEdit1..9: whole numbers from 0
+    QLabel* Percent[kRows] = {};     // "%" after a "*" row
+    QPushButton* Button1 = nullptr;  // 确定
+    QPushButton* Button2 = nullptr;  // 退出
+
+    // The statement of one formula row for one goods; cost is used for the "成本价" source. Empty
+    // for a row without a source.
+    QString statement(int row, const QString& code, double cost) const;
+
+public slots:
+    void Apply();
+
+private:
+    double averageCost(const QString& code) const;
+    tp::ClientDataSet* m_goods;
+};

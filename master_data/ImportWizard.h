@@ -1,0 +1,97 @@
+#pragma once
+// The base of the master-data imports from a spreadsheet file (goods, customers): page 1 chooses
+// the file and maps its headings to the import's fields, page 2 shows the log.
+//
+// What the base does:
+//   - the file button (TF_Excel_IN::ChooseFile) opens the file; the headings are row 1, columns 1
+//     to 50, up to the first empty cell, offered after "无"; each mapping row whose caption equals a
+//     heading is mapped to it, every other row is unmapped; a failed open disables "导入", a
+//     successful one enables it;
+//   - "导入": refuses an unmapped first row (the code) with codeMessage, asks readyToImport(), then
+//     for sheet rows 2, 3, ... until the first whose code cell is blank after trimming (at most
+//     65535) calls importRow() once per row; a row that throws is logged with its reason and the
+//     next row is imported; then page 2 shows the log.
+//
+// How an import uses it:
+//   TF_X::TF_X(QWidget* parent) : TImportWizard(setup(), parent) { options (warehouse box ...) }
+//   void importRow(int row, QString& name) override
+//   {   name = mapped(row, 2);  build the packet from mapped(row, n) ...;
+//       callServer([&](TServerMethods1Client& s, QString& msg) { return s.Update_X(db, msg, packet, 0); }); }
+#include "client_shell/SpreadsheetReader.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+class TServerMethods1Client;
+
+class TImportWizard : public QDialog {
+    Q_OBJECT
+public:
+    struct Setup {
+        QString form;        // objectName: "F_M_Input_new"
+        QString caption;     // "导入商品信息"
+        QStringList fields;  // the mapping rows' captions, row 1 being the code
+        QString codeMessage; // "请选商品编码对应字段！"
+        QString logItem;     // "导入商品：" before each row's name in the log
+    };
+    static constexpr int MaxHeadings = 50;
+    static constexpr int LastRow = 65535;
+
+    TImportWizard(const Setup& setup, QWidget* parent = nullptr);
+
+    QStackedWidget* PageControl1 = nullptr; // page 1 set-up, page 2 log
+    QLineEdit* Edit1 = nullptr;             // the file (read-only)
+    QToolButton* SpeedButton1 = nullptr;    // chooses the file
+    QTableWidget* StringGrid1 = nullptr;    // 数据库中的字段 | Excel中的字段
+    QPushButton* Button1 = nullptr;         // 导入
+    QPushButton* Button2 = nullptr;         // 退出
+    QPlainTextEdit* Memo1 = nullptr;        // 导入信息
+    QPushButton* Button3 = nullptr;         // 完成
+
+    // The drop-down of a mapping row (from 1).
+    QComboBox* mapping(int row) const;
+    // The column a mapping row reads (0: none).
+    int column(int row) const;
+    // The headings offered, "无" first.
+    QStringList headings() const { return m_headings; }
+
+    bool OpenFile(const QString& fileName);
+    void ChooseFile();
+
+public slots:
+    void Import();
+
+protected:
+    // Checks before the import; false stops it with nothing sent.
+    virtual bool readyToImport() { return true; }
+    // Imports one sheet row; name is what the log calls it. Throws tp::Exception when the row fails.
+    virtual void importRow(int row, QString& name) = 0;
+    // A mapping row changed (by the operator or by the automatic mapping).
+    virtual void mappingChanged(int row) { Q_UNUSED(row); }
+
+    // The cell of a sheet row in the column a mapping row reads; empty when unmapped.
+    QString mapped(int sheetRow, int mappingRow) const;
+    // A mapped cell read as a number ("." decimals); 0 when unmapped or not a number.
+    double mappedNumber(int sheetRow, int mappingRow) const;
+    // The connection test and one call; throws "连接服务器失败！" or "服务器返回提示！" + the message.
+    static void callServer(const std::function<int(TServerMethods1Client&, QString& message)>& call);
+    // Where an import puts its options (the warehouse box), below the mapping grid.
+    QHBoxLayout* optionArea() const { return m_options; }
+    const tp::SpreadsheetReader& sheet() const { return m_sheet; }
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Setup m_setup;
+    tp::SpreadsheetReader m_sheet;
+    QStringList m_headings;
+    QHBoxLayout* m_options = nullptr;
+};
