@@ -4,10 +4,15 @@
 #include "F_Company.h"
 #include "F_Log.h"
 #include "F_PartBasic.h"
+#include "F_Set_Customer.h"
+#include "F_Set_CustomerAdd.h"
 #include "F_Set_Initialization.h"
 #include "F_Set_Other.h"
 #include "F_Set_Parameter.h"
+#include "F_Set_Provide.h"
+#include "F_Set_ProvideAdd.h"
 #include "F_Ys_Set.h"
+#include "F_cxfa.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -24,4 +29,9 @@ void registerMasterDataForms()
     FormRegistry::Register(n::TF_SET_UpdateDB, QStringLiteral("升级数据库"), FormRegistry::modal<::TF_SET_UpdateDB>());
     FormRegistry::Register(n::TF_Set_Other, QStringLiteral("其它设置"), FormRegistry::modal<::TF_Set_Other>());
     FormRegistry::Register(n::TF_ChangePassword, QStringLiteral("修改当前操作员密码"), FormRegistry::modal<::TF_ChangePassword>());
+    FormRegistry::Register(n::TF_Set_CustomerAdd, QStringLiteral("添加客户"), FormRegistry::modal<::TF_Set_CustomerAdd>(true));
+    FormRegistry::Register(n::TF_Set_Customer, QStringLiteral("客户信息"), FormRegistry::docked<::TF_Set_Customer>("F_Set_Customer"));
+    FormRegistry::Register(n::TF_Set_ProvideAdd, QStringLiteral("添加供货商"), FormRegistry::modal<::TF_Set_ProvideAdd>(true));
+    FormRegistry::Register(n::TF_Set_Provide, QStringLiteral("供货商设置"), FormRegistry::docked<::TF_Set_Provide>("F_Set_Provide"));
+    FormRegistry::Register(n::TF_cxfa, QStringLiteral("促销方案"), FormRegistry::docked<::TF_cxfa>("F_cxfa"));
 }
