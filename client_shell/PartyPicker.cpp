@@ -185,7 +185,11 @@ void TPartyPicker::setChecked(QWidget* dlg, const char* name, bool on)
 
 void TPartyPicker::selectText(QWidget* dlg, const char* name, const QString& text)
 {
-    if (auto* c = dlg->findChild<QComboBox*>(QString::fromLatin1(name))) c->setCurrentIndex(c->findText(text));
+    auto* c = dlg->findChild<QComboBox*>(QString::fromLatin1(name));
+    if (!c) return;
+    // a stored name the list no longer offers (an employee since disabled) stays the record's
+    if (c->findText(text) < 0 && !text.trimmed().isEmpty()) c->addItem(text);
+    c->setCurrentIndex(c->findText(text));
 }
 
 void TPartyPicker::selectIndex(QWidget* dlg, const char* name, int index)

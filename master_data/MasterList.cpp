@@ -157,7 +157,7 @@ QString TMasterList::queryText() const
     }
     if (!CheckBox1->isChecked()) sql += m_setup.disabledCondition;
     if (!SelectID.isEmpty()) sql += QStringLiteral(" and ") + m_setup.typeColumn + QStringLiteral(" in(") + SelectID + QLatin1Char(')');
-    return sql;
+    return sql + lastConditions();
 }
 
 void TMasterList::Query()

@@ -110,6 +110,8 @@ public slots:
     void dropOnNode(QTreeWidgetItem* node);
 
 protected:
+    // Conditions a list appends after the type in-list (empty: none).
+    virtual QString lastConditions() const { return {}; }
     virtual int deleteOne(TServerMethods1Client& server, const QString& code) = 0;
     virtual int deleteMany(TServerMethods1Client& server, const QStringList& codes) = 0;
     virtual int moveToType(TServerMethods1Client& server, const QString& typeCode, const QStringList& codes) = 0;

@@ -7,14 +7,19 @@
 #include "F_Part.h"
 #include "F_PartBasic.h"
 #include "F_PartBegin.h"
+#include "F_Set_Customer.h"
+#include "F_Set_CustomerAdd.h"
 #include "F_Set_Initialization.h"
 #include "F_Set_Other.h"
 #include "F_Set_Parameter.h"
 #include "F_Set_Personnel.h"
+#include "F_Set_Provide.h"
+#include "F_Set_ProvideAdd.h"
 #include "F_Set_Settlement.h"
 #include "F_Set_Use.h"
 #include "F_Set_WareHouse.h"
 #include "F_Ys_Set.h"
+#include "F_cxfa.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -40,4 +45,9 @@ void registerMasterDataForms()
     FormRegistry::Register(n::TF_ChangePassword, QStringLiteral("修改当前操作员密码"), FormRegistry::modal<::TF_ChangePassword>());
     FormRegistry::Register(n::TF_Part, QStringLiteral("商品信息"), FormRegistry::docked<::TF_Part>(QStringLiteral("F_Part")));
     FormRegistry::Register(n::TF_PartBegin, QStringLiteral("商品期初建账"), FormRegistry::modal<::TF_PartBegin>(true));
+    FormRegistry::Register(n::TF_Set_CustomerAdd, QStringLiteral("添加客户"), FormRegistry::modal<::TF_Set_CustomerAdd>(true));
+    FormRegistry::Register(n::TF_Set_Customer, QStringLiteral("客户信息"), FormRegistry::docked<::TF_Set_Customer>("F_Set_Customer"));
+    FormRegistry::Register(n::TF_Set_ProvideAdd, QStringLiteral("添加供货商"), FormRegistry::modal<::TF_Set_ProvideAdd>(true));
+    FormRegistry::Register(n::TF_Set_Provide, QStringLiteral("供货商设置"), FormRegistry::docked<::TF_Set_Provide>("F_Set_Provide"));
+    FormRegistry::Register(n::TF_cxfa, QStringLiteral("促销方案"), FormRegistry::docked<::TF_cxfa>("F_cxfa"));
 }

@@ -74,6 +74,13 @@ void TRecordDialog::setEnterNext(QWidget* from, QWidget* to)
     }
 }
 
+void TRecordDialog::setEnterSaves(QWidget* from)
+{
+    if (!from) return;
+    m_saveOnEnter.insert(from);
+    from->installEventFilter(this);
+}
+
 void TRecordDialog::enterFrom(QObject* watched)
 {
     QWidget* to = m_next.value(watched);
@@ -85,6 +92,13 @@ void TRecordDialog::enterFrom(QObject* watched)
 
 bool TRecordDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && m_saveOnEnter.contains(watched)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            Save();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && m_next.contains(watched)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

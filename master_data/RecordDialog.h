@@ -40,6 +40,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <functional>
 
@@ -87,6 +88,8 @@ protected:
     // Enter in each widget moves the focus to the next one; Enter on a push button clicks it.
     void setEnterChain(const QList<QWidget*>& chain);
     void setEnterNext(QWidget* from, QWidget* to);
+    // Enter in that box saves, like F5.
+    void setEnterSaves(QWidget* from);
     // The category box and its ">" button (made here, right of the box, in the box's layout slot
     // when the dialog puts the returned button there); the panel is placed by the dialog.
     TTypePanel* addTypePanel(QLineEdit* box, CategoryTreeEditor::Kind kind);
@@ -113,6 +116,7 @@ private:
     QPointer<QLineEdit> m_code;
     CodeProposal m_proposal;
     QHash<QObject*, QPointer<QWidget>> m_next;
+    QSet<QObject*> m_saveOnEnter;
     TTypePanel* m_typePanel = nullptr;
     int m_tag = 0;
     QString m_lbID;

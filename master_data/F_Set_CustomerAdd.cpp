@@ -1,0 +1,275 @@
+#include "F_Set_CustomerAdd.h"
+
+#include "MoneyEdit.h"
+#include "TypePanel.h"
+
+#include "client_shell/DecimalEdit.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/PickerSupport.h"
+#include "client_shell/U_Public_Lookups.h"
+#include "client_shell/U_Public_Session.h"
+#include "protocol/PYIndexUnit.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+const QStringList kPriceLevels{QStringLiteral("零售价"), QStringLiteral("批发价格1"), QStringLiteral("批发价格2"),
+                               QStringLiteral("批发价格3"), QStringLiteral("最近售价")};
+} // namespace
+
+TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent) : TRecordDialog(QStringLiteral("F_Set_CustomerAdd"), parent)
+{
+    setWindowTitle(QStringLiteral("添加客户"));
+    AdvEdit1 = edit(this, "AdvEdit1");
+    AdvEdit2 = edit(this, "AdvEdit2");
+    AdvEditBtn1 = edit(this, "AdvEditBtn1");
+    AdvEditBtn1->setReadOnly(true);
+    AdvEdit3 = edit(this, "AdvEdit3");
+    AdvEdit4 = edit(this, "AdvEdit4");
+    AdvEdit5 = edit(this, "AdvEdit5");
+    AdvEdit6 = new MoneyEdit(this);
+    AdvEdit6->setObjectName(QStringLiteral("AdvEdit6"));
+    AdvEdit6->setText(QStringLiteral("0"));
+    AdvEdit7 = edit(this, "AdvEdit7");
+    CheckBox1 = new QCheckBox(QStringLiteral("禁用该客户"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    AdvEdit8 = Picker::decimal(this, "AdvEdit8", 3);
+    AdvEdit8->setValue(1);
+    AdvComboBox1 = new QComboBox(this);
+    AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
+    Button_Personnel = Picker::button(this, "Button_Personnel", QStringLiteral("+"));
+    FormRegistry::bindEnabled(Button_Personnel, tp::forms::TF_Set_PersonnelAdd);
+    connect(Button_Personnel, &QPushButton::clicked, this, &TF_Set_CustomerAdd::addPersonnel);
+    CheckBox2 = new QCheckBox(QStringLiteral("默认客户"), this);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    AdvComboBox2 = new QComboBox(this);
+    AdvComboBox2->setObjectName(QStringLiteral("AdvComboBox2"));
+    AdvComboBox2->addItems(kPriceLevels);
+    AdvComboBox2->setCurrentIndex(0);
+    AdvEdit9 = new MoneyEdit(this);
+    AdvEdit9->setObjectName(QStringLiteral("AdvEdit9"));
+    AdvEdit9->setText(QStringLiteral("0"));
+    Button1 = Picker::button(this, "Button1", QStringLiteral("保存(F5)"));
+    Button2 = Picker::button(this, "Button2", QStringLiteral("退出(Esc)"));
+    connect(Button1, &QPushButton::clicked, this, &TRecordDialog::Save);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    TTypePanel* types = addTypePanel(AdvEditBtn1, CategoryTreeEditor::Kind::Customer);
+
+    auto* g = new QGridLayout;
+    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    g->addWidget(label("客户编号："), 0, 0);
+    g->addWidget(AdvEdit1, 0, 1);
+    g->addWidget(label("客户名称："), 0, 2);
+    g->addWidget(AdvEdit2, 0, 3);
+    g->addWidget(label("客户类型："), 1, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(AdvEditBtn1, 1);
+        h->addWidget(types->toggleButton());
+        g->addLayout(h, 1, 1);
+    }
+    g->addWidget(label("销售折扣："), 1, 2);
+    g->addWidget(AdvEdit8, 1, 3);
+    g->addWidget(label("业务员："), 2, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(AdvComboBox1, 1);
+        h->addWidget(Button_Personnel);
+        g->addLayout(h, 2, 1);
+    }
+    g->addWidget(label("默认售价："), 2, 2);
+    g->addWidget(AdvComboBox2, 2, 3);
+    g->addWidget(label("联系人："), 3, 0);
+    g->addWidget(AdvEdit3, 3, 1);
+    g->addWidget(label("联系电话："), 3, 2);
+    g->addWidget(AdvEdit4, 3, 3);
+    g->addWidget(label("期初欠款："), 4, 0);
+    g->addWidget(AdvEdit6, 4, 1);
+    g->addWidget(label("信用额度："), 4, 2);
+    g->addWidget(AdvEdit9, 4, 3);
+    g->addWidget(label("联系地址："), 5, 0);
+    g->addWidget(AdvEdit5, 5, 1, 1, 3);
+    g->addWidget(label("备    注："), 6, 0);
+    g->addWidget(AdvEdit7, 6, 1, 1, 3);
+    auto* note = new QLabel(QStringLiteral("该客户欠款超过这个额度会提示或无法\r\n保存销售单，0为不限制额度。"), this);
+    note->setObjectName(QStringLiteral("Label_Xyed"));
+    g->addWidget(note, 7, 2, 1, 2);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(CheckBox1);
+    flags->addWidget(CheckBox2);
+    flags->addStretch(1);
+    g->addLayout(flags, 7, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CheckBox3);
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* top = new QHBoxLayout;
+    top->addLayout(g, 1);
+    top->addWidget(types, 0, Qt::AlignTop);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addLayout(buttons);
+
+    setCodeBox(AdvEdit1);
+    setEnterChain({AdvEdit1, AdvEdit2, AdvEditBtn1, AdvEdit8, AdvComboBox1, AdvComboBox2});
+    setEnterChain({AdvEdit6, AdvEdit9, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit7, Button1});
+    // Enter in the price level goes to the opening balance, or to the address while that is closed
+    AdvComboBox2->installEventFilter(this);
+    setCodeProposal([](TServerMethods1Client& s, QString& code) {
+        return s.Get_AutoKhid(U_Public::Client_Database, U_Public::Result_Str, code);
+    });
+
+    U_Public::Load_Ygxx(AdvComboBox1, 0);
+    AdvComboBox1->insertItem(0, QString());
+    AdvComboBox1->setCurrentIndex(0);
+    if (!U_Public::Ht_Myyg.isEmpty() && AdvComboBox1->findText(U_Public::Ht_Myyg) > 0)
+        AdvComboBox1->setCurrentIndex(AdvComboBox1->findText(U_Public::Ht_Myyg));
+    finishSetup();
+}
+
+void TF_Set_CustomerAdd::selectPersonnel(const QString& name)
+{
+    int i = AdvComboBox1->findText(name);
+    if (i < 0 && !name.trimmed().isEmpty()) {
+        AdvComboBox1->addItem(name);
+        i = AdvComboBox1->count() - 1;
+    }
+    AdvComboBox1->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void TF_Set_CustomerAdd::addPersonnel()
+{
+    FormRegistry::open(tp::forms::TF_Set_PersonnelAdd, [this](QWidget* w) {
+        if (auto* keep = w->findChild<QCheckBox*>(QStringLiteral("CheckBox3"))) {
+            keep->setChecked(false);
+            keep->hide();
+        }
+        auto* dlg = qobject_cast<QDialog*>(w);
+        if (!dlg) return;
+        connect(dlg, &QDialog::finished, this, [this, dlg](int result) {
+            if (result != QDialog::Accepted) return;
+            const auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("AdvEdit2"));
+            if (!name || name->text().trimmed().isEmpty()) return;
+            AdvComboBox1->addItem(name->text().trimmed());
+            AdvComboBox1->setCurrentIndex(AdvComboBox1->count() - 1);
+        });
+    });
+}
+
+bool TF_Set_CustomerAdd::checkInputs()
+{
+    return check(!AdvEdit1->text().trimmed().isEmpty(), AdvEdit1, QStringLiteral("客户编号不能为空，请重新输入！")) &&
+           check(!AdvEdit2->text().trimmed().isEmpty(), AdvEdit2, QStringLiteral("客户名称不能为空，请重新输入！")) &&
+           check(!AdvEditBtn1->text().trimmed().isEmpty(), AdvEditBtn1, QStringLiteral("客户类型不能为空，请重新输入！"));
+}
+
+tp::ClientDataSet* TF_Set_CustomerAdd::buildPacket(QObject* parent) const
+{
+    using tp::FieldType;
+    auto* ds = new tp::ClientDataSet(parent);
+    const struct {
+        const char* name;
+        FieldType type;
+        int size;
+    } fields[] = {{"C_ID", FieldType::String, 50},           {"C_Name", FieldType::String, 200},
+                  {"C_NameShort", FieldType::String, 200},   {"C_Type", FieldType::String, 100},
+                  {"C_Linkman", FieldType::String, 50},      {"C_Tel", FieldType::String, 50},
+                  {"C_Address", FieldType::String, 200},     {"C_ZT", FieldType::String, 50},
+                  {"C_Stop", FieldType::Boolean, 0},         {"C_Money", FieldType::Currency, 0},
+                  {"C_Birthday", FieldType::String, 50},     {"C_BZ", FieldType::String, 250},
+                  {"CarNO", FieldType::String, 200},         {"Customer_Qcje", FieldType::Currency, 0},
+                  {"xszk", FieldType::Float, 0},             {"C_Personnel_Name", FieldType::String, 100},
+                  {"mr", FieldType::Boolean, 0},             {"mrsj", FieldType::Integer, 0},
+                  {"U_Name", FieldType::String, 50},         {"C_Xyed", FieldType::Float, 0}};
+    for (const auto& f : fields) ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    ds->CreateDataSet();
+    ds->Append();
+    auto set = [ds](const char* f, const QVariant& v) { ds->FieldByName(QString::fromLatin1(f)).setValue(v); };
+    const bool editing = isEditMode();
+    const QString name = AdvEdit2->text().trimmed();
+    set("C_ID", AdvEdit1->text().trimmed());
+    set("C_Name", name);
+    // the short code the searches match
+    set("C_NameShort", PYIndexUnit::GetStrPYIndex(name).left(200));
+    set("C_Type", lbID());
+    set("C_Linkman", AdvEdit3->text());
+    set("C_Tel", AdvEdit4->text());
+    set("C_Address", AdvEdit5->text());
+    set("C_Stop", CheckBox1->isChecked());
+    const tp::Currency opening = tp::Currency::fromDouble(AdvEdit6->value());
+    if (!editing) {
+        ds->FieldByName(QStringLiteral("C_Money")).setAsCurrency(opening);
+        ds->FieldByName(QStringLiteral("Customer_Qcje")).setAsCurrency(opening);
+        // texts the dialog does not show start empty; a change sends them null and they are kept
+        for (const char* f : {"C_ZT", "C_Birthday", "CarNO"}) set(f, QString());
+    } else if (AdvEdit6->isEnabled()) {
+        // a change never sends the live balance: the server moves it by the change of the opening
+        ds->FieldByName(QStringLiteral("Customer_Qcje")).setAsCurrency(opening);
+    }
+    set("C_BZ", AdvEdit7->text());
+    set("xszk", AdvEdit8->value());
+    set("C_Personnel_Name", AdvComboBox1->currentText());
+    set("mr", CheckBox2->isChecked());
+    set("mrsj", qint64(qMax(0, AdvComboBox2->currentIndex())));
+    set("U_Name", U_Public::U_Name);
+    set("C_Xyed", AdvEdit9->value());
+    ds->Post();
+    return ds;
+}
+
+bool TF_Set_CustomerAdd::store(int zt)
+{
+    const double rate = AdvEdit8->value();
+    // a rate outside (0, 1] would sell at nothing or above the price
+    if (!(rate > 0 && rate <= 1)) AdvEdit8->setValue(1);
+    if (AdvEdit6->text().trimmed().isEmpty()) AdvEdit6->setText(QStringLiteral("0"));
+    std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
+    const tp::OleVariant data = packet->Data();
+    return U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
+        return s.Update_Khxx(U_Public::Client_Database, U_Public::Result_Str, data, zt);
+    });
+}
+
+void TF_Set_CustomerAdd::resetForNext()
+{
+    for (QLineEdit* e : {AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit7}) e->clear();
+    CheckBox1->setChecked(false);
+    CheckBox2->setChecked(false);
+    AdvEdit6->setText(QStringLiteral("0"));
+    AdvEdit9->setText(QStringLiteral("0"));
+}
+
+bool TF_Set_CustomerAdd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == AdvComboBox2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QLineEdit* to = AdvEdit6->isEnabled() ? static_cast<QLineEdit*>(AdvEdit6) : AdvEdit5;
+            to->setFocus();
+            to->selectAll();
+            return true;
+        }
+    }
+    return TRecordDialog::eventFilter(watched, event);
+}

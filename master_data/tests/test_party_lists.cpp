@@ -1,0 +1,208 @@
+// The customer and supplier lists against a server in the test process: the query and its
+// conditions, the type tree, deleting, moving rows between types, and the registered openers.
+#include "F_Set_Customer.h"
+#include "F_Set_CustomerAdd.h"
+#include "F_Set_Provide.h"
+#include "master_test_support.h"
+
+#include "client_shell/DBGridEh.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/U_Public_Session.h"
+#include "master_data/Module.h"
+#include "protocol/PYIndexUnit.h"
+#include "server_access/ClientDataSet.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace U_Public;
+
+namespace {
+
+class PartyLists : public mdtest::ServerForm {
+protected:
+    void seed() override
+    {
+        ServerForm::seed();
+        Setup_Mrkh = false;
+        Ht_Myyg.clear();
+        // 批发 (with child 大客户) and 零售 under the root
+        ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
+                 "('00000001', '00000002', '批发', 0, 0), ('00000002', '00000003', '大客户', 0, 0), "
+                 "('00000001', '00000004', '零售', 0, 0)");
+        ts->exec("insert into CustomerBasic (C_ID, C_Name, C_Type, C_Stop, C_Money, Customer_Qcje, xszk, mrsj, C_Personnel_Name) values "
+                 "('K1', '批发甲', '00000002', 0, 0, 0, 1, 1, '张三'), ('K2', '大客户乙', '00000003', 0, 0, 0, 1, 0, '李四'), "
+                 "('K3', '零售丙', '00000004', 0, 0, 0, 1, 4, '张三'), ('K4', '停用丁', '00000004', 1, 0, 0, 1, 0, '')");
+        ts->exec("insert into Provide_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
+                 "('00000001', '00000002', '厂家', 0, 0)");
+        ts->exec("insert into ProvideBasic (Provide_id, Provide_Name, P_Type, Provide_Stop, Provide_Money, Provide_Qcje) values "
+                 "('G1', '厂家一', '00000002', 0, 0, 0), ('G2', '散户二', '00000001', 0, 0, 0), ('G3', '停用三', '00000002', 1, 0, 0)");
+        LoadTree_Khlx(main->RzTreeView2);
+        LoadTree_Ghslx(main->RzTreeView3);
+    }
+    static QStringList codes(const TMasterList& list)
+    {
+        QStringList out;
+        tp::ClientDataSet& ds = *list.dataSet();
+        if (!ds.Active()) return out;
+        const int col = ds.FieldIndex(list.setup().codeField);
+        for (int r = 0; r < ds.RecordCount(); ++r) out << ds.cellAt(r, col).toString();
+        out.sort();
+        return out;
+    }
+    static void mark(TMasterList& list, const QStringList& wanted)
+    {
+        tp::ClientDataSet& ds = *list.dataSet();
+        const int col = ds.FieldIndex(list.setup().codeField);
+        QItemSelectionModel* sel = list.DBGridEh1->selectionModel();
+        sel->clearSelection();
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            if (wanted.contains(ds.cellAt(r, col).toString()))
+                sel->select(list.DBGridEh1->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_P(PartyLists, CustomerQueryByTypeSearchDisabledAndOwnCustomers)
+{
+    TF_Set_Customer list;
+    EXPECT_EQ(list.windowTitle(), "客户信息");
+    EXPECT_EQ(list.StatusBar1->text(), "  F2-添加 F3-修改 F4-删除 F5-导出 F6-打印 Esc-退出");
+    EXPECT_FALSE(list.dataSet()->Active() && list.dataSet()->RecordCount() > 0); // nothing until asked
+    list.Query();
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2", "K3"}));
+    list.CheckBox1->setChecked(true); // runs the query
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2", "K3", "K4"}));
+    list.CheckBox1->setChecked(false);
+
+    list.RzTreeView1->setCurrentItem(node(list.RzTreeView1, "批发"));
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2"})); // the type and every type below it
+    EXPECT_EQ(list.dataSet()->FieldByName("mrsjbz").AsString().isEmpty(), false);
+    list.RzTreeView1->setCurrentItem(node(list.RzTreeView1, "所有客户"));
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2", "K3"}));
+
+    list.Edit1->setText("丙");
+    QTest::keyClick(list.Edit1, Qt::Key_Return);
+    EXPECT_EQ(codes(list), (QStringList{"K3"}));
+    list.Edit1->clear();
+
+    // only the default handler's customers, when the option is on and a handler is set
+    Setup_Mrkh = true;
+    list.Query();
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2", "K3"}));
+    Ht_Myyg = QStringLiteral("张三");
+    list.Query();
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K3"}));
+    Setup_Mrkh = false;
+    Ht_Myyg.clear();
+}
+
+TEST_P(PartyLists, NewPartiesAreFoundByTheirPinyin)
+{
+    TF_Set_CustomerAdd d;
+    d.AdvEdit1->setText("K9");
+    d.AdvEdit2->setText("华强电子");
+    d.AdvEditBtn1->setText("零售");
+    d.setLbID("00000004");
+    d.CheckBox3->setChecked(false);
+    d.Save();
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    TF_Set_Customer list;
+    list.Edit1->setText(PYIndexUnit::GetStrPYIndex("华强电子"));
+    list.Query();
+    EXPECT_EQ(codes(list), (QStringList{"K9"}));
+
+}
+
+TEST_P(PartyLists, DeleteOneOrSeveralAndMoveToAType)
+{
+    TF_Set_Customer list;
+    list.show();
+    list.Query();
+    mark(list, {"K3"});
+    boxes.answerYes();
+    list.Button_Del->click();
+    EXPECT_EQ(boxes.last().request.text, "是否要删除选中的[1]条客户信息?");
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(text("select count(*) from CustomerBasic where C_ID='K3'"), "0");
+
+    // moved onto the root: its code, although the dialog refuses the root as a type
+    mark(list, {"K1", "K2"});
+    list.dropOnNode(node(list.RzTreeView1, "所有客户"));
+    EXPECT_EQ(text("select count(*) from CustomerBasic where C_Type='00000001'"), "2");
+    ASSERT_TRUE(list.locate("K2"));
+    EXPECT_EQ(list.dataSet()->FieldByName("NoteName").AsString(), "所有客户");
+
+    mark(list, {"K1", "K2"});
+    boxes.answerYes();
+    QTest::keyClick(&list, Qt::Key_F4);
+    EXPECT_EQ(boxes.last().request.text, "是否要删除选中的[2]条客户信息?");
+    EXPECT_EQ(text("select count(*) from CustomerBasic where C_ID in ('K1','K2')"), "0");
+    EXPECT_TRUE(codes(list).isEmpty());
+
+    TF_Set_Provide suppliers;
+    suppliers.show();
+    suppliers.Query();
+    mark(suppliers, {"G1", "G2"});
+    suppliers.dropOnNode(node(suppliers.RzTreeView1, "厂家"));
+    EXPECT_EQ(text("select count(*) from ProvideBasic where P_Type='00000002'"), "3");
+    mark(suppliers, {"G2"});
+    boxes.answerNo();
+    suppliers.Button_Del->click();
+    EXPECT_EQ(boxes.last().request.text, "是否要删除选中的[1]条供货商信息?");
+    EXPECT_EQ(text("select count(*) from ProvideBasic"), "3");
+    boxes.answerYes();
+    suppliers.Button_Del->click();
+    EXPECT_EQ(text("select count(*) from ProvideBasic"), "2");
+}
+
+TEST_P(PartyLists, TypesInUseAreNotDeleted)
+{
+    TF_Set_Customer list;
+    list.show();
+    list.RzTreeView1->setCurrentItem(node(list.RzTreeView1, "零售"));
+    boxes.answerYes();
+    list.Button_Delete->click();
+    EXPECT_EQ(boxes.last().request.text, "该类型下有客户，不能删除！");
+    list.RzTreeView1->setCurrentItem(node(list.RzTreeView1, "批发"));
+    boxes.answerYes();
+    list.Button_Delete->click();
+    EXPECT_EQ(boxes.last().request.text, "该类型下有子类型不能删除!");
+
+    TF_Set_Provide suppliers;
+    suppliers.show();
+    suppliers.RzTreeView1->setCurrentItem(node(suppliers.RzTreeView1, "厂家"));
+    boxes.answerYes();
+    suppliers.Button_Delete->click();
+    EXPECT_EQ(boxes.last().request.text, "该类型下有供货商，不能删除！");
+    EXPECT_EQ(text("select count(*) from Provide_Type where Child_Num='00000002'"), "1");
+}
+
+TEST_P(PartyLists, RegisteredDockedAndModal)
+{
+    registerMasterDataForms();
+    for (const auto& name : {tp::forms::TF_Set_Customer, tp::forms::TF_Set_Provide, tp::forms::TF_Set_CustomerAdd,
+                             tp::forms::TF_Set_ProvideAdd})
+        EXPECT_TRUE(FormRegistry::has(name)) << QString(name).toStdString();
+    EXPECT_EQ(FormRegistry::caption(tp::forms::TF_Set_Customer), "客户信息");
+    EXPECT_EQ(FormRegistry::caption(tp::forms::TF_Set_Provide), "供货商设置");
+    QWidget* opened = nullptr;
+    FormRegistry::open(tp::forms::TF_Set_Customer, [&](QWidget* w) { opened = w; });
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->objectName(), "F_Set_Customer");
+    // the list's tree is a copy of the main window's
+    EXPECT_NE(node(opened->findChild<QTreeWidget*>("RzTreeView1"), "大客户"), nullptr);
+    opened->close();
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PartyLists, ::testing::ValuesIn(testkit::testEngines()));
+
+} // namespace
+
+TP_SHELL_TEST_MAIN()
