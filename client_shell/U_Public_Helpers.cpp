@@ -1,5 +1,6 @@
 #include "U_Public_Helpers.h"
 
+#include "DocumentPackets.h"
 #include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 
@@ -93,9 +94,9 @@ void yzCDS_Ch(tp::ClientDataSet& ds)
             if (!ds.FieldByName(QStringLiteral("ch")).AsString().isEmpty() && ds.FieldByName(QStringLiteral("sl")).AsFloat() != 1.0) {
                 ds.Edit();
                 ds.FieldByName(QStringLiteral("sl")).setAsFloat(1);
-                const tp::Currency dj = ds.FieldByName(QStringLiteral("dj")).AsCurrency();
-                const tp::Currency dzl = ds.FieldByName(QStringLiteral("dzl")).AsCurrency();
-                ds.FieldByName(QStringLiteral("zje")).setAsCurrency(dj * dzl);
+                const double dj = ds.FieldByName(QStringLiteral("dj")).AsFloat();
+                const double dzl = ds.FieldByName(QStringLiteral("dzl")).AsFloat();
+                ds.FieldByName(QStringLiteral("zje")).setAsCurrency(tp::doc::lineAmount(dj, 1, dzl));
                 ds.Post();
             }
             ds.Next();

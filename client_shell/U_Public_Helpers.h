@@ -30,8 +30,8 @@ int PosEx(const QString& substr, const QString& text, int times);
 
 // ---- serial numbers on document lines (fields ch, sl, dj, dzl, zje) ----
 
-// Every line with a serial number gets quantity 1 and its amount dj × dzl again; other lines keep
-// their quantity. The cursor ends after the last line.
+// Every line with a serial number gets quantity 1 and its amount dj × dzl again (rounded as
+// tp::doc::lineAmount); other lines keep their quantity. The cursor ends after the last line.
 void yzCDS_Ch(tp::ClientDataSet& ds);
 // A serial number that occurs on more than one line (the last such repeat), or empty.
 QString PD_Chcf(tp::ClientDataSet& ds);

@@ -3,10 +3,12 @@
 #include "client_shell/F_Set_BarCode.h"
 #include "client_shell/U_SMS.h"
 #include "master_data/Module.h"
+#include "sales/Module.h"
 
 void registerClientModules()
 {
     U_Public::registerSmsActions();
     registerPrintForms();
     registerMasterDataForms();
+    registerSalesForms();
 }

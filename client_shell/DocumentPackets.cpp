@@ -1,0 +1,210 @@
+#include "DocumentPackets.h"
+
+#include "U_Public_Helpers.h"
+#include "U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+
+#include <cmath>
+
+namespace tp::doc {
+
+namespace {
+
+using FT = FieldType;
+
+FieldDef text(const char* n, int size) { return {QString::fromLatin1(n), FT::String, size}; }
+FieldDef dbl(const char* n) { return {QString::fromLatin1(n), FT::Float, 0}; }
+
+QVariant money(Currency c) { return QVariant::fromValue(c); }
+
+// Quotient of v by a positive d, halves to even.
+qint64 divHalfEven(__int128 v, __int128 d)
+{
+    __int128 q = v / d, r = v % d;
+    if (r < 0) r = -r;
+    const __int128 twice = 2 * r;
+    if (twice > d || (twice == d && (q % 2 != 0))) q += v < 0 ? -1 : 1;
+    return qint64(q);
+}
+
+void setText(ClientDataSet& ds, const char* f, const QString& v) { ds.FieldByName(QString::fromLatin1(f)).setAsString(v); }
+void setDouble(ClientDataSet& ds, const char* f, Currency v) { ds.FieldByName(QString::fromLatin1(f)).setAsFloat(v.toDouble()); }
+
+void setOperator(ClientDataSet& ds, const Operator& op)
+{
+    setText(ds, "U_name", op.name);
+    setText(ds, "Chain_ID", op.chainId);
+    setText(ds, "u_id", op.id);
+}
+
+void openHeader(ClientDataSet& header, const QList<FieldDef>& fields)
+{
+    header.Close();
+    declare(header, fields);
+    header.Append();
+}
+
+} // namespace
+
+QList<FieldDef> lineFields()
+{
+    return {text("P_ID", 50), text("P_Name", 50), text("ys", 50), text("ch", 50),  text("T_P_Unit", 20),
+            text("pz", 100),  dbl("dj"),          dbl("sl"),       dbl("zje"),      text("bz", 150),
+            dbl("dzl"),       text("p_gn", 50),   {QStringLiteral("Kc_SP"), FT::Integer, 0}};
+}
+
+QList<FieldDef> postedHeaderFields(DocKind k)
+{
+    return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc", 50),
+            text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
+            text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
+            dbl("sfje"),           dbl("yhje"),           dbl("yfk"),           {QStringLiteral("Print"), FT::Boolean, 0},
+            text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50),
+            text(k == DocKind::Sale ? "HK_Date_Time" : "TH_ID", 20),
+            text("Client_Key", 64)};
+}
+
+QList<FieldDef> tempHeaderFields()
+{
+    return {text("Ghs_id", 20),   text("Ghs_Name", 200), text("rq", 20),     text("ckmc", 50),   text("ygmc", 50),
+            text("fkfs", 50),     text("bz", 200),       text("U_name", 20), text("Chain_ID", 20), text("u_id", 20),
+            {QStringLiteral("Print"), FT::Boolean, 0},   text("DD_ID", 20),  {QStringLiteral("zt"), FT::Integer, 0},
+            text("old_id", 20)};
+}
+
+QList<FieldDef> orderHeaderFields()
+{
+    return {text("Ghs_id", 20),   text("Ghs_Name", 200), text("rq", 20),     text("ckmc", 50),   text("ygmc", 50),
+            text("fkfs", 50),     text("bz", 200),       text("U_name", 20), text("Chain_ID", 20), text("u_id", 20),
+            text("old_id", 20),   {QStringLiteral("Print"), FT::Boolean, 0}, text("JhRQ", 20),
+            {QStringLiteral("yfje"), FT::Currency, 0}};
+}
+
+QList<FieldDef> reverseRequestFields()
+{
+    return {text("id", 20), {QStringLiteral("Dj_zt"), FT::Integer, 0}, text("W_Name", 50), text("u_name", 20),
+            {QStringLiteral("YF_je"), FT::Currency, 0}, text("bz", 200)};
+}
+
+void declare(ClientDataSet& ds, const QList<FieldDef>& fields)
+{
+    if (ds.Active()) ds.Close();
+    ds.clearFieldDefs();
+    for (const FieldDef& f : fields) ds.addFieldDef(f.name, f.type, f.size);
+    ds.CreateDataSet();
+}
+
+int tempKind(DocKind k) { return k == DocKind::Sale ? 4 : 5; }
+
+Currency roundHalfEven4(double v)
+{
+    if (!std::isfinite(v)) return {};
+    const double scaled = v * Currency::Scale;
+    const double fl = std::floor(scaled);
+    const double frac = scaled - fl;
+    // a half within the representation error of the double counts as a half
+    if (std::fabs(frac - 0.5) < 1e-6 * std::max(1.0, std::fabs(scaled))) {
+        const qint64 f = qint64(fl);
+        return Currency::fromRaw(f % 2 == 0 ? f : f + 1);
+    }
+    return Currency::fromRaw(qint64(std::llround(scaled)));
+}
+
+Currency lineAmount(double dj, double sl, double dzl)
+{
+    const __int128 p = __int128(Currency::fromDouble(dj).raw()) * Currency::fromDouble(sl).raw() * Currency::fromDouble(dzl).raw();
+    return Currency::fromRaw(divHalfEven(p, __int128(Currency::Scale) * Currency::Scale));
+}
+
+void applySerialRule(ClientDataSet& lines)
+{
+    if (!lines.Active()) return;
+    const int keep = lines.RecNo();
+    U_Public::yzCDS_Ch(lines);
+    if (keep > 0 && keep <= lines.RecordCount()) lines.setRecNo(keep);
+}
+
+Operator Operator::current() { return {U_Public::U_Name, U_Public::Chain_ID, U_Public::Uses_ID}; }
+
+void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& header, ClientDataSet& lines, const Operator& op,
+                const QDateTime& now)
+{
+    const bool sale = kind == DocKind::Sale;
+    const QString date = h.date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (mode == 2) {
+        openHeader(header, postedHeaderFields(kind));
+        setText(header, "ghs_id", h.partyId);
+        setText(header, "Ghs_Name", h.partyName);
+        setText(header, "rq", date);
+        setText(header, "ckmc", h.warehouse);
+        setText(header, "ygmc", h.handler);
+        setText(header, "fkfs", h.settlement);
+        setText(header, "bz", h.remark);
+        setOperator(header, op);
+        // a sheet loaded from a temporary document replaces it; otherwise a sale retires its order
+        setText(header, "old_id", !h.tempId.isEmpty() ? h.tempId : (sale ? h.orderId : QString()));
+        setDouble(header, "yfje", h.due);
+        setDouble(header, "sfje", h.paid);
+        setDouble(header, "yhje", h.discount);
+        setDouble(header, "yfk", sale ? h.deducted : Currency());
+        header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+        setText(header, "InvoiceNO", h.invoiceNo);
+        if (sale) {
+            const bool dated = h.repayTicked && !h.arrears().isZero() && h.repayDate.isValid();
+            setText(header, "HK_Date_Time", dated ? h.repayDate.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        } else {
+            setText(header, "TH_ID", h.returnOf);
+        }
+        setText(header, "Client_Key", h.clientKey);
+    } else {
+        openHeader(header, tempHeaderFields());
+        setText(header, "Ghs_id", h.partyId);
+        setText(header, "Ghs_Name", h.partyName);
+        setText(header, "rq", date + u' ' + now.time().toString(QStringLiteral("HH:mm")));
+        setText(header, "ckmc", h.warehouse);
+        setText(header, "ygmc", h.handler);
+        setText(header, "fkfs", h.settlement);
+        setText(header, "bz", h.remark);
+        setOperator(header, op);
+        header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+        setText(header, "DD_ID", sale ? h.orderId : h.returnOf);
+        header.FieldByName(QStringLiteral("zt")).setAsInteger(tempKind(kind));
+        setText(header, "old_id", h.tempId);
+    }
+    header.Post();
+    applySerialRule(lines);
+}
+
+void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet& lines, const Operator& op, const QDateTime& now)
+{
+    openHeader(header, orderHeaderFields());
+    setText(header, "Ghs_id", h.partyId);
+    setText(header, "Ghs_Name", h.partyName);
+    setText(header, "rq", h.date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + now.time().toString(QStringLiteral("HH:mm")));
+    setText(header, "ckmc", h.warehouse);
+    setText(header, "ygmc", h.handler);
+    setText(header, "fkfs", h.settlement);
+    setText(header, "bz", h.remark);
+    setOperator(header, op);
+    setText(header, "old_id", h.oldId);
+    header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+    setText(header, "JhRQ", h.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")));
+    header.FieldByName(QStringLiteral("yfje")).setValue(money(h.deposit));
+    header.Post();
+    applySerialRule(lines);
+}
+
+void buildReverseRequest(ClientDataSet& request, const QString& id, int djZt, const QString& warehouse, Currency yfJe,
+                         const QString& bz, const QString& userName)
+{
+    openHeader(request, reverseRequestFields());
+    setText(request, "id", id);
+    request.FieldByName(QStringLiteral("Dj_zt")).setAsInteger(djZt);
+    setText(request, "W_Name", warehouse);
+    setText(request, "u_name", userName.isEmpty() ? U_Public::U_Name : userName);
+    request.FieldByName(QStringLiteral("YF_je")).setValue(money(yfJe));
+    setText(request, "bz", bz);
+    request.Post();
+}
+
+} // namespace tp::doc

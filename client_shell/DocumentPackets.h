@@ -1,0 +1,100 @@
+#pragma once
+// The packets a back-office document form hands to the server: the line packet, the posted header,
+// the temporary header, the order header and the reverse-posting request. Their field order and
+// types are fixed by the server; each layout is declared once here and the forms' datasets are
+// made from it (never from a server answer).
+//
+// Header builders close the header dataset, recreate it empty from its declared fields, append the
+// one row and post it, so a field not set travels as null. InsertData and buildOrderHeader then
+// apply the serial rule to the lines: a line with a serial number goes out with quantity 1.
+//
+// The customer travels in ghs_id / Ghs_Name, the fields that carry the supplier on the purchase
+// side. The arrears is not sent: the server derives it as yfje − sfje − yhje − yfk.
+#include "protocol/Currency.h"
+#include "protocol/DataPacket.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace tp {
+class ClientDataSet;
+}
+
+namespace tp::doc {
+
+// What a document is on the sales side; each names its temporary-document kind and the last field
+// of its posted header.
+enum class DocKind { Sale, Return };
+
+// --- layouts ---
+QList<FieldDef> lineFields();                 // P_ID .. Kc_SP (13 fields)
+QList<FieldDef> postedHeaderFields(DocKind k); // ghs_id .. HK_Date_Time / TH_ID, then Client_Key
+QList<FieldDef> tempHeaderFields();           // Ghs_id .. old_id (14 fields)
+QList<FieldDef> orderHeaderFields();          // Ghs_id .. yfje (14 fields)
+QList<FieldDef> reverseRequestFields();       // id, Dj_zt, W_Name, u_name, YF_je, bz
+
+// Gives the dataset exactly these field definitions and opens it empty.
+void declare(ClientDataSet& ds, const QList<FieldDef>& fields);
+
+// The temporary-document kind of TempSheet: 4 sale, 5 sales return.
+int tempKind(DocKind k);
+
+// --- amounts ---
+
+// The rounded line amount: dj × sl × dzl, each factor taken to four decimals, the product rounded
+// to four decimals with halves to even.
+Currency lineAmount(double dj, double sl, double dzl);
+// Rounds a value to four decimals, halves to even (what the money type of the document grids does).
+Currency roundHalfEven4(double v);
+
+// Every line with a serial number whose quantity is not 1 gets quantity 1 and zje = lineAmount(dj, 1, dzl).
+void applySerialRule(ClientDataSet& lines);
+
+// --- headers ---
+
+// The header boxes of a document form and the form state the packets need.
+struct DocHeader {
+    QString partyId, partyName;
+    QDate date;
+    QString warehouse, handler, settlement, remark, invoiceNo;
+    QString tempId;   // the temporary document the form was loaded from
+    QString orderId;  // sale: the sales order it was made from (XSDD_ID)
+    QString returnOf; // return: the sale returned against (TH_ID)
+    Currency due, paid, discount, deducted;
+    bool repayTicked = false; // sale: "还款日期"
+    QDate repayDate;
+    QString clientKey; // the sheet's posting key
+
+    Currency arrears() const { return due - paid - discount - deducted; }
+};
+
+// The operator fields every header carries; taken from the session globals unless given.
+struct Operator {
+    QString name, chainId, id;
+    static Operator current();
+};
+
+// Mode 2: the posted header; mode 1: the temporary header (rq gets the date and the clock time of
+// `now`). Both end with the serial rule on `lines`.
+void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& header, ClientDataSet& lines,
+                const Operator& op = Operator::current(), const QDateTime& now = QDateTime::currentDateTime());
+
+struct OrderHeader {
+    QString partyId, partyName;
+    QDate date, deliveryDate;
+    QString warehouse, handler, settlement, remark;
+    QString oldId; // the order being modified
+    Currency deposit;
+};
+void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet& lines,
+                      const Operator& op = Operator::current(), const QDateTime& now = QDateTime::currentDateTime());
+
+// The reverse posting (bz "反结账") or deletion (bz the typed reason) of posted document `id` of
+// kind djZt (1 sale, 2 sales return) with its amount due yfJe.
+void buildReverseRequest(ClientDataSet& request, const QString& id, int djZt, const QString& warehouse, Currency yfJe,
+                         const QString& bz, const QString& userName = {});
+inline const QString ReversePostingText = QStringLiteral("反结账");
+
+} // namespace tp::doc
