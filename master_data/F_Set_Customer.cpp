@@ -1,5 +1,6 @@
 #include "F_Set_Customer.h"
 
+#include "F_InputCustomer.h"
 #include "F_Set_CustomerAdd.h"
 #include "MoneyEdit.h"
 
@@ -77,7 +78,6 @@ TF_Set_Customer::TF_Set_Customer(QWidget* parent) : TMasterList(customerSetup(),
     command(Button_Export, "Button_Export", "导出", Qt::Key_F5, [this] { U_Public::SaveExcel(DBGridEh1); });
     command(Button_Print, "Button_Print", "打印", Qt::Key_F6, [this] { U_Public::PrintGrid(DBGridEh1, windowTitle()); });
     command(Button_Import, "Button_Import", "导入", 0, [this] { ImportCustomers(); });
-    Button_Import->hide(); // until the customer import is there
     command(Button_Exit, "Button_Exit", "退出", Qt::Key_Escape, [this] { close(); });
     toolBar()->addStretch(1);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { ChangeCustomer(); });
@@ -149,6 +149,9 @@ void TF_Set_Customer::ChangeCustomer() { runDialog(true); }
 
 void TF_Set_Customer::ImportCustomers()
 {
+    // the list is not queried again: the operator asks for the new rows
+    TF_InputCustomer d(this);
+    d.exec();
 }
 
 int TF_Set_Customer::deleteOne(TServerMethods1Client& s, const QString& code)

@@ -184,10 +184,9 @@ bool TF_Set_CustomerAdd::checkInputs()
            check(!AdvEditBtn1->text().trimmed().isEmpty(), AdvEditBtn1, QStringLiteral("客户类型不能为空，请重新输入！"));
 }
 
-tp::ClientDataSet* TF_Set_CustomerAdd::buildPacket(QObject* parent) const
+void TF_Set_CustomerAdd::addRecordFields(tp::ClientDataSet& ds)
 {
     using tp::FieldType;
-    auto* ds = new tp::ClientDataSet(parent);
     const struct {
         const char* name;
         FieldType type;
@@ -201,8 +200,15 @@ tp::ClientDataSet* TF_Set_CustomerAdd::buildPacket(QObject* parent) const
                   {"CarNO", FieldType::String, 200},         {"Customer_Qcje", FieldType::Currency, 0},
                   {"xszk", FieldType::Float, 0},             {"C_Personnel_Name", FieldType::String, 100},
                   {"mr", FieldType::Boolean, 0},             {"mrsj", FieldType::Integer, 0},
-                  {"U_Name", FieldType::String, 50},         {"C_Xyed", FieldType::Float, 0}};
-    for (const auto& f : fields) ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+                  {"U_Name", FieldType::String, 50}};
+    for (const auto& f : fields) ds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+}
+
+tp::ClientDataSet* TF_Set_CustomerAdd::buildPacket(QObject* parent) const
+{
+    auto* ds = new tp::ClientDataSet(parent);
+    addRecordFields(*ds);
+    ds->addFieldDef(QStringLiteral("C_Xyed"), tp::FieldType::Float, 0);
     ds->CreateDataSet();
     ds->Append();
     auto set = [ds](const char* f, const QVariant& v) { ds->FieldByName(QString::fromLatin1(f)).setValue(v); };

@@ -37,6 +37,8 @@ public:
     // Selects the salesperson by name; a name no longer offered (an employee since disabled) is
     // added to the list so that it stays the customer's.
     void selectPersonnel(const QString& name);
+    // The fields of the customer packet up to `U_Name` (the dialog adds `C_Xyed`, the import `NoteName`).
+    static void addRecordFields(tp::ClientDataSet& ds);
     // The packet Save sends (20 fields, one row).
     tp::ClientDataSet* buildPacket(QObject* parent) const;
 

@@ -165,7 +165,7 @@ void TImportWizard::callServer(const std::function<int(TServerMethods1Client&, Q
     int status = 0;
     QString localError, message;
     if (U_Public::ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) { return call(s, message); })) return;
-    if (!localError.isEmpty()) throw tp::Exception(localError);
+    if (!localError.isEmpty()) throw tp::Exception(m_setup.localPrefix + localError);
     throw tp::Exception(QStringLiteral("服务器返回提示！") + message);
 }
 
@@ -179,16 +179,20 @@ void TImportWizard::Import()
     tp::BusyCursor busy;
     Memo1->clear();
     Memo1->appendPlainText(QStringLiteral("开始导入数据"));
+    int imported = 0, failed = 0;
     for (int r = 2; r <= LastRow; ++r) {
         if (mapped(r, 1).trimmed().isEmpty()) break;
         QString name;
         try {
             importRow(r, name);
             Memo1->appendPlainText(m_setup.logItem + name + QStringLiteral("成功"));
+            ++imported;
         } catch (const std::exception& e) {
             Memo1->appendPlainText(m_setup.logItem + name + QStringLiteral("失败，失败原因：") + QString::fromUtf8(e.what()));
+            ++failed;
         }
     }
+    if (!m_setup.doneLog.isEmpty()) Memo1->appendPlainText(m_setup.doneLog.arg(imported).arg(failed));
     busy.restore();
     PageControl1->setCurrentIndex(1);
 }

@@ -10,7 +10,8 @@
 //   - "导入": refuses an unmapped first row (the code) with codeMessage, asks readyToImport(), then
 //     for sheet rows 2, 3, ... until the first whose code cell is blank after trimming (at most
 //     65535) calls importRow() once per row; a row that throws is logged with its reason and the
-//     next row is imported; then page 2 shows the log.
+//     next row is imported; then the summary line (doneLog, when set) with the counts of rows
+//     imported and failed, and page 2 shows the log.
 //
 // How an import uses it:
 //   TF_X::TF_X(QWidget* parent) : TImportWizard(setup(), parent) { options (warehouse box ...) }
@@ -41,6 +42,8 @@ public:
         QStringList fields;  // the mapping rows' captions, row 1 being the code
         QString codeMessage; // "请选商品编码对应字段！"
         QString logItem;     // "导入商品：" before each row's name in the log
+        QString localPrefix; // before the reason of a row that failed on this side ("" for goods)
+        QString doneLog;     // the last log line, %1 rows imported, %2 failed ("": none)
     };
     static constexpr int MaxHeadings = 50;
     static constexpr int LastRow = 65535;
@@ -81,8 +84,9 @@ protected:
     QString mapped(int sheetRow, int mappingRow) const;
     // A mapped cell read as a number ("." decimals); 0 when unmapped or not a number.
     double mappedNumber(int sheetRow, int mappingRow) const;
-    // The connection test and one call; throws "连接服务器失败！" or "服务器返回提示！" + the message.
-    static void callServer(const std::function<int(TServerMethods1Client&, QString& message)>& call);
+    // The connection test and one call; throws localPrefix + "连接服务器失败！" (or the local error)
+    // or "服务器返回提示！" + the message.
+    void callServer(const std::function<int(TServerMethods1Client&, QString& message)>& call);
     // Where an import puts its options (the warehouse box), below the mapping grid.
     QHBoxLayout* optionArea() const { return m_options; }
     const tp::SpreadsheetReader& sheet() const { return m_sheet; }

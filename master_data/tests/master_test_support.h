@@ -10,12 +10,31 @@
 #include "server_access/U_Public_Net.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 #include <memory>
+#include <xlsxwriter.h>
 
 namespace mdtest {
+
+// Writes an .xlsx file of one sheet: row 1 as texts, below it a cell that reads as a number is
+// written as one, an empty text leaves the cell empty.
+inline QString writeSheet(const QString& file, const QList<QStringList>& rows)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            bool isNumber = false;
+            const double v = rows[r][c].toDouble(&isNumber);
+            if (r > 0 && isNumber) worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
+            else if (!rows[r][c].isEmpty()) worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+        }
+    workbook_close(wb);
+    return file;
+}
 
 class ServerForm : public ::testing::TestWithParam<std::string> {
 protected:

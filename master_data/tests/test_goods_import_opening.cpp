@@ -22,7 +22,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <xlsxwriter.h>
 
 using namespace U_Public;
 using shelltest::ModalScript;
@@ -38,22 +37,7 @@ protected:
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Specifications, Kc_SP, P_StopUse) values ('OLD', '已有', '00000002', 0, 0)");
         Ware_Name = {"仓库A", "仓库B"};
     }
-    // Row 1 headings, then the rows; numbers where a cell reads as one.
-    QString sheet(const QList<QStringList>& rows)
-    {
-        const QString file = dir.filePath("goods.xlsx");
-        lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
-        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c) {
-                bool isNumber = false;
-                const double v = rows[r][c].toDouble(&isNumber);
-                if (r > 0 && isNumber) worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
-                else if (!rows[r][c].isEmpty()) worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
-            }
-        workbook_close(wb);
-        return file;
-    }
+    QString sheet(const QList<QStringList>& rows) { return mdtest::writeSheet(dir.filePath("goods.xlsx"), rows); }
     QTemporaryDir dir;
 };
 

@@ -1,11 +1,13 @@
 // The customer and supplier lists against a server in the test process: the query and its
 // conditions, the type tree, deleting, moving rows between types, and the registered openers.
+#include "F_InputCustomer.h"
 #include "F_Set_Customer.h"
 #include "F_Set_CustomerAdd.h"
 #include "F_Set_Provide.h"
 #include "master_test_support.h"
 
 #include "client_shell/DBGridEh.h"
+#include "client_shell/F_Excel_IN.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
@@ -17,11 +19,15 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 using namespace U_Public;
+using shelltest::ModalScript;
 
 namespace {
 
@@ -181,6 +187,75 @@ TEST_P(PartyLists, TypesInUseAreNotDeleted)
     suppliers.Button_Delete->click();
     EXPECT_EQ(boxes.last().request.text, "该类型下有供货商，不能删除！");
     EXPECT_EQ(text("select count(*) from Provide_Type where Child_Num='00000002'"), "1");
+}
+
+TEST_P(PartyLists, CustomerImportFromSpreadsheet)
+{
+    QTemporaryDir dir;
+    const QString file = mdtest::writeSheet(dir.filePath("customers.xlsx"),
+        {{"客户编号", "客户名称", "客户类型", "联系人", "联系电话", "期初金额", "业务员", "地址"},
+         {" N1 ", "华强电子", " 大客户 ", "王五", "13800138000", "150.5", "张三", "东街"},
+         {"K1", "重复客户", "零售"},
+         {"N2", "新客户二", "没有这类", "", "", "abc"},
+         {"", "空编码"},
+         {"N3", "不导入"}});
+    TF_Set_Customer list;
+    list.show();
+    EXPECT_FALSE(list.Button_Import->isHidden());
+    QStringList log;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_InputCustomer*>(w);
+        if (!d) return false;
+        EXPECT_EQ(d->windowTitle(), "导入客户信息");
+        d->Button1->click(); // nothing mapped yet
+        EXPECT_EQ(boxes.last().request.text, "请选客户编号对应字段！");
+        TF_Excel_IN::setFileChooser([&](QWidget*) { return file; });
+        d->SpeedButton1->click();
+        TF_Excel_IN::setFileChooser({});
+        // mapped by equal captions: 联系地址 and 备注 have no heading of their own
+        const int expected[] = {1, 2, 3, 4, 5, 0, 0, 6, 7};
+        for (int row = 1; row <= 9; ++row) EXPECT_EQ(d->column(row), expected[row - 1]) << row;
+        boxes.clear();
+        d->Button1->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(d->PageControl1->currentIndex(), 1);
+        log = d->Memo1->toPlainText().split('\n');
+        ModalScript::click(d->Button3);
+        return true;
+    });
+    list.Button_Import->click();
+    EXPECT_EQ(script.remaining(), 0);
+    ASSERT_EQ(log.size(), 5) << log.join('|').toStdString();
+    EXPECT_EQ(log[0], "开始导入数据");
+    EXPECT_EQ(log[1], "导入客户：华强电子成功");
+    EXPECT_EQ(log[2], "导入客户：重复客户失败，失败原因：服务器返回提示！客户编号已经存在：K1");
+    EXPECT_EQ(log[3], "导入客户：新客户二成功");
+    EXPECT_EQ(log[4], "导入客户完成；导入成功2个，导入失败1个");
+
+    const tp::DataPacket n1 = ts->query("select * from CustomerBasic where C_ID='N1'");
+    ASSERT_EQ(n1.rowCount(), 1);
+    EXPECT_EQ(n1.value(0, "C_Type").toString(), "00000003"); // the type's caption, trimmed, found by the server
+    EXPECT_EQ(n1.value(0, "C_Tel").toString(), "13800138000");
+    EXPECT_EQ(n1.value(0, "C_Personnel_Name").toString(), "张三");
+    EXPECT_EQ(n1.value(0, "C_Address").toString(), "");
+    EXPECT_EQ(n1.value(0, "C_NameShort").toString(), PYIndexUnit::GetStrPYIndex("华强电子"));
+    EXPECT_EQ(number("select Customer_Qcje from CustomerBasic where C_ID='N1'"), 150.5);
+    EXPECT_EQ(number("select C_Money from CustomerBasic where C_ID='N1'"), 150.5);
+    EXPECT_DOUBLE_EQ(number("select xszk from CustomerBasic where C_ID='N1'"), 1);
+    EXPECT_EQ(n1.value(0, "mrsj").toInt(), 0);
+    EXPECT_FALSE(n1.value(0, "mr").toBool());
+    EXPECT_FALSE(n1.value(0, "C_Stop").toBool());
+    // "abc" is no amount; a caption that names no type leaves the customer at the root
+    EXPECT_EQ(number("select C_Money from CustomerBasic where C_ID='N2'"), 0);
+    EXPECT_EQ(number("select Customer_Qcje from CustomerBasic where C_ID='N2'"), 0);
+    EXPECT_EQ(text("select C_Type from CustomerBasic where C_ID='N2'"), "00000001");
+    EXPECT_EQ(text("select C_Name from CustomerBasic where C_ID='K1'"), "批发甲");
+    EXPECT_EQ(text("select count(*) from CustomerBasic where C_ID='N3'"), "0"); // after the blank code
+    // found by its short code like one added in the dialog
+    list.Edit1->setText(PYIndexUnit::GetStrPYIndex("华强电子"));
+    list.Query();
+    EXPECT_EQ(codes(list), (QStringList{"N1"}));
 }
 
 TEST_P(PartyLists, RegisteredDockedAndModal)
