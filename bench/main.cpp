@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos master
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos master parties
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -22,6 +22,7 @@ __attribute__((weak)) void benchPrint();
 __attribute__((weak)) void benchPickers();
 __attribute__((weak)) void benchPos();
 __attribute__((weak)) void benchMasterData();
+__attribute__((weak)) void benchParties();
 
 int main(int argc, char** argv)
 {
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         {"pickers", benchPickers},
         {"pos", benchPos},
         {"master", benchMasterData},
+        {"parties", benchParties},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;
