@@ -1,11 +1,18 @@
 #pragma once
 // The client side of the benchmarks that drive windows: the settings in a folder of their own and
 // the connection to the benchmark's server, logged in as admin.
+#include "app_server/Server.h"
+#include "app_server/db/Database.h"
 #include "protocol/IniFile.h"
 #include "server_access/U_Public_Net.h"
+#include "support/TestServer.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 namespace bench {
 
@@ -23,5 +30,36 @@ inline bool connectAsAdmin(const QString& settingsDir, const QString& password, 
     _Server->czydl(Client_Database, msg, QStringLiteral("admin"), sGUID, 50);
     return true;
 }
+
+// A server on loopback with one account set, filled by `fill` before the client connects to it as
+// admin; the settings folder is let go with it.
+class LoopbackServer {
+public:
+    LoopbackServer(const QString& engine, const QString& prefix, const std::function<void(srv::Database&)>& fill)
+    {
+        m_settings = testkit::serverSettings(engine.toStdString(), m_dir.path(),
+                                             prefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_'));
+        m_server = std::make_unique<srv::AppServer>(m_settings);
+        m_server->start();
+        account = m_server->context().accounts->list().value(0).sName;
+        {
+            auto db = m_server->context().engine->open(account);
+            fill(*db);
+            if (engine == u"postgresql") db->exec(QStringLiteral("analyze"));
+        }
+        connected = connectAsAdmin(m_clientDir.path(), m_settings.password, m_server->port(), account);
+    }
+    ~LoopbackServer() { qunsetenv("TP_SETTINGS_DIR"); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    QString account;
+    bool connected = false;
+
+private:
+    QTemporaryDir m_dir, m_clientDir;
+    srv::ServerSettings m_settings;
+    std::unique_ptr<srv::AppServer> m_server;
+};
 
 } // namespace bench

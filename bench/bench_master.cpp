@@ -80,21 +80,9 @@ QString writeSheet(const QString& dir)
 
 void runOn(const QString& engine)
 {
-    QTemporaryDir dir;
-    const srv::ServerSettings st =
-        testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchmaster%1_").arg(QCoreApplication::applicationPid()));
-    srv::AppServer server(st);
-    server.start();
-    const QString account = server.context().accounts->list().value(0).sName;
     std::printf("master data on %s\n", qPrintable(engine));
-    {
-        auto db = server.context().engine->open(account);
-        buildFixture(*db);
-        if (engine == u"postgresql") db->exec(QStringLiteral("analyze"));
-    }
-
-    QTemporaryDir settings;
-    if (!bench::connectAsAdmin(settings.path(), st.password, server.port(), account)) {
+    bench::LoopbackServer server(engine, QStringLiteral("benchmaster"), buildFixture);
+    if (!server.connected) {
         std::printf("  no connection\n");
         return;
     }
@@ -141,7 +129,6 @@ void runOn(const QString& engine)
         const int lines = import.Memo1->document()->blockCount() - 1;
         report(qPrintable(QStringLiteral("import, %1 rows").arg(lines)), t.elapsed(), 60000);
     }
-    qunsetenv("TP_SETTINGS_DIR");
 }
 
 } // namespace

@@ -161,20 +161,9 @@ void heldKey()
 
 void runOn(const QString& engine)
 {
-    QTemporaryDir dir;
-    const srv::ServerSettings st =
-        testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchparties%1_").arg(QCoreApplication::applicationPid()));
-    srv::AppServer server(st);
-    server.start();
-    const QString account = server.context().accounts->list().value(0).sName;
     std::printf("customers and promotions on %s\n", qPrintable(engine));
-    {
-        auto db = server.context().engine->open(account);
-        buildFixture(*db);
-        if (engine == u"postgresql") db->exec(QStringLiteral("analyze"));
-    }
-    QTemporaryDir settings;
-    if (!bench::connectAsAdmin(settings.path(), st.password, server.port(), account)) {
+    bench::LoopbackServer server(engine, QStringLiteral("benchparties"), buildFixture);
+    if (!server.connected) {
         std::printf("  no connection\n");
         return;
     }
@@ -183,7 +172,6 @@ void runOn(const QString& engine)
     customerList();
     heldKey();
     if (!boxes.texts().isEmpty()) std::printf("  messages: %s\n", qPrintable(boxes.texts().join(QLatin1Char('|'))));
-    qunsetenv("TP_SETTINGS_DIR");
 }
 
 } // namespace

@@ -49,21 +49,9 @@ void buildFixture(srv::Database& db)
 
 void runOn(const QString& engine)
 {
-    QTemporaryDir dir;
-    const srv::ServerSettings st =
-        testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchpick%1_").arg(QCoreApplication::applicationPid()));
-    srv::AppServer server(st);
-    server.start();
-    const QString account = server.context().accounts->list().value(0).sName;
     std::printf("pickers on %s\n", qPrintable(engine));
-    {
-        auto db = server.context().engine->open(account);
-        buildFixture(*db);
-        if (engine == u"postgresql") db->exec(QStringLiteral("analyze"));
-    }
-
-    QTemporaryDir settings;
-    if (!bench::connectAsAdmin(settings.path(), st.password, server.port(), account)) {
+    bench::LoopbackServer server(engine, QStringLiteral("benchpick"), buildFixture);
+    if (!server.connected) {
         std::printf("  no connection\n");
         return;
     }
@@ -100,7 +88,6 @@ void runOn(const QString& engine)
     report(qPrintable(QStringLiteral("unit dialog open, %1 units").arg(units)), openMs, 300);
     report(qPrintable(QStringLiteral("quick select, %1 units left").arg(shown)), quickMs, 50);
     picker.hide();
-    qunsetenv("TP_SETTINGS_DIR");
 }
 
 } // namespace
