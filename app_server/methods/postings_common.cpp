@@ -3,8 +3,9 @@
 
 namespace srv {
 
-void takePartyHeader(ledger::Posting& p, const ledger::Row& h, const QString& prefix, ledger::Side side)
+void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side)
 {
+    const ledger::Row& h = s.header;
     p.dwId = h.text("ghs_id");
     if (!p.dwId.isEmpty() && !ledger::partyExists(p.db, side, p.dwId))
         refuse((side == ledger::Side::Customer ? QStringLiteral("客户[%1]不存在！") : QStringLiteral("供货商[%1]不存在！")).arg(p.dwId));
@@ -21,7 +22,7 @@ void takePartyHeader(ledger::Posting& p, const ledger::Row& h, const QString& pr
     p.handler = h.text("ygmc");
     p.invoiceNo = h.text("InvoiceNO");
     p.chain = h.text("Chain_ID");
-    p.id = ledger::nextNumber(p.db, prefix);
+    p.id = s.number(prefix);
 }
 
 } // namespace srv

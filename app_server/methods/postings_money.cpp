@@ -34,13 +34,12 @@ const Names& namesOf(Side s)
     return s == Side::Customer ? cust : sup;
 }
 
-tp::Value payment(Call& c, Side side)
+void payment(PostingScope& ps, Side side)
 {
     const Names& n = namesOf(side);
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v1"));
-    if (answeredBefore(c, db, h)) return qint32(0);
-    const tp::DataPacket& ap = c.packet("v2");
+    Database& db = ps.db;
+    const Row& h = ps.header;
+    const tp::DataPacket& ap = ps.call.packet("v2");
     const QString party = h.text(n.hPartyId);
     const QString fkfs = h.text("fkfs");
     const tp::Currency fkje = h.money("fkje"), yhje = h.money("yhje");
@@ -49,7 +48,7 @@ tp::Value payment(Call& c, Side side)
     if (fkfs.isEmpty()) refuse(QStringLiteral("请选择付款方式！"));
     if (!settlementExists(db, fkfs)) refuse(QStringLiteral("付款方式[%1]不存在！").arg(fkfs));
 
-    const QString id = nextNumber(db, n.prefix);
+    const QString id = ps.number(n.prefix);
     const QString date = normaliseDate(h.text("rq"));
     const QString user = h.text("U_Name");
     if (prepay) {
@@ -118,13 +117,10 @@ tp::Value payment(Call& c, Side side)
         s.sm = sm;
         insertPurchaseHead(db, s);
     }
-    recordPostingKey(db, h.text("Client_Key"), id);
-    c.setMessage(QString());
-    return qint32(0);
 }
 
-tp::Value updateKhzw(Call& c) { return payment(c, Side::Customer); }
-tp::Value updateGhszw(Call& c) { return payment(c, Side::Supplier); }
+void updateKhzw(PostingScope& ps) { payment(ps, Side::Customer); }
+void updateGhszw(PostingScope& ps) { payment(ps, Side::Supplier); }
 
 tp::Value deletePayment(Call& c, Side side)
 {
@@ -168,8 +164,8 @@ tp::Value deleteFkd(Call& c) { return deletePayment(c, Side::Supplier); }
 
 void registerPaymentPostings(MethodRegistry& r)
 {
-    r.add("Update_Khzw", updateKhzw, Tx::Write);
-    r.add("Update_Ghszw", updateGhszw, Tx::Write);
+    r.add("Update_Khzw", posting("v1", updateKhzw, Answer::MessageOnly), Tx::Write);
+    r.add("Update_Ghszw", posting("v1", updateGhszw, Answer::MessageOnly), Tx::Write);
     r.add("Delete_Skd", deleteSkd, Tx::Write);
     r.add("Delete_Fkd", deleteFkd, Tx::Write);
 }

@@ -44,13 +44,12 @@ void ownAllocation(Posting& p, const PurchaseHead& s, int zt)
 
 // ---------------------------------------------------------------- receipt
 
-tp::Value receiptBody(Call& c, bool& clashed)
+void receipt(PostingScope& ps, bool& clashed)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     // every serial number already on file, in one answer
     QStringList clash;
     for (const DocLine& l : lines)
@@ -60,8 +59,8 @@ tp::Value receiptBody(Call& c, bool& clashed)
         refuse(clash.join(u','), 1);
     }
 
-    takePartyHeader(p, h, QStringLiteral("RK"), Side::Supplier);
-    retireTemp(db, h.text("old_id"), {2, 22}, p.id);
+    takePartyHeader(p, ps, QStringLiteral("RK"), Side::Supplier);
+    ps.retire({2, 22});
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) {
         p.receive(l, 2, QStringLiteral("采购入库"), w, l.dj, true);
@@ -72,8 +71,6 @@ tp::Value receiptBody(Call& c, bool& clashed)
     deductPrepayment(db, Side::Supplier, p.dwId, p.id, s.yfkJe, p.dateTime);
     insertPurchaseHead(db, s);
     ownAllocation(p, s, 1);
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // The receipt form reads every status but −1 and 1 as posted: any other refusal answers −1.
@@ -81,7 +78,7 @@ tp::Value saveCgjh(Call& c)
 {
     bool clashed = false;
     try {
-        return receiptBody(c, clashed);
+        return runPosting(c, "v2", [&clashed](PostingScope& ps) { receipt(ps, clashed); });
     } catch (const Call::Refusal& r) {
         if (clashed) throw;
         refuse(r.message, -1);
@@ -90,16 +87,15 @@ tp::Value saveCgjh(Call& c)
 
 // ---------------------------------------------------------------- purchase return
 
-tp::Value saveCgth(Call& c)
+void saveCgth(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     const QString thId = h.text("TH_ID");
-    takePartyHeader(p, h, QStringLiteral("CT"), Side::Supplier);
-    retireTemp(db, h.text("old_id"), {3}, p.id);
+    takePartyHeader(p, ps, QStringLiteral("CT"), Side::Supplier);
+    ps.retire({3});
 
     if (!thId.isEmpty()) {
         // against one receipt: only its goods, and no more than it brought in less what went back
@@ -127,18 +123,15 @@ tp::Value saveCgth(Call& c)
     insertPurchaseHead(db, s);
     ownAllocation(p, s, 2);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_RK set TH_Zt = 1 where id = ? and Dj_zt = 1"), {thId});
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // ---------------------------------------------------------------- price protection
 
-tp::Value updateGhsJb(Call& c)
+void updateGhsJb(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v1"));
-    if (answeredBefore(c, db, h)) return qint32(0);
-    const tp::DataPacket& lp = c.packet("v2");
+    Database& db = ps.db;
+    const Row& h = ps.header;
+    const tp::DataPacket& lp = ps.call.packet("v2");
     const QString sup = h.text("Ghs_id");
     const tp::Currency due = h.money("yfje"), paid = h.money("sfje");
     const bool money = h.integer("fkzt") == 1;
@@ -162,7 +155,7 @@ tp::Value updateGhsJb(Call& c)
         if (!ok) refuse(QStringLiteral("串号[%1]不是从该供货商购进的在库商品，不能价保！").arg(ch));
     }
 
-    const QString id = nextNumber(db, QStringLiteral("JB"));
+    const QString id = ps.number(QStringLiteral("JB"));
     const QString t = now();
     for (int r = 0; r < lp.rowCount(); ++r) {
         const Row l(lp, r);
@@ -192,9 +185,6 @@ tp::Value updateGhsJb(Call& c)
         s.sfJe = paid;
     }
     insertPurchaseHead(db, s);
-    recordPostingKey(db, h.text("Client_Key"), id);
-    c.setMessage(QString());
-    return qint32(0);
 }
 
 } // namespace
@@ -202,8 +192,8 @@ tp::Value updateGhsJb(Call& c)
 void registerPurchasePostings(MethodRegistry& r)
 {
     r.add("Save_cgjh", saveCgjh, Tx::Write);
-    r.add("Save_cgth", saveCgth, Tx::Write);
-    r.add("Update_GhsJb", updateGhsJb, Tx::Write);
+    r.add("Save_cgth", posting("v2", saveCgth), Tx::Write);
+    r.add("Update_GhsJb", posting("v1", updateGhsJb, Answer::MessageOnly), Tx::Write);
 }
 
 } // namespace srv

@@ -105,15 +105,14 @@ void returnLine(Posting& p, const DocLine& l, const QString& w, const QString& t
 
 // ---------------------------------------------------------------- wholesale sale
 
-tp::Value savePfXs(Call& c)
+void savePfXs(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("CK"), Side::Customer);
-    retireTemp(db, h.text("old_id"), {4, 44}, p.id);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    takePartyHeader(p, ps, QStringLiteral("CK"), Side::Customer);
+    ps.retire({4, 44});
 
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) p.issue(l, 4, QStringLiteral("商品销售"), w, l.sl);
@@ -124,25 +123,22 @@ tp::Value savePfXs(Call& c)
     deductPrepayment(db, Side::Customer, p.dwId, p.id, s.yfkJe, p.dateTime);
     insertSalesHead(db, s);
     ownAllocation(p, s, 1);
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // ---------------------------------------------------------------- sales return
 
-tp::Value saveXsTh(Call& c)
+void saveXsTh(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     const QString oldId = h.text("old_id");
     QString thId = h.text("TH_ID");
     // a temporary return reopened from the register keeps the sale it is against in DD_ID
     if (thId.isEmpty() && !oldId.isEmpty()) thId = tempDdId(db, oldId, 5);
-    takePartyHeader(p, h, QStringLiteral("XT"), Side::Customer);
-    retireTemp(db, oldId, {5}, p.id);
+    takePartyHeader(p, ps, QStringLiteral("XT"), Side::Customer);
+    ps.retire({5});
 
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) returnLine(p, l, w, thId, QStringLiteral("销售退货"));
@@ -152,25 +148,22 @@ tp::Value saveXsTh(Call& c)
     insertSalesHead(db, s);
     ownAllocation(p, s, 2);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_CK set th_zt = 1 where id = ? and Dj_zt = 1"), {thId});
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // ---------------------------------------------------------------- exchange
 
-tp::Value updateXshh(Call& c)
+void updateXshh(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v1"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> back = readLines(c.packet("v2"));
-    std::vector<DocLine> out = readLines(c.packet("v3"));
+    std::vector<DocLine> back = readLines(ps.call.packet("v2"));
+    std::vector<DocLine> out = readLines(ps.call.packet("v3"));
     requirePositive(back, p.goods);
     requirePositive(out, p.goods);
     requireDistinctSerials(back);
     requireDistinctSerials(out);
-    takePartyHeader(p, h, QStringLiteral("HH"), Side::Customer);
+    takePartyHeader(p, ps, QStringLiteral("HH"), Side::Customer);
 
     // taken back first, so a unit returned and issued again from the same warehouse works
     const QString wBack = h.text("ckmc_t"), wOut = h.text("ckmc_s");
@@ -180,27 +173,22 @@ tp::Value updateXshh(Call& c)
     SalesHead s = headOf(p, h, 1, QStringLiteral("销售换货"), 1);
     insertSalesHead(db, s);
     ownAllocation(p, s, 1);
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // ---------------------------------------------------------------- loans
 
-tp::Value updateKhjh(Call& c)
+void updateKhjh(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("JH"), Side::Customer);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    takePartyHeader(p, ps, QStringLiteral("JH"), Side::Customer);
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
 
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) p.issue(l, 15, QStringLiteral("客户借货"), w, l.sl);
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // The customer's open loan line a return or loan-to-sale line names in `bh`; its T_SL is lowered by
@@ -221,14 +209,13 @@ Lot endLoan(Posting& p, const DocLine& l, bool sale)
     return *loan;
 }
 
-tp::Value updateKhhh(Call& c)
+void updateKhhh(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("HR"), Side::Customer);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    takePartyHeader(p, ps, QStringLiteral("HR"), Side::Customer);
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
 
@@ -238,18 +225,15 @@ tp::Value updateKhhh(Call& c)
         l.dj = loan.dj;
         p.receive(l, 16, QStringLiteral("客户还货"), loan.wName, loan.cb, false);
     }
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
-tp::Value saveJzXs(Call& c)
+void saveJzXs(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
-    takePartyHeader(p, h, QStringLiteral("CK"), Side::Customer);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    takePartyHeader(p, ps, QStringLiteral("CK"), Side::Customer);
 
     for (const DocLine& l : lines) {
         const Lot loan = endLoan(p, l, true);
@@ -266,20 +250,18 @@ tp::Value saveJzXs(Call& c)
     SalesHead s = headOf(p, h, 1, QStringLiteral("借货转销售"), 1);
     insertSalesHead(db, s);
     ownAllocation(p, s, 1);
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 } // namespace
 
 void registerSalesPostings(MethodRegistry& r)
 {
-    r.add("Save_PfXs", savePfXs, Tx::Write);
-    r.add("Save_XsTh", saveXsTh, Tx::Write);
-    r.add("Update_Xshh", updateXshh, Tx::Write);
-    r.add("Update_Khjh", updateKhjh, Tx::Write);
-    r.add("Update_Khhh", updateKhhh, Tx::Write);
-    r.add("Save_JzXs", saveJzXs, Tx::Write);
+    r.add("Save_PfXs", posting("v2", savePfXs), Tx::Write);
+    r.add("Save_XsTh", posting("v2", saveXsTh), Tx::Write);
+    r.add("Update_Xshh", posting("v1", updateXshh), Tx::Write);
+    r.add("Update_Khjh", posting("v2", updateKhjh), Tx::Write);
+    r.add("Update_Khhh", posting("v2", updateKhhh), Tx::Write);
+    r.add("Save_JzXs", posting("v2", saveJzXs), Tx::Write);
 }
 
 } // namespace srv

@@ -18,44 +18,37 @@ void takeHeader(Posting& p, const Row& h)
     p.chain = h.text("Chain_ID");
 }
 
-tp::Value saveKcBs(Call& c)
+void saveKcBs(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     takeHeader(p, h);
-    p.id = nextNumber(db, QStringLiteral("BS"));
+    p.id = ps.number(QStringLiteral("BS"));
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) p.issue(l, 9, QStringLiteral("商品报损"), w, 0);
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
-tp::Value saveKcBy(Call& c)
+void saveKcBy(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = checkedLines(c.packet("v1"), p.goods);
+    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     takeHeader(p, h);
-    p.id = nextNumber(db, QStringLiteral("BY"));
+    p.id = ps.number(QStringLiteral("BY"));
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) p.receive(l, 10, QStringLiteral("商品报溢"), w, l.dj, true);
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // A transfer, also the approval of a waiting transfer named in old_id.
-tp::Value saveKcDb(Call& c)
+void saveKcDb(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    std::vector<DocLine> lines = readLines(c.packet("v1"));
+    std::vector<DocLine> lines = readLines(ps.call.packet("v1"));
     const QString from = h.text("ckmc"), to = h.text("ckmc1");
     if (from == to) refuse(QStringLiteral("发货仓库与收货仓库不能相同！"));
     for (const QString& w : {from, to})
@@ -64,25 +57,22 @@ tp::Value saveKcDb(Call& c)
     requireDistinctSerials(lines);
     takeHeader(p, h);
     p.wNameKcdb = to;
-    p.id = nextNumber(db, QStringLiteral("DB"));
-    retireTemp(db, h.text("old_id"), {78}, p.id, true);
+    p.id = ps.number(QStringLiteral("DB"));
+    ps.retire({78}, true);
     for (const DocLine& l : lines) {
         const Posting::Written out = p.issue(l, 7, QStringLiteral("调拔出库"), from, 0);
         // the receiving side takes the sender's average cost
         p.receive(l, 8, QStringLiteral("调拔入库"), to, out.cb, false);
     }
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 // A stocktaking: the differences against the book quantities of the sheet as one loss and one
 // gain document, and the history rows of the sheet under the stocktaking number.
-tp::Value saveKcPd(Call& c)
+void saveKcPd(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    if (answeredBefore(c, db, h)) return qint32(0);
-    const tp::DataPacket& lp = c.packet("v1");
+    Database& db = ps.db;
+    const Row& h = ps.header;
+    const tp::DataPacket& lp = ps.call.packet("v1");
     Posting p(db);
     takeHeader(p, h);
     p.invoiceNo = QStringLiteral("库存盘点");
@@ -120,18 +110,18 @@ tp::Value saveKcPd(Call& c)
         }
     }
     if (!losses.empty()) {
-        p.id = nextNumber(db, QStringLiteral("BS"));
+        p.id = ps.number(QStringLiteral("BS"));
         for (const DocLine& l : losses) p.issue(l, 9, QStringLiteral("盘点报损"), w, 0, false);
     }
     if (!gains.empty()) {
-        p.id = nextNumber(db, QStringLiteral("BY"));
+        p.id = ps.number(QStringLiteral("BY"));
         for (const DocLine& l : gains) {
             const StockLevel s = stockLevel(db, l.pid, w);
             p.receive(l, 10, QStringLiteral("盘点报溢"), w, s.cost > tp::Currency() ? s.cost : l.dj, false);
         }
     }
 
-    const QString pd = nextNumber(db, QStringLiteral("PD"));
+    const QString pd = ps.number(QStringLiteral("PD"));
     const QString t = now();
     for (int r = 0; r < lp.rowCount(); ++r) {
         const Row x(lp, r);
@@ -140,18 +130,16 @@ tp::Value saveKcPd(Call& c)
                 {pd, t, w, p.user, p.handler, p.chain, x.text("P_ID"), x.number("kcsl"), x.money("kccb").toDouble(),
                  x.number("pdsl"), x.text("ch")});
     }
-    recordPostingKey(db, h.text("Client_Key"), pd);
-    return posted(c, pd);
 }
 
 } // namespace
 
 void registerStockPostings(MethodRegistry& r)
 {
-    r.add("Save_KcBs", saveKcBs, Tx::Write);
-    r.add("Save_KcBy", saveKcBy, Tx::Write);
-    r.add("Save_KcDb", saveKcDb, Tx::Write);
-    r.add("Save_KcPd", saveKcPd, Tx::Write);
+    r.add("Save_KcBs", posting("v2", saveKcBs), Tx::Write);
+    r.add("Save_KcBy", posting("v2", saveKcBy), Tx::Write);
+    r.add("Save_KcDb", posting("v2", saveKcDb), Tx::Write);
+    r.add("Save_KcPd", posting("v2", saveKcPd), Tx::Write);
 }
 
 } // namespace srv

@@ -126,11 +126,10 @@ tp::Value updateWxxm(Call& c)
 
 // ---------------------------------------------------------------- parts issue
 
-tp::Value updateWxPj(Call& c)
+void updateWxPj(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v_Dj"));
-    if (answeredBefore(c, db, h)) return qint32(0);
+    Database& db = ps.db;
+    const Row& h = ps.header;
     const QString order = h.text("Wxjl_ID");
     const int state = orderState(db, order);
     // a second issue for the same order (two workstations, a repeated dispatch) is never booked
@@ -139,9 +138,10 @@ tp::Value updateWxPj(Call& c)
     if (state != kEstimated) refuse(QStringLiteral("维修单[%1]不是已估价待派工的状态，不能派工出库！").arg(order));
 
     Posting p(db);
-    const tp::DataPacket& packet = c.packet("v_Spxx");
+    const tp::DataPacket& packet = ps.call.packet("v_Spxx");
     std::vector<DocLine> lines = checkedLines(packet, p.goods);
     p.id = order;
+    ps.adopt(order);
     p.dateTime = normaliseDate(h.text("rq"));
     p.dwName = h.text("ghs_name");
     p.user = h.text("u_name");
@@ -154,8 +154,6 @@ tp::Value updateWxPj(Call& c)
         p.issue(l, 17, QStringLiteral("维修出库"), w, 0);
     }
     db.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = ? where Wxjl_ID = ?"), {kDispatched, order});
-    recordPostingKey(db, h.text("Client_Key"), order);
-    return posted(c, order);
 }
 
 tp::Value deleteWxPj(Call& c)
@@ -207,7 +205,7 @@ void registerRepairMethods(MethodRegistry& r)
 {
     r.add("Update_Wxjldj", updateWxjldj, Tx::Write);
     r.add("Update_Wxxm", updateWxxm, Tx::Write);
-    r.add("Update_WxPj", updateWxPj, Tx::Write);
+    r.add("Update_WxPj", posting("v_Dj", updateWxPj), Tx::Write);
     r.add("Delete_WxPj", deleteWxPj, Tx::Write);
 }
 

@@ -230,15 +230,12 @@ void takeBack(Posting& p, const DocLine& l, Movement m, const QString& w)
 
 QString memberLabel(const Member& m) { return m.name.isEmpty() ? m.id : QStringLiteral("%1(%2)").arg(m.name, m.id); }
 
-tp::Value saveHyXs(Call& c)
+void saveHyXs(PostingScope& ps)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    // a sale sent again (a lost answer, a repeated upload) answers the number it was posted under
-    if (answeredBefore(c, db, h)) return qint32(0);
-
+    Database& db = ps.db;
+    const Row& h = ps.header;
     Posting p(db);
-    const tp::DataPacket& linePacket = c.packet("v1");
+    const tp::DataPacket& linePacket = ps.call.packet("v1");
     std::vector<DocLine> lines = readLines(linePacket);
     for (DocLine& l : lines)
         if (l.serial()) l.sl = l.sl < 0 ? -1 : 1; // a serial line is one unit, sold or taken back
@@ -269,9 +266,9 @@ tp::Value saveHyXs(Call& c)
     p.settlement = settlement;
     p.invoiceNo = h.text("InvoiceNO");
     p.chain = h.text("Chain_ID");
-    p.id = nextNumber(db, QStringLiteral("LS"));
+    p.id = ps.number(QStringLiteral("LS"));
     // the recalled held sale's rows go; a second posting of it is refused
-    retireTemp(db, h.text("old_id"), {41}, p.id, false, true);
+    ps.retire({41}, false, true);
 
     const QString w = h.text("ckmc");
     PointsBase points;
@@ -355,12 +352,10 @@ tp::Value saveHyXs(Call& c)
             if (type.isValid()) db.exec(QStringLiteral("update Member set M_Type = ? where M_ID = ?"), {type.toString(), member->id});
         }
     }
-    recordPostingKey(db, h.text("Client_Key"), p.id);
-    return posted(c, p.id);
 }
 
 } // namespace
 
-void registerRetailSaleMethods(MethodRegistry& r) { r.add("Save_HyXs", saveHyXs, Tx::Write); }
+void registerRetailSaleMethods(MethodRegistry& r) { r.add("Save_HyXs", posting("v2", saveHyXs), Tx::Write); }
 
 } // namespace srv

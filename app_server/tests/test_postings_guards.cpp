@@ -183,6 +183,44 @@ TEST_P(PostingGuards, APostingSentAgainIsPostedOnce)
     EXPECT_EQ(nokey.msg, "串号[S1]不在仓库[仓库A]的库存中！");
 }
 
+// Every posting answers a key it was posted under before with that number and writes nothing again.
+TEST_P(PostingGuards, EveryKindOfPostingSentAgainIsPostedOnce)
+{
+    Shop s(GetParam());
+    ASSERT_EQ(s.post("Save_cgjh", {line("P001", "S1", 1000, 1), line("P001", "S2", 1000, 1), line("P001", "S3", 1000, 1),
+                                   line("P001", "S4", 1000, 1), line("P001", "S5", 1000, 1), line("P002", "", 20, 50)},
+                     head("G001", A)).status, 0);
+    struct Case {
+        const char* method;
+        QList<QVariantMap> lines;
+        QVariantMap header;
+    };
+    const QList<Case> cases = {
+        {"Save_cgjh", {line("P001", "S6", 1000, 1)}, head("G001", A, 1000, 0)},
+        {"Save_PfXs", {line("P001", "S1", 1500, 1), line("P002", "", 40, 2)}, head("K001", A, 1580, 0)},
+        {"Save_XsTh", {line("P001", "S1", 1500, 1)}, head("K001", A, 1500, 0)},
+        {"Update_Khjh", {line("P001", "S2", 1500, 1)}, head("K001", A)},
+        {"Save_cgth", {line("P001", "S3", 1000, 1)}, head("G001", A, 1000, 0)},
+        {"Save_KcBs", {line("P001", "S4", 1000, 1)}, head(QString(), A)},
+        {"Save_KcBy", {line("P002", "", 20, 3)}, head(QString(), A)},
+        {"Save_KcDb", {line("P001", "S5", 1000, 1)}, head(QString(), A, 0, 0, {{"ckmc1", B}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        QVariantMap h = c.header;
+        h["Client_Key"] = QStringLiteral("key-") + QLatin1String(c.method);
+        const Answer first = s.post(c.method, c.lines, h);
+        ASSERT_EQ(first.status, 0) << first.msg.toStdString();
+        ASSERT_FALSE(first.djid.isEmpty());
+        const QString before = s.fingerprint();
+        const Answer again = s.post(c.method, c.lines, h);
+        EXPECT_EQ(again.status, 0) << again.msg.toStdString();
+        EXPECT_EQ(again.djid, first.djid);
+        EXPECT_TRUE(again.msg.isEmpty());
+        EXPECT_EQ(s.fingerprint(), before);
+    }
+}
+
 TEST_P(PostingGuards, TwoWorkstationsSellingOneUnitAtOnce)
 {
     Shop s(GetParam());

@@ -1,4 +1,5 @@
 #include "Posting.h"
+#include "protocol/Exception.h"
 #include <QSet>
 
 namespace srv::ledger {
@@ -150,13 +151,40 @@ tp::Value posted(Call& c, const QString& djid)
     return qint32(0);
 }
 
-bool answeredBefore(Call& c, Database& db, const Row& header)
+PostingScope::PostingScope(Call& c, const tp::DataPacket& headerPacket) : call(c), db(c.db()), header(headerRow(headerPacket)) {}
+
+QString PostingScope::number(const QString& prefix)
 {
-    const QString first = postedNumber(db, header.text("Client_Key"));
-    if (first.isEmpty()) return false;
-    if (c.has("djid")) c.set("djid", first);
+    m_id = nextNumber(db, prefix);
+    return m_id;
+}
+
+bool PostingScope::retire(const std::vector<int>& kinds, bool rejectedToo, bool deleteRows)
+{
+    return retireTemp(db, header.text("old_id"), kinds, m_id, rejectedToo, deleteRows);
+}
+
+tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer)
+{
+    PostingScope s(c, c.packet(headerArg));
+    const QString key = s.header.text("Client_Key");
+    // a document sent again (a lost answer, a repeated upload) answers the number it was posted under
+    if (const QString first = postedNumber(s.db, key); !first.isEmpty()) {
+        if (c.has("djid")) c.set("djid", first);
+        c.setMessage(QString());
+        return qint32(0);
+    }
+    body(s);
+    if (s.id().isEmpty()) throw tp::Exception(QStringLiteral("posting %1 took no number").arg(QLatin1String(c.def().name)));
+    recordPostingKey(s.db, key, s.id());
+    if (answer == Answer::Number) return posted(c, s.id());
     c.setMessage(QString());
-    return true;
+    return qint32(0);
+}
+
+Handler posting(const char* headerArg, PostingBody body, Answer answer)
+{
+    return [headerArg, body = std::move(body), answer](Call& c) { return runPosting(c, headerArg, body, answer); };
 }
 
 } // namespace srv::ledger

@@ -3,19 +3,21 @@
 // line operations built on Ledger.h (an issue out of a warehouse, a receipt into one). The sale,
 // purchase, stock, terminal and repair postings all write their rows through these.
 //
-// A posting method, in order (see postings_sales.cpp):
-//   Row h = headerRow(header packet); if (answeredBefore(c, db, h)) return 0;   // posting key
-//   Posting p(db); lines = readLines(...); requirePositive(lines, p.goods); requireDistinctSerials(lines);
+// A posting method is a body run by runPosting (or registered through posting()), which reads the
+// header, answers a Client_Key posted before and, after the body, records the key and answers the
+// number. The body, in order (see postings_sales.cpp):
+//   Posting p(s.db); lines = checkedLines(...);
 //   fill p.dateTime (normaliseDate), p.dwId/dwName, user, handler, settlement, invoiceNo, chain;
-//   p.id = nextNumber(db, prefix); retireTemp(db, old_id, kinds, p.id);
+//   p.id = s.number(prefix); s.retire(kinds);
 //   per line p.issue(...) / p.receive(...) (or p.rowFor + p.write for a row of its own kind);
-//   insertSalesHead / insertPurchaseHead (p.xsCb is the cost of sales); insertAllocation;
-//   recordPostingKey; return posted(c, p.id). (The balances follow the rows: db/Caches.h.)
+//   insertSalesHead / insertPurchaseHead (p.xsCb is the cost of sales); insertAllocation.
+// (The balances follow the rows: db/Caches.h.)
 // A terminal sale builds its own rows: an issued line with p.issue(l, 4, "POS销售", w, q); a line
 // taken back with latestReturnableSale + reviveLatestLot + stockIn into the revived lot's warehouse
 // and p.write of a kind-4 row with negative sl; SalesHead carries the tenders and points.
 #include "app_server/Call.h"
 #include "Ledger.h"
+#include <functional>
 
 namespace srv::ledger {
 
@@ -81,10 +83,41 @@ public:
     qint64 write(Movement m, const Goods& g);
 };
 
-// The answer of a posting: djid and an empty message, status 0.
+// The answer of a saved document: djid and an empty message, status 0.
 tp::Value posted(Call& c, const QString& djid);
-// A posting whose Client_Key was posted before: answers its first number (status 0) and true.
-bool answeredBefore(Call& c, Database& db, const Row& header);
+
+// One posting at its frame: the header it was sent with and the number it is posted under.
+class PostingScope {
+public:
+    PostingScope(Call& c, const tp::DataPacket& headerPacket);
+    Call& call;
+    Database& db;
+    const Row header; // refused "单据数据不完整！" when the packet has no row
+
+    // Takes the next number with `prefix`; the last number taken is the one the posting answers
+    // and records its key under.
+    QString number(const QString& prefix);
+    // Posts under a number the document already has (a repair order).
+    void adopt(const QString& id) { m_id = id; }
+    const QString& id() const { return m_id; }
+    // Retires the temporary document named in the header's old_id by this posting (retireTemp).
+    bool retire(const std::vector<int>& kinds, bool rejectedToo = false, bool deleteRows = false);
+
+private:
+    QString m_id;
+};
+
+// What a posting answers: djid and an empty message, or the empty message alone.
+enum class Answer { Number, MessageOnly };
+using PostingBody = std::function<void(PostingScope&)>;
+
+// Runs one posting: the header of the call's `headerArg` packet; when its Client_Key was posted
+// before, the first number is answered (status 0) and nothing is written; otherwise the body
+// writes the document, the key is recorded under the scope's number and that number is answered.
+// A refusal in the body rolls the whole posting back (the dispatcher's transaction).
+tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer = Answer::Number);
+// The same as a method handler for the registry.
+Handler posting(const char* headerArg, PostingBody body, Answer answer = Answer::Number);
 
 } // namespace srv::ledger
 
