@@ -1,4 +1,5 @@
 #include "F_SelectSP1.h"
+#include "protocol/MovementKinds.h"
 
 #include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
@@ -151,7 +152,7 @@ void TF_SelectSP1::Select_Spxx(tp::ClientDataSet& ds)
         tp::ClientDataSet units;
         QList<Picker::UnitRow> rows;
         if (U_Public::Select_SQL(QStringLiteral("select ch, ys, pz from StockChange where p_id=") + QuotedStr(pid) +
-                                     QStringLiteral(" and ch<>'' and T_SL>0 and zt in (1,2,5,8,10,12,16) and w_name=") +
+                                     QStringLiteral(" and ch<>'' and T_SL>0 and zt in (") + tp::inStockKindList() + QStringLiteral(") and w_name=") +
                                      QuotedStr(kcmc),
                                  units)) {
             const tp::DataPacket p = units.ToPacket();

@@ -1,4 +1,5 @@
 #include "F_SelectSPck.h"
+#include "protocol/MovementKinds.h"
 
 #include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
@@ -19,7 +20,7 @@
 using U_Public::QuotedStr;
 
 namespace {
-const QString kInStockKinds = QStringLiteral("1,2,5,8,10,12,16");
+const QString& kInStockKinds = tp::inStockKindList();
 }
 
 TF_SelectSPck::TF_SelectSPck(QWidget* parent) : TGoodsPicker(QStringLiteral("F_SelectSPck"), false, parent)

@@ -1,4 +1,5 @@
 #include "U_Public_StockBD.h"
+#include "protocol/MovementKinds.h"
 
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -16,7 +17,6 @@ const QStringList kQuantityOut{"xssl", "ctsl", "bssl", "dcsl", "cfcksl", "kbcksl
 const QStringList kAmountOut{"xsje", "ctje", "bsje", "dcje", "cfckje", "kbckje", "wxje"};
 
 // A kind-4 row of a loan turned into a sale: the goods left the stock with the loan.
-const QString kLoanToSale = QStringLiteral("借货转销售");
 
 // One query answer by goods code.
 struct ByGoods {
@@ -131,7 +131,7 @@ void Load_StockBD(tp::ClientDataSet& CDS, const TStockBD& StockBD)
                                 QStringLiteral(")");
     const QString day = QStringLiteral("substr(Date_Time,1,10)");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString loanToSale = QuotedStr(kLoanToSale);
+    const QString loanToSale = QuotedStr(tp::loanToSaleText());
 
     // 1. the goods of the selection, 2. one zeroed row each
     QString goodsSql = QStringLiteral(" select P_ID,p_name,P_Unit,P_Type,P_Brand from PartBasic where 0=0");
@@ -146,11 +146,12 @@ void Load_StockBD(tp::ClientDataSet& CDS, const TStockBD& StockBD)
     // 3. movements after the period, to roll today's stock back to the period's end
     ByGoods after;
     after.load(QStringLiteral("select p_id,"
-                              " sum(case when zt in (1,2,5,8,10,12,13,16) then abs(SL) else 0 end) as rsl,"
+                              " sum(case when zt in (%5) then abs(SL) else 0 end) as rsl,"
                               " sum(case when zt=4 and coalesce(ztsm,'')<>%1 then SL else 0 end)"
-                              " + sum(case when zt in (3,7,9,11,14,15,17) then abs(SL) else 0 end) as csl"
+                              " + sum(case when zt in (%6) then abs(SL) else 0 end) as csl"
                               " from StockChange where %2>%3 and %2<=%4")
-                   .arg(loanToSale, day, QuotedStr(StockBD.rq2), QuotedStr(today)) +
+                   .arg(loanToSale, day, QuotedStr(StockBD.rq2), QuotedStr(today), tp::kindList(tp::Flow::In),
+                        tp::kindList(tp::Flow::Out, {tp::MoveKind::Sale})) +
                W + G + QStringLiteral(" group by p_id"));
 
     // 4. today's stock and average cost

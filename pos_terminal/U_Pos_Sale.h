@@ -4,6 +4,7 @@
 // the terminal provide (card reader, customer display, receipt, drawer).
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
+#include "protocol/MovementKinds.h"
 #include "client_shell/U_SMS.h"
 #include "server_access/ClientDataSet.h"
 #include <QDate>
@@ -18,7 +19,7 @@ namespace pos {
 class TForm1;
 
 // Movement kinds of an in-stock serial unit.
-inline const QString kInStockKinds = QStringLiteral("(1,2,5,8,10,12,16)");
+inline const QString kInStockKinds = QLatin1Char('(') + tp::inStockKindList() + QLatin1Char(')');
 
 struct SerialUnit {
     QString ch, ys, pz;

@@ -1,5 +1,6 @@
 #include "Caches.h"
 #include "protocol/Exception.h"
+#include "protocol/MovementKinds.h"
 #include <QSqlQuery>
 #include <atomic>
 #include <cmath>
@@ -8,15 +9,13 @@ namespace srv::Caches {
 
 namespace {
 
-// The stock effect of a movement row by its kind: kinds 4 and 5 store the sold quantity, the
-// others (6 and 11-14 included, should a row of them appear) the signed stock change; a loan turned
-// into a sale and goods kept without stock move none.
-constexpr const char* kStockEffect =
-    "(case when coalesce((select Kc_SP from PartBasic where PartBasic.P_ID = %1.P_ID), 0) <> 0 then 0"
-    " when %1.zt = 4 and %1.ztsm = '借货转销售' then 0"
-    " when %1.zt in (4, 5) then -coalesce(%1.sl, 0)"
-    " when %1.zt between 1 and 17 then coalesce(%1.sl, 0)"
-    " else 0 end)";
+// The stock effect of a movement row by its kind (protocol/MovementKinds.h); goods kept without
+// stock move none.
+QString stockEffect()
+{
+    return QStringLiteral("(case when coalesce((select Kc_SP from PartBasic where PartBasic.P_ID = %1.P_ID), 0) <> 0 then 0 else %2 end)")
+        .arg(QStringLiteral("%1"), tp::stockEffectSql(QStringLiteral("%1")));
+}
 
 // A terminal sale ("LS…") is the member's, never the customer's of the same code.
 #define TERMINAL_SALE "substr(%1.id, 1, 2) = 'LS'"
@@ -47,14 +46,14 @@ std::vector<Cache> declare()
                   {"M_Money", {"Settlement"}, {"M_M_Money"}, "coalesce(%1.M_M_Money, 0)"},
                   {"Wxjl", {"Wxjl_Qj_Fkfs"}, {"Wxjl_Qj_je", "Wxjl_Khwxzt"}, "(case when %1.Wxjl_Khwxzt = 3 then coalesce(%1.Wxjl_Qj_je, 0) else 0 end)"}}});
     c.push_back({"Stock", "Part_SL", {"P_ID", "W_Name"},
-                 {{"StockChange", {"P_ID", "W_Name"}, {"zt", "ztsm", "sl"}, kStockEffect}},
+                 {{"StockChange", {"P_ID", "W_Name"}, {"zt", "ztsm", "sl"}, stockEffect()}},
                  /*money=*/false, /*createsRow=*/true});
     return c;
 }
 
 QString L(const char* s) { return QString::fromUtf8(s); }
 
-QString contributionOf(const Source& s, const QString& row) { return L(s.contribution).arg(row); }
+QString contributionOf(const Source& s, const QString& row) { return QString(s.contribution).arg(row); }
 
 QString keyMatch(const Cache& c, const Source& s, const QString& target, const QString& row)
 {

@@ -14,7 +14,7 @@ struct Source {
     const char* table;
     std::vector<const char*> key;     // matched to the cache's key columns in order
     std::vector<const char*> columns; // the columns the contribution reads (a change of them counts)
-    const char* contribution;         // SQL over the row, its columns written %1.column
+    QString contribution;             // SQL over the row, its columns written %1.column
 };
 
 struct Cache {

@@ -1,5 +1,6 @@
 #include "Schema.h"
 #include "Dialect.h"
+#include "protocol/MovementKinds.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,7 +23,17 @@ ColumnDef da(const char* n) { return {n, ColType::Date, 0}; }
 ColumnDef dtm(const char* n) { return {n, ColType::DateTime, 0}; }
 ColumnDef blob(const char* n) { return {n, ColType::Blob, 0}; }
 
-constexpr const char* kInStock = "ch <> '' AND T_SL > 0 AND zt IN (1, 2, 5, 8, 10, 12, 16)";
+// The rows that are lots (protocol/MovementKinds.h), and those of them that are serial units.
+const char* inStockLots()
+{
+    static const std::string s = QStringLiteral("T_SL > 0 AND zt IN (%1)").arg(tp::inStockKindList()).toStdString();
+    return s.c_str();
+}
+const char* inStockUnits()
+{
+    static const std::string s = QStringLiteral("ch <> '' AND %1").arg(QLatin1String(inStockLots())).toStdString();
+    return s.c_str();
+}
 
 std::vector<TableDef> buildCatalogue()
 {
@@ -233,7 +244,9 @@ std::vector<TableDef> buildCatalogue()
                   in("wx_zt"),          tx("Compare_ZW", 50)},
                  {"Auto_ID"},
                  {{"ix_StockChange_ch", {"ch"}},
-                  {"ux_StockChange_ch_instock", {"ch"}, true, kInStock},
+                  {"ux_StockChange_ch_instock", {"ch"}, true, inStockUnits()},
+                  // a serial number looked up by a typed fragment (like '%…%') reads the lots alone
+                  {"ix_StockChange_lots_ch", {"ch", "W_Name", "P_ID", "T_SL"}, false, inStockLots()},
                   {"ix_StockChange_P_ID_W_Name", {"P_ID", "W_Name"}},
                   // the open lots a posting draws on, without walking the spent ones
                   {"ix_StockChange_open_lots", {"P_ID", "W_Name"}, false, "T_SL > 0"},
@@ -547,8 +560,8 @@ QString sqlString(const QString& s)
 } // namespace
 
 // 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method;
-// 4 open lots by goods and warehouse; 5 caches kept by triggers
-int schemaVersion() { return 5; }
+// 4 open lots by goods and warehouse; 5 caches kept by triggers; 6 serial look-up over the lots alone
+int schemaVersion() { return 6; }
 
 const std::vector<TableDef>& schemaTables()
 {

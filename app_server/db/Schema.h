@@ -41,7 +41,7 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
-int schemaVersion(); // 5; version 1 was the foundation's subset (tablesOfVersion1)
+int schemaVersion(); // 6; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
 std::vector<const char*> tablesOfVersion1();
 

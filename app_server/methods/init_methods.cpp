@@ -26,7 +26,6 @@ const char* const kCaptions[] = {"", "清除所有信息，只保留基本信息
                                  "清除所有营业数据，保留库存数据", "清除指定时间段的营业数据"};
 
 const QString kOpening = QStringLiteral("期初建账");
-const QString kLoanToSale = QStringLiteral("借货转销售");
 
 // Business records and logs, emptied by mode 1.
 const char* const kBusinessTables[] = {"StockChange", "Stock",      "PJ_CK",    "PJ_RK",      "KhFk",
@@ -65,9 +64,8 @@ QString movesIn(const Scope& s)
 QVariantList movesBinds(const Scope& s) { return s.b(2); }
 
 // Signed stock effect of a movement row (loan-to-sale moves no stock).
-const QString kEffect = QStringLiteral(
-    "case when zt in (1,2,3,7,8,9,10,15,16,17) then sl when zt=4 and ztsm<>? then -sl when zt=5 then -sl else 0 end");
-const QString kLot = QStringLiteral("zt in (1,2,5,8,10,12,16) and T_SL>0");
+const QString kEffect = tp::stockEffectSql();
+const QString kLot = QStringLiteral("zt in (%1) and T_SL>0").arg(tp::inStockKindList());
 const QString kStockGoods = QStringLiteral("P_ID not in (select P_ID from PartBasic where Kc_SP<>0)");
 
 struct SerialLot {
@@ -227,7 +225,7 @@ void clearBusiness(Database& db, const Scope& s, const QString& user)
                                              " sum(case when ch<>'' and %2 then 1 else 0 end) from StockChange"
                                              " where (%3) and %4 group by P_ID, W_Name")
                                   .arg(kEffect, kLot, moves, kStockGoods),
-                              QVariantList{kLoanToSale} + movesBinds(s));
+                              movesBinds(s));
         while (q.next()) {
             CarryStock& c = stock[{q.value(0).toString(), q.value(1).toString()}];
             c.sl = q.value(2).toDouble() - q.value(4).toDouble();

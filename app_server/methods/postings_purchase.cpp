@@ -147,7 +147,7 @@ void updateGhsJb(PostingScope& ps)
         const Row l(lp, r);
         const QString ch = l.text("ch");
         std::optional<Lot> lot = movementRow(db, l.integer("Auto_ID"));
-        bool ok = lot && !ch.isEmpty() && lot->ch == ch && lot->tsl > 0 && isInStockKind(lot->zt) && lot->pid == l.text("spid");
+        bool ok = lot && !ch.isEmpty() && lot->ch == ch && lot->tsl > 0 && tp::isInStockKind(lot->zt) && lot->pid == l.text("spid");
         if (ok && lot->dwId != sup) {
             ok = lot->zt == 8 &&
                  db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and zt in (2, 16) and DW_ID = ?"), {ch, sup}).toInt() > 0;

@@ -239,7 +239,7 @@ void saveJzXs(PostingScope& ps)
         const Lot loan = endLoan(p, l, true);
         const Goods& g = p.goods.get(l.pid);
         // the goods left the warehouse with the loan: a sale row without stock effect
-        Movement m = p.rowFor(l, 4, QStringLiteral("借货转销售"), loan.wName);
+        Movement m = p.rowFor(l, 4, tp::loanToSaleText(), loan.wName);
         m.sl = l.sl;
         m.tsl = l.sl;
         m.cb = loan.cb;

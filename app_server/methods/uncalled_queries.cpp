@@ -454,7 +454,7 @@ const QString kUnitColumns = QStringLiteral("sc.Auto_ID, sc.id, sc.zt, sc.ztsm, 
 tp::Value selectKcch(Call& c)
 {
     Sql s(QStringLiteral("select %1 from StockChange sc left join PartBasic p on p.P_ID=sc.P_ID"
-                         " where sc.P_ID=? and sc.ch<>'' and sc.T_SL>0 and sc.zt in (%2)").arg(kUnitColumns, QLatin1String(kInStockKinds)));
+                         " where sc.P_ID=? and sc.ch<>'' and sc.T_SL>0 and sc.zt in (%2)").arg(kUnitColumns, kInStockKinds));
     s.binds << c.str("p_id").trimmed();
     addEquals(s, QStringLiteral("sc.W_Name"), c.str("w_name"));
     s.add(QStringLiteral(" order by sc.Date_Time, sc.Auto_ID"));
@@ -479,7 +479,7 @@ tp::Value selectBych(Call& c)
                          " where sc.P_ID=? and sc.zt=9 and sc.ch<>''"
                          " and sc.Auto_ID=(select max(x.Auto_ID) from StockChange x where x.ch=sc.ch)"
                          " and not exists (select 1 from StockChange y where y.ch=sc.ch and y.T_SL>0 and y.zt in (%2, 15))"
-                         " order by sc.ch").arg(kUnitColumns, QLatin1String(kInStockKinds)));
+                         " order by sc.ch").arg(kUnitColumns, kInStockKinds));
     s.binds << c.str("p_id").trimmed();
     return answer(c, fetch(c.db(), s, {"StockChange", "PartBasic"}));
 }
@@ -566,7 +566,7 @@ tp::Value selectKcCxCH(Call& c)
                          " sc.dj, sc.dzl, abs(sc.sl) as sl, sc.dj*abs(sc.sl)*sc.dzl as zje, sc.Date_Time, sc.U_Name,"
                          " sc.Personnel_Name, sc.Settlement, sc.bz, p.P_Gn"
                          " from StockChange sc join PartBasic p on p.P_ID=sc.P_ID where sc.ch<>'' and sc.T_SL>0 and sc.zt in (%1)")
-              .arg(QLatin1String(kInStockKinds)));
+              .arg(kInStockKinds));
     addEquals(s, QStringLiteral("sc.W_Name"), crit(k, {"W_Name"}));
     addContains(s, {QStringLiteral("sc.P_ID"), QStringLiteral("p.P_Name"), QStringLiteral("p.P_NameShort"), QStringLiteral("sc.ch")},
                 crit(k, {"str"}));

@@ -3,6 +3,7 @@
 // every client value bound, and packets made from their results with the schema's field types.
 #include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
+#include "protocol/MovementKinds.h"
 #include <QStringList>
 #include <QVariantList>
 #include <vector>
@@ -10,7 +11,7 @@
 namespace srv::uncalled {
 
 // The in-stock kinds: a row of one of them with T_SL > 0 is a lot still in its warehouse.
-inline constexpr const char* kInStockKinds = "1, 2, 5, 8, 10, 12, 16";
+inline const QString& kInStockKinds = tp::inStockKindList();
 
 // A statement under construction: its text and its positional bindings.
 struct Sql {

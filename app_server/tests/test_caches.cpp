@@ -4,6 +4,7 @@
 // damaged by direct SQL and says how many values it corrected.
 #include "test_members_fixture.h"
 #include "test_postings_fixture.h"
+#include "protocol/MovementKinds.h"
 #include <QRandomGenerator>
 
 using namespace pt;
@@ -234,3 +235,34 @@ TEST_P(Caches, UpdateDataRepairsDamagedCachesAndCountsThem)
 }
 
 } // namespace
+
+// Each movement kind moves the warehouse's stock as the ledger says, on both engines: the stock
+// effect the cache triggers and the year-end carry-over share.
+TEST_P(Caches, MovementKindsMoveStockByTheirSign)
+{
+    Shop s(GetParam());
+    struct Case {
+        int zt;
+        const char* ztsm;
+        double sl, effect;
+    };
+    const Case cases[] = {
+        {1, "期初建账", 5, 5},     {2, "采购入库", 3, 3},     {3, "采购退货", -2, -2},      {4, "商品销售", 2, -2},
+        {4, "POS销售", -1, 1},     {4, "借货转销售", 1, 0},   {5, "销售退货", -1, 1},       {7, "调拔出库", -1, -1},
+        {8, "调拔入库", 1, 1},     {9, "商品报损", -1, -1},   {10, "商品报溢", 2, 2},       {14, "", -1, -1},
+        {15, "客户借货", -1, -1},  {16, "客户还货", 1, 1},    {17, "维修出库", -1, -1},     {18, "", 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zt);
+        const tp::DataPacket r = s.ts.query(QStringLiteral("select %1 from (select %2 as zt, '%3' as ztsm, %4 as sl) m")
+                                              .arg(tp::stockEffectSql(QStringLiteral("m")))
+                                              .arg(c.zt)
+                                              .arg(QString::fromUtf8(c.ztsm))
+                                              .arg(c.sl));
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_DOUBLE_EQ(num(r.cell(0, 0)), c.effect);
+    }
+    EXPECT_EQ(tp::inStockKindList(), QStringLiteral("1,2,5,8,10,12,16"));
+    EXPECT_EQ(tp::kindList(tp::Flow::In), QStringLiteral("1,2,5,8,10,12,13,16"));
+    EXPECT_EQ(tp::kindList(tp::Flow::Out, {tp::MoveKind::Sale}), QStringLiteral("3,7,9,11,14,15,17"));
+}

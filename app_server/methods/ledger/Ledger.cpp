@@ -12,7 +12,7 @@ namespace srv::ledger {
 namespace {
 
 constexpr double kEps = 1e-9;
-const QString kI = QStringLiteral("1, 2, 5, 8, 10, 12, 16");
+const QString& kI = tp::inStockKindList();
 
 tp::Currency moneyOf(const QVariant& v)
 {
@@ -93,9 +93,6 @@ QString shortAmount(tp::Currency c)
     return s;
 }
 
-const char* inStockKinds() { return "1, 2, 5, 8, 10, 12, 16"; }
-
-bool isInStockKind(int zt) { return zt == 1 || zt == 2 || zt == 5 || zt == 8 || zt == 10 || zt == 12 || zt == 16; }
 
 bool Row::has(const char* field) const { return m_p->indexOf(QLatin1String(field)) >= 0; }
 

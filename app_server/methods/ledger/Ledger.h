@@ -8,6 +8,7 @@
 // tp::Exception. Money is tp::Currency (four decimals); quantities are doubles, stored as sent.
 #include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
+#include "protocol/MovementKinds.h"
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -25,9 +26,6 @@ QString now();
 QString normaliseDate(const QString& rq);
 // Shortest decimal form of an amount: 500, 500.5, -0.25.
 QString shortAmount(tp::Currency c);
-// The in-stock movement kinds as SQL list text "1, 2, 5, 8, 10, 12, 16" (a fixed literal).
-const char* inStockKinds();
-bool isInStockKind(int zt);
 
 // One row of a client packet, read by field name (case-insensitive). A field the packet lacks or a
 // null cell reads as the default: '' for texts, 0 for numbers.

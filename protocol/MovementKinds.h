@@ -1,0 +1,57 @@
+#pragma once
+// The kinds of a movement row (StockChange.zt), declared once for client and server: what each
+// kind is called, whether it brings goods into a warehouse or takes them out, how its stored
+// quantity moves the warehouse's stock, and whether its rows are lots (what "in stock" means).
+#include <QString>
+#include <initializer_list>
+#include <vector>
+
+namespace tp {
+
+enum class MoveKind : int {
+    Opening = 1,
+    Receipt = 2,
+    PurchaseReturn = 3,
+    Sale = 4,
+    SalesReturn = 5,
+    TransferOut = 7,
+    TransferIn = 8,
+    Loss = 9,
+    Gain = 10,
+    Loan = 15,
+    LoanReturn = 16,
+    RepairIssue = 17,
+};
+
+constexpr int zt(MoveKind k) { return int(k); }
+
+enum class Flow { In, Out, None };
+
+struct MoveKindInfo {
+    int zt;
+    const char* text; // the ztsm a posting of the kind writes ('' for kinds no method writes)
+    Flow flow;        // into or out of the row's warehouse, as the stock reports count it
+    int stockSign;    // Stock.Part_SL moves by stockSign × the stored sl (0: not at all)
+    bool inStock;     // a row with T_SL > 0 is a lot: a serial unit of it is in stock
+};
+
+// Kinds 1 to 17 in order (6 and 11-14 are written by no method; they are read as the reports do).
+const std::vector<MoveKindInfo>& moveKinds();
+// nullptr for a code outside 1..17.
+const MoveKindInfo* moveKind(int zt);
+bool isInStockKind(int zt);
+// The in-stock kinds as SQL list text: "1,2,5,8,10,12,16".
+const QString& inStockKindList();
+// The kinds of one flow as SQL list text, leaving out those in `except`.
+QString kindList(Flow flow, std::initializer_list<MoveKind> except = {});
+// The ztsm of a loan turned into a sale: a kind-4 row that moves no stock.
+inline const QString& loanToSaleText()
+{
+    static const QString t = QStringLiteral("借货转销售");
+    return t;
+}
+// The signed stock effect of the movement row `row` (a table name or alias; '' for none) as an SQL
+// expression over its zt, ztsm and sl.
+QString stockEffectSql(const QString& row = QString());
+
+} // namespace tp
