@@ -14,8 +14,12 @@ namespace srv {
 class AccountRegistry;
 struct ServerSettings;
 
-// What the server knows of one client instance (the sGUID of its hello), across its reconnects.
+// What the server knows of one client instance (the sGUID of its hello), across the reconnects
+// that present its session secret.
 struct ClientState {
+    QString id;      // the hello's user
+    QString secret;  // handed out in the hello answer; only this client knows it
+    int connections = 0; // guarded by the server's list of clients
     QMutex mutex;
     QSet<QString> verified;           // "account\nU_Name" whose password this client proved
     QHash<QString, QString> loggedIn; // account (lower case) -> operator registered by czydl

@@ -7,4 +7,7 @@ void setFile(const QString& path);
 void setQuiet(bool quiet); // tests: no standard-error copy
 void info(const QString& text);
 void warn(const QString& text);
+// Text a client sent, made fit for one log line: control characters and line separators as
+// escapes, and at most `limit` characters.
+QString quoted(const QString& text, int limit = 200);
 }

@@ -3,77 +3,30 @@
 #include "db/QueryRunner.h"
 #include "protocol/Exception.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace srv {
 
-std::shared_ptr<ClientState> ServerContext::clientState(const QString& id)
-{
-    QMutexLocker l(&clientsMutex);
-    auto& p = clients[id];
-    if (!p) p = std::make_shared<ClientState>();
-    return p;
-}
+namespace {
 
-// ---------------------------------------------------------------- Session
+// A hello is a few short texts: anything bigger before it is refused.
+constexpr quint32 kHelloFrameLimit = 4096;
+// The client instance id is "tavrix-" and 32 hex digits; room for other clients, not for abuse.
+constexpr int kClientIdLimit = 128;
+// Descriptors kept back for the database, the log and the listener, and what one greeted
+// connection may cost (socket, its thread's wake-up, database files).
+constexpr qint64 kReservedDescriptors = 64;
+constexpr qint64 kDescriptorsPerSession = 6;
 
-Session::Session(qintptr socket, ServerContext& ctx) : m_descriptor(socket), m_ctx(ctx), m_reader(ctx.settings.frameLimit) {}
-
-Session::~Session()
-{
-    m_dbs.clear();
-}
-
-void Session::start()
-{
-    m_socket = new QTcpSocket(this);
-    if (!m_socket->setSocketDescriptor(m_descriptor)) {
-        Log::warn(QStringLiteral("cannot take connection: %1").arg(m_socket->errorString()));
-        emit finished();
-        return;
-    }
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
-    connect(m_socket, &QTcpSocket::readyRead, this, &Session::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] { emit finished(); });
-    if (m_socket->bytesAvailable() > 0) onReadyRead();
-}
-
-void Session::shutdown()
-{
-    if (m_socket) m_socket->abort();
-    m_dbs.clear();
-    emit finished();
-}
-
-void Session::drop(const QString& why)
-{
-    Log::warn(QStringLiteral("connection %1 closed: %2").arg(m_peer, why));
-    m_socket->disconnectFromHost();
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) m_socket->abort();
-}
-
-void Session::onReadyRead()
-{
-    if (!m_socket) return;
-    m_reader.append(m_socket->readAll());
-    for (;;) {
-        if (m_socket->state() != QAbstractSocket::ConnectedState) return;
-        QByteArray item;
-        QString err;
-        const auto st = m_reader.next(&item, &err);
-        if (st == tp::FrameReader::Status::NeedMore) return;
-        if (st == tp::FrameReader::Status::Error) { drop(err); return; }
-        if (!m_helloDone) { handleHello(item); continue; }
-        tp::Message m;
-        if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad frame: ") + err); return; }
-        m_socket->write(tp::frame(dispatch(m)));
-    }
-}
-
-static bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
+bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
 {
     unsigned char d = a.size() == b.size() ? 0 : 1;
     const qsizetype n = std::max(a.size(), b.size());
@@ -82,30 +35,175 @@ static bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
     return d == 0;
 }
 
-void Session::handleHello(const QByteArray& item)
+QString peerOf(const QTcpSocket* s) { return QStringLiteral("%1:%2").arg(s->peerAddress().toString()).arg(s->peerPort()); }
+
+} // namespace
+
+// ---------------------------------------------------------------- LoginThrottle
+
+int LoginThrottle::failed(const QStringList& keys)
 {
-    tp::Message m;
-    QString err;
-    auto refuse = [&](const QString& why) {
-        m_socket->write(tp::frame(tp::encodeHelloReply(false, why)));
-        m_socket->flush();
-        drop(QStringLiteral("hello refused: ") + why);
-    };
-    if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad hello: ") + err); return; }
-    const tp::WireValue* hello = m.get(QStringLiteral("hello"));
-    if (!hello || !std::holds_alternative<qint64>(*hello) || std::get<qint64>(*hello) != 1) {
-        refuse(QStringLiteral("需要先发送 hello"));
-        return;
+    constexpr qint64 forgetAfterMs = 15 * 60 * 1000;
+    QMutexLocker l(&m_mutex);
+    if (m_entries.size() > 10000) {
+        for (auto it = m_entries.begin(); it != m_entries.end();)
+            it = it->last.hasExpired(forgetAfterMs) ? m_entries.erase(it) : std::next(it);
     }
-    if (!constantTimeEquals(m.text(QStringLiteral("password")).toUtf8(), m_ctx.settings.password.toUtf8())) {
-        refuse(QStringLiteral("连接密码错误"));
-        return;
+    int count = 0;
+    for (const QString& k : keys) {
+        Entry& e = m_entries[k];
+        if (e.last.isValid() && e.last.hasExpired(forgetAfterMs)) e.count = 0;
+        e.last.start();
+        count = std::max(count, ++e.count);
     }
-    m_clientId = m.text(QStringLiteral("user"));
-    m_client = m_ctx.clientState(m_clientId);
-    m_helloDone = true;
-    m_socket->write(tp::frame(tp::encodeHelloReply(true)));
-    Log::info(QStringLiteral("client %1 connected from %2").arg(m_clientId, m_peer));
+    // a typing error costs nothing; guessing costs up to 4 s a try
+    if (count <= 3) return 0;
+    return int(std::min<qint64>(4000, 250ll << std::min(count - 4, 8)));
+}
+
+void LoginThrottle::succeeded(const QStringList& keys)
+{
+    QMutexLocker l(&m_mutex);
+    for (const QString& k : keys) m_entries.remove(k);
+}
+
+// ---------------------------------------------------------------- ServerContext
+
+std::shared_ptr<ClientState> ServerContext::attach(const QString& id, const QString& secret)
+{
+    QMutexLocker l(&m_clientsMutex);
+    if (!secret.isEmpty()) {
+        auto it = m_clients.find(secret);
+        if (it != m_clients.end() && (*it)->id == id) {
+            ++(*it)->connections;
+            return *it;
+        }
+    }
+    // a client that lost its secret (a restart) logs in afresh; a few of its old logins are kept
+    // for connections that still hold theirs
+    QList<QString> old;
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
+        if ((*it)->id == id && (*it)->connections == 0) old.append(it.key());
+    while (old.size() >= 4) m_clients.remove(old.takeFirst());
+    auto st = std::make_shared<ClientState>();
+    st->id = id;
+    QByteArray raw(32, '\0');
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(raw.data()), reinterpret_cast<quint32*>(raw.data() + raw.size()));
+    st->secret = QString::fromLatin1(raw.toHex());
+    st->connections = 1;
+    m_clients.insert(st->secret, st);
+    return st;
+}
+
+void ServerContext::detach(const std::shared_ptr<ClientState>& state)
+{
+    if (!state) return;
+    QMutexLocker l(&m_clientsMutex);
+    if (--state->connections > 0) return;
+    bool loggedIn;
+    {
+        QMutexLocker sl(&state->mutex);
+        loggedIn = !state->loggedIn.isEmpty();
+    }
+    if (!loggedIn) m_clients.remove(state->secret);
+}
+
+int ServerContext::clientCount()
+{
+    QMutexLocker l(&m_clientsMutex);
+    return int(m_clients.size());
+}
+
+// ---------------------------------------------------------------- Session
+
+Session::Session(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<ClientState> client, const QString& peer,
+                 ServerContext& ctx)
+    : m_ctx(ctx), m_socket(socket), m_reader(std::move(reader)), m_peer(peer), m_client(std::move(client))
+{
+    m_socket->setParent(this);
+    m_reader.setLimit(ctx.settings.frameLimit);
+}
+
+Session::~Session()
+{
+    m_dbs.clear();
+    m_ctx.detach(m_client);
+}
+
+void Session::start()
+{
+    // requests stay in the kernel while answers wait for a client that does not read them
+    m_socket->setReadBufferSize(256 * 1024);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Session::process);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        if (!m_ended) { m_ended = true; emit finished(); }
+    });
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_paused && m_socket->bytesToWrite() <= m_ctx.settings.sendLimit / 2) {
+            m_paused = false;
+            process();
+        }
+    });
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setInterval(std::chrono::seconds(m_ctx.settings.frameTimeout));
+    connect(m_frameTimer, &QTimer::timeout, this, [this] {
+        drop(QStringLiteral("request not complete within %1 s").arg(m_ctx.settings.frameTimeout));
+    });
+    if (m_ctx.settings.idleTimeout > 0) {
+        m_idleTimer = new QTimer(this);
+        m_idleTimer->setSingleShot(true);
+        m_idleTimer->setInterval(std::chrono::seconds(m_ctx.settings.idleTimeout));
+        connect(m_idleTimer, &QTimer::timeout, this, [this] {
+            drop(QStringLiteral("idle for %1 s").arg(m_ctx.settings.idleTimeout));
+        });
+        m_idleTimer->start();
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState) { m_ended = true; emit finished(); return; }
+    process();
+}
+
+void Session::shutdown()
+{
+    if (m_socket) m_socket->abort();
+    m_dbs.clear();
+    if (!m_ended) { m_ended = true; emit finished(); }
+}
+
+void Session::drop(const QString& why)
+{
+    Log::warn(QStringLiteral("connection %1 (%2) closed: %3").arg(m_peer, Log::quoted(clientId()), why));
+    m_socket->abort();
+    if (!m_ended) { m_ended = true; emit finished(); }
+}
+
+void Session::process()
+{
+    if (m_ended || m_paused) return;
+    if (m_socket->bytesAvailable() > 0) m_reader.append(m_socket->readAll());
+    for (;;) {
+        if (m_ended || m_socket->state() != QAbstractSocket::ConnectedState) return;
+        QByteArray item;
+        QString err;
+        const auto st = m_reader.next(&item, &err);
+        if (st == tp::FrameReader::Status::NeedMore) {
+            if (m_reader.buffered() == 0) m_frameTimer->stop();
+            else if (!m_frameTimer->isActive()) m_frameTimer->start();
+            return;
+        }
+        if (st == tp::FrameReader::Status::Error) { drop(err); return; }
+        m_frameTimer->stop();
+        tp::Message m;
+        if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad frame: ") + err); return; }
+        item.clear();
+        m_socket->write(tp::frame(dispatch(m)));
+        if (m_idleTimer) m_idleTimer->start();
+        if (m_socket->bytesToWrite() > m_ctx.settings.sendLimit) {
+            m_paused = true;
+            return;
+        }
+        if (m_socket->bytesAvailable() > 0) m_reader.append(m_socket->readAll());
+    }
 }
 
 Database& Session::database(const QString& account)
@@ -196,39 +294,181 @@ QByteArray Session::dispatch(const tp::Message& m)
 
 class AppServer::Listener : public QTcpServer {
 public:
-    explicit Listener(ServerContext& ctx) : m_ctx(ctx) {}
-    ~Listener() override { closeAll(); }
-
-    void closeAll()
+    explicit Listener(ServerContext& ctx) : m_ctx(ctx)
     {
-        close();
-        const auto threads = m_threads;
-        m_threads.clear();
-        for (QThread* t : threads) t->quit();
-        for (QThread* t : threads) { t->wait(); delete t; }
+        // out of descriptors for a moment: try again shortly instead of never
+        connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+            QTimer::singleShot(200, this, [this] { resumeAccepting(); });
+        });
     }
+    ~Listener() override { closeAll(QDeadlineTimer(QDeadlineTimer::Forever)); }
 
-protected:
-    void incomingConnection(qintptr handle) override
+    void closeAll(QDeadlineTimer deadline);
+
+    int open() const { return m_greeting + m_sessions; }
+    std::atomic<int> m_greeting{0};
+    std::atomic<int> m_sessions{0};
+
+    void startSession(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<ClientState> state, const QString& peer)
     {
         auto* thread = new QThread;
-        auto* session = new Session(handle, m_ctx);
+        auto* session = new Session(socket, std::move(reader), std::move(state), peer, m_ctx);
         session->moveToThread(thread);
         QObject::connect(thread, &QThread::started, session, &Session::start);
         QObject::connect(session, &Session::finished, thread, &QThread::quit, Qt::DirectConnection);
         // the session lives and dies in its own thread
-        QObject::connect(thread, &QThread::finished, thread, [session] { delete session; }, Qt::DirectConnection);
+        QObject::connect(thread, &QThread::finished, thread, [this, session] { delete session; --m_sessions; }, Qt::DirectConnection);
         QObject::connect(thread, &QThread::finished, this, [this, thread] {
             if (m_threads.removeOne(thread)) thread->deleteLater();
         }, Qt::QueuedConnection);
         m_threads.append(thread);
+        ++m_sessions;
         thread->start();
     }
 
-private:
     ServerContext& m_ctx;
+
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private:
     QList<QThread*> m_threads;
 };
+
+// A connection that has not said hello: read on the listener's thread, with a small frame limit
+// and a short time limit, and no thread of its own.
+class AppServer::Greeter : public QObject {
+public:
+    Greeter(QTcpSocket* socket, Listener& listener)
+        : QObject(&listener), m_socket(socket), m_listener(listener), m_reader(kHelloFrameLimit), m_peer(peerOf(socket))
+    {
+        ++m_listener.m_greeting;
+        socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket->setReadBufferSize(kHelloFrameLimit + 4);
+        connect(socket, &QTcpSocket::readyRead, this, &Greeter::onReadyRead);
+        connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        QTimer::singleShot(std::chrono::seconds(m_listener.m_ctx.settings.helloTimeout), this, [this] {
+            drop(QStringLiteral("no hello within %1 s").arg(m_listener.m_ctx.settings.helloTimeout));
+        });
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+            ssl->setLocalCertificate(m_listener.m_ctx.tlsCert);
+            ssl->setPrivateKey(m_listener.m_ctx.tlsKey);
+            ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+            connect(ssl, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+                drop(QStringLiteral("TLS: ") + m_socket->errorString());
+            });
+            ssl->startServerEncryption();
+        } else if (socket->bytesAvailable() > 0) {
+            onReadyRead();
+        }
+    }
+    ~Greeter() override { --m_listener.m_greeting; }
+
+private:
+    void drop(const QString& why)
+    {
+        if (m_done) return;
+        m_done = true;
+        Log::warn(QStringLiteral("connection %1 closed before hello: %2").arg(m_peer, Log::quoted(why)));
+        m_socket->abort();
+        deleteLater();
+    }
+
+    void refuse(const QString& why)
+    {
+        m_socket->write(tp::frame(tp::encodeHelloReply(false, why)));
+        m_socket->flush();
+        drop(QStringLiteral("hello refused: ") + why);
+    }
+
+    void onReadyRead()
+    {
+        if (m_done) return;
+        m_reader.append(m_socket->readAll());
+        QByteArray item;
+        QString err;
+        switch (m_reader.next(&item, &err)) {
+        case tp::FrameReader::Status::NeedMore: return;
+        case tp::FrameReader::Status::Error: drop(err); return;
+        case tp::FrameReader::Status::Frame: hello(item); return;
+        }
+    }
+
+    void hello(const QByteArray& item)
+    {
+        const ServerContext& ctx = m_listener.m_ctx;
+        tp::Message m;
+        QString err;
+        if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad hello: ") + err); return; }
+        const tp::WireValue* hello = m.get(QStringLiteral("hello"));
+        if (!hello || !std::holds_alternative<qint64>(*hello) || std::get<qint64>(*hello) != 1) {
+            refuse(QStringLiteral("需要先发送 hello"));
+            return;
+        }
+        if (!constantTimeEquals(m.text(QStringLiteral("password")).toUtf8(), ctx.settings.password.toUtf8())) {
+            refuse(QStringLiteral("连接密码错误"));
+            return;
+        }
+        const QString id = m.text(QStringLiteral("user"));
+        if (id.size() > kClientIdLimit) {
+            refuse(QStringLiteral("客户端标识过长"));
+            return;
+        }
+        m_done = true;
+        auto state = m_listener.m_ctx.attach(id, m.text(QStringLiteral("session")));
+        m_socket->write(tp::frame(tp::encodeHelloReply(true, QString(), state->secret)));
+        m_socket->flush();
+        Log::info(QStringLiteral("client %1 connected from %2").arg(Log::quoted(id), m_peer));
+        m_socket->disconnect(this);
+        m_socket->setParent(nullptr);
+        QTcpSocket* socket = m_socket;
+        m_socket = nullptr;
+        m_listener.startSession(socket, std::move(m_reader), std::move(state), m_peer);
+        deleteLater();
+    }
+
+    QTcpSocket* m_socket;
+    Listener& m_listener;
+    tp::FrameReader m_reader;
+    QString m_peer;
+    bool m_done = false;
+};
+
+void AppServer::Listener::closeAll(QDeadlineTimer deadline)
+{
+    close();
+    qDeleteAll(findChildren<Greeter*>(Qt::FindDirectChildrenOnly));
+    const auto threads = m_threads;
+    m_threads.clear();
+    for (QThread* t : threads) t->quit();
+    for (QThread* t : threads) {
+        // a session busy past the deadline is left to the process's end
+        if (t->wait(deadline)) delete t;
+        else Log::warn(QStringLiteral("a session did not end in time"));
+    }
+}
+
+void AppServer::Listener::incomingConnection(qintptr handle)
+{
+    QTcpSocket* s = m_ctx.tls() ? new QSslSocket(this) : new QTcpSocket(this);
+    if (!s->setSocketDescriptor(handle)) {
+        Log::warn(QStringLiteral("cannot take connection: %1").arg(s->errorString()));
+        ::close(int(handle));
+        delete s;
+        return;
+    }
+    if (open() >= m_ctx.connectionCap) {
+        // over the cap: say so where the client can read it, and close
+        Log::warn(QStringLiteral("connection %1 refused: %2 connections open").arg(peerOf(s)).arg(open()));
+        if (!m_ctx.tls()) s->write(tp::frame(tp::encodeHelloReply(false, QStringLiteral("服务器连接数已满，请稍后再试"))));
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });
+        s->disconnectFromHost();
+        return;
+    }
+    new Greeter(s, *this);
+}
 
 AppServer::AppServer(ServerSettings settings)
 {
@@ -237,8 +477,46 @@ AppServer::AppServer(ServerSettings settings)
 
 AppServer::~AppServer() { stop(); }
 
+qint64 AppServer::raiseDescriptorLimit()
+{
+    rlimit rl{};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 1024;
+    if (rl.rlim_cur < rl.rlim_max) {
+        rlimit want = rl;
+        want.rlim_cur = rl.rlim_max == RLIM_INFINITY ? rlim_t(1) << 20 : rl.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &want) == 0) rl = want;
+    }
+    return rl.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : qint64(rl.rlim_cur);
+}
+
+int AppServer::connectionCount() const { return m_listener ? m_listener->open() : 0; }
+
+static void loadTls(ServerContext& ctx)
+{
+    const ServerSettings& s = ctx.settings;
+    if (s.tlsCert.isEmpty() && s.tlsKey.isEmpty()) return;
+    if (s.tlsCert.isEmpty() || s.tlsKey.isEmpty()) throw tp::Exception(QStringLiteral("tls_cert and tls_key go together"));
+    if (!QSslSocket::supportsSsl()) throw tp::Exception(QStringLiteral("no TLS library available"));
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(s.tlsCert, QSsl::Pem);
+    if (chain.isEmpty()) throw tp::Exception(QStringLiteral("cannot read the certificate %1").arg(s.tlsCert));
+    QFile f(s.tlsKey);
+    if (!f.open(QIODevice::ReadOnly)) throw tp::Exception(QStringLiteral("cannot read the key %1").arg(s.tlsKey));
+    const QByteArray pem = f.readAll();
+    QSslKey key(pem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull()) key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull()) throw tp::Exception(QStringLiteral("cannot read the key %1").arg(s.tlsKey));
+    ctx.tlsCert = chain.first();
+    ctx.tlsKey = key;
+}
+
 void AppServer::start()
 {
+    const qint64 fds = raiseDescriptorLimit();
+    const qint64 carried = std::max<qint64>(1, (fds - kReservedDescriptors) / kDescriptorsPerSession);
+    m_ctx.connectionCap = int(std::min<qint64>(m_ctx.settings.maxConnections, carried));
+    if (m_ctx.connectionCap < m_ctx.settings.maxConnections)
+        Log::warn(QStringLiteral("max_connections lowered to %1: the descriptor limit is %2").arg(m_ctx.connectionCap).arg(fds));
+    loadTls(m_ctx);
     if (m_ctx.settings.engine == QLatin1String("sqlite")) {
         m_ctx.engine = makeSqliteEngine(m_ctx.settings.dataDir);
     } else if (m_ctx.settings.engine == QLatin1String("postgresql")) {
@@ -269,13 +547,18 @@ void AppServer::start()
         stop();
         throw tp::Exception(QStringLiteral("cannot listen on %1:%2: %3").arg(m_ctx.settings.bind).arg(m_ctx.settings.port).arg(error));
     }
-    Log::info(QStringLiteral("listening on %1:%2, engine %3").arg(m_ctx.settings.bind).arg(m_port).arg(m_ctx.settings.engine));
+    Log::info(QStringLiteral("listening on %1:%2%3, engine %4, at most %5 connections")
+                  .arg(m_ctx.settings.bind).arg(m_port).arg(m_ctx.tls() ? QStringLiteral(" (TLS)") : QString())
+                  .arg(m_ctx.settings.engine).arg(m_ctx.connectionCap));
 }
 
-void AppServer::stop()
+void AppServer::stop(QDeadlineTimer deadline)
 {
     if (!m_listener) return;
-    QMetaObject::invokeMethod(m_listener, [this] { delete m_listener; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_listener, [this, deadline] {
+        m_listener->closeAll(deadline);
+        delete m_listener;
+    }, Qt::BlockingQueuedConnection);
     m_listener = nullptr;
     m_listenThread.quit();
     m_listenThread.wait();

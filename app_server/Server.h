@@ -1,36 +1,73 @@
 #pragma once
-// The application server: a listener, one thread and one database connection per client connection.
+// The application server: a listener that greets new connections on its own thread, then one thread
+// per connection that said hello.
 #include "AccountRegistry.h"
 #include "Call.h"
 #include "ServerSettings.h"
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QThread>
 #include <QTcpServer>
+#include <atomic>
 #include <memory>
 
 class QTcpSocket;
+class QTimer;
 
 namespace srv {
+
+// Failed password checks by client address and by operator: each failure past the first few makes
+// the next answer wait longer, up to a few seconds.
+class LoginThrottle {
+public:
+    // How long to hold the answer of a failed check now (and counts it).
+    int failed(const QStringList& keys);
+    void succeeded(const QStringList& keys);
+
+private:
+    struct Entry { int count = 0; QElapsedTimer last; };
+    QMutex m_mutex;
+    QHash<QString, Entry> m_entries;
+};
 
 // Shared by every connection of one server.
 struct ServerContext {
     ServerSettings settings;
     std::unique_ptr<DbEngine> engine;
     std::unique_ptr<AccountRegistry> accounts;
-    QMutex clientsMutex;
-    QHash<QString, std::shared_ptr<ClientState>> clients; // by client instance id
-    std::shared_ptr<ClientState> clientState(const QString& id);
+    LoginThrottle loginThrottle;
+    int connectionCap = 0; // settings.maxConnections, lowered to what the descriptor limit carries
+    QSslCertificate tlsCert;
+    QSslKey tlsKey;
+    bool tls() const { return !tlsCert.isNull(); }
+
+    // The state of the client instance that said hello with `id`: the one its `secret` names when
+    // it resumes, otherwise a new one with no operator logged in. Counted until detach().
+    std::shared_ptr<ClientState> attach(const QString& id, const QString& secret);
+    // Forgets a state that no connection and no login refers to any more.
+    void detach(const std::shared_ptr<ClientState>& state);
+    int clientCount();
+
+private:
+    QMutex m_clientsMutex;
+    QHash<QString, std::shared_ptr<ClientState>> m_clients; // by session secret
 };
 
 class Session : public QObject {
     Q_OBJECT
 public:
-    Session(qintptr socket, ServerContext& ctx);
+    // Takes over a greeted socket and what was read after its hello.
+    Session(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<ClientState> client, const QString& peer,
+            ServerContext& ctx);
     ~Session() override;
 
     ServerContext& context() { return m_ctx; }
     ClientState& client() { return *m_client; }
-    const QString& clientId() const { return m_clientId; }
+    const QString& clientId() const { return m_client->id; }
+    const QString& peer() const { return m_peer; }
     Database& database(const QString& account);
 
     // Handles one decoded call and gives the answer item (public for tests of the dispatch).
@@ -44,17 +81,18 @@ signals:
     void finished();
 
 private:
-    void onReadyRead();
-    void handleHello(const QByteArray& item);
+    void process();
     void drop(const QString& why);
 
-    qintptr m_descriptor;
     ServerContext& m_ctx;
-    QTcpSocket* m_socket = nullptr;
+    QTcpSocket* m_socket;
     tp::FrameReader m_reader;
-    bool m_helloDone = false;
-    QString m_clientId, m_peer;
+    QString m_peer;
     std::shared_ptr<ClientState> m_client;
+    QTimer* m_frameTimer = nullptr; // a request that started must end in time
+    QTimer* m_idleTimer = nullptr;
+    bool m_paused = false;          // unsent answers over the limit: requests wait
+    bool m_ended = false;
     QHash<QString, std::shared_ptr<Database>> m_dbs; // by account set (lower case)
 };
 
@@ -67,12 +105,19 @@ public:
     // Opens the engine and the registry (creating the first account set when none exists) and
     // starts listening on its own thread. Raises tp::Exception when it cannot.
     void start();
-    void stop();
+    // Closes every connection; gives up on sessions still busy when the deadline passes.
+    void stop(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     quint16 port() const { return m_port; }
     ServerContext& context() { return m_ctx; }
+    // Connections now open, greeted or not (tests).
+    int connectionCount() const;
+
+    // Raises the soft descriptor limit to the hard one; gives the limit now in force.
+    static qint64 raiseDescriptorLimit();
 
 private:
     class Listener;
+    class Greeter;
     ServerContext m_ctx;
     QThread m_listenThread;
     Listener* m_listener = nullptr;

@@ -17,13 +17,25 @@ ServerSettings ServerSettings::load(const QString& iniPath)
         qint64 v = str(key, QString()).toLongLong(&ok);
         return ok && v >= lo && v <= hi ? v : def;
     };
-    s.port = quint16(num("port", s.port, 1, 65535));
+    s.port = quint16(num("port", s.port, 0, 65535)); // 0: any free port
     s.bind = str("bind", s.bind);
     s.password = ini.ReadString(sec, QStringLiteral("password"), s.password);
     s.engine = str("engine", s.engine).toLower();
     s.dataDir = str("data", QStringLiteral("data"));
     if (QDir::isRelativePath(s.dataDir)) s.dataDir = QDir(base).filePath(s.dataDir);
     s.frameLimit = quint32(num("frame_limit", s.frameLimit, 1024, 0xFFFFFFF0LL));
+    s.maxConnections = int(num("max_connections", s.maxConnections, 1, 100000));
+    s.helloTimeout = int(num("hello_timeout", s.helloTimeout, 1, 3600));
+    s.frameTimeout = int(num("frame_timeout", s.frameTimeout, 1, 86400));
+    s.idleTimeout = int(num("idle_timeout", s.idleTimeout, 0, 30 * 86400));
+    s.sendLimit = num("send_limit", s.sendLimit, 65536, 1ll << 40);
+    auto path = [&](const char* key) {
+        QString v = str(key, QString());
+        if (!v.isEmpty() && QDir::isRelativePath(v)) v = QDir(base).filePath(v);
+        return v;
+    };
+    s.tlsCert = path("tls_cert");
+    s.tlsKey = path("tls_key");
     s.adminPassword = ini.ReadString(sec, QStringLiteral("admin_password"), QString());
     s.logFile = str("log", QStringLiteral("Tavrix_Pelmo.log"));
     if (QDir::isRelativePath(s.logFile)) s.logFile = QDir(base).filePath(s.logFile);

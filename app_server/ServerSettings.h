@@ -11,6 +11,15 @@ struct ServerSettings {
     QString engine = QStringLiteral("sqlite");     // sqlite | postgresql
     QString dataDir;                               // folder of the SQLite files
     quint32 frameLimit = 64u * 1024 * 1024;
+    // Connections and their time limits (seconds). The cap is lowered at start when the
+    // descriptor limit cannot carry it.
+    int maxConnections = 100;
+    int helloTimeout = 10;       // from connect to an accepted hello
+    int frameTimeout = 60;       // from the first byte of a request to its last
+    int idleTimeout = 3600;      // an authenticated connection with no request (0: never)
+    qint64 sendLimit = 16ll * 1024 * 1024; // unsent answers above this stop the reading of requests
+    // TLS: with both files named the server speaks TLS only
+    QString tlsCert, tlsKey;
     QString adminPassword;                         // initial password of "admin" in a new account set
     QString logFile;
     // PostgreSQL server of the account sets

@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QDeadlineTimer>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -45,12 +48,22 @@ int main(int argc, char** argv)
     static int sigPipe[2] = {-1, -1};
     if (::pipe(sigPipe) == 0) {
         auto* notifier = new QSocketNotifier(sigPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            // whatever a session is busy with, the process ends within 5 s of the signal
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+                srv::Log::warn(QStringLiteral("sessions still busy: ending now"));
+                ::_exit(0);
+            }).detach();
+            QCoreApplication::quit();
+        });
         auto onSignal = [](int) { char c = 1; [[maybe_unused]] auto n = ::write(sigPipe[1], &c, 1); };
         std::signal(SIGTERM, onSignal);
         std::signal(SIGINT, onSignal);
     }
     const int rc = app.exec();
-    server.stop();
-    return rc;
+    server.stop(QDeadlineTimer(3000));
+    srv::Log::info(QStringLiteral("stopped"));
+    // a session left busy past the deadline still holds the server's state: do not unwind it
+    ::_exit(rc);
 }

@@ -1,4 +1,5 @@
 #include "Currency.h"
+#include "Exception.h"
 #include <cmath>
 #include <limits>
 
@@ -17,10 +18,34 @@ qint64 divRound(__int128 a, __int128 b)
 }
 }
 
+[[noreturn]] static void outOfRange() { throw Exception(QStringLiteral("金额超出范围")); }
+
+Currency Currency::operator+(Currency o) const
+{
+    qint64 r;
+    if (__builtin_add_overflow(m_raw, o.m_raw, &r)) outOfRange();
+    return fromRaw(r);
+}
+
+Currency Currency::operator-(Currency o) const
+{
+    qint64 r;
+    if (__builtin_sub_overflow(m_raw, o.m_raw, &r)) outOfRange();
+    return fromRaw(r);
+}
+
+Currency Currency::operator-() const
+{
+    if (m_raw == std::numeric_limits<qint64>::min()) outOfRange();
+    return fromRaw(-m_raw);
+}
+
 Currency Currency::fromDouble(double v)
 {
     if (!std::isfinite(v)) return {};
     double scaled = v * Scale;
+    // 2^63 itself does not fit
+    if (!(std::fabs(scaled) < 9223372036854775808.0)) outOfRange();
     // Correct representation error (0.285 * 10000 = 2849.9999...) before rounding.
     double r = std::round(scaled);
     if (std::fabs(scaled - r) < 1e-6 * std::max(1.0, std::fabs(scaled))) return fromRaw(qint64(r));
@@ -99,7 +124,10 @@ Currency Currency::operator*(double f) const
 
 Currency Currency::operator*(Currency o) const
 {
-    return fromRaw(divRound(__int128(m_raw) * o.m_raw, Scale));
+    const __int128 p = __int128(m_raw) * o.m_raw;
+    const __int128 q = p / Scale;
+    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min()) outOfRange();
+    return fromRaw(divRound(p, Scale));
 }
 
 Currency Currency::operator/(double d) const

@@ -14,7 +14,8 @@ public:
     constexpr Currency() = default;
     static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
     static constexpr Currency fromInt(qint64 units) { return fromRaw(units * Scale); }
-    // Rounds half away from zero to four decimals.
+    // Rounds half away from zero to four decimals; NaN and infinities give zero, a finite value
+    // beyond the range raises tp::Exception.
     static Currency fromDouble(double v);
     // Accepts an optional sign, digits, an optional point and up to any number of decimals
     // (rounded half away from zero to four); surrounding blanks are ignored. Empty or bad text gives nullopt.
@@ -33,11 +34,12 @@ public:
     // Cuts to the given number of decimals (towards zero).
     Currency truncated(int decimals) const;
 
-    Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
-    Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    Currency operator-() const { return fromRaw(-m_raw); }
-    Currency& operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency& operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    // Arithmetic beyond the 64-bit range raises tp::Exception ("金额超出范围") instead of wrapping.
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency operator-() const;
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
     // Product with a quantity or rate, rounded half away from zero to four decimals.
     Currency operator*(double f) const;
     Currency operator*(Currency o) const;

@@ -30,7 +30,12 @@ bool isHash(const QString& stored) { return stored.startsWith(kPrefix); }
 
 bool verify(const QString& password, const QString& stored)
 {
-    if (!isHash(stored)) return constantTimeEqual(password.toUtf8(), stored.toUtf8());
+    if (!isHash(stored)) {
+        // the same work as a hashed check, so the answer time does not tell the two apart
+        static const QByteArray salt(16, 's');
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 20000, 32);
+        return constantTimeEqual(password.toUtf8(), stored.toUtf8());
+    }
     const QStringList parts = stored.mid(kPrefix.size()).split(u'$');
     if (parts.size() != 3) return false;
     bool ok = false;

@@ -197,26 +197,28 @@ void writeValue(cbor::Writer& w, const Value& v)
     }
 }
 
-QByteArray encodeHello(const QString& user, const QString& password, const QString& context)
+QByteArray encodeHello(const QString& user, const QString& password, const QString& context, const QString& session)
 {
     QByteArray out;
     QCborStreamWriter w(&out);
-    w.startMap(4);
+    w.startMap(session.isEmpty() ? 4 : 5);
     w.append(QLatin1String("hello")); w.append(qint64(1));
     w.append(QLatin1String("user")); w.append(user);
     w.append(QLatin1String("password")); w.append(password);
     w.append(QLatin1String("context")); w.append(context);
+    if (!session.isEmpty()) { w.append(QLatin1String("session")); w.append(session); }
     w.endMap();
     return out;
 }
 
-QByteArray encodeHelloReply(bool ok, const QString& error)
+QByteArray encodeHelloReply(bool ok, const QString& error, const QString& session)
 {
     QByteArray out;
     QCborStreamWriter w(&out);
-    w.startMap(ok ? 1 : 2);
+    w.startMap(1 + (ok ? 0 : 1) + (session.isEmpty() ? 0 : 1));
     w.append(QLatin1String("ok")); w.append(ok);
     if (!ok) { w.append(QLatin1String("error")); w.append(error); }
+    if (!session.isEmpty()) { w.append(QLatin1String("session")); w.append(session); }
     w.endMap();
     return out;
 }

@@ -40,8 +40,10 @@ struct Message {
 bool decodeMessage(const QByteArray& item, Message* out, QString* err);
 
 // Encoders return the CBOR item (without the length prefix).
-QByteArray encodeHello(const QString& user, const QString& password, const QString& context = QStringLiteral("datasnap/"));
-QByteArray encodeHelloReply(bool ok, const QString& error = {});
+// `session`: the secret of an earlier accepted hello, to resume that connection's login.
+QByteArray encodeHello(const QString& user, const QString& password, const QString& context = QStringLiteral("datasnap/"),
+                       const QString& session = {});
+QByteArray encodeHelloReply(bool ok, const QString& error = {}, const QString& session = {});
 QByteArray encodeCall(const QString& method, const QList<Value>& args);
 QByteArray encodeAnswer(const Value& result, const QList<Value>& vars);
 QByteArray encodeError(const QString& error);
@@ -67,6 +69,8 @@ public:
     // Bytes still expected for the frame being read (0 when unknown).
     qsizetype pending() const;
     void setLimit(quint32 l) { m_limit = l; }
+    // Bytes received and not yet taken as a frame.
+    qsizetype buffered() const { return m_buf.size() - m_pos; }
 
 private:
     QByteArray m_buf;

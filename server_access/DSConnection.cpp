@@ -1,6 +1,8 @@
 #include "DSConnection.h"
 #include "protocol/Exception.h"
 #include <QElapsedTimer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace tp {
@@ -50,15 +52,34 @@ void DSConnection::open()
     quint16 port = param(QStringLiteral("Port")).toUShort(&okPort);
     if (!okPort) port = DefaultPort;
     if (host.isEmpty()) throw Exception(QStringLiteral("没有指定服务器地址"));
-    m_socket = std::make_unique<QTcpSocket>();
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket->connectToHost(host, port);
-    if (!m_socket->waitForConnected(5000))
-        fail(QStringLiteral("无法连接服务器 %1:%2：%3").arg(host).arg(port).arg(m_socket->errorString()));
+    const QString caFile = param(QStringLiteral("TlsCaFile"));
+    if (caFile.isEmpty()) {
+        m_socket = std::make_unique<QTcpSocket>();
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_socket->connectToHost(host, port);
+        if (!m_socket->waitForConnected(5000))
+            fail(QStringLiteral("无法连接服务器 %1:%2：%3").arg(host).arg(port).arg(m_socket->errorString()));
+    } else {
+        const QList<QSslCertificate> cas = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (cas.isEmpty()) throw Exception(QStringLiteral("无法读取服务器证书的颁发机构文件：%1").arg(caFile));
+        auto ssl = std::make_unique<QSslSocket>();
+        QSslConfiguration conf = ssl->sslConfiguration();
+        // only the named authority, not the system's list: the shop's own server
+        conf.setCaCertificates(cas);
+        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        ssl->setSslConfiguration(conf);
+        ssl->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        ssl->connectToHostEncrypted(host, port);
+        m_socket = std::move(ssl);
+        if (!static_cast<QSslSocket*>(m_socket.get())->waitForEncrypted(10000))
+            fail(QStringLiteral("无法与服务器 %1:%2 建立加密连接：%3").arg(host).arg(port).arg(m_socket->errorString()));
+    }
     QString context = param(QStringLiteral("DatasnapContext"));
     if (context.isEmpty()) context = QStringLiteral("datasnap/");
-    m_socket->write(frame(encodeHello(param(QStringLiteral("DSAuthenticationUser")),
-                                      param(QStringLiteral("DSAuthenticationPassword")), context)));
+    const QString user = param(QStringLiteral("DSAuthenticationUser"));
+    const QString server = host + u':' + QString::number(port);
+    if (user != m_sessionUser || server != m_sessionServer) m_session.clear();
+    m_socket->write(frame(encodeHello(user, param(QStringLiteral("DSAuthenticationPassword")), context, m_session)));
     QByteArray reply = readFrame();
     Message m;
     QString err;
@@ -68,6 +89,10 @@ void DSConnection::open()
         QString why = m.text(QStringLiteral("error"));
         fail(why.isEmpty() ? QStringLiteral("服务器拒绝连接") : why);
     }
+    // a server that resumed nothing gives a new secret: the operator logs in again
+    m_session = m.text(QStringLiteral("session"));
+    m_sessionUser = user;
+    m_sessionServer = server;
 }
 
 QByteArray DSConnection::readFrame()

@@ -22,7 +22,8 @@ public:
     ~DSConnection() override;
 
     // Connection parameters by name (CommunicationProtocol, HostName, Port, DatasnapContext,
-    // DSAuthenticationUser, DSAuthenticationPassword, Filters). Setting an empty text removes it.
+    // DSAuthenticationUser, DSAuthenticationPassword, Filters; TlsCaFile: the server speaks TLS and
+    // its certificate must chain to a certificate of that file). Setting an empty text removes it.
     void setParam(const QString& name, const QString& value);
     QString param(const QString& name) const;
     QMap<QString, QString> params() const { return m_params; }
@@ -47,6 +48,8 @@ private:
 
     QMap<QString, QString> m_params; // keys compared without regard to case
     std::unique_ptr<QTcpSocket> m_socket;
+    // The server's secret for this client's login, sent back on a reconnect to resume it.
+    QString m_session, m_sessionUser, m_sessionServer;
     int m_timeoutMs = 600000;
 };
 

@@ -59,6 +59,16 @@ QString connectionPassword()
     return tp::IniFile(SettingsPath(kSysSetup)).ReadString(kUser, QStringLiteral("server_password"), kDefaultPassword);
 }
 
+// The certificate authority of a server reached over TLS (key server_ca, beside the settings file
+// when relative); empty for plain TCP.
+QString serverCaFile()
+{
+    const QString path = SettingsPath(kSysSetup);
+    const QString ca = tp::IniFile(path).ReadString(kUser, QStringLiteral("server_ca"), QString()).trimmed();
+    if (ca.isEmpty() || !QDir::isRelativePath(ca)) return ca;
+    return QFileInfo(path).dir().filePath(ca);
+}
+
 // Upper case, without a trailing ".EXE": process names compare the same with or without it.
 QString processKey(const QString& name)
 {
@@ -210,6 +220,7 @@ bool Load_Server(const QString& HostName, const QString& port)
         con.setParam(QStringLiteral("Port"), port);
         con.setParam(QStringLiteral("DSAuthenticationUser"), sGUID);
         con.setParam(QStringLiteral("DSAuthenticationPassword"), connectionPassword());
+        con.setParam(QStringLiteral("TlsCaFile"), serverCaFile());
         con.open();
         if (!con.connected()) return false;
         _Server = newProxy();

@@ -8,6 +8,7 @@
 #include "app_server/db/Caches.h"
 #include "app_server/db/QueryRunner.h"
 #include "ledger/Ledger.h"
+#include <QThread>
 
 namespace srv {
 
@@ -27,8 +28,18 @@ tp::Value yzUse(Call& c)
     const QString user = c.str("U_Name");
     Database& db = c.db();
     QSqlQuery q = db.exec(QStringLiteral("select * from Users where U_Name=?"), {user});
-    if (!q.next() || !PasswordHash::verify(c.str("U_mm"), q.value(QStringLiteral("U_Pass")).toString()))
+    // an unknown operator costs the same hash as a known one, so the answer time tells nothing
+    static const QString unknownOperator = PasswordHash::make(QStringLiteral("no such operator"));
+    const bool known = q.next();
+    const bool match = PasswordHash::verify(c.str("U_mm"), known ? q.value(QStringLiteral("U_Pass")).toString() : unknownOperator);
+    LoginThrottle& throttle = c.session().context().loginThrottle;
+    const QStringList keys{QStringLiteral("addr\n") + c.session().peer().section(u':', 0, -2),
+                           QStringLiteral("op\n") + c.account().toLower() + u'\n' + user};
+    if (!known || !match) {
+        if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
         refuse(QStringLiteral("用户名或密码错误！"));
+    }
+    throttle.succeeded(keys);
     // the operator's row, never its password
     tp::DataPacket row = QueryRunner::select(db, QStringLiteral("select * from Users where U_Name=?"), {user});
     const int pass = row.indexOf(QStringLiteral("U_Pass"));

@@ -46,7 +46,7 @@ srv::ServerSettings serverSettings(const std::string& engine, const QString& dir
     return s;
 }
 
-TestServer::TestServer(const std::string& engine, const QString& adminPassword)
+TestServer::TestServer(const std::string& engine, const QString& adminPassword, const std::function<void(srv::ServerSettings&)>& tweak)
 {
     ensureApp();
     srv::Log::setQuiet(true);
@@ -54,6 +54,7 @@ TestServer::TestServer(const std::string& engine, const QString& adminPassword)
     // each test server gets databases of its own
     m_settings = serverSettings(engine, m_dir.path(), QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++n));
     m_settings.adminPassword = adminPassword;
+    if (tweak) tweak(m_settings);
     m_server = std::make_unique<srv::AppServer>(m_settings);
     m_server->start();
     m_account = m_server->context().accounts->list().value(0).sName;

@@ -3,6 +3,7 @@
 #include "app_server/Server.h"
 #include "server_access/pCCU.h"
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testkit {
@@ -19,7 +20,8 @@ srv::ServerSettings serverSettings(const std::string& engine, const QString& dir
 
 class TestServer {
 public:
-    explicit TestServer(const std::string& engine = "sqlite", const QString& adminPassword = QString());
+    explicit TestServer(const std::string& engine = "sqlite", const QString& adminPassword = QString(),
+                        const std::function<void(srv::ServerSettings&)>& tweak = {});
     ~TestServer();
 
     quint16 port() const { return m_server->port(); }
