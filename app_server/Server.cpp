@@ -421,11 +421,14 @@ private:
         m_socket->flush();
         Log::info(QStringLiteral("client %1 connected from %2").arg(Log::quoted(id), m_peer));
         m_socket->disconnect(this);
-        m_socket->setParent(nullptr);
-        QTcpSocket* socket = m_socket;
-        m_socket = nullptr;
-        m_listener.startSession(socket, std::move(m_reader), std::move(state), m_peer);
-        deleteLater();
+        // hand over once the socket's readyRead has returned: it is still being emitted here
+        QTimer::singleShot(0, this, [this, state] {
+            m_socket->setParent(nullptr);
+            QTcpSocket* socket = m_socket;
+            m_socket = nullptr;
+            m_listener.startSession(socket, std::move(m_reader), state, m_peer);
+            deleteLater();
+        });
     }
 
     QTcpSocket* m_socket;

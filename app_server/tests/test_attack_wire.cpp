@@ -1,6 +1,6 @@
 // Frames built to hurt the decoder or the log: declared lengths that were never sent, numbers the
 // wire kinds cannot hold, and client text that would forge log lines.
-#include "Log.h"
+#include "app_server/Log.h"
 #include "support/RawClient.h"
 #include "support/TestServer.h"
 #include <QCborStreamWriter>
