@@ -17,15 +17,21 @@ using testkit::TestServer;
 
 namespace {
 
+// {"method": <method>, "args": [ ... with one argument to follow
+void startCall(QCborStreamWriter& w, const char* method)
+{
+    w.startMap(2);
+    w.append(QLatin1String("method")); w.append(QLatin1String(method));
+    w.append(QLatin1String("args"));
+    w.startArray(1);
+}
+
 // {"method": ..., "args": [<packet with `fields` fields whose rows array claims `rows` entries>]}
 QByteArray claimedRows(int fields, quint64 rows)
 {
     QByteArray out;
     QCborStreamWriter w(&out);
-    w.startMap(2);
-    w.append(QLatin1String("method")); w.append(QLatin1String("TServerMethods1.Save_Hyxx"));
-    w.append(QLatin1String("args"));
-    w.startArray(1);
+    startCall(w, "TServerMethods1.Save_Hyxx");
     w.startMap(2);
     w.append(QLatin1String("fields"));
     w.startArray(fields);
@@ -45,10 +51,7 @@ QByteArray callWith(const QByteArray& value)
 {
     QByteArray out;
     QCborStreamWriter w(&out);
-    w.startMap(2);
-    w.append(QLatin1String("method")); w.append(QLatin1String("TServerMethods1.EchoString"));
-    w.append(QLatin1String("args"));
-    w.startArray(1);
+    startCall(w, "TServerMethods1.EchoString");
     return out + value + QByteArray(); // the containers are closed by their declared lengths
 }
 
