@@ -88,14 +88,21 @@ enum class Tx {
     Write, // one write transaction under the posting lock, committed on status 0 only
 };
 
+// Whether a method needs an operator logged in (czydl) on the calling client for its account set.
+enum class Login {
+    Required,
+    Open, // start-up and login: account sets, generic queries, password check, login, probe
+};
+
 class MethodRegistry {
 public:
     struct Entry {
         Handler handler;
         Tx tx = Tx::Read;
+        Login login = Login::Required;
     };
     // Raises std::invalid_argument for a name the method table does not know, or one given twice.
-    void add(const char* name, Handler h, Tx tx);
+    void add(const char* name, Handler h, Tx tx, Login login = Login::Required);
     const Entry* find(const QString& name) const;
     QStringList names() const;
     static const MethodRegistry& instance();

@@ -253,6 +253,9 @@ QByteArray Session::dispatch(const tp::Message& m)
     if (!entry) {
         call.setMessage(QStringLiteral("服务器未提供该功能：%1").arg(name));
         result = qint32(-1);
+    } else if (entry->login == Login::Required && call.loggedInOperator().isEmpty()) {
+        call.setMessage(QStringLiteral("操作员未登录，请重新登录！"));
+        result = qint32(-1);
     } else {
         Database* txDb = nullptr;
         // the message always belongs to this call, never to an earlier one

@@ -142,11 +142,11 @@ tp::Value updateData(Call& c)
 
 void registerSessionMethods(MethodRegistry& r)
 {
-    r.add("Get_Account", getAccount, Tx::Read);
-    r.add("Yz_use", yzUse, Tx::Read);
-    r.add("czydl", czydl, Tx::Write);
-    r.add("EchoString", echoString, Tx::Read);
-    r.add("GetSearchData", getSearchData, Tx::Read);
+    r.add("Get_Account", getAccount, Tx::Read, Login::Open);
+    r.add("Yz_use", yzUse, Tx::Read, Login::Open);
+    r.add("czydl", czydl, Tx::Write, Login::Open);
+    r.add("EchoString", echoString, Tx::Read, Login::Open);
+    r.add("GetSearchData", getSearchData, Tx::Read, Login::Open);
     r.add("Exe_SQL", exeSql, Tx::Write);
     r.add("InsertLog_Sys", insertLogSys, Tx::Write);
     r.add("Get_Zjsj", getZjsj, Tx::Read);

@@ -242,6 +242,7 @@ void saveHyXs(PostingScope& ps)
     requireDistinctSerials(lines);
     for (const DocLine& l : lines)
         if (l.sl == 0) refuse(QStringLiteral("商品[%1]的数量不能为0！").arg(p.goods.get(l.pid).name));
+    requireRates(lines, p.goods);
 
     const std::optional<Member> member = findMember(db, h.text("ghs_id"));
     const tp::Currency xj = h.money("xj"), czk = h.money("czk"), xyk = h.money("xyk"), djq = h.money("djq"),

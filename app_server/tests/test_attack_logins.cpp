@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testkit::RawClient;
@@ -181,4 +182,47 @@ TEST(AttackLogins, OptionalTls)
     // the password never travels in the clear: a plain hello gets no answer
     RawClient plain(ts.port());
     EXPECT_TRUE(plain.hello().isEmpty());
+}
+
+// Only start-up and login are served before an operator has logged in on the client: every other
+// method is refused before it runs, and served once the operator logs in.
+TEST(AttackLogins, BusinessMethodsNeedALoggedInOperator)
+{
+    TestServer ts;
+    auto con = ts.connect(QStringLiteral("tavrix-NOLOGIN"));
+    TServerMethods1Client p(con.get());
+    const QString acc = ts.account();
+    QString msg;
+    tp::OleVariant v;
+
+    // what the start-up and the login dialog need
+    EXPECT_EQ(p.EchoString(QStringLiteral("x")), "x");
+    EXPECT_EQ(p.Get_Account(msg, v), 0) << msg.toStdString();
+    EXPECT_EQ(p.GetSearchData(acc, msg, QStringLiteral("select U_Name from Users"), v), 0) << msg.toStdString();
+
+    const struct { const char* what; std::function<int()> call; bool servedAfterLogin; } calls[] = {
+        {"Exe_SQL", [&] { return p.Exe_SQL(acc, msg, QStringLiteral("insert into UseLog (U_Name) values ('x')")); }, true},
+        {"InsertLog_Sys", [&] { return p.InsertLog_Sys(acc, msg, QStringLiteral("x"), QStringLiteral("admin")); }, true},
+        {"Delete_Hy_jf_je", [&] { return p.Delete_Hy_jf_je(acc, msg, false, false); }, true},
+        {"Update_User", [&] { return p.Update_User(acc, msg, tp::OleVariant(), tp::OleVariant()); }, false},
+        {"Update_Initialization", [&] { return p.Update_Initialization(acc, msg, 9, QString(), QString(), QStringLiteral("admin")); }, false},
+    };
+    for (const auto& c : calls) {
+        msg.clear();
+        EXPECT_EQ(c.call(), -1) << c.what;
+        EXPECT_EQ(msg, QStringLiteral("操作员未登录，请重新登录！")) << c.what;
+    }
+    EXPECT_EQ(ts.query("select count(*) as n from UseLog").cell(0, 0).toLongLong(), 0);
+
+    // a proven password alone is not a login
+    ASSERT_EQ(p.Yz_use(acc, QStringLiteral("admin"), QString(), msg, v), 0) << msg.toStdString();
+    EXPECT_EQ(p.Delete_Hy_jf_je(acc, msg, false, false), -1);
+    ASSERT_EQ(p.czydl(acc, msg, QStringLiteral("admin"), QStringLiteral("tavrix-NOLOGIN"), 50), 0) << msg.toStdString();
+    for (const auto& c : calls) {
+        msg.clear();
+        const int rc = c.call();
+        EXPECT_NE(msg, QStringLiteral("操作员未登录，请重新登录！")) << c.what;
+        if (c.servedAfterLogin) EXPECT_EQ(rc, 0) << c.what << ": " << msg.toStdString();
+    }
+    EXPECT_GE(ts.query("select count(*) as n from UseLog").cell(0, 0).toLongLong(), 2);
 }

@@ -1,5 +1,6 @@
 // The method table against the server's registrations: every method is served or deliberately
 // not, names are checked when registered, and a method declared as reading cannot write.
+#include "support/AdminLogin.h"
 #include "support/TestServer.h"
 #include "app_server/Call.h"
 #include "server_access/DSConnection.h"
@@ -57,8 +58,7 @@ TEST(MethodRegistry, AReadOnlyConnectionRefusesWrites)
 TEST(MethodRegistry, ReadingMethodsNeverWrite)
 {
     TestServer ts;
-    ts.loginAdmin();
-    auto conn = ts.connect();
+    auto conn = testkit::connectAsAdmin(ts);
     const srv::MethodRegistry& reg = srv::MethodRegistry::instance();
     int tried = 0;
     for (const tp::MethodDef& m : tp::methodTable()) {

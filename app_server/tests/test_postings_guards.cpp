@@ -1,6 +1,8 @@
 // What the server refuses, naming the unit or line, and that a refusal leaves every table as it was;
 // negative stock, posting keys, and two workstations selling one unit at once.
+#include "support/AdminLogin.h"
 #include "test_postings_fixture.h"
+#include <QSet>
 #include <functional>
 #include <latch>
 #include <thread>
@@ -91,6 +93,10 @@ TEST_P(PostingGuards, RefusalsNameTheLineAndChangeNothing)
          1, QStringLiteral("借货记录[")},
         {"a line of quantity 0", [](Fixture& x) { return x.s.post("Save_PfXs", {line("P002", "", 50, 0)}, head("K001", A)); },
          1, "商品[保护壳]的数量必须大于0！"},
+        {"a line at discount rate 0", [](Fixture& x) { return x.s.post("Save_PfXs", {line("P002", "", 50, 1, {{"dzl", 0.0}})}, head("K001", A)); },
+         1, "商品[保护壳]的折扣率必须大于0！"},
+        {"a return line at a negative discount rate", [](Fixture& x) { return x.s.post("Save_XsTh", {line("P002", "", 50, 1, {{"dzl", -0.5}})}, head("K001", A, 0, 0, {{"TH_ID", x.ck1}})); },
+         1, "商品[保护壳]的折扣率必须大于0！"},
         {"a negative gain", [](Fixture& x) { return x.s.post("Save_KcBy", {line("P002", "", 20, -1)}, head("", A)); },
          1, "商品[保护壳]的数量必须大于0！"},
         {"a negative transfer line", [](Fixture& x) { return x.s.post("Save_KcDb", {line("P002", "", 20, -2)}, head("", A, 0, 0, {{"ckmc1", B}})); },
@@ -221,6 +227,31 @@ TEST_P(PostingGuards, EveryKindOfPostingSentAgainIsPostedOnce)
     }
 }
 
+// A counter row deleted or set back never makes a number that is already in use: the next
+// documents go on after the highest number posted today.
+TEST_P(PostingGuards, DocumentNumbersNeverRepeatWhenTheCounterIsDamaged)
+{
+    Shop s(GetParam());
+    QSet<QString> seen;
+    auto fresh = [&](const Answer& a) {
+        EXPECT_EQ(a.status, 0) << a.msg.toStdString();
+        EXPECT_FALSE(seen.contains(a.djid)) << a.djid.toStdString();
+        seen.insert(a.djid);
+    };
+    for (int i = 0; i < 3; ++i) {
+        fresh(s.post("Save_cgjh", {line("P002", "", 20, 5)}, head("G001", A)));
+        fresh(s.post("Save_KcBy", {line("P002", "", 20, 1)}, head("", A)));
+    }
+    for (const char* damage : {"delete from Sys_DjNo", "update Sys_DjNo set xh = 1"}) {
+        SCOPED_TRACE(damage);
+        s.ts.exec(QString::fromLatin1(damage));
+        for (int i = 0; i < 3; ++i) {
+            fresh(s.post("Save_KcBy", {line("P002", "", 20, 1)}, head("", A)));
+            fresh(s.post("Save_cgjh", {line("P002", "", 20, 5)}, head("G001", A)));
+        }
+    }
+}
+
 TEST_P(PostingGuards, TwoWorkstationsSellingOneUnitAtOnce)
 {
     Shop s(GetParam());
@@ -230,7 +261,7 @@ TEST_P(PostingGuards, TwoWorkstationsSellingOneUnitAtOnce)
     int status[2] = {-99, -99};
     QString msg[2];
     auto sell = [&](int i, const QString& customer) {
-        auto conn = s.ts.connect(QStringLiteral("tavrix-WS%1").arg(i));
+        auto conn = testkit::connectAsAdmin(s.ts, QStringLiteral("tavrix-WS%1").arg(i));
         TServerMethods1Client proxy(conn.get());
         const tp::OleVariant v2 = ole(packet({head(customer, A, 1500, 0)}));
         QString djid;

@@ -27,7 +27,8 @@ TEST_P(SessionMethods, AccountListHasTheFirstAccountSet)
 TEST_P(SessionMethods, LoginChecksThePasswordAndNeverReturnsIt)
 {
     TestServer ts(GetParam(), QStringLiteral("s3cret"));
-    auto& p = ts.proxy();
+    auto con = ts.connect();
+    TServerMethods1Client p(con.get());
     QString msg;
     tp::OleVariant row;
     // the stored password is a salted hash

@@ -1,6 +1,7 @@
 // The methods no client calls: lists, searches, duplicate checks, default parties, deletions,
 // settings, the top-up bonus, pictures and the period queries, over a small fixture of goods,
 // parties and movement rows.
+#include "support/AdminLogin.h"
 #include "support/TestServer.h"
 #include "app_server/Call.h"
 #include "protocol/MethodTable.h"
@@ -348,7 +349,7 @@ TEST_P(UncalledMethods, SalesAndPurchaseDocumentQueries)
     // the terminal's signature has no W_Name
     const tp::MethodDef* def = tp::findMethod(u"Select_xscx");
     ASSERT_NE(def, nullptr);
-    auto conn = ts->connect();
+    auto conn = testkit::connectAsAdmin(*ts);
     const tp::CallAnswer a = conn->call(*def, {db(), QString(), kMar1, kMar31, QStringLiteral("khj"), QStringLiteral("01"), qint32(2), tp::OleVariant()}, true);
     ASSERT_EQ(std::get<qint32>(a.result), 0) << std::get<QString>(a.vars[0]).toStdString();
     ASSERT_EQ(a.vars.size(), 2);

@@ -317,6 +317,15 @@ protected:
         Connection::SetUp();
         Client_Database = s_ts->account();
         ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), portText(s_ts->port())));
+        logIn();
+    }
+    // statements are served to a client with an operator logged in
+    static void logIn()
+    {
+        QString msg;
+        tp::OleVariant row;
+        ASSERT_EQ(_Server->Yz_use(Client_Database, QStringLiteral("admin"), QString(), msg, row), 0) << msg.toStdString();
+        ASSERT_EQ(_Server->czydl(Client_Database, msg, QStringLiteral("admin"), sGUID, 50), 0) << msg.toStdString();
     }
     static testkit::TestServer* s_ts;
 };
@@ -556,6 +565,7 @@ TEST_F(Connected, ATypedNameWithAQuoteTravelsDoubledAndIsStoredAsTyped)
 {
     WireTap tap(s_ts->port());
     ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), portText(tap.port())));
+    logIn();
     const QString typed = QStringLiteral("O'Neil 张'三");
     tp::MessageRecorder rec;
     tap.clear();

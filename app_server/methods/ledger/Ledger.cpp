@@ -139,14 +139,55 @@ Row headerRow(const tp::DataPacket& p)
 
 // ---------------------------------------------------------------- numbers and keys
 
+namespace {
+
+// Where document numbers are kept, so that a counter row lost or set back never hands out a
+// number again.
+const char* const kNumbered[][2] = {
+    {"StockChange", "id"}, {"PJ_CK", "id"}, {"PJ_RK", "id"}, {"TempSheet", "id"},
+    {"Xj_Yh_jl", "T_ID"}, {"M_Money", "id"}, {"ghsjb", "djid"}, {"Wxjl", "Wxjl_ID"},
+};
+
+bool numberInUse(Database& db, const QString& number)
+{
+    for (const auto& t : kNumbered)
+        if (db.scalar(QStringLiteral("select 1 from %1 where %2 = ?").arg(QLatin1String(t[0]), QLatin1String(t[1])), {number}).isValid())
+            return true;
+    return false;
+}
+
+// The highest sequence in use under prefix + day.
+int highestInUse(Database& db, const QString& stem)
+{
+    int top = 0;
+    for (const auto& t : kNumbered) {
+        QSqlQuery q = db.exec(QStringLiteral("select distinct %2 from %1 where %2 like ?").arg(QLatin1String(t[0]), QLatin1String(t[1])),
+                              {stem + u'%'});
+        while (q.next()) {
+            bool ok = false;
+            const int n = q.value(0).toString().mid(stem.size()).toInt(&ok);
+            if (ok) top = std::max(top, n);
+        }
+    }
+    return top;
+}
+
+} // namespace
+
 QString nextNumber(Database& db, const QString& prefix)
 {
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    QSqlQuery u = db.exec(QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ?"), {prefix, day});
-    if (u.numRowsAffected() <= 0)
-        db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
-    const int xh = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {prefix, day}).toInt();
-    return prefix + day + QStringLiteral("%1").arg(xh, 4, 10, QLatin1Char('0'));
+    const QString stem = prefix + day;
+    for (;;) {
+        QSqlQuery u = db.exec(QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ?"), {prefix, day});
+        if (u.numRowsAffected() <= 0)
+            db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
+        const int xh = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {prefix, day}).toInt();
+        const QString number = stem + QStringLiteral("%1").arg(xh, 4, 10, QLatin1Char('0'));
+        if (!numberInUse(db, number)) return number;
+        // the counter lost track: go on after the highest number in use
+        db.exec(QStringLiteral("update Sys_DjNo set xh = ? where qz = ? and rq = ?"), {std::max(xh, highestInUse(db, stem)), prefix, day});
+    }
 }
 
 QString postedNumber(Database& db, const QString& clientKey)

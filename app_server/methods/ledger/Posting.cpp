@@ -43,6 +43,13 @@ void requirePositive(const std::vector<DocLine>& lines, GoodsCache& goods)
         const Goods& g = goods.get(l.pid);
         if (!(l.sl > 0)) refuse(QStringLiteral("商品[%1]的数量必须大于0！").arg(g.name));
     }
+    requireRates(lines, goods);
+}
+
+void requireRates(const std::vector<DocLine>& lines, GoodsCache& goods)
+{
+    for (const DocLine& l : lines)
+        if (!(l.dzl > 0)) refuse(QStringLiteral("商品[%1]的折扣率必须大于0！").arg(goods.get(l.pid).name));
 }
 
 void requireDistinctSerials(const std::vector<DocLine>& lines)

@@ -34,8 +34,10 @@ struct DocLine {
 
 // Reads every row of a line packet. A line with a serial number counts quantity 1.
 std::vector<DocLine> readLines(const tp::DataPacket& p);
-// Refuses a line whose quantity is not above 0 ("商品[name]的数量必须大于0！").
+// Refuses a line whose quantity is not above 0 ("商品[name]的数量必须大于0！"), and one whose
+// discount rate is not (requireRates, also for lines whose quantity may be negative).
 void requirePositive(const std::vector<DocLine>& lines, GoodsCache& goods);
+void requireRates(const std::vector<DocLine>& lines, GoodsCache& goods);
 // Refuses a serial number that stands on two lines ("下列串号重复输入：" + ch).
 void requireDistinctSerials(const std::vector<DocLine>& lines);
 // readLines, then both checks above: the lines of a posting as every posting takes them.

@@ -1,4 +1,5 @@
 #include "TestServer.h"
+#include "AdminLogin.h"
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
 #include <QCoreApplication>
@@ -98,10 +99,23 @@ std::unique_ptr<tp::DSConnection> TestServer::connect(const QString& user)
     return c;
 }
 
+std::unique_ptr<tp::DSConnection> connectAsAdmin(TestServer& ts, const QString& user)
+{
+    auto c = ts.connect(user);
+    // business methods need an operator logged in on the connection
+    TServerMethods1Client p(c.get());
+    QString msg;
+    tp::OleVariant row;
+    if (p.Yz_use(ts.account(), QStringLiteral("admin"), ts.settings().adminPassword, msg, row) != 0 ||
+        p.czydl(ts.account(), msg, QStringLiteral("admin"), user, 50) != 0)
+        ADD_FAILURE() << "admin login on a test connection: " << msg.toStdString();
+    return c;
+}
+
 TServerMethods1Client& TestServer::proxy()
 {
     if (!m_proxy) {
-        m_conns.push_back(connect());
+        m_conns.push_back(connectAsAdmin(*this));
         m_proxy = std::make_unique<TServerMethods1Client>(m_conns.back().get());
     }
     return *m_proxy;
