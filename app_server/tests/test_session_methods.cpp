@@ -27,7 +27,7 @@ TEST_P(SessionMethods, AccountListHasTheFirstAccountSet)
 TEST_P(SessionMethods, LoginChecksThePasswordAndNeverReturnsIt)
 {
     TestServer ts(GetParam(), QStringLiteral("s3cret"));
-    auto con = ts.connect();
+    auto con = ts.connect(QStringLiteral("tavrix-LOGIN"));
     TServerMethods1Client p(con.get());
     QString msg;
     tp::OleVariant row;
@@ -38,7 +38,7 @@ TEST_P(SessionMethods, LoginChecksThePasswordAndNeverReturnsIt)
     EXPECT_NE(p.Yz_use(ts.account(), "admin", "wrong", msg, row), 0);
     EXPECT_FALSE(msg.isEmpty());
     // czydl without a proven password is refused
-    EXPECT_NE(p.czydl(ts.account(), msg, "admin", "tavrix-TEST", 50), 0);
+    EXPECT_NE(p.czydl(ts.account(), msg, "admin", "tavrix-LOGIN", 50), 0);
     EXPECT_NE(p.Yz_use(ts.account(), "nobody", "s3cret", msg, row), 0);
     ASSERT_EQ(p.Yz_use(ts.account(), "admin", "s3cret", msg, row), 0) << msg.toStdString();
     EXPECT_TRUE(msg.isEmpty()); // overwritten on success too
@@ -47,8 +47,8 @@ TEST_P(SessionMethods, LoginChecksThePasswordAndNeverReturnsIt)
     EXPECT_LT(row.packet().indexOf("U_Pass"), 0);
     // another client instance id cannot register this client's login
     EXPECT_NE(p.czydl(ts.account(), msg, "admin", "tavrix-OTHER", 50), 0);
-    EXPECT_EQ(p.czydl(ts.account(), msg, "admin", "tavrix-TEST", 50), 0) << msg.toStdString();
-    EXPECT_EQ(ts.query("select count(*) as n from Czy_Login").cell(0, 0).toLongLong(), 1);
+    EXPECT_EQ(p.czydl(ts.account(), msg, "admin", "tavrix-LOGIN", 50), 0) << msg.toStdString();
+    EXPECT_EQ(ts.query("select count(*) as n from Czy_Login where AppID='tavrix-LOGIN'").cell(0, 0).toLongLong(), 1);
 }
 
 TEST_P(SessionMethods, GenericQueryIsOneReadOnlySelect)
