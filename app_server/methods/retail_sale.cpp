@@ -242,7 +242,10 @@ void saveHyXs(PostingScope& ps)
     requireDistinctSerials(lines);
     for (const DocLine& l : lines)
         if (l.sl == 0) refuse(QStringLiteral("商品[%1]的数量不能为0！").arg(p.goods.get(l.pid).name));
-    requireRates(lines, p.goods);
+    // a gift line is given away at rate 0; every other line needs a rate above 0
+    for (const DocLine& l : lines)
+        if (!(l.dzl > 0 || (l.dzl == 0 && l.bz.section(u';', 0, 0) == QStringLiteral("赠送"))))
+            refuse(QStringLiteral("商品[%1]的折扣率必须大于0！").arg(p.goods.get(l.pid).name));
 
     const std::optional<Member> member = findMember(db, h.text("ghs_id"));
     const tp::Currency xj = h.money("xj"), czk = h.money("czk"), xyk = h.money("xyk"), djq = h.money("djq"),

@@ -203,8 +203,13 @@ TEST_P(InitMethods, OnlyOperatorsHoldingRightNineteenMayInitialise)
     QString msg;
     ts.exec("insert into PartBasic (P_ID) values ('P1')");
     ts.exec("insert into PJ_CK (id, Dj_zt) values ('CK1', 1)");
-    EXPECT_NE(initialise(ts, 1, "", "", &msg), 0); // nobody logged in
-    EXPECT_FALSE(msg.isEmpty());
+    {
+        auto bare = ts.connect(); // nobody logged in on this one
+        TServerMethods1Client none(bare.get());
+        EXPECT_NE(none.Update_Initialization(ts.account(), msg, 1, "", "", "admin"), 0);
+        EXPECT_FALSE(msg.isEmpty());
+        EXPECT_EQ(intAt(ts, "select count(*) from PJ_CK where id='CK1'"), 1);
+    }
     struct { const char* user; const char* rights; bool granted; } cases[] = {
         {"op_no", "1111111111111111110111", false},
         {"op_yes", "0000000000000000001000", true},

@@ -307,8 +307,12 @@ TEST_P(MemberMethods, ClearingPointsAndSpendIsForAdminOnly)
     ASSERT_EQ(addMember(ts, memberPacket("M2", "李四")), 0);
     ts.exec("update Member set M_Consume=500");
 
-    EXPECT_NE(p.Delete_Hy_jf_je(ts.account(), msg, true, true), 0); // nobody logged in
-    EXPECT_FALSE(msg.isEmpty());
+    {
+        auto bare = ts.connect(); // nobody logged in on this one
+        TServerMethods1Client none(bare.get());
+        EXPECT_NE(none.Delete_Hy_jf_je(ts.account(), msg, true, true), 0);
+        EXPECT_FALSE(msg.isEmpty());
+    }
     loginOperator(ts, "Admin", "");                                  // not "admin"
     EXPECT_NE(p.Delete_Hy_jf_je(ts.account(), msg, true, true), 0);
     EXPECT_EQ(intAt(ts, "select M_Integral from Member where M_ID='M1'"), 40);

@@ -240,6 +240,10 @@ TEST_P(RetailSale, RefusalsChangeNothing)
          QStringLiteral("付款方式合计30.00元与实收金额39.00元不符！")},
         {"a line of quantity 0", {tillLine("P002", "", 39, 0)}, tillHead(QString(), {}),
          QStringLiteral("商品[保护壳]的数量不能为0！")},
+        {"a sold line at rate 0 (only a gift is)", {tillLine("P002", "", 39, 1, "销售", 0)}, tillHead(QString(), {}),
+         QStringLiteral("商品[保护壳]的折扣率必须大于0！")},
+        {"a gift at a negative rate", {tillLine("P002", "", 39, 1, "赠送", -1)}, tillHead(QString(), {.xj = -39}),
+         QStringLiteral("商品[保护壳]的折扣率必须大于0！")},
         {"the same unit twice", {tillLine("P001", "S1", 1999, 1), tillLine("P001", "S1", 1999, 1)}, tillHead(QString(), {.xj = 3998}),
          QStringLiteral("下列串号重复输入：S1")},
     };
