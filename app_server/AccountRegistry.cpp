@@ -64,6 +64,7 @@ void AccountRegistry::create(const AccountInfo& info)
     {
         auto db = m_engine.open(info.sName);
         AccountDb::prepare(*db, m_settings);
+        m_engine.grantGeneric(*db);
     }
     const QString rq = info.rq.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : info.rq;
     reg->exec(QStringLiteral("insert into Accounts (S_Name, DB_Name, rq, db_zt, ztbz, DB_Bz) values (?,?,?,?,?,?)"),
@@ -93,20 +94,39 @@ tp::DataPacket AccountRegistry::listPacket()
     return p;
 }
 
-std::unique_ptr<Database> AccountRegistry::open(const QString& sName)
+QString AccountRegistry::canonicalName(const QString& sName)
 {
     QString canonical;
     for (const AccountInfo& a : list())
         if (a.sName.compare(sName, Qt::CaseInsensitive) == 0) canonical = a.sName;
     if (canonical.isEmpty()) throw tp::Exception(QStringLiteral("账套不存在：%1").arg(sName));
+    return canonical;
+}
+
+std::unique_ptr<Database> AccountRegistry::open(const QString& sName)
+{
+    const QString canonical = canonicalName(sName);
     auto db = m_engine.open(canonical);
     QMutexLocker l(&m_mutex);
     if (!m_ready.contains(canonical.toLower())) {
         db->dialect().installFunctions(*db);
         AccountDb::prepare(*db, m_settings);
+        m_engine.grantGeneric(*db);
         m_ready.insert(canonical.toLower());
     }
     return db;
+}
+
+std::unique_ptr<Database> AccountRegistry::openGeneric(const QString& sName, bool loggedIn)
+{
+    const QString canonical = canonicalName(sName);
+    bool ready;
+    {
+        QMutexLocker l(&m_mutex);
+        ready = m_ready.contains(canonical.toLower());
+    }
+    if (!ready) open(canonical); // brings it up to date and grants the roles first
+    return m_engine.openGeneric(canonical, loggedIn);
 }
 
 } // namespace srv

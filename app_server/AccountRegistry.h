@@ -29,6 +29,9 @@ public:
     // Opens an account set's database for the calling thread, bringing its schema up to date on
     // the first open in this process. Refuses names that are not registered.
     std::unique_ptr<Database> open(const QString& sName);
+    // The connection for the generic calls of a client (DbEngine::openGeneric); nullptr where they
+    // share the session's own connection.
+    std::unique_ptr<Database> openGeneric(const QString& sName, bool loggedIn);
 
     DbEngine& engine() { return m_engine; }
     const ServerSettings& settings() const { return m_settings; }
@@ -37,6 +40,7 @@ public:
 
 private:
     void initRegistry(Database& reg);
+    QString canonicalName(const QString& sName); // refuses a name that is not registered
     DbEngine& m_engine;
     ServerSettings m_settings;
     QMutex m_mutex;

@@ -126,6 +126,7 @@ Session::Session(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<Cli
 
 Session::~Session()
 {
+    m_generic.clear();
     m_dbs.clear();
     m_ctx.detach(m_client);
 }
@@ -166,6 +167,7 @@ void Session::start()
 void Session::shutdown()
 {
     if (m_socket) m_socket->abort();
+    m_generic.clear();
     m_dbs.clear();
     if (!m_ended) { m_ended = true; emit finished(); }
 }
@@ -210,11 +212,35 @@ Database& Session::database(const QString& account)
 {
     const QString key = account.toLower();
     auto it = m_dbs.find(key);
-    if (it != m_dbs.end()) return **it;
+    if (it != m_dbs.end()) {
+        // a connection the database server dropped (a restart) is opened again on the next call
+        if (!(*it)->lost()) return **it;
+        Log::warn(QStringLiteral("connection to account set %1 lost; opening it again").arg(account));
+        m_dbs.erase(it);
+    }
     std::shared_ptr<Database> db(m_ctx.accounts->open(account));
     m_dbs.insert(key, db);
     return *db;
 }
+
+Database& Session::genericDatabase(const QString& account, bool loggedIn)
+{
+    const QString base = account.toLower() + u'\n';
+    const QString key = base + (loggedIn ? u'1' : u'0');
+    if (loggedIn) m_generic.remove(base + u'0');
+    auto it = m_generic.find(key);
+    if (it != m_generic.end()) {
+        if (!*it) return database(account); // the engine has none: the session's own
+        if (!(*it)->lost()) return **it;
+        m_generic.erase(it);
+    }
+    std::shared_ptr<Database> db(m_ctx.accounts->openGeneric(account, loggedIn));
+    m_generic.insert(key, db);
+    if (!db) return database(account);
+    return *db;
+}
+
+qintptr Session::descriptor() const { return m_socket ? m_socket->socketDescriptor() : -1; }
 
 // ---------------------------------------------------------------- dispatch
 

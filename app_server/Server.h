@@ -3,6 +3,7 @@
 // per connection that said hello.
 #include "AccountRegistry.h"
 #include "Call.h"
+#include "QueryWatch.h"
 #include "ServerSettings.h"
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@ struct ServerContext {
     std::unique_ptr<DbEngine> engine;
     std::unique_ptr<AccountRegistry> accounts;
     LoginThrottle loginThrottle;
+    QueryWatch queryWatch;
     int connectionCap = 0; // settings.maxConnections, lowered to what the descriptor limit carries
     QSslCertificate tlsCert;
     QSslKey tlsKey;
@@ -69,6 +71,11 @@ public:
     const QString& clientId() const { return m_client->id; }
     const QString& peer() const { return m_peer; }
     Database& database(const QString& account);
+    // Where the generic query and statement of this client run: the session's own connection, or
+    // the engine's connection for them (a connection before login is closed once one logs in).
+    Database& genericDatabase(const QString& account, bool loggedIn);
+    // The client's socket, for the query watch.
+    qintptr descriptor() const;
 
     // Handles one decoded call and gives the answer item (public for tests of the dispatch).
     QByteArray dispatch(const tp::Message& m);
@@ -94,6 +101,7 @@ private:
     bool m_paused = false;          // unsent answers over the limit: requests wait
     bool m_ended = false;
     QHash<QString, std::shared_ptr<Database>> m_dbs; // by account set (lower case)
+    QHash<QString, std::shared_ptr<Database>> m_generic; // by account set and whether logged in
 };
 
 class AppServer : public QObject {

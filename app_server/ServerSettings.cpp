@@ -29,6 +29,7 @@ ServerSettings ServerSettings::load(const QString& iniPath)
     s.frameTimeout = int(num("frame_timeout", s.frameTimeout, 1, 86400));
     s.idleTimeout = int(num("idle_timeout", s.idleTimeout, 0, 30 * 86400));
     s.sendLimit = num("send_limit", s.sendLimit, 65536, 1ll << 40);
+    s.queryTimeout = int(num("query_timeout", s.queryTimeout, 1, 86400));
     auto path = [&](const char* key) {
         QString v = str(key, QString());
         if (!v.isEmpty() && QDir::isRelativePath(v)) v = QDir(base).filePath(v);

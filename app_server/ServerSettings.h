@@ -18,6 +18,7 @@ struct ServerSettings {
     int frameTimeout = 60;       // from the first byte of a request to its last
     int idleTimeout = 3600;      // an authenticated connection with no request (0: never)
     qint64 sendLimit = 16ll * 1024 * 1024; // unsent answers above this stop the reading of requests
+    int queryTimeout = 60;       // a generic query or statement is stopped after this long
     // TLS: with both files named the server speaks TLS only
     QString tlsCert, tlsKey;
     QString adminPassword;                         // initial password of "admin" in a new account set

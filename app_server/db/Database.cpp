@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <atomic>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace srv {
@@ -45,6 +46,30 @@ pg_conn* Database::pgHandle() const
     if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
         return *static_cast<pg_conn* const*>(v.constData());
     return nullptr;
+}
+
+bool Database::lost() const
+{
+    if (pg_conn* c = pgHandle()) {
+        // reads what the server sent meanwhile without waiting: the notice of a terminated session or
+        // the end of the connection marks it lost before a statement fails on it
+        if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) PQconsumeInput(c);
+        return PQstatus(c) != CONNECTION_OK;
+    }
+    return m_kind == Engine::PostgreSQL && !m_db.isOpen();
+}
+
+std::function<void()> Database::canceller() const
+{
+    if (sqlite3* h = sqliteHandle()) return [h] { sqlite3_interrupt(h); };
+    if (pg_conn* c = pgHandle()) {
+        std::shared_ptr<PGcancel> cancel(PQgetCancel(c), [](PGcancel* p) { if (p) PQfreeCancel(p); });
+        return [cancel] {
+            char err[256];
+            if (cancel) PQcancel(cancel.get(), err, int(sizeof err));
+        };
+    }
+    return [] {};
 }
 
 QVariant Database::boundValue(const QVariant& v)
@@ -113,6 +138,8 @@ void Database::rollback()
 
 namespace {
 
+constexpr qint64 kWalSizeLimit = 16 * 1024 * 1024;
+
 class SqliteEngine : public DbEngine {
 public:
     explicit SqliteEngine(QString dir) : m_dir(std::move(dir)) { QDir().mkpath(m_dir); }
@@ -148,6 +175,8 @@ private:
         auto d = std::make_unique<Database>(db, Engine::SQLite, sName);
         d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // a checkpoint that could reset the log (no reader left on it) cuts the file back to this
+        d->exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kWalSizeLimit));
         d->dialect().installFunctions(*d);
         return d;
     }

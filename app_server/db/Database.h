@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QHash>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -26,6 +27,10 @@ public:
     QSqlDatabase& qdb() { return m_db; }
     sqlite3* sqliteHandle() const; // nullptr on other engines
     pg_conn* pgHandle() const;     // nullptr on other engines
+    // Whether the engine has dropped the connection (a database restart): it cannot serve again.
+    bool lost() const;
+    // Stops the statement this connection runs now; callable from any thread while it lives.
+    std::function<void()> canceller() const;
     // Cache of PostgreSQL table and column names by their ids, for result columns.
     QHash<quint64, QString>& pgNameCache() { return m_pgNames; }
 
@@ -88,6 +93,19 @@ public:
     // Where the registry of account sets lives.
     virtual std::unique_ptr<Database> openRegistry() = 0;
     virtual void dropRegistry() {}
+
+    // The connection that the generic query and statement of a client run on, when it is not the
+    // session's own (nullptr: SQLite, where the dialect holds them to the rules). On PostgreSQL a
+    // connection as a login role without privileges beyond the business tables: one for a client
+    // with an operator logged in, one that cannot read passwords for a client before login.
+    virtual std::unique_ptr<Database> openGeneric(const QString& sName, bool loggedIn)
+    {
+        (void)sName; (void)loggedIn;
+        return nullptr;
+    }
+    // Gives the generic calls' roles their privileges in an account set just built or brought up
+    // to date (db: the server's own connection to it).
+    virtual void grantGeneric(Database& db) { (void)db; }
 };
 
 std::unique_ptr<DbEngine> makeSqliteEngine(const QString& dataDir);

@@ -37,6 +37,11 @@ public:
     // The query's packet comes as its CBOR item, written as the rows are read (ResultColumns::Writer).
     virtual QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const = 0;
     virtual int execute(Database& db, const QString& sql) const = 0;
+    // The same two as a client sends them, on the connection the engine gives the generic calls
+    // (DbEngine::openGeneric): before an operator logs in the password columns read as NULL; the
+    // statement never changes the server's own tables, nor a column of Users other than U_Pass.
+    virtual QByteArray genericSelect(Database& db, const QString& sql, bool loggedIn) const = 0;
+    virtual int genericExecute(Database& db, const QString& sql) const = 0;
 
     // The helper functions of SqlFunctions.h (SQLite: per connection; PostgreSQL: per database).
     virtual void installFunctions(Database& db) const = 0;

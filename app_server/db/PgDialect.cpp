@@ -1,4 +1,5 @@
-// PostgreSQL: one database per account set, the posting lock an advisory lock of the transaction,
+// PostgreSQL: one database per account set, the posting lock a table lock that only a role allowed
+// to change the server's tables can take,
 // helper functions defined once per database, generic queries through libpq on the driver's
 // connection (the extended protocol refuses several statements in one text, and the result tells
 // each column's table and type).
@@ -54,8 +55,13 @@ PgResult run(Database& db, const QString& sql, const QStringList& binds = {})
     for (const QByteArray& b : bound) values.push_back(b.constData());
     PgResult res{PQexecParams(conn, utf8.constData(), int(values.size()), nullptr, values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)};
     const auto st = PQresultStatus(res.r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
-        throw tp::Exception(QString::fromUtf8(PQresultErrorMessage(res.r)).trimmed());
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        const QString err = QString::fromUtf8(PQresultErrorMessage(res.r)).trimmed();
+        const char* state = PQresultErrorField(res.r, PG_DIAG_SQLSTATE);
+        if (state && qstrcmp(state, "42501") == 0) throw tp::Exception(QStringLiteral("没有执行该语句的权限：") + err);
+        if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
+        throw tp::Exception(err);
+    }
     return res;
 }
 
@@ -83,11 +89,18 @@ public:
     QString blobType() const override { return QStringLiteral("bytea"); }
     bool canAddIdentity() const override { return true; }
 
-    // READ COMMITTED with one advisory lock per account set (each account set is its own database).
+    // READ COMMITTED, one writer per account set (each account set is its own database). The lock
+    // is taken on a server table: any role may take an advisory lock, but this mode needs the right
+    // to change Sys_Version, which the generic calls' roles lack. It conflicts only with itself and
+    // maintenance, not with the row locks a statement takes on the table before its rights are
+    // checked (a generic statement on Sys_Version while the posting lock is held is refused, not
+    // kept waiting). An account set still being built has no such table yet and is built under the
+    // registry's lock.
     void beginWrite(Database& db) const override
     {
         db.exec(QStringLiteral("BEGIN"));
-        db.exec(QStringLiteral("select pg_advisory_xact_lock(7301)"));
+        db.exec(QStringLiteral("do $$ begin if to_regclass('sys_version') is not null then "
+                               "lock table sys_version in share update exclusive mode; end if; end $$"));
     }
 
     bool tableExists(Database& db, const QString& table) const override
@@ -123,6 +136,10 @@ public:
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK) throw tp::Exception(ResultColumns::onlyWrite());
         return QByteArray(PQcmdTuples(res.r)).toInt();
     }
+
+    // The rules are the privileges of the login role the connection runs as (PgEngine::openGeneric).
+    QByteArray genericSelect(Database& db, const QString& sql, bool) const override { return selectPacket(db, sql, {}); }
+    int genericExecute(Database& db, const QString& sql) const override { return execute(db, sql); }
 
     void installFunctions(Database& db) const override
     {

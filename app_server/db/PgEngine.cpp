@@ -1,8 +1,12 @@
 #include "Database.h"
 #include "app_server/ServerSettings.h"
 #include "SqlFunctions.h"
+#include "Schema.h"
 #include "protocol/Exception.h"
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <libpq-fe.h>
 
 namespace srv {
 
@@ -14,10 +18,18 @@ class PgEngine : public DbEngine {
 public:
     explicit PgEngine(const ServerSettings& s) : m_s(s), m_registry(m_s.pgPrefix + kRegistryDb)
     {
+        // the roles' passwords live only in this process: set on the server at start, never stored
+        quint32 r[6];
+        QRandomGenerator::system()->fillRange(r);
+        m_rolePassword = QByteArray(reinterpret_cast<const char*>(r), sizeof r).toHex();
         // the prefix becomes part of unquoted identifiers
+        bool plain = true;
         for (QChar ch : m_s.pgPrefix)
-            if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'_') { m_prefix.clear(); m_registry = kRegistryDb; return; }
-        m_prefix = m_s.pgPrefix;
+            if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'_') plain = false;
+        if (plain) m_prefix = m_s.pgPrefix;
+        else m_registry = kRegistryDb;
+        m_sqlRole = m_prefix + QStringLiteral("tavrix_sql");
+        m_openRole = m_prefix + QStringLiteral("tavrix_open");
     }
     Engine kind() const override { return Engine::PostgreSQL; }
 
@@ -25,13 +37,13 @@ public:
     // PostgreSQL folds them to lower case.
     QString dbName(const QString& sName) const { return m_prefix + sName.toLower(); }
 
-    QSqlDatabase connect(const QString& database)
+    QSqlDatabase connect(const QString& database, const QString& role = QString())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), newConnectionName(QStringLiteral("pg")));
         db.setHostName(m_s.pgHost);
         db.setPort(m_s.pgPort);
-        db.setUserName(m_s.pgUser);
-        db.setPassword(m_s.pgPassword);
+        db.setUserName(role.isEmpty() ? m_s.pgUser : role);
+        db.setPassword(role.isEmpty() ? m_s.pgPassword : QString::fromLatin1(m_rolePassword));
         db.setDatabaseName(database);
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
         if (!db.open()) {
@@ -45,9 +57,9 @@ public:
         return db;
     }
 
-    std::unique_ptr<Database> openDb(const QString& database, const QString& sName)
+    std::unique_ptr<Database> openDb(const QString& database, const QString& sName, const QString& role = QString())
     {
-        auto d = std::make_unique<Database>(connect(database), Engine::PostgreSQL, sName);
+        auto d = std::make_unique<Database>(connect(database, role), Engine::PostgreSQL, sName);
         d->exec(QStringLiteral("set client_min_messages to warning"));
         d->exec(QStringLiteral("set client_encoding to 'UTF8'"));
         return d;
@@ -79,6 +91,60 @@ public:
     {
         auto admin = openDb(QStringLiteral("postgres"), QString());
         admin->exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_registry));
+        // the roles of a prefix go with its last database (a role another database still names stays)
+        for (const QString& role : {m_sqlRole, m_openRole}) {
+            try { admin->exec(QStringLiteral("drop role if exists %1").arg(role)); } catch (const tp::Exception&) {}
+        }
+    }
+
+    std::unique_ptr<Database> openGeneric(const QString& sName, bool loggedIn) override
+    {
+        ensureRoles();
+        auto d = openDb(dbName(sName), sName, loggedIn ? m_sqlRole : m_openRole);
+        // before login Users and Member are the views without their passwords
+        if (!loggedIn) d->exec(QStringLiteral("set search_path to tavrix_open, public"));
+        return d;
+    }
+
+    // The role after login may read every table and change the business tables and the U_Pass
+    // of Users (QueryRunner holds that to the operator's own row); the one before login reads every
+    // table but Users and Member, which it sees through views that show no password.
+    void grantGeneric(Database& db) override
+    {
+        ensureRoles();
+        const QString d = dbName(db.accountName()), sql = m_sqlRole, open = m_openRole;
+        db.exec(QStringLiteral("grant connect on database %1 to %2, %3").arg(d, sql, open));
+        db.exec(QStringLiteral("grant usage on schema public to %1, %2").arg(sql, open));
+        db.exec(QStringLiteral("grant select on all tables in schema public to %1, %2").arg(sql, open));
+        db.exec(QStringLiteral("grant usage, select on all sequences in schema public to %1").arg(sql));
+        QStringList business, kept;
+        for (const QString& t : serverOwnTables()) kept << t.toLower();
+        kept << QStringLiteral("users");
+        QSqlQuery q = db.exec(QStringLiteral("select tablename from pg_tables where schemaname='public' order by tablename"));
+        while (q.next())
+            if (!kept.contains(q.value(0).toString())) business << u'"' + q.value(0).toString() + u'"';
+        if (!business.isEmpty()) db.exec(QStringLiteral("grant insert, update, delete on %1 to %2").arg(business.join(u','), sql));
+        db.exec(QStringLiteral("revoke insert, update, delete on %1 from %2").arg(kept.join(u','), sql));
+        db.exec(QStringLiteral("grant update (u_pass) on users to %1").arg(sql));
+
+        db.exec(QStringLiteral("create schema if not exists tavrix_open"));
+        db.exec(QStringLiteral("grant usage on schema tavrix_open to %1").arg(open));
+        db.exec(QStringLiteral("revoke all on users, member from %1").arg(open));
+        for (const QString& col : passwordColumns()) {
+            const QString table = col.section(u'.', 0, 0), pass = col.section(u'.', 1);
+            QStringList cols;
+            QSqlQuery c = db.exec(QStringLiteral("select attname, format_type(atttypid, atttypmod) from pg_attribute "
+                                                 "where attrelid = ?::regclass and attnum > 0 and not attisdropped order by attnum"),
+                                  {QStringLiteral("public.") + table});
+            while (c.next()) {
+                const QString name = c.value(0).toString();
+                const QString quoted = u'"' + name + u'"'; // a column may be named like a keyword
+                cols << (name == pass ? QStringLiteral("cast(null as %1) as %2").arg(c.value(1).toString(), quoted) : quoted);
+            }
+            db.exec(QStringLiteral("drop view if exists tavrix_open.%1").arg(table));
+            db.exec(QStringLiteral("create view tavrix_open.%1 as select %2 from public.%1").arg(table, cols.join(u',')));
+            db.exec(QStringLiteral("grant select on tavrix_open.%1 to %2").arg(table, open));
+        }
     }
 
     std::unique_ptr<Database> openRegistry() override
@@ -95,8 +161,36 @@ public:
     }
 
 private:
+    // Login roles that are no superuser, own nothing and may not make roles or databases; created
+    // once, their password set anew by each server start.
+    void ensureRoles()
+    {
+        QMutexLocker l(&m_rolesMutex);
+        if (m_rolesReady) return;
+        auto admin = openDb(QStringLiteral("postgres"), QString());
+        for (const QString& role : {m_sqlRole, m_openRole}) {
+            if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {role}).toInt() == 0) {
+                try { admin->exec(QStringLiteral("create role %1 login").arg(role)); }
+                catch (const tp::Exception&) {} // made meanwhile by another server on the same prefix
+            }
+            // only the verifier of the password travels, as psql's \password sends it
+            char* verifier = PQencryptPasswordConn(admin->pgHandle(), m_rolePassword.constData(), role.toUtf8().constData(), nullptr);
+            if (!verifier) throw tp::Exception(QStringLiteral("无法设置数据库角色 %1 的密码").arg(role));
+            const QString v = QString::fromLatin1(verifier);
+            PQfreemem(verifier);
+            admin->exec(QStringLiteral("alter role %1 with login nosuperuser nocreatedb nocreaterole noinherit password '%2'").arg(role, v));
+            if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=? and (rolsuper or rolbypassrls or rolcreaterole or rolcreatedb)"),
+                              {role}).toInt() > 0)
+                throw tp::Exception(QStringLiteral("数据库角色 %1 的权限过大，通用查询不能使用它").arg(role));
+        }
+        m_rolesReady = true;
+    }
+
     ServerSettings m_s;
-    QString m_registry, m_prefix;
+    QString m_registry, m_prefix, m_sqlRole, m_openRole;
+    QByteArray m_rolePassword;
+    QMutex m_rolesMutex;
+    bool m_rolesReady = false;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "SqlText.h"
 #include "protocol/Exception.h"
 #include "protocol/Wire.h"
+#include <QSqlQuery>
 
 namespace srv::QueryRunner {
 
@@ -31,6 +32,46 @@ int execute(Database& db, const QString& sql)
     if (kw != u"insert" && kw != u"update" && kw != u"delete") throw tp::Exception(ResultColumns::onlyWrite());
     db.checkMayRun(sql);
     return db.dialect().execute(db, sql);
+}
+
+QByteArray genericSelect(Database& db, const QString& sql, const QString& operatorName)
+{
+    const QString kw = firstKeyword(sql);
+    if (kw != u"select" && kw != u"with") throw tp::Exception(ResultColumns::onlySelect());
+    return db.dialect().genericSelect(db, sql, !operatorName.isEmpty());
+}
+
+namespace {
+
+QString otherOperators(Database& db, const QString& operatorName)
+{
+    QString out;
+    QSqlQuery q = db.exec(QStringLiteral("select id, U_Name, U_Pass from Users where U_Name<>? order by id, U_Name"), {operatorName});
+    while (q.next()) out += q.value(0).toString() + u'\t' + q.value(1).toString() + u'\t' + q.value(2).toString() + u'\n';
+    return out;
+}
+
+} // namespace
+
+int genericExecute(Database& db, const QString& sql, const QString& operatorName)
+{
+    const QString kw = firstKeyword(sql);
+    if (kw != u"insert" && kw != u"update" && kw != u"delete") throw tp::Exception(ResultColumns::onlyWrite());
+    db.checkMayRun(sql);
+    // the engine's connection for generic calls is not in the method's transaction: one of its own
+    const bool own = !db.inTransaction();
+    if (own) db.exec(QStringLiteral("BEGIN"));
+    try {
+        const QString before = otherOperators(db, operatorName);
+        const int n = db.dialect().genericExecute(db, sql);
+        if (otherOperators(db, operatorName) != before)
+            throw tp::Exception(QStringLiteral("通用语句只能修改当前操作员自己的密码。"));
+        if (own) db.exec(QStringLiteral("COMMIT"));
+        return n;
+    } catch (...) {
+        if (own) { try { db.exec(QStringLiteral("ROLLBACK")); } catch (...) {} }
+        throw;
+    }
 }
 
 } // namespace srv::QueryRunner

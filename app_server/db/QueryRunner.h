@@ -13,6 +13,12 @@ tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds
 QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds = {});
 // Runs exactly one INSERT, UPDATE or DELETE; gives the number of rows changed.
 int execute(Database& db, const QString& sql);
+// The generic query and statement of a client, on the connection Session::genericDatabase gives:
+// the query under the dialect's rules for a client with or without `operatorName` logged in; the
+// statement also may change in Users only the U_Pass of that operator (checked by comparing every
+// other operator's row before and after, in the statement's transaction).
+QByteArray genericSelect(Database& db, const QString& sql, const QString& operatorName);
+int genericExecute(Database& db, const QString& sql, const QString& operatorName);
 // Largest answer frame, in bytes, that a query may build (the server's frame limit).
 void setResultLimit(qint64 bytes);
 // The first keyword of a statement, lower case, after blanks, comments and opening parentheses.

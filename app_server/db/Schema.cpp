@@ -569,6 +569,19 @@ const std::vector<TableDef>& schemaTables()
     return tables;
 }
 
+const QStringList& serverOwnTables()
+{
+    static const QStringList t{QStringLiteral("Sys_Version"), QStringLiteral("Sys_PostKey"), QStringLiteral("TempSheet_Retired"),
+                               QStringLiteral("Sys_DjNo"), QStringLiteral("Sys_CacheHold"), QStringLiteral("Czy_Login")};
+    return t;
+}
+
+const QStringList& passwordColumns()
+{
+    static const QStringList c{QStringLiteral("users.u_pass"), QStringLiteral("member.m_pass")};
+    return c;
+}
+
 std::vector<const char*> tablesOfVersion1()
 {
     return {"Sys_Version", "Sys_Setup", "Company", "Users", "U_Ware", "UseLog",

@@ -43,6 +43,11 @@ enum class Engine { SQLite, PostgreSQL };
 
 int schemaVersion(); // 6; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
+// The tables only the server writes (versions, posting keys, number counters, retired documents,
+// logins, the cache pause); the generic statement never changes them.
+const QStringList& serverOwnTables();
+// "table.column" (lower case) of the password columns, hidden from the generic query before login.
+const QStringList& passwordColumns();
 std::vector<const char*> tablesOfVersion1();
 
 const TableDef* findTable(QStringView name);                         // case-insensitive

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Dialect.h"
 #include "ResultColumns.h"
+#include "Schema.h"
 #include "SqlText.h"
 #include "protocol/Exception.h"
 #include "protocol/SqliteFunctions.h"
@@ -44,6 +45,51 @@ sqlite3* handleOf(Database& db)
     return h;
 }
 
+// The rules of the generic calls, checked by SQLite itself for every column and table the text
+// touches (also through subqueries and expressions); installed only while such a text is prepared
+// and stepped.
+class ClientRules {
+public:
+    ClientRules(sqlite3* h, bool loggedIn) : m_h(h), m_loggedIn(loggedIn) { sqlite3_set_authorizer(h, &ClientRules::check, this); }
+    ~ClientRules() { sqlite3_set_authorizer(m_h, nullptr, nullptr); }
+    ClientRules(const ClientRules&) = delete;
+    ClientRules& operator=(const ClientRules&) = delete;
+    // Why the text was refused ('' when it was not the rules).
+    const QString& refusal() const { return m_refusal; }
+
+private:
+    static int check(void* self, int action, const char* a, const char* b, const char*, const char* inner)
+    {
+        auto* r = static_cast<ClientRules*>(self);
+        const QString table = QString::fromUtf8(a).toLower();
+        switch (action) {
+        case SQLITE_READ:
+            // a password column before login reads as NULL, wherever the text names it
+            if (!r->m_loggedIn && passwordColumns().contains(table + u'.' + QString::fromUtf8(b).toLower())) return SQLITE_IGNORE;
+            return SQLITE_OK;
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+            if (inner) return SQLITE_OK; // the server's own triggers keep its caches
+            for (const QString& own : serverOwnTables())
+                if (own.compare(table, Qt::CaseInsensitive) == 0)
+                    return r->deny(QStringLiteral("不能修改服务器的系统表%1。").arg(own));
+            if (table == u"users" && !(action == SQLITE_UPDATE && QString::fromUtf8(b).compare(u"U_Pass", Qt::CaseInsensitive) == 0))
+                return r->deny(QStringLiteral("通用语句只能修改当前操作员自己的密码。"));
+            return SQLITE_OK;
+        default: return SQLITE_OK;
+        }
+    }
+    int deny(const QString& why)
+    {
+        if (m_refusal.isEmpty()) m_refusal = why;
+        return SQLITE_DENY;
+    }
+    sqlite3* m_h;
+    bool m_loggedIn;
+    QString m_refusal;
+};
+
 class SqliteDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLite; }
@@ -80,6 +126,22 @@ public:
         while ((rc = sqlite3_step(stmt.st)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
         return sqlite3_changes(h);
+    }
+
+    QByteArray genericSelect(Database& db, const QString& sql, bool loggedIn) const override
+    {
+        ClientRules rules(handleOf(db), loggedIn);
+        return selectPacket(db, sql, {});
+    }
+    int genericExecute(Database& db, const QString& sql) const override
+    {
+        ClientRules rules(handleOf(db), /*loggedIn=*/true);
+        try {
+            return execute(db, sql);
+        } catch (const tp::Exception&) {
+            if (!rules.refusal().isEmpty()) throw tp::Exception(rules.refusal());
+            throw;
+        }
     }
 
     void installFunctions(Database& db) const override

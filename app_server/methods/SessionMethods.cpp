@@ -8,6 +8,7 @@
 #include "app_server/db/Caches.h"
 #include "app_server/db/QueryRunner.h"
 #include "ledger/Ledger.h"
+#include "protocol/Exception.h"
 #include <QThread>
 
 namespace srv {
@@ -92,16 +93,41 @@ tp::Value czydl(Call& c)
 
 tp::Value echoString(Call& c) { return c.str("T_Str"); }
 
+// Runs a generic query or statement of the client under the query watch: past the time limit, or
+// once the client has gone, the engine stops it.
+template <class F>
+auto watched(Call& c, Database& db, F&& run)
+{
+    Session& s = c.session();
+    const int limit = s.context().settings.queryTimeout;
+    QueryWatch::Ticket ticket(s.context().queryWatch, s.descriptor(), limit, db.canceller());
+    try {
+        return run();
+    } catch (const tp::Exception&) {
+        switch (ticket.stopped()) {
+        case QueryWatch::Stop::TimedOut: refuse(QStringLiteral("查询超过了%1秒的时间限制，已停止。").arg(limit), -1);
+        case QueryWatch::Stop::ClientGone: refuse(QStringLiteral("客户端已断开，查询已停止。"), -1);
+        case QueryWatch::Stop::None: break;
+        }
+        throw;
+    }
+}
+
 tp::Value getSearchData(Call& c)
 {
-    c.set("V1", tp::OleVariant::fromEncodedPacket(QueryRunner::selectPacket(c.db(), c.str("SqlStr"))));
+    const QString op = c.loggedInOperator(), sql = c.str("SqlStr");
+    Database& db = c.session().genericDatabase(c.account(), !op.isEmpty());
+    c.set("V1", tp::OleVariant::fromEncodedPacket(watched(c, db, [&] { return QueryRunner::genericSelect(db, sql, op); })));
     c.setMessage(QString());
     return qint32(0);
 }
 
 tp::Value exeSql(Call& c)
 {
-    QueryRunner::execute(c.db(), c.str("SqlStr"));
+    const QString op = c.loggedInOperator(), sql = c.str("SqlStr");
+    // the method's own transaction holds the posting lock meanwhile (on SQLite it is the statement's)
+    Database& db = c.session().genericDatabase(c.account(), true);
+    watched(c, db, [&] { return QueryRunner::genericExecute(db, sql, op); });
     c.setMessage(QString());
     return qint32(0);
 }

@@ -304,13 +304,11 @@ TEST_F(Startup, ChangingTheAccountSetReloadsAndAsksForANewLoginWhileDockedFormsS
 
     const QString second = addAccount(QStringLiteral("Second_Set"), QStringLiteral("第二套"), 0, true);
     {
-        QString msg;
-        auto& p = ts->proxy();
-        ASSERT_EQ(p.Exe_SQL(second, msg, QStringLiteral("update Sys_Setup set Setup_JhdPrint=1, Setup_XsdPrint=1")), 0) << msg.toStdString();
-        ASSERT_EQ(p.Exe_SQL(second, msg, QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, Chain_ID, Chain_Name) "
-                                                       "values ('09', 'wangwu', '', 1, '01', '总店')")),
-                  0)
-            << msg.toStdString();
+        // written straight into the second set: nobody is logged in there yet
+        auto db = ts->server().context().accounts->open(second);
+        db->exec(QStringLiteral("update Sys_Setup set Setup_JhdPrint=1, Setup_XsdPrint=1"));
+        db->exec(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, Chain_ID, Chain_Name) "
+                                "values ('09', 'wangwu', '', 1, '01', '总店')"));
     }
 
     // the link from the status bar: cancelling the chooser changes nothing

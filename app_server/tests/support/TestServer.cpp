@@ -63,6 +63,7 @@ TestServer::TestServer(const std::string& engine, const QString& adminPassword, 
 
 TestServer::~TestServer()
 {
+    m_fixtureDb.reset();
     m_proxy.reset();
     m_conns.clear();
     m_server->stop();
@@ -81,6 +82,7 @@ TestServer::~TestServer()
 void TestServer::restart()
 {
     const quint16 p = port();
+    m_fixtureDb.reset();
     m_server->stop();
     m_server.reset();
     m_settings.port = p;
@@ -132,9 +134,14 @@ tp::DataPacket TestServer::query(const QString& sql)
 
 void TestServer::exec(const QString& sql)
 {
-    QString msg;
-    const int rc = proxy().Exe_SQL(m_account, msg, sql);
-    EXPECT_EQ(rc, 0) << msg.toStdString() << " — " << sql.toStdString();
+    // fixtures are written straight into the account set: the clients' own statements may not
+    // touch operators or the server's tables
+    if (!m_fixtureDb) m_fixtureDb = m_server->context().accounts->open(m_account);
+    try {
+        m_fixtureDb->exec(sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << " — " << sql.toStdString();
+    }
 }
 
 QStringList TestServer::cacheDifferences()

@@ -36,7 +36,8 @@ public:
     // A proxy on a new connection; both live as long as the TestServer.
     TServerMethods1Client& proxy();
 
-    // Runs SQL through the generic calls and fails the test on a refusal.
+    // A query through the generic call as admin, and a statement written straight into the
+    // account set (fixtures); both fail the test on a refusal.
     tp::DataPacket query(const QString& sql);
     void exec(const QString& sql);
     // Every cache that differs from its formula over history, "Table.column key: stored / formula"
@@ -53,6 +54,7 @@ private:
     QString m_account;
     std::vector<std::unique_ptr<tp::DSConnection>> m_conns;
     std::unique_ptr<TServerMethods1Client> m_proxy;
+    std::unique_ptr<srv::Database> m_fixtureDb;
 };
 
 } // namespace testkit

@@ -1,0 +1,54 @@
+#pragma once
+// Stops a generic query or statement that runs past its time limit or whose client has gone: one
+// thread per server looks at the running ones several times a second and cancels them through the
+// engine (sqlite3_interrupt, PQcancel), which both allow from another thread.
+#include <QtGlobal>
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace srv {
+
+class QueryWatch {
+public:
+    enum class Stop { None, TimedOut, ClientGone };
+
+    QueryWatch();
+    ~QueryWatch();
+    QueryWatch(const QueryWatch&) = delete;
+    QueryWatch& operator=(const QueryWatch&) = delete;
+
+    struct Entry {
+        qintptr socket = -1; // the client's connection; its hang-up stops the query
+        std::chrono::steady_clock::time_point deadline;
+        std::function<void()> cancel;
+        Stop stop = Stop::None;
+    };
+
+    // Watches one query for as long as it lives.
+    class Ticket {
+    public:
+        Ticket(QueryWatch& watch, qintptr socket, int timeoutSeconds, std::function<void()> cancel);
+        ~Ticket();
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        // Why the query was stopped (None: it was not).
+        Stop stopped() const;
+
+    private:
+        QueryWatch& m_watch;
+        std::list<Entry>::iterator m_it;
+    };
+
+private:
+    void run();
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::list<Entry> m_entries;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+} // namespace srv
