@@ -246,23 +246,27 @@ TEST_P(AttackGeneric, EndlessQueriesAreStopped)
     EXPECT_LT(t.elapsed(), 20000);
 }
 
-// The write-ahead log goes back to size once the reader that held it open has been stopped.
+// The write-ahead log goes back to size once the reader that held it open has been stopped (here
+// by its client leaving, so the test does not race the time limit).
 TEST_P(AttackGeneric, WriteAheadLogShrinksAfterALongReader)
 {
     if (GetParam() != "sqlite") GTEST_SKIP() << "SQLite only";
-    TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) { s.queryTimeout = 3; });
+    TestServer ts(GetParam());
     const QString wal = ts.dataDir() + u'/' + ts.account() + QStringLiteral(".sqlite-wal");
-    RawClient reader(ts.port());
-    ASSERT_FALSE(reader.hello().isEmpty());
+    auto reader = std::make_unique<RawClient>(ts.port());
+    ASSERT_FALSE(reader->hello().isEmpty());
     // a query that reads a table holds its snapshot of the log while it runs
-    reader.send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"),
-                                         {ts.account(), QString(), kNeverEnds + QStringLiteral(", Sys_Version"), tp::OleVariant()})));
+    reader->send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"),
+                                          {ts.account(), QString(), kNeverEnds + QStringLiteral(", Sys_Version"), tp::OleVariant()})));
     QThread::msleep(300);
     const QString big(256 * 1024, u'x');
     for (int i = 0; i < 120; ++i) ts.exec(QStringLiteral("insert into UseLog (U_Name, Content) values ('admin', '%1')").arg(big));
-    const qint64 grown = QFileInfo(wal).size();
-    EXPECT_GT(grown, 24ll * 1024 * 1024); // the reader kept the log from being reset
-    ASSERT_FALSE(reader.answer(30000).isEmpty()); // stopped at the limit
+    EXPECT_GT(QFileInfo(wal).size(), 24ll * 1024 * 1024); // the reader kept the log from being reset
+    reader.reset(); // the client leaves: its query is stopped
+    QElapsedTimer t;
+    t.start();
+    while (ts.server().connectionCount() > 0 && t.elapsed() < 30000) QThread::msleep(50);
+    ASSERT_EQ(ts.server().connectionCount(), 0);
     for (int i = 0; i < 3; ++i) ts.exec(QStringLiteral("delete from UseLog where Content='%1'").arg(big));
     ts.exec(QStringLiteral("insert into UseLog (U_Name, Content) values ('admin', 'small')"));
     EXPECT_LE(QFileInfo(wal).size(), 17ll * 1024 * 1024);

@@ -6,6 +6,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
+#include "test_server_session.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,7 @@ protected:
     {
         ts = std::make_unique<testkit::TestServer>(GetParam());
         qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
+        shelltest::connectAsAdmin(*ts);
         U_Name = "admin";
         Setup_ygxx = false;
         Chain_Name.clear();

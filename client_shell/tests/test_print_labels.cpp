@@ -2,6 +2,7 @@
 // server, the label list by content mode, more than 1000 labels, clearing, the sheet settings,
 // and barcodes that decode to their data.
 #include "print_test_support.h"
+#include "test_server_session.h"
 #include "test_shell_support.h"
 
 #include "client_shell/DBGridEh.h"
@@ -37,9 +38,7 @@ protected:
     {
         shelltest::resetSession();
         ts = std::make_unique<testkit::TestServer>(GetParam());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
+        shelltest::connectAsAdmin(*ts);
         setProgramFolder(printtest::binFolder());
         SysSetupIni().WriteString("TM_Report", "AdvComboBox1", Sheet);
         ts->exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "

@@ -5,6 +5,7 @@
 #include "server_access/U_Public_Net.h"
 #include "protocol/IniFile.h"
 #include "support/TestServer.h"
+#include "test_server_session.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,7 @@ protected:
     {
         ts = std::make_unique<testkit::TestServer>(GetParam());
         qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
+        shelltest::connectAsAdmin(*ts); // the editors' statements need an operator logged in
     }
     void TearDown() override { qunsetenv("TP_SETTINGS_DIR"); }
 

@@ -345,6 +345,7 @@ TEST_P(SettingsForms, InitialisationAsksFirstAndSendsTheChosenMode)
 
 TEST_P(SettingsForms, OwnPasswordIsVerifiedByTheServerAndStoredOnlyAsAHash)
 {
+    ts->proxy(); // the test kit's own admin login happens before the password changes
     tp::MessageRecorder rec;
     TF_ChangePassword d;
     d.AdvEdit1->setText("admin");
