@@ -15,10 +15,10 @@ FormRegistry& FormRegistry::instance()
     return *r;
 }
 
-void FormRegistry::Register(const QString& name, const QString& caption, Opener opener)
+void FormRegistry::Register(const QString& name, const QString& caption, Opener opener, Maker maker)
 {
     FormRegistry& r = instance();
-    r.m_entries.insert(name, Entry{caption, std::move(opener)});
+    r.m_entries.insert(name, Entry{caption, std::move(opener), std::move(maker)});
     r.updateBindings();
     emit r.changed(name);
 }
@@ -45,6 +45,14 @@ bool FormRegistry::open(const QString& name, const Prepare& prepare)
     const Opener opener = it->opener;
     opener(prepare);
     return true;
+}
+
+QWidget* FormRegistry::make(const QString& name)
+{
+    const auto it = instance().m_entries.constFind(name);
+    if (it == instance().m_entries.constEnd() || !it->maker) return nullptr;
+    const Maker maker = it->maker;
+    return maker();
 }
 
 static void setControlEnabled(QObject* control, bool on)

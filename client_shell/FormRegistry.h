@@ -40,17 +40,23 @@ class FormRegistry : public QObject {
 public:
     using Prepare = std::function<void(QWidget* form)>;
     using Opener = std::function<void(const Prepare& prepare)>;
+    // Makes a new instance without showing it, for a caller that fills a form and shows it itself
+    // (the temporary-documents register takes a document up in its form this way).
+    using Maker = std::function<QWidget*()>;
 
     static FormRegistry& instance();
 
     // Adds or replaces the opener of a form.
-    static void Register(const QString& name, const QString& caption, Opener opener);
+    static void Register(const QString& name, const QString& caption, Opener opener, Maker maker = {});
     static void Unregister(const QString& name);
     static bool has(const QString& name);
     static QString caption(const QString& name); // empty when not registered
     static QStringList names();
     // Runs the opener; false (and nothing happens) when the form is not registered.
     static bool open(const QString& name, const Prepare& prepare = {});
+    // A new instance of the form, owned by the caller; null when the form is not registered or was
+    // registered without a maker.
+    static QWidget* make(const QString& name);
 
     // The control (QWidget or QAction) is enabled exactly while one of the forms is registered.
     // An empty list keeps it enabled for good.
@@ -75,6 +81,11 @@ public:
     {
         return modal([] { return static_cast<QWidget*>(new F()); }, busyWhileCreating);
     }
+    template <class F>
+    static Maker maker()
+    {
+        return [] { return static_cast<QWidget*>(new F()); };
+    }
 
 signals:
     void changed(const QString& name);
@@ -86,6 +97,7 @@ private:
     struct Entry {
         QString caption;
         Opener opener;
+        Maker maker;
     };
     struct Binding {
         QPointer<QObject> control;

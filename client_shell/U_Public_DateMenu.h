@@ -10,3 +10,14 @@ namespace U_Public {
 void Set_Select_Date(QDateEdit* ds1, QDateEdit* ds2, QAbstractButton* Bit, int zt);
 
 } // namespace U_Public
+
+class QMenu;
+class QWidget;
+
+namespace U_Public {
+
+// The quick date menu of a query window: 今天, 昨天, 前天, —, 本周, 上周, 本月, 上月, —, 所有, items
+// tagged 0 to 7, each running Set_Select_Date with its tag. The menu belongs to parent.
+QMenu* QuickDateMenu(QWidget* parent, QDateEdit* ds1, QDateEdit* ds2, QAbstractButton* Bit);
+
+} // namespace U_Public

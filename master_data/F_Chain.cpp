@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,16 +99,9 @@ void TF_ChainAdd::resetForNext()
     CheckBox1->setChecked(false);
 }
 
-TF_Chain::TF_Chain(QWidget* parent) : QDialog(parent)
+TF_Chain::TF_Chain(QWidget* parent) : TListDialog(QStringLiteral("F_Chain"), QStringLiteral("分店设置"), QStringLiteral("CDS_Chain"), parent)
 {
-    setObjectName(QStringLiteral("F_Chain"));
-    setWindowTitle(QStringLiteral("分店设置"));
-    setModal(true);
-    CDS_Chain = new tp::ClientDataSet(QStringLiteral("CDS_Chain"), this);
-    DBGridEh1 = new DBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setTag(0);
-    DBGridEh1->setDataSet(CDS_Chain);
+    CDS_Chain = dataSet();
     DBGridEh1->addColumn(QStringLiteral("Chain_ID"), QStringLiteral("分店编号"), 80);
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("分店名称"), 140);
     DBGridEh1->addColumn(QStringLiteral("Chain_Tel"), QStringLiteral("联系电话"), 110);
@@ -122,21 +114,16 @@ TF_Chain::TF_Chain(QWidget* parent) : QDialog(parent)
     RestoreGridLayouts(this);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Chain::Change);
 
+    BitBtn1 = addCommand("BitBtn1", QStringLiteral("添加分店"), Qt::Key_F2, [this] { Add(); });
+    BitBtn2 = addCommand("BitBtn2", QStringLiteral("修改分店"), Qt::Key_F3, [this] { Change(); });
+    BitBtn3 = addCommand("BitBtn3", QStringLiteral("删除分店"), Qt::Key_F4, [this] { Delete(); });
+    BitBtn4 = addCommand("BitBtn4", QStringLiteral("导出分店"), Qt::Key_F5, [this] { SaveExcel(DBGridEh1); });
+    BitBtn5 = addCommand("BitBtn5", QStringLiteral("打印"), Qt::Key_F6, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    BitBtn6 = addCommand("BitBtn6", QStringLiteral("退出"), 0, [this] { reject(); });
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用分店"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     connect(CheckBox1, &QCheckBox::clicked, this, &TF_Chain::Query);
-    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加分店"));
-    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改分店"));
-    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除分店"));
-    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("导出分店"));
-    BitBtn5 = md::ListButton(this, "BitBtn5", QStringLiteral("打印"));
-    BitBtn6 = md::ListButton(this, "BitBtn6", QStringLiteral("退出"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_Chain::Add);
-    connect(BitBtn2, &QPushButton::clicked, this, &TF_Chain::Change);
-    connect(BitBtn3, &QPushButton::clicked, this, &TF_Chain::Delete);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(BitBtn6, &QPushButton::clicked, this, &QDialog::reject);
+    addToBar(CheckBox1);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("添加分店"), this, &TF_Chain::Add);
@@ -147,17 +134,7 @@ TF_Chain::TF_Chain(QWidget* parent) : QDialog(parent)
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
-    StatusBar1 = new QLabel(QStringLiteral("  F2-添加分店 F3-修改分店 F4-删除分店 F5-导出分店 F6-打印 Esc-退出"), this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-
-    auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6}) bar->addWidget(b);
-    bar->addWidget(CheckBox1);
-    bar->addStretch();
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(bar);
-    v->addWidget(DBGridEh1, 1);
-    v->addWidget(StatusBar1);
+    setStatus(QStringLiteral("  F2-添加分店 F3-修改分店 F4-删除分店 F5-导出分店 F6-打印 Esc-退出"));
     resize(820, 460);
     Query();
 }
@@ -166,18 +143,6 @@ void TF_Chain::done(int result)
 {
     SaveGridLayouts(this);
     QDialog::done(result);
-}
-
-void TF_Chain::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2: Add(); return;
-    case Qt::Key_F3: Change(); return;
-    case Qt::Key_F4: Delete(); return;
-    case Qt::Key_F5: SaveExcel(DBGridEh1); return;
-    case Qt::Key_F6: PrintGrid(DBGridEh1, windowTitle()); return;
-    default: QDialog::keyPressEvent(event);
-    }
 }
 
 void TF_Chain::Query()

@@ -2,9 +2,9 @@
 // "分店设置": the branch list and the branch dialog. The head office "01" cannot be stopped or
 // deleted; a branch still named by operators, employees, documents, money records, members or
 // repairs is not deleted.
+#include "ListDialog.h"
 #include "RecordDialog.h"
 
-class DBGridEh;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -35,11 +35,10 @@ protected:
     void resetForNext() override;
 };
 
-class TF_Chain : public QDialog {
+class TF_Chain : public TListDialog {
     Q_OBJECT
 public:
     explicit TF_Chain(QWidget* parent = nullptr);
-    DBGridEh* DBGridEh1 = nullptr;
     tp::ClientDataSet* CDS_Chain = nullptr;
     QCheckBox* CheckBox1 = nullptr; // "显示禁用分店"
     QPushButton* BitBtn1 = nullptr; // "添加分店" F2
@@ -49,7 +48,6 @@ public:
     QPushButton* BitBtn5 = nullptr; // "打印" F6
     QPushButton* BitBtn6 = nullptr; // "退出" Esc
     QMenu* PopupMenu1 = nullptr;
-    QLabel* StatusBar1 = nullptr;
 
     void Query();
     void Add();
@@ -57,6 +55,5 @@ public:
     void Delete();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 };

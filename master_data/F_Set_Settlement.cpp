@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,53 +85,25 @@ void TF_Set_SettlementAdd::Save()
     accept();
 }
 
-TF_Set_Settlement::TF_Set_Settlement(QWidget* parent) : QDialog(parent)
+TF_Set_Settlement::TF_Set_Settlement(QWidget* parent)
+    : TListDialog(QStringLiteral("F_Set_Settlement"), QStringLiteral("付款方式(现金银行)设置"), QStringLiteral("CDS_Settlement"), parent)
 {
-    setObjectName(QStringLiteral("F_Set_Settlement"));
-    setWindowTitle(QStringLiteral("付款方式(现金银行)设置"));
-    setModal(true);
-    CDS_Settlement = new tp::ClientDataSet(QStringLiteral("CDS_Settlement"), this);
-    DBGridEh1 = new DBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setTag(0);
-    DBGridEh1->setDataSet(CDS_Settlement);
+    CDS_Settlement = dataSet();
     DBGridEh1->addColumn(QStringLiteral("Settlement"), QStringLiteral("付款方式"), 180);
     DBGridEh1->addColumn(QStringLiteral("S_Money"), QStringLiteral("期初金额"), 110);
     DBGridEh1->setFooter(QStringLiteral("Settlement"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("S_Money"), FooterValueType::Sum);
     SetDBGrid(this);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Set_Settlement::Change);
-    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加"));
-    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改"));
-    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除"));
-    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("退出"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_Settlement::Add);
-    connect(BitBtn2, &QPushButton::clicked, this, &TF_Set_Settlement::Change);
-    connect(BitBtn3, &QPushButton::clicked, this, &TF_Set_Settlement::Delete);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
-    StatusBar1 = new QLabel(QStringLiteral("  F2-添加 F3-修改 F4-删除 Esc-退出"), this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) bar->addWidget(b);
-    bar->addStretch();
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(bar);
-    v->addWidget(DBGridEh1, 1);
-    v->addWidget(StatusBar1);
+    BitBtn1 = addCommand("BitBtn1", QStringLiteral("添加"), Qt::Key_F2, [this] { Add(); });
+    BitBtn2 = addCommand("BitBtn2", QStringLiteral("修改"), Qt::Key_F3, [this] { Change(); });
+    BitBtn3 = addCommand("BitBtn3", QStringLiteral("删除"), Qt::Key_F4, [this] { Delete(); });
+    BitBtn4 = addCommand("BitBtn4", QStringLiteral("退出"), 0, [this] { reject(); });
+    setStatus(QStringLiteral("  F2-添加 F3-修改 F4-删除 Esc-退出"));
     resize(420, 420);
     tp::BusyCursor busy;
     if (Select_SQL(QStringLiteral("select Settlement,S_Money,jhqk,xsqk from Settlement"), *CDS_Settlement) && !CDS_Settlement->IsEmpty())
         CDS_Settlement->First();
-}
-
-void TF_Set_Settlement::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2: Add(); return;
-    case Qt::Key_F3: Change(); return;
-    case Qt::Key_F4: Delete(); return;
-    default: QDialog::keyPressEvent(event);
-    }
 }
 
 namespace {

@@ -2,9 +2,8 @@
 // "付款方式(现金银行)设置": settlement methods, each a cash or bank account with an opening balance;
 // two flags make it a credit method on the purchase or the sales side. The dialog is also opened
 // alone (registered) to add a method on the spot.
-#include <QDialog>
+#include "ListDialog.h"
 
-class DBGridEh;
 class DecimalEdit;
 class QCheckBox;
 class QLabel;
@@ -31,22 +30,17 @@ public:
     void Save();
 };
 
-class TF_Set_Settlement : public QDialog {
+class TF_Set_Settlement : public TListDialog {
     Q_OBJECT
 public:
     explicit TF_Set_Settlement(QWidget* parent = nullptr);
-    DBGridEh* DBGridEh1 = nullptr;
     tp::ClientDataSet* CDS_Settlement = nullptr;
     QPushButton* BitBtn1 = nullptr; // "添加" F2
     QPushButton* BitBtn2 = nullptr; // "修改" F3
     QPushButton* BitBtn3 = nullptr; // "删除" F4
     QPushButton* BitBtn4 = nullptr; // "退出" Esc
-    QLabel* StatusBar1 = nullptr;
 
     void Add();
     void Change();
     void Delete();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -9,7 +9,6 @@
 #include "server_access/U_Public_Net.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,53 +62,24 @@ void TF_Set_Ware_Add::Save()
     accept();
 }
 
-TF_Set_WareHouse::TF_Set_WareHouse(QWidget* parent) : QDialog(parent)
+TF_Set_WareHouse::TF_Set_WareHouse(QWidget* parent)
+    : TListDialog(QStringLiteral("F_Set_WareHouse"), QStringLiteral("仓库设置"), QStringLiteral("CDS_Ware"), parent)
 {
-    setObjectName(QStringLiteral("F_Set_WareHouse"));
-    setWindowTitle(QStringLiteral("仓库设置"));
-    setModal(true);
-    CDS_Ware = new tp::ClientDataSet(QStringLiteral("CDS_Ware"), this);
-    DBGridEh1 = new DBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setTag(0);
-    DBGridEh1->setDataSet(CDS_Ware);
+    CDS_Ware = dataSet();
     DBGridEh1->addColumn(QStringLiteral("W_Name"), QStringLiteral("仓库名称"), 240);
     DBGridEh1->setFooter(QStringLiteral("W_Name"), FooterValueType::StaticText, QStringLiteral("记录数："));
     SetDBGrid(this);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Set_WareHouse::Change);
 
-    BitBtn1 = md::ListButton(this, "BitBtn1", QStringLiteral("添加仓库"));
-    BitBtn2 = md::ListButton(this, "BitBtn2", QStringLiteral("修改仓库"));
-    BitBtn3 = md::ListButton(this, "BitBtn3", QStringLiteral("删除仓库"));
-    BitBtn4 = md::ListButton(this, "BitBtn4", QStringLiteral("退出"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_Set_WareHouse::Add);
-    connect(BitBtn2, &QPushButton::clicked, this, &TF_Set_WareHouse::Change);
-    connect(BitBtn3, &QPushButton::clicked, this, &TF_Set_WareHouse::Delete);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
-    StatusBar1 = new QLabel(QStringLiteral("  F2-添加仓库 F3-修改仓库 F4-删除仓库 Esc-退出"), this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-
-    auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) bar->addWidget(b);
-    bar->addStretch();
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(bar);
-    v->addWidget(DBGridEh1, 1);
-    v->addWidget(StatusBar1);
+    BitBtn1 = addCommand("BitBtn1", QStringLiteral("添加仓库"), Qt::Key_F2, [this] { Add(); });
+    BitBtn2 = addCommand("BitBtn2", QStringLiteral("修改仓库"), Qt::Key_F3, [this] { Change(); });
+    BitBtn3 = addCommand("BitBtn3", QStringLiteral("删除仓库"), Qt::Key_F4, [this] { Delete(); });
+    BitBtn4 = addCommand("BitBtn4", QStringLiteral("退出"), 0, [this] { reject(); });
+    setStatus(QStringLiteral("  F2-添加仓库 F3-修改仓库 F4-删除仓库 Esc-退出"));
     resize(360, 420);
 
     tp::BusyCursor busy;
     if (Select_SQL(QStringLiteral("select id,W_Name from WareBasic order by id"), *CDS_Ware) && !CDS_Ware->IsEmpty()) CDS_Ware->First();
-}
-
-void TF_Set_WareHouse::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2: Add(); return;
-    case Qt::Key_F3: Change(); return;
-    case Qt::Key_F4: Delete(); return;
-    default: QDialog::keyPressEvent(event);
-    }
 }
 
 void TF_Set_WareHouse::Add()

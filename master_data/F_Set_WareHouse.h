@@ -1,9 +1,8 @@
 #pragma once
 // "仓库设置": the warehouse list and its name dialog. The session's own warehouses follow what is
 // added, renamed and deleted here.
-#include <QDialog>
+#include "ListDialog.h"
 
-class DBGridEh;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,22 +23,17 @@ public:
     void Save();
 };
 
-class TF_Set_WareHouse : public QDialog {
+class TF_Set_WareHouse : public TListDialog {
     Q_OBJECT
 public:
     explicit TF_Set_WareHouse(QWidget* parent = nullptr);
-    DBGridEh* DBGridEh1 = nullptr;
     tp::ClientDataSet* CDS_Ware = nullptr;
     QPushButton* BitBtn1 = nullptr; // "添加仓库" F2
     QPushButton* BitBtn2 = nullptr; // "修改仓库" F3
     QPushButton* BitBtn3 = nullptr; // "删除仓库" F4
     QPushButton* BitBtn4 = nullptr; // "退出" Esc
-    QLabel* StatusBar1 = nullptr;
 
     void Add();
     void Change();
     void Delete();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -343,11 +343,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : TDockForm(parent)
 
 QMenu* TF_cxfa::dateMenu(QDateEdit* from, QDateEdit* to, QPushButton* query)
 {
-    auto* m = new QMenu(this);
-    const char* const items[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
-    for (int i = 0; i < 8; ++i)
-        m->addAction(QString::fromUtf8(items[i]), this, [from, to, query, i] { U_Public::Set_Select_Date(from, to, query, i); });
-    return m;
+    return U_Public::QuickDateMenu(this, from, to, query);
 }
 
 int TF_cxfa::activePage() const { return PageControl1->currentIndex(); }

@@ -251,6 +251,20 @@ QVariant LocalDb::scalar(const QString& sql, const QVariantList& binds) const
     return {};
 }
 
+void LocalDb::execEach(const QString& sql, int count, const std::function<QVariantList(int)>& row) const
+{
+    Statement s(m_db, sql, {});
+    for (int i = 0; i < count; ++i) {
+        sqlite3_reset(s.st);
+        sqlite3_clear_bindings(s.st);
+        const QVariantList binds = row(i);
+        for (int b = 0; b < binds.size(); ++b) s.bind(b + 1, binds[b]);
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) throw tp::Exception(errorOf(m_db));
+    }
+}
+
 void LocalDb::begin() const { exec(QStringLiteral("begin immediate")); }
 void LocalDb::commit() const { exec(QStringLiteral("commit")); }
 void LocalDb::rollback() const
@@ -352,6 +366,20 @@ void Update_Data(int step, const LocalDb& db)
 void upgradeAll(const LocalDb& db)
 {
     for (int step = 1; step <= LocalSchema::kLastStep; ++step) Update_Data(step, db);
+}
+
+QString localSource(const LocalDb& db)
+{
+    // a file from before the record has no table for it
+    if (!db.hasTable(QStringLiteral("POS_Source"))) return {};
+    return db.scalar(QStringLiteral("select S_Name from POS_Source")).toString();
+}
+
+void setLocalSource(const LocalDb& db, const QString& sName)
+{
+    db.exec(QStringLiteral("create table if not exists POS_Source (S_Name varchar(50) default '')"));
+    db.exec(QStringLiteral("delete from POS_Source"));
+    db.exec(QStringLiteral("insert into POS_Source (S_Name) values (?)"), {sName});
 }
 
 // ---- the working connection ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 struct sqlite3;
 
@@ -31,6 +32,8 @@ public:
     tp::DataPacket select(const QString& sql, const QVariantList& binds = {}) const;
     int exec(const QString& sql, const QVariantList& binds = {}) const; // rows changed
     QVariant scalar(const QString& sql, const QVariantList& binds = {}) const; // invalid when no row
+    // One statement prepared once and run for each of count rows, row(i) giving its values.
+    void execEach(const QString& sql, int count, const std::function<QVariantList(int)>& row) const;
 
     void begin() const;
     void commit() const;
@@ -78,6 +81,11 @@ void upgradeAll(const LocalDb& db);
 
 // The file's place below the program's folder.
 QString localDbPath();
+
+// The account set (S_Name) the file's copies of server tables were downloaded from; empty when no
+// download recorded one. Sales made off-line on those copies belong to that account set.
+QString localSource(const LocalDb& db);
+void setLocalSource(const LocalDb& db, const QString& sName);
 
 // The working connection of the data module (ADOConnection1).
 LocalDb& workingDb();

@@ -10,6 +10,19 @@
 
 namespace pos {
 
+tp::Currency moneyOf(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>();
+    return tp::Currency::fromDouble(v.toDouble());
+}
+
+double numberOf(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toDouble();
+    return v.toDouble();
+}
+
+
 int Net_zt = Online;
 QString DLsj, Posqx, u_mryg;
 tp::Currency u_yhje;

@@ -45,6 +45,10 @@ bool Exec_SQL(const QString& sql);
 // The same query, answered as a packet; false after the routed query's message.
 bool Select_Packet(const QString& sql, tp::DataPacket& out);
 
+// A cell as money or as a number, whether it holds money, a number or a text.
+tp::Currency moneyOf(const QVariant& v);
+double numberOf(const QVariant& v);
+
 // --- line pricing ---
 // On-line from the server (Getxsje), off-line from the local rules; the outputs stay as they were
 // when the routine fails (it has shown why) and the answer is false.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -154,15 +155,34 @@ void Load_Sys(TForm1* form)
     }
 }
 
-bool Czy_dl()
-{
-    if (Net_zt == Offline) return true;
-    tp::BusyCursor busy;
-    QString message;
+std::function<bool(const QString& name, QString& password)> askServerPassword = [](const QString& name, QString& password) {
     bool ok = false;
+    password = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("系统提示"),
+                                     QStringLiteral("请输入操作员[") + name + QStringLiteral("]的密码："), QLineEdit::Password, QString(), &ok);
+    return ok;
+};
+
+bool serverLogin(QString& message, bool provePassword)
+{
+    message.clear();
+    bool ok = false;
+    QString password;
+    // the server logs an operator in only after it has checked the password on this client
+    if (provePassword && !askServerPassword(U_Public::U_Name, password)) {
+        message = QStringLiteral("没有输入操作员密码，不能登录服务器！");
+        return false;
+    }
     try {
         QMutexLocker lock(&U_Public::ServerLock());
         if (!U_Public::Test_Net()) throw tp::Exception(QStringLiteral("连接服务器失败！"));
+        if (provePassword) {
+            tp::OleVariant v0;
+            U_Public::iRet = U_Public::_Server->Yz_use(U_Public::Client_Database, U_Public::U_Name, password, U_Public::Result_Str, v0);
+            if (U_Public::iRet != 0) {
+                message = kServerPrefix + U_Public::Result_Str;
+                return false;
+            }
+        }
         U_Public::iRet = U_Public::_Server->czydl(U_Public::Client_Database, U_Public::Result_Str, U_Public::U_Name, U_Public::sGUID, 51);
         switch (U_Public::iRet) {
         case 0: ok = true; break;
@@ -177,6 +197,15 @@ bool Czy_dl()
     } catch (const tp::Exception& e) {
         message = kLocalPrefix + e.message();
     }
+    return ok;
+}
+
+bool Czy_dl()
+{
+    if (Net_zt == Offline) return true;
+    tp::BusyCursor busy;
+    QString message;
+    const bool ok = serverLogin(message, false);
     busy.restore();
     if (!message.isEmpty()) tp::Msg::Info(message);
     return ok;
@@ -239,7 +268,7 @@ int defaultAccountRow(tp::ClientDataSet& ds)
     return -1;
 }
 
-bool Select_Account_Update(int mode, QString& message, TForm1* form)
+bool Select_Account_Update(int mode, QString& message, TForm1* form, const QString& preferred)
 {
     tp::BusyCursor busy;
     message.clear();
@@ -263,6 +292,15 @@ bool Select_Account_Update(int mode, QString& message, TForm1* form)
         U_Public::Client_Database = list.FieldByName(QStringLiteral("S_Name")).AsString();
         if (form) form->setStatusPane(TForm1::PaneAccount, QStringLiteral("当前账套：") + list.FieldByName(QStringLiteral("DB_Name")).AsString());
     };
+    if (!preferred.isEmpty()) {
+        // the account set is fixed by the caller: taken when listed, never another in its place
+        if (!list.Locate(QStringLiteral("S_Name"), preferred)) {
+            message = QStringLiteral("账套[") + preferred + QStringLiteral("]不存在！");
+            return false;
+        }
+        take();
+        return true;
+    }
     if (mode == 0) {
         const int row = defaultAccountRow(list);
         if (row > 0) {
@@ -286,7 +324,7 @@ bool Select_Account_Update(int mode, QString& message, TForm1* form)
     return true;
 }
 
-bool Open_Server_Data(QPlainTextEdit* log, TForm1* form)
+bool Open_Server_Data(QPlainTextEdit* log, TForm1* form, const QString& preferred)
 {
     auto say = [log](const QString& t) { if (log) log->appendPlainText(t); };
     tp::IniFile ini = U_Public::SysSetupIni();
@@ -295,7 +333,7 @@ bool Open_Server_Data(QPlainTextEdit* log, TForm1* form)
     if (server.isEmpty() || port.isEmpty()) { say(QStringLiteral("更新数据失败：服务器地址或端口不正确！")); return false; }
     if (!U_Public::Load_Server(server, port)) { say(QStringLiteral("更新数据失败：连接服务器失败！")); return false; }
     QString message;
-    if (!Select_Account_Update(0, message, form)) { say(QStringLiteral("取账套记录失败：") + message); return false; }
+    if (!Select_Account_Update(0, message, form, preferred)) { say(QStringLiteral("取账套记录失败：") + message); return false; }
     say(QStringLiteral("连接服务器成功！"));
     return true;
 }

@@ -3,6 +3,7 @@
 // the settings read at log-in, the server log-in, the password checks and the account sets.
 #include "server_access/ClientDataSet.h"
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QPlainTextEdit;
@@ -34,6 +35,13 @@ bool Load_Ygxx(QComboBox* box);
 void Load_Sys(TForm1* form);
 // Server log-in of U_Name (client kind 51); off-line true at once.
 bool Czy_dl();
+// The same log-in whatever the network mode, showing nothing but the password prompt: false with
+// the reason in message (a notice the server adds to a successful log-in is in message too). After
+// an off-line start the server has not checked the cashier's password yet: provePassword asks for
+// it and has the server check it (Yz_use) first.
+bool serverLogin(QString& message, bool provePassword);
+// The prompt for that password; false when cancelled. Tests replace it.
+extern std::function<bool(const QString& name, QString& password)> askServerPassword;
 // The SMS gateway settings and log-in; the result goes to the sale window's SMS label.
 void SMS_dl(TForm1* form);
 
@@ -48,12 +56,13 @@ bool Select_Account(tp::ClientDataSet& ds);
 // The row to take without asking: the only one, or the first marked db_zt "1"; -1 otherwise.
 int defaultAccountRow(tp::ClientDataSet& ds);
 // The account set when a download or upload starts: mode 0 takes the only one or the one marked
-// db_zt "1" without asking; otherwise (and for any other mode) the chooser. False with the reason
-// in message when the list could not be had or nothing was chosen.
-bool Select_Account_Update(int mode, QString& message, TForm1* form);
+// db_zt "1" without asking; otherwise (and for any other mode) the chooser. A preferred account set
+// is taken when listed and refused otherwise. False with the reason in message when the list could
+// not be had or nothing was chosen.
+bool Select_Account_Update(int mode, QString& message, TForm1* form, const QString& preferred = {});
 // Connects from the saved [Server] settings and takes the account set for a download or upload
 // started off-line; logs to the memo. False when no account set was obtained.
-bool Open_Server_Data(QPlainTextEdit* log, TForm1* form);
+bool Open_Server_Data(QPlainTextEdit* log, TForm1* form, const QString& preferred = {});
 
 // The hosted server of installation type 0: SysSetup.ini [Server] Hosted_Name, port 8016.
 QString hostedServer();

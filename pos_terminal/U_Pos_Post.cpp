@@ -40,7 +40,7 @@ QString tenderText(const TJZ& r)
     return QStringLiteral("POS销售:[") + list + u']';
 }
 
-tp::DataPacket saleHeader(const TForm1& form, const TJZ& r, const QString& clientKey)
+tp::DataPacket saleHeaderFields()
 {
     using FT = tp::FieldType;
     tp::DataPacket h;
@@ -52,6 +52,12 @@ tp::DataPacket saleHeader(const TForm1& form, const TJZ& r, const QString& clien
                 {"bz", FT::String, 100},     {"Print", FT::Boolean, 0},     {"zl", FT::Currency, 0},      {"InvoiceNO", FT::String, 50},
                 {"old_id", FT::String, 20},  {"zfb", FT::Currency, 0},      {"wx", FT::Currency, 0},      {"qt1", FT::Currency, 0},
                 {"qt2", FT::Currency, 0},    {"ZfbWx_ID", FT::String, 20},  {"Client_Key", FT::String, 50}};
+    return h;
+}
+
+tp::DataPacket saleHeader(const TForm1& form, const TJZ& r, const QString& clientKey)
+{
+    tp::DataPacket h = saleHeaderFields();
     const QString phone = form.Edit_lxdh->text().trimmed();
     auto m = [](tp::Currency c) { return QVariant::fromValue(c); };
     h.appendRow({form.memberId().isEmpty() ? phone : form.memberId(), form.Edit_hymc->text(),

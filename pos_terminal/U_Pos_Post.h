@@ -20,6 +20,8 @@ struct TJZ {
 // Cash kept and change: negative cash on a positive sale becomes 0; the change is handed-over − kept.
 void adjustCash(TJZ& r);
 
+// The fields of the terminal sale header of Save_HyXs, without a row.
+tp::DataPacket saleHeaderFields();
 // The terminal sale header of Save_HyXs.
 tp::DataPacket saleHeader(const TForm1& form, const TJZ& r, const QString& clientKey);
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace U_Public;
 using shelltest::ModalScript;
@@ -238,6 +239,49 @@ TEST_P(OrgLists, SettlementMethodsInUseKeepTheirBalanceAndCannotBeDeleted)
     list.BitBtn3->click();
     EXPECT_EQ(number("select count(*) from Settlement where Settlement='工商银行'"), 0);
     EXPECT_FALSE(list.CDS_Settlement->Locate("Settlement", "工商银行"));
+}
+
+// ---- the three lists' keys ------------------------------------------------------------------------
+
+TEST_P(OrgLists, ListKeysRunTheirCommands)
+{
+    ts->exec("insert into WareBasic (W_Name) values ('丙仓')");
+    tp::MessageRecorder rec;
+    {
+        TF_Set_WareHouse list;
+        EXPECT_EQ(list.StatusBar1->text(), QString("  F2-添加仓库 F3-修改仓库 F4-删除仓库 Esc-退出"));
+        ASSERT_TRUE(list.CDS_Ware->Locate("W_Name", "丙仓"));
+        QTest::keyClick(&list, Qt::Key_F4);
+        EXPECT_EQ(number("select count(*) from WareBasic where W_Name='丙仓'"), 0);
+        withDialog<TF_Set_Ware_Add>([&] { QTest::keyClick(&list, Qt::Key_F2); }, [](TF_Set_Ware_Add* d) {
+            EXPECT_TRUE(d->AdvEdit1->text().isEmpty());
+            ModalScript::click(d->BitBtn2);
+        });
+    }
+    {
+        TF_Set_Settlement list;
+        EXPECT_EQ(list.StatusBar1->text(), QString("  F2-添加 F3-修改 F4-删除 Esc-退出"));
+        ASSERT_TRUE(list.CDS_Settlement->Locate("Settlement", "现金"));
+        rec.answerNo();
+        QTest::keyClick(&list, Qt::Key_F4);
+        EXPECT_EQ(rec.texts().value(0), QString("是否要删除该付款方式吗?"));
+        withDialog<TF_Set_SettlementAdd>([&] { QTest::keyClick(&list, Qt::Key_F3); }, [](TF_Set_SettlementAdd* d) {
+            EXPECT_EQ(d->AdvEdit1->text(), QString("现金"));
+            ModalScript::click(d->BitBtn2);
+        });
+    }
+    {
+        TF_Chain list;
+        EXPECT_EQ(list.StatusBar1->text(), QString("  F2-添加分店 F3-修改分店 F4-删除分店 F5-导出分店 F6-打印 Esc-退出"));
+        ASSERT_TRUE(list.CDS_Chain->Locate("Chain_ID", "01"));
+        rec.clear();
+        QTest::keyClick(&list, Qt::Key_F4);
+        EXPECT_EQ(rec.texts(), QStringList{"该分店为系统默认不能被删除！"});
+        list.show();
+        QTest::keyClick(&list, Qt::Key_Escape);
+        EXPECT_EQ(list.result(), QDialog::Rejected);
+        EXPECT_FALSE(list.isVisible());
+    }
 }
 
 // ---- operators ----------------------------------------------------------------------------------

@@ -1,0 +1,241 @@
+#pragma once
+// The query window: the one base of every list and report window that reads documents or movements
+// over a period (sales, purchase, loss and gain, transfer queries, the reports). A list or report
+// window is a configuration of it: the criteria it shows, its tabs with their grids and datasets,
+// and per tab the statement it runs.
+//
+// What the base gives, by the controls' object names:
+//   - criteria bar: DateTimePicker1/2 ("查询日期：" … "至", first of the month to today), SpeedButton1
+//     "更多查询" with the quick date menu PopupMenu1 (今天 … 所有: sets both dates and runs the query),
+//     AdvEdit_cx free text (Enter runs the query), branch AdvComboBox_fd ("所有分店" first, the ids in
+//     FD_id), warehouse AdvComboBox_ck ("所有仓库" first, then the operator's warehouses), handler
+//     AdvComboBox_jbr ("所有员工" first, then every active employee), BitBtn1 "查询". A change of the
+//     branch, warehouse or handler box runs the query.
+//   - category box AdvEditBtn_splx with its ">" (SpeedButton3) and the panel Panel2: the goods tree
+//     RzTreeView1 copied from the main window, "确定" (SpeedButton4, or a double click) and "取消"
+//     (SpeedButton2); a choice sets SelectID (CategoryFilter of the node) and runs the query.
+//   - party box (its name from the setup) with its button and the panel Panel8: the type tree
+//     RzTreeView2 copied from the main window, the list DBGridEh6 over CDS_Ghs, "选中" (SpeedButton7)
+//     and "取消" (SpeedButton8). The button lists every active party; Enter searches by id, name,
+//     short name or phone (one hit is taken, several go to the list, none back to the box; with the
+//     panel closed and no single hit the panel opens; a blank box runs the query); Up and Down move
+//     through the open list; taking one writes its name, closes the panel and runs the query.
+//   - toolbar: SpeedButton10 "导出", SpeedButton12 "打印", SpeedButton13 "退出" and, when the setup
+//     asks, SpeedButton_View "查看单据"; the form appends its own buttons with toolButton().
+//   - tabs PageControl1, one page per addTab(), each with a read-only grid over a dataset and a grid
+//     menu ("设置显示列", "导    出", "打    印"; the form appends to gridMenu(tab)); a tab may have a
+//     detail panel below (caption, its own grid and "导出").
+//   - every grid's layout in Grid.ini under the form's name: restored by finishSetup(), saved on
+//     closing; Esc closes; keys bound with bindKey().
+//
+// How a query form uses it:
+//   TF_X::TF_X(QWidget* parent) : TQueryForm(setup(), parent)
+//   {
+//       const int t = addTab(QStringLiteral("进退货单查询"), "DBGridEh1", "CDS_DJ");
+//       grid(t)->addColumn("id", "单据号", 120); ...          // columns and footers
+//       addDetail(t, "单据号码：", "该单据商品明细", "DBGridEh2", "CDS_MX"); // optional
+//       finishSetup();                                         // look, layouts, first tab
+//   }
+//   void runQuery(int tab) override   // build the statement from the filter helpers, Select_SQL
+//   {
+//       QString sql = "select ... from PJ_RK where Dj_zt in (1,2)" + periodFilter("Date_Time")
+//                     + branchFilter("Chain_ID") + warehouseFilter("W_Name") + handlerFilter("Personnel_Name");
+//       if (!textBlank()) sql += " and " + textMatches({"InvoiceNO", "id", "BZ"});
+//       U_Public::Select_SQL(sql + " order by Date_Time desc", *dataSet(t));
+//   }
+// Every filter helper gives "" when its criterion is not set, else " and ..." with the typed value
+// as an escaped literal. A summary by category folds its grouped rows with Fold().
+#include "client_shell/F_Main.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DBGridEh;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace tp {
+class ClientDataSet;
+}
+
+class TQueryForm : public TDockForm {
+    Q_OBJECT
+public:
+    enum Criterion : unsigned {
+        Dates = 1,
+        Text = 2,
+        Branch = 4,
+        Warehouse = 8,
+        Handler = 16,
+        Category = 32,
+    };
+    // The parties the party panel lists.
+    enum class PartyKind { None, Supplier, Customer, CustomerMember };
+
+    struct Setup {
+        QString form;    // objectName: tab, SysSetup.ini and Grid.ini section ("F_S_XS_TH")
+        QString caption; // "销售及退货查询"
+        unsigned criteria = Dates | Text;
+        QString textLabel = QStringLiteral("查询条件：");
+        QString textHint = QStringLiteral("也可以输入其它的相关信息进行查询");
+        PartyKind party = PartyKind::None;
+        QString partyLabel;    // "客户/会员："
+        QString partyEditName; // "AdvEditBtn_kh"
+        QString partyHint;
+        bool viewButton = false; // "查看单据"
+    };
+
+    TQueryForm(const Setup& setup, QWidget* parent = nullptr);
+
+    // ---- criteria ----
+    QDateEdit* DateTimePicker1 = nullptr;
+    QDateEdit* DateTimePicker2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // "更多查询"
+    QMenu* PopupMenu1 = nullptr;         // the quick date menu
+    QLineEdit* AdvEdit_cx = nullptr;
+    QComboBox* AdvComboBox_fd = nullptr; // branch
+    QComboBox* AdvComboBox_ck = nullptr; // warehouse
+    QComboBox* AdvComboBox_jbr = nullptr; // handler
+    QStringList FD_id;                    // the branch ids beside AdvComboBox_fd ("" for the first)
+    QLineEdit* AdvEditBtn_splx = nullptr; // caption of the chosen category
+    QToolButton* SpeedButton3 = nullptr;  // ">" of the category box
+    QWidget* Panel2 = nullptr;            // category panel
+    QTreeWidget* RzTreeView1 = nullptr;
+    QPushButton* SpeedButton4 = nullptr;  // "确定"
+    QPushButton* SpeedButton2 = nullptr;  // "取消"
+    QString SelectID;                     // category in-list: quoted codes joined by commas; "" for all
+    QLineEdit* PartyEdit = nullptr;       // the party box
+    QToolButton* PartyButton = nullptr;
+    QWidget* Panel8 = nullptr;            // party panel
+    QTreeWidget* RzTreeView2 = nullptr;   // party types
+    DBGridEh* DBGridEh6 = nullptr;        // parties
+    tp::ClientDataSet* CDS_Ghs = nullptr;
+    QPushButton* SpeedButton7 = nullptr;  // "选中"
+    QPushButton* SpeedButton8 = nullptr;  // "取消"
+    QPushButton* BitBtn1 = nullptr;       // "查询"
+
+    // ---- toolbar ----
+    QPushButton* SpeedButton10 = nullptr;     // "导出"
+    QPushButton* SpeedButton12 = nullptr;     // "打印"
+    QPushButton* SpeedButton13 = nullptr;     // "退出"
+    QPushButton* SpeedButton_View = nullptr;  // "查看单据" (when the setup asks)
+    QTabWidget* PageControl1 = nullptr;
+
+    const Setup& setup() const { return m_setup; }
+
+    // ---- tabs ----
+    int tabCount() const { return int(m_tabs.size()); }
+    int currentTab() const;
+    void setCurrentTab(int tab);
+    DBGridEh* grid(int tab) const;
+    tp::ClientDataSet* dataSet(int tab) const;
+    DBGridEh* detailGrid(int tab) const;
+    tp::ClientDataSet* detailDataSet(int tab) const;
+    QLabel* detailNumber(int tab) const; // the text after the detail caption
+    QMenu* gridMenu(int tab) const;
+    QString tabCaption(int tab) const;
+
+    // ---- filters (each "" when not set, else " and ...") ----
+    QString periodFilter(const QString& column) const;
+    QString branchFilter(const QString& column) const;
+    QString warehouseFilter(const QString& column) const;
+    QString handlerFilter(const QString& column) const;
+    QString partyFilter(const QString& column) const;    // equal to the trimmed party box
+    QString categoryFilter(const QString& column) const; // column in SelectID
+    bool textBlank() const;
+    // "(c1 like '%t%' escape '\' or c2 like ...)" for the free text, matched literally.
+    QString textMatches(const QStringList& columns) const;
+    QString fromDate() const; // "yyyy-mm-dd"
+    QString toDate() const;
+
+    // The shown name of the chosen party list row, for the party box.
+    QString partyNameField() const;
+
+    // ---- folding a grouped result into a declared summary ----
+    // Source rows carry a key, a kind and two sums; per key one target row: a row of plusKind adds
+    // its sums to the plus columns and to the totals; a row of minusKind adds their absolute values
+    // to the minus columns and subtracts them from the totals; other kinds are ignored. Target rows
+    // come in the order their key is first met.
+    struct FoldSpec {
+        QString key, kind, qty, amount;          // source fields
+        int plusKind = 0, minusKind = 0;
+        QString targetKey;                       // target fields
+        QString plusQty, plusAmount, minusQty, minusAmount, totalQty, totalAmount;
+    };
+    static void Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, const FoldSpec& spec);
+
+public slots:
+    // Under the busy cursor, the active tab's query.
+    void Query();
+    void exportCurrent();
+    void printCurrent();
+
+protected:
+    // Adds a tab with its grid (read-only list, title sorting) over a new dataset; answers its index.
+    int addTab(const QString& caption, const QString& gridName, const QString& dataSetName);
+    // A detail panel under the tab's grid: the number's caption, the number (detailNumber), a title,
+    // the grid and its own "导出".
+    void addDetail(int tab, const QString& numberCaption, const QString& title, const QString& gridName,
+                   const QString& dataSetName);
+    // Hides a tab (the chooser modes) without renumbering.
+    void setTabShown(int tab, bool shown);
+    QPushButton* toolButton(const char* name, const QString& text, const QString& hint = QString());
+    // Appends a control of the form's own to the criteria bar, after "查询".
+    void addCriterion(QWidget* w);
+    void bindKey(int key, std::function<void()> action);
+    // The grid look, the layouts from Grid.ini, the first tab: the last step of creation.
+    void finishSetup();
+
+    // The query of a tab; runs under the busy cursor.
+    virtual void runQuery(int tab) = 0;
+    // After the active tab changed (enabling commands, the category box).
+    virtual void tabChanged(int /*tab*/) {}
+    // The print title of a tab's grid (the tab's caption).
+    virtual QString printTitle(int tab) const { return tabCaption(tab); }
+
+    void SaveGridLayouts() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Tab {
+        QWidget* page = nullptr;
+        DBGridEh* grid = nullptr;
+        tp::ClientDataSet* ds = nullptr;
+        QMenu* menu = nullptr;
+        DBGridEh* detail = nullptr;
+        tp::ClientDataSet* detailDs = nullptr;
+        QLabel* detailNumber = nullptr;
+        QString caption;
+        bool shown = true;
+    };
+    void buildCriteria();
+    void buildCategoryPanel();
+    void buildPartyPanel();
+    void categoryConfirm();
+    void openPartyPanel();
+    // Lists the parties matching the text (all when blank) of the chosen type; the number of rows.
+    int listParties(const QString& text);
+    void partyEnter();
+    void takeParty();
+    void closePartyPanel();
+
+    Setup m_setup;
+    QHBoxLayout* m_toolBar = nullptr;
+    QHBoxLayout* m_criteriaRow = nullptr;
+    QList<Tab> m_tabs;
+    QHash<int, std::function<void()>> m_keys;
+    QString m_partySearch;
+    bool m_ready = false; // criteria changes run the query only after creation
+};

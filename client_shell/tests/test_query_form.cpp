@@ -1,0 +1,128 @@
+// The query window base without a server: the filter texts a configuration builds its statements
+// from, the quick date menu and the fold of grouped rows into a summary.
+#include "client_shell/QueryForm.h"
+#include "client_shell/tests/test_shell_support.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+class TestQuery : public TQueryForm {
+public:
+    explicit TestQuery(unsigned criteria) : TQueryForm(setupOf(criteria))
+    {
+        addTab(QStringLiteral("一"), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_1"));
+        finishSetup();
+    }
+    int runs = 0;
+
+protected:
+    void runQuery(int) override { ++runs; }
+
+private:
+    static Setup setupOf(unsigned criteria)
+    {
+        Setup s;
+        s.form = QStringLiteral("F_Test_Query");
+        s.caption = QStringLiteral("测试");
+        s.criteria = criteria;
+        return s;
+    }
+};
+
+class QueryForm : public ::testing::Test {
+protected:
+    void SetUp() override { shelltest::resetSession(); }
+    tp::MessageRecorder boxes; // nothing may ask the (absent) server
+};
+
+} // namespace
+
+TEST_F(QueryForm, FiltersQuoteWhatWasTypedAndChosen)
+{
+    U_Public::Ware_Name = QStringList{QStringLiteral("甲'库"), QStringLiteral("乙库")};
+    TestQuery f(TQueryForm::Dates | TQueryForm::Text | TQueryForm::Warehouse);
+    f.DateTimePicker1->setDate(QDate(2024, 3, 1));
+    f.DateTimePicker2->setDate(QDate(2024, 3, 31));
+    EXPECT_EQ(f.periodFilter("Date_Time"), QStringLiteral(" and substr(Date_Time,1,10)>='2024-03-01' and substr(Date_Time,1,10)<='2024-03-31'"));
+    EXPECT_EQ(f.warehouseFilter("W_Name"), QStringLiteral(" and W_Name in ('甲''库','乙库')"));
+    f.AdvComboBox_ck->setCurrentIndex(1);
+    EXPECT_EQ(f.warehouseFilter("W_Name"), QStringLiteral(" and W_Name='甲''库'"));
+    EXPECT_EQ(f.branchFilter("Chain_ID"), QString()); // not a criterion of this form
+    EXPECT_TRUE(f.textBlank());
+    f.AdvEdit_cx->setText(QStringLiteral(" 5%_'a "));
+    EXPECT_EQ(f.textMatches({"id", "bz"}), QStringLiteral("(id like '%5\\%\\_''a%' escape '\\' or bz like '%5\\%\\_''a%' escape '\\')"));
+    // no warehouse of the operator: nothing matches
+    U_Public::Ware_Name.clear();
+    TestQuery none(TQueryForm::Warehouse);
+    EXPECT_EQ(none.warehouseFilter("W_Name"), QStringLiteral(" and W_Name in ('无')"));
+}
+
+TEST_F(QueryForm, QuickDateMenuSetsThePeriodAndRuns)
+{
+    TestQuery f(TQueryForm::Dates);
+    QStringList items;
+    QAction* all = nullptr;
+    for (QAction* a : f.PopupMenu1->actions()) {
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->text() == QStringLiteral("所有")) all = a;
+    }
+    EXPECT_EQ(items, (QStringList{"今天", "昨天", "前天", "-", "本周", "上周", "本月", "上月", "-", "所有"}));
+    ASSERT_TRUE(all);
+    all->trigger();
+    EXPECT_EQ(f.DateTimePicker1->date(), QDate(2000, 1, 1));
+    EXPECT_EQ(f.DateTimePicker2->date(), QDate::currentDate());
+    EXPECT_EQ(f.runs, 1);
+    f.AdvEdit_cx->setText(QStringLiteral("x"));
+    emit f.AdvEdit_cx->returnPressed();
+    EXPECT_EQ(f.runs, 2);
+}
+
+TEST_F(QueryForm, FoldAddsPlusKindsAndTakesMinusKindsOff)
+{
+    tp::ClientDataSet src;
+    src.addFieldDef(QStringLiteral("k"), tp::FieldType::String, 20);
+    src.addFieldDef(QStringLiteral("zt"), tp::FieldType::Integer);
+    src.addFieldDef(QStringLiteral("sl"), tp::FieldType::Float);
+    src.addFieldDef(QStringLiteral("je"), tp::FieldType::Float);
+    src.CreateDataSet();
+    const QList<std::tuple<QString, int, double, double>> rows{
+        {"配件", 5, -2, -20}, {"手机", 4, 3, 300}, {"配件", 4, 5, 50}, {"手机", 9, 7, 70}, {"手机", 5, -1, -100}};
+    for (const auto& [k, zt, sl, je] : rows) {
+        src.Append();
+        src.FieldByName(QStringLiteral("k")).setAsString(k);
+        src.FieldByName(QStringLiteral("zt")).setAsInteger(zt);
+        src.FieldByName(QStringLiteral("sl")).setAsFloat(sl);
+        src.FieldByName(QStringLiteral("je")).setAsFloat(je);
+        src.Post();
+    }
+    tp::ClientDataSet dst;
+    dst.addFieldDef(QStringLiteral("splx"), tp::FieldType::String, 50);
+    for (const char* f : {"a", "b", "c", "d", "e", "g"}) dst.addFieldDef(QString::fromLatin1(f), tp::FieldType::Float);
+    TQueryForm::Fold(src, dst, {"k", "zt", "sl", "je", 4, 5, "splx", "a", "b", "c", "d", "e", "g"});
+    ASSERT_EQ(dst.RecordCount(), 2);
+    // first met with a return: sales 0, negative totals until the sale comes
+    struct Want {
+        QString key;
+        double a, b, c, d, e, g;
+    };
+    const QList<Want> want{{"配件", 5, 50, 2, 20, 3, 30}, {"手机", 3, 300, 1, 100, 2, 200}};
+    for (int r = 0; r < want.size(); ++r) {
+        dst.setRecNo(r + 1);
+        const Want& w = want[r];
+        EXPECT_EQ(dst.FieldByName("splx").AsString(), w.key);
+        const double got[] = {dst.FieldByName("a").AsFloat(), dst.FieldByName("b").AsFloat(), dst.FieldByName("c").AsFloat(),
+                              dst.FieldByName("d").AsFloat(), dst.FieldByName("e").AsFloat(), dst.FieldByName("g").AsFloat()};
+        const double exp[] = {w.a, w.b, w.c, w.d, w.e, w.g};
+        for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(got[i], exp[i]) << w.key.toStdString() << " column " << i;
+    }
+}
+
+TP_SHELL_TEST_MAIN()
