@@ -1,8 +1,12 @@
 #include "Module.h"
 
+#include "TF_S_XS.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 
 void registerSalesForms()
 {
+    namespace n = tp::forms;
+    FormRegistry::Register(n::TF_S_XS, QStringLiteral("商品销售"), FormRegistry::docked<::TF_S_XS>(QStringLiteral("F_S_XS")));
 }
