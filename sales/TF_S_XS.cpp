@@ -13,6 +13,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
+#include "protocol/MovementKinds.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -154,9 +155,9 @@ QString TF_S_XS::serialQuery(const QString& text) const
     using namespace U_Public;
     return QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ch, a.ys, a.pz, b.Kc_SP, b.P_Gn as p_gn, "
                           "b.P_RetailPrice, b.P_TradePrice1, b.P_TradePrice2, b.P_TradePrice3, 0 as dj, 1 as sl, 1 as dzl, ' ' as bz "
-                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID where a.T_SL > 0 and a.zt in (1, 2, 5, 8, 10, 12, 16) "
-                          "and a.ch like %1%2 and a.W_Name = %3 order by a.Auto_ID")
-        .arg(LikeStr(text), LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
+                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID where a.T_SL > 0 and a.zt in (%1) "
+                          "and a.ch like %2%3 and a.W_Name = %4 order by a.Auto_ID")
+        .arg(tp::inStockKindList(), LikeStr(text), LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
 }
 
 std::optional<double> TF_S_XS::askDocumentDiscount()
