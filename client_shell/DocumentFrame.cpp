@@ -548,7 +548,7 @@ void TDocumentForm::linesChanged()
         clearLinks();
     }
     m_hadLines = !empty;
-    AdvComboBox_ck->setEnabled(empty);
+    AdvComboBox_ck->setEnabled(empty || !m_cfg.lockWarehouse);
 }
 
 tp::doc::DocHeader TDocumentForm::headerValues() const
@@ -998,7 +998,7 @@ void TDocumentForm::NextSheet()
     clearLinks();
     m_amounts.clear();
     m_amounts.settlementChanged(creditSettlement());
-    if (!U_Public::Ht_Myyg.isEmpty()) selectHandler(U_Public::Ht_Myyg);
+    if (m_cfg.nextSheetHandler && !U_Public::Ht_Myyg.isEmpty()) selectHandler(U_Public::Ht_Myyg);
     nextSheetExtra();
     SelectKH(QString());
     m_hadLines = false;
@@ -1058,10 +1058,11 @@ void TDocumentForm::OpenAccounts()
 void TDocumentForm::AddHandler()
 {
     QString added;
-    FormRegistry::open(tp::forms::TF_Set_PersonnelAdd, [&added, this](QWidget* w) {
+    const bool trimmed = m_cfg.handlerDialogTrimmed;
+    FormRegistry::open(tp::forms::TF_Set_PersonnelAdd, [&added, trimmed, this](QWidget* w) {
         if (auto* c = w->findChild<QWidget*>(QStringLiteral("CheckBox3"))) c->hide();
-        if (auto* c = w->findChild<QWidget*>(QStringLiteral("AdvComboBox1"))) c->hide();
-        if (auto* c = w->findChild<QWidget*>(QStringLiteral("CheckBox1"))) c->show();
+        if (auto* c = w->findChild<QWidget*>(QStringLiteral("AdvComboBox1")); c && trimmed) c->hide();
+        if (auto* c = w->findChild<QWidget*>(QStringLiteral("CheckBox1")); c && trimmed) c->show();
         if (auto* d = qobject_cast<QDialog*>(w))
             connect(d, &QDialog::accepted, this, [&added, d] {
                 if (auto* e = d->findChild<QLineEdit*>(QStringLiteral("AdvEdit2"))) added = e->text().trimmed();
@@ -1155,9 +1156,16 @@ void TDocumentForm::keyPressEvent(QKeyEvent* event)
     TDockForm::keyPressEvent(event);
 }
 
+bool TDocumentForm::confirmClose()
+{
+    if (m_savedModal || m_closeConfirmed || m_lines->IsEmpty()) return true;
+    m_closeConfirmed = tp::Msg::Question(m_cfg.closingQuestion);
+    return m_closeConfirmed;
+}
+
 void TDocumentForm::closeEvent(QCloseEvent* event)
 {
-    if (!m_savedModal && !m_lines->IsEmpty() && !tp::Msg::Question(m_cfg.closingQuestion)) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
@@ -1166,8 +1174,10 @@ void TDocumentForm::closeEvent(QCloseEvent* event)
 
 void TDocumentForm::reject()
 {
-    if (!isDocked() && !m_savedModal && !m_lines->IsEmpty() && !tp::Msg::Question(m_cfg.closingQuestion)) return;
-    if (!isDocked()) SaveGridLayouts();
+    if (!isDocked()) {
+        if (!confirmClose()) return;
+        SaveGridLayouts();
+    }
     TDockForm::reject();
 }
 

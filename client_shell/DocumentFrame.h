@@ -76,6 +76,9 @@ struct DocumentConfig {
     bool remarkEnterSaves = true; // Enter in the remark box moves to the save button
     bool pickerNeedsWarehouse = true; // "添加商品" asks for a warehouse first
     bool discountBoxOnEmpty = false;  // Enter in "本单折扣(F3)：" works on an empty grid too
+    bool lockWarehouse = true;        // the warehouse box is disabled while the form holds lines
+    bool nextSheetHandler = true;     // the next sheet goes back to the operator's default handler
+    bool handlerDialogTrimmed = true; // "+" hides the add-employee dialog's branch box and shows "是否禁用该员工"
 };
 
 class TDocumentForm : public TDockForm {
@@ -261,6 +264,7 @@ private:
     QString remembered(const QString& key) const;
     void focusLater(QWidget* w);
     void closeModalOk();
+    bool confirmClose(); // the closing question, asked once
 
     DocumentConfig m_cfg;
     tp::ClientDataSet* m_lines = nullptr;
@@ -270,6 +274,7 @@ private:
     QString m_key;
     bool m_opening = true;
     bool m_savedModal = false;
+    bool m_closeConfirmed = false;
     bool m_hadLines = false;
     QLineEdit* m_typing = nullptr; // the amount box whose typed text runs the rules
 };

@@ -1,6 +1,7 @@
 #include "Module.h"
 
 #include "TF_S_XS.h"
+#include "TF_S_XSTH.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -9,4 +10,5 @@ void registerSalesForms()
 {
     namespace n = tp::forms;
     FormRegistry::Register(n::TF_S_XS, QStringLiteral("商品销售"), FormRegistry::docked<::TF_S_XS>(QStringLiteral("F_S_XS")));
+    FormRegistry::Register(n::TF_S_XSTH, QStringLiteral("销售退货"), FormRegistry::docked<::TF_S_XSTH>(QStringLiteral("F_S_XSTH")));
 }

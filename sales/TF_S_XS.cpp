@@ -66,7 +66,12 @@ DocumentConfig saleConfig()
 
 } // namespace
 
-TF_S_XS::TF_S_XS(QWidget* parent) : TDocumentForm(saleConfig(), parent) { finishOpening(); }
+TF_S_XS::TF_S_XS(QWidget* parent) : TDocumentForm(saleConfig(), parent)
+{
+    finishOpening();
+    // the order form is the chooser of the order to ship
+    FormRegistry::bindEnabled(N_link, QString(tp::forms::TF_S_DD));
+}
 
 bool TF_S_XS::formChecks()
 {

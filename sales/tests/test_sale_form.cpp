@@ -424,6 +424,21 @@ TEST_P(SaleForm, RemembersItsChoicesAndASettlementMethodAdded)
     EXPECT_EQ(form->DateTimePicker_hkrq->date(), QDate::currentDate().addMonths(1));
 }
 
+TEST_P(SaleForm, ClosingAsksOnceWhileTheSaleHoldsLines)
+{
+    tp::MessageRecorder rec;
+    header();
+    scan(*form, "SN1001");
+    rec.answerNo();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    rec.answerYes();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(rec.texts(), QStringList(2, "有商品正在销售是否确认要退出?"));
+    EXPECT_TRUE(rec.errors().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleForm, ::testing::ValuesIn(testkit::testEngines()));
 
 TEST(CreditLimit, TheRuleAndItsMessageNumber)
