@@ -1,5 +1,7 @@
 #include "Module.h"
 
+#include "TF_S_XS.h"
+#include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
 
 #include "client_shell/FormNames.h"
@@ -8,5 +10,7 @@
 void registerSalesForms()
 {
     namespace n = tp::forms;
+    FormRegistry::Register(n::TF_S_XS, QStringLiteral("商品销售"), FormRegistry::docked<::TF_S_XS>(QStringLiteral("F_S_XS")));
+    FormRegistry::Register(n::TF_S_XSTH, QStringLiteral("销售退货"), FormRegistry::docked<::TF_S_XSTH>(QStringLiteral("F_S_XSTH")));
     FormRegistry::Register(n::TF_S_XS_TH, QStringLiteral("销售及退货查询"), FormRegistry::docked<::TF_S_XS_TH>(QStringLiteral("F_S_XS_TH")));
 }
