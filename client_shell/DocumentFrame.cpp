@@ -24,6 +24,7 @@
 #include "protocol/IniFile.h"
 
 #include <QAction>
+#include <memory>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1028,21 +1029,16 @@ void TDocumentForm::ChooseCustomer()
 void TDocumentForm::OpenTemporary()
 {
     if (!checkRight(m_cfg.tempRight)) return;
-    TakeUp doc;
-    bool chosen = false;
-    FormRegistry::open(tp::forms::TF_Temp_dj, [&](QWidget* w) {
-        w->setProperty("zt", tp::doc::tempKind(m_cfg.kind));
-        if (auto* d = qobject_cast<QDialog*>(w)) {
-            connect(d, &QDialog::accepted, this, [&, d] {
-                auto* ds = d->findChild<ClientDataSet*>(QStringLiteral("CDS_Ddcx"));
-                if (!ds || ds->IsEmpty()) return;
-                auto s = [ds](const char* f) { return ds->FieldByName(QString::fromLatin1(f)).AsString(); };
-                doc = {s("id"), s("Provide_id"), s("Date_Time"), s("W_Name"), s("Personnel_Name"), s("Settlement"), s("dj_bz")};
-                chosen = true;
-            });
-        }
-    });
-    if (chosen) takeUp(doc);
+    // made, not opened: the register is registered docked for the navigation frames
+    std::unique_ptr<QWidget> w(FormRegistry::make(tp::forms::TF_Temp_dj));
+    auto* d = qobject_cast<QDialog*>(w.get());
+    if (!d) return;
+    d->setProperty("zt", tp::doc::tempKind(m_cfg.kind));
+    if (d->exec() != QDialog::Accepted) return;
+    auto* ds = d->findChild<ClientDataSet*>(QStringLiteral("CDS_Ddcx"));
+    if (!ds || ds->IsEmpty()) return;
+    auto s = [ds](const char* f) { return ds->FieldByName(QString::fromLatin1(f)).AsString(); };
+    takeUp({s("id"), s("Provide_id"), s("Date_Time"), s("W_Name"), s("Personnel_Name"), s("Settlement"), s("dj_bz")});
 }
 
 void TDocumentForm::OpenAccounts()

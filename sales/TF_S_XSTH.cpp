@@ -1,6 +1,7 @@
 #include "TF_S_XSTH.h"
 
 #include "TF_S_XS.h"
+#include "TF_S_XS_TH.h"
 #include "TF_bdzk.h"
 
 #include "client_shell/DBGridEh.h"
@@ -142,16 +143,10 @@ std::optional<double> TF_S_XSTH::askDocumentDiscount()
 
 void TF_S_XSTH::OpenSale()
 {
-    QString chosen;
-    FormRegistry::open(tp::forms::TF_S_XS_TH, [&chosen, this](QWidget* w) {
-        w->setProperty("TH_ZT", 1);
-        if (auto* d = qobject_cast<QDialog*>(w))
-            connect(d, &QDialog::accepted, this, [&chosen, d] {
-                auto* ds = d->findChild<tp::ClientDataSet*>(QStringLiteral("CDS_XSTHD"));
-                if (ds && !ds->IsEmpty()) chosen = ds->FieldByName(QStringLiteral("id")).AsString();
-            });
-    });
-    if (!chosen.isEmpty()) loadSale(chosen);
+    TF_S_XS_TH chooser(this);
+    chooser.setChooser();
+    if (chooser.exec() != QDialog::Accepted || chooser.CDS_XSTHD->IsEmpty()) return;
+    loadSale(chooser.CDS_XSTHD->FieldByName(QStringLiteral("id")).AsString());
 }
 
 bool TF_S_XSTH::loadSale(const QString& saleId)
