@@ -1,6 +1,9 @@
 #include "Module.h"
 #include "F_Data_Update.h"
 #include "F_Form1.h"
+#include "F_POS_th.h"
+#include "F_jb.h"
+#include "F_xsjl.h"
 #include "F_Update_Server.h"
 #include "F_dl_zt.h"
 #include "LocalDb.h"
@@ -25,6 +28,12 @@ void registerPosTerminalForms()
     FormRegistry::Register(tp::forms::TF_Data_Update, QStringLiteral("数据上传"), FormRegistry::modal<pos::TF_Data_Update>());
     FormRegistry::Register(tp::forms::TF_Update_Server, QStringLiteral("下载服务器数据"), FormRegistry::modal<pos::TF_Update_Server>());
     FormRegistry::Register(tp::forms::TF_Net_ZT, QStringLiteral("切换网络状态"), FormRegistry::modal<pos::TF_Net_ZT>());
+    FormRegistry::Register(tp::forms::TF_POS_th, QStringLiteral("选择退货商品"),
+                           FormRegistry::modal([] { return static_cast<QWidget*>(new pos::TF_POS_th(*pos::mainForm(), pos::mainForm())); }));
+    FormRegistry::Register(tp::forms::TF_jb, QStringLiteral("交班统计"),
+                           FormRegistry::modal([] { return static_cast<QWidget*>(new pos::TF_jb(pos::mainForm(), pos::mainForm())); }, true));
+    FormRegistry::Register(tp::forms::TF_xsjl, QStringLiteral("当班销售记录"),
+                           FormRegistry::modal([] { return static_cast<QWidget*>(new pos::TF_xsjl(pos::mainForm())); }, true));
     pos::TF_dl_zt::updateClient = [](const bool g[6], QPlainTextEdit* log, QProgressBar* bar) {
         return pos::Update_Client({g[0], g[1], g[2], g[3], g[4], g[5]}, log, bar, pos::mainForm());
     };
