@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -24,6 +24,7 @@ __attribute__((weak)) void benchPos();
 __attribute__((weak)) void benchPosSync();
 __attribute__((weak)) void benchMasterData();
 __attribute__((weak)) void benchParties();
+__attribute__((weak)) void benchReceipt();
 
 int main(int argc, char** argv)
 {
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
         {"possync", benchPosSync},
         {"master", benchMasterData},
         {"parties", benchParties},
+        {"receipt", benchReceipt},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;
