@@ -41,8 +41,10 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
-int schemaVersion(); // 6; version 1 was the foundation's subset (tablesOfVersion1)
+int schemaVersion(); // 7; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
+// The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND zt IN (…)".
+const char* inStockLots();
 std::vector<const char*> tablesOfVersion1();
 
 const TableDef* findTable(QStringView name);                         // case-insensitive
