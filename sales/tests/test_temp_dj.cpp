@@ -111,10 +111,10 @@ TEST_P(TempRegister, DeletingAsksAndARefusalKeepsTheRow)
 
     // the server refuses: the document is still there, and so is its row
     if (GetParam() == "sqlite") {
-        ts->exec("create trigger keep_temp before delete on TempSheet begin select raise(abort, '单据被锁定'); end");
+        ts->execDirect("create trigger keep_temp before delete on TempSheet begin select raise(abort, '单据被锁定'); end");
     } else {
-        ts->exec("create function keep_temp() returns trigger language plpgsql as $$ begin raise exception '单据被锁定'; end $$");
-        ts->exec("create trigger keep_temp before delete on TempSheet for each row execute function keep_temp()");
+        ts->execDirect("create function keep_temp() returns trigger language plpgsql as $$ begin raise exception '单据被锁定'; end $$");
+        ts->execDirect("create trigger keep_temp before delete on TempSheet for each row execute function keep_temp()");
     }
     boxes.answerYes();
     QTest::mouseClick(f->SpeedButton_Delete, Qt::LeftButton);
@@ -122,7 +122,7 @@ TEST_P(TempRegister, DeletingAsksAndARefusalKeepsTheRow)
     EXPECT_EQ(column(*f->CDS_Ddcx, "id"), (QStringList{"T-S1", "T-R1"}));
     EXPECT_EQ(count("TempSheet where id='T-S1'"), 2);
 
-    ts->exec("drop trigger keep_temp" + QString(GetParam() == "sqlite" ? "" : " on TempSheet"));
+    ts->execDirect("drop trigger keep_temp" + QString(GetParam() == "sqlite" ? "" : " on TempSheet"));
     boxes.answerYes();
     QTest::mouseClick(f->SpeedButton_Delete, Qt::LeftButton);
     EXPECT_EQ(count("TempSheet where id='T-S1'"), 0);
