@@ -1,9 +1,11 @@
-// Postings on a large account set: a 20-line sale of serial units and the in-stock look-up of one
-// serial number, on an account set holding 1,000,000 movement rows. SQLite always; PostgreSQL too
+// Postings on account sets of 10,000, 100,000 and 1,000,000 movement rows side by side: a 20-line
+// sale of serial units, the in-stock look-up of one serial number, the look-up by a typed fragment,
+// and Update_Data rebuilding every cached balance from that history. SQLite always; PostgreSQL too
 // when TP_TEST_PG names a server ("host=… port=… user=… password=…").
 #include "support/TestServer.h"
 #include "app_server/Log.h"
 #include "app_server/Server.h"
+#include "app_server/db/Caches.h"
 #include "app_server/db/Database.h"
 #include "app_server/methods/ledger/Ledger.h"
 #include "server_access/pCCU.h"
@@ -12,13 +14,26 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
-constexpr int kRows = 1000000;
-constexpr int kSerialReceipts = 500000; // units received; the first 400,000 of them sold
-constexpr int kSold = 400000;
 constexpr int kLines = 20;
+
+// Of a history of n rows: half serial receipts, four fifths of those units sold, a tenth quantity
+// receipts.
+struct Size {
+    int rows, serialReceipts, sold;
+    explicit Size(int n) : rows(n), serialReceipts(n / 2), sold(n / 10 * 4) {}
+};
+
+struct Figures {
+    int rows = 0;
+    double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, serialUs = 0, exactMs = 0, fragmentMs = 0;
+    int corrected = 0, failed = 0;
+};
 
 void ensureApp()
 {
@@ -29,13 +44,16 @@ void ensureApp()
     new QCoreApplication(argc, argv);
 }
 
-// Units SN(n) for n in (kSold, kSerialReceipts] are in stock, even n in 仓库1 and odd in 仓库2, of goods
-// BP(n % 100); the units below are sold and returnable; quantity goods BQ0..BQ99.
-void buildFixture(srv::Database& db)
+// Units SN(n) for n in (sold, serialReceipts] are in stock, even n in 仓库1 and odd in 仓库2, of goods
+// BP(n % 100); the units below are sold and returnable; quantity goods BQ0..BQ99. Written in bulk
+// with the cache triggers held, so every cached balance is left for Update_Data to make true.
+void buildFixture(srv::Database& db, const Size& z)
 {
+    const int kSerialReceipts = z.serialReceipts, kSold = z.sold, kRows = z.rows;
     // all rows made by the database itself in one transaction (the recursive CTE runs in both engines)
     const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ");
     db.begin();
+    std::optional<srv::Caches::Hold> hold(db);
     db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1'), ('仓库2')"));
     db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name) values ('K001', '批发客户')"));
     db.exec(numbers.arg(100) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) "
@@ -60,11 +78,12 @@ void buildFixture(srv::Database& db)
             QStringLiteral("select 'RKQ' || (i / 20), 2, '采购入库', 'BQ' || (i % 100), 20, 10, 1, 20, 10, 10, 0, "
                            "'', '', '', '', case when i % 2 = 0 then '仓库1' else '仓库2' end, '', 'G001', '供货商', "
                            "'2023-01-01 10:00:00', '2023-01-01 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', 0, 0, 0, '' from n"));
-    db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, sum(T_SL), min(cb), 0 "
+    db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, 0, min(cb), 0 "
                            "from StockChange where zt = 2 group by P_ID, W_Name"));
     db.exec(numbers.arg(kSold / 20) + QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Settlement, YS_je, SS_je, SS, "
                                                      "XS_CB, sm) select 'CKB' || i, 1, '2023-06-01 10:00:00', 'K001', '批发客户', '仓库1', '现金', "
                                                      "30000, 30000, 30000, 20000, '销售出库' from n"));
+    hold.reset();
     db.commit();
 }
 
@@ -91,23 +110,23 @@ tp::DataPacket saleHeader()
     return p;
 }
 
-void runOn(const QString& engine)
+Figures runOn(const QString& engine, const Size& z)
 {
+    Figures f;
+    f.rows = z.rows;
     QTemporaryDir dir;
     const srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("bench%1_").arg(QCoreApplication::applicationPid()));
     srv::AppServer server(st);
     server.start();
     const QString account = server.context().accounts->list().value(0).sName;
-    std::printf("postings on %s\n", qPrintable(engine));
 
     QElapsedTimer t;
     t.start();
     {
         auto db = server.context().engine->open(account);
-        buildFixture(*db);
-        if (engine == u"postgresql") db->exec(QStringLiteral("analyze"));
+        buildFixture(*db, z);
     }
-    std::printf("  fixture: %d movement rows in %.1f s\n", kRows, t.elapsed() / 1000.0);
+    f.seedS = t.elapsed() / 1000.0;
 
     tp::DSConnection conn;
     conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
@@ -117,34 +136,46 @@ void runOn(const QString& engine)
     conn.open();
     TServerMethods1Client proxy(&conn);
 
+    // every cache rebuilt from the history just written
+    t.restart();
+    {
+        QString msg;
+        if (proxy.Update_Data(account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
+        f.corrected = msg.section(u'了', 1).section(u'个', 0, 0).toInt();
+    }
+    f.rebuildS = t.elapsed() / 1000.0;
+    if (engine == u"postgresql") {
+        auto db = server.context().engine->open(account);
+        db->exec(QStringLiteral("vacuum analyze"));
+    }
+
     // 20-line sales of serial units, each its own posting
-    const int postings = 40;
-    int next = kSold + 2; // even numbers: units of 仓库1
+    // two units of every line's warehouse stay in stock for the look-ups below
+    const int postings = std::min(40, (z.serialReceipts - z.sold) / (2 * kLines) - 5);
+    int next = z.sold + 2; // even numbers: units of 仓库1
     const tp::OleVariant header(saleHeader());
     t.restart();
-    int failed = 0;
     for (int i = 0; i < postings; ++i) {
         QString msg, djid;
         if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(saleLines(next)), header) != 0) {
-            ++failed;
-            std::printf("  refused: %s\n", qPrintable(msg));
+            if (++f.failed <= 3) std::printf("  refused: %s\n", qPrintable(msg));
         }
     }
     const double secs = t.nsecsElapsed() / 1e9;
-    std::printf("  20-line serial sale: %d postings in %.2f s, %.1f postings/s, %.1f ms each%s\n", postings, secs, postings / secs,
-                secs * 1000 / postings, failed ? " (with refusals)" : "");
+    f.saleMs = secs * 1000 / postings;
+    f.salesPerS = postings / secs;
 
     // the in-stock look-up of one serial number
+    const int inStock = z.serialReceipts - z.sold;
     const int lookups = 2000;
     {
         auto db = server.context().engine->open(account);
         t.restart();
-        int found = 0;
         for (int i = 0; i < lookups; ++i)
-            found += srv::ledger::inStockLot(*db, QStringLiteral("SN%1").arg(kSold + 2001 + (i * 37) % (kSerialReceipts - kSold - 2001))).has_value();
-        const double us = t.nsecsElapsed() / 1e3 / lookups;
-        std::printf("  in-stock look-up of one serial number (server): %.1f us each (%d of %d found)\n", us, found, lookups);
+            srv::ledger::inStockLot(*db, QStringLiteral("SN%1").arg(z.sold + postings * kLines * 2 + 1 + (i * 37) % (inStock / 2)));
+        f.serialUs = t.nsecsElapsed() / 1e3 / lookups;
     }
+    const QString lots = QStringLiteral(" and T_SL > 0 and zt in (%1)").arg(tp::inStockKindList());
     const int remote = 200;
     t.restart();
     for (int i = 0; i < remote; ++i) {
@@ -152,21 +183,22 @@ void runOn(const QString& engine)
         tp::OleVariant v;
         proxy.GetSearchData(account, msg,
                             QStringLiteral("select StockChange.P_ID, ch, T_SL, W_Name from StockChange, PartBasic where StockChange.P_ID = PartBasic.P_ID "
-                                           "and ch = 'SN%1' and T_SL > 0 and zt in (1, 2, 5, 8, 10, 12, 16)").arg(kSold + 3001 + i),
+                                           "and ch = 'SN%1'").arg(z.sold + 1 + i % inStock) + lots,
                             v);
     }
-    std::printf("  in-stock look-up of one serial number (exact, through GetSearchData): %.2f ms each\n", t.nsecsElapsed() / 1e6 / remote);
-    const int scans = 5;
+    f.exactMs = t.nsecsElapsed() / 1e6 / remote;
+    // the serial box's query: units in stock in the warehouse whose number holds the typed text
+    const int scans = 20;
     t.restart();
     for (int i = 0; i < scans; ++i) {
         QString msg;
         tp::OleVariant v;
         proxy.GetSearchData(account, msg,
-                            QStringLiteral("select StockChange.P_ID, ch, T_SL, W_Name from StockChange, PartBasic where StockChange.P_ID = PartBasic.P_ID "
-                                           "and ch like '%SN%1%' and T_SL > 0 and zt in (1, 2, 5, 8, 10, 12, 16) and W_Name = '仓库1'").arg(kSold + 5000 + i * 2),
+                            QStringLiteral("select StockChange.P_ID, ch, ys, pz, T_SL, W_Name from StockChange, PartBasic where StockChange.P_ID = PartBasic.P_ID "
+                                           "and ch like '%SN%1%' and ch <> ''").arg(z.sold + 100 + i * 2) + lots + QStringLiteral(" and W_Name = '仓库1'"),
                             v);
     }
-    std::printf("  serial box look-up by a typed fragment (like '%%…%%', the forms' query): %.1f ms each\n", t.nsecsElapsed() / 1e6 / scans);
+    f.fragmentMs = t.nsecsElapsed() / 1e6 / scans;
 
     conn.close();
     server.stop();
@@ -180,6 +212,33 @@ void runOn(const QString& engine)
             std::printf("  cleanup failed: %s\n", e.what());
         }
     }
+    return f;
+}
+
+void runOn(const QString& engine)
+{
+    std::printf("postings on %s\n", qPrintable(engine));
+    std::vector<Figures> all;
+    for (int n : {10000, 100000, 1000000}) {
+        all.push_back(runOn(engine, Size(n)));
+        std::fflush(stdout);
+    }
+    auto row = [&](const char* what, auto value, const char* fmt) {
+        std::printf("  %-58s", what);
+        for (const Figures& f : all) std::printf(fmt, value(f));
+        std::printf("\n");
+    };
+    row("movement rows", [](const Figures& f) { return f.rows; }, " %12d");
+    row("fixture written in bulk (s)", [](const Figures& f) { return f.seedS; }, " %12.1f");
+    row("Update_Data rebuilding every cache (s)", [](const Figures& f) { return f.rebuildS; }, " %12.2f");
+    row("  values it corrected", [](const Figures& f) { return f.corrected; }, " %12d");
+    row("20-line serial sale (ms each)", [](const Figures& f) { return f.saleMs; }, " %12.2f");
+    row("20-line serial sale (postings/s)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
+    row("in-stock look-up of one serial number, server (us)", [](const Figures& f) { return f.serialUs; }, " %12.1f");
+    row("exact serial number through GetSearchData (ms)", [](const Figures& f) { return f.exactMs; }, " %12.2f");
+    row("serial box by a typed fragment, like '%…%' (ms)", [](const Figures& f) { return f.fragmentMs; }, " %12.2f");
+    std::printf("  sale with %d rows / with %d rows: %.2f (target within 1.3)%s\n", all.back().rows, all.front().rows,
+                all.back().saleMs / all.front().saleMs, all.back().failed + all.front().failed ? " (with refusals)" : "");
 }
 
 } // namespace

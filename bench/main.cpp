@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos master parties
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -21,8 +21,10 @@ __attribute__((weak)) void benchSpreadsheet();
 __attribute__((weak)) void benchPrint();
 __attribute__((weak)) void benchPickers();
 __attribute__((weak)) void benchPos();
+__attribute__((weak)) void benchPosSync();
 __attribute__((weak)) void benchMasterData();
 __attribute__((weak)) void benchParties();
+__attribute__((weak)) void benchReceipt();
 
 int main(int argc, char** argv)
 {
@@ -44,8 +46,10 @@ int main(int argc, char** argv)
         {"print", benchPrint},
         {"pickers", benchPickers},
         {"pos", benchPos},
+        {"possync", benchPosSync},
         {"master", benchMasterData},
         {"parties", benchParties},
+        {"receipt", benchReceipt},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;

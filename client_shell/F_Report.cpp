@@ -87,6 +87,7 @@ ReportData sampleData(const Catalogue& c, bool labels)
     };
     d.sources.insert(labels ? QStringLiteral("labels") : QStringLiteral("lines"), table(c.lineFields));
     if (!c.issuedFields.isEmpty()) d.sources.insert(QStringLiteral("issued"), table(c.issuedFields));
+    if (!c.memberFields.isEmpty()) d.sources.insert(QStringLiteral("member"), table(c.memberFields));
     d.logo = U_Public::C_Jpg;
     return d;
 }
@@ -438,6 +439,7 @@ void TReportDesigner::buildUi()
     for (const QString& f : m_catalogue.lineFields) Catalogue->addItem(QStringLiteral("[%1]").arg(f));
     for (const QString& f : m_catalogue.issuedFields)
         if (!m_catalogue.lineFields.contains(f)) Catalogue->addItem(QStringLiteral("[%1]").arg(f));
+    for (const QString& f : m_catalogue.memberFields) Catalogue->addItem(QStringLiteral("[%1]").arg(f));
     for (const char* b : {"[PAGE]", "[PAGES]", "[ROW]", "[COUNT]", "[SUM(zje)]"}) Catalogue->addItem(QString::fromLatin1(b));
     Catalogue->setToolTip(QStringLiteral("双击把变量或字段插入当前项目的内容"));
     connect(Catalogue, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) { insertName(i->text()); });
@@ -681,7 +683,7 @@ bool TReportDesigner::isUnknown(const Item& it) const
                 if (f.compare(n, Qt::CaseInsensitive) == 0) return true;
             return false;
         };
-        if (!has(m_catalogue.lineFields) && !has(m_catalogue.issuedFields)) return true;
+        if (!has(m_catalogue.lineFields) && !has(m_catalogue.issuedFields) && !has(m_catalogue.memberFields)) return true;
     }
     return false;
 }

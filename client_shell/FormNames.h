@@ -39,7 +39,8 @@
     X(TF_ChangePassword) X(TF_Company) X(TF_Set_Initialization) X(TF_SET_UpdateDB) X(TF_Set_BarCode) \
     X(Send_Hysr) \
     /* the terminal's dialogs opened by its keys */ \
-    X(TF_bdxp) X(TF_xsjl) X(TF_xp) X(TF_POS_th) X(TF_Net_ZT) X(TF_Data_Update) X(TF_Update_Server)
+    X(TF_bdxp) X(TF_xsjl) X(TF_xp) X(TF_POS_th) X(TF_Net_ZT) X(TF_Data_Update) X(TF_Update_Server) \
+    X(TF_PaySetup)
 
 namespace tp::forms {
 

@@ -1,5 +1,6 @@
 #include "client_shell/RawPrint.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cups/cups.h>
@@ -74,6 +75,35 @@ bool sendToIpp(const QString& target, const QString& jobName, const QByteArray& 
 
 } // namespace
 
+static std::function<QStringList()>& printerSource()
+{
+    static std::function<QStringList()> source;
+    return source;
+}
+
+void setPrinterSource(std::function<QStringList()> source) { printerSource() = std::move(source); }
+
+QStringList printers()
+{
+    if (printerSource()) return printerSource()();
+    QStringList out;
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < n; ++i)
+        if (!dests[i].instance) out << QString::fromUtf8(dests[i].name);
+    cupsFreeDests(n, dests);
+    for (const QString& dir : {QStringLiteral("/dev/usb"), QStringLiteral("/dev")})
+        for (const QString& f : QDir(dir).entryList({QStringLiteral("lp*")}, QDir::System))
+            out << dir + u'/' + f;
+    return out;
+}
+
+bool isDirectTarget(const QString& target)
+{
+    return target.startsWith(QLatin1String("/dev/")) || target.startsWith(QLatin1String("ipp://"), Qt::CaseInsensitive) ||
+           target.startsWith(QLatin1String("ipps://"), Qt::CaseInsensitive);
+}
+
 bool send(const QString& target, const QString& jobName, const QByteArray& bytes, QString* error)
 {
     if (target.isEmpty()) return fail(error, QStringLiteral("未设置打印机"));
@@ -81,16 +111,18 @@ bool send(const QString& target, const QString& jobName, const QByteArray& bytes
     return sendToIpp(target, jobName, bytes, error);
 }
 
-QByteArray toPrinterText(const QString& text)
+namespace {
+
+// Converts between code sets; an input sequence the target lacks (or the source does not hold)
+// becomes `bad`, skipping as many bytes as `skip` names for the byte it starts with.
+QByteArray convert(const char* to, const char* from, const QByteArray& input, const QByteArray& bad, int (*skip)(unsigned char))
 {
-    static const char* codeSet = "GBK";
-    const QByteArray utf8 = text.toUtf8();
-    iconv_t cd = iconv_open(codeSet, "UTF-8");
-    if (cd == iconv_t(-1)) return text.toLatin1();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) return {};
     QByteArray out;
-    out.reserve(utf8.size() * 2);
-    char* in = const_cast<char*>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
+    out.reserve(input.size() * 2);
+    char* in = const_cast<char*>(input.constData());
+    size_t inLeft = size_t(input.size());
     char buf[512];
     while (inLeft > 0) {
         char* o = buf;
@@ -98,20 +130,32 @@ QByteArray toPrinterText(const QString& text)
         const size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
         out.append(buf, int(o - buf));
         if (rc == size_t(-1) && errno != E2BIG) {
-            // a character GBK lacks: one "?" for the whole UTF-8 sequence
-            int len = 1;
-            const unsigned char c = static_cast<unsigned char>(*in);
-            if (c >= 0xF0) len = 4;
-            else if (c >= 0xE0) len = 3;
-            else if (c >= 0xC0) len = 2;
-            len = int(qMin<size_t>(size_t(len), inLeft));
+            const int len = int(qMin<size_t>(size_t(skip(static_cast<unsigned char>(*in))), inLeft));
             in += len;
             inLeft -= size_t(len);
-            out.append('?');
+            out.append(bad);
         }
     }
     iconv_close(cd);
     return out;
+}
+
+int utf8Length(unsigned char c) { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
+int oneByte(unsigned char) { return 1; }
+
+} // namespace
+
+QByteArray toPrinterText(const QString& text)
+{
+    // a character GBK lacks: one "?" for the whole UTF-8 sequence
+    const QByteArray out = convert("GBK", "UTF-8", text.toUtf8(), "?", utf8Length);
+    return out.isEmpty() && !text.isEmpty() ? text.toLatin1() : out;
+}
+
+QString fromPrinterText(const QByteArray& bytes)
+{
+    // a byte that starts no GBK character (a cut half, say): the replacement character
+    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, "\xEF\xBF\xBD", oneByte));
 }
 
 } // namespace tp::rawprint

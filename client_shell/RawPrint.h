@@ -3,6 +3,8 @@
 // go to the printer unchanged, as one job. Shared by the back office and the terminal.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace tp::rawprint {
 
@@ -13,7 +15,16 @@ namespace tp::rawprint {
 // False, with the reason, when the target cannot be reached or refuses the job.
 bool send(const QString& target, const QString& jobName, const QByteArray& bytes, QString* error = nullptr);
 
+// The printers a receipt can go to: the local CUPS server's queues, then the receipt printers'
+// device files (/dev/usb/lp*, /dev/lp*). Tests replace the source; an empty one restores it.
+QStringList printers();
+void setPrinterSource(std::function<QStringList()> source);
+// Whether a target is reached without an installed queue (a device file or an IPP address).
+bool isDirectTarget(const QString& target);
+
 // Text in the receipt printers' code page (GBK, code page 936); characters it lacks become "?".
 QByteArray toPrinterText(const QString& text);
+// The way back, for showing printer text (bytes that are not GBK become U+FFFD).
+QString fromPrinterText(const QByteArray& bytes);
 
 } // namespace tp::rawprint

@@ -317,7 +317,16 @@ Catalogue catalogueFor(const QString& folder, const QString& name)
     } else if (base == "bsd" || base == "byd")
         c.variables = company + QStringList{"日期", "单号", base == "bsd" ? "报损仓库" : "报溢仓库", "经办人", "操作员"};
     else if (base == "dbd") c.variables = company + QStringList{"日期", "单号", "发货仓库", "收货仓库", "经办人", "操作员"};
-    else if (base == "skd")
+    else if (base == "posxp" || base == "posdj") {
+        // the terminal's receipts: the sale's lines and its member row
+        c.variables = QStringList{"单号", "经办人", "收银员", "单据日期", "仓库名称", "实收金额", "找零金额", "现金付款",
+                                            "储值卡付款", "信用卡付款", "代金券付款", "优惠金额", "积分付款", "支付宝", "微信",
+                                            "其它1", "其它2", "订单号", "会员编号", "会员姓名", "会员类型", "累计消费", "卡内余额",
+                                            "会员积分", "本次积分", "联系电话", "联系地址"};
+        c.lineFields = {"P_ID", "P_Name", "T_P_Unit", "P_Unit", "dj", "sl", "dzl", "zhj", "zje", "T_P_Tm", "ch", "ys", "pz", "DW_ID", "bz"};
+        c.memberFields = {"M_ID", "M_Name", "M_Consume", "M_Money", "M_Integral", "M_Tel", "M_Address", "M_Type"};
+        return c;
+    } else if (base == "skd")
         return {{"收款单位", "附加内容", "金额大写", "金额小写", "付款单位", "经办人", "结算方式", "操作员", "收款日期"}, {}, {}};
     else if (base == "fkd")
         return {{"付款单位", "附加内容", "金额大写", "金额小写", "收款单位", "经办人", "结算方式", "操作员", "付款日期"}, {}, {}};

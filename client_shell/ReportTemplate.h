@@ -97,6 +97,7 @@ struct Catalogue {
     QStringList variables;
     QStringList lineFields;   // source "lines" (labels: "labels")
     QStringList issuedFields; // source "issued" (the exchange only)
+    QStringList memberFields; // source "member" (the terminal's receipts only)
 };
 // By the template's file name ("xsd.tpr", any label sheet in "BarCode" with folder "BarCode").
 Catalogue catalogueFor(const QString& folder, const QString& name);

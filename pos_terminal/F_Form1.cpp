@@ -270,7 +270,11 @@ void TForm1::updateTotals()
     for (CDS_Ls.First(); !CDS_Ls.Eof(); CDS_Ls.Next()) qty += sl.AsFloat();
     if (keep > 0) CDS_Ls.setRecNo(keep);
     Label_zsl->setText(QString::number(qty, 'f', 2));
-    Label_zje->setText(saleTotal().toString(2));
+    const tp::Currency total = saleTotal();
+    const bool changed = Label_zje->text() != total.toString(2);
+    Label_zje->setText(total.toString(2));
+    // the customer display follows the total box
+    if (changed && KX_Open && devices().display) devices().display(2, total.toDouble());
     syncWarehouseBox();
 }
 
@@ -849,6 +853,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         if (open && pendingUploads() > 0 && tp::Msg::Question(QStringLiteral("本地数据库中有数据需要上传，现在需要上传吗?")))
             FormRegistry::open(tp::forms::TF_Data_Update);
     }
+    // the display goes blank; its port stays
+    if (KX_Open && devices().clearDisplay) devices().clearDisplay();
     event->accept();
 }
 

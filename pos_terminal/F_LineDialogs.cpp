@@ -224,9 +224,9 @@ void TF_xgbz::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-TF_XSCH::TF_XSCH(const tp::DataPacket& units, QWidget* parent) : QDialog(parent)
+TF_XSCH::TF_XSCH(const tp::DataPacket& units, QWidget* parent, const QString& caption, const QString& hint) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("选择要销售的串号"));
+    setWindowTitle(caption);
     auto* l = new QVBoxLayout(this);
     CDS.LoadFromPacket(units);
     CDS.First();
@@ -237,7 +237,7 @@ TF_XSCH::TF_XSCH(const tp::DataPacket& units, QWidget* parent) : QDialog(parent)
     Grid->addColumn(QStringLiteral("pz"), QStringLiteral("配置"));
     Grid->setReadOnly(true);
     l->addWidget(Grid);
-    l->addWidget(new QLabel(QStringLiteral("在上边表格中双击选中要销售的串号"), this));
+    l->addWidget(new QLabel(hint, this));
     auto* row = new QHBoxLayout;
     connect(addButton(row, QStringLiteral("退出(Esc)"), this), &QPushButton::clicked, this, &QDialog::reject);
     l->addLayout(row);

@@ -79,7 +79,9 @@ protected:
 class TF_XSCH : public QDialog { // serial chooser
     Q_OBJECT
 public:
-    TF_XSCH(const tp::DataPacket& units, QWidget* parent = nullptr);
+    // The caption and hint name what the unit is chosen for (selling by default).
+    TF_XSCH(const tp::DataPacket& units, QWidget* parent = nullptr, const QString& caption = QStringLiteral("选择要销售的串号"),
+            const QString& hint = QStringLiteral("在上边表格中双击选中要销售的串号"));
     QList<QVariant> chosen() const;
     tp::ClientDataSet CDS{QStringLiteral("CDS_ch")};
     DBGridEh* Grid = nullptr;

@@ -1,5 +1,7 @@
 #include "U_Pos_Login.h"
 #include "F_Form1.h"
+#include "F_xp.h"
+#include "U_PrintSet.h"
 #include "U_Pos.h"
 #include "LocalDb.h"
 #include "client_shell/F_Account.h"
@@ -112,12 +114,12 @@ void Load_Sys(TForm1* form)
     if (form) {
         const int ck = ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox_ck"), -1);
         if (ck >= 0 && ck < form->AdvComboBox_ck->count()) form->AdvComboBox_ck->setCurrentIndex(ck);
-        // the customer display opens with the receipt settings
-        KX_Open = false;
+        openDisplayFromSettings();
         if (softVer() < 2) form->setStatusPane(TForm1::PaneHint, QString());
     }
     ClearJbr = ini.ReadBool(QStringLiteral("F_xp"), QStringLiteral("CheckBox_ClearJbr"), false);
     Jbrjz = ini.ReadBool(QStringLiteral("F_xp"), QStringLiteral("CheckBox_Jbrjz"), false);
+    U_PrintSet::DefaultPrintSet();
 
     tp::ClientDataSet ds;
     if (Select_SQL(QStringLiteral("select * from Sys_Setup"), ds) && !ds.IsEmpty()) {

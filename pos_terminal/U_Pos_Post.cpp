@@ -114,7 +114,7 @@ void sendMemberSms(const TJZ& r, const QString& mid, const QString& phone, const
 
 static void afterPosting(TForm1& form, const TJZ& r, const QString& djid)
 {
-    if (r.prxp && devices().printReceipt) devices().printReceipt(djid);
+    if (r.prxp && devices().printReceipt) devices().printReceipt(djid, r.zl);
     form.setPreviousSale(r.ysje, r.zl);
     form.NextSheet();
 }

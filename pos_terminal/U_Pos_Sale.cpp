@@ -168,7 +168,7 @@ int pendingUploads()
 
 Devices& devices()
 {
-    static Devices d{U_SMS::SMS_Send_ts, U_Public::Read_IC, {}, {}, {}};
+    static Devices d{U_SMS::SMS_Send_ts, U_Public::Read_IC, {}, {}, {}, {}};
     return d;
 }
 

@@ -72,9 +72,10 @@ int pendingUploads();
 struct Devices {
     std::function<void(const Thyxx_SMS&)> sendSms;                // U_SMS::SMS_Send_ts
     std::function<bool(QWidget* window, QLineEdit* box)> readCard; // U_Public::Read_IC
-    std::function<void(int kind, const QString& text)> display;   // customer display
+    std::function<void(int kind, double value)> display;          // customer display: a value and its indicator
+    std::function<void()> clearDisplay;                           // customer display: blank
     std::function<void()> openDrawer;                             // cash drawer pulse
-    std::function<void(const QString& djid)> printReceipt;
+    std::function<void(const QString& djid, tp::Currency zl)> printReceipt; // the sale's receipt, zl the change
 };
 Devices& devices();
 // Reads a member card into box; true when a number was read.

@@ -90,7 +90,9 @@ public:
 private:
     char* room(qsizetype n)
     {
-        if (m_len + n > m_out->size()) m_out->resize(std::max<qsizetype>(m_len + n, m_out->size() * 2 + 64));
+        // a reserved capacity is used before the array grows
+        if (m_len + n > m_out->size())
+            m_out->resize(std::max<qsizetype>(m_len + n, std::max<qsizetype>(m_out->capacity(), m_out->size() * 2 + 64)));
         return m_out->data() + m_len;
     }
     QByteArray* m_out;

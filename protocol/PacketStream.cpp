@@ -7,6 +7,10 @@ namespace tp {
 PacketStream::PacketStream(int columns, qint64 limit, qint64 headBytes, QString overLimit)
     : m_columns(columns), m_limit(limit), m_headBytes(headBytes), m_overLimit(std::move(overLimit))
 {
+    // the head, the rows array's own head, and room for whatever the packet travels in
+    m_front = qsizetype(std::max<qint64>(headBytes, 0)) + 9 + 64;
+    m_rowsBytes.resize(m_front);
+    m_w.rebase();
 }
 
 qint64 PacketStream::headSize(const QList<FieldDef>& fields)
@@ -62,21 +66,31 @@ void PacketStream::endRow()
     ++m_rows;
     const quint64 n = quint64(m_rows);
     const int rowsHead = n < 24 ? 1 : n <= 0xff ? 2 : n <= 0xffff ? 3 : n <= 0xffffffffu ? 5 : 9;
-    if (m_headBytes + rowsHead + m_w.size() > m_limit) throw Exception(m_overLimit);
+    if (m_headBytes + rowsHead + (m_w.size() - m_front) > m_limit) throw Exception(m_overLimit);
 }
 
 QByteArray PacketStream::finish(const QList<FieldDef>& fields, bool rewrite)
 {
     m_w.finish();
-    QByteArray out;
+    QByteArray head;
     {
-        cbor::Writer w(&out);
+        cbor::Writer w(&head);
         writePacketHead(w, fields);
         w.startArray(quint64(m_rows));
-        w.raw(m_rowsBytes.constData(), m_rowsBytes.size());
+    }
+    QByteArray out;
+    if (head.size() <= m_front) {
+        const qsizetype at = m_front - head.size();
+        std::memcpy(m_rowsBytes.data() + at, head.constData(), size_t(head.size()));
+        out = std::move(m_rowsBytes);
+        out.remove(0, at); // moves the start only: the room stays in front
+    } else {
+        out = head;
+        out.append(QByteArrayView(m_rowsBytes).sliced(m_front));
     }
     m_rowsBytes = QByteArray();
     m_w.rebase();
+    m_front = 0;
     if (!rewrite) return out;
     // decoding with the final fields brings every cell to its field's type
     DataPacket p;

@@ -44,8 +44,11 @@ public:
     static int utf16Length(const char* utf8, qsizetype n);
 
 private:
+    // The rows are written after room for the packet's head, which goes in front of them at the
+    // end: a packet of many megabytes is never copied to put its head before it.
     QByteArray m_rowsBytes;
     cbor::Writer m_w{&m_rowsBytes};
+    qsizetype m_front = 0;
     int m_columns;
     int m_rows = 0;
     qint64 m_limit;

@@ -239,7 +239,16 @@ QByteArray encodeCall(const QString& method, const QList<Value>& args)
 
 QByteArray encodeAnswer(const Value& result, const QList<Value>& vars)
 {
+    // A query's answer is mostly its packet's bytes: room for them at once, so that the answer is
+    // written once and never copied to grow.
+    qsizetype room = 64;
+    if (const auto* t = std::get_if<QString>(&result)) room += 9 + 3 * t->size();
+    for (const Value& a : vars) {
+        if (const auto* o = std::get_if<OleVariant>(&a)) room += o->encodedPacket().size() + o->bytes().size();
+        else if (const auto* t = std::get_if<QString>(&a)) room += 9 + 3 * t->size();
+    }
     QByteArray out;
+    out.reserve(room);
     {
         cbor::Writer w(&out);
         w.startMap(2);
@@ -291,6 +300,7 @@ void OleVariant::decodeEncoded() const
 QByteArray frame(const QByteArray& item)
 {
     QByteArray out;
+    out.reserve(4 + item.size());
     out.resize(4);
     qToBigEndian<quint32>(quint32(item.size()), out.data());
     out.append(item);
@@ -311,6 +321,20 @@ double halfToDouble(quint16 h)
     return (h & 0x8000) ? -v : v;
 }
 
+// Most cells are short ASCII texts: checked here without a call.
+inline bool isAscii(const char* p, qsizetype n)
+{
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i) any |= uchar(p[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 struct Decoder {
     cbor::Reader& r;
     QByteArray scratch;
@@ -322,7 +346,7 @@ struct Decoder {
     bool readString(quint8 major, const char** p, qsizetype* n, const char* expected)
     {
         if (!r.string(major, p, n, &scratch)) return r.failed() ? false : fail(QLatin1String(expected));
-        if (major == cbor::Text && !isValidUtf8(*p, *n)) return fail(QStringLiteral("bad text string"));
+        if (major == cbor::Text && !isAscii(*p, *n) && !isValidUtf8(*p, *n)) return fail(QStringLiteral("bad text string"));
         return true;
     }
 

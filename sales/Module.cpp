@@ -1,6 +1,9 @@
 #include "Module.h"
 
+#include "TF_S_XS.h"
+#include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
+#include "TF_Temp_dj.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -8,5 +11,12 @@
 void registerSalesForms()
 {
     namespace n = tp::forms;
+    FormRegistry::Register(n::TF_S_XS, QStringLiteral("商品销售"), FormRegistry::docked<::TF_S_XS>(QStringLiteral("F_S_XS")),
+                           FormRegistry::maker<::TF_S_XS>());
+    FormRegistry::Register(n::TF_S_XSTH, QStringLiteral("销售退货"), FormRegistry::docked<::TF_S_XSTH>(QStringLiteral("F_S_XSTH")),
+                           FormRegistry::maker<::TF_S_XSTH>());
     FormRegistry::Register(n::TF_S_XS_TH, QStringLiteral("销售及退货查询"), FormRegistry::docked<::TF_S_XS_TH>(QStringLiteral("F_S_XS_TH")));
+    // docked from the navigation frames; the document forms make it by name as their chooser
+    FormRegistry::Register(n::TF_Temp_dj, QStringLiteral("查询临时保存单"), FormRegistry::docked<::TF_Temp_dj>(QStringLiteral("F_Temp_dj")),
+                           FormRegistry::maker<::TF_Temp_dj>());
 }

@@ -100,26 +100,44 @@ QByteArray DSConnection::readFrame()
     if (!m_socket) throw Exception(QStringLiteral("没有连接服务器"));
     if (!m_socket->waitForBytesWritten(m_timeoutMs) && m_socket->bytesToWrite() > 0)
         fail(QStringLiteral("发送到服务器失败：%1").arg(m_socket->errorString()));
-    FrameReader reader(0xFFFFFFFFu);
     QElapsedTimer t;
     t.start();
-    for (;;) {
-        if (m_socket->bytesAvailable() > 0) reader.append(m_socket->readAll());
-        QByteArray item;
-        QString err;
-        switch (reader.next(&item, &err)) {
-        case FrameReader::Status::Frame: return item;
-        case FrameReader::Status::Error: fail(QStringLiteral("服务器应答无效：%1").arg(err));
-        case FrameReader::Status::NeedMore: break;
-        }
+    auto waitMore = [&] {
         if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0)
             fail(QStringLiteral("与服务器的连接已断开"));
         const qint64 left = m_timeoutMs - t.elapsed();
         if (left <= 0) fail(QStringLiteral("等待服务器应答超时"));
-        if (!m_socket->waitForReadyRead(int(std::min<qint64>(left, 1000))) && m_socket->bytesAvailable() == 0) {
-            if (m_socket->state() != QAbstractSocket::ConnectedState) fail(QStringLiteral("与服务器的连接已断开"));
+        const bool got = m_socket->waitForReadyRead(int(std::min<qint64>(left, 1000)));
+        if (!got && m_socket->bytesAvailable() == 0 && m_socket->state() != QAbstractSocket::ConnectedState)
+            fail(QStringLiteral("与服务器的连接已断开"));
+    };
+    // Read as it arrives, straight into one array of the announced size: an answer runs to many
+    // megabytes, and every extra copy of it costs about as much as decoding it.
+    auto readInto = [&](char* to, qsizetype from, qsizetype upTo) {
+        while (from < upTo) {
+            const qint64 k = m_socket->read(to + from, upTo - from);
+            if (k < 0) fail(QStringLiteral("与服务器的连接已断开"));
+            from += qsizetype(k);
+            if (from < upTo) waitMore();
         }
+    };
+    char head[4];
+    readInto(head, 0, 4);
+    // the frame reader judges the length (an empty frame is refused)
+    FrameReader length(0xFFFFFFFFu);
+    length.append(QByteArray(head, 4));
+    QByteArray none;
+    QString err;
+    if (length.next(&none, &err) == FrameReader::Status::Error) fail(QStringLiteral("服务器应答无效：%1").arg(err));
+    // a length is only a claim until its bytes came: the array grows with them past the first part
+    const qsizetype total = length.pending();
+    QByteArray item(std::min<qsizetype>(total, qsizetype(64) << 20), Qt::Uninitialized);
+    for (qsizetype got = 0; got < total;) {
+        if (got == item.size()) item.resize(std::min(total, item.size() * 2));
+        readInto(item.data(), got, item.size());
+        got = item.size();
     }
+    return item;
 }
 
 CallAnswer DSConnection::call(const MethodDef& def, const QList<Value>& args, bool posSignature)

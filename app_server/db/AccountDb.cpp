@@ -63,6 +63,8 @@ void upgrade(Database& db)
         for (const QString& s : createIndexSql(t, db.kind())) db.exec(s);
     }
     for (const QString& s : Caches::triggerSql(db.dialect())) db.exec(s);
+    db.dialect().createFragmentIndex(db, QStringLiteral("ix_StockChange_lots_ch_trgm"), QStringLiteral("StockChange"),
+                                     QStringLiteral("ch"), QString::fromLatin1(inStockLots()));
 }
 
 void prepare(Database& db, const ServerSettings& settings)
@@ -80,6 +82,8 @@ void prepare(Database& db, const ServerSettings& settings)
     if (v > 0) {
         const int fixed = Caches::rebuild(db, /*write=*/true);
         if (fixed) Log::info(QStringLiteral("account set %1: %2 cached balances corrected").arg(db.accountName()).arg(fixed));
+        // the planners choose the lots' indexes by their statistics
+        db.exec(QStringLiteral("analyze"));
     }
     tx.commit();
     Log::info(QStringLiteral("account set %1: schema version %2 -> %3").arg(db.accountName()).arg(v).arg(schemaVersion()));

@@ -53,6 +53,12 @@ public:
                                       const QStringList& ofColumns, const QString& when, const QString& statements) const = 0;
     virtual QString dropTrigger(const QString& name, const QString& table) const = 0;
 
+    // An index that serves `column like '%…%'` over the rows where `where` holds, for the queries
+    // whose condition repeats `where`. SQLite: none (a scan of the schema's partial b-tree index
+    // with that condition serves it); PostgreSQL: a trigram index where pg_trgm is available.
+    virtual void createFragmentIndex(Database& db, const QString& name, const QString& table, const QString& column,
+                                     const QString& where) const = 0;
+
 protected:
     // The types that differ: identity column (outside the key), floats, blobs.
     virtual QString integerType() const = 0;

@@ -147,6 +147,21 @@ public:
     }
 
     // A trigger's WHEN may not hold a subquery here: the condition opens the function body instead.
+    void createFragmentIndex(Database& db, const QString& name, const QString& table, const QString& column,
+                             const QString& where) const override
+    {
+        if (!db.scalar(QStringLiteral("select 1 from pg_available_extensions where name = 'pg_trgm'")).isValid()) return;
+        // without the right to add the extension the index is left out, not the upgrade
+        db.exec(QStringLiteral("savepoint fragment_index"));
+        try {
+            db.exec(QStringLiteral("create extension if not exists pg_trgm"));
+            db.exec(QStringLiteral("create index if not exists %1 on %2 using gin (%3 gin_trgm_ops) where %4").arg(name, table, column, where));
+            db.exec(QStringLiteral("release savepoint fragment_index"));
+        } catch (const std::exception&) {
+            db.exec(QStringLiteral("rollback to savepoint fragment_index"));
+        }
+    }
+
     QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QStringList& ofColumns,
                               const QString& when, const QString& statements) const override
     {

@@ -23,12 +23,16 @@ ColumnDef da(const char* n) { return {n, ColType::Date, 0}; }
 ColumnDef dtm(const char* n) { return {n, ColType::DateTime, 0}; }
 ColumnDef blob(const char* n) { return {n, ColType::Blob, 0}; }
 
-// The rows that are lots (protocol/MovementKinds.h), and those of them that are serial units.
+} // namespace
+
 const char* inStockLots()
 {
     static const std::string s = QStringLiteral("T_SL > 0 AND zt IN (%1)").arg(tp::inStockKindList()).toStdString();
     return s.c_str();
 }
+
+namespace {
+
 const char* inStockUnits()
 {
     static const std::string s = QStringLiteral("ch <> '' AND %1").arg(QLatin1String(inStockLots())).toStdString();
@@ -241,7 +245,7 @@ std::vector<TableDef> buildCatalogue()
                   dtm("Date_Time"),     tx("jrrq", 50),         tx("U_Name", 20),     tx("Personnel_Name", 50),
                   tx("Settlement", 50), tx("InvoiceNO", 50),    tx("Chain_ID", 20),   tx("T_P_Unit", 20),
                   tx("T_P_Tm", 50),     da("Useful_Life"),      mo("tcje"),           flag("sptj"),
-                  in("wx_zt"),          tx("Compare_ZW", 50)},
+                  in("wx_zt"),          tx("Compare_ZW", 50),   mo("Pre_CB")},
                  {"Auto_ID"},
                  {{"ix_StockChange_ch", {"ch"}},
                   {"ux_StockChange_ch_instock", {"ch"}, true, inStockUnits()},
@@ -560,8 +564,9 @@ QString sqlString(const QString& s)
 } // namespace
 
 // 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method;
-// 4 open lots by goods and warehouse; 5 caches kept by triggers; 6 serial look-up over the lots alone
-int schemaVersion() { return 6; }
+// 4 open lots by goods and warehouse; 5 caches kept by triggers; 6 serial look-up over the lots alone;
+// 7 the cost before a receipt on its row
+int schemaVersion() { return 7; }
 
 const std::vector<TableDef>& schemaTables()
 {

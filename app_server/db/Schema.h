@@ -41,13 +41,15 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
-int schemaVersion(); // 6; version 1 was the foundation's subset (tablesOfVersion1)
+int schemaVersion(); // 7; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
 // The tables only the server writes (versions, posting keys, number counters, retired documents,
 // logins, the cache pause); the generic statement never changes them.
 const QStringList& serverOwnTables();
 // "table.column" (lower case) of the password columns, hidden from the generic query before login.
 const QStringList& passwordColumns();
+// The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND zt IN (…)".
+const char* inStockLots();
 std::vector<const char*> tablesOfVersion1();
 
 const TableDef* findTable(QStringView name);                         // case-insensitive

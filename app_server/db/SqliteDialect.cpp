@@ -149,6 +149,8 @@ public:
         if (!tp::SqliteFunctions::install(handleOf(db))) throw tp::Exception(QStringLiteral("SQLite refused the helper functions"));
     }
 
+    void createFragmentIndex(Database&, const QString&, const QString&, const QString&, const QString&) const override {}
+
     QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QStringList& ofColumns,
                               const QString& when, const QString& statements) const override
     {

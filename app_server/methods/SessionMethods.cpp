@@ -160,6 +160,7 @@ tp::Value updateData(Call& c)
     AccountDb::upgrade(db);
     // then every cached balance is made equal to its history again
     const int corrected = Caches::rebuild(db, /*write=*/true);
+    db.exec(QStringLiteral("analyze"));
     c.setMessage(QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected));
     return qint32(0);
 }

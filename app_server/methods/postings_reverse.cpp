@@ -19,7 +19,8 @@ struct Line {
     int zt = 0;
     QString pid, ch, ys, pz, bz, w, unit, barcode;
     tp::Currency dj, cb;
-    double dzl = 1, sl = 0, tsl = 0;
+    double dzl = 1, sl = 0, tsl = 0, kcSl = 0;
+    QVariant preCb;
 };
 
 struct Head {
@@ -30,7 +31,7 @@ struct Head {
 
 std::vector<Line> linesOf(Database& db, const QString& id)
 {
-    QSqlQuery q = db.exec(QStringLiteral("select Auto_ID, zt, P_ID, ch, ys, pz, bz, W_Name, T_P_Unit, T_P_Tm, dj, cb, dzl, sl, T_SL "
+    QSqlQuery q = db.exec(QStringLiteral("select Auto_ID, zt, P_ID, ch, ys, pz, bz, W_Name, T_P_Unit, T_P_Tm, dj, cb, dzl, sl, T_SL, KC_sl, Pre_CB "
                                          "from StockChange where id = ? order by Auto_ID"),
                           {id});
     std::vector<Line> out;
@@ -51,6 +52,8 @@ std::vector<Line> linesOf(Database& db, const QString& id)
         l.dzl = q.value(12).toDouble();
         l.sl = q.value(13).toDouble();
         l.tsl = q.value(14).toDouble();
+        l.kcSl = q.value(15).toDouble();
+        if (!q.value(16).isNull()) l.preCb = q.value(16).toDouble();
         out.push_back(l);
     }
     return out;
@@ -130,7 +133,8 @@ tp::Value reverse(Call& c, Side side, bool deletion)
             if (!l.ch.isEmpty()) reviveSerialLot(db, l.ch, l.w, l.autoId);
             else refillQuantityLots(db, l.pid, l.w, q, before, after);
         } else if (l.zt == inKind) {
-            stockUndoIn(db, g, l.w, q, l.cb, true, allowNegative);
+            const ReceiptTrace trace{l.autoId, l.kcSl, l.preCb};
+            stockUndoIn(db, g, l.w, q, l.cb, true, allowNegative, &trace);
         }
         // the row goes now, so the next line of the same goods sees this one's stock
         db.exec(QStringLiteral("delete from StockChange where Auto_ID = ?"), {l.autoId});

@@ -46,7 +46,9 @@ void ownAllocation(Posting& p, const SalesHead& s, int zt)
 
 // A returned line: takes back what the customer bought (the unit's returnable sale row, or the
 // quantity of the customer's sale rows of the goods, newest first) and books it into `w` at the
-// cost of those sale rows. `thId` restricts the match to one sale (or exchange).
+// cost of those sale rows. `thId` restricts the match to one sale (or exchange), and more than that
+// sale left returnable is refused; without it, a quantity beyond the customer's earlier sales comes
+// back at the goods' current average cost in `w`.
 void returnLine(Posting& p, const DocLine& l, const QString& w, const QString& thId, const QString& ztsm)
 {
     const Goods& g = p.goods.get(l.pid);
@@ -96,7 +98,11 @@ void returnLine(Posting& p, const DocLine& l, const QString& w, const QString& t
             need -= take;
         }
         q.finish();
-        if (need > kEps) refuse(QStringLiteral("商品[%1]的退货数量大于销售数量！").arg(g.name));
+        if (need > kEps) {
+            if (!thId.isEmpty()) refuse(QStringLiteral("商品[%1]的退货数量大于销售数量！").arg(g.name));
+            const StockLevel s = stockLevel(p.db, l.pid, w);
+            costSum += need * (s.exists ? s.cost : g.lastPurchasePrice).toDouble();
+        }
         for (const Take& t : takes) p.db.exec(QStringLiteral("update StockChange set T_SL = ? where Auto_ID = ?"), {t.left, t.id});
         cost = tp::Currency::fromDouble(costSum / l.sl);
     }

@@ -476,3 +476,49 @@ TEST_P(PostingFlow, TemporaryDocumentsAndOrders)
     EXPECT_EQ(s.text("select Provide_Name from TempSheet where zt = 41"), "会员甲");
     EXPECT_TRUE(s.temps("41").firstKey().startsWith("GD"));
 }
+
+// Undoing a receipt gives back the average cost it found, exactly, when nothing touched that stock
+// since; after an issue the moving-average rule decides.
+TEST_P(PostingFlow, ReversingAReceiptRestoresTheAverageCostExactly)
+{
+    Shop s(GetParam());
+    EXPECT_OK(s.post("Save_cgjh", {line("P002", "", 10, 1)}, head("G001", A)));
+    const Answer rk = s.post("Save_cgjh", {line("P002", "", 11, 2)}, head("G001", A));
+    EXPECT_OK(rk);
+    EXPECT_MONEY(s.cost("P002", A), 10.6667); // (10 + 22) / 3, rounded
+    EXPECT_OK(s.reverse("Update_Fjz_Rkd", rk.djid));
+    EXPECT_EQ(s.qty("P002", A), 1);
+    EXPECT_EQ(s.cost("P002", A), 10.0); // not (3 × 10.6667 − 22) / 1 = 10.0001
+
+    // an issue after the receipt: the undo takes the received units out at their cost
+    EXPECT_OK(s.post("Save_cgjh", {line("P002", "", 10, 3)}, head("G001", B)));
+    const Answer rk2 = s.post("Save_cgjh", {line("P002", "", 20, 1)}, head("G001", B));
+    EXPECT_OK(rk2);
+    EXPECT_MONEY(s.cost("P002", B), 12.5);
+    EXPECT_OK(s.post("Save_PfXs", {line("P002", "", 30, 1)}, head("K001", B, 30, 0)));
+    EXPECT_OK(s.reverse("Update_Fjz_Rkd", rk2.djid));
+    EXPECT_EQ(s.qty("P002", B), 2);
+    EXPECT_MONEY(s.cost("P002", B), 8.75); // (3 × 12.5 − 20) / 2
+}
+
+// A quantity sales return without the sale it is against takes back the customer's earlier sales as
+// far as they go, newest first, and the rest at the goods' current average cost.
+TEST_P(PostingFlow, QuantityReturnBeyondTheCustomersSalesComesBackAtAverageCost)
+{
+    Shop s(GetParam());
+    EXPECT_OK(s.post("Save_cgjh", {line("P002", "", 20, 10)}, head("G001", A)));
+    EXPECT_OK(s.post("Save_PfXs", {line("P002", "", 50, 3)}, head("K001", A, 150, 0)));
+    EXPECT_OK(s.post("Save_cgjh", {line("P002", "", 26, 7)}, head("G001", A)));
+    EXPECT_MONEY(s.cost("P002", A), 23); // (7 × 20 + 7 × 26) / 14
+    const Answer xt = s.post("Save_XsTh", {line("P002", "", 50, 5)}, head("K001", A, 250, 0));
+    EXPECT_OK(xt);
+    EXPECT_EQ(s.qty("P002", A), 19);
+    // 3 at the sale's cost 20 and 2 at 23
+    EXPECT_MONEY(s.scalar(QStringLiteral("select cb from StockChange where id = '%1'").arg(xt.djid)), 21.2);
+    EXPECT_EQ(s.scalar("select count(*) from StockChange where zt = 4 and T_SL > 0"), 0);
+    EXPECT_MONEY(s.cmoney("K001"), -100);
+    // a customer who bought none of it returns it at the average too
+    const Answer other = s.post("Save_XsTh", {line("P002", "", 50, 1)}, head("K002", A, 50, 0));
+    EXPECT_OK(other);
+    EXPECT_MONEY(s.scalar(QStringLiteral("select cb from StockChange where id = '%1'").arg(other.djid)), s.cost("P002", A));
+}

@@ -138,7 +138,7 @@ TEST_F(PrintRender, TemplateSurvivesJsonAndRejectsStrangeFiles)
 TEST_F(PrintRender, ShippedTemplatesShowEveryVariableAndNameNothingUnknown)
 {
     const QStringList docs{"rkd", "rkd_wch", "thd", "thd_wch", "xsd", "xsd_wch", "xsthd", "xsthd_wch", "cgdd",
-                           "xsdd", "khjh", "xshhd", "bsd", "byd", "dbd", "skd", "fkd"};
+                           "xsdd", "khjh", "xshhd", "bsd", "byd", "dbd", "skd", "fkd", "POSXP", "POSDJ"};
     const QStringList labels{"一行三枚(10.5*2.55)", "一行一枚(4*3)", "一行一枚(4*8)", "一行二枚(10*3.5)"};
     EXPECT_EQ(list("report").size(), docs.size());
     EXPECT_EQ(list("BarCode").size(), labels.size());
@@ -151,7 +151,8 @@ TEST_F(PrintRender, ShippedTemplatesShowEveryVariableAndNameNothingUnknown)
         ReportData data;
         for (const QString& v : c.variables) data.variables.insert(v, "<" + v + ">");
         for (const auto& [src, fields] : {std::pair{QString(folder == "BarCode" ? "labels" : "lines"), c.lineFields},
-                                          std::pair{QString("issued"), c.issuedFields}}) {
+                                          std::pair{QString("issued"), c.issuedFields},
+                                          std::pair{QString("member"), c.memberFields}}) {
             RowTable r;
             r.names = fields;
             QStringList row;

@@ -95,7 +95,8 @@ struct Received {
 
 // A tiny server speaking the wire format: accepts any hello, then answers each call with status 0
 // (EchoString: its argument) and the var arguments changed by answered(). A string argument
-// "CLOSE" makes it drop the connection, "ERROR" answer an error, "FAIL" answer status 7.
+// "CLOSE" makes it drop the connection, "ERROR" answer an error, "FAIL" answer status 7, "PIECES"
+// send its answer a few bytes at a time, "CUT" send half the answer and drop the connection.
 class EchoServer : public QThread {
 public:
     EchoServer() { start(); m_ready.acquire(); }
@@ -162,7 +163,8 @@ private:
                 s.write(frame(encodeError(QString::fromLatin1(sig[k].name) + QStringLiteral(": ") + err)));
                 return true;
             }
-            if (auto t = std::get_if<QString>(&v); t && (*t == u"CLOSE" || *t == u"ERROR" || *t == u"FAIL")) special = *t;
+            if (auto t = std::get_if<QString>(&v); t && (*t == u"CLOSE" || *t == u"ERROR" || *t == u"FAIL" || *t == u"PIECES" || *t == u"CUT"))
+                special = *t;
             if (sig[k].var) vars.append(answered(sig[k], v));
             r.args.append(std::move(v));
         }
@@ -173,7 +175,21 @@ private:
         if (special == u"CLOSE") return false;
         if (special == u"ERROR") { s.write(frame(encodeError(errorText()))); return true; }
         const Value result = def->result == ResultKind::String ? r.args.value(0) : Value(qint32(special == u"FAIL" ? 7 : 0));
-        s.write(frame(encodeAnswer(result, vars)));
+        const QByteArray out = frame(encodeAnswer(result, vars));
+        if (special == u"PIECES" || special == u"CUT") {
+            // the length prefix split too; each piece on the line before the next is written
+            const qsizetype end = special == u"CUT" ? out.size() / 2 : out.size();
+            for (qsizetype at = 0; at < end;) {
+                const qsizetype n = std::min<qsizetype>(at < 8 ? 3 : (end - at + 1) / 2, end - at);
+                s.write(out.mid(at, n));
+                s.flush();
+                s.waitForBytesWritten(1000);
+                QThread::msleep(15);
+                at += n;
+            }
+            return special != u"CUT";
+        }
+        s.write(out);
         return true;
     }
 
@@ -560,6 +576,28 @@ TEST_F(ProxyTable, FailedTransportLeavesVarArgumentsUntouched)
     EXPECT_TRUE(v1 == OleVariant(old));
     // the lost connection keeps failing as an exception, which the connection test relies on
     EXPECT_THROW(proxy->EchoString(QString()), Exception);
+}
+
+TEST_F(ProxyTable, AnAnswerArrivingInPiecesIsReadWholeAndOneCutShortFailsTheCall)
+{
+    QString rs;
+    OleVariant v1;
+    ASSERT_EQ(proxy->GetSearchData(QStringLiteral("db"), rs, QStringLiteral("PIECES"), v1), 0);
+    EXPECT_EQ(rs, QStringLiteral("srv:"));
+    EXPECT_TRUE(v1 == OleVariant(echoPacket("V1")));
+    // the next answer starts on a clean frame
+    EXPECT_EQ(proxy->EchoString(QStringLiteral("after")), QStringLiteral("after"));
+
+    rs = QStringLiteral("before");
+    v1 = OleVariant();
+    try {
+        proxy->GetSearchData(QStringLiteral("db"), rs, QStringLiteral("CUT"), v1);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("与服务器的连接已断开"));
+    }
+    EXPECT_EQ(rs, QStringLiteral("before"));
+    EXPECT_TRUE(v1.isUnassigned());
 }
 
 TEST_F(ProxyTable, ServerErrorRaisesItsText)

@@ -295,15 +295,19 @@ static void writeStock(Database& db, const StockLevel& before, const QString& pi
                 {pid, w, cost.toDouble()});
 }
 
-double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c)
+tp::Currency averageAfterReceipt(double qty, tp::Currency cost, double q, tp::Currency c)
+{
+    const double after = qty + q;
+    if (qty > kEps && std::fabs(after) > kEps) return tp::Currency::fromDouble((qty * cost.toDouble() + q * c.toDouble()) / after);
+    return c;
+}
+
+double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c, QVariant* costBefore)
 {
     const StockLevel s = stockLevel(db, pid, w);
-    const double after = s.qty + q;
-    tp::Currency cost = c;
-    if (s.exists && s.qty > kEps && std::fabs(after) > kEps)
-        cost = tp::Currency::fromDouble((s.qty * s.cost.toDouble() + q * c.toDouble()) / after);
-    writeStock(db, s, pid, w, cost);
-    return after;
+    if (costBefore) *costBefore = s.exists ? QVariant(s.cost.toDouble()) : QVariant();
+    writeStock(db, s, pid, w, s.exists ? averageAfterReceipt(s.qty, s.cost, q, c) : c);
+    return s.qty + q;
 }
 
 [[noreturn]] static void refuseShort(const Goods& g) { refuse(QStringLiteral("[%1]库存数量小于出库数量。").arg(g.name)); }
@@ -319,14 +323,24 @@ IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, b
     return r;
 }
 
-double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative)
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative,
+                   const ReceiptTrace* trace)
 {
     const StockLevel s = stockLevel(db, g.pid, w);
     if (guard && !allowNegative && s.qty + kEps < q) refuseShort(g);
     const double after = s.qty - q;
     tp::Currency cost = s.exists ? s.cost : c;
-    if (s.exists && after > kEps)
+    if (s.exists && after > kEps) {
         cost = tp::Currency::fromDouble((s.qty * s.cost.toDouble() - q * c.toDouble()) / after);
+        if (trace && !trace->preCb.isNull() && std::fabs(s.qty - trace->kcSl) < kEps) {
+            const tp::Currency before = tp::Currency::fromDouble(trace->preCb.toDouble());
+            const bool untouched =
+                s.cost == averageAfterReceipt(after, before, q, c) &&
+                !db.scalar(QStringLiteral("select 1 from StockChange where P_ID = ? and W_Name = ? and Auto_ID > ? limit 1"), {g.pid, w, trace->autoId})
+                     .isValid();
+            if (untouched) cost = before;
+        }
+    }
     writeStock(db, s, g.pid, w, cost);
     return after;
 }
@@ -345,12 +359,12 @@ qint64 insertMovement(Database& db, const Movement& m)
     QSqlQuery q = db.exec(
         QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
                        "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, "
-                       "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '') "
+                       "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW, Pre_CB) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '', ?) "
                        "returning Auto_ID"),
         {m.id, m.zt, m.ztsm, m.pid, m.dj.toDouble(), m.sl, m.dzl, m.cb.toDouble(), m.tsl, m.sl, m.kcSl, m.ch, m.ys, m.pz,
          m.bz, m.wName, m.wNameKcdb, m.dwId, m.dwName, m.dateTime, now(), m.user, m.handler, m.settlement, m.invoiceNo,
-         m.chain, m.unit, m.barcode, m.tcje.toDouble(), m.sptj ? 1 : 0});
+         m.chain, m.unit, m.barcode, m.tcje.toDouble(), m.sptj ? 1 : 0, m.preCb});
     if (!q.next()) throw tp::Exception(QStringLiteral("StockChange: no Auto_ID returned"));
     return q.value(0).toLongLong();
 }

@@ -111,8 +111,10 @@ StockLevel stockLevel(Database& db, const QString& pid, const QString& w);
 //
 // Receipt of q at unit cost c (kinds 1, 2, 5, 8, 10, 16, terminal negative line, undone issues):
 // Part_SL += q; Part_CB := moving average while the old Part_SL > 0, else c. Creates the row.
-// Returns Part_SL after.
-double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c);
+// Returns Part_SL after; `costBefore` (when given) gets Part_CB before, null when there was no row.
+double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c, QVariant* costBefore = nullptr);
+// The moving average after a receipt of q at c into qty at cost.
+tp::Currency averageAfterReceipt(double qty, tp::Currency cost, double q, tp::Currency c);
 
 struct IssueResult {
     tp::Currency cost; // Part_CB before the issue: the row's cb
@@ -124,10 +126,21 @@ struct IssueResult {
 // Part_CB = the goods' last purchase price.
 IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative);
 
+// What a receipt row recorded of the stock it entered: Part_SL after it (KC_sl) and Part_CB before
+// it (Pre_CB; null on rows written before it was kept).
+struct ReceiptTrace {
+    qint64 autoId = 0;
+    double kcSl = 0;
+    QVariant preCb;
+};
 // Undo of a receipt of q at cost c: Part_SL −= q; Part_CB := (Part_SL × Part_CB − q × c) / (Part_SL − q)
-// while Part_SL − q > 0, else unchanged. Refused like stockOut when `guard` and the stock would go
-// below zero with Fkc off. Returns Part_SL after.
-double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative);
+// while Part_SL − q > 0, else unchanged. When `trace` shows that nothing has touched the stock
+// since that receipt (it is the goods' latest row in w, Part_SL is its KC_sl and Part_CB the average
+// it made), Part_CB goes back to its Pre_CB exactly: the rounded average alone cannot be undone
+// exactly. Refused like stockOut when `guard` and the stock would go below zero with Fkc off.
+// Returns Part_SL after.
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative,
+                   const ReceiptTrace* trace = nullptr);
 
 // Stock.xssl += sl (net sold: Σ sl of kinds 4 and 5); creates the row when missing.
 void addSold(Database& db, const QString& pid, const QString& w, double sl);
@@ -155,6 +168,7 @@ struct Movement {
     QString unit, barcode;   // T_P_Unit, T_P_Tm
     tp::Currency tcje;
     bool sptj = false;
+    QVariant preCb;          // receipts: Part_CB of W_Name before the row (Pre_CB); null otherwise
 };
 // Inserts the row and answers its Auto_ID.
 qint64 insertMovement(Database& db, const Movement& m);

@@ -139,7 +139,7 @@ Posting::Written Posting::receive(const DocLine& l, int zt, const QString& ztsm,
                 refuse(QStringLiteral("串号[%1]已经在库存中，不能重复入库！").arg(l.ch));
             if (newUnit) closeReturnableSales(db, l.ch);
         }
-        const double after = stockIn(db, l.pid, w, l.sl, c);
+        const double after = stockIn(db, l.pid, w, l.sl, c, &m.preCb);
         m.cb = c;
         m.kcSl = after;
         m.tsl = newLotQty(l.serial(), l.sl, after);

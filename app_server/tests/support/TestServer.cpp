@@ -144,6 +144,11 @@ void TestServer::exec(const QString& sql)
     }
 }
 
+void TestServer::execDirect(const QString& sql)
+{
+    m_server->context().accounts->open(m_account)->exec(sql);
+}
+
 QStringList TestServer::cacheDifferences()
 {
     auto db = m_server->context().engine->open(m_account);

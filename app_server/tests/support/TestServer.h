@@ -40,6 +40,8 @@ public:
     // account set (fixtures); both fail the test on a refusal.
     tp::DataPacket query(const QString& sql);
     void exec(const QString& sql);
+    // Runs a statement the generic call refuses (a trigger, a function) on the server's own connection.
+    void execDirect(const QString& sql);
     // Every cache that differs from its formula over history, "Table.column key: stored / formula"
     // (the check mode of the cache rebuild: nothing is written).
     QStringList cacheDifferences();

@@ -1,0 +1,112 @@
+// The terminal's data exchange with the server on loopback: the download of 50,000 goods and
+// 100,000 in-stock serial units into a fresh local file, and the upload of 10,000 sales made
+// off-line. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
+#include "F_Data_Update.h"
+#include "LocalDb.h"
+#include "U_Pos.h"
+#include "U_Update_Client.h"
+#include "app_server/Server.h"
+#include "app_server/db/Database.h"
+#include "client_shell/U_Public_Session.h"
+#include "protocol/IniFile.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "support/TestServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kGoods = 50000;
+constexpr int kUnits = 100000;
+constexpr int kSales = 10000;
+
+QString numbers(int n) { return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(n); }
+
+void run(const std::string& engine, const QString& folder)
+{
+    QTemporaryDir dir;
+    const srv::ServerSettings st = testkit::serverSettings(engine, dir.path(), QStringLiteral("benchsync%1_").arg(QCoreApplication::applicationPid()));
+    srv::AppServer server(st);
+    server.start();
+    const QString account = server.context().accounts->list().value(0).sName;
+    {
+        auto db = server.context().engine->open(account);
+        db->begin();
+        db->exec(QStringLiteral("insert into WareBasic (W_Name) values ('总仓')"));
+        db->exec(numbers(kGoods) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_Member_Price, Kc_SP, P_Tm) "
+                                                  "select 'G' || i, '商品' || i, '个', 100, 90, 0, '69' || (1000000 + i) from n"));
+        db->exec(numbers(kUnits) + QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, ch, ys, pz, W_Name, Date_Time) "
+                                                  "select 'RK' || (i / 50), 1, '采购进货', 'G' || (1 + i % 1000), 40, 1, 1, 'SN' || (10000000 + i), "
+                                                  "'黑', '8G', '总仓', '2024-01-01 09:00:00' from n"));
+        // the goods sold below are plentiful
+        db->exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, ch, W_Name, Date_Time) "
+                                "values ('RK0', 1, '采购进货', 'G2000', 40, 1000000, 1000000, '', '总仓', '2024-01-01 09:00:00')"));
+        db->commit();
+        if (engine == "postgresql") db->exec(QStringLiteral("analyze"));
+    }
+    std::printf("%s on loopback\n", engine.c_str());
+    tp::IniFile(folder + QStringLiteral("/SysSetup.ini")).WriteString(QStringLiteral("user"), QStringLiteral("server_password"), st.password);
+    if (!U_Public::Load_Server(QStringLiteral("127.0.0.1"), QString::number(server.port()))) {
+        std::printf("  no connection\n");
+        return;
+    }
+    U_Public::Client_Database = account;
+    QString msg;
+    tp::OleVariant v0;
+    U_Public::_Server->Yz_use(account, QStringLiteral("admin"), QString(), msg, v0);
+    U_Public::_Server->czydl(account, msg, QStringLiteral("admin"), U_Public::sGUID, 51);
+    U_Public::U_Name = QStringLiteral("admin");
+    pos::Net_zt = pos::Online;
+    pos::workingDb().close();
+    QDir(folder + QStringLiteral("/data")).removeRecursively();
+
+    QPlainTextEdit log;
+    QElapsedTimer t;
+    t.start();
+    const bool ok = pos::Update_Client({true, true, true, true, true, true}, &log, nullptr, nullptr);
+    const double downloadS = t.elapsed() / 1000.0;
+    QString result;
+    if (!pos::workingDb().isOpen()) pos::Conn_ClientADO(result);
+    const int units = pos::workingDb().scalar(QStringLiteral("select count(*) from StockChange")).toInt();
+    std::printf("  download of %d goods and %d units: %.1f s (target < 30 s)%s, %d units copied\n", kGoods, kUnits, downloadS,
+                ok ? "" : " (the run reported an error)", units);
+
+    const pos::LocalDb& db = pos::workingDb();
+    db.begin();
+    db.execEach(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, W_Name, YS_je, SS_je, Settlement, FK_Xj, U_Name, POSXS_ZT, Client_Key) "
+                               "values (?, 1, '2024-03-05 10:00:00', '总仓', 100, 100, '现金', 100, 'admin', 0, ?)"),
+                kSales, [](int i) { return QVariantList{QStringLiteral("LS2024030501-%1").arg(5001 + i), QStringLiteral("bench-%1").arg(i)}; });
+    db.execEach(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, bz, W_Name, Date_Time, U_Name, T_SL) "
+                               "values (?, 4, 'POS销售', 'G2000', 100, 1, 1, '销售;', '总仓', '2024-03-05 10:00:00', 'admin', 1)"),
+                kSales, [](int i) { return QVariantList{QStringLiteral("LS2024030501-%1").arg(5001 + i)}; });
+    db.commit();
+    log.clear();
+    t.start();
+    pos::Data_Upload(&log, nullptr, nullptr);
+    const double uploadS = t.elapsed() / 1000.0;
+    const int left = db.scalar(QStringLiteral("select count(*) from PJ_CK where POSXS_ZT=0")).toInt();
+    std::printf("  upload of %d sales: %.1f s, %.0f per second (target >= 100)%s\n", kSales, uploadS, kSales / uploadS,
+                left ? qPrintable(QStringLiteral(" (%1 not uploaded)").arg(left)) : "");
+    pos::workingDb().close();
+    U_Public::Con1().close();
+}
+
+} // namespace
+
+void benchPosSync()
+{
+    QTemporaryDir folder;
+    U_Public::setProgramFolder(folder.path());
+    qputenv("TP_SETTINGS_DIR", folder.path().toUtf8());
+    tp::MessageRecorder rec;
+    run("sqlite", folder.path());
+    if (!qgetenv("TP_TEST_PG").isEmpty()) run("postgresql", folder.path());
+    if (rec.count()) std::printf("  messages: %s\n", qPrintable(rec.texts().mid(0, 3).join(QStringLiteral(" | "))));
+    U_Public::setProgramFolder(QString());
+}

@@ -1,0 +1,1180 @@
+#include "DocumentFrame.h"
+
+#include "CheckListEdit.h"
+#include "DBGridEh.h"
+#include "DecimalEdit.h"
+#include "F_Hint.h"
+#include "F_SeTtitle.h"
+#include "F_SelectKh.h"
+#include "F_SelectPrice.h"
+#include "F_SelectSPck.h"
+#include "F_XG_SL.h"
+#include "FormNames.h"
+#include "FormRegistry.h"
+#include "GridExport.h"
+#include "U_Public_Helpers.h"
+#include "U_Public_Lookups.h"
+#include "U_Public_Session.h"
+#include "U_Public_Setup.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/DataSetModel.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "protocol/Exception.h"
+#include "protocol/IniFile.h"
+
+#include <QAction>
+#include <memory>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+using tp::ClientDataSet;
+using tp::Currency;
+using tp::doc::DocumentAmounts;
+using Box = DocumentAmounts::Box;
+
+namespace {
+
+const QString kGridIni = QStringLiteral("Grid.ini");
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLineEdit* readOnlyBox(QWidget* parent, const char* name)
+{
+    auto* e = named(new QLineEdit(parent), name);
+    e->setReadOnly(true);
+    return e;
+}
+
+// Edits of the grid's 单价, 数量, 折扣率 and 备注 cells go to the frame's rule instead of the model;
+// the 单价 editor carries the price button.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(TDocumentForm* form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (e && field(index).compare(QLatin1String("dj"), Qt::CaseInsensitive) == 0) {
+            QAction* a = e->addAction(QIcon(), QLineEdit::TrailingPosition);
+            a->setText(QStringLiteral("…"));
+            a->setObjectName(QStringLiteral("PriceButton"));
+            QObject::connect(a, &QAction::triggered, m_form, [f = m_form] { QTimer::singleShot(0, f, [f] { f->ChoosePrice(); }); });
+        }
+        return w;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        Q_UNUSED(model);
+        auto* e = qobject_cast<QLineEdit*>(editor);
+        const QVariant v = e ? QVariant(e->text()) : editor->property("value");
+        m_form->lines().setRecNo(index.row() + 1);
+        m_form->EditCell(field(index), v);
+    }
+
+private:
+    static QString field(const QModelIndex& index)
+    {
+        auto* m = qobject_cast<const tp::DataSetModel*>(index.model());
+        return m ? m->fieldAt(index.column()) : QString();
+    }
+    TDocumentForm* m_form;
+};
+
+// The 修改 and 删除 columns: a caption drawn in the cell, a click runs the command on that line.
+class ButtonDelegate : public QStyledItemDelegate {
+public:
+    ButtonDelegate(QString caption, std::function<void(int)> click, QObject* parent)
+        : QStyledItemDelegate(parent), m_caption(std::move(caption)), m_click(std::move(click))
+    {
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        p->drawText(option.rect, Qt::AlignCenter, m_caption);
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const int row = index.row();
+            QTimer::singleShot(0, this, [this, row] { m_click(row); });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_caption;
+    std::function<void(int)> m_click;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
+    : TDockForm(parent), m_cfg(config),
+      m_amounts(config.kind == tp::doc::DocKind::Return ? DocumentAmounts::Style::Return : DocumentAmounts::Style::Sale)
+{
+    setObjectName(m_cfg.formName);
+    setWindowTitle(m_cfg.caption);
+    m_lines = new ClientDataSet(m_cfg.lines, this);
+    m_lines->setObjectName(m_cfg.lines);
+    m_header = new ClientDataSet(m_cfg.header, this);
+    m_header->setObjectName(m_cfg.header);
+    m_tempHeader = new ClientDataSet(m_cfg.tempHeader, this);
+    m_tempHeader->setObjectName(m_cfg.tempHeader);
+    tp::doc::declare(*m_lines, tp::doc::lineFields());
+    buildControls();
+    buildGrid();
+    buildMenu();
+    connectAmounts();
+    newKey();
+}
+
+void TDocumentForm::buildControls()
+{
+    auto* v = new QVBoxLayout(this);
+
+    // customer row
+    auto* kh = new QGridLayout;
+    AdvEdit_khmc = named(new QLineEdit(this), "AdvEdit_khmc");
+    AdvEdit_khmc->setReadOnly(true);
+    AdvEdit_khmc->installEventFilter(this);
+    SpeedButton_kh = named(new QToolButton(this), "SpeedButton_kh");
+    SpeedButton_kh->setText(QStringLiteral("查找客户"));
+    AdvEdit_lxdh = readOnlyBox(this, "AdvEdit_lxdh");
+    AdvEdit_lxr = readOnlyBox(this, "AdvEdit_lxr");
+    AdvEdit_lxdz = readOnlyBox(this, "AdvEdit_lxdz");
+    Label_qk = named(label(QStringLiteral("客户欠款："), this), "Label_qk");
+    AdvEdit_qk = readOnlyBox(this, "AdvEdit_qk");
+    SpeedButton_info = named(new QToolButton(this), "SpeedButton_info");
+    SpeedButton_info->setText(QStringLiteral("显示详细信息"));
+    SpeedButton_info->setPopupMode(QToolButton::InstantPopup);
+    PopupMenu_info = named(new QMenu(this), "PopupMenu_info");
+    SpeedButton_info->setMenu(PopupMenu_info);
+    kh->addWidget(label(QStringLiteral("客户名称："), this), 0, 0);
+    kh->addWidget(AdvEdit_khmc, 0, 1);
+    kh->addWidget(SpeedButton_kh, 0, 2);
+    kh->addWidget(label(QStringLiteral("联系电话："), this), 0, 3);
+    kh->addWidget(AdvEdit_lxdh, 0, 4);
+    kh->addWidget(label(QStringLiteral("联系人："), this), 0, 5);
+    kh->addWidget(AdvEdit_lxr, 0, 6);
+    kh->addWidget(label(QStringLiteral("联系地址："), this), 1, 0);
+    kh->addWidget(AdvEdit_lxdz, 1, 1, 1, 4);
+    kh->addWidget(Label_qk, 1, 5);
+    kh->addWidget(AdvEdit_qk, 1, 6);
+    kh->addWidget(SpeedButton_info, 1, 7);
+    v->addLayout(kh);
+
+    // the hidden detail row sits just above the document row
+    Panel_detail = named(new QWidget(this), "Panel_detail");
+    auto* d = new QHBoxLayout(Panel_detail);
+    d->setContentsMargins(0, 0, 0, 0);
+    AdvEdit_khlx = readOnlyBox(Panel_detail, "AdvEdit_khlx");
+    AdvEdit_khbz = readOnlyBox(Panel_detail, "AdvEdit_khbz");
+    AdvEdit_ywy = readOnlyBox(Panel_detail, "AdvEdit_ywy");
+    Button_hide = named(new QPushButton(QStringLiteral("隐藏详细信息"), Panel_detail), "Button_hide");
+    d->addWidget(label(QStringLiteral("客户类型："), Panel_detail));
+    d->addWidget(AdvEdit_khlx);
+    d->addWidget(label(QStringLiteral("备注："), Panel_detail));
+    d->addWidget(AdvEdit_khbz, 2);
+    d->addWidget(label(QStringLiteral("业务员："), Panel_detail));
+    d->addWidget(AdvEdit_ywy);
+    d->addWidget(Button_hide);
+    Panel_detail->hide();
+    v->addWidget(Panel_detail);
+
+    // document row
+    auto* doc = new QHBoxLayout;
+    DateTimePicker_djrq = named(new QDateEdit(this), "DateTimePicker_djrq");
+    DateTimePicker_djrq->setCalendarPopup(true);
+    DateTimePicker_djrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Label_ck = named(label(m_cfg.warehouseLabel, this), "Label_ck");
+    AdvComboBox_ck = named(new QComboBox(this), "AdvComboBox_ck");
+    AdvComboBox_jbr = named(new QComboBox(this), "AdvComboBox_jbr");
+    SpeedButton_jbr = named(new QToolButton(this), "SpeedButton_jbr");
+    SpeedButton_jbr->setText(QStringLiteral("+"));
+    AdvComboBox_fkfs = named(new QComboBox(this), "AdvComboBox_fkfs");
+    SpeedButton_fkfs = named(new QToolButton(this), "SpeedButton_fkfs");
+    SpeedButton_fkfs->setText(QStringLiteral("+"));
+    CheckBox_hkrq = named(new QCheckBox(QStringLiteral("还款日期"), this), "CheckBox_hkrq");
+    DateTimePicker_hkrq = named(new QDateEdit(this), "DateTimePicker_hkrq");
+    DateTimePicker_hkrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTimePicker_hkrq->setCalendarPopup(true);
+    DateTimePicker_hkrq->setEnabled(false);
+    doc->addWidget(label(QStringLiteral("单据日期："), this));
+    doc->addWidget(DateTimePicker_djrq);
+    doc->addWidget(Label_ck);
+    doc->addWidget(AdvComboBox_ck, 1);
+    doc->addWidget(label(QStringLiteral("经办人："), this));
+    doc->addWidget(AdvComboBox_jbr, 1);
+    doc->addWidget(SpeedButton_jbr);
+    doc->addWidget(label(QStringLiteral("付款方式："), this));
+    doc->addWidget(AdvComboBox_fkfs, 1);
+    doc->addWidget(SpeedButton_fkfs);
+    doc->addWidget(CheckBox_hkrq);
+    doc->addWidget(DateTimePicker_hkrq);
+    CheckBox_hkrq->setVisible(m_cfg.repaymentDate);
+    DateTimePicker_hkrq->setVisible(m_cfg.repaymentDate);
+    v->addLayout(doc);
+
+    // tool row
+    auto* tools = new QHBoxLayout;
+    SpeedButton_add = named(new QPushButton(QStringLiteral("添加商品"), this), "SpeedButton_add");
+    SpeedButton_add->setToolTip(QStringLiteral("快捷键F8"));
+    SpeedButton_edit = named(new QPushButton(QStringLiteral("修改商品"), this), "SpeedButton_edit");
+    SpeedButton_edit->setToolTip(QStringLiteral("快捷键F9"));
+    SpeedButton_del = named(new QPushButton(QStringLiteral("删除商品"), this), "SpeedButton_del");
+    SpeedButton_del->setToolTip(QStringLiteral("快捷键F10"));
+    SpeedButton_print = named(new QPushButton(QStringLiteral("打印单据"), this), "SpeedButton_print");
+    SpeedButton_other = named(new QPushButton(QStringLiteral("其它操作"), this), "SpeedButton_other");
+    AdvEdit_ch = named(new QLineEdit(this), "AdvEdit_ch");
+    AdvEdit_bdzk = named(new QLineEdit(QStringLiteral("1.000"), this), "AdvEdit_bdzk");
+    for (QPushButton* b : {SpeedButton_add, SpeedButton_edit, SpeedButton_del, SpeedButton_print, SpeedButton_other}) {
+        b->setAutoDefault(false);
+        tools->addWidget(b);
+    }
+    tools->addStretch();
+    tools->addWidget(label(QStringLiteral("串号(F2)："), this));
+    tools->addWidget(AdvEdit_ch, 1);
+    tools->addWidget(label(QStringLiteral("本单折扣(F3)："), this));
+    tools->addWidget(AdvEdit_bdzk);
+    v->addLayout(tools);
+
+    DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
+    v->addWidget(DBGridEh1, 1);
+
+    // amount row
+    auto* am = new QHBoxLayout;
+    Label_ys = named(label(m_cfg.amountLabels.value(0), this), "Label_ys");
+    Label_ss = named(label(m_cfg.amountLabels.value(1), this), "Label_ss");
+    Label_yh = named(label(m_cfg.amountLabels.value(2), this), "Label_yh");
+    Label_qkje = named(label(m_cfg.amountLabels.value(3), this), "Label_qkje");
+    AdvEdit_ys = readOnlyBox(this, "AdvEdit_ys");
+    AdvEdit_ss = named(new DecimalEdit(2, this), "AdvEdit_ss");
+    AdvEdit_yh = named(new DecimalEdit(2, this), "AdvEdit_yh");
+    AdvEdit_qkje = readOnlyBox(this, "AdvEdit_qkje");
+    CheckBox_yfk = named(new QCheckBox(QStringLiteral("扣除预付款："), this), "CheckBox_yfk");
+    AdvEdit_yfk = readOnlyBox(this, "AdvEdit_yfk");
+    AdvEdit_fph = named(new QLineEdit(this), "AdvEdit_fph");
+    am->addWidget(Label_ys);
+    am->addWidget(AdvEdit_ys);
+    am->addWidget(Label_ss);
+    am->addWidget(AdvEdit_ss);
+    am->addWidget(Label_yh);
+    am->addWidget(AdvEdit_yh);
+    am->addWidget(Label_qkje);
+    am->addWidget(AdvEdit_qkje);
+    am->addWidget(CheckBox_yfk);
+    am->addWidget(AdvEdit_yfk);
+    am->addWidget(label(QStringLiteral("发票号："), this));
+    am->addWidget(AdvEdit_fph);
+    CheckBox_yfk->setVisible(m_cfg.prepayment);
+    AdvEdit_yfk->setVisible(m_cfg.prepayment);
+    CheckBox_yfk->setEnabled(false);
+    AdvEdit_yfk->setEnabled(false);
+    v->addLayout(am);
+
+    // bottom row
+    auto* bottom = new QHBoxLayout;
+    AdvEdit_bz = named(new QLineEdit(this), "AdvEdit_bz");
+    CheckBox2 = named(new QCheckBox(QStringLiteral("保存后打印单据"), this), "CheckBox2");
+    Button_save = named(new QPushButton(QStringLiteral("保存(F5)"), this), "Button_save");
+    Button_exit = named(new QPushButton(QStringLiteral("退出(Esc)"), this), "Button_exit");
+    Button_import = named(new QPushButton(QStringLiteral("导入Excel"), this), "Button_import");
+    Button_import->setToolTip(QStringLiteral("导入编辑好的Excel文件"));
+    Button_import->setVisible(m_cfg.import);
+    for (QPushButton* b : {Button_save, Button_exit, Button_import}) b->setAutoDefault(false);
+    bottom->addWidget(label(QStringLiteral("备注："), this));
+    bottom->addWidget(AdvEdit_bz, 1);
+    bottom->addWidget(CheckBox2);
+    bottom->addWidget(Button_save);
+    bottom->addWidget(Button_exit);
+    bottom->addWidget(Button_import);
+    v->addLayout(bottom);
+
+    // Enter chain and the boxes' own keys
+    for (QWidget* w : {static_cast<QWidget*>(AdvComboBox_ck), static_cast<QWidget*>(AdvEdit_ss), static_cast<QWidget*>(AdvEdit_yh),
+                       static_cast<QWidget*>(AdvComboBox_jbr), static_cast<QWidget*>(AdvComboBox_fkfs), static_cast<QWidget*>(AdvEdit_bz),
+                       static_cast<QWidget*>(AdvEdit_ch), static_cast<QWidget*>(AdvEdit_bdzk)})
+        w->installEventFilter(this);
+
+    connect(SpeedButton_kh, &QToolButton::clicked, this, &TDocumentForm::ChooseCustomer);
+    connect(SpeedButton_add, &QPushButton::clicked, this, &TDocumentForm::AddGoods);
+    connect(SpeedButton_edit, &QPushButton::clicked, this, &TDocumentForm::EditLine);
+    connect(SpeedButton_del, &QPushButton::clicked, this, &TDocumentForm::DeleteLine);
+    connect(SpeedButton_print, &QPushButton::clicked, this, &TDocumentForm::PrintOpen);
+    connect(Button_save, &QPushButton::clicked, this, [this] { Save(); });
+    connect(Button_exit, &QPushButton::clicked, this, &TDocumentForm::close);
+    connect(Button_import, &QPushButton::clicked, this, [this] { importTriggered(); });
+    connect(SpeedButton_jbr, &QToolButton::clicked, this, &TDocumentForm::AddHandler);
+    connect(SpeedButton_fkfs, &QToolButton::clicked, this, &TDocumentForm::AddSettlement);
+    connect(Button_hide, &QPushButton::clicked, Panel_detail, &QWidget::hide);
+    connect(CheckBox_hkrq, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
+    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
+        U_Public::SysSetupIni().WriteBool(m_cfg.formName, QStringLiteral("CheckBox2"), on);
+    });
+    connect(AdvComboBox_ck, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_opening) remember(QStringLiteral("AdvComboBox_ck"), AdvComboBox_ck->currentText());
+    });
+    connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_opening) remember(QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
+    });
+    connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, &TDocumentForm::onSettlementChanged);
+}
+
+void TDocumentForm::buildGrid()
+{
+    DBGridEh1->setTag(1);
+    DBGridEh1->setDataSet(m_lines);
+    const struct {
+        const char* field;
+        const char* title;
+    } cols[] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"ys", "颜色"},   {"ch", "串号"},    {"T_P_Unit", "单位"},
+                {"dj", "单价"},       {"sl", "数量"},       {"dzl", "折扣率"}, {"zje", "总金额"}, {"pz", "配置"},
+                {"bz", "备注"},       {"xg", "修改"},       {"sc", "删除"}};
+    for (const auto& c : cols) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    tp::DataSetModel* m = DBGridEh1->dataModel();
+    for (const char* f : {"P_ID", "P_Name", "ys", "ch", "T_P_Unit", "zje", "pz"}) m->setColumnReadOnly(QString::fromLatin1(f), true);
+    DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
+    DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
+    DBGridEh1->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
+    DBGridEh1->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
+    auto* cells = new CellDelegate(this, DBGridEh1);
+    for (const char* f : {"dj", "sl", "dzl", "bz"}) DBGridEh1->setItemDelegateForColumn(m->columnOf(QString::fromLatin1(f)), cells);
+    auto at = [this](int row) {
+        if (row < 0 || row >= m_lines->RecordCount()) return false;
+        m_lines->setRecNo(row + 1);
+        return true;
+    };
+    DBGridEh1->setItemDelegateForColumn(m->columnOf(QStringLiteral("xg")), new ButtonDelegate(QStringLiteral("修改"), [this, at](int r) {
+        if (at(r)) EditLine();
+    }, DBGridEh1));
+    DBGridEh1->setItemDelegateForColumn(m->columnOf(QStringLiteral("sc")), new ButtonDelegate(QStringLiteral("删除"), [this, at](int r) {
+        if (at(r)) DeleteLine();
+    }, DBGridEh1));
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const QString f = DBGridEh1->dataModel()->fieldAt(index.column());
+        if (f == QLatin1String("xg") || f == QLatin1String("sc")) return;
+        EditLine();
+    });
+    DBGridEh1->viewport()->installEventFilter(this);
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+
+    connect(m_lines, &ClientDataSet::afterPost, this, &TDocumentForm::linesChanged);
+    connect(m_lines, &ClientDataSet::rowsRemoved, this, &TDocumentForm::linesChanged);
+    connect(m_lines, &ClientDataSet::reset, this, &TDocumentForm::linesChanged);
+    connect(m_lines, &ClientDataSet::afterClose, this, &TDocumentForm::linesChanged);
+}
+
+void TDocumentForm::buildMenu()
+{
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    auto add = [this](const QString& text, auto slot) {
+        QAction* a = PopupMenu1->addAction(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(QStringLiteral("设置显示列"), [this] { U_Public::SeTtitle(DBGridEh1); });
+    add(QStringLiteral("添加商品"), [this] { AddGoods(); });
+    add(QStringLiteral("修改商品"), [this] { EditLine(); });
+    add(QStringLiteral("删除商品"), [this] { DeleteLine(); });
+    N_bdzk = add(QStringLiteral("本单折扣"), [this] { Update_Bdzk(-1); });
+    N_bdzk->setObjectName(QStringLiteral("N_bdzk"));
+    add(QStringLiteral("打印单据"), [this] { PrintOpen(); });
+    QAction* settings = PopupMenu1->addAction(QStringLiteral("单据设置"));
+    settings->setMenu(PopupMenu_info);
+    add(QStringLiteral("导出Excel"), [this] { U_Public::SaveExcel(DBGridEh1); });
+    add(QStringLiteral("打开临时保存单"), [this] { OpenTemporary(); });
+    N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
+    N_link->setObjectName(QStringLiteral("N_link"));
+    add(QStringLiteral("保    存"), [this] { Save(); });
+    connect(SpeedButton_other, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton_other->mapToGlobal(QPoint(0, SpeedButton_other->height()))); });
+
+    PopupMenu_info->addAction(QStringLiteral("客户详细信息"), Panel_detail, &QWidget::show);
+    PopupMenu_info->addAction(QStringLiteral("客户账务信息"), this, &TDocumentForm::OpenAccounts);
+}
+
+void TDocumentForm::connectAmounts()
+{
+    m_amounts.changed = [this](Box b, Currency v) { showAmount(b, v); };
+    connect(AdvEdit_ss, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_typing = AdvEdit_ss;
+        m_amounts.setPaid(Currency::parse(t).value_or(Currency()));
+        m_typing = nullptr;
+    });
+    connect(AdvEdit_yh, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_typing = AdvEdit_yh;
+        m_amounts.setDiscount(Currency::parse(t).value_or(Currency()));
+        m_typing = nullptr;
+    });
+    connect(CheckBox_yfk, &QCheckBox::clicked, this, [this](bool on) {
+        m_amounts.setPrepaymentTicked(on);
+        AdvEdit_ss->setFocus();
+    });
+    for (Box b : {Box::Due, Box::Paid, Box::Discount, Box::Arrears, Box::Deducted}) showAmount(b, Currency());
+}
+
+void TDocumentForm::showAmount(Box b, Currency v)
+{
+    QLineEdit* e = nullptr;
+    switch (b) {
+    case Box::Due: e = AdvEdit_ys; break;
+    case Box::Paid: e = AdvEdit_ss; break;
+    case Box::Discount: e = AdvEdit_yh; break;
+    case Box::Arrears: e = AdvEdit_qkje; break;
+    case Box::Deducted: e = AdvEdit_yfk; break;
+    }
+    // the box the operator is typing in keeps the text as typed
+    if (e == m_typing) return;
+    const QSignalBlocker block(e);
+    e->setText(v.toString(2));
+}
+
+void TDocumentForm::finishOpening()
+{
+    using namespace U_Public;
+    m_opening = true;
+    tp::IniFile ini = SysSetupIni();
+    CheckBox2->setChecked(ini.ReadBool(m_cfg.formName, QStringLiteral("CheckBox2"), true));
+    AdvComboBox_ck->clear();
+    AdvComboBox_ck->addItems(Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    {
+        const QSignalBlocker block(AdvComboBox_fkfs);
+        Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
+    }
+    AdvEdit_lxr->clear();
+    AdvEdit_lxdh->clear();
+    AdvEdit_ch->clear();
+    AdvEdit_khlx->clear();
+    SelectKH(QString());
+    AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(remembered(QStringLiteral("AdvComboBox_ck"))));
+    const QString jbr = !Ht_Myyg.isEmpty() ? Ht_Myyg : remembered(QStringLiteral("AdvComboBox_jbr"));
+    AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(jbr));
+    AdvComboBox_fkfs->setCurrentIndex(AdvComboBox_fkfs->findText(remembered(QStringLiteral("AdvComboBox_fkfs"))));
+    AdvEdit_fph->clear();
+    DateTimePicker_djrq->setDate(QDate::currentDate());
+    DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
+    if (!hasRight(m_cfg.priceRight)) {
+        DBGridEh1->dataModel()->setColumnReadOnly(QStringLiteral("dj"), true);
+        DBGridEh1->dataModel()->setColumnReadOnly(QStringLiteral("dzl"), true);
+    }
+    N_bdzk->setEnabled(hasRight(m_cfg.priceRight));
+    DateTimePicker_djrq->setEnabled(hasRight(m_cfg.dateRight));
+    DBGridEh1->RestoreGridLayoutIni(SettingsPath(kGridIni), m_cfg.formName);
+    m_opening = false;
+    onSettlementChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// state
+
+bool TDocumentForm::hasRight(int item) const { return U_Public::HasRight(3, item); }
+bool TDocumentForm::checkRight(int item) const { return U_Public::CheckRight(3, item); }
+
+void TDocumentForm::remember(const QString& key, const QString& value) { U_Public::SysSetupIni().WriteString(m_cfg.formName, key, value); }
+QString TDocumentForm::remembered(const QString& key) const { return U_Public::SysSetupIni().ReadString(m_cfg.formName, key); }
+
+void TDocumentForm::newKey() { m_key = QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+bool TDocumentForm::creditSettlement() const
+{
+    const int i = AdvComboBox_fkfs->currentIndex();
+    return i >= 0 && i < Settlement_qk.size() && Settlement_qk[i];
+}
+
+bool TDocumentForm::prepaidCustomer() const { return Label_qk->text() == QStringLiteral("客户预付："); }
+
+Currency TDocumentForm::shownBalance() const
+{
+    const Currency v = Currency::parse(AdvEdit_qk->text()).value_or(Currency());
+    return prepaidCustomer() ? -v : v;
+}
+
+void TDocumentForm::onSettlementChanged()
+{
+    if (m_opening) return;
+    remember(QStringLiteral("AdvComboBox_fkfs"), AdvComboBox_fkfs->currentText());
+    m_amounts.settlementChanged(creditSettlement());
+}
+
+void TDocumentForm::refreshDue()
+{
+    const QVariant sum = m_lines->Active() ? m_lines->Sum(QStringLiteral("zje")) : QVariant();
+    m_amounts.setDue(tp::doc::roundHalfEven4(sum.toDouble()));
+}
+
+void TDocumentForm::linesChanged()
+{
+    refreshDue();
+    const bool empty = !m_lines->Active() || m_lines->IsEmpty();
+    if (empty) {
+        // an emptied form no longer replaces a temporary document or order: a new sheet
+        if (m_hadLines || !Temp_id.isEmpty()) newKey();
+        Temp_id.clear();
+        clearLinks();
+    }
+    m_hadLines = !empty;
+    AdvComboBox_ck->setEnabled(empty || !m_cfg.lockWarehouse);
+}
+
+tp::doc::DocHeader TDocumentForm::headerValues() const
+{
+    tp::doc::DocHeader h;
+    h.partyId = KhID;
+    h.partyName = AdvEdit_khmc->text();
+    h.date = DateTimePicker_djrq->date();
+    h.warehouse = AdvComboBox_ck->currentText();
+    h.handler = AdvComboBox_jbr->currentText();
+    h.settlement = AdvComboBox_fkfs->currentText();
+    h.remark = AdvEdit_bz->text();
+    h.invoiceNo = AdvEdit_fph->text();
+    h.tempId = Temp_id;
+    h.due = m_amounts.due();
+    h.paid = m_amounts.paid();
+    h.discount = m_amounts.discount();
+    h.deducted = m_amounts.deducted();
+    h.repayTicked = CheckBox_hkrq->isChecked();
+    h.repayDate = DateTimePicker_hkrq->date();
+    h.clientKey = m_key;
+    addLinks(h);
+    return h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// entry points
+
+void TDocumentForm::SelectKH(const QString& id)
+{
+    tp::BusyCursor busy;
+    ClientDataSet ds;
+    QString sql = QStringLiteral("select a.C_ID, a.C_Name, a.C_Linkman, a.C_Tel, a.C_Address, a.C_BZ, a.C_Money, a.xszk, a.mrsj, "
+                                 "a.C_Personnel_Name, a.C_Xyed, b.NoteName from CustomerBasic a left join Customer_Type b "
+                                 "on a.C_Type = b.Child_Num where a.C_ID <> ''");
+    sql += id.isEmpty() ? QStringLiteral(" and a.mr <> 0 order by a.C_ID") : QStringLiteral(" and a.C_ID = ") + U_Public::QuotedStr(id);
+    const bool found = U_Public::Select_SQL(sql, ds) && !ds.IsEmpty();
+    busy.restore();
+    auto s = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsString(); };
+    if (found) {
+        ds.First();
+        KhID = s("C_ID");
+        AdvEdit_khmc->setText(s("C_Name"));
+        AdvEdit_lxr->setText(s("C_Linkman"));
+        khmrsj = ds.FieldByName(QStringLiteral("mrsj")).AsInteger();
+        lxdz = s("C_Address");
+        AdvEdit_lxdz->setText(lxdz);
+        AdvEdit_khbz->setText(s("C_BZ"));
+        AdvEdit_khlx->setText(s("NoteName"));
+        const Currency rate = ds.FieldByName(QStringLiteral("xszk")).AsCurrency();
+        xszk = rate.isZero() ? Currency::fromInt(1) : rate;
+        AdvEdit_bdzk->setText(xszk.toString(3));
+        AdvEdit_lxdh->setText(s("C_Tel"));
+        AdvEdit_ywy->setText(s("C_Personnel_Name"));
+        if (!AdvEdit_ywy->text().isEmpty()) AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(AdvEdit_ywy->text()));
+        C_Xyed = ds.FieldByName(QStringLiteral("C_Xyed")).AsFloat();
+        const Currency money = ds.FieldByName(QStringLiteral("C_Money")).AsCurrency();
+        const bool prepaid = money < Currency();
+        Label_qk->setText(prepaid ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款："));
+        AdvEdit_qk->setText((prepaid ? -money : money).toString(2));
+        m_amounts.setPrepayment(prepaid && m_cfg.prepayment, prepaid ? -money : Currency());
+        CheckBox_yfk->setEnabled(prepaid && m_cfg.prepayment);
+        AdvEdit_yfk->setEnabled(prepaid && m_cfg.prepayment);
+    } else {
+        for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_khbz, AdvEdit_khlx, AdvEdit_lxdh, AdvEdit_ywy}) e->clear();
+        KhID.clear();
+        lxdz.clear();
+        khmrsj = 0;
+        xszk = Currency::fromInt(1);
+        AdvEdit_bdzk->setText(QStringLiteral("1.000"));
+        C_Xyed = 0;
+        Label_qk->setText(QStringLiteral("客户欠款："));
+        AdvEdit_qk->setText(Currency().toString(2));
+        m_amounts.setPrepayment(false, Currency());
+        CheckBox_yfk->setEnabled(false);
+        AdvEdit_yfk->setEnabled(false);
+    }
+    CheckBox_yfk->setChecked(false);
+}
+
+void TDocumentForm::Update_CDS(ClientDataSet& source)
+{
+    auto f = [&source](const char* n) { return source.FieldByName(QString::fromLatin1(n)); };
+    const double dj = f("dj").AsFloat(), sl = f("sl").AsFloat(), dzl = f("dzl").AsFloat();
+    m_lines->Append();
+    m_lines->FieldByName(QStringLiteral("P_ID")).setAsString(f("p_id").AsString());
+    m_lines->FieldByName(QStringLiteral("P_Name")).setAsString(f("p_name").AsString());
+    m_lines->FieldByName(QStringLiteral("T_P_Unit")).setAsString(f("T_P_Unit").AsString());
+    m_lines->FieldByName(QStringLiteral("dj")).setAsFloat(dj);
+    m_lines->FieldByName(QStringLiteral("sl")).setAsFloat(sl);
+    m_lines->FieldByName(QStringLiteral("dzl")).setAsFloat(dzl);
+    m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(dj * sl * dzl);
+    m_lines->FieldByName(QStringLiteral("bz")).setAsString(f("bz").AsString());
+    m_lines->FieldByName(QStringLiteral("ys")).setAsString(f("ys").AsString());
+    m_lines->FieldByName(QStringLiteral("ch")).setAsString(f("ch").AsString());
+    m_lines->FieldByName(QStringLiteral("pz")).setAsString(f("pz").AsString());
+    m_lines->FieldByName(QStringLiteral("p_gn")).setAsString(f("p_gn").AsString());
+    m_lines->FieldByName(QStringLiteral("Kc_SP")).setAsInteger(f("Kc_SP").AsInteger());
+    m_lines->Post();
+}
+
+void TDocumentForm::setDocumentDate(const QString& dateText)
+{
+    const QDate d = QDate::fromString(dateText.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) DateTimePicker_djrq->setDate(d);
+}
+
+void TDocumentForm::selectWarehouse(const QString& name) { AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(name)); }
+void TDocumentForm::selectHandler(const QString& name) { AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(name)); }
+void TDocumentForm::selectSettlement(const QString& name) { AdvComboBox_fkfs->setCurrentIndex(AdvComboBox_fkfs->findText(name)); }
+
+void TDocumentForm::emptyLines()
+{
+    m_lines->EmptyDataSet();
+    newKey();
+    linesChanged();
+}
+
+bool TDocumentForm::loadTemporaryLines(const QString& id, ClientDataSet& rows)
+{
+    return U_Public::Select_SQL(QStringLiteral("select t.P_ID as p_id, b.P_Name as p_name, t.T_P_Unit, t.dj, abs(t.sl) as sl, t.dzl, t.bz, "
+                                              "t.ys, t.ch, t.pz, b.P_Gn as p_gn, b.Kc_SP from TempSheet t join PartBasic b on "
+                                              "t.P_ID = b.P_ID where t.id = %1 and t.sl <> 0")
+                                    .arg(U_Public::QuotedStr(id)),
+                                rows);
+}
+
+bool TDocumentForm::takeUp(const TakeUp& doc)
+{
+    ClientDataSet rows;
+    if (!loadTemporaryLines(doc.id, rows)) return false;
+    KhID = doc.partyId;
+    SelectKH(KhID);
+    setDocumentDate(doc.date);
+    selectWarehouse(doc.warehouse);
+    selectHandler(doc.handler);
+    selectSettlement(doc.settlement);
+    AdvEdit_bz->setText(doc.remark);
+    emptyLines();
+    m_lines->DisableControls();
+    for (rows.First(); !rows.Eof(); rows.Next()) Update_CDS(rows);
+    m_lines->EnableControls();
+    Temp_id = doc.id;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// lines
+
+void TDocumentForm::AddGoods()
+{
+    if (AdvComboBox_ck->currentIndex() < 0 && m_cfg.pickerNeedsWarehouse) {
+        tp::Msg::Info(QStringLiteral("请先选择仓库！"));
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    tp::BusyCursor busy;
+    TF_SelectSPck picker(this);
+    picker.kcmc = AdvComboBox_ck->currentText();
+    picker.dw_id = KhID;
+    picker.dw_name = AdvEdit_khmc->text();
+    picker.xszk = xszk.toDouble();
+    picker.khmrsj = khmrsj;
+    QString title = QStringLiteral("选择商品 当前仓库(") + picker.kcmc + u')';
+    if (!AdvEdit_khmc->text().isEmpty()) title += QStringLiteral(" 客户：") + AdvEdit_khmc->text();
+    picker.setWindowTitle(title);
+    if (!hasRight(m_cfg.priceRight)) {
+        picker.setLineColumnReadOnly(QStringLiteral("dj"), true);
+        picker.setLineColumnReadOnly(QStringLiteral("dzl"), true);
+    }
+    preparePicker(picker);
+    busy.restore();
+    if (picker.exec() != QDialog::Accepted) return;
+    ClientDataSet& chosen = *picker.CDS_Select;
+    m_lines->DisableControls();
+    for (chosen.First(); !chosen.Eof(); chosen.Next())
+        if (!chosen.FieldByName(QStringLiteral("P_ID")).AsString().isEmpty()) Update_CDS(chosen);
+    m_lines->EnableControls();
+}
+
+void TDocumentForm::EditLine()
+{
+    if (m_lines->IsEmpty()) {
+        AddGoods();
+        return;
+    }
+    TF_XG_SL dlg(this);
+    dlg.fillFrom(*m_lines);
+    dlg.AdvEdit6->setEnabled(false);
+    dlg.AdvComboBox1->setEnabled(false);
+    dlg.CheckListEdit1->setEnabled(false);
+    if (!hasRight(m_cfg.priceRight)) {
+        dlg.AdvEdit2->setEnabled(false);
+        dlg.AdvEdit1->setEnabled(false);
+    }
+    if (dlg.exec() != QDialog::Accepted) return;
+    tp::BusyCursor busy;
+    dlg.writeBack(*m_lines, true);
+}
+
+void TDocumentForm::DeleteLine()
+{
+    if (m_lines->IsEmpty()) return;
+    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
+    m_lines->Delete();
+}
+
+void TDocumentForm::ChoosePrice()
+{
+    if (m_lines->IsEmpty()) return;
+    const QString pid = m_lines->FieldByName(QStringLiteral("P_ID")).AsString();
+    ClientDataSet ds;
+    if (!U_Public::Select_SQL(QStringLiteral("select P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice from PartBasic where P_ID = %1")
+                                  .arg(U_Public::QuotedStr(pid)),
+                              ds) ||
+        ds.IsEmpty())
+        return;
+    auto p = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsFloat(); };
+    const double last = U_Public::Get_khxsje(KhID, pid, 1).toDouble();
+    const auto chosen = TF_SelectPrice::choose(this, {{QStringLiteral("批发价格1"), p("P_TradePrice1")},
+                                                      {QStringLiteral("批发价格2"), p("P_TradePrice2")},
+                                                      {QStringLiteral("批发价格3"), p("P_TradePrice3")},
+                                                      {QStringLiteral("零售价格"), p("P_RetailPrice")},
+                                                      {QStringLiteral("最近售价"), last}});
+    if (!chosen) return;
+    m_lines->Edit();
+    const double dj = Currency::fromDouble(*chosen).toDouble();
+    m_lines->FieldByName(QStringLiteral("dj")).setAsFloat(dj);
+    m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(m_lines->FieldByName(QStringLiteral("sl")).AsFloat() * dj *
+                                                           m_lines->FieldByName(QStringLiteral("dzl")).AsFloat());
+    m_lines->Post();
+}
+
+void TDocumentForm::EditCell(const QString& field, const QVariant& value)
+{
+    if (m_lines->IsEmpty()) return;
+    const QString f = field.toLower();
+    m_lines->Edit();
+    if (f == QLatin1String("bz")) {
+        m_lines->FieldByName(QStringLiteral("bz")).setAsString(value.toString());
+        m_lines->Post();
+        return;
+    }
+    const Currency typed = Currency::parse(value.toString()).value_or(Currency());
+    m_lines->FieldByName(field).setAsFloat(typed.toDouble());
+    const bool serialQuantity = f == QLatin1String("sl") && !m_lines->FieldByName(QStringLiteral("ch")).AsString().isEmpty();
+    if (!serialQuantity) {
+        const Currency zje = tp::doc::lineAmount(m_lines->FieldByName(QStringLiteral("dj")).AsFloat(),
+                                                 m_lines->FieldByName(QStringLiteral("sl")).AsFloat(),
+                                                 m_lines->FieldByName(QStringLiteral("dzl")).AsFloat());
+        m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(zje.toDouble());
+    }
+    m_lines->Post();
+}
+
+double TDocumentForm::priceByLevel(const ClientDataSet& row, const QString& pid)
+{
+    auto p = [&row](const char* f) { return row.FieldByName(QString::fromLatin1(f)).AsFloat(); };
+    switch (khmrsj) {
+    case 1: return p("P_TradePrice1");
+    case 2: return p("P_TradePrice2");
+    case 3: return p("P_TradePrice3");
+    case 4: {
+        // the last sale price; the server's refusal is shown and prices the line at 0
+        tp::Currency zjsj;
+        const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
+            return s.Get_Zjsj(U_Public::Client_Database, U_Public::Result_Str, zjsj, pid, KhID, 1);
+        });
+        return ok ? zjsj.toDouble() : 0.0;
+    }
+    default: return p("P_RetailPrice");
+    }
+}
+
+void TDocumentForm::ScanSerial()
+{
+    if (AdvComboBox_ck->currentIndex() < 0) {
+        tp::Msg::Info(QStringLiteral("请先选择仓库！"));
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    const QString text = AdvEdit_ch->text().trimmed();
+    if (text.isEmpty()) return;
+    ClientDataSet rows;
+    bool found = false;
+    {
+        tp::BusyCursor busy;
+        found = U_Public::Select_SQL(serialQuery(text), rows) && !rows.IsEmpty();
+    }
+    if (!found) {
+        tp::Msg::Info(QStringLiteral("串号不存在，请重新输入！"));
+        AdvEdit_ch->clear();
+        AdvEdit_ch->setFocus();
+        return;
+    }
+    // the unit whose number is exactly the scanned one wins over numbers that contain it
+    if (!rows.Locate(QStringLiteral("ch"), text)) rows.First();
+    const double dj = priceByLevel(rows, rows.FieldByName(QStringLiteral("p_id")).AsString());
+    // the line carries the level's price at discount rate 1, not the customer's rate
+    Update_CDS(rows);
+    m_lines->Edit();
+    m_lines->FieldByName(QStringLiteral("dj")).setAsFloat(dj);
+    m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(dj * m_lines->FieldByName(QStringLiteral("sl")).AsFloat() *
+                                                           m_lines->FieldByName(QStringLiteral("dzl")).AsFloat());
+    m_lines->Post();
+    AdvEdit_ch->clear();
+    AdvEdit_ch->setFocus();
+}
+
+void TDocumentForm::Update_Bdzk(double rate)
+{
+    if (rate < 0) {
+        // the grid menu's dialog
+        if (!hasRight(m_cfg.priceRight) || m_lines->IsEmpty()) return;
+        const std::optional<double> asked = askDocumentDiscount();
+        if (!asked) return;
+        rate = *asked;
+    }
+    tp::BusyCursor busy;
+    const int keep = m_lines->RecNo();
+    m_lines->DisableControls();
+    for (m_lines->First(); !m_lines->Eof(); m_lines->Next()) {
+        m_lines->Edit();
+        m_lines->FieldByName(QStringLiteral("dzl")).setAsFloat(rate);
+        m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(
+            tp::doc::lineAmount(m_lines->FieldByName(QStringLiteral("dj")).AsFloat(), m_lines->FieldByName(QStringLiteral("sl")).AsFloat(), rate)
+                .toDouble());
+        m_lines->Post();
+    }
+    if (keep > 0) m_lines->setRecNo(keep);
+    m_lines->EnableControls();
+    refreshDue();
+}
+
+void TDocumentForm::ApplyDiscountBox()
+{
+    if (m_lines->IsEmpty() && !m_cfg.discountBoxOnEmpty) return;
+    const QString t = AdvEdit_bdzk->text().trimmed();
+    double rate = t.isEmpty() ? 1.0 : t.toDouble();
+    if (rate > 1) rate = 1;
+    AdvEdit_bdzk->setText(QString::number(rate, 'f', 3));
+    if (hasRight(m_cfg.priceRight)) Update_Bdzk(rate);
+    AdvEdit_bdzk->selectAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// saving
+
+void TDocumentForm::localFailure(const QString& text) { tp::Msg::Info(QStringLiteral("本地提示：") + u'\r' + text); }
+
+void TDocumentForm::focusLater(QWidget* w)
+{
+    if (w && w->isVisible()) w->setFocus();
+}
+
+bool TDocumentForm::runChecks()
+{
+    auto fail = [this](const QString& text, QWidget* focus) {
+        tp::Msg::Info(text);
+        focusLater(focus);
+        return false;
+    };
+    if (m_lines->IsEmpty()) return fail(QStringLiteral("请选择商品信息！"), DBGridEh1);
+    if (KhID.isEmpty()) return fail(QStringLiteral("请选择客户！"), AdvEdit_khmc);
+    if (AdvComboBox_ck->currentIndex() < 0) return fail(m_cfg.warehouseMissing, AdvComboBox_ck);
+    if (AdvComboBox_jbr->currentIndex() < 0) return fail(QStringLiteral("请选择经办人！"), AdvComboBox_jbr);
+    if (AdvComboBox_fkfs->currentIndex() < 0) return fail(QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs);
+    return formChecks();
+}
+
+bool TDocumentForm::Save()
+{
+    if (!runChecks()) return false;
+    TF_Hint hint(this);
+    const QStringList& cap = m_cfg.promptLabels;
+    QLabel* labels[] = {hint.Label1, hint.Label2, hint.Label3, hint.Label4};
+    for (int i = 0; i < 4 && i < cap.size(); ++i) labels[i]->setText(cap[i]);
+    TF_Hint::setAmount(hint.AdvEdit1, m_amounts.due());
+    TF_Hint::setAmount(hint.AdvEdit2, m_amounts.paid());
+    TF_Hint::setAmount(hint.AdvEdit3, m_amounts.discount());
+    TF_Hint::setAmount(hint.AdvEdit4, m_amounts.arrears());
+    TF_Hint::setAmount(hint.AdvEdit5, m_amounts.deducted());
+    if (!hasRight(m_cfg.postRight)) {
+        hint.RadioButton1->setChecked(true);
+        hint.RadioButton2->setEnabled(false);
+    }
+    if (hint.exec() != QDialog::Accepted) return false;
+    const bool ok = hint.temporarySave() ? SaveTempXS() : SaveXS();
+    if (ok) closeModalOk();
+    return ok;
+}
+
+void TDocumentForm::closeModalOk()
+{
+    if (isDocked() || !isModal()) return;
+    m_savedModal = true;
+    done(QDialog::Accepted);
+}
+
+bool TDocumentForm::SaveTempXS()
+{
+    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [this](TServerMethods1Client& s) {
+        tp::doc::InsertData(1, m_cfg.kind, headerValues(), *m_tempHeader, *m_lines);
+        return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, m_lines->Data(), m_tempHeader->Data());
+    });
+    if (ok) NextSheet();
+    return ok;
+}
+
+bool TDocumentForm::SaveXS()
+{
+    if (!postingChecks()) return false;
+    const QString repeated = [this] {
+        tp::BusyCursor busy;
+        return U_Public::PD_Chcf(*m_lines);
+    }();
+    if (!repeated.isEmpty()) {
+        localFailure(QStringLiteral("下列串号重复输入：") + repeated);
+        return false;
+    }
+    QString djid;
+    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [this, &djid](TServerMethods1Client& s) {
+        tp::doc::InsertData(2, m_cfg.kind, headerValues(), *m_header, *m_lines);
+        return postDocument(s, djid, m_lines->Data(), m_header->Data());
+    });
+    if (!ok) return false;
+    if (CheckBox2->isChecked()) printPosted(djid);
+    afterPosting(djid);
+    NextSheet();
+    return true;
+}
+
+void TDocumentForm::NextSheet()
+{
+    {
+        const QSignalBlocker block(m_lines);
+        m_lines->Close();
+        tp::doc::declare(*m_lines, tp::doc::lineFields());
+    }
+    DBGridEh1->setDataSet(m_lines);
+    DateTimePicker_djrq->setDate(QDate::currentDate());
+    DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
+    CheckBox_hkrq->setChecked(false);
+    AdvEdit_fph->clear();
+    AdvEdit_bz->clear();
+    Temp_id.clear();
+    clearLinks();
+    m_amounts.clear();
+    m_amounts.settlementChanged(creditSettlement());
+    if (m_cfg.nextSheetHandler && !U_Public::Ht_Myyg.isEmpty()) selectHandler(U_Public::Ht_Myyg);
+    nextSheetExtra();
+    SelectKH(QString());
+    m_hadLines = false;
+    AdvComboBox_ck->setEnabled(true);
+    newKey();
+}
+
+// ---------------------------------------------------------------------------------------------
+// other commands
+
+void TDocumentForm::PrintOpen()
+{
+    if (m_lines->IsEmpty()) return;
+    printOpenDocument();
+}
+
+void TDocumentForm::ChooseCustomer()
+{
+    tp::BusyCursor busy;
+    TF_SelectKh picker(this);
+    picker.Query();
+    busy.restore();
+    if (picker.exec() != QDialog::Accepted || picker.dataSet()->IsEmpty()) return;
+    SelectKH(picker.dataSet()->FieldByName(QStringLiteral("C_ID")).AsString());
+}
+
+void TDocumentForm::OpenTemporary()
+{
+    if (!checkRight(m_cfg.tempRight)) return;
+    // made, not opened: the register is registered docked for the navigation frames
+    std::unique_ptr<QWidget> w(FormRegistry::make(tp::forms::TF_Temp_dj));
+    auto* d = qobject_cast<QDialog*>(w.get());
+    if (!d) return;
+    d->setProperty("zt", tp::doc::tempKind(m_cfg.kind));
+    if (d->exec() != QDialog::Accepted) return;
+    auto* ds = d->findChild<ClientDataSet*>(QStringLiteral("CDS_Ddcx"));
+    if (!ds || ds->IsEmpty()) return;
+    auto s = [ds](const char* f) { return ds->FieldByName(QString::fromLatin1(f)).AsString(); };
+    takeUp({s("id"), s("Provide_id"), s("Date_Time"), s("W_Name"), s("Personnel_Name"), s("Settlement"), s("dj_bz")});
+}
+
+void TDocumentForm::OpenAccounts()
+{
+    if (!checkRight(m_cfg.accountsRight)) return;
+    const QString name = AdvEdit_khmc->text();
+    FormRegistry::open(tp::forms::TF_SK, [name](QWidget* w) {
+        w->setProperty("khmc", name);
+        w->setProperty("showAll", true);
+    });
+}
+
+void TDocumentForm::AddHandler()
+{
+    QString added;
+    const bool trimmed = m_cfg.handlerDialogTrimmed;
+    FormRegistry::open(tp::forms::TF_Set_PersonnelAdd, [&added, trimmed, this](QWidget* w) {
+        if (auto* c = w->findChild<QWidget*>(QStringLiteral("CheckBox3"))) c->hide();
+        if (auto* c = w->findChild<QWidget*>(QStringLiteral("AdvComboBox1")); c && trimmed) c->hide();
+        if (auto* c = w->findChild<QWidget*>(QStringLiteral("CheckBox1")); c && trimmed) c->show();
+        if (auto* d = qobject_cast<QDialog*>(w))
+            connect(d, &QDialog::accepted, this, [&added, d] {
+                if (auto* e = d->findChild<QLineEdit*>(QStringLiteral("AdvEdit2"))) added = e->text().trimmed();
+            });
+    });
+    if (added.isEmpty()) return;
+    if (AdvComboBox_jbr->findText(added) < 0) AdvComboBox_jbr->addItem(added);
+    selectHandler(added);
+}
+
+void TDocumentForm::AddSettlement()
+{
+    QString added;
+    bool credit = false;
+    FormRegistry::open(tp::forms::TF_Set_SettlementAdd, [&, this](QWidget* w) {
+        w->setProperty("T_ZT", 1);
+        if (auto* d = qobject_cast<QDialog*>(w))
+            connect(d, &QDialog::accepted, this, [&, d] {
+                if (auto* e = d->findChild<QLineEdit*>(QStringLiteral("AdvEdit1"))) added = e->text().trimmed();
+                if (auto* c = d->findChild<QCheckBox*>(QStringLiteral("CheckBox_xsqk"))) credit = c->isChecked();
+            });
+    });
+    if (added.isEmpty()) return;
+    int i = AdvComboBox_fkfs->findText(added);
+    if (i < 0) {
+        const QSignalBlocker block(AdvComboBox_fkfs);
+        AdvComboBox_fkfs->addItem(added);
+        i = AdvComboBox_fkfs->count() - 1;
+    }
+    while (Settlement_qk.size() <= i) Settlement_qk.append(false);
+    Settlement_qk[i] = credit;
+    if (AdvComboBox_fkfs->currentIndex() == i) onSettlementChanged();
+    else AdvComboBox_fkfs->setCurrentIndex(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// keys and closing
+
+bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == AdvEdit_khmc) {
+        QTimer::singleShot(0, this, &TDocumentForm::ChooseCustomer);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == DBGridEh1->viewport() && m_lines->IsEmpty()) {
+        QTimer::singleShot(0, this, &TDocumentForm::AddGoods);
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) return TDockForm::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (watched == AdvEdit_khmc && (enter || k->key() == Qt::Key_Space)) {
+        QTimer::singleShot(0, this, &TDocumentForm::ChooseCustomer);
+        return true;
+    }
+    if (!enter) return TDockForm::eventFilter(watched, event);
+    QWidget* next = nullptr;
+    if (watched == AdvComboBox_ck) next = AdvEdit_fph;
+    else if (watched == AdvEdit_ss) next = AdvEdit_yh;
+    else if (watched == AdvEdit_yh) next = AdvComboBox_jbr;
+    else if (watched == AdvComboBox_jbr) next = AdvComboBox_fkfs;
+    else if (watched == AdvComboBox_fkfs) next = AdvEdit_bz;
+    else if (watched == AdvEdit_bz) {
+        if (m_cfg.remarkEnterSaves) next = Button_save;
+        else return true;
+    } else if (watched == AdvEdit_ch) {
+        ScanSerial();
+        return true;
+    } else if (watched == AdvEdit_bdzk) {
+        ApplyDiscountBox();
+        return true;
+    }
+    if (!next) return TDockForm::eventFilter(watched, event);
+    next->setFocus();
+    return true;
+}
+
+void TDocumentForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_F5: Button_save->click(); return;
+        case Qt::Key_F8: AddGoods(); return;
+        case Qt::Key_F9: EditLine(); return;
+        case Qt::Key_F10: DeleteLine(); return;
+        case Qt::Key_F2: AdvEdit_ch->setFocus(); return;
+        case Qt::Key_F3: AdvEdit_bdzk->setFocus(); AdvEdit_bdzk->selectAll(); return;
+        default: break;
+        }
+    }
+    TDockForm::keyPressEvent(event);
+}
+
+bool TDocumentForm::confirmClose()
+{
+    if (m_savedModal || m_closeConfirmed || m_lines->IsEmpty()) return true;
+    m_closeConfirmed = tp::Msg::Question(m_cfg.closingQuestion);
+    return m_closeConfirmed;
+}
+
+void TDocumentForm::closeEvent(QCloseEvent* event)
+{
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
+    TDockForm::closeEvent(event);
+}
+
+void TDocumentForm::reject()
+{
+    if (!isDocked()) {
+        if (!confirmClose()) return;
+        SaveGridLayouts();
+    }
+    TDockForm::reject();
+}
+
+void TDocumentForm::SaveGridLayouts() { DBGridEh1->SaveGridLayoutIni(U_Public::SettingsPath(kGridIni), m_cfg.formName); }

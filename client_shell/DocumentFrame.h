@@ -1,0 +1,280 @@
+#pragma once
+// The document form frame: the one base of the back-office entry forms (sale, sales return, and the
+// forms after them). A form is a configuration (DocumentConfig) plus a few hooks; the frame owns
+// the header rows, the line grid with its editing, the amount row and its rules, the save checks,
+// the save prompt, both save roads with their messages, the next sheet, the keys and the Enter
+// chain, the remembered choices, Grid.ini, the "+" dialogs and the docked and modal lifecycles.
+//
+// One road to the server: a form never calls the proxy itself. It supplies its posting call
+// (postDocument) and the frame runs it under the server-call pattern with the session globals,
+// the busy cursor, the message prefix and the sheet's posting key: a UUID made whenever a sheet
+// starts (opening, next sheet, lines emptied, a document taken up) and sent with every posting
+// attempt of that sheet, so a posting sent again after a lost answer is answered with its first
+// number.
+//
+// Entry points for the forms that fill a document form before showing it modally (the
+// temporary-documents register, the sales order, the query as chooser), in this order:
+//     auto* f = qobject_cast<TDocumentForm*>(FormRegistry::make(tp::forms::TF_S_XS)); // or new
+//     f->KhID = partyId; f->SelectKH(f->KhID);
+//     f->setDocumentDate(dateText);                      // unreadable text: left as it was
+//     f->selectWarehouse(w); f->selectHandler(h); f->selectSettlement(s); // absent: no selection
+//     f->AdvEdit_bz->setText(remark);
+//     f->emptyLines(); for each line with sl <> 0: f->Update_CDS(rows);
+//     f->Temp_id = tempDocumentId;
+//     if (f->exec() == QDialog::Accepted) ... // OK only after a successful save
+// takeUp() runs these steps from a register row; loadTemporaryLines() reads a temporary
+// document's lines in the shape Update_CDS takes. The controls keep the object names used here
+// (DateTimePicker_djrq, AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz, the line
+// dataset under DocumentConfig::lines).
+#include "client_shell/DocumentAmounts.h"
+#include "client_shell/DocumentPackets.h"
+#include "client_shell/F_Main.h"
+#include "protocol/Currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DBGridEh;
+class DecimalEdit;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class TServerMethods1Client;
+class TF_SelectSPck;
+namespace tp {
+class ClientDataSet;
+class OleVariant;
+}
+
+// What differs between the document forms that the frame runs.
+struct DocumentConfig {
+    QString formName;           // "F_S_XS": objectName, SysSetup.ini and Grid.ini section
+    QString caption;            // "商品销售"
+    tp::doc::DocKind kind = tp::doc::DocKind::Sale;
+    QString lines, header, tempHeader; // dataset names: "CDS_XS", "CDS_XS_DJ", "CDS_XS_DD"
+    QString warehouseLabel;     // "出货仓库："
+    QString warehouseMissing;   // "请选择出货仓库！"
+    QStringList amountLabels;   // due, paid, discount, arrears: "应收金额：" ...
+    QStringList promptLabels;   // the save prompt's four captions
+    QString closingQuestion;    // "有商品正在销售是否确认要退出?"
+    QString linkCommand;        // grid menu item loading another document: "打开销售订单"
+    // rights items of group 3
+    int priceRight = 2, postRight = 9, tempRight = 10, dateRight = 36, accountsRight = 6;
+    bool repaymentDate = true;  // "还款日期"
+    bool prepayment = true;     // "扣除预付款："
+    bool import = true;         // "导入Excel"
+    bool remarkEnterSaves = true; // Enter in the remark box moves to the save button
+    bool pickerNeedsWarehouse = true; // "添加商品" asks for a warehouse first
+    bool discountBoxOnEmpty = false;  // Enter in "本单折扣(F3)：" works on an empty grid too
+    bool lockWarehouse = true;        // the warehouse box is disabled while the form holds lines
+    bool nextSheetHandler = true;     // the next sheet goes back to the operator's default handler
+    bool handlerDialogTrimmed = true; // "+" hides the add-employee dialog's branch box and shows "是否禁用该员工"
+};
+
+class TDocumentForm : public TDockForm {
+    Q_OBJECT
+public:
+    // ---- form state (see the entry sequence above) ----
+    QString KhID;    // customer of the header; empty when none
+    QString Temp_id; // the temporary document the form was loaded from
+    int khmrsj = 0;  // the customer's default price level
+    tp::Currency xszk = tp::Currency::fromInt(1); // the customer's discount rate
+    double C_Xyed = 0; // credit limit; 0 = none
+    QString lxdz;      // the customer's address
+    // Credit flag of each settlement method on the sales side, one per box entry (no fixed limit).
+    QList<bool> Settlement_qk;
+
+    const DocumentConfig& config() const { return m_cfg; }
+
+    // ---- entry points ----
+    void SelectKH(const QString& id);
+    // Appends one line from the current row of `source` (p_id, p_name, T_P_Unit, dj, sl, dzl, bz,
+    // ys, ch, pz, p_gn, Kc_SP by name, any case); zje := dj × sl × dzl unrounded.
+    void Update_CDS(tp::ClientDataSet& source);
+    void setDocumentDate(const QString& dateText);
+    void selectWarehouse(const QString& name);
+    void selectHandler(const QString& name);
+    void selectSettlement(const QString& name);
+    void emptyLines();
+
+    // A temporary document as a register row gives it.
+    struct TakeUp {
+        QString id, partyId, date, warehouse, handler, settlement, remark;
+    };
+    // The register's sequence: customer, date, boxes, remark, lines (loadTemporaryLines), Temp_id.
+    bool takeUp(const TakeUp& doc);
+    // The lines of temporary document `id` (quantity not 0) in the shape Update_CDS takes.
+    static bool loadTemporaryLines(const QString& id, tp::ClientDataSet& rows);
+
+    // ---- commands (buttons, keys, menu) ----
+    bool Save();        // "保存(F5)": checks, prompt, road; true after a successful save
+    bool SaveXS();      // posting road
+    bool SaveTempXS();  // temporary road
+    void NextSheet();
+    void AddGoods();    // "添加商品" (F8)
+    void EditLine();    // "修改商品" (F9)
+    void DeleteLine();  // "删除商品" (F10)
+    void ChoosePrice(); // the price button of the 单价 cell
+    void ScanSerial();  // Enter in "串号(F2)："
+    void ApplyDiscountBox(); // Enter in "本单折扣(F3)："
+    void Update_Bdzk(double rate); // one discount rate on every line, amounts rounded
+    void PrintOpen();   // "打印单据"
+    void OpenTemporary(); // "打开临时保存单"
+    void OpenAccounts();  // "客户账务信息": TF_SK with the properties khmc (filter) and showAll
+    void AddHandler();    // "+" beside the handler
+    void AddSettlement(); // "+" beside the settlement method
+    void ChooseCustomer(); // the customer picker
+    // A cell typed in the grid: dj, sl, dzl, bz of the current line.
+    void EditCell(const QString& field, const QVariant& value);
+
+    // The posting key of the sheet being entered.
+    const QString& postingKey() const { return m_key; }
+    tp::ClientDataSet& lines() const { return *m_lines; }
+    tp::doc::DocumentAmounts& amounts() { return m_amounts; }
+    // The header boxes and the form state as the packets take them.
+    tp::doc::DocHeader headerValues() const;
+    // The balance shown as a debt: the balance box, negative for a prepaid customer.
+    tp::Currency shownBalance() const;
+    bool prepaidCustomer() const;
+    bool creditSettlement() const;
+
+    // ---- controls ----
+    QLineEdit* AdvEdit_khmc = nullptr;   // "客户名称："
+    QToolButton* SpeedButton_kh = nullptr; // "查找客户"
+    QLineEdit* AdvEdit_lxdh = nullptr;   // "联系电话："
+    QLineEdit* AdvEdit_lxr = nullptr;    // "联系人："
+    QLineEdit* AdvEdit_lxdz = nullptr;   // "联系地址："
+    QLabel* Label_qk = nullptr;          // "客户欠款：" / "客户预付："
+    QLineEdit* AdvEdit_qk = nullptr;
+    QToolButton* SpeedButton_info = nullptr; // "显示详细信息"
+    QMenu* PopupMenu_info = nullptr;     // "客户详细信息", "客户账务信息"
+    QWidget* Panel_detail = nullptr;     // hidden customer detail row
+    QLineEdit* AdvEdit_khlx = nullptr;   // "客户类型："
+    QLineEdit* AdvEdit_khbz = nullptr;   // "备注："
+    QLineEdit* AdvEdit_ywy = nullptr;    // "业务员："
+    QPushButton* Button_hide = nullptr;  // "隐藏详细信息"
+    QDateEdit* DateTimePicker_djrq = nullptr; // "单据日期："
+    QLabel* Label_ck = nullptr;
+    QComboBox* AdvComboBox_ck = nullptr;   // warehouse
+    QComboBox* AdvComboBox_jbr = nullptr;  // "经办人："
+    QToolButton* SpeedButton_jbr = nullptr; // "+"
+    QComboBox* AdvComboBox_fkfs = nullptr; // "付款方式："
+    QToolButton* SpeedButton_fkfs = nullptr; // "+"
+    QCheckBox* CheckBox_hkrq = nullptr;  // "还款日期"
+    QDateEdit* DateTimePicker_hkrq = nullptr;
+    QPushButton* SpeedButton_add = nullptr;   // "添加商品"
+    QPushButton* SpeedButton_edit = nullptr;  // "修改商品"
+    QPushButton* SpeedButton_del = nullptr;   // "删除商品"
+    QPushButton* SpeedButton_print = nullptr; // "打印单据"
+    QPushButton* SpeedButton_other = nullptr; // "其它操作"
+    QLineEdit* AdvEdit_ch = nullptr;     // "串号(F2)："
+    QLineEdit* AdvEdit_bdzk = nullptr;   // "本单折扣(F3)："
+    DBGridEh* DBGridEh1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;         // the grid menu
+    QLabel* Label_ys = nullptr;          // amount captions
+    QLabel* Label_ss = nullptr;
+    QLabel* Label_yh = nullptr;
+    QLabel* Label_qkje = nullptr;
+    QLineEdit* AdvEdit_ys = nullptr;     // amount due (read-only)
+    DecimalEdit* AdvEdit_ss = nullptr;   // amount paid
+    DecimalEdit* AdvEdit_yh = nullptr;   // discount amount
+    QLineEdit* AdvEdit_qkje = nullptr;   // arrears (read-only)
+    QCheckBox* CheckBox_yfk = nullptr;   // "扣除预付款："
+    QLineEdit* AdvEdit_yfk = nullptr;    // the prepayment deducted
+    QLineEdit* AdvEdit_fph = nullptr;    // "发票号："
+    QLineEdit* AdvEdit_bz = nullptr;     // "备注："
+    QCheckBox* CheckBox2 = nullptr;      // "保存后打印单据"
+    QPushButton* Button_save = nullptr;  // "保存(F5)"
+    QPushButton* Button_exit = nullptr;  // "退出(Esc)"
+    QPushButton* Button_import = nullptr; // "导入Excel"
+    QAction* N_bdzk = nullptr;           // "本单折扣"
+    QAction* N_link = nullptr;           // DocumentConfig::linkCommand
+
+protected:
+    explicit TDocumentForm(const DocumentConfig& config, QWidget* parent = nullptr);
+    // Runs the opening steps; the subclass' constructor calls it last.
+    void finishOpening();
+
+    // ---- hooks ----
+    // Step 6 of the checks (before the save prompt); false stops.
+    virtual bool formChecks() { return true; }
+    // The checks of the posting road that need no server (before the busy cursor).
+    virtual bool postingChecks() { return true; }
+    // The form's posting method with the line and header packets.
+    virtual int postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines,
+                             const tp::OleVariant& header) = 0;
+    // Follow-ups of a posting (SMS); printing is printPosted.
+    virtual void afterPosting(const QString& djid) { Q_UNUSED(djid); }
+    virtual void printPosted(const QString& djid) = 0;
+    // "打印单据" with at least one line.
+    virtual void printOpenDocument() = 0;
+    // What the form adds to the header values (the order or sale it was loaded from).
+    virtual void addLinks(tp::doc::DocHeader& h) const { Q_UNUSED(h); }
+    // The links are dropped (lines emptied, next sheet).
+    virtual void clearLinks() {}
+    // The serial box's query for a typed text (already trimmed); the frame takes the exact match
+    // when there is one, else the first row.
+    virtual QString serialQuery(const QString& text) const = 0;
+    // Set-up of the goods picker beyond the frame's (the return's mode).
+    virtual void preparePicker(TF_SelectSPck& picker) { Q_UNUSED(picker); }
+    // The grid menu's link command and the import.
+    virtual void linkCommandTriggered() {}
+    virtual void importTriggered() {}
+    // The form's own part of the next sheet.
+    virtual void nextSheetExtra() {}
+    // The document-discount dialog of the grid menu's "本单折扣": the rate, or nothing on cancel.
+    virtual std::optional<double> askDocumentDiscount() { return std::nullopt; }
+
+    // The unit price of a line by the customer's default price level (the row holds
+    // P_RetailPrice and P_TradePrice1..3).
+    double priceByLevel(const tp::ClientDataSet& row, const QString& pid);
+    // Local failure: "本地提示：" + line break + text.
+    static void localFailure(const QString& text);
+    bool hasRight(int item) const;
+    bool checkRight(int item) const;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void SaveGridLayouts() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildGrid();
+    void buildMenu();
+    void connectAmounts();
+    void linesChanged();
+    void refreshDue();
+    void newKey();
+    void onSettlementChanged();
+    void showAmount(tp::doc::DocumentAmounts::Box box, tp::Currency value);
+    bool runChecks();
+    void remember(const QString& key, const QString& value);
+    QString remembered(const QString& key) const;
+    void focusLater(QWidget* w);
+    void closeModalOk();
+    bool confirmClose(); // the closing question, asked once
+
+    DocumentConfig m_cfg;
+    tp::ClientDataSet* m_lines = nullptr;
+    tp::ClientDataSet* m_header = nullptr;
+    tp::ClientDataSet* m_tempHeader = nullptr;
+    tp::doc::DocumentAmounts m_amounts;
+    QString m_key;
+    bool m_opening = true;
+    bool m_savedModal = false;
+    bool m_closeConfirmed = false;
+    bool m_hadLines = false;
+    QLineEdit* m_typing = nullptr; // the amount box whose typed text runs the rules
+};

@@ -1,0 +1,227 @@
+#include "TF_S_XS.h"
+
+#include "TF_bdzk.h"
+
+#include "client_shell/DecimalEdit.h"
+#include "client_shell/F_Excel_IN.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/U_Print.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_SMS.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "server_access/pCCU.h"
+#include "protocol/MovementKinds.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace sales {
+
+CreditVerdict creditVerdict(double limit, bool inDebt, tp::Currency balance, tp::Currency arrears, int setupXyed)
+{
+    if (limit == 0 || !inDebt) return CreditVerdict::Pass;
+    if (tp::Currency::fromDouble(limit) > balance + arrears) return CreditVerdict::Pass;
+    switch (setupXyed) {
+    case 0: return CreditVerdict::Ask;
+    case 1: return CreditVerdict::Refuse;
+    default: return CreditVerdict::Pass;
+    }
+}
+
+QString limitText(double limit) { return QString::number(limit, 'g', 15); }
+
+QString balanceLine(tp::Currency after)
+{
+    return after > tp::Currency() ? QStringLiteral("客户欠款：") + after.toString(2) : QStringLiteral("客户预付：") + (-after).toString(2);
+}
+
+} // namespace sales
+
+namespace {
+
+DocumentConfig saleConfig()
+{
+    DocumentConfig c;
+    c.formName = QStringLiteral("F_S_XS");
+    c.caption = QStringLiteral("商品销售");
+    c.kind = tp::doc::DocKind::Sale;
+    c.lines = QStringLiteral("CDS_XS");
+    c.header = QStringLiteral("CDS_XS_DJ");
+    c.tempHeader = QStringLiteral("CDS_XS_DD");
+    c.warehouseLabel = QStringLiteral("出货仓库：");
+    c.warehouseMissing = QStringLiteral("请选择出货仓库！");
+    c.amountLabels = {QStringLiteral("应收金额："), QStringLiteral("实收金额："), QStringLiteral("优惠金额："), QStringLiteral("欠款金额：")};
+    c.promptLabels = {QStringLiteral("本单应收金额："), QStringLiteral("本单实收金额："), QStringLiteral("本单优惠金额："),
+                      QStringLiteral("本单欠款金额：")};
+    c.closingQuestion = QStringLiteral("有商品正在销售是否确认要退出?");
+    c.linkCommand = QStringLiteral("打开销售订单");
+    return c;
+}
+
+} // namespace
+
+TF_S_XS::TF_S_XS(QWidget* parent) : TDocumentForm(saleConfig(), parent)
+{
+    finishOpening();
+    // the order form is the chooser of the order to ship
+    FormRegistry::bindEnabled(N_link, QString(tp::forms::TF_S_DD));
+}
+
+bool TF_S_XS::formChecks()
+{
+    if (amounts().arrears() < tp::Currency())
+        return tp::Msg::Question(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?"));
+    return true;
+}
+
+bool TF_S_XS::CheckXyed()
+{
+    const QString limit = sales::limitText(C_Xyed);
+    switch (sales::creditVerdict(C_Xyed, !prepaidCustomer(), shownBalance(), amounts().arrears(), U_Public::Setup_Xyed)) {
+    case sales::CreditVerdict::Pass: return true;
+    case sales::CreditVerdict::Ask:
+        return tp::Msg::Question(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，是否确定继续?"));
+    case sales::CreditVerdict::Refuse:
+        tp::Msg::Info(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，该单据不能保存。"));
+        return false;
+    }
+    return false;
+}
+
+int TF_S_XS::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
+{
+    return server.Save_PfXs(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+}
+
+void TF_S_XS::afterPosting(const QString& djid)
+{
+    Q_UNUSED(djid);
+    Send_KhSms();
+}
+
+void TF_S_XS::printPosted(const QString& djid) { U_Print::Print_Xsck_Cx(djid, false); }
+
+void TF_S_XS::Send_KhSms()
+{
+    if (!U_Public::khxf_sms) return;
+    Thyxx_SMS r;
+    r.hymc = r.khmc = AdvEdit_khmc->text();
+    r.lxdh = AdvEdit_lxdh->text();
+    r.ysje = amounts().due();
+    r.ssje = amounts().paid();
+    r.yhje = amounts().discount();
+    r.qkje = amounts().arrears();
+    r.SMS_nr = U_Public::khxf_nr;
+    r.Sms_lx = QStringLiteral("客户消费");
+    r.Send_zt = true;
+    U_SMS::SMS_Send_ts(r);
+}
+
+void TF_S_XS::Load_PrintData(U_Record::TPrintck& r) const
+{
+    r.khid = KhID;
+    r.khmc = AdvEdit_khmc->text();
+    r.lxr = AdvEdit_lxr->text();
+    r.lxdh = AdvEdit_lxdh->text();
+    r.lxdz = AdvEdit_lxdz->text();
+    r.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    r.djid.clear();
+    r.ckmc = AdvComboBox_ck->currentText();
+    r.jbr = AdvComboBox_jbr->currentText();
+    auto& a = const_cast<TF_S_XS*>(this)->amounts();
+    r.yfk = a.deducted();
+    r.khqk = sales::balanceLine(shownBalance() + a.arrears() + a.deducted());
+    r.fkfs = AdvComboBox_fkfs->currentText();
+    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    r.bz = AdvEdit_bz->text();
+    r.czy = U_Public::U_Name;
+    r.yfje = a.due();
+    r.sfje = a.paid();
+    r.yhje = a.discount();
+    r.qkje = a.arrears();
+    r.fph = AdvEdit_fph->text();
+}
+
+void TF_S_XS::printOpenDocument()
+{
+    U_Record::TPrintck r;
+    Load_PrintData(r);
+    U_Print::Print_Xsck(r, lines(), true);
+}
+
+QString TF_S_XS::serialQuery(const QString& text) const
+{
+    using namespace U_Public;
+    return QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ch, a.ys, a.pz, b.Kc_SP, b.P_Gn as p_gn, "
+                          "b.P_RetailPrice, b.P_TradePrice1, b.P_TradePrice2, b.P_TradePrice3, 0 as dj, 1 as sl, 1 as dzl, ' ' as bz "
+                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID where a.T_SL > 0 and a.zt in (%1) "
+                          "and a.ch like %2%3 and a.W_Name = %4 order by a.Auto_ID")
+        .arg(tp::inStockKindList(), LikeStr(text), LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
+}
+
+std::optional<double> TF_S_XS::askDocumentDiscount()
+{
+    TF_bdzk dlg(this);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.rate();
+}
+
+void TF_S_XS::OpenOrder()
+{
+    if (!U_Public::CheckRight(3, 17)) return;
+    QString chosen;
+    FormRegistry::open(tp::forms::TF_S_DD, [&chosen, this](QWidget* w) {
+        // the order form as chooser: its entry tab hidden; it answers the chosen order's number
+        w->setProperty("chooser", true);
+        if (auto* d = qobject_cast<QDialog*>(w))
+            connect(d, &QDialog::accepted, this, [&chosen, d] { chosen = d->property("XSDD_ID").toString(); });
+    });
+    if (!chosen.isEmpty()) loadOrder(chosen);
+}
+
+bool TF_S_XS::loadOrder(const QString& orderId)
+{
+    tp::ClientDataSet head, rows;
+    if (!U_Public::Select_SQL(QStringLiteral("select Provide_id, W_Name, Personnel_Name, Settlement, dj_bz, yfje from TempSheet "
+                                             "where id = %1 and zt = 44 and SaveZT = 0")
+                                  .arg(U_Public::QuotedStr(orderId)),
+                              head) ||
+        head.IsEmpty() || !loadTemporaryLines(orderId, rows))
+        return false;
+    head.First();
+    auto s = [&head](const char* f) { return head.FieldByName(QString::fromLatin1(f)).AsString(); };
+    KhID = s("Provide_id");
+    SelectKH(KhID);
+    selectWarehouse(s("W_Name"));
+    selectHandler(s("Personnel_Name"));
+    selectSettlement(s("Settlement"));
+    AdvEdit_bz->setText(s("dj_bz"));
+    emptyLines();
+    for (rows.First(); !rows.Eof(); rows.Next()) Update_CDS(rows);
+    XSDD_ID = orderId;
+    // the order's deposit is what the customer has paid
+    const tp::Currency deposit = head.FieldByName(QStringLiteral("yfje")).AsCurrency();
+    AdvEdit_ss->setText(deposit.toString(2));
+    amounts().setPaid(deposit);
+    return true;
+}
+
+void TF_S_XS::ImportExcel()
+{
+    if (AdvComboBox_ck->currentIndex() < 0) {
+        tp::Msg::Info(QStringLiteral("请选择出货仓库！"));
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    if (!lines().IsEmpty() && !tp::Msg::Question(QStringLiteral("当前销售单中已有商品，是否导入到该销售单中?"))) return;
+    TF_Excel_IN dlg(this);
+    dlg.Tag = 3;
+    dlg.CDS = &lines();
+    dlg.exec();
+}

@@ -1,0 +1,181 @@
+#include "TF_S_XSTH.h"
+
+#include "TF_S_XS.h"
+#include "TF_S_XS_TH.h"
+#include "TF_bdzk.h"
+
+#include "client_shell/DBGridEh.h"
+#include "client_shell/DecimalEdit.h"
+#include "client_shell/F_SelectSPck.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/U_Print.h"
+#include "client_shell/U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "server_access/pCCU.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QLineEdit>
+
+namespace {
+
+DocumentConfig returnConfig()
+{
+    DocumentConfig c;
+    c.formName = QStringLiteral("F_S_XSTH");
+    c.caption = QStringLiteral("销售退货");
+    c.kind = tp::doc::DocKind::Return;
+    c.lines = QStringLiteral("CDS_XSTH");
+    c.header = QStringLiteral("CDS_TH_DJ");
+    c.tempHeader = QStringLiteral("CDS_TH_DD");
+    c.warehouseLabel = QStringLiteral("退货仓库：");
+    c.warehouseMissing = QStringLiteral("请选择退货仓库！");
+    c.amountLabels = {QStringLiteral("本单应付金额："), QStringLiteral("本单实付金额："), QStringLiteral("本单优惠金额："),
+                      QStringLiteral("本单欠款金额：")};
+    c.promptLabels = c.amountLabels;
+    c.closingQuestion = QStringLiteral("有商品正在退货是否确认要退出?");
+    c.linkCommand = QStringLiteral("打开销售单");
+    c.priceRight = 4;
+    c.postRight = 11;
+    c.tempRight = 12;
+    c.repaymentDate = false;
+    c.prepayment = false;
+    c.import = false;
+    c.remarkEnterSaves = false;
+    c.pickerNeedsWarehouse = false;
+    c.discountBoxOnEmpty = true;
+    c.lockWarehouse = false;
+    c.nextSheetHandler = false;
+    c.handlerDialogTrimmed = false;
+    return c;
+}
+
+} // namespace
+
+TF_S_XSTH::TF_S_XSTH(QWidget* parent) : TDocumentForm(returnConfig(), parent)
+{
+    finishOpening();
+    // the chooser of the sale to return against is the sales query's
+    FormRegistry::bindEnabled(N_link, QString(tp::forms::TF_S_XS_TH));
+}
+
+bool TF_S_XSTH::formChecks()
+{
+    if (amounts().arrears() >= tp::Currency()) return true;
+    tp::Msg::Info(QStringLiteral("欠款金额不能为负数，请调整后再保存！"));
+    AdvEdit_ss->setFocus();
+    return false;
+}
+
+int TF_S_XSTH::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
+{
+    return server.Save_XsTh(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+}
+
+void TF_S_XSTH::printPosted(const QString& djid) { U_Print::Print_Xsth_Cx(djid, false); }
+
+void TF_S_XSTH::Load_PrintData(U_Record::TPrintck& r) const
+{
+    auto& a = const_cast<TF_S_XSTH*>(this)->amounts();
+    r.khid = KhID;
+    r.khmc = AdvEdit_khmc->text();
+    r.lxr = AdvEdit_lxr->text();
+    r.lxdh = AdvEdit_lxdh->text();
+    r.lxdz = AdvEdit_lxdz->text();
+    r.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    r.ckmc = AdvComboBox_ck->currentText();
+    r.jbr = AdvComboBox_jbr->currentText();
+    r.yfk = tp::Currency();
+    // what the customer owes after the return: the shown balance less what the shop still owes back
+    r.khqk = sales::balanceLine(shownBalance() - a.arrears());
+    r.fkfs = AdvComboBox_fkfs->currentText();
+    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    r.bz = AdvEdit_bz->text();
+    r.czy = U_Public::U_Name;
+    r.yfje = a.due();
+    r.sfje = a.paid();
+    r.yhje = a.discount();
+    r.qkje = a.arrears();
+    r.fph = AdvEdit_fph->text();
+}
+
+void TF_S_XSTH::printOpenDocument()
+{
+    U_Record::TPrintck r;
+    Load_PrintData(r);
+    U_Print::Print_Xsth(r, lines(), true);
+}
+
+QString TF_S_XSTH::serialQuery(const QString& text) const
+{
+    // the sold unit, in whatever warehouse it left from
+    return QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ch, a.ys, a.pz, b.Kc_SP, b.P_Gn as p_gn, "
+                          "b.P_RetailPrice, b.P_TradePrice1, b.P_TradePrice2, b.P_TradePrice3, 0 as dj, 1 as sl, 1 as dzl, ' ' as bz "
+                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID where a.zt = 4 and a.T_SL > 0 and a.ch = %1 "
+                          "order by a.Auto_ID desc")
+        .arg(U_Public::QuotedStr(text));
+}
+
+void TF_S_XSTH::preparePicker(TF_SelectSPck& picker)
+{
+    // return mode: no warehouse, so the picker offers what the customer bought
+    picker.kcmc.clear();
+    QString title = QStringLiteral("选择商品");
+    if (!AdvEdit_khmc->text().isEmpty()) title += QStringLiteral(" 客户：") + AdvEdit_khmc->text();
+    picker.setWindowTitle(title);
+    for (DBGridEh* g : {picker.DBGridEh1, picker.DBGridEh2})
+        for (const QString& f : g->columnFields())
+            if (g->columnTitle(f) == QStringLiteral("库存数量")) g->setColumnVisible(f, false);
+    picker.Query();
+}
+
+std::optional<double> TF_S_XSTH::askDocumentDiscount()
+{
+    TF_bdzk dlg(this);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.rate();
+}
+
+void TF_S_XSTH::OpenSale()
+{
+    TF_S_XS_TH chooser(this);
+    chooser.setChooser();
+    if (chooser.exec() != QDialog::Accepted || chooser.CDS_XSTHD->IsEmpty()) return;
+    loadSale(chooser.CDS_XSTHD->FieldByName(QStringLiteral("id")).AsString());
+}
+
+bool TF_S_XSTH::loadSale(const QString& saleId)
+{
+    using U_Public::QuotedStr;
+    tp::ClientDataSet head, rows;
+    if (!U_Public::Select_SQL(QStringLiteral("select C_id, Date_Time, W_Name, Personnel_Name, Settlement, bz from PJ_CK where id = %1 "
+                                             "and Dj_zt = 1")
+                                  .arg(QuotedStr(saleId)),
+                              head) ||
+        head.IsEmpty())
+        return false;
+    if (!U_Public::Select_SQL(QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, abs(a.sl) as sl, a.dj, a.dzl, a.bz, a.T_P_Unit, "
+                                             "a.ch, a.ys, a.pz, b.P_Gn as p_gn, b.Kc_SP from StockChange a join PartBasic b on "
+                                             "a.P_ID = b.P_ID where a.id = %1 and a.zt = 4 and a.sl <> 0 order by a.Auto_ID")
+                                  .arg(QuotedStr(saleId)),
+                              rows))
+        return false;
+    head.First();
+    auto s = [&head](const char* f) { return head.FieldByName(QString::fromLatin1(f)).AsString(); };
+    KhID = s("C_id");
+    SelectKH(KhID);
+    setDocumentDate(s("Date_Time"));
+    selectWarehouse(s("W_Name"));
+    selectHandler(s("Personnel_Name"));
+    selectSettlement(s("Settlement"));
+    AdvEdit_bz->setText(s("bz"));
+    emptyLines();
+    for (rows.First(); !rows.Eof(); rows.Next()) Update_CDS(rows);
+    TH_ID = saleId;
+    return true;
+}
