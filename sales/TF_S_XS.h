@@ -58,4 +58,8 @@ QString limitText(double limit);
 // other a prepayment ("客户预付：" and the negated amount), both with two decimals.
 QString balanceLine(tp::Currency after);
 
+// The print record's fields a sale and a return fill alike from their header and amount boxes; the
+// form adds its own (`djid`, `yfk`, `khqk`).
+void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintck& r);
+
 } // namespace sales

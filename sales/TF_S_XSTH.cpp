@@ -81,27 +81,10 @@ void TF_S_XSTH::printPosted(const QString& djid) { U_Print::Print_Xsth_Cx(djid, 
 
 void TF_S_XSTH::Load_PrintData(U_Record::TPrintck& r) const
 {
-    auto& a = const_cast<TF_S_XSTH*>(this)->amounts();
-    r.khid = KhID;
-    r.khmc = AdvEdit_khmc->text();
-    r.lxr = AdvEdit_lxr->text();
-    r.lxdh = AdvEdit_lxdh->text();
-    r.lxdz = AdvEdit_lxdz->text();
-    r.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.ckmc = AdvComboBox_ck->currentText();
-    r.jbr = AdvComboBox_jbr->currentText();
+    sales::fillPrintHeader(*this, r);
     r.yfk = tp::Currency();
     // what the customer owes after the return: the shown balance less what the shop still owes back
-    r.khqk = sales::balanceLine(shownBalance() - a.arrears());
-    r.fkfs = AdvComboBox_fkfs->currentText();
-    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    r.bz = AdvEdit_bz->text();
-    r.czy = U_Public::U_Name;
-    r.yfje = a.due();
-    r.sfje = a.paid();
-    r.yhje = a.discount();
-    r.qkje = a.arrears();
-    r.fph = AdvEdit_fph->text();
+    r.khqk = sales::balanceLine(shownBalance() - const_cast<TF_S_XSTH*>(this)->amounts().arrears());
 }
 
 void TF_S_XSTH::printOpenDocument()
