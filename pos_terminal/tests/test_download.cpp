@@ -243,7 +243,7 @@ TEST_P(Download, SwitchingOnlineAfterAnOfflineStart)
         EXPECT_EQ(Net_zt, Offline);
     }
     typed.clear();
-    ts->exec("delete from Czy_Login");
+    ts->execDirect("delete from Czy_Login");
     {
         TF_Net_ZT d;
         d.RadioButton_lw->setChecked(true);
@@ -254,7 +254,7 @@ TEST_P(Download, SwitchingOnlineAfterAnOfflineStart)
     }
     askServerPassword = prompt;
     // the cashier is logged in on the server
-    EXPECT_EQ(numberOf(ts->query(QStringLiteral("select count(*) from Czy_Login where U_Name = 'admin'")).cell(0, 0)), 1);
+    EXPECT_EQ(numberOf(ts->query(QStringLiteral("select count(*) from Czy_Login where U_Name = 'admin' and Client_Ver = 51")).cell(0, 0)), 1);
     {
         TF_Net_ZT d;
         EXPECT_TRUE(d.RadioButton_lw->isChecked());
