@@ -4,6 +4,8 @@
 #include "client_shell/U_SMS.h"
 #include "master_data/Module.h"
 #include "sales/Module.h"
+#include "purchasing/Module.h"
+#include "inventory/Module.h"
 
 void registerClientModules()
 {
@@ -11,4 +13,6 @@ void registerClientModules()
     registerPrintForms();
     registerMasterDataForms();
     registerSalesForms();
+    registerPurchasingForms();
+    registerInventoryForms();
 }
