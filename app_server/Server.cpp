@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -124,12 +125,7 @@ Session::Session(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<Cli
     m_reader.setLimit(ctx.settings.frameLimit);
 }
 
-Session::~Session()
-{
-    m_generic.clear();
-    m_dbs.clear();
-    m_ctx.detach(m_client);
-}
+Session::~Session() { m_ctx.detach(m_client); }
 
 void Session::start()
 {
@@ -167,8 +163,6 @@ void Session::start()
 void Session::shutdown()
 {
     if (m_socket) m_socket->abort();
-    m_generic.clear();
-    m_dbs.clear();
     if (!m_ended) { m_ended = true; emit finished(); }
 }
 
@@ -210,34 +204,15 @@ void Session::process()
 
 Database& Session::database(const QString& account)
 {
-    const QString key = account.toLower();
-    auto it = m_dbs.find(key);
-    if (it != m_dbs.end()) {
-        // a connection the database server dropped (a restart) is opened again on the next call
-        if (!(*it)->lost()) return **it;
-        Log::warn(QStringLiteral("connection to account set %1 lost; opening it again").arg(account));
-        m_dbs.erase(it);
-    }
-    std::shared_ptr<Database> db(m_ctx.accounts->open(account));
-    m_dbs.insert(key, db);
-    return *db;
+    if (!m_lease || !m_ctx.pool) throw tp::Exception(QStringLiteral("no call is being served"));
+    return *m_lease->get(DbPool::Kind::Own, account);
 }
 
 Database& Session::genericDatabase(const QString& account, bool loggedIn)
 {
-    const QString base = account.toLower() + u'\n';
-    const QString key = base + (loggedIn ? u'1' : u'0');
-    if (loggedIn) m_generic.remove(base + u'0');
-    auto it = m_generic.find(key);
-    if (it != m_generic.end()) {
-        if (!*it) return database(account); // the engine has none: the session's own
-        if (!(*it)->lost()) return **it;
-        m_generic.erase(it);
-    }
-    std::shared_ptr<Database> db(m_ctx.accounts->openGeneric(account, loggedIn));
-    m_generic.insert(key, db);
-    if (!db) return database(account);
-    return *db;
+    if (!m_lease || !m_ctx.pool) throw tp::Exception(QStringLiteral("no call is being served"));
+    Database* db = m_lease->get(loggedIn ? DbPool::Kind::GenericIn : DbPool::Kind::GenericOut, account);
+    return db ? *db : database(account);
 }
 
 qintptr Session::descriptor() const { return m_socket ? m_socket->socketDescriptor() : -1; }
@@ -267,6 +242,11 @@ QByteArray Session::dispatch(const tp::Message& m)
         args.append(std::move(v));
     }
 
+    // the call's connections go back to the pool when it ends, after the call is destroyed
+    std::optional<DbPool::Lease> lease;
+    if (m_ctx.pool) lease.emplace(*m_ctx.pool);
+    m_lease = lease ? &*lease : nullptr;
+    struct Unset { DbPool::Lease*& p; ~Unset() { p = nullptr; } } unset{m_lease};
     Call call(*def, *sig, args, *this);
     const MethodRegistry::Entry* entry = MethodRegistry::instance().find(name);
     tp::Value result = def->result == tp::ResultKind::String ? tp::Value(QString()) : tp::Value(qint32(0));
@@ -557,6 +537,7 @@ void AppServer::start()
         throw tp::Exception(QStringLiteral("unknown engine %1").arg(m_ctx.settings.engine));
     }
     m_ctx.accounts = std::make_unique<AccountRegistry>(*m_ctx.engine, m_ctx.settings);
+    m_ctx.pool = std::make_unique<DbPool>(*m_ctx.accounts, m_ctx.settings.dbPool, m_ctx.settings.dbWait);
     QueryRunner::setResultLimit(qint64(m_ctx.settings.frameLimit));
     try {
         m_ctx.accounts->ensureDefault();
@@ -579,9 +560,9 @@ void AppServer::start()
         stop();
         throw tp::Exception(QStringLiteral("cannot listen on %1:%2: %3").arg(m_ctx.settings.bind).arg(m_ctx.settings.port).arg(error));
     }
-    Log::info(QStringLiteral("listening on %1:%2%3, engine %4, at most %5 connections")
+    Log::info(QStringLiteral("listening on %1:%2%3, engine %4, at most %5 connections, %6 database connections")
                   .arg(m_ctx.settings.bind).arg(m_port).arg(m_ctx.tls() ? QStringLiteral(" (TLS)") : QString())
-                  .arg(m_ctx.settings.engine).arg(m_ctx.connectionCap));
+                  .arg(m_ctx.settings.engine).arg(m_ctx.connectionCap).arg(m_ctx.pool->size()));
 }
 
 void AppServer::stop(QDeadlineTimer deadline)
@@ -594,6 +575,7 @@ void AppServer::stop(QDeadlineTimer deadline)
     m_listener = nullptr;
     m_listenThread.quit();
     m_listenThread.wait();
+    if (m_ctx.pool) m_ctx.pool->closeIdle();
 }
 
 } // namespace srv

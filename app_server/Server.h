@@ -5,6 +5,7 @@
 #include "Call.h"
 #include "QueryWatch.h"
 #include "ServerSettings.h"
+#include "db/DbPool.h"
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
@@ -39,6 +40,7 @@ struct ServerContext {
     ServerSettings settings;
     std::unique_ptr<DbEngine> engine;
     std::unique_ptr<AccountRegistry> accounts;
+    std::unique_ptr<DbPool> pool; // every session's database connections
     LoginThrottle loginThrottle;
     QueryWatch queryWatch;
     int connectionCap = 0; // settings.maxConnections, lowered to what the descriptor limit carries
@@ -70,9 +72,10 @@ public:
     ClientState& client() { return *m_client; }
     const QString& clientId() const { return m_client->id; }
     const QString& peer() const { return m_peer; }
+    // The connections of the call being dispatched, taken from the server's pool on first use.
     Database& database(const QString& account);
-    // Where the generic query and statement of this client run: the session's own connection, or
-    // the engine's connection for them (a connection before login is closed once one logs in).
+    // Where the generic query and statement of this client run: the call's own connection, or
+    // the engine's connection for them (one that cannot read passwords before login).
     Database& genericDatabase(const QString& account, bool loggedIn);
     // The client's socket, for the query watch.
     qintptr descriptor() const;
@@ -100,8 +103,7 @@ private:
     QTimer* m_idleTimer = nullptr;
     bool m_paused = false;          // unsent answers over the limit: requests wait
     bool m_ended = false;
-    QHash<QString, std::shared_ptr<Database>> m_dbs; // by account set (lower case)
-    QHash<QString, std::shared_ptr<Database>> m_generic; // by account set and whether logged in
+    DbPool::Lease* m_lease = nullptr; // of the call being dispatched
 };
 
 class AppServer : public QObject {

@@ -30,6 +30,8 @@ ServerSettings ServerSettings::load(const QString& iniPath)
     s.idleTimeout = int(num("idle_timeout", s.idleTimeout, 0, 30 * 86400));
     s.sendLimit = num("send_limit", s.sendLimit, 65536, 1ll << 40);
     s.queryTimeout = int(num("query_timeout", s.queryTimeout, 1, 86400));
+    s.dbPool = int(num("db_pool", s.dbPool, 2, 10000));
+    s.dbWait = int(num("db_wait", s.dbWait, 1, 3600));
     auto path = [&](const char* key) {
         QString v = str(key, QString());
         if (!v.isEmpty() && QDir::isRelativePath(v)) v = QDir(base).filePath(v);

@@ -19,6 +19,10 @@ struct ServerSettings {
     int idleTimeout = 3600;      // an authenticated connection with no request (0: never)
     qint64 sendLimit = 16ll * 1024 * 1024; // unsent answers above this stop the reading of requests
     int queryTimeout = 60;       // a generic query or statement is stopped after this long
+    // Database connections shared by all sessions; half as many calls use the database at once,
+    // and a call waits this long for a place before it is refused.
+    int dbPool = 40;
+    int dbWait = 30;
     // TLS: with both files named the server speaks TLS only
     QString tlsCert, tlsKey;
     QString adminPassword;                         // initial password of "admin" in a new account set

@@ -106,6 +106,13 @@ public:
     // Gives the generic calls' roles their privileges in an account set just built or brought up
     // to date (db: the server's own connection to it).
     virtual void grantGeneric(Database& db) { (void)db; }
+    // Makes a generic connection that a client's call has used fit for the next client's (it may
+    // have changed its session's settings); false: close it instead.
+    virtual bool recycleGeneric(Database& db, bool loggedIn)
+    {
+        (void)db; (void)loggedIn;
+        return true;
+    }
 };
 
 std::unique_ptr<DbEngine> makeSqliteEngine(const QString& dataDir);

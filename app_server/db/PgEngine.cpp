@@ -106,6 +106,17 @@ public:
         return d;
     }
 
+    // As a connection pooler resets a server connection between clients: settings, locks, temporary
+    // tables and prepared plans of the last client go.
+    bool recycleGeneric(Database& db, bool loggedIn) override
+    {
+        pg_conn* c = db.pgHandle();
+        if (!c || PQtransactionStatus(c) != PQTRANS_IDLE) return false;
+        db.exec(QStringLiteral("discard all"));
+        if (!loggedIn) db.exec(QStringLiteral("set search_path to tavrix_open, public"));
+        return true;
+    }
+
     // The role after login may read every table and change the business tables and the U_Pass
     // of Users (QueryRunner holds that to the operator's own row); the one before login reads every
     // table but Users and Member, which it sees through views that show no password.

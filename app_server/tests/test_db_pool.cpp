@@ -1,0 +1,122 @@
+// The sessions of the server share its database connections: many clients on a few connections,
+// nothing one client sets on a shared connection reaching the next, and a full pool answering
+// late or with a message rather than never.
+#include "support/AdminLogin.h"
+#include "support/TestServer.h"
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <latch>
+#include <thread>
+
+using testkit::TestServer;
+
+namespace {
+
+class DbPoolTest : public ::testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(Engines, DbPoolTest, ::testing::ValuesIn(testkit::testEngines()));
+
+struct Answer {
+    int status = -100;
+    QString msg;
+    tp::DataPacket rows;
+};
+
+Answer query(TServerMethods1Client& p, const QString& account, const QString& sql)
+{
+    Answer a;
+    tp::OleVariant v;
+    a.status = p.GetSearchData(account, a.msg, sql, v);
+    if (v.isPacket()) a.rows = v.packet();
+    return a;
+}
+
+srv::DbPool& pool(TestServer& ts) { return *ts.server().context().pool; }
+
+TEST_P(DbPoolTest, ManyClientsAtOnceShareAFewConnections)
+{
+    TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) {
+        s.dbPool = 4;
+        s.maxConnections = 400;
+    });
+    constexpr int kClients = 120, kCalls = 3;
+    std::latch connected(kClients);
+    std::atomic<int> served{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&, i] {
+            auto conn = testkit::connectAsAdmin(ts, QStringLiteral("tavrix-C%1").arg(i));
+            TServerMethods1Client p(conn.get());
+            // every client holds its connection while all of them call
+            connected.arrive_and_wait();
+            for (int k = 0; k < kCalls; ++k) {
+                const Answer a = query(p, ts.account(), QStringLiteral("select count(*) from Users"));
+                if (a.status == 0 && a.rows.rowCount() == 1) ++served;
+            }
+        });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(served.load(), kClients * kCalls);
+    EXPECT_LE(pool(ts).peakOpen(), 4);
+    if (GetParam() == "postgresql")
+        EXPECT_LE(ts.query(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()")).cell(0, 0).toInt(), 4);
+}
+
+TEST_P(DbPoolTest, WhatOneClientSetsOnASharedConnectionDoesNotReachTheNext)
+{
+    if (GetParam() != "postgresql") GTEST_SKIP() << "on SQLite the generic calls run on the server's own connection";
+    // one call at a time: the clients take turns on the same connections
+    TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) { s.dbPool = 2; });
+    auto a = testkit::connectAsAdmin(ts, QStringLiteral("tavrix-A"));
+    auto b = testkit::connectAsAdmin(ts, QStringLiteral("tavrix-B"));
+    TServerMethods1Client pa(a.get()), pb(b.get());
+    const Answer before = query(pb, ts.account(), QStringLiteral("select current_setting('statement_timeout')"));
+    ASSERT_EQ(before.status, 0) << before.msg.toStdString();
+    ASSERT_EQ(query(pa, ts.account(), QStringLiteral("select set_config('statement_timeout', '1', false), pg_advisory_lock(4711)")).status, 0);
+    const Answer after = query(pb, ts.account(), QStringLiteral("select current_setting('statement_timeout')"));
+    ASSERT_EQ(after.status, 0) << after.msg.toStdString();
+    EXPECT_EQ(after.rows.cell(0, 0).toString(), before.rows.cell(0, 0).toString());
+    EXPECT_EQ(query(pb, ts.account(), QStringLiteral("select count(*) from pg_locks where locktype = 'advisory'")).rows.cell(0, 0).toInt(), 0);
+
+    // before login Users is the view without passwords; a client that moves its search path away
+    // from it leaves the next client's login list working
+    auto c = ts.connect(QStringLiteral("tavrix-C"));
+    auto d = ts.connect(QStringLiteral("tavrix-D"));
+    TServerMethods1Client pc(c.get()), pd(d.get());
+    ASSERT_EQ(query(pc, ts.account(), QStringLiteral("select set_config('search_path', 'public', false)")).status, 0);
+    const Answer list = query(pd, ts.account(), QStringLiteral("select U_Name, U_Pass from Users"));
+    ASSERT_EQ(list.status, 0) << list.msg.toStdString();
+    ASSERT_GE(list.rows.rowCount(), 1);
+    EXPECT_TRUE(list.rows.cell(0, 1).isNull() || list.rows.cell(0, 1).toString().isEmpty());
+}
+
+TEST_P(DbPoolTest, AFullPoolAnswersWhenAPlaceFreesOrSaysItIsBusy)
+{
+    // one call at a time, a wait of one second, and a query that the time limit stops after three
+    TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) {
+        s.dbPool = 2;
+        s.dbWait = 1;
+        s.queryTimeout = 3;
+    });
+    auto b = testkit::connectAsAdmin(ts, QStringLiteral("tavrix-B"));
+    Answer longOne;
+    std::atomic<bool> in{false};
+    std::thread t([&] {
+        auto a = testkit::connectAsAdmin(ts, QStringLiteral("tavrix-A"));
+        TServerMethods1Client pa(a.get());
+        in = true;
+        longOne = query(pa, ts.account(),
+                        QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r"));
+    });
+    while (!in || pool(ts).busyCalls() == 0) QThread::msleep(5);
+    TServerMethods1Client pb(b.get());
+    const Answer refused = query(pb, ts.account(), QStringLiteral("select 1"));
+    EXPECT_EQ(refused.status, -1);
+    EXPECT_EQ(refused.msg, QStringLiteral("服务器繁忙，请稍后再试！"));
+    t.join();
+    EXPECT_EQ(longOne.status, -1); // stopped by the time limit, its place given back
+    const Answer served = query(pb, ts.account(), QStringLiteral("select 1"));
+    EXPECT_EQ(served.status, 0) << served.msg.toStdString();
+    EXPECT_EQ(pool(ts).busyCalls(), 0);
+}
+
+} // namespace
