@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -80,7 +81,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name)
 // the 单价 editor carries the price button.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(TDocumentForm* form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) {}
+    CellDelegate(TDocumentForm* form, int list, QObject* parent) : QStyledItemDelegate(parent), m_form(form), m_list(list) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -99,6 +100,7 @@ public:
         Q_UNUSED(model);
         auto* e = qobject_cast<QLineEdit*>(editor);
         const QVariant v = e ? QVariant(e->text()) : editor->property("value");
+        m_form->setCurrentList(m_list);
         m_form->lines().setRecNo(index.row() + 1);
         m_form->EditCell(field(index), v);
     }
@@ -110,6 +112,7 @@ private:
         return m ? m->fieldAt(index.column()) : QString();
     }
     TDocumentForm* m_form;
+    int m_list;
 };
 
 // The 修改 and 删除 columns: a caption drawn in the cell, a click runs the command on that line.
@@ -145,17 +148,24 @@ private:
 
 TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
     : TDockForm(parent), m_cfg(config),
-      m_amounts(config.kind == tp::doc::DocKind::Return ? DocumentAmounts::Style::Return : DocumentAmounts::Style::Sale)
+      m_amounts(config.kind == tp::doc::DocKind::Sale ? DocumentAmounts::Style::Sale : DocumentAmounts::Style::Return)
 {
     setObjectName(m_cfg.formName);
     setWindowTitle(m_cfg.caption);
     m_lines = new ClientDataSet(m_cfg.lines, this);
     m_lines->setObjectName(m_cfg.lines);
+    tp::doc::declare(*m_lines, tp::doc::lineFields());
+    m_lists.push_back({m_lines, nullptr, nullptr, nullptr, m_cfg.warehouseMissing});
+    if (!m_cfg.secondLines.isEmpty()) {
+        auto* second = new ClientDataSet(m_cfg.secondLines, this);
+        second->setObjectName(m_cfg.secondLines);
+        tp::doc::declare(*second, tp::doc::lineFields());
+        m_lists.push_back({second, nullptr, nullptr, nullptr, m_cfg.secondWarehouseMissing});
+    }
     m_header = new ClientDataSet(m_cfg.header, this);
     m_header->setObjectName(m_cfg.header);
     m_tempHeader = new ClientDataSet(m_cfg.tempHeader, this);
     m_tempHeader->setObjectName(m_cfg.tempHeader);
-    tp::doc::declare(*m_lines, tp::doc::lineFields());
     buildControls();
     buildGrid();
     buildMenu();
@@ -222,7 +232,9 @@ void TDocumentForm::buildControls()
     DateTimePicker_djrq->setCalendarPopup(true);
     DateTimePicker_djrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     Label_ck = named(label(m_cfg.warehouseLabel, this), "Label_ck");
-    AdvComboBox_ck = named(new QComboBox(this), "AdvComboBox_ck");
+    AdvComboBox_ck = new QComboBox(this);
+    AdvComboBox_ck->setObjectName(m_cfg.warehouseKey);
+    m_lists[0].warehouse = AdvComboBox_ck;
     AdvComboBox_jbr = named(new QComboBox(this), "AdvComboBox_jbr");
     SpeedButton_jbr = named(new QToolButton(this), "SpeedButton_jbr");
     SpeedButton_jbr->setText(QStringLiteral("+"));
@@ -238,6 +250,13 @@ void TDocumentForm::buildControls()
     doc->addWidget(DateTimePicker_djrq);
     doc->addWidget(Label_ck);
     doc->addWidget(AdvComboBox_ck, 1);
+    if (m_lists.size() > 1) {
+        AdvComboBox_ck2 = new QComboBox(this);
+        AdvComboBox_ck2->setObjectName(m_cfg.secondWarehouseKey);
+        m_lists[1].warehouse = AdvComboBox_ck2;
+        doc->addWidget(label(m_cfg.secondWarehouseLabel, this));
+        doc->addWidget(AdvComboBox_ck2, 1);
+    }
     doc->addWidget(label(QStringLiteral("经办人："), this));
     doc->addWidget(AdvComboBox_jbr, 1);
     doc->addWidget(SpeedButton_jbr);
@@ -261,6 +280,7 @@ void TDocumentForm::buildControls()
     SpeedButton_print = named(new QPushButton(QStringLiteral("打印单据"), this), "SpeedButton_print");
     SpeedButton_other = named(new QPushButton(QStringLiteral("其它操作"), this), "SpeedButton_other");
     AdvEdit_ch = named(new QLineEdit(this), "AdvEdit_ch");
+    m_lists[0].serial = AdvEdit_ch;
     AdvEdit_bdzk = named(new QLineEdit(QStringLiteral("1.000"), this), "AdvEdit_bdzk");
     for (QPushButton* b : {SpeedButton_add, SpeedButton_edit, SpeedButton_del, SpeedButton_print, SpeedButton_other}) {
         b->setAutoDefault(false);
@@ -269,12 +289,37 @@ void TDocumentForm::buildControls()
     tools->addStretch();
     tools->addWidget(label(QStringLiteral("串号(F2)："), this));
     tools->addWidget(AdvEdit_ch, 1);
-    tools->addWidget(label(QStringLiteral("本单折扣(F3)："), this));
-    tools->addWidget(AdvEdit_bdzk);
+    if (m_lists.size() > 1) {
+        AdvEdit_ch2 = named(new QLineEdit(this), "AdvEdit_ch2");
+        m_lists[1].serial = AdvEdit_ch2;
+        tools->addWidget(label(QStringLiteral("串号(F3)："), this));
+        tools->addWidget(AdvEdit_ch2, 1);
+    }
+    if (m_cfg.documentDiscount) {
+        tools->addWidget(label(QStringLiteral("本单折扣(F3)："), this));
+        tools->addWidget(AdvEdit_bdzk);
+    } else {
+        AdvEdit_bdzk->hide();
+    }
     v->addLayout(tools);
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
-    v->addWidget(DBGridEh1, 1);
+    m_lists[0].grid = DBGridEh1;
+    if (m_lists.size() > 1) {
+        PageControl1 = named(new QTabWidget(this), "PageControl1");
+        DBGridEh2 = named(new DBGridEh(this), "DBGridEh2");
+        m_lists[1].grid = DBGridEh2;
+        PageControl1->addTab(DBGridEh1, m_cfg.listTabs.value(0));
+        PageControl1->addTab(DBGridEh2, m_cfg.listTabs.value(1));
+        connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+            if (i < 0 || i >= int(m_lists.size())) return;
+            m_cur = i;
+            m_lines = m_lists[i].ds;
+        });
+        v->addWidget(PageControl1, 1);
+    } else {
+        v->addWidget(DBGridEh1, 1);
+    }
 
     // amount row
     auto* am = new QHBoxLayout;
@@ -299,8 +344,12 @@ void TDocumentForm::buildControls()
     am->addWidget(AdvEdit_qkje);
     am->addWidget(CheckBox_yfk);
     am->addWidget(AdvEdit_yfk);
-    am->addWidget(label(QStringLiteral("发票号："), this));
-    am->addWidget(AdvEdit_fph);
+    if (m_cfg.invoice) {
+        am->addWidget(label(QStringLiteral("发票号："), this));
+        am->addWidget(AdvEdit_fph);
+    } else {
+        AdvEdit_fph->hide();
+    }
     CheckBox_yfk->setVisible(m_cfg.prepayment);
     AdvEdit_yfk->setVisible(m_cfg.prepayment);
     CheckBox_yfk->setEnabled(false);
@@ -330,6 +379,7 @@ void TDocumentForm::buildControls()
                        static_cast<QWidget*>(AdvComboBox_jbr), static_cast<QWidget*>(AdvComboBox_fkfs), static_cast<QWidget*>(AdvEdit_bz),
                        static_cast<QWidget*>(AdvEdit_ch), static_cast<QWidget*>(AdvEdit_bdzk)})
         w->installEventFilter(this);
+    if (AdvEdit_ch2) AdvEdit_ch2->installEventFilter(this);
 
     connect(SpeedButton_kh, &QToolButton::clicked, this, &TDocumentForm::ChooseCustomer);
     connect(SpeedButton_add, &QPushButton::clicked, this, &TDocumentForm::AddGoods);
@@ -346,9 +396,12 @@ void TDocumentForm::buildControls()
     connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
         U_Public::SysSetupIni().WriteBool(m_cfg.formName, QStringLiteral("CheckBox2"), on);
     });
-    connect(AdvComboBox_ck, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_opening) remember(QStringLiteral("AdvComboBox_ck"), AdvComboBox_ck->currentText());
-    });
+    for (const LineList& l : m_lists) {
+        QComboBox* box = l.warehouse;
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
+            if (!m_opening) remember(box->objectName(), box->currentText());
+        });
+    }
     connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_opening) remember(QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
     });
@@ -357,47 +410,59 @@ void TDocumentForm::buildControls()
 
 void TDocumentForm::buildGrid()
 {
-    DBGridEh1->setTag(1);
-    DBGridEh1->setDataSet(m_lines);
+    for (int i = 0; i < int(m_lists.size()); ++i) buildListGrid(i);
+}
+
+void TDocumentForm::buildListGrid(int list)
+{
+    DBGridEh* grid = m_lists[list].grid;
+    ClientDataSet* ds = m_lists[list].ds;
+    grid->setTag(1);
+    grid->setDataSet(ds);
     const struct {
         const char* field;
         const char* title;
     } cols[] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"ys", "颜色"},   {"ch", "串号"},    {"T_P_Unit", "单位"},
                 {"dj", "单价"},       {"sl", "数量"},       {"dzl", "折扣率"}, {"zje", "总金额"}, {"pz", "配置"},
                 {"bz", "备注"},       {"xg", "修改"},       {"sc", "删除"}};
-    for (const auto& c : cols) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    tp::DataSetModel* m = DBGridEh1->dataModel();
+    for (const auto& c : cols) grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    tp::DataSetModel* m = grid->dataModel();
     for (const char* f : {"P_ID", "P_Name", "ys", "ch", "T_P_Unit", "zje", "pz"}) m->setColumnReadOnly(QString::fromLatin1(f), true);
-    DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
-    DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
-    DBGridEh1->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
-    DBGridEh1->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
-    auto* cells = new CellDelegate(this, DBGridEh1);
-    for (const char* f : {"dj", "sl", "dzl", "bz"}) DBGridEh1->setItemDelegateForColumn(m->columnOf(QString::fromLatin1(f)), cells);
-    auto at = [this](int row) {
-        if (row < 0 || row >= m_lines->RecordCount()) return false;
-        m_lines->setRecNo(row + 1);
+    grid->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
+    grid->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
+    grid->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
+    grid->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
+    auto* cells = new CellDelegate(this, list, grid);
+    for (const char* f : {"dj", "sl", "dzl", "bz"}) grid->setItemDelegateForColumn(m->columnOf(QString::fromLatin1(f)), cells);
+    auto at = [this, ds, list](int row) {
+        if (row < 0 || row >= ds->RecordCount()) return false;
+        setCurrentList(list);
+        ds->setRecNo(row + 1);
         return true;
     };
-    DBGridEh1->setItemDelegateForColumn(m->columnOf(QStringLiteral("xg")), new ButtonDelegate(QStringLiteral("修改"), [this, at](int r) {
+    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("xg")), new ButtonDelegate(QStringLiteral("修改"), [this, at](int r) {
         if (at(r)) EditLine();
-    }, DBGridEh1));
-    DBGridEh1->setItemDelegateForColumn(m->columnOf(QStringLiteral("sc")), new ButtonDelegate(QStringLiteral("删除"), [this, at](int r) {
+    }, grid));
+    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("sc")), new ButtonDelegate(QStringLiteral("删除"), [this, at](int r) {
         if (at(r)) DeleteLine();
-    }, DBGridEh1));
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        const QString f = DBGridEh1->dataModel()->fieldAt(index.column());
+    }, grid));
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid, list](const QModelIndex& index) {
+        const QString f = grid->dataModel()->fieldAt(index.column());
         if (f == QLatin1String("xg") || f == QLatin1String("sc")) return;
+        setCurrentList(list);
         EditLine();
     });
-    DBGridEh1->viewport()->installEventFilter(this);
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+    grid->viewport()->installEventFilter(this);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, list](const QPoint& p) {
+        setCurrentList(list);
+        PopupMenu1->popup(grid->viewport()->mapToGlobal(p));
+    });
 
-    connect(m_lines, &ClientDataSet::afterPost, this, &TDocumentForm::linesChanged);
-    connect(m_lines, &ClientDataSet::rowsRemoved, this, &TDocumentForm::linesChanged);
-    connect(m_lines, &ClientDataSet::reset, this, &TDocumentForm::linesChanged);
-    connect(m_lines, &ClientDataSet::afterClose, this, &TDocumentForm::linesChanged);
+    connect(ds, &ClientDataSet::afterPost, this, &TDocumentForm::linesChanged);
+    connect(ds, &ClientDataSet::rowsRemoved, this, &TDocumentForm::linesChanged);
+    connect(ds, &ClientDataSet::reset, this, &TDocumentForm::linesChanged);
+    connect(ds, &ClientDataSet::afterClose, this, &TDocumentForm::linesChanged);
 }
 
 void TDocumentForm::buildMenu()
@@ -408,17 +473,18 @@ void TDocumentForm::buildMenu()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add(QStringLiteral("设置显示列"), [this] { U_Public::SeTtitle(DBGridEh1); });
+    add(QStringLiteral("设置显示列"), [this] { U_Public::SeTtitle(m_lists[m_cur].grid); });
     add(QStringLiteral("添加商品"), [this] { AddGoods(); });
     add(QStringLiteral("修改商品"), [this] { EditLine(); });
     add(QStringLiteral("删除商品"), [this] { DeleteLine(); });
     N_bdzk = add(QStringLiteral("本单折扣"), [this] { Update_Bdzk(-1); });
     N_bdzk->setObjectName(QStringLiteral("N_bdzk"));
+    N_bdzk->setVisible(m_cfg.documentDiscount);
     add(QStringLiteral("打印单据"), [this] { PrintOpen(); });
     QAction* settings = PopupMenu1->addAction(QStringLiteral("单据设置"));
     settings->setMenu(PopupMenu_info);
-    add(QStringLiteral("导出Excel"), [this] { U_Public::SaveExcel(DBGridEh1); });
-    add(QStringLiteral("打开临时保存单"), [this] { OpenTemporary(); });
+    add(QStringLiteral("导出Excel"), [this] { U_Public::SaveExcel(m_lists[m_cur].grid); });
+    add(QStringLiteral("打开临时保存单"), [this] { OpenTemporary(); })->setVisible(m_cfg.temporarySave);
     N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
     N_link->setObjectName(QStringLiteral("N_link"));
     add(QStringLiteral("保    存"), [this] { Save(); });
@@ -470,8 +536,10 @@ void TDocumentForm::finishOpening()
     m_opening = true;
     tp::IniFile ini = SysSetupIni();
     CheckBox2->setChecked(ini.ReadBool(m_cfg.formName, QStringLiteral("CheckBox2"), true));
-    AdvComboBox_ck->clear();
-    AdvComboBox_ck->addItems(Ware_Name);
+    for (const LineList& l : m_lists) {
+        l.warehouse->clear();
+        l.warehouse->addItems(Ware_Name);
+    }
     Load_Ygxx(AdvComboBox_jbr, 0);
     {
         const QSignalBlocker block(AdvComboBox_fkfs);
@@ -479,23 +547,25 @@ void TDocumentForm::finishOpening()
     }
     AdvEdit_lxr->clear();
     AdvEdit_lxdh->clear();
-    AdvEdit_ch->clear();
+    for (const LineList& l : m_lists) l.serial->clear();
     AdvEdit_khlx->clear();
     SelectKH(QString());
-    AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(remembered(QStringLiteral("AdvComboBox_ck"))));
+    for (const LineList& l : m_lists) l.warehouse->setCurrentIndex(l.warehouse->findText(remembered(l.warehouse->objectName())));
     const QString jbr = !Ht_Myyg.isEmpty() ? Ht_Myyg : remembered(QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(jbr));
     AdvComboBox_fkfs->setCurrentIndex(AdvComboBox_fkfs->findText(remembered(QStringLiteral("AdvComboBox_fkfs"))));
     AdvEdit_fph->clear();
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
-    if (!hasRight(m_cfg.priceRight)) {
-        DBGridEh1->dataModel()->setColumnReadOnly(QStringLiteral("dj"), true);
-        DBGridEh1->dataModel()->setColumnReadOnly(QStringLiteral("dzl"), true);
+    for (const LineList& l : m_lists) {
+        if (!hasRight(m_cfg.priceRight)) {
+            l.grid->dataModel()->setColumnReadOnly(QStringLiteral("dj"), true);
+            l.grid->dataModel()->setColumnReadOnly(QStringLiteral("dzl"), true);
+        }
+        l.grid->RestoreGridLayoutIni(SettingsPath(kGridIni), m_cfg.formName);
     }
     N_bdzk->setEnabled(hasRight(m_cfg.priceRight));
     DateTimePicker_djrq->setEnabled(hasRight(m_cfg.dateRight));
-    DBGridEh1->RestoreGridLayoutIni(SettingsPath(kGridIni), m_cfg.formName);
     m_opening = false;
     onSettlementChanged();
 }
@@ -534,14 +604,30 @@ void TDocumentForm::onSettlementChanged()
 
 void TDocumentForm::refreshDue()
 {
-    const QVariant sum = m_lines->Active() ? m_lines->Sum(QStringLiteral("zje")) : QVariant();
+    const ClientDataSet& first = *m_lists[0].ds;
+    const QVariant sum = first.Active() ? first.Sum(QStringLiteral("zje")) : QVariant();
     m_amounts.setDue(tp::doc::roundHalfEven4(sum.toDouble()));
+}
+
+bool TDocumentForm::allListsEmpty() const
+{
+    for (const LineList& l : m_lists)
+        if (l.ds->Active() && !l.ds->IsEmpty()) return false;
+    return true;
+}
+
+void TDocumentForm::setCurrentList(int i)
+{
+    if (i < 0 || i >= int(m_lists.size())) return;
+    m_cur = i;
+    m_lines = m_lists[i].ds;
+    if (PageControl1) PageControl1->setCurrentIndex(i);
 }
 
 void TDocumentForm::linesChanged()
 {
     refreshDue();
-    const bool empty = !m_lines->Active() || m_lines->IsEmpty();
+    const bool empty = allListsEmpty();
     if (empty) {
         // an emptied form no longer replaces a temporary document or order: a new sheet
         if (m_hadLines || !Temp_id.isEmpty()) newKey();
@@ -600,7 +686,8 @@ void TDocumentForm::SelectKH(const QString& id)
         AdvEdit_khbz->setText(s("C_BZ"));
         AdvEdit_khlx->setText(s("NoteName"));
         const Currency rate = ds.FieldByName(QStringLiteral("xszk")).AsCurrency();
-        xszk = rate.isZero() ? Currency::fromInt(1) : rate;
+        xszk = rate.isZero() || !m_cfg.customerPricing ? Currency::fromInt(1) : rate;
+        if (!m_cfg.customerPricing) khmrsj = 0;
         AdvEdit_bdzk->setText(xszk.toString(3));
         AdvEdit_lxdh->setText(s("C_Tel"));
         AdvEdit_ywy->setText(s("C_Personnel_Name"));
@@ -701,14 +788,15 @@ bool TDocumentForm::takeUp(const TakeUp& doc)
 
 void TDocumentForm::AddGoods()
 {
-    if (AdvComboBox_ck->currentIndex() < 0 && m_cfg.pickerNeedsWarehouse) {
+    QComboBox* warehouse = m_lists[m_cur].warehouse;
+    if (warehouse->currentIndex() < 0 && pickerNeedsWarehouse()) {
         tp::Msg::Info(QStringLiteral("请先选择仓库！"));
-        AdvComboBox_ck->setFocus();
+        warehouse->setFocus();
         return;
     }
     tp::BusyCursor busy;
     TF_SelectSPck picker(this);
-    picker.kcmc = AdvComboBox_ck->currentText();
+    picker.kcmc = warehouse->currentText();
     picker.dw_id = KhID;
     picker.dw_name = AdvEdit_khmc->text();
     picker.xszk = xszk.toDouble();
@@ -733,7 +821,7 @@ void TDocumentForm::AddGoods()
 void TDocumentForm::EditLine()
 {
     if (m_lines->IsEmpty()) {
-        AddGoods();
+        if (m_cfg.emptyGridAdds) AddGoods();
         return;
     }
     TF_XG_SL dlg(this);
@@ -741,7 +829,7 @@ void TDocumentForm::EditLine()
     dlg.AdvEdit6->setEnabled(false);
     dlg.AdvComboBox1->setEnabled(false);
     dlg.CheckListEdit1->setEnabled(false);
-    if (!hasRight(m_cfg.priceRight)) {
+    if (!hasRight(lineEditorRight())) {
         dlg.AdvEdit2->setEnabled(false);
         dlg.AdvEdit1->setEnabled(false);
     }
@@ -826,12 +914,15 @@ double TDocumentForm::priceByLevel(const ClientDataSet& row, const QString& pid)
 
 void TDocumentForm::ScanSerial()
 {
-    if (AdvComboBox_ck->currentIndex() < 0) {
+    QComboBox* warehouse = m_lists[m_cur].warehouse;
+    QLineEdit* box = m_lists[m_cur].serial;
+    if (warehouse->currentIndex() < 0) {
         tp::Msg::Info(QStringLiteral("请先选择仓库！"));
-        AdvComboBox_ck->setFocus();
+        box->clear();
+        warehouse->setFocus();
         return;
     }
-    const QString text = AdvEdit_ch->text().trimmed();
+    const QString text = box->text().trimmed();
     if (text.isEmpty()) return;
     ClientDataSet rows;
     bool found = false;
@@ -841,8 +932,8 @@ void TDocumentForm::ScanSerial()
     }
     if (!found) {
         tp::Msg::Info(QStringLiteral("串号不存在，请重新输入！"));
-        AdvEdit_ch->clear();
-        AdvEdit_ch->setFocus();
+        box->clear();
+        box->setFocus();
         return;
     }
     // the unit whose number is exactly the scanned one wins over numbers that contain it
@@ -855,8 +946,9 @@ void TDocumentForm::ScanSerial()
     m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(dj * m_lines->FieldByName(QStringLiteral("sl")).AsFloat() *
                                                            m_lines->FieldByName(QStringLiteral("dzl")).AsFloat());
     m_lines->Post();
-    AdvEdit_ch->clear();
-    AdvEdit_ch->setFocus();
+    if (m_cfg.serialKeepsText) box->selectAll();
+    else box->clear();
+    box->setFocus();
 }
 
 void TDocumentForm::Update_Bdzk(double rate)
@@ -912,9 +1004,16 @@ bool TDocumentForm::runChecks()
         focusLater(focus);
         return false;
     };
-    if (m_lines->IsEmpty()) return fail(QStringLiteral("请选择商品信息！"), DBGridEh1);
+    if (allListsEmpty()) {
+        setCurrentList(0);
+        return fail(QStringLiteral("请选择商品信息！"), DBGridEh1);
+    }
     if (KhID.isEmpty()) return fail(QStringLiteral("请选择客户！"), AdvEdit_khmc);
-    if (AdvComboBox_ck->currentIndex() < 0) return fail(m_cfg.warehouseMissing, AdvComboBox_ck);
+    for (int i = 0; i < int(m_lists.size()); ++i) {
+        if (m_lists[i].warehouse->currentIndex() >= 0) continue;
+        if (m_lists.size() > 1) setCurrentList(i);
+        return fail(m_lists[i].warehouseMissing, m_lists[i].warehouse);
+    }
     if (AdvComboBox_jbr->currentIndex() < 0) return fail(QStringLiteral("请选择经办人！"), AdvComboBox_jbr);
     if (AdvComboBox_fkfs->currentIndex() < 0) return fail(QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs);
     return formChecks();
@@ -923,6 +1022,7 @@ bool TDocumentForm::runChecks()
 bool TDocumentForm::Save()
 {
     if (!runChecks()) return false;
+    if (!m_cfg.temporarySave) return SaveXS();
     TF_Hint hint(this);
     const QStringList& cap = m_cfg.promptLabels;
     QLabel* labels[] = {hint.Label1, hint.Label2, hint.Label3, hint.Label4};
@@ -964,7 +1064,10 @@ bool TDocumentForm::SaveXS()
     if (!postingChecks()) return false;
     const QString repeated = [this] {
         tp::BusyCursor busy;
-        return U_Public::PD_Chcf(*m_lines);
+        // per list: one serial number may stand once in each list (the exchange)
+        for (auto l = m_lists.rbegin(); l != m_lists.rend(); ++l)
+            if (QString r = U_Public::PD_Chcf(*l->ds); !r.isEmpty()) return r;
+        return QString();
     }();
     if (!repeated.isEmpty()) {
         localFailure(QStringLiteral("下列串号重复输入：") + repeated);
@@ -972,8 +1075,10 @@ bool TDocumentForm::SaveXS()
     }
     QString djid;
     const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [this, &djid](TServerMethods1Client& s) {
-        tp::doc::InsertData(2, m_cfg.kind, headerValues(), *m_header, *m_lines);
-        return postDocument(s, djid, m_lines->Data(), m_header->Data());
+        ClientDataSet& first = *m_lists[0].ds;
+        tp::doc::InsertData(2, m_cfg.kind, headerValues(), *m_header, first);
+        for (std::size_t i = 1; i < m_lists.size(); ++i) tp::doc::applySerialRule(*m_lists[i].ds);
+        return postDocument(s, djid, first.Data(), m_header->Data());
     });
     if (!ok) return false;
     if (CheckBox2->isChecked()) printPosted(djid);
@@ -984,12 +1089,14 @@ bool TDocumentForm::SaveXS()
 
 void TDocumentForm::NextSheet()
 {
-    {
-        const QSignalBlocker block(m_lines);
-        m_lines->Close();
-        tp::doc::declare(*m_lines, tp::doc::lineFields());
+    for (const LineList& l : m_lists) {
+        {
+            const QSignalBlocker block(l.ds);
+            l.ds->Close();
+            tp::doc::declare(*l.ds, tp::doc::lineFields());
+        }
+        l.grid->setDataSet(l.ds);
     }
-    DBGridEh1->setDataSet(m_lines);
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
     CheckBox_hkrq->setChecked(false);
@@ -1012,7 +1119,7 @@ void TDocumentForm::NextSheet()
 
 void TDocumentForm::PrintOpen()
 {
-    if (m_lines->IsEmpty()) return;
+    if (allListsEmpty()) return;
     printOpenDocument();
 }
 
@@ -1103,9 +1210,13 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, &TDocumentForm::ChooseCustomer);
         return true;
     }
-    if (event->type() == QEvent::MouseButtonDblClick && watched == DBGridEh1->viewport() && m_lines->IsEmpty()) {
-        QTimer::singleShot(0, this, &TDocumentForm::AddGoods);
-        return true;
+    if (event->type() == QEvent::MouseButtonDblClick && m_cfg.emptyGridAdds) {
+        for (int i = 0; i < int(m_lists.size()); ++i) {
+            if (watched != m_lists[i].grid->viewport() || !m_lists[i].ds->IsEmpty()) continue;
+            setCurrentList(i);
+            QTimer::singleShot(0, this, &TDocumentForm::AddGoods);
+            return true;
+        }
     }
     if (event->type() != QEvent::KeyPress) return TDockForm::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
@@ -1124,7 +1235,8 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
     else if (watched == AdvEdit_bz) {
         if (m_cfg.remarkEnterSaves) next = Button_save;
         else return true;
-    } else if (watched == AdvEdit_ch) {
+    } else if (watched == AdvEdit_ch || (AdvEdit_ch2 && watched == AdvEdit_ch2)) {
+        setCurrentList(watched == AdvEdit_ch ? 0 : 1);
         ScanSerial();
         return true;
     } else if (watched == AdvEdit_bdzk) {
@@ -1144,8 +1256,19 @@ void TDocumentForm::keyPressEvent(QKeyEvent* event)
         case Qt::Key_F8: AddGoods(); return;
         case Qt::Key_F9: EditLine(); return;
         case Qt::Key_F10: DeleteLine(); return;
-        case Qt::Key_F2: AdvEdit_ch->setFocus(); return;
-        case Qt::Key_F3: AdvEdit_bdzk->setFocus(); AdvEdit_bdzk->selectAll(); return;
+        case Qt::Key_F2:
+            setCurrentList(0);
+            AdvEdit_ch->setFocus();
+            return;
+        case Qt::Key_F3:
+            if (AdvEdit_ch2) {
+                setCurrentList(1);
+                AdvEdit_ch2->setFocus();
+            } else if (m_cfg.documentDiscount) {
+                AdvEdit_bdzk->setFocus();
+                AdvEdit_bdzk->selectAll();
+            }
+            return;
         default: break;
         }
     }
@@ -1154,7 +1277,7 @@ void TDocumentForm::keyPressEvent(QKeyEvent* event)
 
 bool TDocumentForm::confirmClose()
 {
-    if (m_savedModal || m_closeConfirmed || m_lines->IsEmpty()) return true;
+    if (m_savedModal || m_closeConfirmed || allListsEmpty()) return true;
     m_closeConfirmed = tp::Msg::Question(m_cfg.closingQuestion);
     return m_closeConfirmed;
 }
@@ -1177,4 +1300,7 @@ void TDocumentForm::reject()
     TDockForm::reject();
 }
 
-void TDocumentForm::SaveGridLayouts() { DBGridEh1->SaveGridLayoutIni(U_Public::SettingsPath(kGridIni), m_cfg.formName); }
+void TDocumentForm::SaveGridLayouts()
+{
+    for (const LineList& l : m_lists) l.grid->SaveGridLayoutIni(U_Public::SettingsPath(kGridIni), m_cfg.formName);
+}

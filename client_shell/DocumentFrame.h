@@ -26,6 +26,17 @@
 // document's lines in the shape Update_CDS takes. The controls keep the object names used here
 // (DateTimePicker_djrq, AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz, the line
 // dataset under DocumentConfig::lines).
+//
+// Two line lists (the exchange: goods taken back and goods issued). With DocumentConfig::secondLines
+// set, the frame shows two tabs (PageControl1, captions listTabs), each list with its own dataset,
+// grid (DBGridEh1, DBGridEh2), warehouse box (AdvComboBox_ck, AdvComboBox_ck2; their object names,
+// also their SysSetup.ini keys, are warehouseKey and secondWarehouseKey) and serial box (AdvEdit_ch
+// "串号(F2)：", AdvEdit_ch2 "串号(F3)："). The line commands (add, change, delete, price choice,
+// cell edits, serial box) act on the current list, the one whose tab is shown; lines() is the
+// current list, lines(i) list i. The checks ask for lines in any list and for each list's
+// warehouse; duplicate serial numbers are refused per list (the last list first); every list gets
+// the serial rule; postDocument's line packet is the first list's, a form with two lists takes the
+// second through lines(1).
 #include "client_shell/DocumentAmounts.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
@@ -36,6 +47,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class DBGridEh;
 class DecimalEdit;
@@ -47,6 +59,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 class TServerMethods1Client;
@@ -79,6 +92,17 @@ struct DocumentConfig {
     bool lockWarehouse = true;        // the warehouse box is disabled while the form holds lines
     bool nextSheetHandler = true;     // the next sheet goes back to the operator's default handler
     bool handlerDialogTrimmed = true; // "+" hides the add-employee dialog's branch box and shows "是否禁用该员工"
+    bool temporarySave = true;  // false: "保存(F5)" posts at once (no save prompt, no temporary documents)
+    bool customerPricing = true; // false: the customer's price level and type discount are not used
+    bool documentDiscount = true; // "本单折扣(F3)：" and the menu's "本单折扣"
+    bool invoice = true;          // "发票号："
+    bool emptyGridAdds = true;    // a double click on an empty grid, or "修改商品" on an empty list, adds goods
+    bool serialKeepsText = false; // after a hit the serial box keeps its text selected (else it is cleared)
+    // the second line list (see the header comment); empty: one list
+    QString secondLines;
+    QStringList listTabs;
+    QString warehouseKey = QStringLiteral("AdvComboBox_ck");
+    QString secondWarehouseKey, secondWarehouseLabel, secondWarehouseMissing;
 };
 
 class TDocumentForm : public TDockForm {
@@ -139,7 +163,13 @@ public:
 
     // The posting key of the sheet being entered.
     const QString& postingKey() const { return m_key; }
-    tp::ClientDataSet& lines() const { return *m_lines; }
+    tp::ClientDataSet& lines() const { return *m_lines; } // the current list
+    tp::ClientDataSet& lines(int i) const { return *m_lists.at(i).ds; }
+    int listCount() const { return int(m_lists.size()); }
+    int currentList() const { return m_cur; }
+    // Makes list i current and shows its tab.
+    void setCurrentList(int i);
+    bool allListsEmpty() const;
     tp::doc::DocumentAmounts& amounts() { return m_amounts; }
     // The header boxes and the form state as the packets take them.
     tp::doc::DocHeader headerValues() const;
@@ -180,6 +210,11 @@ public:
     QLineEdit* AdvEdit_ch = nullptr;     // "串号(F2)："
     QLineEdit* AdvEdit_bdzk = nullptr;   // "本单折扣(F3)："
     DBGridEh* DBGridEh1 = nullptr;
+    // with two lists
+    QTabWidget* PageControl1 = nullptr;
+    DBGridEh* DBGridEh2 = nullptr;
+    QComboBox* AdvComboBox_ck2 = nullptr;
+    QLineEdit* AdvEdit_ch2 = nullptr;
     QMenu* PopupMenu1 = nullptr;         // the grid menu
     QLabel* Label_ys = nullptr;          // amount captions
     QLabel* Label_ss = nullptr;
@@ -227,6 +262,13 @@ protected:
     virtual QString serialQuery(const QString& text) const = 0;
     // Set-up of the goods picker beyond the frame's (the return's mode).
     virtual void preparePicker(TF_SelectSPck& picker) { Q_UNUSED(picker); }
+    // Whether "添加商品" on the current list needs its warehouse first.
+    virtual bool pickerNeedsWarehouse() const { return m_cfg.pickerNeedsWarehouse; }
+    // The rights item that lets the line editor change price and discount rate on the current list.
+    virtual int lineEditorRight() const { return m_cfg.priceRight; }
+    // The amount due from the lines: the footer sum of the (first) list, rounded to four decimals.
+    // Runs after every post, delete or close of a list.
+    virtual void refreshDue();
     // The grid menu's link command and the import.
     virtual void linkCommandTriggered() {}
     virtual void importTriggered() {}
@@ -255,7 +297,7 @@ private:
     void buildMenu();
     void connectAmounts();
     void linesChanged();
-    void refreshDue();
+    void buildListGrid(int list);
     void newKey();
     void onSettlementChanged();
     void showAmount(tp::doc::DocumentAmounts::Box box, tp::Currency value);
@@ -267,7 +309,16 @@ private:
     bool confirmClose(); // the closing question, asked once
 
     DocumentConfig m_cfg;
-    tp::ClientDataSet* m_lines = nullptr;
+    struct LineList {
+        tp::ClientDataSet* ds;
+        DBGridEh* grid;
+        QComboBox* warehouse;
+        QLineEdit* serial;
+        QString warehouseMissing;
+    };
+    std::vector<LineList> m_lists;
+    int m_cur = 0;
+    tp::ClientDataSet* m_lines = nullptr; // the current list's dataset
     tp::ClientDataSet* m_header = nullptr;
     tp::ClientDataSet* m_tempHeader = nullptr;
     tp::doc::DocumentAmounts m_amounts;

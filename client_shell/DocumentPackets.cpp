@@ -55,6 +55,13 @@ QList<FieldDef> lineFields()
 
 QList<FieldDef> postedHeaderFields(DocKind k)
 {
+    if (k == DocKind::Exchange)
+        return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc_t", 50),
+                text("ckmc_s", 50),    text("ckmc", 50),      text("ygmc", 50),     text("fkfs", 50),
+                text("bz", 200),       text("U_name", 20),    text("Chain_ID", 20), text("u_id", 20),
+                text("old_id", 20),    dbl("yfje"),           dbl("sfje"),          dbl("yhje"),
+                dbl("yfk"),            {QStringLiteral("Print"), FT::Boolean, 0},   text("DD_ID", 20),
+                {QStringLiteral("zt"), FT::Integer, 0},       text("InvoiceNO", 50), text("Client_Key", 64)};
     return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc", 50),
             text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
             text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
@@ -62,6 +69,36 @@ QList<FieldDef> postedHeaderFields(DocKind k)
             text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50),
             text(k == DocKind::Sale ? "HK_Date_Time" : "TH_ID", 20),
             text("Client_Key", 64)};
+}
+
+QList<FieldDef> loanLineFields()
+{
+    return {text("P_id", 50),  text("p_name", 50), text("ys", 20),  text("ch", 50),
+            text("P_Unit", 20), dbl("sl"),          text("bz", 100), text("PZ", 150),
+            text("gn", 150),    {QStringLiteral("Kc_SP"), FT::Integer, 0},
+            {QStringLiteral("dj"), FT::Currency, 0}, dbl("dzl"), {QStringLiteral("zje"), FT::Currency, 0}};
+}
+
+QList<FieldDef> loanReturnLineFields()
+{
+    return {text("P_id", 50), text("p_name", 50), text("ys", 20), text("ch", 50), text("P_Unit", 20),
+            dbl("sl"), text("bz", 100), text("PZ", 150), text("gn", 150), {QStringLiteral("bh"), FT::Integer, 0},
+            dbl("dzl"), {QStringLiteral("Kc_SP"), FT::Integer, 0}, {QStringLiteral("dj"), FT::Currency, 0}};
+}
+
+QList<FieldDef> loanSaleLineFields()
+{
+    return {text("P_id", 50), text("p_name", 50), text("ys", 20), text("ch", 50), text("P_Unit", 20),
+            dbl("sl"), text("bz", 100), text("PZ", 150), text("gn", 150), {QStringLiteral("bh"), FT::Integer, 0},
+            {QStringLiteral("dj"), FT::Currency, 0}, {QStringLiteral("zje"), FT::Currency, 0}, dbl("dzl"),
+            {QStringLiteral("Kc_SP"), FT::Integer, 0}};
+}
+
+QList<FieldDef> loanHeaderFields()
+{
+    QList<FieldDef> f = postedHeaderFields(DocKind::Sale).mid(0, 19);
+    f.append(text("Client_Key", 64));
+    return f;
 }
 
 QList<FieldDef> tempHeaderFields()
@@ -94,7 +131,7 @@ void declare(ClientDataSet& ds, const QList<FieldDef>& fields)
     ds.CreateDataSet();
 }
 
-int tempKind(DocKind k) { return k == DocKind::Sale ? 4 : 5; }
+int tempKind(DocKind k) { return k == DocKind::Sale ? 4 : k == DocKind::Return ? 5 : 0; }
 
 Currency roundHalfEven4(double v)
 {
@@ -131,7 +168,27 @@ void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& heade
 {
     const bool sale = kind == DocKind::Sale;
     const QString date = h.date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (mode == 2) {
+    if (kind == DocKind::Exchange) {
+        openHeader(header, postedHeaderFields(kind));
+        setText(header, "ghs_id", h.partyId);
+        setText(header, "Ghs_Name", h.partyName);
+        setText(header, "rq", date + u' ' + now.time().toString(QStringLiteral("HH:mm")));
+        setText(header, "ckmc_t", h.warehouse);
+        setText(header, "ckmc_s", h.issueWarehouse);
+        setText(header, "ckmc", h.issueWarehouse);
+        setText(header, "ygmc", h.handler);
+        setText(header, "fkfs", h.settlement);
+        setText(header, "bz", h.remark);
+        setOperator(header, op);
+        setText(header, "old_id", QString());
+        setDouble(header, "yfje", h.refund ? -h.due : h.due);
+        setDouble(header, "sfje", h.refund ? -h.paid : h.paid);
+        setDouble(header, "yhje", h.refund ? -h.discount : h.discount);
+        setDouble(header, "yfk", Currency());
+        header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+        setText(header, "InvoiceNO", QString());
+        setText(header, "Client_Key", h.clientKey);
+    } else if (mode == 2) {
         openHeader(header, postedHeaderFields(kind));
         setText(header, "ghs_id", h.partyId);
         setText(header, "Ghs_Name", h.partyName);
@@ -173,6 +230,42 @@ void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& heade
     }
     header.Post();
     applySerialRule(lines);
+}
+
+void buildLoanHeader(const LoanHeader& h, ClientDataSet& header, ClientDataSet& lines, const Operator& op, const QDateTime& now)
+{
+    openHeader(header, loanHeaderFields());
+    const QString date = h.date.toString(QStringLiteral("yyyy-MM-dd"));
+    setText(header, "ghs_id", h.partyId);
+    setText(header, "Ghs_Name", h.partyName);
+    setText(header, "rq", h.withTime ? date + u' ' + now.time().toString(QStringLiteral("HH:mm")) : date);
+    setText(header, "ckmc", h.warehouse);
+    setText(header, "ygmc", h.handler);
+    setText(header, "fkfs", h.settlement);
+    setText(header, "bz", h.remark);
+    setOperator(header, op);
+    setText(header, "old_id", QString());
+    setDouble(header, "yfje", h.due);
+    setDouble(header, "sfje", h.paid);
+    setDouble(header, "yhje", h.discount);
+    setDouble(header, "yfk", Currency());
+    header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+    setText(header, "InvoiceNO", h.invoiceNo);
+    setText(header, "Client_Key", h.clientKey);
+    header.Post();
+    // the serial rule of the loan packets: quantity 1; a line amount, where the packet has one
+    // filled (the loan-to-sale), becomes the unit price
+    if (!lines.Active()) return;
+    const int keep = lines.RecNo();
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        if (lines.FieldByName(QStringLiteral("ch")).AsString().isEmpty() || lines.FieldByName(QStringLiteral("sl")).AsFloat() == 1.0) continue;
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("sl")).setAsFloat(1);
+        const Field zje = lines.FindField(QStringLiteral("zje"));
+        if (zje.isValid() && !zje.IsNull()) zje.setAsCurrency(Currency::fromDouble(lines.FieldByName(QStringLiteral("dj")).AsFloat()));
+        lines.Post();
+    }
+    if (keep > 0 && keep <= lines.RecordCount()) lines.setRecNo(keep);
 }
 
 void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet& lines, const Operator& op, const QDateTime& now)

@@ -25,12 +25,21 @@ class ClientDataSet;
 namespace tp::doc {
 
 // What a document is on the sales side; each names its temporary-document kind and the last field
-// of its posted header.
-enum class DocKind { Sale, Return };
+// of its posted header. An exchange has no temporary documents and its own header layout.
+enum class DocKind { Sale, Return, Exchange };
 
 // --- layouts ---
 QList<FieldDef> lineFields();                 // P_ID .. Kc_SP (13 fields)
 QList<FieldDef> postedHeaderFields(DocKind k); // ghs_id .. HK_Date_Time / TH_ID, then Client_Key
+                                              // (exchange: ghs_id, Ghs_Name, rq, ckmc_t, ckmc_s, ckmc ..
+                                              // InvoiceNO, then Client_Key)
+// Goods loans: the loan line packet (P_id .. zje), the loan-return and loan-to-sale line packets
+// (bh: the Auto_ID of the loan line ended) and the header of the three (the first nineteen fields
+// of the posted header, then Client_Key).
+QList<FieldDef> loanLineFields();
+QList<FieldDef> loanReturnLineFields();
+QList<FieldDef> loanSaleLineFields();
+QList<FieldDef> loanHeaderFields();
 QList<FieldDef> tempHeaderFields();           // Ghs_id .. old_id (14 fields)
 QList<FieldDef> orderHeaderFields();          // Ghs_id .. yfje (14 fields)
 QList<FieldDef> reverseRequestFields();       // id, Dj_zt, W_Name, u_name, YF_je, bz
@@ -62,6 +71,8 @@ struct DocHeader {
     QString tempId;   // the temporary document the form was loaded from
     QString orderId;  // sale: the sales order it was made from (XSDD_ID)
     QString returnOf; // return: the sale returned against (TH_ID)
+    QString issueWarehouse; // exchange: the warehouse the issued goods leave (warehouse: the return one)
+    bool refund = false;    // exchange: the returned total is at least the issued total; the amounts go negated
     Currency due, paid, discount, deducted;
     bool repayTicked = false; // sale: "还款日期"
     QDate repayDate;
@@ -78,8 +89,25 @@ struct Operator {
 
 // Mode 2: the posted header; mode 1: the temporary header (rq gets the date and the clock time of
 // `now`). Both end with the serial rule on `lines`.
+// An exchange (mode 2 only) sends rq with the clock time and due, paid and discount negated when
+// h.refund, so yfje is always issued total − returned total; yfk 0, old_id and InvoiceNO empty.
 void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& header, ClientDataSet& lines,
                 const Operator& op = Operator::current(), const QDateTime& now = QDateTime::currentDateTime());
+
+// The header of a goods loan, loan return or loan-to-sale: ghs_id .. InvoiceNO of the posted header
+// as the caller fills `h`: rq is the date (with the clock time when `withTime`), fkfs, old_id empty
+// unless given, yfk 0, Print false, DD_ID and zt null. `invoiceNo` goes to InvoiceNO. Ends with
+// the serial rule on `lines`.
+struct LoanHeader {
+    QString partyId, partyName;
+    QDate date;
+    bool withTime = false;
+    QString warehouse, handler, settlement, remark, invoiceNo;
+    Currency due, paid, discount;
+    QString clientKey;
+};
+void buildLoanHeader(const LoanHeader& h, ClientDataSet& header, ClientDataSet& lines, const Operator& op = Operator::current(),
+                     const QDateTime& now = QDateTime::currentDateTime());
 
 struct OrderHeader {
     QString partyId, partyName;

@@ -6,6 +6,9 @@ function(tp_add_test name)
   # Test code itself needs neither optimisation nor debug information outside Debug builds: it
   # compiles about three times faster, and the code under test keeps the build type's flags.
   target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g0>")
+  # Nor do the test programs carry the libraries' debug information there: it made each about
+  # 110 MB, most of a build folder, and slowed every link.
+  target_link_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)

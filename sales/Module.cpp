@@ -1,5 +1,6 @@
 #include "Module.h"
 
+#include "TF_S_HH.h"
 #include "TF_S_XS.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
@@ -15,6 +16,7 @@ void registerSalesForms()
                            FormRegistry::maker<::TF_S_XS>());
     FormRegistry::Register(n::TF_S_XSTH, QStringLiteral("销售退货"), FormRegistry::docked<::TF_S_XSTH>(QStringLiteral("F_S_XSTH")),
                            FormRegistry::maker<::TF_S_XSTH>());
+    FormRegistry::Register(n::TF_S_HH, QStringLiteral("销售换货"), FormRegistry::docked<::TF_S_HH>(QStringLiteral("F_S_hh")));
     FormRegistry::Register(n::TF_S_XS_TH, QStringLiteral("销售及退货查询"), FormRegistry::docked<::TF_S_XS_TH>(QStringLiteral("F_S_XS_TH")));
     // docked from the navigation frames; the document forms make it by name as their chooser
     FormRegistry::Register(n::TF_Temp_dj, QStringLiteral("查询临时保存单"), FormRegistry::docked<::TF_Temp_dj>(QStringLiteral("F_Temp_dj")),

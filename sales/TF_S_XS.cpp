@@ -2,7 +2,9 @@
 
 #include "TF_bdzk.h"
 
+#include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
+#include "client_shell/F_SelectSPck.h"
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -64,6 +66,59 @@ void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintck& r)
     r.fph = f.AdvEdit_fph->text();
 }
 
+bool checkCredit(TDocumentForm& form)
+{
+    const QString limit = limitText(form.C_Xyed);
+    switch (creditVerdict(form.C_Xyed, !form.prepaidCustomer(), form.shownBalance(), form.amounts().arrears(), U_Public::Setup_Xyed)) {
+    case CreditVerdict::Pass: return true;
+    case CreditVerdict::Ask:
+        return tp::Msg::Question(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，是否确定继续?"));
+    case CreditVerdict::Refuse:
+        tp::Msg::Info(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，该单据不能保存。"));
+        return false;
+    }
+    return false;
+}
+
+bool confirmNegativeArrears(TDocumentForm& form)
+{
+    if (form.amounts().arrears() < tp::Currency())
+        return tp::Msg::Question(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?"));
+    return true;
+}
+
+namespace {
+const char* const kUnitColumns = "select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ch, a.ys, a.pz, b.Kc_SP, "
+                                 "b.P_Gn as p_gn, b.P_RetailPrice, b.P_TradePrice1, b.P_TradePrice2, b.P_TradePrice3, 0 as dj, "
+                                 "1 as sl, 1 as dzl, ' ' as bz from StockChange a join PartBasic b on a.P_ID = b.P_ID ";
+}
+
+QString soldUnitQuery(const QString& serial)
+{
+    return QString::fromLatin1(kUnitColumns) +
+           QStringLiteral("where a.zt = 4 and a.T_SL > 0 and a.ch = %1 order by a.Auto_ID desc").arg(U_Public::QuotedStr(serial));
+}
+
+QString inStockUnitQuery(const QString& fragment, const QString& warehouse)
+{
+    using namespace U_Public;
+    return QString::fromLatin1(kUnitColumns) + QStringLiteral("where a.T_SL > 0 and a.zt in (%1) and a.ch like %2%3 and a.W_Name = %4 "
+                                                              "order by a.Auto_ID")
+                                                   .arg(tp::inStockKindList(), LikeStr(fragment), LikeEscape, QuotedStr(warehouse));
+}
+
+void prepareReturnPicker(TF_SelectSPck& picker, const QString& customerName)
+{
+    picker.kcmc.clear();
+    QString title = QStringLiteral("选择商品");
+    if (!customerName.isEmpty()) title += QStringLiteral(" 客户：") + customerName;
+    picker.setWindowTitle(title);
+    for (DBGridEh* g : {picker.DBGridEh1, picker.DBGridEh2})
+        for (const QString& f : g->columnFields())
+            if (g->columnTitle(f) == QStringLiteral("库存数量")) g->setColumnVisible(f, false);
+    picker.Query();
+}
+
 } // namespace sales
 
 namespace {
@@ -96,26 +151,9 @@ TF_S_XS::TF_S_XS(QWidget* parent) : TDocumentForm(saleConfig(), parent)
     FormRegistry::bindEnabled(N_link, QString(tp::forms::TF_S_DD));
 }
 
-bool TF_S_XS::formChecks()
-{
-    if (amounts().arrears() < tp::Currency())
-        return tp::Msg::Question(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?"));
-    return true;
-}
+bool TF_S_XS::formChecks() { return sales::confirmNegativeArrears(*this); }
 
-bool TF_S_XS::CheckXyed()
-{
-    const QString limit = sales::limitText(C_Xyed);
-    switch (sales::creditVerdict(C_Xyed, !prepaidCustomer(), shownBalance(), amounts().arrears(), U_Public::Setup_Xyed)) {
-    case sales::CreditVerdict::Pass: return true;
-    case sales::CreditVerdict::Ask:
-        return tp::Msg::Question(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，是否确定继续?"));
-    case sales::CreditVerdict::Refuse:
-        tp::Msg::Info(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，该单据不能保存。"));
-        return false;
-    }
-    return false;
-}
+bool TF_S_XS::CheckXyed() { return sales::checkCredit(*this); }
 
 int TF_S_XS::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
@@ -162,15 +200,7 @@ void TF_S_XS::printOpenDocument()
     U_Print::Print_Xsck(r, lines(), true);
 }
 
-QString TF_S_XS::serialQuery(const QString& text) const
-{
-    using namespace U_Public;
-    return QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ch, a.ys, a.pz, b.Kc_SP, b.P_Gn as p_gn, "
-                          "b.P_RetailPrice, b.P_TradePrice1, b.P_TradePrice2, b.P_TradePrice3, 0 as dj, 1 as sl, 1 as dzl, ' ' as bz "
-                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID where a.T_SL > 0 and a.zt in (%1) "
-                          "and a.ch like %2%3 and a.W_Name = %4 order by a.Auto_ID")
-        .arg(tp::inStockKindList(), LikeStr(text), LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
-}
+QString TF_S_XS::serialQuery(const QString& text) const { return sales::inStockUnitQuery(text, AdvComboBox_ck->currentText()); }
 
 std::optional<double> TF_S_XS::askDocumentDiscount()
 {

@@ -62,4 +62,18 @@ QString balanceLine(tp::Currency after);
 // form adds its own (`djid`, `yfk`, `khqk`).
 void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintck& r);
 
+// The credit-limit test of a posting (sale, exchange) with its question or refusal; true when the
+// posting may go on.
+bool checkCredit(TDocumentForm& form);
+// A negative arrears is saved as a prepayment: asks first; true to go on.
+bool confirmNegativeArrears(TDocumentForm& form);
+// The serial box's look-ups: a sold unit (kind 4 still returnable, any warehouse, the number equal
+// to the text) and an in-stock unit of `warehouse` whose number contains the text. Both rows carry
+// the prices of PartBasic and dj 0, sl 1, dzl 1, bz ' '.
+QString soldUnitQuery(const QString& serial);
+QString inStockUnitQuery(const QString& fragment, const QString& warehouse);
+// The goods picker in return mode: no warehouse (it offers what the customer bought), no stock
+// column, captioned with the customer; its query runs.
+void prepareReturnPicker(TF_SelectSPck& picker, const QString& customerName);
+
 } // namespace sales

@@ -94,28 +94,11 @@ void TF_S_XSTH::printOpenDocument()
     U_Print::Print_Xsth(r, lines(), true);
 }
 
-QString TF_S_XSTH::serialQuery(const QString& text) const
-{
-    // the sold unit, in whatever warehouse it left from
-    return QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ch, a.ys, a.pz, b.Kc_SP, b.P_Gn as p_gn, "
-                          "b.P_RetailPrice, b.P_TradePrice1, b.P_TradePrice2, b.P_TradePrice3, 0 as dj, 1 as sl, 1 as dzl, ' ' as bz "
-                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID where a.zt = 4 and a.T_SL > 0 and a.ch = %1 "
-                          "order by a.Auto_ID desc")
-        .arg(U_Public::QuotedStr(text));
-}
+// the sold unit, in whatever warehouse it left from
+QString TF_S_XSTH::serialQuery(const QString& text) const { return sales::soldUnitQuery(text); }
 
-void TF_S_XSTH::preparePicker(TF_SelectSPck& picker)
-{
-    // return mode: no warehouse, so the picker offers what the customer bought
-    picker.kcmc.clear();
-    QString title = QStringLiteral("选择商品");
-    if (!AdvEdit_khmc->text().isEmpty()) title += QStringLiteral(" 客户：") + AdvEdit_khmc->text();
-    picker.setWindowTitle(title);
-    for (DBGridEh* g : {picker.DBGridEh1, picker.DBGridEh2})
-        for (const QString& f : g->columnFields())
-            if (g->columnTitle(f) == QStringLiteral("库存数量")) g->setColumnVisible(f, false);
-    picker.Query();
-}
+// return mode: no warehouse, so the picker offers what the customer bought
+void TF_S_XSTH::preparePicker(TF_SelectSPck& picker) { sales::prepareReturnPicker(picker, AdvEdit_khmc->text()); }
 
 std::optional<double> TF_S_XSTH::askDocumentDiscount()
 {
