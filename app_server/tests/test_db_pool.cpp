@@ -57,8 +57,16 @@ TEST_P(DbPoolTest, ManyClientsAtOnceShareAFewConnections)
     for (std::thread& t : clients) t.join();
     EXPECT_EQ(served.load(), kClients * kCalls);
     EXPECT_LE(pool(ts).peakOpen(), 4);
-    if (GetParam() == "postgresql")
-        EXPECT_LE(ts.query(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()")).cell(0, 0).toInt(), 4);
+    if (GetParam() == "postgresql") {
+        // a closed connection's backend leaves the list a moment later
+        int backends = 0;
+        for (int i = 0; i < 50; ++i) {
+            backends = ts.query(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()")).cell(0, 0).toInt();
+            if (backends <= 4) break;
+            QThread::msleep(100);
+        }
+        EXPECT_LE(backends, 4);
+    }
 }
 
 TEST_P(DbPoolTest, WhatOneClientSetsOnASharedConnectionDoesNotReachTheNext)
