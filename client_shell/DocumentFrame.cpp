@@ -1151,11 +1151,17 @@ void TDocumentForm::OpenTemporary()
 void TDocumentForm::OpenAccounts()
 {
     if (!checkRight(m_cfg.accountsRight)) return;
-    const QString name = AdvEdit_khmc->text();
-    FormRegistry::open(tp::forms::TF_SK, [name](QWidget* w) {
-        w->setProperty("khmc", name);
-        w->setProperty("showAll", true);
-    });
+    // made, not opened: the window is registered docked for the sales frame, here it is modal
+    std::unique_ptr<QWidget> w;
+    {
+        tp::BusyCursor busy;
+        w.reset(FormRegistry::make(tp::forms::TF_SK));
+    }
+    auto* d = qobject_cast<QDialog*>(w.get());
+    if (!d) return;
+    d->setProperty("khmc", AdvEdit_khmc->text());
+    d->setProperty("showAll", true);
+    d->exec();
 }
 
 void TDocumentForm::AddHandler()

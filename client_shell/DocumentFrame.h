@@ -154,7 +154,7 @@ public:
     void Update_Bdzk(double rate); // one discount rate on every line, amounts rounded
     void PrintOpen();   // "打印单据"
     void OpenTemporary(); // "打开临时保存单"
-    void OpenAccounts();  // "客户账务信息": TF_SK with the properties khmc (filter) and showAll
+    void OpenAccounts();  // "客户账务信息": TF_SK made by name, khmc and showAll set, shown modally
     void AddHandler();    // "+" beside the handler
     void AddSettlement(); // "+" beside the settlement method
     void ChooseCustomer(); // the customer picker

@@ -4,6 +4,7 @@
 #include "TF_S_XS.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
+#include "TF_SK.h"
 #include "TF_Temp_dj.h"
 
 #include "client_shell/FormNames.h"
@@ -18,6 +19,9 @@ void registerSalesForms()
                            FormRegistry::maker<::TF_S_XSTH>());
     FormRegistry::Register(n::TF_S_HH, QStringLiteral("销售换货"), FormRegistry::docked<::TF_S_HH>(QStringLiteral("F_S_hh")));
     FormRegistry::Register(n::TF_S_XS_TH, QStringLiteral("销售及退货查询"), FormRegistry::docked<::TF_S_XS_TH>(QStringLiteral("F_S_XS_TH")));
+    // docked from the sales frame; the sale and the return make it by name and show it modally
+    FormRegistry::Register(n::TF_SK, QStringLiteral("收款账务"), FormRegistry::docked<::TF_SK>(QStringLiteral("F_SK")),
+                           FormRegistry::maker<::TF_SK>());
     // docked from the navigation frames; the document forms make it by name as their chooser
     FormRegistry::Register(n::TF_Temp_dj, QStringLiteral("查询临时保存单"), FormRegistry::docked<::TF_Temp_dj>(QStringLiteral("F_Temp_dj")),
                            FormRegistry::maker<::TF_Temp_dj>());
