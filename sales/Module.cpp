@@ -1,6 +1,7 @@
 #include "Module.h"
 
 #include "TF_S_HH.h"
+#include "TF_S_DD.h"
 #include "TF_S_XS.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
@@ -18,6 +19,9 @@ void registerSalesForms()
     FormRegistry::Register(n::TF_S_XSTH, QStringLiteral("销售退货"), FormRegistry::docked<::TF_S_XSTH>(QStringLiteral("F_S_XSTH")),
                            FormRegistry::maker<::TF_S_XSTH>());
     FormRegistry::Register(n::TF_S_HH, QStringLiteral("销售换货"), FormRegistry::docked<::TF_S_HH>(QStringLiteral("F_S_hh")));
+    // docked after right 3.15 (the sales frame's row); the sale makes its own chooser
+    FormRegistry::Register(n::TF_S_DD, QStringLiteral("销售订单"), FormRegistry::docked<::TF_S_DD>(QStringLiteral("F_S_DD")),
+                           FormRegistry::maker<::TF_S_DD>());
     FormRegistry::Register(n::TF_S_XS_TH, QStringLiteral("销售及退货查询"), FormRegistry::docked<::TF_S_XS_TH>(QStringLiteral("F_S_XS_TH")));
     // docked from the sales frame; the sale and the return make it by name and show it modally
     FormRegistry::Register(n::TF_SK, QStringLiteral("收款账务"), FormRegistry::docked<::TF_SK>(QStringLiteral("F_SK")),
