@@ -348,25 +348,15 @@ bool TF_S_DD::ModifyOrder()
     if (!U_Public::CheckRight(3, 16) || !openOrderChosen(QStringLiteral("不能再修改了！"))) return false;
     auto s = [this](const char* f) { return Query_cx->orderText(f); };
     const QString id = s("id");
-    tp::ClientDataSet rows;
     {
         tp::BusyCursor busy;
-        if (!loadTemporaryLines(id, rows)) return false;
+        // customer, date, boxes, remark and lines (zje = dj × sl × dzl) as the register takes a document up
+        if (!takeUp({id, s("Provide_id"), s("Date_Time"), s("W_Name"), s("Personnel_Name"), s("Settlement"), s("dj_bz")})) return false;
     }
-    KhID = s("Provide_id");
-    SelectKH(KhID);
-    setDocumentDate(s("Date_Time"));
+    Temp_id.clear(); // an order replaces itself through Old_id
     // the order's own delivery date, so saving it again does not move it
     const QDate jhrq = QDate::fromString(s("JhRQ").left(10), QStringLiteral("yyyy-MM-dd"));
     if (jhrq.isValid()) DateTimePicker_jhrq->setDate(jhrq);
-    selectWarehouse(s("W_Name"));
-    selectHandler(s("Personnel_Name"));
-    selectSettlement(s("Settlement"));
-    AdvEdit_bz->setText(s("dj_bz"));
-    emptyLines();
-    lines().DisableControls();
-    for (rows.First(); !rows.Eof(); rows.Next()) Update_CDS(rows); // zje = dj × sl × dzl
-    lines().EnableControls();
     Old_id = id;
     const Currency deposit = Query_cx->CDS_Ddcx->FieldByName(QStringLiteral("yfje")).AsCurrency();
     AdvEdit_ss->setText(deposit.toString(2));

@@ -5,7 +5,6 @@
 #include "sales_test_support.h"
 
 #include "client_shell/DBGridEh.h"
-#include "client_shell/F_Popedom.h"
 #include "client_shell/tests/print_test_support.h"
 
 #include <QCheckBox>
@@ -92,19 +91,6 @@ protected:
     int orders() { return int(num("select count(distinct id) from TempSheet where zt = 44")); }
     std::unique_ptr<TF_S_DD> form;
 };
-
-// Clicks a button and closes the no-permission notice it raises.
-void refusedByRights(QAbstractButton* b)
-{
-    shelltest::ModalScript script;
-    script.then([](QWidget* w) {
-        auto* p = qobject_cast<TF_Popedom*>(w);
-        if (p) shelltest::ModalScript::click(p->Button1);
-        return p != nullptr;
-    });
-    QTest::mouseClick(b, Qt::LeftButton);
-    EXPECT_EQ(script.remaining(), 0);
-}
 
 } // namespace
 
