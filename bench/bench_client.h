@@ -55,6 +55,8 @@ public:
 
     QString account;
     bool connected = false;
+    // A connection of the benchmark's own to the account set (the engine's own time).
+    std::unique_ptr<srv::Database> open() { return m_server->context().engine->open(account); }
 
 private:
     QTemporaryDir m_dir, m_clientDir;

@@ -54,6 +54,7 @@ void DocumentAmounts::rule(Box b)
 {
     const bool sale = m_style == Style::Sale;
     const bool deducting = sale && m_prepayEnabled && m_ticked;
+    if (m_style == Style::Deposit) return;
     switch (b) {
     case Box::Due:
         set(Box::Paid, m_credit ? Currency() : m_d);

@@ -13,6 +13,7 @@
 //   Ticking the prepayment takes min(prepaid, D − Y) off the amount paid; unticking gives
 //     deducted := 0 and P := D − Y.
 // Style::Return: P follows D (0 on a credit method); Y never moves P; no prepayment.
+// Style::Deposit (an order): P is only what the operator types; nothing moves it; no prepayment.
 // After every change Q = D − P − Y − deducted, so the arrears never lags behind the other boxes,
 // and the deduction is never negative.
 #include "protocol/Currency.h"
@@ -23,7 +24,7 @@ namespace tp::doc {
 
 class DocumentAmounts {
 public:
-    enum class Style { Sale, Return };
+    enum class Style { Sale, Return, Deposit };
     enum class Box { Due, Paid, Discount, Arrears, Deducted };
 
     explicit DocumentAmounts(Style style = Style::Sale) : m_style(style) {}

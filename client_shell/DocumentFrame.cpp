@@ -148,7 +148,9 @@ private:
 
 TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
     : TDockForm(parent), m_cfg(config),
-      m_amounts(config.kind == tp::doc::DocKind::Sale ? DocumentAmounts::Style::Sale : DocumentAmounts::Style::Return)
+      m_amounts(!config.paidFollowsDue                  ? DocumentAmounts::Style::Deposit
+                : config.kind == tp::doc::DocKind::Sale ? DocumentAmounts::Style::Sale
+                                                        : DocumentAmounts::Style::Return)
 {
     setObjectName(m_cfg.formName);
     setWindowTitle(m_cfg.caption);
@@ -175,7 +177,11 @@ TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
 
 void TDocumentForm::buildControls()
 {
-    auto* v = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel_entry = named(new QWidget(this), "Panel_entry");
+    outer->addWidget(Panel_entry);
+    auto* v = new QVBoxLayout(Panel_entry);
 
     // customer row
     auto* kh = new QGridLayout;
@@ -268,6 +274,7 @@ void TDocumentForm::buildControls()
     CheckBox_hkrq->setVisible(m_cfg.repaymentDate);
     DateTimePicker_hkrq->setVisible(m_cfg.repaymentDate);
     v->addLayout(doc);
+    m_docRow = doc;
 
     // tool row
     auto* tools = new QHBoxLayout;
@@ -349,6 +356,12 @@ void TDocumentForm::buildControls()
         am->addWidget(AdvEdit_fph);
     } else {
         AdvEdit_fph->hide();
+    }
+    // an amount the form has not: no caption, no box
+    const std::pair<QLabel*, QLineEdit*> boxes[] = {{Label_ys, AdvEdit_ys}, {Label_ss, AdvEdit_ss}, {Label_yh, AdvEdit_yh}, {Label_qkje, AdvEdit_qkje}};
+    for (const auto& [l, e] : boxes) {
+        l->setVisible(!l->text().isEmpty());
+        e->setVisible(!l->text().isEmpty());
     }
     CheckBox_yfk->setVisible(m_cfg.prepayment);
     AdvEdit_yfk->setVisible(m_cfg.prepayment);
@@ -487,6 +500,7 @@ void TDocumentForm::buildMenu()
     add(QStringLiteral("打开临时保存单"), [this] { OpenTemporary(); })->setVisible(m_cfg.temporarySave);
     N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
     N_link->setObjectName(QStringLiteral("N_link"));
+    N_link->setVisible(!m_cfg.linkCommand.isEmpty());
     add(QStringLiteral("保    存"), [this] { Save(); });
     connect(SpeedButton_other, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton_other->mapToGlobal(QPoint(0, SpeedButton_other->height()))); });
 
@@ -566,6 +580,8 @@ void TDocumentForm::finishOpening()
     }
     N_bdzk->setEnabled(hasRight(m_cfg.priceRight));
     DateTimePicker_djrq->setEnabled(hasRight(m_cfg.dateRight));
+    for (const LineList& l : m_lists)
+        for (const QString& c : m_cfg.hiddenColumns) l.grid->setColumnVisible(c, false);
     m_opening = false;
     onSettlementChanged();
 }
@@ -573,8 +589,9 @@ void TDocumentForm::finishOpening()
 // ---------------------------------------------------------------------------------------------
 // state
 
-bool TDocumentForm::hasRight(int item) const { return U_Public::HasRight(3, item); }
-bool TDocumentForm::checkRight(int item) const { return U_Public::CheckRight(3, item); }
+// item 0: the form asks no right for it
+bool TDocumentForm::hasRight(int item) const { return item == 0 || U_Public::HasRight(3, item); }
+bool TDocumentForm::checkRight(int item) const { return item == 0 || U_Public::CheckRight(3, item); }
 
 void TDocumentForm::remember(const QString& key, const QString& value) { U_Public::SysSetupIni().WriteString(m_cfg.formName, key, value); }
 QString TDocumentForm::remembered(const QString& key) const { return U_Public::SysSetupIni().ReadString(m_cfg.formName, key); }
@@ -938,7 +955,7 @@ void TDocumentForm::ScanSerial()
     }
     // the unit whose number is exactly the scanned one wins over numbers that contain it
     if (!rows.Locate(QStringLiteral("ch"), text)) rows.First();
-    const double dj = priceByLevel(rows, rows.FieldByName(QStringLiteral("p_id")).AsString());
+    const double dj = serialPrice(rows);
     // the line carries the level's price at discount rate 1, not the customer's rate
     Update_CDS(rows);
     m_lines->Edit();
@@ -950,6 +967,8 @@ void TDocumentForm::ScanSerial()
     else box->clear();
     box->setFocus();
 }
+
+double TDocumentForm::serialPrice(const ClientDataSet& row) { return priceByLevel(row, row.FieldByName(QStringLiteral("p_id")).AsString()); }
 
 void TDocumentForm::Update_Bdzk(double rate)
 {
@@ -1015,13 +1034,14 @@ bool TDocumentForm::runChecks()
         return fail(m_lists[i].warehouseMissing, m_lists[i].warehouse);
     }
     if (AdvComboBox_jbr->currentIndex() < 0) return fail(QStringLiteral("请选择经办人！"), AdvComboBox_jbr);
-    if (AdvComboBox_fkfs->currentIndex() < 0) return fail(QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs);
+    if (AdvComboBox_fkfs->currentIndex() < 0 && (m_cfg.settlementAlways || !m_amounts.paid().isZero()))
+        return fail(QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs);
     return formChecks();
 }
 
 bool TDocumentForm::Save()
 {
-    if (!runChecks()) return false;
+    if (!checkRight(m_cfg.saveRight) || !runChecks()) return false;
     if (!m_cfg.temporarySave) return SaveXS();
     TF_Hint hint(this);
     const QStringList& cap = m_cfg.promptLabels;
@@ -1059,10 +1079,16 @@ bool TDocumentForm::SaveTempXS()
     return ok;
 }
 
+void TDocumentForm::buildPostedHeader(ClientDataSet& header, ClientDataSet& lines)
+{
+    tp::doc::InsertData(2, m_cfg.kind, headerValues(), header, lines);
+}
+
 bool TDocumentForm::SaveXS()
 {
     if (!postingChecks()) return false;
     const QString repeated = [this] {
+        if (!m_cfg.duplicateSerials) return QString();
         tp::BusyCursor busy;
         // per list: one serial number may stand once in each list (the exchange)
         for (auto l = m_lists.rbegin(); l != m_lists.rend(); ++l)
@@ -1074,9 +1100,9 @@ bool TDocumentForm::SaveXS()
         return false;
     }
     QString djid;
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [this, &djid](TServerMethods1Client& s) {
+    const bool ok = U_Public::ServerCall(m_cfg.postingPrefix, [this, &djid](TServerMethods1Client& s) {
         ClientDataSet& first = *m_lists[0].ds;
-        tp::doc::InsertData(2, m_cfg.kind, headerValues(), *m_header, first);
+        buildPostedHeader(*m_header, first);
         for (std::size_t i = 1; i < m_lists.size(); ++i) tp::doc::applySerialRule(*m_lists[i].ds);
         return postDocument(s, djid, first.Data(), m_header->Data());
     });
@@ -1151,11 +1177,17 @@ void TDocumentForm::OpenTemporary()
 void TDocumentForm::OpenAccounts()
 {
     if (!checkRight(m_cfg.accountsRight)) return;
-    const QString name = AdvEdit_khmc->text();
-    FormRegistry::open(tp::forms::TF_SK, [name](QWidget* w) {
-        w->setProperty("khmc", name);
-        w->setProperty("showAll", true);
-    });
+    // made, not opened: the window is registered docked for the sales frame, here it is modal
+    std::unique_ptr<QWidget> w;
+    {
+        tp::BusyCursor busy;
+        w.reset(FormRegistry::make(tp::forms::TF_SK));
+    }
+    auto* d = qobject_cast<QDialog*>(w.get());
+    if (!d) return;
+    d->setProperty("khmc", AdvEdit_khmc->text());
+    d->setProperty("showAll", true);
+    d->exec();
 }
 
 void TDocumentForm::AddHandler()
@@ -1244,6 +1276,10 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (!next) return TDockForm::eventFilter(watched, event);
+    // a box the form hides passes Enter on along the chain
+    const std::pair<QWidget*, QWidget*> chain[] = {{AdvEdit_fph, AdvEdit_ss}, {AdvEdit_ss, AdvEdit_yh}, {AdvEdit_yh, AdvComboBox_jbr}};
+    for (const auto& [hidden, after] : chain)
+        if (next == hidden && next->isHidden()) next = after;
     next->setFocus();
     return true;
 }

@@ -37,6 +37,16 @@
 // warehouse; duplicate serial numbers are refused per list (the last list first); every list gets
 // the serial rule; postDocument's line packet is the first list's, a form with two lists takes the
 // second through lines(1).
+//
+// A form that is not a posted document (an order: no stock, no money) turns off what it lacks in
+// its DocumentConfig: temporarySave = false posts straight after the checks (saveRight, when set,
+// is checked first); paidFollowsDue = false makes the paid box a deposit the operator types;
+// settlementAlways = false asks for a settlement method only when something is paid;
+// duplicateSerials = false lets a serial stand on two lines; an empty amount label hides its box;
+// hiddenColumns hides line columns; a rights item 0 needs no right. It builds its own header packet
+// in buildPostedHeader, prices a scanned unit in serialPrice and may add header controls to
+// documentRow(). The frame's controls sit in Panel_entry, which a form with more pages moves into
+// a tab of its own.
 #include "client_shell/DocumentAmounts.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
@@ -54,6 +64,7 @@ class DecimalEdit;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -103,6 +114,13 @@ struct DocumentConfig {
     QStringList listTabs;
     QString warehouseKey = QStringLiteral("AdvComboBox_ck");
     QString secondWarehouseKey, secondWarehouseLabel, secondWarehouseMissing;
+    // ---- forms that are not posted documents (see the top of this file) ----
+    int saveRight = 0;              // checked before the save checks (0: none)
+    bool paidFollowsDue = true;     // false: the paid box is a typed deposit
+    bool settlementAlways = true;   // false: needed only when the paid amount is not 0
+    bool duplicateSerials = true;   // false: the posting road does not refuse repeated serials
+    QString postingPrefix = QStringLiteral("服务器返回提示："); // message prefix of the posting road
+    QStringList hiddenColumns;      // line grid columns the form has not: "dzl", "pz"
 };
 
 class TDocumentForm : public TDockForm {
@@ -154,7 +172,7 @@ public:
     void Update_Bdzk(double rate); // one discount rate on every line, amounts rounded
     void PrintOpen();   // "打印单据"
     void OpenTemporary(); // "打开临时保存单"
-    void OpenAccounts();  // "客户账务信息": TF_SK with the properties khmc (filter) and showAll
+    void OpenAccounts();  // "客户账务信息": TF_SK made by name, khmc and showAll set, shown modally
     void AddHandler();    // "+" beside the handler
     void AddSettlement(); // "+" beside the settlement method
     void ChooseCustomer(); // the customer picker
@@ -234,6 +252,7 @@ public:
     QPushButton* Button_import = nullptr; // "导入Excel"
     QAction* N_bdzk = nullptr;           // "本单折扣"
     QAction* N_link = nullptr;           // DocumentConfig::linkCommand
+    QWidget* Panel_entry = nullptr;      // every control above
 
 protected:
     explicit TDocumentForm(const DocumentConfig& config, QWidget* parent = nullptr);
@@ -276,6 +295,12 @@ protected:
     virtual void nextSheetExtra() {}
     // The document-discount dialog of the grid menu's "本单折扣": the rate, or nothing on cancel.
     virtual std::optional<double> askDocumentDiscount() { return std::nullopt; }
+    // The header packet of the posting road (default: InsertData mode 2), ending with the serial rule.
+    virtual void buildPostedHeader(tp::ClientDataSet& header, tp::ClientDataSet& lines);
+    // The unit price of a line the serial box found (default: by the customer's price level).
+    virtual double serialPrice(const tp::ClientDataSet& row);
+    // The document row (date, warehouse, handler, settlement), for a form's own header boxes.
+    QHBoxLayout* documentRow() const { return m_docRow; }
 
     // The unit price of a line by the customer's default price level (the row holds
     // P_RetailPrice and P_TradePrice1..3).
@@ -328,4 +353,5 @@ private:
     bool m_closeConfirmed = false;
     bool m_hadLines = false;
     QLineEdit* m_typing = nullptr; // the amount box whose typed text runs the rules
+    QHBoxLayout* m_docRow = nullptr;
 };

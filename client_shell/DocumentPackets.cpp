@@ -114,7 +114,7 @@ QList<FieldDef> orderHeaderFields()
     return {text("Ghs_id", 20),   text("Ghs_Name", 200), text("rq", 20),     text("ckmc", 50),   text("ygmc", 50),
             text("fkfs", 50),     text("bz", 200),       text("U_name", 20), text("Chain_ID", 20), text("u_id", 20),
             text("old_id", 20),   {QStringLiteral("Print"), FT::Boolean, 0}, text("JhRQ", 20),
-            {QStringLiteral("yfje"), FT::Currency, 0}};
+            {QStringLiteral("yfje"), FT::Currency, 0}, text("Client_Key", 64)};
 }
 
 QList<FieldDef> reverseRequestFields()
@@ -283,6 +283,7 @@ void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet
     header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
     setText(header, "JhRQ", h.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")));
     header.FieldByName(QStringLiteral("yfje")).setValue(money(h.deposit));
+    setText(header, "Client_Key", h.clientKey);
     header.Post();
     applySerialRule(lines);
 }

@@ -41,7 +41,7 @@ QList<FieldDef> loanReturnLineFields();
 QList<FieldDef> loanSaleLineFields();
 QList<FieldDef> loanHeaderFields();
 QList<FieldDef> tempHeaderFields();           // Ghs_id .. old_id (14 fields)
-QList<FieldDef> orderHeaderFields();          // Ghs_id .. yfje (14 fields)
+QList<FieldDef> orderHeaderFields();          // Ghs_id .. yfje (14 fields), then Client_Key
 QList<FieldDef> reverseRequestFields();       // id, Dj_zt, W_Name, u_name, YF_je, bz
 
 // Gives the dataset exactly these field definitions and opens it empty.
@@ -115,6 +115,7 @@ struct OrderHeader {
     QString warehouse, handler, settlement, remark;
     QString oldId; // the order being modified
     Currency deposit;
+    QString clientKey; // the sheet's posting key
 };
 void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet& lines,
                       const Operator& op = Operator::current(), const QDateTime& now = QDateTime::currentDateTime());

@@ -304,7 +304,7 @@ QString Get_SQL_JhXs(const QString& number, int layout)
 
 QString Get_SQL_DD(const QString& number)
 {
-    return QStringLiteral("select TempSheet.P_ID,P_Name,P_Type,T_P_Unit,P_Brand,T_P_Tm,dj,sl,dj*sl as zje,ch,ys,pz,bz,P_Tm"
+    return QStringLiteral("select TempSheet.P_ID,P_Name,P_Type,T_P_Unit,P_Brand,T_P_Tm,dj,sl,dj*sl*dzl as zje,ch,ys,pz,bz,P_Tm"
                           " from TempSheet,PartBasic where TempSheet.P_ID=PartBasic.P_ID and id=") +
            U_Public::QuotedStr(number);
 }

@@ -1,13 +1,12 @@
 #include "TF_S_XS.h"
 
+#include "TF_S_DD.h"
 #include "TF_bdzk.h"
 
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_SelectSPck.h"
 #include "client_shell/F_Excel_IN.h"
-#include "client_shell/FormNames.h"
-#include "client_shell/FormRegistry.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_SMS.h"
@@ -147,8 +146,6 @@ DocumentConfig saleConfig()
 TF_S_XS::TF_S_XS(QWidget* parent) : TDocumentForm(saleConfig(), parent)
 {
     finishOpening();
-    // the order form is the chooser of the order to ship
-    FormRegistry::bindEnabled(N_link, QString(tp::forms::TF_S_DD));
 }
 
 bool TF_S_XS::formChecks() { return sales::confirmNegativeArrears(*this); }
@@ -212,13 +209,10 @@ std::optional<double> TF_S_XS::askDocumentDiscount()
 void TF_S_XS::OpenOrder()
 {
     if (!U_Public::CheckRight(3, 17)) return;
-    QString chosen;
-    FormRegistry::open(tp::forms::TF_S_DD, [&chosen, this](QWidget* w) {
-        // the order form as chooser: its entry tab hidden; it answers the chosen order's number
-        w->setProperty("chooser", true);
-        if (auto* d = qobject_cast<QDialog*>(w))
-            connect(d, &QDialog::accepted, this, [&chosen, d] { chosen = d->property("XSDD_ID").toString(); });
-    });
+    TF_S_DD chooser(this);
+    chooser.setChooser();
+    if (chooser.exec() != QDialog::Accepted) return;
+    const QString chosen = chooser.XSDD_ID();
     if (!chosen.isEmpty()) loadOrder(chosen);
 }
 

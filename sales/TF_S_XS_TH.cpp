@@ -196,7 +196,7 @@ void TF_S_XS_TH::tabChanged(int tab)
 
 // ---- queries ----
 
-void TF_S_XS_TH::runQuery(int tab)
+QString TF_S_XS_TH::tabStatement(int tab) const
 {
     // the movement rows of sales and returns, with the goods and their category
     const QString movements = QStringLiteral(
@@ -225,34 +225,43 @@ void TF_S_XS_TH::runQuery(int tab)
         if (!textBlank())
             sql += QStringLiteral(" and (") + textMatches({QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("bz")}) +
                    QStringLiteral(" or ") + customerMatch(*this, QStringLiteral("C_id")) + QLatin1Char(')');
-        if (U_Public::Select_SQL(sql + QStringLiteral(" order by Date_Time desc,id desc"), *CDS_XSTHD) && !CDS_XSTHD->IsEmpty())
-            CDS_XSTHD->First();
-        showLines();
-        break;
+        return sql + QStringLiteral(" order by Date_Time desc,id desc");
     }
-    case TabGoods: {
-        const QString sql =
-            QStringLiteral("select a.P_ID,b.P_Name,b.P_Unit,b.P_Type,c.NoteName,sum(a.sl) as xssl,sum(a.sl*a.cb) as xscb,"
-                           "sum(a.dj*a.sl*a.dzl) as xsje,sum((a.dj*a.dzl-a.cb)*a.sl) as lr") +
-            movements + common + goodsText({}) + QStringLiteral(" group by a.P_ID,b.P_Name,b.P_Unit,b.P_Type,c.NoteName order by a.P_ID");
-        if (U_Public::Select_SQL(sql, *CDS_XTHZ) && !CDS_XTHZ->IsEmpty()) CDS_XTHZ->First();
-        break;
-    }
+    case TabGoods:
+        return QStringLiteral("select a.P_ID,b.P_Name,b.P_Unit,b.P_Type,c.NoteName,sum(a.sl) as xssl,sum(a.sl*a.cb) as xscb,"
+                              "sum(a.dj*a.sl*a.dzl) as xsje,sum((a.dj*a.dzl-a.cb)*a.sl) as lr") +
+               movements + common + goodsText({}) + QStringLiteral(" group by a.P_ID,b.P_Name,b.P_Unit,b.P_Type,c.NoteName order by a.P_ID");
     case TabLines: {
         QString text = goodsText({QStringLiteral("a.ch"), QStringLiteral("a.InvoiceNO")});
         if (!text.isEmpty()) text.insert(text.size() - 1, QStringLiteral(" or ") + customerMatch(*this, QStringLiteral("a.DW_ID")));
-        const QString sql =
-            QStringLiteral("select a.Auto_ID,a.id,a.zt,a.Date_Time,a.DW_Name,a.W_Name,a.P_ID,b.P_Name,a.T_P_Unit,a.dj,a.InvoiceNO,a.dzl,"
-                           "a.sl,a.dj*a.sl*a.dzl as zje,a.cb,(a.dj*a.dzl-a.cb)*a.sl as lr,a.ch,a.ys,a.pz,a.Settlement,a.jrrq,a.bz,"
-                           "a.U_Name,a.Personnel_Name") +
-            movements + common + text + QStringLiteral(" order by a.Auto_ID desc");
+        return QStringLiteral("select a.Auto_ID,a.id,a.zt,a.Date_Time,a.DW_Name,a.W_Name,a.P_ID,b.P_Name,a.T_P_Unit,a.dj,a.InvoiceNO,a.dzl,"
+                              "a.sl,a.dj*a.sl*a.dzl as zje,a.cb,(a.dj*a.dzl-a.cb)*a.sl as lr,a.ch,a.ys,a.pz,a.Settlement,a.jrrq,a.bz,"
+                              "a.U_Name,a.Personnel_Name") +
+               movements + common + text + QStringLiteral(" order by a.Auto_ID desc");
+    }
+    case TabCategories:
+        return QStringLiteral("select c.NoteName as splx,a.zt,sum(a.sl) as sl,sum(a.sl*a.dzl*a.dj) as je") + movements + common +
+               goodsText({}) + QStringLiteral(" group by c.NoteName,a.zt order by c.NoteName,a.zt");
+    default: return {};
+    }
+}
+
+void TF_S_XS_TH::runQuery(int tab)
+{
+    const QString sql = tabStatement(tab);
+    switch (tab) {
+    case TabDocuments:
+        if (U_Public::Select_SQL(sql, *CDS_XSTHD) && !CDS_XSTHD->IsEmpty()) CDS_XSTHD->First();
+        showLines();
+        break;
+    case TabGoods:
+        if (U_Public::Select_SQL(sql, *CDS_XTHZ) && !CDS_XTHZ->IsEmpty()) CDS_XTHZ->First();
+        break;
+    case TabLines:
         if (U_Public::Select_SQL(sql, *CDS_XTLS) && !CDS_XTLS->IsEmpty()) CDS_XTLS->First();
         break;
-    }
     case TabCategories: {
         tp::ClientDataSet sums;
-        const QString sql = QStringLiteral("select c.NoteName as splx,a.zt,sum(a.sl) as sl,sum(a.sl*a.dzl*a.dj) as je") + movements +
-                            common + goodsText({}) + QStringLiteral(" group by c.NoteName,a.zt order by c.NoteName,a.zt");
         if (!U_Public::Select_SQL(sql, sums)) break;
         Fold(sums, *ClientDataSet1,
              {QStringLiteral("splx"), QStringLiteral("zt"), QStringLiteral("sl"), QStringLiteral("je"), 4, 5, QStringLiteral("splx"),

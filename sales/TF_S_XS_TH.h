@@ -27,6 +27,9 @@ public:
     tp::ClientDataSet* CDS_XTLS = nullptr;
     tp::ClientDataSet* ClientDataSet1 = nullptr; // by category, folded here
 
+    // The statement a tab runs with the criteria as they stand.
+    QString tabStatement(int tab) const;
+
 public slots:
     void showLines();      // the lines of the current document
     void viewDocument();   // "查看单据"

@@ -88,23 +88,27 @@ tp::Value saveTempDj(Call& c)
     return qint32(0);
 }
 
+// An order keeps a posting key like a posted document: saved again after a lost answer, it answers
+// the first number instead of leaving a second order.
 tp::Value saveOrder(Call& c, int zt, const QString& prefix, const QString& soldText)
 {
-    Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
-    TempHeader t = headerOf(h, zt);
-    t.ddId.clear();
-    t.jhrq = h.text("JhRQ");
-    t.deposit = h.money("yfje");
-    const QString oldId = h.text("old_id");
-    if (!oldId.isEmpty()) {
-        const bool other = db.scalar(QStringLiteral("select count(*) from TempSheet where id = ? and zt = ? and SaveZT <> 0"),
-                                     {oldId, zt}).toInt() > 0;
-        if (other || isRetired(db, oldId)) refuse(soldText);
-    }
-    t.id = replaceOpen(db, oldId, zt) ? oldId : nextNumber(db, prefix);
-    writeTempRows(db, t, c.packet("v1"));
-    return posted(c, t.id);
+    return runPosting(c, "v2", [&](PostingScope& s) {
+        Database& db = s.db;
+        const Row& h = s.header;
+        TempHeader t = headerOf(h, zt);
+        t.ddId.clear();
+        t.jhrq = h.text("JhRQ");
+        t.deposit = h.money("yfje");
+        const QString oldId = h.text("old_id");
+        if (!oldId.isEmpty()) {
+            const bool other = db.scalar(QStringLiteral("select count(*) from TempSheet where id = ? and zt = ? and SaveZT <> 0"),
+                                         {oldId, zt}).toInt() > 0;
+            if (other || isRetired(db, oldId)) refuse(soldText);
+        }
+        t.id = replaceOpen(db, oldId, zt) ? oldId : nextNumber(db, prefix);
+        s.adopt(t.id);
+        writeTempRows(db, t, c.packet("v1"));
+    });
 }
 
 tp::Value saveXsdd(Call& c) { return saveOrder(c, 44, QStringLiteral("XD"), QStringLiteral("该订单已经销售，不能再修改了！")); }

@@ -102,6 +102,28 @@ TEST(DocumentAmounts, TheReturnNeverMovesPaidOnADiscount)
     }
 }
 
+TEST(DocumentAmounts, AnOrdersDepositIsOnlyWhatIsTyped)
+{
+    const struct {
+        const char* name;
+        QList<Op> ops;
+        Want want;
+    } cases[] = {
+        {"due leaves the deposit at 0", {{Op::Cash}, {Op::Due, 500}}, {500, 0, 0, 500, 0}},
+        {"typed deposit survives a new due", {{Op::Due, 500}, {Op::Paid, 100}, {Op::Due, 800}}, {800, 100, 0, 700, 0}},
+        {"settlement does not move it", {{Op::Due, 500}, {Op::Paid, 100}, {Op::Credit}, {Op::Cash}}, {500, 100, 0, 400, 0}},
+        {"no prepayment", {{Op::Due, 500}, {Op::Prepaid, 100}, {Op::Tick}}, {500, 0, 0, 500, 0}},
+    };
+    for (const auto& c : cases) {
+        DocumentAmounts a(Style::Deposit);
+        run(a, c.ops);
+        EXPECT_EQ(a.due(), m(c.want.d)) << c.name;
+        EXPECT_EQ(a.paid(), m(c.want.p)) << c.name;
+        EXPECT_EQ(a.arrears(), m(c.want.q)) << c.name;
+        EXPECT_EQ(a.deducted(), m(c.want.k)) << c.name;
+    }
+}
+
 TEST(DocumentAmounts, ReportsEachChangedBoxOnceAfterTheCascade)
 {
     DocumentAmounts a(Style::Sale);

@@ -87,7 +87,7 @@ TEST(DocumentPackets, LayoutsInTheServersOrderAndTypes)
          "DD_ID:s20 zt:i old_id:s20"},
         {"order header", orderHeaderFields(),
          "Ghs_id:s20 Ghs_Name:s200 rq:s20 ckmc:s50 ygmc:s50 fkfs:s50 bz:s200 U_name:s20 Chain_ID:s20 u_id:s20 old_id:s20 "
-         "Print:b JhRQ:s20 yfje:m"},
+         "Print:b JhRQ:s20 yfje:m Client_Key:s64"},
         {"reverse request", reverseRequestFields(), "id:s20 Dj_zt:i W_Name:s50 u_name:s20 YF_je:m bz:s200"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(c.fields), QString::fromLatin1(c.want)) << c.name;
@@ -211,8 +211,10 @@ TEST(DocumentPackets, EveryHeaderAppliesTheSerialRule)
         if (mode == 3) {
             OrderHeader o;
             o.deposit = Currency::fromDouble(12.34567);
+            o.clientKey = QStringLiteral("key-1");
             buildOrderHeader(o, header, lines, kOp, kNow);
             EXPECT_EQ(header.FieldByName("yfje").AsCurrency(), Currency::fromRaw(123457));
+            EXPECT_EQ(header.FieldByName("Client_Key").AsString(), "key-1");
         } else {
             InsertData(mode, DocKind::Sale, saleHeader(), header, lines, kOp, kNow);
         }

@@ -9,6 +9,7 @@
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/DocumentFrame.h"
 #include "client_shell/F_Hint.h"
+#include "client_shell/F_Popedom.h"
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "server_access/MsgService.h"
@@ -122,6 +123,19 @@ inline QStringList column(TDocumentForm& f, const char* field)
     tp::ClientDataSet& l = f.lines();
     for (l.First(); !l.Eof(); l.Next()) out << l.FieldByName(QString::fromLatin1(field)).AsString();
     return out;
+}
+
+// Clicks a button and closes the no-permission notice it raises.
+inline void refusedByRights(QAbstractButton* b)
+{
+    shelltest::ModalScript script;
+    script.then([](QWidget* w) {
+        auto* p = qobject_cast<TF_Popedom*>(w);
+        if (p) shelltest::ModalScript::click(p->Button1);
+        return p != nullptr;
+    });
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(script.remaining(), 0);
 }
 
 // Types into an amount box as the operator does.

@@ -1,0 +1,196 @@
+// The sales figures on an account set of 1,000,000 movement rows and 200,000 heads:
+//   - tabs 1 (documents) and 3 (movement lines) of the sales and returns query for one month,
+//     through the window and the server, against the engine's own time for the same statement
+//     (target: within 2x);
+//   - a 1,000-line sale typed serial by serial into the sale window (target: under 10 ms a line)
+//     and its posting (target: under 1 s).
+// SQLite always; PostgreSQL too when TP_TEST_PG names a server.
+#include "bench_client.h"
+
+#include "TF_S_XS.h"
+#include "TF_S_XS_TH.h"
+
+#include "app_server/Log.h"
+#include "app_server/db/Caches.h"
+#include "client_shell/DBGridEh.h"
+#include "client_shell/F_Main.h"
+#include "client_shell/U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kHeads = 200000;
+constexpr int kLinesPerHead = 5; // 1,000,000 movement rows
+constexpr int kMonths = 20;      // 10,000 heads and 50,000 rows a month
+constexpr int kSaleLines = 1000;
+
+// The date text of head h: month h % kMonths from January 2024, day (h / kMonths) % 28 + 1.
+QString headDate(bool pg, const QString& h)
+{
+    const QString m = QStringLiteral("(%1 % %2)").arg(h).arg(kMonths);
+    const QString d = QStringLiteral("((%1 / %2) % 28 + 1)").arg(h).arg(kMonths);
+    const QString text = QStringLiteral("(2024 + %1 / 12) || '-' || case when %1 % 12 + 1 < 10 then '0' else '' end || (%1 % 12 + 1) || '-' || "
+                                        "case when %2 < 10 then '0' else '' end || %2 || ' 10:00:00'")
+                             .arg(m, d);
+    return pg ? QStringLiteral("cast(%1 as timestamp)").arg(text) : text;
+}
+
+void buildFixture(srv::Database& db)
+{
+    const bool pg = db.kind() == srv::Engine::PostgreSQL;
+    const QString numbers = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
+    db.begin();
+    {
+        srv::Caches::Hold hold(db);
+        db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1')"));
+        db.exec(QStringLiteral("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '张三', 0)"));
+        db.exec(QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('0', '0001', '手机')"));
+        db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Type, C_Money, xszk, mr, mrsj, C_Stop) values "
+                               "('K000', '零售客户', '', 0, 1, 1, 0, 0), ('K001', '批发客户', '', 0, 1, 0, 0, 0)"));
+        db.exec(numbers.arg(99) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, "
+                                                 "P_TradePrice1, P_TradePrice2, P_TradePrice3, Kc_SP) "
+                                                 "select 'BP' || i, '手机' || i, '台', '0001', 1999, 1800, 1700, 1600, 0 from n"));
+        // the heads, then five sold lines each on the head's date
+        db.exec(numbers.arg(kHeads - 1) +
+                QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Personnel_Name, Settlement, YS_je, SS_je, "
+                               "YH_je, yfk_je, XS_CB, U_Name, Chain_ID, bz) select 'CKB' || i, 1, %1, 'K001', '批发客户', '仓库1', '张三', "
+                               "'现金', 9000, 9000, 0, 0, 6000, 'admin', '01', '' from n")
+                    .arg(headDate(pg, QStringLiteral("i"))));
+        db.exec(numbers.arg(kHeads * kLinesPerHead - 1) +
+                QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, "
+                               "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit) "
+                               "select 'CKB' || (i / %1), 4, '商品销售', 'BP' || (i % 100), 1800, 1, 1, 1200, 0, 1, 0, 'SS' || i, '', '', "
+                               "'', '仓库1', 'K001', '批发客户', %2, '', 'admin', '张三', '现金', '', '01', '台' from n")
+                    .arg(kLinesPerHead)
+                    .arg(headDate(pg, QStringLiteral("(i / %1)").arg(kLinesPerHead))));
+        // the units the benchmark sale takes
+        db.exec(numbers.arg(kSaleLines - 1) +
+                QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, "
+                               "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit) "
+                               "select 'RKB' || (i / 20), 2, '采购入库', 'BP' || (i % 100), 1200, 1, 1, 1200, 1, 1, 0, 'BS' || (100000 + i), "
+                               "'', '', '', '仓库1', 'G001', '供货商', '2023-12-01 10:00:00', '', 'admin', '张三', '现金', '', '01', '台' "
+                               "from n"));
+    }
+    srv::Caches::rebuild(db, true);
+    db.commit();
+    if (pg) db.exec(QStringLiteral("analyze"));
+}
+
+// The engine's own time for a statement: run it and read every value of every row.
+double engineMs(srv::Database& db, const QString& sql, int& rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = db.exec(sql);
+    const int cols = q.record().count();
+    rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+template <class F>
+double bestOf(int runs, F f)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) best = std::min(best, f());
+    return best;
+}
+
+void runOn(const QString& engine)
+{
+    std::printf("sales on %s (%d heads, %d movement rows; machine shared with other builds)\n", qPrintable(engine), kHeads,
+                kHeads * kLinesPerHead + kSaleLines);
+    QElapsedTimer seed;
+    seed.start();
+    bench::LoopbackServer server(engine, QStringLiteral("benchsales"), buildFixture);
+    if (!server.connected) {
+        std::printf("  no connection\n");
+        return;
+    }
+    std::printf("  fixture (s)                                   %10.1f\n", seed.elapsed() / 1000.0);
+    U_Public::U_Name = QStringLiteral("admin");
+    U_Public::Uses_ID = QStringLiteral("01");
+    U_Public::Chain_ID = QStringLiteral("01");
+    U_Public::Ware_Name = QStringList{QStringLiteral("仓库1")};
+    tp::MessageRecorder boxes;
+    auto db = server.open();
+    TForm1 main;
+
+    {
+        TF_S_XS_TH query;
+        query.show();
+        QApplication::processEvents();
+        query.DateTimePicker1->setDate(QDate(2024, 3, 1));
+        query.DateTimePicker2->setDate(QDate(2024, 3, 31));
+        for (int tab : {int(TF_S_XS_TH::TabDocuments), int(TF_S_XS_TH::TabLines)}) {
+            query.setCurrentTab(tab);
+            int rows = 0;
+            const double own = bestOf(3, [&] { return engineMs(*db, query.tabStatement(tab), rows); });
+            const double form = bestOf(3, [&] {
+                QElapsedTimer t;
+                t.start();
+                query.Query();
+                QApplication::processEvents(); // the grid and its footers follow
+                return t.nsecsElapsed() / 1e6;
+            });
+            std::printf("  tab %d, one month: %6d rows, window %8.1f ms, engine %8.1f ms, ratio %.2f (target within 2)\n", tab + 1,
+                        query.dataSet(tab)->RecordCount(), form, own, form / own);
+            if (query.dataSet(tab)->RecordCount() != rows) std::printf("  (the window shows %d rows, the engine %d)\n", query.dataSet(tab)->RecordCount(), rows);
+        }
+    }
+    {
+        TF_S_XS sale;
+        sale.CheckBox2->setChecked(false);
+        sale.show();
+        sale.SelectKH(QStringLiteral("K001"));
+        sale.selectWarehouse(QStringLiteral("仓库1"));
+        sale.selectHandler(QStringLiteral("张三"));
+        sale.selectSettlement(QStringLiteral("现金"));
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kSaleLines; ++i) {
+            sale.AdvEdit_ch->setText(QStringLiteral("BS%1").arg(100000 + i));
+            sale.ScanSerial();
+        }
+        QApplication::processEvents();
+        const double perLine = t.nsecsElapsed() / 1e6 / kSaleLines;
+        const int lines = sale.lines().RecordCount();
+        boxes.clear();
+        t.restart();
+        const bool posted = sale.SaveXS();
+        const double postMs = t.nsecsElapsed() / 1e6;
+        std::printf("  1,000-line sale: %d lines typed, %.2f ms a line (target under 10)\n", lines, perLine);
+        std::printf("  its posting: %.0f ms (target under 1000)%s\n", postMs,
+                    posted ? "" : qPrintable(QStringLiteral(" REFUSED: ") + boxes.texts().join(QLatin1Char('|'))));
+    }
+}
+
+} // namespace
+
+void benchSales()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::printf("sales benchmark skipped: no QApplication\n");
+        return;
+    }
+    srv::Log::setQuiet(true);
+    runOn(QStringLiteral("sqlite"));
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) runOn(QStringLiteral("postgresql"));
+}
