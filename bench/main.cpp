@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt accounts
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -25,6 +25,7 @@ __attribute__((weak)) void benchPosSync();
 __attribute__((weak)) void benchMasterData();
 __attribute__((weak)) void benchParties();
 __attribute__((weak)) void benchReceipt();
+__attribute__((weak)) void benchAccounts();
 
 int main(int argc, char** argv)
 {
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         {"master", benchMasterData},
         {"parties", benchParties},
         {"receipt", benchReceipt},
+        {"accounts", benchAccounts},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;
