@@ -53,6 +53,9 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+    // A connection of the server's own to the account set (the engine's time for a statement).
+    auto engineDatabase() { return m_server->context().engine->open(account); }
+
     QString account;
     bool connected = false;
     // A connection of the benchmark's own to the account set (the engine's own time).

@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -26,6 +26,7 @@ __attribute__((weak)) void benchMasterData();
 __attribute__((weak)) void benchParties();
 __attribute__((weak)) void benchReceipt();
 __attribute__((weak)) void benchSales();
+__attribute__((weak)) void benchAccounts();
 
 int main(int argc, char** argv)
 {
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
         {"parties", benchParties},
         {"receipt", benchReceipt},
         {"sales", benchSales},
+        {"accounts", benchAccounts},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;

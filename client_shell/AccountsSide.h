@@ -102,6 +102,7 @@ struct Side {
     QString arrearsNote;     // the note of "显示所有欠款单据"
     QStringList tabCaptions; // per party, ledger, payments, reconciliation
     QStringList dataSets;    // the four main datasets, then the two lower ones
+    QString partyDocumentsTitle, linesTitle; // titles of the two lower grids (may be empty)
     QString filterSale, filterReturn, filterPayment; // "单据过滤" items for Dj_zt 1, 2, 3
     QString allPartiesCheck; // 显示所有欠款客户
     std::function<int(TServerMethods1Client&, QString& message, const QString& id, const QString& user)> deletePayment;

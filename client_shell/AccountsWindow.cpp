@@ -73,9 +73,9 @@ TAccountsWindow::TAccountsWindow(const tp::accounts::Side& side, QWidget* parent
     connect(SpeedButton_View, &QPushButton::clicked, this, &TAccountsWindow::viewDocument);
 
     addTab(s.tabCaptions.value(0), QStringLiteral("DBGridEh1"), s.dataSets.value(0));
-    addDetail(TabParties, QString(), QString(), QStringLiteral("DBGridEh2"), s.dataSets.value(4));
+    addDetail(TabParties, QString(), s.partyDocumentsTitle, QStringLiteral("DBGridEh2"), s.dataSets.value(4));
     addTab(s.tabCaptions.value(1), QStringLiteral("DBGridEh3"), s.dataSets.value(1));
-    addDetail(TabLedger, QStringLiteral("单据号码："), QString(), QStringLiteral("DBGridEh4"), s.dataSets.value(5));
+    addDetail(TabLedger, QStringLiteral("单据号码："), s.linesTitle, QStringLiteral("DBGridEh4"), s.dataSets.value(5));
     addTab(s.tabCaptions.value(2), QStringLiteral("DBGridEh5"), s.dataSets.value(2));
     addTab(s.tabCaptions.value(3), QStringLiteral("DBGridEh7"), s.dataSets.value(3));
 
@@ -121,7 +121,8 @@ TAccountsWindow::TAccountsWindow(const tp::accounts::Side& side, QWidget* parent
     m0->addAction(QStringLiteral("查看应收单明细"), this, &TAccountsWindow::drillToPayments)->setObjectName(QStringLiteral("N_Payments"));
     QMenu* m1 = gridMenu(TabLedger);
     m1->addAction(QStringLiteral("查看单据"), this, &TAccountsWindow::viewDocument);
-    m1->addAction(s.historyCaption, this, &TAccountsWindow::showHistory)->setObjectName(QStringLiteral("N_History"));
+    m_historyAction = m1->addAction(s.historyCaption, this, &TAccountsWindow::showHistory);
+    m_historyAction->setObjectName(QStringLiteral("N_History"));
     PopupMenu_Filter = m1->addMenu(QStringLiteral("单据过滤"));
     PopupMenu_Filter->setObjectName(QStringLiteral("PopupMenu_Filter"));
     PopupMenu_Filter->addAction(QStringLiteral("所有单据"), this, [this] { filterLedger(0); });
@@ -267,7 +268,7 @@ QString TAccountsWindow::headColumns(const QString& a) const
     return cols;
 }
 
-void TAccountsWindow::runQuery(int tab)
+QString TAccountsWindow::statement(int tab) const
 {
     const tp::accounts::Side& s = m_side;
     const bool all = CheckBox1->isChecked();
@@ -278,60 +279,79 @@ void TAccountsWindow::runQuery(int tab)
     switch (tab) {
     case TabParties: {
         const QString q = arrears(QStringLiteral("a"));
-        const QString sql =
-            QStringLiteral("select a.%1,a.%2,sum(a.%3) as %4,sum(a.%5) as %6,sum(a.YH_je) as YH,sum(a.yfk_je) as yfk,"
-                           "sum(case when %7>0 then %7 else 0 end) as qk,sum(case when %7<0 then -%7 else 0 end) as t_yf,"
-                           "sum((case when %7>0 then %7 else 0 end)-((case when %7<0 then -%7 else 0 end)-a.yfk_je)) as je")
-                .arg(s.headParty, s.headPartyName, s.due, s.due.left(2), s.paid, s.paid.left(2), q) +
-            join + name + (all ? QString() : periodFilter(QStringLiteral("a.Date_Time"))) +
-            ((all && s.allIgnoresHandler) ? QString() : handler) + type +
-            QStringLiteral(" group by a.%1,a.%2 order by a.%1").arg(s.headParty, s.headPartyName);
-        tp::ClientDataSet* ds = dataSet(TabParties);
-        if (!U_Public::Select_SQL(sql, *ds)) break;
-        // filtered first, so the lower grid shows a party the list still shows
-        if (CheckBox2->isChecked() && !s.allPartiesCheck.isEmpty()) {
-            ds->setFilter([](const tp::RecordRef& r) { return r.FieldByName(QStringLiteral("je")).AsCurrency() > tp::Currency(); });
-            ds->setFiltered(true);
-        } else {
-            ds->setFiltered(false);
-        }
-        if (!ds->IsEmpty()) ds->First();
-        loadPartyDocuments();
-        break;
+        return QStringLiteral("select a.%1,a.%2,sum(a.%3) as %4,sum(a.%5) as %6,sum(a.YH_je) as YH,sum(a.yfk_je) as yfk,"
+                              "sum(case when %7>0 then %7 else 0 end) as qk,sum(case when %7<0 then -%7 else 0 end) as t_yf,"
+                              "sum((case when %7>0 then %7 else 0 end)-((case when %7<0 then -%7 else 0 end)-a.yfk_je)) as je")
+                   .arg(s.headParty, s.headPartyName, s.due, s.due.left(2), s.paid, s.paid.left(2), q) +
+               join + name + (all ? QString() : periodFilter(QStringLiteral("a.Date_Time"))) +
+               ((all && s.allIgnoresHandler) ? QString() : handler) + type +
+               QStringLiteral(" group by a.%1,a.%2 order by a.%1").arg(s.headParty, s.headPartyName);
     }
     case TabLedger: {
-        tp::ClientDataSet* ds = dataSet(TabLedger);
-        ds->setFiltered(false);
         QString sql = QStringLiteral("select ") + headColumns(QStringLiteral("a")) + join + name + handler;
         if (CheckBox3 && CheckBox3->isChecked()) sql += QStringLiteral(" and ") + arrears(QStringLiteral("a")) + QStringLiteral(">0.00005");
         else sql += periodFilter(QStringLiteral("a.Date_Time"));
-        sql += type + QStringLiteral(" order by a.Date_Time desc,a.id desc");
-        if (!U_Public::Select_SQL(sql, *ds)) break;
-        if (!ds->IsEmpty()) ds->First();
-        loadLines();
-        break;
+        return sql + type + QStringLiteral(" order by a.Date_Time desc,a.id desc");
     }
-    case TabPayments: {
-        const QString sql = QStringLiteral("select a.*") + join + periodFilter(QStringLiteral("a.Date_Time")) + name + handler + type +
-                            QStringLiteral(" order by a.Date_Time desc,a.id desc");
-        tp::ClientDataSet* ds = dataSet(TabPayments);
-        if (U_Public::Select_SQL(sql, *ds) && !ds->IsEmpty()) ds->First();
-        break;
-    }
+    case TabPayments:
+        return QStringLiteral("select a.*") + join + periodFilter(QStringLiteral("a.Date_Time")) + name + handler + type +
+               QStringLiteral(" order by a.Date_Time desc,a.id desc");
     case TabReconcile: {
         const QString amount = s.linesDiscount ? QStringLiteral("a.dj*a.sl*a.dzl") : QStringLiteral("a.dj*a.sl");
         QString sql = QStringLiteral("select a.Auto_ID,a.id,a.zt as Zt,a.ztsm as Ztsm,a.P_ID,c.P_Name,a.T_P_Unit,a.dzl,a.dj as Dj,a.sl,") + amount +
                       QStringLiteral(" as zje,a.Date_Time,a.U_Name,a.W_Name,a.DW_Name,a.jrrq,a.Personnel_Name,a.Compare_ZW,a.ch,a.ys,a.pz,a.DW_ID"
                                      " from StockChange a join PartBasic c on a.P_ID=c.P_ID");
         if (s.typeBox) sql += QStringLiteral(" left join %1 b on a.DW_ID=b.%2").arg(s.partyTable, s.partyId);
-        sql += QStringLiteral(" where a.zt in (%1,%2)").arg(s.saleKind).arg(s.returnKind) + periodFilter(QStringLiteral("a.Date_Time")) +
+        return sql + QStringLiteral(" where a.zt in (%1,%2)").arg(s.saleKind).arg(s.returnKind) + periodFilter(QStringLiteral("a.Date_Time")) +
                partyFilter(QStringLiteral("a.DW_Name")) + handler + type + QStringLiteral(" order by a.Date_Time desc,a.Auto_ID desc");
-        tp::ClientDataSet* ds = dataSet(TabReconcile);
-        if (U_Public::Select_SQL(sql, *ds) && !ds->IsEmpty()) ds->First();
-        break;
     }
-    default: break;
+    default: return {};
     }
+}
+
+QString TAccountsWindow::partyDocumentsStatement(const QString& party) const
+{
+    return QStringLiteral("select ") + headColumns(QStringLiteral("a")) + QStringLiteral(" from %1 a where a.%2=").arg(m_side.head, m_side.headParty) +
+           QuotedStr(party) + (CheckBox1->isChecked() ? QString() : periodFilter(QStringLiteral("a.Date_Time"))) +
+           QStringLiteral(" order by a.Date_Time desc,a.id desc");
+}
+
+QString TAccountsWindow::linesStatement(const QString& id) const
+{
+    const tp::accounts::Side& s = m_side;
+    // exchanges keep the sign of the quantity: the returned units show negative
+    const QString qty = s.exchangePrefix.isEmpty()
+                            ? QStringLiteral("abs(a.sl)")
+                            : QStringLiteral("case when substr(a.id,1,%1)=%2 then a.sl else abs(a.sl) end")
+                                  .arg(s.exchangePrefix.size())
+                                  .arg(QuotedStr(s.exchangePrefix));
+    const QString amount = QStringLiteral("a.dj*") + qty + (s.linesDiscount ? QStringLiteral("*a.dzl") : QString());
+    return QStringLiteral("select a.Auto_ID,a.id,a.zt as Zt,a.ztsm as Ztsm,a.P_ID,b.P_Name,b.P_Unit,"
+                          "case when a.T_P_Unit is null or a.T_P_Unit='' then b.P_Unit else a.T_P_Unit end as T_P_Unit,a.dj as Dj,") +
+           qty + QStringLiteral(" as sl,") + amount +
+           QStringLiteral(" as zje,a.dzl,a.Date_Time,a.U_Name,a.W_Name,a.DW_Name,a.Personnel_Name,a.Compare_ZW,a.ch,a.ys,a.pz"
+                          " from StockChange a join PartBasic b on a.P_ID=b.P_ID where a.id=") +
+           QuotedStr(id) + QStringLiteral(" order by a.Auto_ID");
+}
+
+void TAccountsWindow::runQuery(int tab)
+{
+    tp::ClientDataSet* ds = dataSet(tab);
+    if (!ds) return;
+    if (tab == TabLedger) ds->setFiltered(false); // "单据过滤" starts from all documents
+    if (!U_Public::Select_SQL(statement(tab), *ds)) return;
+    if (tab == TabParties) {
+        // filtered first, so the lower grid shows a party the list still shows
+        if (CheckBox2->isChecked() && !m_side.allPartiesCheck.isEmpty()) {
+            ds->setFilter([](const tp::RecordRef& r) { return r.FieldByName(QStringLiteral("je")).AsCurrency() > tp::Currency(); });
+            ds->setFiltered(true);
+        } else {
+            ds->setFiltered(false);
+        }
+    }
+    if (!ds->IsEmpty()) ds->First();
+    if (tab == TabParties) loadPartyDocuments();
+    else if (tab == TabLedger) loadLines();
 }
 
 void TAccountsWindow::loadPartyDocuments()
@@ -350,19 +370,18 @@ void TAccountsWindow::loadPartyDocuments()
                              : QStringLiteral("  查询时间：") + loc.toString(DateTimePicker1->date(), QLocale::ShortFormat) + QStringLiteral("至") +
                                    loc.toString(DateTimePicker2->date(), QLocale::ShortFormat);
     detailNumber(TabParties)->setText(ds->FieldByName(s.headPartyName).AsString() + when);
-    const QString sql = QStringLiteral("select ") + headColumns(QStringLiteral("a")) + QStringLiteral(" from %1 a where a.%2=").arg(s.head, s.headParty) +
-                        QuotedStr(ds->FieldByName(s.headParty).AsString()) + (all ? QString() : periodFilter(QStringLiteral("a.Date_Time"))) +
-                        QStringLiteral(" order by a.Date_Time desc,a.id desc");
+    const QString sql = partyDocumentsStatement(ds->FieldByName(s.headParty).AsString());
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *mx) && !mx->IsEmpty()) mx->First();
 }
 
 void TAccountsWindow::loadLines()
 {
-    const tp::accounts::Side& s = m_side;
     tp::ClientDataSet* ds = dataSet(TabLedger);
     tp::ClientDataSet* mx = detailDataSet(TabLedger);
-    if (empty(ds)) {
+    const bool none = empty(ds);
+    m_historyAction->setEnabled(!none && (m_side.historyOnPayments || ds->FieldByName(QStringLiteral("Dj_zt")).AsInteger() != 3));
+    if (none) {
         mx->Close();
         detailNumber(TabLedger)->clear();
         return;
@@ -373,20 +392,7 @@ void TAccountsWindow::loadLines()
         mx->Close(); // a payment has no lines
         return;
     }
-    // exchanges keep the sign of the quantity: the returned units show negative
-    const QString qty = s.exchangePrefix.isEmpty()
-                            ? QStringLiteral("abs(a.sl)")
-                            : QStringLiteral("case when substr(a.id,1,%1)=%2 then a.sl else abs(a.sl) end")
-                                  .arg(s.exchangePrefix.size())
-                                  .arg(QuotedStr(s.exchangePrefix));
-    const QString amount = QStringLiteral("a.dj*") + qty + (s.linesDiscount ? QStringLiteral("*a.dzl") : QString());
-    const QString sql =
-        QStringLiteral("select a.Auto_ID,a.id,a.zt as Zt,a.ztsm as Ztsm,a.P_ID,b.P_Name,b.P_Unit,"
-                       "case when a.T_P_Unit is null or a.T_P_Unit='' then b.P_Unit else a.T_P_Unit end as T_P_Unit,a.dj as Dj,") +
-        qty + QStringLiteral(" as sl,") + amount +
-        QStringLiteral(" as zje,a.dzl,a.Date_Time,a.U_Name,a.W_Name,a.DW_Name,a.Personnel_Name,a.Compare_ZW,a.ch,a.ys,a.pz"
-                       " from StockChange a join PartBasic b on a.P_ID=b.P_ID where a.id=") +
-        QuotedStr(id) + QStringLiteral(" order by a.Auto_ID");
+    const QString sql = linesStatement(id);
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *mx) && !mx->IsEmpty()) mx->First();
 }
@@ -472,11 +478,13 @@ void TAccountsWindow::showHistory()
     std::unique_ptr<TPaymentHistory> h;
     {
         tp::BusyCursor busy;
-        h = std::make_unique<TPaymentHistory>(m_side, this);
+        h.reset(makeHistory());
         h->load(*ds);
     }
     h->exec();
 }
+
+TPaymentHistory* TAccountsWindow::makeHistory() { return new TPaymentHistory(m_side, this); }
 
 void TAccountsWindow::deletePayment()
 {

@@ -18,9 +18,11 @@
 
 #include <QDialog>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class TPaymentDialog;
+class TPaymentHistory;
 
 class TAccountsWindow : public TQueryForm {
     Q_OBJECT
@@ -56,8 +58,15 @@ public slots:
     void loadLines();          // lines of the current ledger row
     void filterLedger(int djZt); // 0 all
 
+public:
+    // The statements the tabs and lower grids run, from the criteria as they stand.
+    QString statement(int tab) const;
+    QString partyDocumentsStatement(const QString& party) const;
+    QString linesStatement(const QString& id) const;
+
 protected:
     virtual TPaymentDialog* makePaymentDialog() = 0;
+    virtual TPaymentHistory* makeHistory();
     void runQuery(int tab) override;
     void tabChanged(int tab) override;
     bool event(QEvent* e) override;
@@ -72,6 +81,7 @@ private:
     QString currentParty() const; // the party of the active tab's current row
 
     tp::accounts::Side m_side;
+    QAction* m_historyAction = nullptr;
 };
 
 // The payment history of one document ("收款过程" / "付款过程"): every allocation row that paid it.

@@ -22,6 +22,13 @@ public:
     }
 };
 
+// "收款过程": the payments that settled one document.
+class TF_SK_Procedure : public TPaymentHistory {
+    Q_OBJECT
+public:
+    explicit TF_SK_Procedure(QWidget* parent = nullptr) : TPaymentHistory(sales::customerSide(), parent) {}
+};
+
 class TF_SK : public TAccountsWindow {
     Q_OBJECT
 public:
@@ -36,4 +43,5 @@ public:
 
 protected:
     TPaymentDialog* makePaymentDialog() override { return new TF_SK_SKD(this); }
+    TPaymentHistory* makeHistory() override { return new TF_SK_Procedure(this); }
 };

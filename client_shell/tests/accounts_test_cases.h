@@ -12,6 +12,7 @@
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/PaymentDialog.h"
+#include "client_shell/U_Public_Session.h"
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "protocol/Currency.h"
@@ -566,6 +567,19 @@ TEST_P(AccountsCase, PayingFromTheWindowTakesTheCurrentRowsParty)
     tp::ClientDataSet* ds = w->dataSet(TAccountsWindow::TabParties);
     ASSERT_TRUE(ds->Locate(side().headParty, "A002"));
     EXPECT_NEAR(ds->FieldByName("je").AsFloat(), 0, 0.0001) << "queried again after the payment";
+}
+
+TEST_P(AccountsCase, TheDateBoxFollowsItsRightsItem)
+{
+    U_Public::U_Name = QStringLiteral("clerk");
+    for (bool granted : {false, true}) {
+        QString rights(40, u'1');
+        rights[side().dateRightItem - 1] = granted ? u'1' : u'0';
+        U_Public::Qx[size_t(side().dateRightGroup)] = rights;
+        std::unique_ptr<TPaymentDialog> d(sideOf().dialog());
+        EXPECT_EQ(d->DateTimePicker1->isEnabled(), granted);
+        EXPECT_EQ(d->DateTimePicker1->date(), QDate::currentDate());
+    }
 }
 
 } // namespace accountstest

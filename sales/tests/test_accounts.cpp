@@ -7,6 +7,7 @@
 #include "client_shell/CategoryTree.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/tests/accounts_test_cases.h"
+#include "client_shell/tests/print_test_support.h"
 
 #include <QTreeWidget>
 #include <QUuid>
@@ -163,6 +164,39 @@ TEST_P(CustomerAccounts, TheCustomerTypeNarrowsAndMembersAreFoundButNeverListed)
     QTest::keyClick(w.PartyEdit, Qt::Key_Return);
     EXPECT_EQ(w.PartyEdit->text(), "会员甲");
     EXPECT_EQ(w.CDS_YSKTJ->RecordCount(), 0);
+}
+
+TEST_P(CustomerAccounts, APaymentIsPrintedAfterSavingAndViewedByItsKind)
+{
+    U_Public::setProgramFolder(printtest::binFolder());
+    printtest::JobRecorder jobs;
+    const QString s1 = post(false, "A001", 1000, 0);
+    auto d = dialogFor("A001");
+    d->CheckBox1->setChecked(true);
+    payRow(*d, s1, 600, 50);
+    d->AdvEdit_bz->setText("尾款");
+    ASSERT_TRUE(confirmSave(*d)) << boxes.texts().join('|').toStdString();
+    ASSERT_EQ(jobs.jobs.size(), 1);
+    EXPECT_TRUE(jobs.last().templatePath.endsWith("skd.tpr")) << jobs.last().templatePath.toStdString();
+    EXPECT_EQ(jobs.var("付款单位"), "甲方");
+    EXPECT_EQ(jobs.var("金额小写"), "￥600.00") << "the discount is not printed";
+    EXPECT_EQ(jobs.var("附加内容"), "尾款");
+    EXPECT_EQ(jobs.var("经办人"), "张三");
+    EXPECT_EQ(jobs.var("结算方式"), "现金");
+
+    // 查看单据 on the ledger: a payment row in the payment's print
+    TF_SK w;
+    w.setCurrentTab(TAccountsWindow::TabLedger);
+    w.Query();
+    ASSERT_TRUE(w.CDS_YSKMX->Locate("Dj_zt", 3));
+    QTest::keyClick(&w, Qt::Key_F5);
+    ASSERT_EQ(jobs.jobs.size(), 2);
+    EXPECT_TRUE(jobs.last().templatePath.endsWith("skd.tpr"));
+    // nothing on the per-customer tab
+    w.setCurrentTab(TAccountsWindow::TabParties);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(jobs.jobs.size(), 2);
+    U_Public::setProgramFolder(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerAccounts,
