@@ -4,6 +4,7 @@
 #include "TF_S_XS.h"
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
+#include "TF_khjh.h"
 #include "TF_Temp_dj.h"
 
 #include "client_shell/FormNames.h"
@@ -17,6 +18,7 @@ void registerSalesForms()
     FormRegistry::Register(n::TF_S_XSTH, QStringLiteral("销售退货"), FormRegistry::docked<::TF_S_XSTH>(QStringLiteral("F_S_XSTH")),
                            FormRegistry::maker<::TF_S_XSTH>());
     FormRegistry::Register(n::TF_S_HH, QStringLiteral("销售换货"), FormRegistry::docked<::TF_S_HH>(QStringLiteral("F_S_hh")));
+    FormRegistry::Register(n::TF_khjh, QStringLiteral("客户借货管理"), FormRegistry::docked<::TF_khjh>(QStringLiteral("F_khjh")));
     FormRegistry::Register(n::TF_S_XS_TH, QStringLiteral("销售及退货查询"), FormRegistry::docked<::TF_S_XS_TH>(QStringLiteral("F_S_XS_TH")));
     // docked from the navigation frames; the document forms make it by name as their chooser
     FormRegistry::Register(n::TF_Temp_dj, QStringLiteral("查询临时保存单"), FormRegistry::docked<::TF_Temp_dj>(QStringLiteral("F_Temp_dj")),
