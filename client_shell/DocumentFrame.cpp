@@ -681,16 +681,20 @@ tp::doc::DocHeader TDocumentForm::headerValues() const
 // ---------------------------------------------------------------------------------------------
 // entry points
 
-void TDocumentForm::SelectKH(const QString& id)
+bool TDocumentForm::readCustomer(const QString& id, ClientDataSet& ds)
 {
     tp::BusyCursor busy;
-    ClientDataSet ds;
     QString sql = QStringLiteral("select a.C_ID, a.C_Name, a.C_Linkman, a.C_Tel, a.C_Address, a.C_BZ, a.C_Money, a.xszk, a.mrsj, "
                                  "a.C_Personnel_Name, a.C_Xyed, b.NoteName from CustomerBasic a left join Customer_Type b "
                                  "on a.C_Type = b.Child_Num where a.C_ID <> ''");
     sql += id.isEmpty() ? QStringLiteral(" and a.mr <> 0 order by a.C_ID") : QStringLiteral(" and a.C_ID = ") + U_Public::QuotedStr(id);
-    const bool found = U_Public::Select_SQL(sql, ds) && !ds.IsEmpty();
-    busy.restore();
+    return U_Public::Select_SQL(sql, ds) && !ds.IsEmpty();
+}
+
+void TDocumentForm::SelectKH(const QString& id)
+{
+    ClientDataSet ds;
+    const bool found = readCustomer(id, ds);
     auto s = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsString(); };
     if (found) {
         ds.First();
@@ -1190,22 +1194,23 @@ void TDocumentForm::OpenAccounts()
     d->exec();
 }
 
-void TDocumentForm::AddHandler()
+void TDocumentForm::AddHandler() { addEmployee(this, AdvComboBox_jbr, m_cfg.handlerDialogTrimmed); }
+
+void TDocumentForm::addEmployee(QWidget* owner, QComboBox* box, bool trimmed)
 {
     QString added;
-    const bool trimmed = m_cfg.handlerDialogTrimmed;
-    FormRegistry::open(tp::forms::TF_Set_PersonnelAdd, [&added, trimmed, this](QWidget* w) {
+    FormRegistry::open(tp::forms::TF_Set_PersonnelAdd, [&added, trimmed, owner](QWidget* w) {
         if (auto* c = w->findChild<QWidget*>(QStringLiteral("CheckBox3"))) c->hide();
         if (auto* c = w->findChild<QWidget*>(QStringLiteral("AdvComboBox1")); c && trimmed) c->hide();
         if (auto* c = w->findChild<QWidget*>(QStringLiteral("CheckBox1")); c && trimmed) c->show();
         if (auto* d = qobject_cast<QDialog*>(w))
-            connect(d, &QDialog::accepted, this, [&added, d] {
+            QObject::connect(d, &QDialog::accepted, owner, [&added, d] {
                 if (auto* e = d->findChild<QLineEdit*>(QStringLiteral("AdvEdit2"))) added = e->text().trimmed();
             });
     });
     if (added.isEmpty()) return;
-    if (AdvComboBox_jbr->findText(added) < 0) AdvComboBox_jbr->addItem(added);
-    selectHandler(added);
+    if (box->findText(added) < 0) box->addItem(added);
+    box->setCurrentIndex(box->findText(added));
 }
 
 void TDocumentForm::AddSettlement()

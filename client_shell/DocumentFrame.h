@@ -140,6 +140,13 @@ public:
 
     // ---- entry points ----
     void SelectKH(const QString& id);
+    // The customer row SelectKH reads (CustomerBasic with its type's caption NoteName and rate
+    // xszk): by id, or with an empty id the default customer (mr not 0, the first by C_ID). True
+    // when a row was found. Under the busy cursor.
+    static bool readCustomer(const QString& id, tp::ClientDataSet& ds);
+    // The add-employee dialog for a handler box ("保存后继续添加" hidden; with `trimmed` also the
+    // branch box hidden and "是否禁用该员工" shown); on OK the new name is added to `box` and selected.
+    static void addEmployee(QWidget* owner, QComboBox* box, bool trimmed);
     // Appends one line from the current row of `source` (p_id, p_name, T_P_Unit, dj, sl, dzl, bz,
     // ys, ch, pz, p_gn, Kc_SP by name, any case); zje := dj × sl × dzl unrounded.
     void Update_CDS(tp::ClientDataSet& source);

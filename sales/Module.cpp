@@ -6,6 +6,7 @@
 #include "TF_S_XSTH.h"
 #include "TF_S_XS_TH.h"
 #include "TF_SK.h"
+#include "TF_khjh.h"
 #include "TF_Temp_dj.h"
 
 #include "client_shell/FormNames.h"
@@ -22,6 +23,7 @@ void registerSalesForms()
     // docked after right 3.15 (the sales frame's row); the sale makes its own chooser
     FormRegistry::Register(n::TF_S_DD, QStringLiteral("销售订单"), FormRegistry::docked<::TF_S_DD>(QStringLiteral("F_S_DD")),
                            FormRegistry::maker<::TF_S_DD>());
+    FormRegistry::Register(n::TF_khjh, QStringLiteral("客户借货管理"), FormRegistry::docked<::TF_khjh>(QStringLiteral("F_khjh")));
     FormRegistry::Register(n::TF_S_XS_TH, QStringLiteral("销售及退货查询"), FormRegistry::docked<::TF_S_XS_TH>(QStringLiteral("F_S_XS_TH")));
     // docked from the sales frame; the sale and the return make it by name and show it modally
     FormRegistry::Register(n::TF_SK, QStringLiteral("收款账务"), FormRegistry::docked<::TF_SK>(QStringLiteral("F_SK")),
