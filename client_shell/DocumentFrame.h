@@ -37,6 +37,10 @@
 // warehouse; duplicate serial numbers are refused per list (the last list first); every list gets
 // the serial rule; postDocument's line packet is the first list's, a form with two lists takes the
 // second through lines(1).
+//
+// The supplier side (purchase receipt and return) sets DocumentConfig::party to Supplier and the
+// options after it; the register and the other openers then use SelectGhs (or selectParty) in
+// the place of SelectKH.
 #include "client_shell/DocumentAmounts.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
@@ -64,6 +68,7 @@ class QToolButton;
 class QWidget;
 class TServerMethods1Client;
 class TF_SelectSPck;
+class TGoodsPicker;
 namespace tp {
 class ClientDataSet;
 class OleVariant;
@@ -103,6 +108,21 @@ struct DocumentConfig {
     QStringList listTabs;
     QString warehouseKey = QStringLiteral("AdvComboBox_ck");
     QString secondWarehouseKey, secondWarehouseLabel, secondWarehouseMissing;
+
+    // The supplier side (purchase receipt and return) is the same frame with these set:
+    enum class Party { Customer, Supplier };
+    Party party = Party::Customer; // Supplier: the supplier row ("供货商名称：", "我方欠款："), SelectGhs,
+                                   // the supplier picker, the purchase-side credit flags, no detail panel
+    int rightsGroup = 3;           // the group of the rights items above (2: purchasing)
+    QString serialLabel = QStringLiteral("串号(F2)："); // the serial box; empty: none, and F2 does nothing
+    bool discountColumn = true;    // the 折扣率 column and the line editor's rate
+    bool priceButton = true;       // the 单价 cell's price button
+    bool editSerial = false;       // serial number, colour and configuration editable (grid and line editor)
+    bool copyLineAmount = false;   // Update_CDS takes zje as the source gives it and sets dzl := 1
+    bool serialRuleOnAppend = false; // Update_CDS applies the serial rule to all lines afterwards
+    QStringList columns;           // the grid's field order; empty: the sale's
+    QString postingPrefix = QStringLiteral("服务器返回提示："); // before a refused posting's message
+    QString settlementCreditBox = QStringLiteral("CheckBox2"); // the "+" dialog's credit flag of this side
 };
 
 class TDocumentForm : public TDockForm {
@@ -122,6 +142,11 @@ public:
 
     // ---- entry points ----
     void SelectKH(const QString& id);
+    // The supplier counterpart (Party::Supplier): ProvideBasic by Provide_id, or the default supplier
+    // for an empty id; a prepaid supplier ticks "扣除预付款：" on a form with the deduction.
+    void SelectGhs(const QString& id);
+    // SelectKH or SelectGhs after the form's party.
+    void selectParty(const QString& id);
     // Appends one line from the current row of `source` (p_id, p_name, T_P_Unit, dj, sl, dzl, bz,
     // ys, ch, pz, p_gn, Kc_SP by name, any case); zje := dj × sl × dzl unrounded.
     void Update_CDS(tp::ClientDataSet& source);
@@ -179,6 +204,7 @@ public:
     bool creditSettlement() const;
 
     // ---- controls ----
+    QLabel* Label_khmc = nullptr;        // "客户名称：" / "供货商名称："
     QLineEdit* AdvEdit_khmc = nullptr;   // "客户名称："
     QToolButton* SpeedButton_kh = nullptr; // "查找客户"
     QLineEdit* AdvEdit_lxdh = nullptr;   // "联系电话："
@@ -207,6 +233,7 @@ public:
     QPushButton* SpeedButton_del = nullptr;   // "删除商品"
     QPushButton* SpeedButton_print = nullptr; // "打印单据"
     QPushButton* SpeedButton_other = nullptr; // "其它操作"
+    QLabel* Label_ch = nullptr;
     QLineEdit* AdvEdit_ch = nullptr;     // "串号(F2)："
     QLineEdit* AdvEdit_bdzk = nullptr;   // "本单折扣(F3)："
     DBGridEh* DBGridEh1 = nullptr;
@@ -262,6 +289,17 @@ protected:
     virtual QString serialQuery(const QString& text) const = 0;
     // Set-up of the goods picker beyond the frame's (the return's mode).
     virtual void preparePicker(TF_SelectSPck& picker) { Q_UNUSED(picker); }
+    // The goods picker "添加商品" shows, set up; the frame copies its CDS_Select rows with a goods
+    // code. The default is the sales-side picker (TF_SelectSPck, then preparePicker).
+    virtual TGoodsPicker* makePicker();
+    // The unit price of a unit the serial box found (default: the customer's price level).
+    virtual double serialPrice(const tp::ClientDataSet& row);
+    // The outcome of a posting's status: true counts as posted; a refusal's message is
+    // refusalPrefix(status) + the server's message.
+    virtual bool postedStatus(int status) const { return status == 0; }
+    virtual QString refusalPrefix(int status) const { Q_UNUSED(status); return m_cfg.postingPrefix; }
+    // The grid menu's "单据设置" on the supplier side (the sale's holds the customer panel).
+    virtual void documentSettings() {}
     // Whether "添加商品" on the current list needs its warehouse first.
     virtual bool pickerNeedsWarehouse() const { return m_cfg.pickerNeedsWarehouse; }
     // The rights item that lets the line editor change price and discount rate on the current list.
