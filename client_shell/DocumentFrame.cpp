@@ -5,6 +5,7 @@
 #include "DecimalEdit.h"
 #include "F_Hint.h"
 #include "F_SeTtitle.h"
+#include "F_SelectGhs.h"
 #include "F_SelectKh.h"
 #include "F_SelectPrice.h"
 #include "F_SelectSPck.h"
@@ -87,7 +88,7 @@ public:
     {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         auto* e = qobject_cast<QLineEdit*>(w);
-        if (e && field(index).compare(QLatin1String("dj"), Qt::CaseInsensitive) == 0) {
+        if (e && m_form->config().priceButton && field(index).compare(QLatin1String("dj"), Qt::CaseInsensitive) == 0) {
             QAction* a = e->addAction(QIcon(), QLineEdit::TrailingPosition);
             a->setText(QStringLiteral("…"));
             a->setObjectName(QStringLiteral("PriceButton"));
@@ -148,9 +149,9 @@ private:
 
 TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
     : TDockForm(parent), m_cfg(config),
-      m_amounts(!config.paidFollowsDue                  ? DocumentAmounts::Style::Deposit
-                : config.kind == tp::doc::DocKind::Sale ? DocumentAmounts::Style::Sale
-                                                        : DocumentAmounts::Style::Return)
+      m_amounts(!config.paidFollowsDue ? DocumentAmounts::Style::Deposit
+                : config.kind == tp::doc::DocKind::Sale || config.kind == tp::doc::DocKind::Purchase ? DocumentAmounts::Style::Sale
+                                                                                                     : DocumentAmounts::Style::Return)
 {
     setObjectName(m_cfg.formName);
     setWindowTitle(m_cfg.caption);
@@ -184,23 +185,25 @@ void TDocumentForm::buildControls()
     auto* v = new QVBoxLayout(Panel_entry);
 
     // customer row
+    const bool supplier = m_cfg.party == DocumentConfig::Party::Supplier;
     auto* kh = new QGridLayout;
+    Label_khmc = named(label(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), "Label_khmc");
     AdvEdit_khmc = named(new QLineEdit(this), "AdvEdit_khmc");
     AdvEdit_khmc->setReadOnly(true);
     AdvEdit_khmc->installEventFilter(this);
     SpeedButton_kh = named(new QToolButton(this), "SpeedButton_kh");
-    SpeedButton_kh->setText(QStringLiteral("查找客户"));
+    SpeedButton_kh->setText(supplier ? QStringLiteral("查找供货商") : QStringLiteral("查找客户"));
     AdvEdit_lxdh = readOnlyBox(this, "AdvEdit_lxdh");
     AdvEdit_lxr = readOnlyBox(this, "AdvEdit_lxr");
     AdvEdit_lxdz = readOnlyBox(this, "AdvEdit_lxdz");
-    Label_qk = named(label(QStringLiteral("客户欠款："), this), "Label_qk");
+    Label_qk = named(label(supplier ? QStringLiteral("我方欠款：") : QStringLiteral("客户欠款："), this), "Label_qk");
     AdvEdit_qk = readOnlyBox(this, "AdvEdit_qk");
     SpeedButton_info = named(new QToolButton(this), "SpeedButton_info");
     SpeedButton_info->setText(QStringLiteral("显示详细信息"));
     SpeedButton_info->setPopupMode(QToolButton::InstantPopup);
     PopupMenu_info = named(new QMenu(this), "PopupMenu_info");
     SpeedButton_info->setMenu(PopupMenu_info);
-    kh->addWidget(label(QStringLiteral("客户名称："), this), 0, 0);
+    kh->addWidget(Label_khmc, 0, 0);
     kh->addWidget(AdvEdit_khmc, 0, 1);
     kh->addWidget(SpeedButton_kh, 0, 2);
     kh->addWidget(label(QStringLiteral("联系电话："), this), 0, 3);
@@ -212,6 +215,7 @@ void TDocumentForm::buildControls()
     kh->addWidget(Label_qk, 1, 5);
     kh->addWidget(AdvEdit_qk, 1, 6);
     kh->addWidget(SpeedButton_info, 1, 7);
+    SpeedButton_info->setVisible(!supplier);
     v->addLayout(kh);
 
     // the hidden detail row sits just above the document row
@@ -294,8 +298,12 @@ void TDocumentForm::buildControls()
         tools->addWidget(b);
     }
     tools->addStretch();
-    tools->addWidget(label(QStringLiteral("串号(F2)："), this));
+    Label_ch = named(label(m_cfg.serialLabel, this), "Label_ch");
+    tools->addWidget(Label_ch);
     tools->addWidget(AdvEdit_ch, 1);
+    Label_ch->setVisible(!m_cfg.serialLabel.isEmpty());
+    AdvEdit_ch->setVisible(!m_cfg.serialLabel.isEmpty());
+    if (!m_cfg.serialLabel.isEmpty() && supplier) AdvEdit_ch->setToolTip(QStringLiteral("可以快速使用串号输入"));
     if (m_lists.size() > 1) {
         AdvEdit_ch2 = named(new QLineEdit(this), "AdvEdit_ch2");
         m_lists[1].serial = AdvEdit_ch2;
@@ -432,21 +440,33 @@ void TDocumentForm::buildListGrid(int list)
     ClientDataSet* ds = m_lists[list].ds;
     grid->setTag(1);
     grid->setDataSet(ds);
-    const struct {
-        const char* field;
-        const char* title;
-    } cols[] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"ys", "颜色"},   {"ch", "串号"},    {"T_P_Unit", "单位"},
-                {"dj", "单价"},       {"sl", "数量"},       {"dzl", "折扣率"}, {"zje", "总金额"}, {"pz", "配置"},
-                {"bz", "备注"},       {"xg", "修改"},       {"sc", "删除"}};
-    for (const auto& c : cols) grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    const QList<std::pair<QString, QString>> titles{
+        {QStringLiteral("P_ID"), QStringLiteral("商品编码")}, {QStringLiteral("P_Name"), QStringLiteral("商品名称")},
+        {QStringLiteral("ys"), QStringLiteral("颜色")},       {QStringLiteral("ch"), QStringLiteral("串号")},
+        {QStringLiteral("T_P_Unit"), QStringLiteral("单位")}, {QStringLiteral("dj"), QStringLiteral("单价")},
+        {QStringLiteral("sl"), QStringLiteral("数量")},       {QStringLiteral("dzl"), QStringLiteral("折扣率")},
+        {QStringLiteral("zje"), QStringLiteral("总金额")},    {QStringLiteral("pz"), QStringLiteral("配置")},
+        {QStringLiteral("bz"), QStringLiteral("备注")},       {QStringLiteral("xg"), QStringLiteral("修改")},
+        {QStringLiteral("sc"), QStringLiteral("删除")}};
+    QStringList order = m_cfg.columns;
+    if (order.isEmpty())
+        for (const auto& t : titles)
+            if (m_cfg.discountColumn || t.first != QLatin1String("dzl")) order << t.first;
+    for (const QString& f : order)
+        for (const auto& t : titles)
+            if (t.first == f) grid->addColumn(f, t.second);
     tp::DataSetModel* m = grid->dataModel();
-    for (const char* f : {"P_ID", "P_Name", "ys", "ch", "T_P_Unit", "zje", "pz"}) m->setColumnReadOnly(QString::fromLatin1(f), true);
+    for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "zje", "pz"}) m->setColumnReadOnly(QString::fromLatin1(f), true);
+    for (const char* f : {"ys", "ch"}) m->setColumnReadOnly(QString::fromLatin1(f), !m_cfg.editSerial);
     grid->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     grid->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     grid->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
     grid->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
     auto* cells = new CellDelegate(this, list, grid);
-    for (const char* f : {"dj", "sl", "dzl", "bz"}) grid->setItemDelegateForColumn(m->columnOf(QString::fromLatin1(f)), cells);
+    for (const char* f : {"dj", "sl", "dzl", "bz", "ch", "ys"}) {
+        const int c = m->columnOf(QString::fromLatin1(f));
+        if (c >= 0) grid->setItemDelegateForColumn(c, cells);
+    }
     auto at = [this, ds, list](int row) {
         if (row < 0 || row >= ds->RecordCount()) return false;
         setCurrentList(list);
@@ -495,7 +515,8 @@ void TDocumentForm::buildMenu()
     N_bdzk->setVisible(m_cfg.documentDiscount);
     add(QStringLiteral("打印单据"), [this] { PrintOpen(); });
     QAction* settings = PopupMenu1->addAction(QStringLiteral("单据设置"));
-    settings->setMenu(PopupMenu_info);
+    if (m_cfg.party == DocumentConfig::Party::Supplier) connect(settings, &QAction::triggered, this, [this] { documentSettings(); });
+    else settings->setMenu(PopupMenu_info);
     add(QStringLiteral("导出Excel"), [this] { U_Public::SaveExcel(m_lists[m_cur].grid); });
     add(QStringLiteral("打开临时保存单"), [this] { OpenTemporary(); })->setVisible(m_cfg.temporarySave);
     N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
@@ -557,13 +578,13 @@ void TDocumentForm::finishOpening()
     Load_Ygxx(AdvComboBox_jbr, 0);
     {
         const QSignalBlocker block(AdvComboBox_fkfs);
-        Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
+        Load_Settlement(AdvComboBox_fkfs, Settlement_qk, m_cfg.party == DocumentConfig::Party::Supplier ? 0 : 1);
     }
     AdvEdit_lxr->clear();
     AdvEdit_lxdh->clear();
     for (const LineList& l : m_lists) l.serial->clear();
     AdvEdit_khlx->clear();
-    SelectKH(QString());
+    selectParty(QString());
     for (const LineList& l : m_lists) l.warehouse->setCurrentIndex(l.warehouse->findText(remembered(l.warehouse->objectName())));
     const QString jbr = !Ht_Myyg.isEmpty() ? Ht_Myyg : remembered(QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(jbr));
@@ -590,8 +611,8 @@ void TDocumentForm::finishOpening()
 // state
 
 // item 0: the form asks no right for it
-bool TDocumentForm::hasRight(int item) const { return item == 0 || U_Public::HasRight(3, item); }
-bool TDocumentForm::checkRight(int item) const { return item == 0 || U_Public::CheckRight(3, item); }
+bool TDocumentForm::hasRight(int item) const { return item == 0 || U_Public::HasRight(m_cfg.rightsGroup, item); }
+bool TDocumentForm::checkRight(int item) const { return item == 0 || U_Public::CheckRight(m_cfg.rightsGroup, item); }
 
 void TDocumentForm::remember(const QString& key, const QString& value) { U_Public::SysSetupIni().WriteString(m_cfg.formName, key, value); }
 QString TDocumentForm::remembered(const QString& key) const { return U_Public::SysSetupIni().ReadString(m_cfg.formName, key); }
@@ -604,7 +625,10 @@ bool TDocumentForm::creditSettlement() const
     return i >= 0 && i < Settlement_qk.size() && Settlement_qk[i];
 }
 
-bool TDocumentForm::prepaidCustomer() const { return Label_qk->text() == QStringLiteral("客户预付："); }
+bool TDocumentForm::prepaidCustomer() const
+{
+    return Label_qk->text() == (m_cfg.party == DocumentConfig::Party::Supplier ? QStringLiteral("我方预付：") : QStringLiteral("客户预付："));
+}
 
 Currency TDocumentForm::shownBalance() const
 {
@@ -738,10 +762,52 @@ void TDocumentForm::SelectKH(const QString& id)
     CheckBox_yfk->setChecked(false);
 }
 
+void TDocumentForm::selectParty(const QString& id)
+{
+    if (m_cfg.party == DocumentConfig::Party::Supplier) SelectGhs(id);
+    else SelectKH(id);
+}
+
+void TDocumentForm::SelectGhs(const QString& id)
+{
+    tp::BusyCursor busy;
+    ClientDataSet ds;
+    QString sql = QStringLiteral("select Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Address, Provide_Money "
+                                 "from ProvideBasic where Provide_id <> ''");
+    sql += id.isEmpty() ? QStringLiteral(" and mr <> 0 order by Provide_id") : QStringLiteral(" and Provide_id = ") + U_Public::QuotedStr(id);
+    const bool found = U_Public::Select_SQL(sql, ds) && !ds.IsEmpty();
+    auto s = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsString(); };
+    Currency money;
+    if (found) {
+        ds.First();
+        money = ds.FieldByName(QStringLiteral("Provide_Money")).AsCurrency();
+        KhID = s("Provide_id");
+        AdvEdit_khmc->setText(s("Provide_Name"));
+        AdvEdit_lxr->setText(s("Provide_Linkman"));
+        AdvEdit_lxdh->setText(s("Provide_Tel"));
+        lxdz = s("Provide_Address");
+        AdvEdit_lxdz->setText(lxdz);
+    } else {
+        KhID.clear();
+        lxdz.clear();
+        for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_lxdh}) e->clear();
+    }
+    const bool prepaid = money < Currency();
+    Label_qk->setText(prepaid ? QStringLiteral("我方预付：") : QStringLiteral("我方欠款："));
+    AdvEdit_qk->setText((prepaid ? -money : money).toString(2));
+    const bool deduct = prepaid && m_cfg.prepayment;
+    m_amounts.setPrepayment(deduct, deduct ? -money : Currency());
+    CheckBox_yfk->setEnabled(deduct);
+    AdvEdit_yfk->setEnabled(deduct);
+    CheckBox_yfk->setChecked(deduct);
+    // a prepaid supplier's balance is deducted at once
+    if (deduct) m_amounts.setPrepaymentTicked(true);
+}
+
 void TDocumentForm::Update_CDS(ClientDataSet& source)
 {
     auto f = [&source](const char* n) { return source.FieldByName(QString::fromLatin1(n)); };
-    const double dj = f("dj").AsFloat(), sl = f("sl").AsFloat(), dzl = f("dzl").AsFloat();
+    const double dj = f("dj").AsFloat(), sl = f("sl").AsFloat(), dzl = m_cfg.copyLineAmount ? 1.0 : f("dzl").AsFloat();
     m_lines->Append();
     m_lines->FieldByName(QStringLiteral("P_ID")).setAsString(f("p_id").AsString());
     m_lines->FieldByName(QStringLiteral("P_Name")).setAsString(f("p_name").AsString());
@@ -749,14 +815,18 @@ void TDocumentForm::Update_CDS(ClientDataSet& source)
     m_lines->FieldByName(QStringLiteral("dj")).setAsFloat(dj);
     m_lines->FieldByName(QStringLiteral("sl")).setAsFloat(sl);
     m_lines->FieldByName(QStringLiteral("dzl")).setAsFloat(dzl);
-    m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(dj * sl * dzl);
-    m_lines->FieldByName(QStringLiteral("bz")).setAsString(f("bz").AsString());
+    m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(m_cfg.copyLineAmount ? f("zje").AsFloat() : dj * sl * dzl);
+    m_lines->FieldByName(QStringLiteral("bz")).setAsString(m_cfg.copyLineAmount ? f("bz").AsString().trimmed() : f("bz").AsString());
     m_lines->FieldByName(QStringLiteral("ys")).setAsString(f("ys").AsString());
     m_lines->FieldByName(QStringLiteral("ch")).setAsString(f("ch").AsString());
     m_lines->FieldByName(QStringLiteral("pz")).setAsString(f("pz").AsString());
     m_lines->FieldByName(QStringLiteral("p_gn")).setAsString(f("p_gn").AsString());
     m_lines->FieldByName(QStringLiteral("Kc_SP")).setAsInteger(f("Kc_SP").AsInteger());
     m_lines->Post();
+    if (m_cfg.serialRuleOnAppend) {
+        tp::doc::applySerialRule(*m_lines);
+        refreshDue();
+    }
 }
 
 void TDocumentForm::setDocumentDate(const QString& dateText)
@@ -778,7 +848,8 @@ void TDocumentForm::emptyLines()
 
 bool TDocumentForm::loadTemporaryLines(const QString& id, ClientDataSet& rows)
 {
-    return U_Public::Select_SQL(QStringLiteral("select t.P_ID as p_id, b.P_Name as p_name, t.T_P_Unit, t.dj, abs(t.sl) as sl, t.dzl, t.bz, "
+    return U_Public::Select_SQL(QStringLiteral("select t.P_ID as p_id, b.P_Name as p_name, t.T_P_Unit, t.dj, abs(t.sl) as sl, t.dzl, "
+                                              "t.dj * abs(t.sl) as zje, t.bz, "
                                               "t.ys, t.ch, t.pz, b.P_Gn as p_gn, b.Kc_SP from TempSheet t join PartBasic b on "
                                               "t.P_ID = b.P_ID where t.id = %1 and t.sl <> 0")
                                     .arg(U_Public::QuotedStr(id)),
@@ -790,7 +861,7 @@ bool TDocumentForm::takeUp(const TakeUp& doc)
     ClientDataSet rows;
     if (!loadTemporaryLines(doc.id, rows)) return false;
     KhID = doc.partyId;
-    SelectKH(KhID);
+    selectParty(KhID);
     setDocumentDate(doc.date);
     selectWarehouse(doc.warehouse);
     selectHandler(doc.handler);
@@ -816,28 +887,36 @@ void TDocumentForm::AddGoods()
         return;
     }
     tp::BusyCursor busy;
-    TF_SelectSPck picker(this);
-    picker.kcmc = warehouse->currentText();
-    picker.dw_id = KhID;
-    picker.dw_name = AdvEdit_khmc->text();
-    picker.xszk = xszk.toDouble();
-    picker.khmrsj = khmrsj;
-    QString title = QStringLiteral("选择商品 当前仓库(") + picker.kcmc + u')';
-    if (!AdvEdit_khmc->text().isEmpty()) title += QStringLiteral(" 客户：") + AdvEdit_khmc->text();
-    picker.setWindowTitle(title);
-    if (!hasRight(m_cfg.priceRight)) {
-        picker.setLineColumnReadOnly(QStringLiteral("dj"), true);
-        picker.setLineColumnReadOnly(QStringLiteral("dzl"), true);
-    }
-    preparePicker(picker);
+    std::unique_ptr<TGoodsPicker> picker(makePicker());
     busy.restore();
-    if (picker.exec() != QDialog::Accepted) return;
-    ClientDataSet& chosen = *picker.CDS_Select;
+    if (!picker || picker->exec() != QDialog::Accepted) return;
+    ClientDataSet& chosen = *picker->CDS_Select;
     m_lines->DisableControls();
     for (chosen.First(); !chosen.Eof(); chosen.Next())
         if (!chosen.FieldByName(QStringLiteral("P_ID")).AsString().isEmpty()) Update_CDS(chosen);
     m_lines->EnableControls();
 }
+
+TGoodsPicker* TDocumentForm::makePicker()
+{
+    auto* picker = new TF_SelectSPck(this);
+    picker->kcmc = m_lists[m_cur].warehouse->currentText();
+    picker->dw_id = KhID;
+    picker->dw_name = AdvEdit_khmc->text();
+    picker->xszk = xszk.toDouble();
+    picker->khmrsj = khmrsj;
+    QString title = QStringLiteral("选择商品 当前仓库(") + picker->kcmc + u')';
+    if (!AdvEdit_khmc->text().isEmpty()) title += QStringLiteral(" 客户：") + AdvEdit_khmc->text();
+    picker->setWindowTitle(title);
+    if (!hasRight(m_cfg.priceRight)) {
+        picker->setLineColumnReadOnly(QStringLiteral("dj"), true);
+        picker->setLineColumnReadOnly(QStringLiteral("dzl"), true);
+    }
+    preparePicker(*picker);
+    return picker;
+}
+
+double TDocumentForm::serialPrice(const ClientDataSet& row) { return priceByLevel(row, row.FieldByName(QStringLiteral("p_id")).AsString()); }
 
 void TDocumentForm::EditLine()
 {
@@ -847,16 +926,17 @@ void TDocumentForm::EditLine()
     }
     TF_XG_SL dlg(this);
     dlg.fillFrom(*m_lines);
-    dlg.AdvEdit6->setEnabled(false);
-    dlg.AdvComboBox1->setEnabled(false);
-    dlg.CheckListEdit1->setEnabled(false);
+    dlg.AdvEdit6->setEnabled(m_cfg.editSerial);
+    dlg.AdvComboBox1->setEnabled(m_cfg.editSerial);
+    dlg.CheckListEdit1->setEnabled(m_cfg.editSerial);
+    if (!m_cfg.discountColumn) dlg.AdvEdit1->setEnabled(false);
     if (!hasRight(lineEditorRight())) {
         dlg.AdvEdit2->setEnabled(false);
         dlg.AdvEdit1->setEnabled(false);
     }
     if (dlg.exec() != QDialog::Accepted) return;
     tp::BusyCursor busy;
-    dlg.writeBack(*m_lines, true);
+    dlg.writeBack(*m_lines, m_cfg.discountColumn);
 }
 
 void TDocumentForm::DeleteLine()
@@ -897,8 +977,8 @@ void TDocumentForm::EditCell(const QString& field, const QVariant& value)
     if (m_lines->IsEmpty()) return;
     const QString f = field.toLower();
     m_lines->Edit();
-    if (f == QLatin1String("bz")) {
-        m_lines->FieldByName(QStringLiteral("bz")).setAsString(value.toString());
+    if (f == QLatin1String("bz") || f == QLatin1String("ch") || f == QLatin1String("ys")) {
+        m_lines->FieldByName(f).setAsString(value.toString());
         m_lines->Post();
         return;
     }
@@ -1031,7 +1111,8 @@ bool TDocumentForm::runChecks()
         setCurrentList(0);
         return fail(QStringLiteral("请选择商品信息！"), DBGridEh1);
     }
-    if (KhID.isEmpty()) return fail(QStringLiteral("请选择客户！"), AdvEdit_khmc);
+    if (KhID.isEmpty())
+        return fail(m_cfg.party == DocumentConfig::Party::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！"), AdvEdit_khmc);
     for (int i = 0; i < int(m_lists.size()); ++i) {
         if (m_lists[i].warehouse->currentIndex() >= 0) continue;
         if (m_lists.size() > 1) setCurrentList(i);
@@ -1104,11 +1185,15 @@ bool TDocumentForm::SaveXS()
         return false;
     }
     QString djid;
-    const bool ok = U_Public::ServerCall(m_cfg.postingPrefix, [this, &djid](TServerMethods1Client& s) {
+    // the message is the refusal's own prefix and the server's text
+    const bool ok = U_Public::ServerCall(QString(), [this, &djid](TServerMethods1Client& s) {
         ClientDataSet& first = *m_lists[0].ds;
         buildPostedHeader(*m_header, first);
         for (std::size_t i = 1; i < m_lists.size(); ++i) tp::doc::applySerialRule(*m_lists[i].ds);
-        return postDocument(s, djid, first.Data(), m_header->Data());
+        const int status = postDocument(s, djid, first.Data(), m_header->Data());
+        if (postedStatus(status)) return 0;
+        U_Public::Result_Str = refusalPrefix(status) + U_Public::Result_Str;
+        return status;
     });
     if (!ok) return false;
     if (CheckBox2->isChecked()) printPosted(djid);
@@ -1138,7 +1223,7 @@ void TDocumentForm::NextSheet()
     m_amounts.settlementChanged(creditSettlement());
     if (m_cfg.nextSheetHandler && !U_Public::Ht_Myyg.isEmpty()) selectHandler(U_Public::Ht_Myyg);
     nextSheetExtra();
-    SelectKH(QString());
+    selectParty(QString());
     m_hadLines = false;
     AdvComboBox_ck->setEnabled(true);
     newKey();
@@ -1156,6 +1241,14 @@ void TDocumentForm::PrintOpen()
 void TDocumentForm::ChooseCustomer()
 {
     tp::BusyCursor busy;
+    if (m_cfg.party == DocumentConfig::Party::Supplier) {
+        TF_SelectGhs picker(this);
+        picker.Query();
+        busy.restore();
+        if (picker.exec() != QDialog::Accepted || picker.dataSet()->IsEmpty()) return;
+        SelectGhs(picker.dataSet()->FieldByName(QStringLiteral("Provide_id")).AsString());
+        return;
+    }
     TF_SelectKh picker(this);
     picker.Query();
     busy.restore();
@@ -1222,7 +1315,7 @@ void TDocumentForm::AddSettlement()
         if (auto* d = qobject_cast<QDialog*>(w))
             connect(d, &QDialog::accepted, this, [&, d] {
                 if (auto* e = d->findChild<QLineEdit*>(QStringLiteral("AdvEdit1"))) added = e->text().trimmed();
-                if (auto* c = d->findChild<QCheckBox*>(QStringLiteral("CheckBox_xsqk"))) credit = c->isChecked();
+                if (auto* c = d->findChild<QCheckBox*>(m_cfg.settlementCreditBox)) credit = c->isChecked();
             });
     });
     if (added.isEmpty()) return;
@@ -1299,7 +1392,7 @@ void TDocumentForm::keyPressEvent(QKeyEvent* event)
         case Qt::Key_F10: DeleteLine(); return;
         case Qt::Key_F2:
             setCurrentList(0);
-            AdvEdit_ch->setFocus();
+            if (!m_cfg.serialLabel.isEmpty()) AdvEdit_ch->setFocus();
             return;
         case Qt::Key_F3:
             if (AdvEdit_ch2) {

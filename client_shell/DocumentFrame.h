@@ -47,6 +47,10 @@
 // in buildPostedHeader, prices a scanned unit in serialPrice and may add header controls to
 // documentRow(). The frame's controls sit in Panel_entry, which a form with more pages moves into
 // a tab of its own.
+//
+// The supplier side (purchase receipt and return) sets DocumentConfig::party to Supplier and the
+// options after it; the register and the other openers then use SelectGhs (or selectParty) in
+// the place of SelectKH.
 #include "client_shell/DocumentAmounts.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
@@ -75,6 +79,7 @@ class QToolButton;
 class QWidget;
 class TServerMethods1Client;
 class TF_SelectSPck;
+class TGoodsPicker;
 namespace tp {
 class ClientDataSet;
 class OleVariant;
@@ -121,6 +126,20 @@ struct DocumentConfig {
     bool duplicateSerials = true;   // false: the posting road does not refuse repeated serials
     QString postingPrefix = QStringLiteral("服务器返回提示："); // message prefix of the posting road
     QStringList hiddenColumns;      // line grid columns the form has not: "dzl", "pz"
+
+    // The supplier side (purchase receipt and return) is the same frame with these set:
+    enum class Party { Customer, Supplier };
+    Party party = Party::Customer; // Supplier: the supplier row ("供货商名称：", "我方欠款："), SelectGhs,
+                                   // the supplier picker, the purchase-side credit flags, no detail panel
+    int rightsGroup = 3;           // the group of the rights items above (2: purchasing)
+    QString serialLabel = QStringLiteral("串号(F2)："); // the serial box; empty: none, and F2 does nothing
+    bool discountColumn = true;    // the 折扣率 column and the line editor's rate
+    bool priceButton = true;       // the 单价 cell's price button
+    bool editSerial = false;       // serial number, colour and configuration editable (grid and line editor)
+    bool copyLineAmount = false;   // Update_CDS takes zje as the source gives it and sets dzl := 1
+    bool serialRuleOnAppend = false; // Update_CDS applies the serial rule to all lines afterwards
+    QStringList columns;           // the grid's field order; empty: the sale's
+    QString settlementCreditBox = QStringLiteral("CheckBox2"); // the "+" dialog's credit flag of this side
 };
 
 class TDocumentForm : public TDockForm {
@@ -147,6 +166,11 @@ public:
     // The add-employee dialog for a handler box ("保存后继续添加" hidden; with `trimmed` also the
     // branch box hidden and "是否禁用该员工" shown); on OK the new name is added to `box` and selected.
     static void addEmployee(QWidget* owner, QComboBox* box, bool trimmed);
+    // The supplier counterpart (Party::Supplier): ProvideBasic by Provide_id, or the default supplier
+    // for an empty id; a prepaid supplier ticks "扣除预付款：" on a form with the deduction.
+    void SelectGhs(const QString& id);
+    // SelectKH or SelectGhs after the form's party.
+    void selectParty(const QString& id);
     // Appends one line from the current row of `source` (p_id, p_name, T_P_Unit, dj, sl, dzl, bz,
     // ys, ch, pz, p_gn, Kc_SP by name, any case); zje := dj × sl × dzl unrounded.
     void Update_CDS(tp::ClientDataSet& source);
@@ -204,6 +228,7 @@ public:
     bool creditSettlement() const;
 
     // ---- controls ----
+    QLabel* Label_khmc = nullptr;        // "客户名称：" / "供货商名称："
     QLineEdit* AdvEdit_khmc = nullptr;   // "客户名称："
     QToolButton* SpeedButton_kh = nullptr; // "查找客户"
     QLineEdit* AdvEdit_lxdh = nullptr;   // "联系电话："
@@ -232,6 +257,7 @@ public:
     QPushButton* SpeedButton_del = nullptr;   // "删除商品"
     QPushButton* SpeedButton_print = nullptr; // "打印单据"
     QPushButton* SpeedButton_other = nullptr; // "其它操作"
+    QLabel* Label_ch = nullptr;
     QLineEdit* AdvEdit_ch = nullptr;     // "串号(F2)："
     QLineEdit* AdvEdit_bdzk = nullptr;   // "本单折扣(F3)："
     DBGridEh* DBGridEh1 = nullptr;
@@ -288,6 +314,17 @@ protected:
     virtual QString serialQuery(const QString& text) const = 0;
     // Set-up of the goods picker beyond the frame's (the return's mode).
     virtual void preparePicker(TF_SelectSPck& picker) { Q_UNUSED(picker); }
+    // The goods picker "添加商品" shows, set up; the frame copies its CDS_Select rows with a goods
+    // code. The default is the sales-side picker (TF_SelectSPck, then preparePicker).
+    virtual TGoodsPicker* makePicker();
+    // The unit price of a unit the serial box found (default: the customer's price level).
+    virtual double serialPrice(const tp::ClientDataSet& row);
+    // The outcome of a posting's status: true counts as posted; a refusal's message is
+    // refusalPrefix(status) + the server's message.
+    virtual bool postedStatus(int status) const { return status == 0; }
+    virtual QString refusalPrefix(int status) const { Q_UNUSED(status); return m_cfg.postingPrefix; }
+    // The grid menu's "单据设置" on the supplier side (the sale's holds the customer panel).
+    virtual void documentSettings() {}
     // Whether "添加商品" on the current list needs its warehouse first.
     virtual bool pickerNeedsWarehouse() const { return m_cfg.pickerNeedsWarehouse; }
     // The rights item that lets the line editor change price and discount rate on the current list.

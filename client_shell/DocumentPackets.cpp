@@ -62,13 +62,15 @@ QList<FieldDef> postedHeaderFields(DocKind k)
                 text("old_id", 20),    dbl("yfje"),           dbl("sfje"),          dbl("yhje"),
                 dbl("yfk"),            {QStringLiteral("Print"), FT::Boolean, 0},   text("DD_ID", 20),
                 {QStringLiteral("zt"), FT::Integer, 0},       text("InvoiceNO", 50), text("Client_Key", 64)};
-    return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc", 50),
-            text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
-            text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
-            dbl("sfje"),           dbl("yhje"),           dbl("yfk"),           {QStringLiteral("Print"), FT::Boolean, 0},
-            text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50),
-            text(k == DocKind::Sale ? "HK_Date_Time" : "TH_ID", 20),
-            text("Client_Key", 64)};
+    QList<FieldDef> f{text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc", 50),
+                      text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
+                      text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
+                      dbl("sfje"),           dbl("yhje"),           dbl("yfk"),           {QStringLiteral("Print"), FT::Boolean, 0},
+                      text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50)};
+    if (k == DocKind::Sale) f << text("HK_Date_Time", 20);
+    else if (k != DocKind::Purchase) f << text("TH_ID", 20);
+    f << text("Client_Key", 64);
+    return f;
 }
 
 QList<FieldDef> loanLineFields()
@@ -131,7 +133,16 @@ void declare(ClientDataSet& ds, const QList<FieldDef>& fields)
     ds.CreateDataSet();
 }
 
-int tempKind(DocKind k) { return k == DocKind::Sale ? 4 : k == DocKind::Return ? 5 : 0; }
+int tempKind(DocKind k)
+{
+    switch (k) {
+    case DocKind::Sale: return 4;
+    case DocKind::Return: return 5;
+    case DocKind::Purchase: return 2;
+    case DocKind::PurchaseReturn: return 3;
+    default: return 0;
+    }
+}
 
 Currency roundHalfEven4(double v)
 {
@@ -166,7 +177,8 @@ Operator Operator::current() { return {U_Public::U_Name, U_Public::Chain_ID, U_P
 void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& header, ClientDataSet& lines, const Operator& op,
                 const QDateTime& now)
 {
-    const bool sale = kind == DocKind::Sale;
+    // the sale and the receipt retire an order and deduct a prepayment; the returns name what they return
+    const bool sale = kind == DocKind::Sale || kind == DocKind::Purchase;
     const QString date = h.date.toString(QStringLiteral("yyyy-MM-dd"));
     if (kind == DocKind::Exchange) {
         openHeader(header, postedHeaderFields(kind));
@@ -206,10 +218,10 @@ void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& heade
         setDouble(header, "yfk", sale ? h.deducted : Currency());
         header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
         setText(header, "InvoiceNO", h.invoiceNo);
-        if (sale) {
+        if (kind == DocKind::Sale) {
             const bool dated = h.repayTicked && !h.arrears().isZero() && h.repayDate.isValid();
             setText(header, "HK_Date_Time", dated ? h.repayDate.toString(QStringLiteral("yyyy-MM-dd")) : QString());
-        } else {
+        } else if (kind != DocKind::Purchase) {
             setText(header, "TH_ID", h.returnOf);
         }
         setText(header, "Client_Key", h.clientKey);
@@ -224,7 +236,8 @@ void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& heade
         setText(header, "bz", h.remark);
         setOperator(header, op);
         header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
-        setText(header, "DD_ID", sale ? h.orderId : h.returnOf);
+        // a temporary purchase return does not keep the receipt it was made against
+        setText(header, "DD_ID", sale ? h.orderId : (kind == DocKind::Return ? h.returnOf : QString()));
         header.FieldByName(QStringLiteral("zt")).setAsInteger(tempKind(kind));
         setText(header, "old_id", h.tempId);
     }

@@ -26,11 +26,11 @@ namespace tp::doc {
 
 // What a document is on the sales side; each names its temporary-document kind and the last field
 // of its posted header. An exchange has no temporary documents and its own header layout.
-enum class DocKind { Sale, Return, Exchange };
+enum class DocKind { Sale, Return, Exchange, Purchase, PurchaseReturn };
 
 // --- layouts ---
 QList<FieldDef> lineFields();                 // P_ID .. Kc_SP (13 fields)
-QList<FieldDef> postedHeaderFields(DocKind k); // ghs_id .. HK_Date_Time / TH_ID, then Client_Key
+QList<FieldDef> postedHeaderFields(DocKind k); // ghs_id .. InvoiceNO, HK_Date_Time / TH_ID / nothing (receipt), then Client_Key
                                               // (exchange: ghs_id, Ghs_Name, rq, ckmc_t, ckmc_s, ckmc ..
                                               // InvoiceNO, then Client_Key)
 // Goods loans: the loan line packet (P_id .. zje), the loan-return and loan-to-sale line packets
@@ -47,7 +47,7 @@ QList<FieldDef> reverseRequestFields();       // id, Dj_zt, W_Name, u_name, YF_j
 // Gives the dataset exactly these field definitions and opens it empty.
 void declare(ClientDataSet& ds, const QList<FieldDef>& fields);
 
-// The temporary-document kind of TempSheet: 4 sale, 5 sales return.
+// The temporary-document kind of TempSheet: 4 sale, 5 sales return, 2 purchase receipt, 3 purchase return.
 int tempKind(DocKind k);
 
 // --- amounts ---
@@ -69,8 +69,8 @@ struct DocHeader {
     QDate date;
     QString warehouse, handler, settlement, remark, invoiceNo;
     QString tempId;   // the temporary document the form was loaded from
-    QString orderId;  // sale: the sales order it was made from (XSDD_ID)
-    QString returnOf; // return: the sale returned against (TH_ID)
+    QString orderId;  // sale, receipt: the order it was made from (XSDD_ID, CGDD_ID)
+    QString returnOf; // returns: the sale or receipt returned against (TH_ID)
     QString issueWarehouse; // exchange: the warehouse the issued goods leave (warehouse: the return one)
     bool refund = false;    // exchange: the returned total is at least the issued total; the amounts go negated
     Currency due, paid, discount, deducted;

@@ -1,8 +1,20 @@
 #include "Module.h"
 
+#include "TF_P_Purchase.h"
+#include "TF_P_RKTH.h"
+#include "TF_P_TH.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 
 void registerPurchasingForms()
 {
+    namespace n = tp::forms;
+    // docked from the purchase frame; the register, the order form and the query make them by name
+    FormRegistry::Register(n::TF_P_Purchase, QStringLiteral("商品入库单"),
+                           FormRegistry::docked<::TF_P_Purchase>(QStringLiteral("F_P_Purchase")), FormRegistry::maker<::TF_P_Purchase>());
+    FormRegistry::Register(n::TF_P_TH, QStringLiteral("商品退货"), FormRegistry::docked<::TF_P_TH>(QStringLiteral("F_p_th")),
+                           FormRegistry::maker<::TF_P_TH>());
+    FormRegistry::Register(n::TF_P_RKTH, QStringLiteral("进退货查询"), FormRegistry::docked<::TF_P_RKTH>(QStringLiteral("F_P_RKTH")),
+                           FormRegistry::maker<::TF_P_RKTH>());
 }

@@ -1,6 +1,7 @@
 // Purchase postings: receipt, purchase return, price protection.
 #include "postings_common.h"
 #include "money_common.h"
+#include <QSet>
 #include <QSqlQuery>
 
 namespace srv {
@@ -142,28 +143,45 @@ void updateGhsJb(PostingScope& ps)
     if (money && !settlementExists(db, fkfs)) refuse(QStringLiteral("付款方式[%1]不存在！").arg(fkfs));
     if (lp.rowCount() == 0) refuse(QStringLiteral("请选择要价保的商品！"));
 
-    // each unit: in stock, bought from this supplier (or transferred in after it was)
+    // Each unit: in stock and bought from this supplier, its lot named by Auto_ID, kind and serial
+    // number. A kind-8 (transferred) or kind-16 (back from a loan, whose party is a customer) lot
+    // qualifies only through a receipt row of this supplier for the unit. The purchase price is the
+    // lot's own (the cost of a transferred lot), never the client's, and the amount due is the sum
+    // of the differences to the adjusted prices.
+    struct Unit {
+        QString pid, ys, ch, bz;
+        tp::Currency dj, dj1;
+    };
+    std::vector<Unit> units;
+    tp::Currency sum;
+    QSet<QString> seen;
     for (int r = 0; r < lp.rowCount(); ++r) {
         const Row l(lp, r);
         const QString ch = l.text("ch");
         std::optional<Lot> lot = movementRow(db, l.integer("Auto_ID"));
-        bool ok = lot && !ch.isEmpty() && lot->ch == ch && lot->tsl > 0 && tp::isInStockKind(lot->zt) && lot->pid == l.text("spid");
-        if (ok && lot->dwId != sup) {
-            ok = lot->zt == 8 &&
-                 db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and zt in (2, 16) and DW_ID = ?"), {ch, sup}).toInt() > 0;
+        bool ok = lot && !ch.isEmpty() && lot->ch == ch && lot->zt == l.integer("zt") && lot->tsl > 0 && tp::isInStockKind(lot->zt) &&
+                  lot->pid == l.text("spid") && !seen.contains(ch);
+        if (ok && (lot->zt == 8 || lot->zt == 16)) {
+            ok = db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and P_ID = ? and zt = 2 and DW_ID = ?"),
+                           {ch, lot->pid, sup}).toInt() > 0;
+        } else if (ok) {
+            ok = lot->dwId == sup;
         }
         if (!ok) refuse(QStringLiteral("串号[%1]不是从该供货商购进的在库商品，不能价保！").arg(ch));
+        seen.insert(ch);
+        Unit u{lot->pid, l.text("ys"), ch, l.text("bz"), lot->zt == 8 ? lot->cb : lot->dj, l.money("dj1")};
+        sum += u.dj - u.dj1;
+        units.push_back(u);
     }
+    if (due != sum) refuse(QStringLiteral("应付金额[%1]与商品的进价差额[%2]不符，请重新选择商品！").arg(due.toString(2), sum.toString(2)));
 
     const QString id = ps.number(QStringLiteral("JB"));
     const QString t = now();
-    for (int r = 0; r < lp.rowCount(); ++r) {
-        const Row l(lp, r);
+    for (const Unit& u : units) {
         db.exec(QStringLiteral("insert into ghsjb (djid, rq, dw_id, dw_name, ygmc, yfje, sfje, fkfs, bz, u_name, zfzt, p_id, ys, ch, dj, dj1, spbz) "
                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {id, t, sup, h.text("Ghs_Name"), h.text("ygmc"), due.toDouble(), paid.toDouble(), fkfs, h.text("bz"),
-                 h.text("U_Name"), money ? 1 : 2, l.text("spid"), l.text("ys"), l.text("ch"), l.money("dj").toDouble(),
-                 l.money("dj1").toDouble(), l.text("bz")});
+                 h.text("U_Name"), money ? 1 : 2, u.pid, u.ys, u.ch, u.dj.toDouble(), u.dj1.toDouble(), u.bz});
     }
     PurchaseHead s;
     s.id = id;

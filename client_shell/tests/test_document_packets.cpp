@@ -82,6 +82,12 @@ TEST(DocumentPackets, LayoutsInTheServersOrderAndTypes)
         {"return header", postedHeaderFields(DocKind::Return),
          "ghs_id:s20 Ghs_Name:s200 rq:s20 ckmc:s50 ygmc:s50 fkfs:s50 bz:s200 U_name:s20 Chain_ID:s20 u_id:s20 old_id:s20 "
          "yfje:f sfje:f yhje:f yfk:f Print:b DD_ID:s20 zt:i InvoiceNO:s50 TH_ID:s20 Client_Key:s64"},
+        {"purchase receipt header", postedHeaderFields(DocKind::Purchase),
+         "ghs_id:s20 Ghs_Name:s200 rq:s20 ckmc:s50 ygmc:s50 fkfs:s50 bz:s200 U_name:s20 Chain_ID:s20 u_id:s20 old_id:s20 "
+         "yfje:f sfje:f yhje:f yfk:f Print:b DD_ID:s20 zt:i InvoiceNO:s50 Client_Key:s64"},
+        {"purchase return header", postedHeaderFields(DocKind::PurchaseReturn),
+         "ghs_id:s20 Ghs_Name:s200 rq:s20 ckmc:s50 ygmc:s50 fkfs:s50 bz:s200 U_name:s20 Chain_ID:s20 u_id:s20 old_id:s20 "
+         "yfje:f sfje:f yhje:f yfk:f Print:b DD_ID:s20 zt:i InvoiceNO:s50 TH_ID:s20 Client_Key:s64"},
         {"temporary header", tempHeaderFields(),
          "Ghs_id:s20 Ghs_Name:s200 rq:s20 ckmc:s50 ygmc:s50 fkfs:s50 bz:s200 U_name:s20 Chain_ID:s20 u_id:s20 Print:b "
          "DD_ID:s20 zt:i old_id:s20"},
@@ -151,7 +157,7 @@ TEST(DocumentPackets, WhatEachHeaderReplaces)
         DocKind kind;
         int mode;
         const char* temp;
-        const char* order; // sale: XSDD_ID; return: TH_ID
+        const char* order; // sale, receipt: the order; returns: TH_ID
         const char* oldId;
         const char* ddId;  // null where not set
     } cases[] = {
@@ -164,19 +170,25 @@ TEST(DocumentPackets, WhatEachHeaderReplaces)
         {DocKind::Sale, 1, "LD1", "XD7", "LD1", "XD7"},
         {DocKind::Sale, 1, "", "", "", ""},
         {DocKind::Return, 1, "LD2", "CK3", "LD2", "CK3"},
+        {DocKind::Purchase, 2, "", "CD4", "CD4", nullptr},
+        {DocKind::Purchase, 2, "LD3", "CD4", "LD3", nullptr},
+        {DocKind::Purchase, 1, "LD3", "CD4", "LD3", "CD4"},
+        {DocKind::PurchaseReturn, 2, "LD4", "RK5", "LD4", nullptr},
+        {DocKind::PurchaseReturn, 1, "LD4", "RK5", "LD4", ""}, // the receipt is not kept
     };
     for (const auto& c : cases) {
         ClientDataSet header, lines;
         declare(lines, lineFields());
         DocHeader h = saleHeader();
         h.tempId = QString::fromLatin1(c.temp);
-        (c.kind == DocKind::Sale ? h.orderId : h.returnOf) = QString::fromLatin1(c.order);
+        const bool ordered = c.kind == DocKind::Sale || c.kind == DocKind::Purchase;
+        (ordered ? h.orderId : h.returnOf) = QString::fromLatin1(c.order);
         InsertData(c.mode, c.kind, h, header, lines, kOp, kNow);
         const QString what = QStringLiteral("kind %1 mode %2 temp %3 order %4").arg(int(c.kind)).arg(c.mode).arg(c.temp, c.order);
         EXPECT_EQ(header.FieldByName("old_id").AsString(), QString::fromLatin1(c.oldId)) << qPrintable(what);
         if (c.ddId) EXPECT_EQ(header.FieldByName("DD_ID").AsString(), QString::fromLatin1(c.ddId)) << qPrintable(what);
         else EXPECT_TRUE(header.FieldByName("DD_ID").IsNull()) << qPrintable(what);
-        if (c.kind == DocKind::Return && c.mode == 2) {
+        if (!ordered && c.mode == 2) {
             EXPECT_EQ(header.FieldByName("TH_ID").AsString(), QString::fromLatin1(c.order)) << qPrintable(what);
             EXPECT_EQ(header.FieldByName("yfk").AsFloat(), 0);
         }
@@ -185,7 +197,7 @@ TEST(DocumentPackets, WhatEachHeaderReplaces)
 
 TEST(DocumentPackets, TemporaryHeaderKeepsNoAmounts)
 {
-    for (DocKind k : {DocKind::Sale, DocKind::Return}) {
+    for (DocKind k : {DocKind::Sale, DocKind::Return, DocKind::Purchase, DocKind::PurchaseReturn}) {
         ClientDataSet header, lines;
         declare(lines, lineFields());
         InsertData(1, k, saleHeader(), header, lines, kOp, kNow);
@@ -193,7 +205,8 @@ TEST(DocumentPackets, TemporaryHeaderKeepsNoAmounts)
         EXPECT_EQ(p.fields, tempHeaderFields());
         ASSERT_EQ(p.rowCount(), 1);
         EXPECT_EQ(p.value(0, "rq").toString(), "2026-03-05 14:07");
-        EXPECT_EQ(p.value(0, "zt").toLongLong(), k == DocKind::Sale ? 4 : 5);
+        EXPECT_EQ(p.value(0, "zt").toLongLong(), tempKind(k));
+        EXPECT_EQ(tempKind(k), k == DocKind::Sale ? 4 : k == DocKind::Return ? 5 : k == DocKind::Purchase ? 2 : 3);
         EXPECT_EQ(p.value(0, "Ghs_id").toString(), "K001");
         EXPECT_EQ(p.value(0, "Print").toBool(), false);
     }

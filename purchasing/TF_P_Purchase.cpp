@@ -1,0 +1,214 @@
+#include "TF_P_Purchase.h"
+
+#include "client_shell/DecimalEdit.h"
+#include "client_shell/F_Excel_IN.h"
+#include "client_shell/F_Report.h"
+#include "client_shell/F_SelectSP.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/U_Print.h"
+#include "client_shell/U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "server_access/pCCU.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDialog>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace purchasing {
+
+QString balanceLine(tp::Currency after)
+{
+    return after > tp::Currency() ? QStringLiteral("我方欠款：") + after.toString(2) : QStringLiteral("我方预付：") + (-after).toString(2);
+}
+
+void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintrk& r)
+{
+    auto& f = const_cast<TDocumentForm&>(form);
+    auto& a = f.amounts();
+    r.ghsid = f.KhID;
+    r.ghsmc = f.AdvEdit_khmc->text();
+    r.lxr = f.AdvEdit_lxr->text();
+    r.lxdh = f.AdvEdit_lxdh->text();
+    r.lxdz = f.AdvEdit_lxdz->text();
+    r.djrq = f.DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    r.djid.clear();
+    r.ckmc = f.AdvComboBox_ck->currentText();
+    r.jbr = f.AdvComboBox_jbr->currentText();
+    r.fkfs = f.AdvComboBox_fkfs->currentText();
+    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    r.bz = f.AdvEdit_bz->text();
+    r.czy = U_Public::U_Name;
+    r.yfje = a.due();
+    r.sfje = a.paid();
+    r.yhje = a.discount();
+    r.qkje = a.arrears();
+    r.fph = f.AdvEdit_fph->text();
+}
+
+} // namespace purchasing
+
+namespace {
+
+DocumentConfig receiptConfig()
+{
+    DocumentConfig c;
+    c.formName = QStringLiteral("F_P_Purchase");
+    c.caption = QStringLiteral("商品入库单");
+    c.kind = tp::doc::DocKind::Purchase;
+    c.party = DocumentConfig::Party::Supplier;
+    c.rightsGroup = 2;
+    c.lines = QStringLiteral("CDS_RK");
+    c.header = QStringLiteral("CDS_RK_DJ");
+    c.tempHeader = QStringLiteral("CDS_RK_DD");
+    c.warehouseLabel = QStringLiteral("入库仓库：");
+    c.warehouseMissing = QStringLiteral("请选择出货仓库！");
+    c.amountLabels = {QStringLiteral("应付金额："), QStringLiteral("实付金额："), QStringLiteral("优惠金额："), QStringLiteral("欠款金额：")};
+    c.promptLabels = {QStringLiteral("本单应付金额："), QStringLiteral("本单实付金额："), QStringLiteral("本单优惠金额："),
+                      QStringLiteral("本单欠款金额：")};
+    c.closingQuestion = QStringLiteral("有商品正在入库是否确认要退出?");
+    c.linkCommand = QStringLiteral("打开采购订单");
+    c.priceRight = 2;
+    c.postRight = 8;
+    c.tempRight = 9;
+    c.dateRight = 26;
+    c.repaymentDate = false;
+    c.pickerNeedsWarehouse = false;
+    c.lockWarehouse = false;
+    c.handlerDialogTrimmed = false;
+    c.serialLabel.clear();
+    c.documentDiscount = false;
+    c.discountColumn = false;
+    c.priceButton = false;
+    c.editSerial = true;
+    c.copyLineAmount = true;
+    c.serialRuleOnAppend = true;
+    c.columns = {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("T_P_Unit"), QStringLiteral("ch"), QStringLiteral("ys"),
+                 QStringLiteral("dj"),   QStringLiteral("sl"),     QStringLiteral("zje"),      QStringLiteral("pz"), QStringLiteral("bz"),
+                 QStringLiteral("xg"),   QStringLiteral("sc")};
+    c.postingPrefix = QStringLiteral("服务器返回提示！");
+    c.settlementCreditBox = QStringLiteral("CheckBox1");
+    return c;
+}
+
+} // namespace
+
+TF_P_Purchase::TF_P_Purchase(QWidget* parent) : TDocumentForm(receiptConfig(), parent)
+{
+    AdvEdit_khmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
+    SpeedButton_kh->setToolTip(QStringLiteral("查找供货商"));
+    finishOpening();
+    FormRegistry::bindEnabled(N_link, QString(tp::forms::TF_p_DD));
+}
+
+bool TF_P_Purchase::formChecks()
+{
+    if (amounts().arrears() < tp::Currency())
+        return tp::Msg::Question(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?"));
+    return true;
+}
+
+int TF_P_Purchase::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
+{
+    return server.Save_cgjh(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+}
+
+QString TF_P_Purchase::refusalPrefix(int status) const
+{
+    return status == 1 ? QStringLiteral("以下串号数据库中已经存在：") : QStringLiteral("服务器返回提示！");
+}
+
+void TF_P_Purchase::printPosted(const QString& djid) { U_Print::Print_Cgjh_Cx(djid, false); }
+
+void TF_P_Purchase::Load_PrintData(U_Record::TPrintrk& r) const
+{
+    purchasing::fillPrintHeader(*this, r);
+    auto& a = const_cast<TF_P_Purchase*>(this)->amounts();
+    r.yfk = a.deducted();
+    // the supplier's balance after this receipt
+    tp::Currency t = shownBalance();
+    if (!a.arrears().isZero()) t += a.arrears();
+    if (!a.deducted().isZero()) t += a.deducted();
+    r.ghsqk = purchasing::balanceLine(t);
+}
+
+void TF_P_Purchase::printOpenDocument()
+{
+    U_Record::TPrintrk r;
+    Load_PrintData(r);
+    U_Print::Print_Cgjh(r, lines(), true);
+}
+
+TGoodsPicker* TF_P_Purchase::makePicker()
+{
+    auto* picker = new TF_SelectSP(this);
+    picker->Tag = 0;
+    picker->DJid.clear();
+    picker->DW_ID = GhsID;
+    picker->dw_name = AdvEdit_khmc->text();
+    QString title = picker->windowTitle();
+    if (!AdvEdit_khmc->text().isEmpty()) title += QStringLiteral("(供货商：") + AdvEdit_khmc->text() + u')';
+    picker->setWindowTitle(title);
+    if (!hasRight(config().priceRight)) picker->setLineColumnReadOnly(QStringLiteral("dj"), true);
+    return picker;
+}
+
+void TF_P_Purchase::documentSettings() { TReportDesigner::editTemplate(QStringLiteral("report"), U_Public::CgjhReportName, this); }
+
+void TF_P_Purchase::OpenOrder()
+{
+    if (!checkRight(14)) return;
+    QString chosen;
+    std::unique_ptr<QWidget> w(FormRegistry::make(tp::forms::TF_p_DD));
+    auto* d = qobject_cast<QDialog*>(w.get());
+    if (!d) return;
+    // the order form as chooser: its entry tab hidden; it answers the chosen order's number
+    d->setProperty("chooser", true);
+    if (d->exec() != QDialog::Accepted) return;
+    chosen = d->property("CGDD_ID").toString();
+    if (!chosen.isEmpty()) loadOrder(chosen);
+}
+
+bool TF_P_Purchase::loadOrder(const QString& orderId)
+{
+    tp::ClientDataSet head, rows;
+    if (!U_Public::Select_SQL(QStringLiteral("select Provide_id, W_Name, Personnel_Name, Settlement, dj_bz, yfje from TempSheet "
+                                             "where id = %1 and zt = 22 and SaveZT = 0")
+                                  .arg(U_Public::QuotedStr(orderId)),
+                              head) ||
+        head.IsEmpty() || !loadTemporaryLines(orderId, rows))
+        return false;
+    head.First();
+    auto s = [&head](const char* f) { return head.FieldByName(QString::fromLatin1(f)).AsString(); };
+    GhsID = s("Provide_id");
+    SelectGhs(GhsID);
+    selectWarehouse(s("W_Name"));
+    selectHandler(s("Personnel_Name"));
+    selectSettlement(s("Settlement"));
+    AdvEdit_bz->setText(s("dj_bz"));
+    emptyLines();
+    lines().DisableControls();
+    for (rows.First(); !rows.Eof(); rows.Next()) Update_CDS(rows);
+    lines().EnableControls();
+    CGDD_ID = orderId;
+    // the order's deposit is what the shop has paid, set after the lines and their rules
+    const tp::Currency deposit = head.FieldByName(QStringLiteral("yfje")).AsCurrency();
+    AdvEdit_ss->setText(deposit.toString(2));
+    amounts().setPaid(deposit);
+    return true;
+}
+
+void TF_P_Purchase::ImportExcel()
+{
+    if (!lines().IsEmpty() && !tp::Msg::Question(QStringLiteral("有商品正在入库是否要导入Excel文件?"))) return;
+    TF_Excel_IN dlg(this);
+    dlg.Tag = 1; // purchase mode: a line without a price takes the goods' last purchase price
+    dlg.CDS = &lines();
+    dlg.exec();
+}
