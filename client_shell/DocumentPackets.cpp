@@ -53,7 +53,8 @@ QList<FieldDef> lineFields()
             dbl("dzl"),       text("p_gn", 50),   {QStringLiteral("Kc_SP"), FT::Integer, 0}};
 }
 
-QList<FieldDef> postedHeaderFields(DocKind k)
+namespace {
+QList<FieldDef> commonPostedFields()
 {
     if (k == DocKind::Exchange)
         return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc_t", 50),
@@ -66,9 +67,30 @@ QList<FieldDef> postedHeaderFields(DocKind k)
             text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
             text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
             dbl("sfje"),           dbl("yhje"),           dbl("yfk"),           {QStringLiteral("Print"), FT::Boolean, 0},
-            text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50),
-            text(k == DocKind::Sale ? "HK_Date_Time" : "TH_ID", 20),
-            text("Client_Key", 64)};
+            text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50)};
+}
+} // namespace
+
+QList<FieldDef> postedHeaderFields(DocKind k)
+{
+    QList<FieldDef> f = commonPostedFields();
+    f << text(k == DocKind::Sale ? "HK_Date_Time" : "TH_ID", 20) << text("Client_Key", 64);
+    return f;
+}
+
+QList<FieldDef> stockHeaderFields(const QString& tail)
+{
+    QList<FieldDef> f = commonPostedFields();
+    if (!tail.isEmpty()) f << FieldDef{tail, FT::String, 50};
+    f << text("Client_Key", 64);
+    return f;
+}
+
+QList<FieldDef> tempHeaderFields(const QString& tail)
+{
+    QList<FieldDef> f = tempHeaderFields();
+    if (!tail.isEmpty()) f << FieldDef{tail, FT::String, 50};
+    return f;
 }
 
 QList<FieldDef> loanLineFields()
@@ -285,6 +307,45 @@ void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet
     header.FieldByName(QStringLiteral("yfje")).setValue(money(h.deposit));
     header.Post();
     applySerialRule(lines);
+}
+
+void buildStockHeader(const StockHeader& h, ClientDataSet& header, const QString& tailField, const Operator& op)
+{
+    openHeader(header, stockHeaderFields(tailField));
+    setText(header, "ghs_id", QString());
+    setText(header, "Ghs_Name", QString());
+    setText(header, "rq", h.rq);
+    setText(header, "ckmc", h.warehouse);
+    setText(header, "ygmc", h.handler);
+    setText(header, "fkfs", QString());
+    setText(header, "bz", h.remark);
+    setOperator(header, op);
+    setText(header, "old_id", h.oldId);
+    for (const char* f : {"yfje", "sfje", "yhje", "yfk"}) setDouble(header, f, Currency());
+    header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+    setText(header, "InvoiceNO", h.invoiceNo);
+    if (!tailField.isEmpty()) header.FieldByName(tailField).setAsString(h.tail);
+    setText(header, "Client_Key", h.clientKey);
+    header.Post();
+}
+
+void buildStockTempHeader(const StockHeader& h, int zt, ClientDataSet& header, const QString& tailField, const Operator& op)
+{
+    openHeader(header, tempHeaderFields(tailField));
+    setText(header, "Ghs_id", QString());
+    setText(header, "Ghs_Name", QString());
+    setText(header, "rq", h.rq);
+    setText(header, "ckmc", h.warehouse);
+    setText(header, "ygmc", h.handler);
+    setText(header, "fkfs", QString());
+    setText(header, "bz", h.remark);
+    setOperator(header, op);
+    header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+    setText(header, "DD_ID", QString());
+    header.FieldByName(QStringLiteral("zt")).setAsInteger(zt);
+    setText(header, "old_id", h.oldId);
+    if (!tailField.isEmpty()) header.FieldByName(tailField).setAsString(h.tail);
+    header.Post();
 }
 
 void buildReverseRequest(ClientDataSet& request, const QString& id, int djZt, const QString& warehouse, Currency yfJe,
