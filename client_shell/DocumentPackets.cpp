@@ -54,15 +54,9 @@ QList<FieldDef> lineFields()
 }
 
 namespace {
+// The fields every posted header has before its tail: ghs_id .. InvoiceNO.
 QList<FieldDef> commonPostedFields()
 {
-    if (k == DocKind::Exchange)
-        return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc_t", 50),
-                text("ckmc_s", 50),    text("ckmc", 50),      text("ygmc", 50),     text("fkfs", 50),
-                text("bz", 200),       text("U_name", 20),    text("Chain_ID", 20), text("u_id", 20),
-                text("old_id", 20),    dbl("yfje"),           dbl("sfje"),          dbl("yhje"),
-                dbl("yfk"),            {QStringLiteral("Print"), FT::Boolean, 0},   text("DD_ID", 20),
-                {QStringLiteral("zt"), FT::Integer, 0},       text("InvoiceNO", 50), text("Client_Key", 64)};
     return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc", 50),
             text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
             text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
@@ -73,6 +67,13 @@ QList<FieldDef> commonPostedFields()
 
 QList<FieldDef> postedHeaderFields(DocKind k)
 {
+    if (k == DocKind::Exchange)
+        return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc_t", 50),
+                text("ckmc_s", 50),    text("ckmc", 50),      text("ygmc", 50),     text("fkfs", 50),
+                text("bz", 200),       text("U_name", 20),    text("Chain_ID", 20), text("u_id", 20),
+                text("old_id", 20),    dbl("yfje"),           dbl("sfje"),          dbl("yhje"),
+                dbl("yfk"),            {QStringLiteral("Print"), FT::Boolean, 0},   text("DD_ID", 20),
+                {QStringLiteral("zt"), FT::Integer, 0},       text("InvoiceNO", 50), text("Client_Key", 64)};
     QList<FieldDef> f = commonPostedFields();
     f << text(k == DocKind::Sale ? "HK_Date_Time" : "TH_ID", 20) << text("Client_Key", 64);
     return f;

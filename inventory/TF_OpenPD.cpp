@@ -62,7 +62,7 @@ TF_OpenPD::TF_OpenPD(tp::ClientDataSet& sheet, QWidget* parent) : QDialog(parent
         {QStringLiteral("本年"), QDate(today.year(), 1, 1)},
         {QStringLiteral("所有"), QDate(2000, 1, 1)}};
     for (const auto& [caption, from] : quick) {
-        const QDate to = caption == QLatin1String("昨天") ? from : today;
+        const QDate to = caption == QStringLiteral("昨天") ? from : today;
         menu->addAction(caption, this, [this, from = from, to] {
             DateTimePicker1->setDate(from);
             DateTimePicker2->setDate(to);
