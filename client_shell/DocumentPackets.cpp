@@ -53,6 +53,18 @@ QList<FieldDef> lineFields()
             dbl("dzl"),       text("p_gn", 50),   {QStringLiteral("Kc_SP"), FT::Integer, 0}};
 }
 
+namespace {
+// The fields every posted header has before its tail: ghs_id .. InvoiceNO.
+QList<FieldDef> commonPostedFields()
+{
+    return {text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc", 50),
+            text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
+            text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
+            dbl("sfje"),           dbl("yhje"),           dbl("yfk"),           {QStringLiteral("Print"), FT::Boolean, 0},
+            text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50)};
+}
+} // namespace
+
 QList<FieldDef> postedHeaderFields(DocKind k)
 {
     if (k == DocKind::Exchange)
@@ -62,14 +74,25 @@ QList<FieldDef> postedHeaderFields(DocKind k)
                 text("old_id", 20),    dbl("yfje"),           dbl("sfje"),          dbl("yhje"),
                 dbl("yfk"),            {QStringLiteral("Print"), FT::Boolean, 0},   text("DD_ID", 20),
                 {QStringLiteral("zt"), FT::Integer, 0},       text("InvoiceNO", 50), text("Client_Key", 64)};
-    QList<FieldDef> f{text("ghs_id", 20),    text("Ghs_Name", 200), text("rq", 20),       text("ckmc", 50),
-                      text("ygmc", 50),      text("fkfs", 50),      text("bz", 200),      text("U_name", 20),
-                      text("Chain_ID", 20),  text("u_id", 20),      text("old_id", 20),   dbl("yfje"),
-                      dbl("sfje"),           dbl("yhje"),           dbl("yfk"),           {QStringLiteral("Print"), FT::Boolean, 0},
-                      text("DD_ID", 20),     {QStringLiteral("zt"), FT::Integer, 0},      text("InvoiceNO", 50)};
+    QList<FieldDef> f = commonPostedFields();
     if (k == DocKind::Sale) f << text("HK_Date_Time", 20);
     else if (k != DocKind::Purchase) f << text("TH_ID", 20);
     f << text("Client_Key", 64);
+    return f;
+}
+
+QList<FieldDef> stockHeaderFields(const QString& tail)
+{
+    QList<FieldDef> f = commonPostedFields();
+    if (!tail.isEmpty()) f << FieldDef{tail, FT::String, 50};
+    f << text("Client_Key", 64);
+    return f;
+}
+
+QList<FieldDef> tempHeaderFields(const QString& tail)
+{
+    QList<FieldDef> f = tempHeaderFields();
+    if (!tail.isEmpty()) f << FieldDef{tail, FT::String, 50};
     return f;
 }
 
@@ -299,6 +322,45 @@ void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet
     setText(header, "Client_Key", h.clientKey);
     header.Post();
     applySerialRule(lines);
+}
+
+void buildStockHeader(const StockHeader& h, ClientDataSet& header, const QString& tailField, const Operator& op)
+{
+    openHeader(header, stockHeaderFields(tailField));
+    setText(header, "ghs_id", QString());
+    setText(header, "Ghs_Name", QString());
+    setText(header, "rq", h.rq);
+    setText(header, "ckmc", h.warehouse);
+    setText(header, "ygmc", h.handler);
+    setText(header, "fkfs", QString());
+    setText(header, "bz", h.remark);
+    setOperator(header, op);
+    setText(header, "old_id", h.oldId);
+    for (const char* f : {"yfje", "sfje", "yhje", "yfk"}) setDouble(header, f, Currency());
+    header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+    setText(header, "InvoiceNO", h.invoiceNo);
+    if (!tailField.isEmpty()) header.FieldByName(tailField).setAsString(h.tail);
+    setText(header, "Client_Key", h.clientKey);
+    header.Post();
+}
+
+void buildStockTempHeader(const StockHeader& h, int zt, ClientDataSet& header, const QString& tailField, const Operator& op)
+{
+    openHeader(header, tempHeaderFields(tailField));
+    setText(header, "Ghs_id", QString());
+    setText(header, "Ghs_Name", QString());
+    setText(header, "rq", h.rq);
+    setText(header, "ckmc", h.warehouse);
+    setText(header, "ygmc", h.handler);
+    setText(header, "fkfs", QString());
+    setText(header, "bz", h.remark);
+    setOperator(header, op);
+    header.FieldByName(QStringLiteral("Print")).setAsBoolean(false);
+    setText(header, "DD_ID", QString());
+    header.FieldByName(QStringLiteral("zt")).setAsInteger(zt);
+    setText(header, "old_id", h.oldId);
+    if (!tailField.isEmpty()) header.FieldByName(tailField).setAsString(h.tail);
+    header.Post();
 }
 
 void buildReverseRequest(ClientDataSet& request, const QString& id, int djZt, const QString& warehouse, Currency yfJe,

@@ -41,6 +41,12 @@ QList<FieldDef> loanReturnLineFields();
 QList<FieldDef> loanSaleLineFields();
 QList<FieldDef> loanHeaderFields();
 QList<FieldDef> tempHeaderFields();           // Ghs_id .. old_id (14 fields)
+// The posted header of a stock document (loss, gain, transfer, stocktaking): the first 19 fields of
+// the posted header (ghs_id .. InvoiceNO), then `tail` when given (a transfer's receiving warehouse
+// "ckmc1"), then Client_Key.
+QList<FieldDef> stockHeaderFields(const QString& tail = QString());
+// The temporary header followed by `tail` (a waiting transfer's receiving warehouse "W_Name1").
+QList<FieldDef> tempHeaderFields(const QString& tail);
 QList<FieldDef> orderHeaderFields();          // Ghs_id .. yfje (14 fields), then Client_Key
 QList<FieldDef> reverseRequestFields();       // id, Dj_zt, W_Name, u_name, YF_je, bz
 
@@ -119,6 +125,24 @@ struct OrderHeader {
 };
 void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet& lines,
                       const Operator& op = Operator::current(), const QDateTime& now = QDateTime::currentDateTime());
+
+// The header of a stock document: no party, no settlement, no amounts.
+struct StockHeader {
+    QString rq;        // sent as given: "yyyy-mm-dd", or with the clock time "yyyy-mm-dd hh:mm"
+    QString warehouse; // ckmc
+    QString tail;      // value of the tail field (ckmc1 / W_Name1), when the layout has one
+    QString handler, remark, oldId;
+    QString invoiceNo; // posted header only
+    QString clientKey; // posted header only: the sheet's posting key
+};
+// The posted header (stockHeaderFields(tailField)): yfje, sfje, yhje, yfk 0, Print false, DD_ID and
+// zt unset.
+void buildStockHeader(const StockHeader& h, ClientDataSet& header, const QString& tailField = QString(),
+                      const Operator& op = Operator::current());
+// The temporary header of kind zt (tempHeaderFields(tailField)): Ghs_id, Ghs_Name, fkfs and DD_ID
+// empty, Print false.
+void buildStockTempHeader(const StockHeader& h, int zt, ClientDataSet& header, const QString& tailField = QString(),
+                          const Operator& op = Operator::current());
 
 // The reverse posting (bz "反结账") or deletion (bz the typed reason) of posted document `id` of
 // kind djZt (1 sale, 2 sales return) with its amount due yfJe.

@@ -1,8 +1,21 @@
 #include "Module.h"
 
+#include "TF_KC_BJ.h"
+#include "TF_KC_Change.h"
+#include "TF_KC_ChangeCX.h"
+#include "TF_KcPd.h"
+#include "TF_Kc_ChangeSh.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 
 void registerInventoryForms()
 {
+    namespace n = tp::forms;
+    FormRegistry::Register(n::TF_KC_Change, QStringLiteral("库存调拔"), FormRegistry::docked<::TF_KC_Change>(QStringLiteral("F_KC_Change")));
+    FormRegistry::Register(n::TF_Kc_ChangeSh, QStringLiteral("调拨审核"), FormRegistry::docked<::TF_Kc_ChangeSh>(QStringLiteral("F_Kc_ChangeSh")));
+    FormRegistry::Register(n::TF_KC_ChangeCX, QStringLiteral("库存调拔查询"),
+                           FormRegistry::docked<::TF_KC_ChangeCX>(QStringLiteral("F_KC_ChangeCX")));
+    FormRegistry::Register(n::TF_KC_BJ, QStringLiteral("库存报警"), FormRegistry::docked<::TF_KC_BJ>(QStringLiteral("F_KC_BJ")));
+    FormRegistry::Register(n::TF_KcPd, QStringLiteral("库存盘点"), FormRegistry::docked<::TF_KcPd>(QStringLiteral("F_KcPd")));
 }

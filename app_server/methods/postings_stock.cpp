@@ -67,12 +67,16 @@ void saveKcDb(PostingScope& ps)
 }
 
 // A stocktaking: the differences against the book quantities of the sheet as one loss and one
-// gain document, and the history rows of the sheet under the stocktaking number.
+// gain document, and the history rows of the sheet under the stocktaking number. A sheet named in
+// old_id (its "PD…" number) is posted once: its saved rows go and the sheet is recorded as retired,
+// so a saved copy posted again would not book its differences twice.
 void saveKcPd(PostingScope& ps)
 {
     Database& db = ps.db;
     const Row& h = ps.header;
     const tp::DataPacket& lp = ps.call.packet("v1");
+    const QString sheet = h.text("old_id");
+    if (!sheet.isEmpty() && isRetired(db, sheet)) refuse(QStringLiteral("单据[%1]已经过账，不能重复过账！").arg(sheet));
     Posting p(db);
     takeHeader(p, h);
     p.invoiceNo = QStringLiteral("库存盘点");
@@ -129,6 +133,11 @@ void saveKcPd(PostingScope& ps)
                                "Part_cb, pd_sl, zt, ch) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
                 {pd, t, w, p.user, p.handler, p.chain, x.text("P_ID"), x.number("kcsl"), x.money("kccb").toDouble(),
                  x.number("pdsl"), x.text("ch")});
+    }
+    if (!sheet.isEmpty()) {
+        db.exec(QStringLiteral("delete from StockPD where PD_ID = ? and PDZT = 0"), {sheet});
+        // kind 0: a stocktaking sheet is no TempSheet document
+        db.exec(QStringLiteral("insert into TempSheet_Retired (id, zt, Gz_ID, Gz_Time) values (?, 0, ?, ?)"), {sheet, pd, t});
     }
 }
 

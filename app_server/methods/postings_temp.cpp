@@ -122,6 +122,8 @@ tp::Value updateKcpdTemp(Call& c)
     const tp::DataPacket& lp = c.packet("v1");
     const QString pd = h.text("pd_id");
     if (pd.isEmpty()) refuse(QStringLiteral("请先新建盘点单！"));
+    // a sheet posted meanwhile (another workstation) is not saved back to be posted twice
+    if (isRetired(db, pd)) refuse(QStringLiteral("单据[%1]已经过账，不能重复过账！").arg(pd));
     db.exec(QStringLiteral("delete from StockPD where PD_ID = ? and PDZT = 0"), {pd});
     const QString t = now();
     for (int r = 0; r < lp.rowCount(); ++r) {
