@@ -571,6 +571,11 @@ void TForm1::repriceLines()
 
 void TForm1::NextSheet()
 {
+    if (paid.kind) {
+        // the customer has paid for a sale that is being cleared unposted: the cashier must settle it
+        tp::Msg::Info(QStringLiteral("本单已收取的付款没有随销售保存：%1元，单号%2，请核对后处理！").arg(paid.amount.toString(2), paid.order));
+        paid = {};
+    }
     CDS_Ls.EmptyDataSet();
     Temp_id.clear();
     saleKey.clear();

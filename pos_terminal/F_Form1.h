@@ -17,6 +17,15 @@ namespace pos {
 
 class TF_dl_zt;
 
+// A wallet or scan-to-pay payment already taken for the sale in the window. It stays with the sale
+// until a posting takes it, so a checkout after a failed posting (or a cancelled checkout window)
+// does not charge the customer again.
+struct KeptPayment {
+    int kind = 0; // 0 none, 1 Alipay, 2 WeChat Pay, 3 scan-to-pay
+    tp::Currency amount;
+    QString order;
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -56,6 +65,7 @@ public:
     QString memberId() const { return m_mid; }
     QString hylx, lxdh, Temp_id;
     QString saleKey; // the posting key of this sale, kept while its posting is retried
+    KeptPayment paid; // a payment taken for this sale and not yet posted with it
     double hyzk = 1;
     tp::Currency knje, jfje;
     int hyjf = 0;

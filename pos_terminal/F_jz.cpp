@@ -310,8 +310,40 @@ void TF_jz::confirm()
     accept();
 }
 
+void TF_jz::keep(const KeptPayment& k)
+{
+    if (k.kind == 3) {
+        AdvEdit_Sb->setAmount(k.amount);
+        m_sbPaid = true;
+        m_sbOrder = k.order;
+        AdvEdit_Sb->setReadOnly(true);
+        Button_sb->setEnabled(false);
+    } else if (k.kind == 1 || k.kind == 2) {
+        // counted as a tender of the mixed mode: the rest is taken here
+        AmountBox* box = k.kind == 1 ? AdvEdit_zfb : AdvEdit_wx;
+        box->setAmount(k.amount);
+        box->setReadOnly(true);
+        Button_zfb->setVisible(false);
+        Button_wx->setVisible(false);
+    } else {
+        return;
+    }
+    m_kept = k;
+    tenderChanged();
+}
+
+KeptPayment TF_jz::taken() const { return m_kept.kind ? m_kept : m_taken; }
+
+bool TF_jz::refusedAsPaid()
+{
+    if (!m_kept.kind && !m_taken.kind) return false;
+    tp::Msg::Info(QStringLiteral("本单已有扫码付款，请在本窗口收取余额！"));
+    return true;
+}
+
 void TF_jz::payWallet(PaymentDialogs::Wallet wallet)
 {
+    if (refusedAsPaid()) return;
     Fkbz.clear();
     const auto& open = paymentDialogs().wallet;
     if (!open) return; // the payment part of the terminal is not linked
@@ -323,6 +355,7 @@ void TF_jz::payWallet(PaymentDialogs::Wallet wallet)
     if (open(wallet, box->amount(), order, this)) {
         Fkfs_Zt = wallet == PaymentDialogs::Alipay ? 1 : 2;
         Fkbz = order;
+        m_taken = {Fkfs_Zt, box->amount(), order};
     } else {
         box->setAmount(before);
     }
@@ -330,6 +363,8 @@ void TF_jz::payWallet(PaymentDialogs::Wallet wallet)
 
 void TF_jz::payOther()
 {
+    // the whole amount would go to the other payment and the one taken would be lost
+    if (refusedAsPaid()) return;
     Fkbz.clear();
     const auto& open = paymentDialogs().otherPayment;
     if (!open) return; // the payment part of the terminal is not linked
@@ -343,6 +378,7 @@ void TF_jz::payOther()
 void TF_jz::scanToPay()
 {
     if (!Button_sb->isEnabled() || m_sbPaid) return;
+    if (refusedAsPaid()) return;
     const auto& open = paymentDialogs().scanToPay;
     if (!open) return; // the payment part of the terminal is not linked
     if (AdvEdit_Sb->amount().isZero()) AdvEdit_Sb->setAmount(ssje);
@@ -351,6 +387,7 @@ void TF_jz::scanToPay()
         // paid: the amount stays as charged
         m_sbPaid = true;
         m_sbOrder = order;
+        m_taken = {3, AdvEdit_Sb->amount(), order};
         AdvEdit_Sb->setReadOnly(true);
         Button_sb->setEnabled(false);
     } else {
@@ -381,6 +418,7 @@ TJZ TF_jz::record() const
         r.zl = AdvEdit_xj->amount();
         r.qt1 = AdvEdit_Sb->amount();
         if (m_sbPaid) r.bz = m_sbOrder;
+        else if (m_kept.kind) r.bz = m_kept.order;
         r.Fkfs = QStringLiteral("现金");
         if (!r.zfb.isZero()) r.Fkfs = QStringLiteral("支付宝");
         if (!r.wx.isZero()) r.Fkfs = QStringLiteral("微信");
@@ -483,10 +521,16 @@ void checkout(TForm1& form)
     {
         TF_jz w(&form);
         w.start(form.saleTotal(), !form.memberId().isEmpty(), form.knje, form.hyjf);
-        if (w.exec() != QDialog::Accepted) return;
+        w.keep(form.paid);
+        const bool ok = w.exec() == QDialog::Accepted;
+        form.paid = w.taken();
+        if (!ok) return;
         r = w.record();
     }
-    postSale(form, r);
+    // the posting takes the payment with the sale; a failed one leaves it with the sale
+    const KeptPayment paid = form.paid;
+    form.paid = {};
+    if (!postSale(form, r)) form.paid = paid;
 }
 
 } // namespace pos

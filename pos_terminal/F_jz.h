@@ -1,6 +1,7 @@
 #pragma once
 // Checkout: the amount due rounded by the terminal's setting, the window TF_jz that splits it over the
 // tenders and a discount, and the record TJZ it hands to the posting.
+#include "F_Form1.h"
 #include "U_Pos_Post.h"
 #include "client_shell/DecimalEdit.h"
 #include "protocol/Currency.h"
@@ -14,7 +15,6 @@ class QPushButton;
 
 namespace pos {
 
-class TForm1;
 
 // The sale total rounded to the amount due: cut (POSws_zt) or rounded to whole yuan (0), tenths (1)
 // or hundredths (2 and any other value; a cut with another value rounds to hundredths).
@@ -66,6 +66,10 @@ public:
 
     // The record after OK.
     TJZ record() const;
+    // A payment taken earlier for this sale: its box holds it and no dialog charges it again.
+    void keep(const KeptPayment& k);
+    // What this window has taken (or was handed), to keep with the sale.
+    KeptPayment taken() const;
 
     // "确定(F5)": closes with OK when the split passes its checks.
     void confirm();
@@ -98,6 +102,10 @@ private:
     // scan-to-pay counts only once its dialog reported the amount paid
     bool m_sbPaid = false;
     QString m_sbOrder;
+    // a payment handed over by keep(), and the one taken in this window
+    KeptPayment m_kept, m_taken;
+    // one wallet or scan payment per sale: a second would charge the customer twice
+    bool refusedAsPaid();
 };
 
 // The checkout command: checks, the window, and the posting by Net_zt.

@@ -82,6 +82,11 @@ static bool holdOffline(TForm1& form)
 
 bool holdSale(TForm1& form)
 {
+    if (form.paid.kind) {
+        // a held sale would leave its payment behind
+        tp::Msg::Info(QStringLiteral("本单已有扫码付款，请先结账！"));
+        return false;
+    }
     tp::BusyCursor busy;
     return Net_zt == Offline ? holdOffline(form) : holdOnline(form);
 }

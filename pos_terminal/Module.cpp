@@ -6,7 +6,11 @@
 #include "F_jb.h"
 #include "F_xsjl.h"
 #include "F_Update_Server.h"
+#include "F_PaySetup.h"
+#include "F_Sbzf.h"
+#include "F_ZfbFk.h"
 #include "F_bdxp.h"
+#include "F_jz.h"
 #include "F_dl_zt.h"
 #include "F_xp.h"
 #include "LocalDb.h"
@@ -22,6 +26,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
 #include <QLocale>
 
 void registerPosTerminalForms()
@@ -58,6 +65,35 @@ void registerPosTerminalForms()
                                auto* d = new pos::TF_bdxp(handlers, pos::mainForm());
                                d->OpenDj();
                                return static_cast<QWidget*>(d);
+                           }));
+    // wallets and scan-to-pay
+    pos::PaymentDialogs& pay = pos::paymentDialogs();
+    pay.wallet = [](pos::PaymentDialogs::Wallet wallet, tp::Currency amount, QString& orderNo, QWidget* parent) {
+        std::unique_ptr<pos::TF_WalletFk> d;
+        if (wallet == pos::PaymentDialogs::Alipay) d = std::make_unique<pos::TF_ZfbFk>(parent);
+        else d = std::make_unique<pos::TF_WxFk>(parent);
+        d->ssje = amount;
+        if (d->exec() != QDialog::Accepted) return false;
+        orderNo = d->orderNo();
+        return true;
+    };
+    pay.otherPayment = [](const QString& kind, tp::Currency amount, QString& note, QWidget* parent) {
+        pos::TF_Qtfk d(parent);
+        d.Label_fs->setText(kind);
+        d.Label_je->setText(amount.toString(2));
+        if (d.exec() != QDialog::Accepted) return false;
+        note = d.Edit_bz->text();
+        return true;
+    };
+    pay.scanToPay = [](tp::Currency amount, QString& orderNo, QWidget* parent) {
+        pos::TF_Sbzf d(parent);
+        d.xfje = amount;
+        if (d.exec() != QDialog::Accepted) return false;
+        orderNo = d.trace();
+        return true;
+    };
+    FormRegistry::Register(tp::forms::TF_PaySetup, QStringLiteral("支付设置"), FormRegistry::modal([] {
+                               return static_cast<QWidget*>(new pos::TF_PaySetup(pos::mainForm()));
                            }));
     FormRegistry::Register(tp::forms::TF_xp, QStringLiteral("小票或其它设置"),
                            [](const FormRegistry::Prepare&) { pos::openReceiptSettings(pos::mainForm()); });
