@@ -34,6 +34,7 @@ void report(const char* what, qint64 value, qint64 limit, const char* unit = "ms
 {
     std::printf("  %-60s %6lld %s  (limit %lld %s)  %s\n", what, static_cast<long long>(value), unit, static_cast<long long>(limit), unit,
                 value <= limit ? "ok" : "TOO SLOW");
+    std::fflush(stdout); // each figure as it comes: the run is long
 }
 
 void buildFixture(srv::Database& db)
@@ -101,6 +102,7 @@ void compare(const char* what, qint64 window, qint64 engine)
     std::printf("  %-60s window %lld ms, engine %lld ms: %.2f×  (limit 2×)  %s\n", what, static_cast<long long>(window),
                 static_cast<long long>(engine), engine > 0 ? double(window) / double(engine) : 0.0,
                 window <= 2 * std::max<qint64>(engine, 1) ? "ok" : "TOO SLOW");
+    std::fflush(stdout);
 }
 
 void runOn(const QString& engine)
