@@ -1052,8 +1052,6 @@ void TDocumentForm::ScanSerial()
     box->setFocus();
 }
 
-double TDocumentForm::serialPrice(const ClientDataSet& row) { return priceByLevel(row, row.FieldByName(QStringLiteral("p_id")).AsString()); }
-
 void TDocumentForm::Update_Bdzk(double rate)
 {
     if (rate < 0) {

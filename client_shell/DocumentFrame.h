@@ -341,8 +341,6 @@ protected:
     virtual std::optional<double> askDocumentDiscount() { return std::nullopt; }
     // The header packet of the posting road (default: InsertData mode 2), ending with the serial rule.
     virtual void buildPostedHeader(tp::ClientDataSet& header, tp::ClientDataSet& lines);
-    // The unit price of a line the serial box found (default: by the customer's price level).
-    virtual double serialPrice(const tp::ClientDataSet& row);
     // The document row (date, warehouse, handler, settlement), for a form's own header boxes.
     QHBoxLayout* documentRow() const { return m_docRow; }
 
