@@ -10,7 +10,6 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -204,13 +203,13 @@ void Session::process()
 
 Database& Session::database(const QString& account)
 {
-    if (!m_lease || !m_ctx.pool) throw tp::Exception(QStringLiteral("no call is being served"));
+    if (!m_lease) throw tp::Exception(QStringLiteral("no call is being served"));
     return *m_lease->get(DbPool::Kind::Own, account);
 }
 
 Database& Session::genericDatabase(const QString& account, bool loggedIn)
 {
-    if (!m_lease || !m_ctx.pool) throw tp::Exception(QStringLiteral("no call is being served"));
+    if (!m_lease) throw tp::Exception(QStringLiteral("no call is being served"));
     Database* db = m_lease->get(loggedIn ? DbPool::Kind::GenericIn : DbPool::Kind::GenericOut, account);
     return db ? *db : database(account);
 }
@@ -243,9 +242,8 @@ QByteArray Session::dispatch(const tp::Message& m)
     }
 
     // the call's connections go back to the pool when it ends, after the call is destroyed
-    std::optional<DbPool::Lease> lease;
-    if (m_ctx.pool) lease.emplace(*m_ctx.pool);
-    m_lease = lease ? &*lease : nullptr;
+    DbPool::Lease lease(*m_ctx.pool);
+    m_lease = &lease;
     struct Unset { DbPool::Lease*& p; ~Unset() { p = nullptr; } } unset{m_lease};
     Call call(*def, *sig, args, *this);
     const MethodRegistry::Entry* entry = MethodRegistry::instance().find(name);
@@ -575,7 +573,7 @@ void AppServer::stop(QDeadlineTimer deadline)
     m_listener = nullptr;
     m_listenThread.quit();
     m_listenThread.wait();
-    if (m_ctx.pool) m_ctx.pool->closeIdle();
+    m_ctx.pool->closeIdle();
 }
 
 } // namespace srv
