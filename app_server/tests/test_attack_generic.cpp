@@ -3,6 +3,7 @@
 // server's own powers, or run a query that never ends; and a database restart under a session.
 #include "app_server/PasswordHash.h"
 #include "support/RawClient.h"
+#include "support/GenericCalls.h"
 #include "support/TestServer.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,7 +14,10 @@
 #include <gtest/gtest.h>
 
 using testkit::RawClient;
+using testkit::Answer;
 using testkit::TestServer;
+using testkit::query;
+using testkit::exec;
 
 namespace {
 
@@ -22,27 +26,6 @@ INSTANTIATE_TEST_SUITE_P(Engines, AttackGeneric, ::testing::ValuesIn(testkit::te
 
 const QString kNeverEnds = QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r");
 
-struct Answer {
-    int status = -100;
-    QString msg;
-    tp::DataPacket rows;
-};
-
-Answer query(TServerMethods1Client& p, const QString& account, const QString& sql)
-{
-    Answer a;
-    tp::OleVariant v;
-    a.status = p.GetSearchData(account, a.msg, sql, v);
-    if (v.isPacket()) a.rows = v.packet();
-    return a;
-}
-
-Answer exec(TServerMethods1Client& p, const QString& account, const QString& sql)
-{
-    Answer a;
-    a.status = p.Exe_SQL(account, a.msg, sql);
-    return a;
-}
 
 bool anyCellHolds(const tp::DataPacket& p, const QStringList& needles)
 {

@@ -2,6 +2,7 @@
 // nothing one client sets on a shared connection reaching the next, and a full pool answering
 // late or with a message rather than never.
 #include "support/AdminLogin.h"
+#include "support/GenericCalls.h"
 #include "support/TestServer.h"
 #include <QThread>
 #include <atomic>
@@ -9,27 +10,15 @@
 #include <latch>
 #include <thread>
 
+using testkit::Answer;
 using testkit::TestServer;
+using testkit::query;
 
 namespace {
 
 class DbPoolTest : public ::testing::TestWithParam<std::string> {};
 INSTANTIATE_TEST_SUITE_P(Engines, DbPoolTest, ::testing::ValuesIn(testkit::testEngines()));
 
-struct Answer {
-    int status = -100;
-    QString msg;
-    tp::DataPacket rows;
-};
-
-Answer query(TServerMethods1Client& p, const QString& account, const QString& sql)
-{
-    Answer a;
-    tp::OleVariant v;
-    a.status = p.GetSearchData(account, a.msg, sql, v);
-    if (v.isPacket()) a.rows = v.packet();
-    return a;
-}
 
 srv::DbPool& pool(TestServer& ts) { return *ts.server().context().pool; }
 
