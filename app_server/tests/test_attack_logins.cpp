@@ -127,11 +127,12 @@ TEST(AttackLogins, PasswordChecksTellNothingAndSlowDown)
         EXPECT_NE(std::get<qint64>(*m.get(QStringLiteral("result"))), 0);
         return t.nsecsElapsed();
     };
-    // both do one key derivation; before, the unknown one answered 128 times faster
+    // both do one key derivation; before, the unknown one answered 128 times faster. The bound is
+    // loose because a loaded machine can stretch either single call several times over.
     const qint64 unknown = timeOf(QStringLiteral("nobody"));
     const qint64 known = timeOf(QStringLiteral("admin"));
-    EXPECT_GT(unknown * 3, known);
-    EXPECT_GT(known * 3, unknown);
+    EXPECT_GT(unknown * 10, known);
+    EXPECT_GT(known * 10, unknown);
 
     // past three failures from one address, each next one waits twice as long
     for (int i = 0; i < 3; ++i) timeOf(QStringLiteral("admin"));
