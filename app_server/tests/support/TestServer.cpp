@@ -4,8 +4,13 @@
 #include "app_server/db/Caches.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <map>
 
 namespace testkit {
 
@@ -47,6 +52,103 @@ srv::ServerSettings serverSettings(const std::string& engine, const QString& dir
     return s;
 }
 
+namespace {
+
+// A fresh account set costs seconds on PostgreSQL (hundreds of tables, indexes and triggers), and
+// nearly every test wants one. So each test process makes the default account set once, with a
+// server of its own, and every test server starts from a copy of it: a copy of the files on
+// SQLite, a database made from it as template on PostgreSQL. The server then finds its account
+// set current and only does what each start does (functions, roles, grants).
+class Templates {
+public:
+    static Templates& instance()
+    {
+        // made on first use and cleaned up when the test program ends, while Qt is still whole
+        static Templates* t = [] {
+            auto* made = new Templates;
+            testing::UnitTest::GetInstance()->listeners().Append(new Cleanup(made));
+            return made;
+        }();
+        return *t;
+    }
+
+    // Puts a copy of the template account set where `s` will look for it.
+    void seed(const srv::ServerSettings& s)
+    {
+        const std::string engine = s.engine.toStdString();
+        auto it = m_made.find(engine);
+        if (it == m_made.end()) it = m_made.emplace(engine, make(engine)).first;
+        const srv::ServerSettings& t = it->second;
+        if (engine == "postgresql") {
+            // a template may have no other session: the template server is gone by now; with
+            // fsync off, copying the files beats copying through the log
+            pgExec(s, {QStringLiteral("tavrix_accounts"), QStringLiteral("tavrix_data")}, t.pgPrefix);
+        } else {
+            for (const QString& f : QDir(t.dataDir).entryList({QStringLiteral("*.sqlite*")}, QDir::Files))
+                QFile::copy(QDir(t.dataDir).filePath(f), QDir(s.dataDir).filePath(f));
+        }
+    }
+
+private:
+    struct Cleanup : testing::EmptyTestEventListener {
+        explicit Cleanup(Templates* t) : t(t) {}
+        void OnTestProgramEnd(const testing::UnitTest&) override { t->dropAll(); }
+        Templates* t;
+    };
+
+    void dropAll()
+    {
+        for (auto& [engine, t] : m_made) {
+            if (engine != "postgresql") continue;
+            try {
+                auto pg = srv::makePostgresEngine(t);
+                pg->drop(QStringLiteral("Tavrix_Data"));
+                pg->dropRegistry();
+            } catch (const std::exception&) {} // the test cluster is thrown away anyway
+        }
+        m_made.clear();
+        m_dirs.clear();
+    }
+
+    static void pgExec(const srv::ServerSettings& s, const QStringList& names, const QString& fromPrefix)
+    {
+        const QString connection = QStringLiteral("testkit-template");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            db.setHostName(s.pgHost);
+            db.setPort(s.pgPort);
+            db.setUserName(s.pgUser);
+            db.setPassword(s.pgPassword);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (!db.open()) ADD_FAILURE() << "template: " << db.lastError().text().toStdString();
+            for (const QString& n : names) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("create database %1 template %2 strategy file_copy").arg(s.pgPrefix + n, fromPrefix + n)))
+                    ADD_FAILURE() << "copying the template account set: " << q.lastError().text().toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    srv::ServerSettings make(const std::string& engine)
+    {
+        m_dirs.push_back(std::make_unique<QTemporaryDir>());
+        srv::ServerSettings t = serverSettings(engine, m_dirs.back()->path(),
+                                               QStringLiteral("t%1_tpl_").arg(QCoreApplication::applicationPid()));
+        {
+            srv::AppServer server(t);
+            server.start();
+            server.stop();
+        }
+        return t;
+    }
+
+    std::map<std::string, srv::ServerSettings> m_made;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
+};
+
+} // namespace
+
 TestServer::TestServer(const std::string& engine, const QString& adminPassword, const std::function<void(srv::ServerSettings&)>& tweak)
 {
     ensureApp();
@@ -56,6 +158,8 @@ TestServer::TestServer(const std::string& engine, const QString& adminPassword, 
     m_settings = serverSettings(engine, m_dir.path(), QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++n));
     m_settings.adminPassword = adminPassword;
     if (tweak) tweak(m_settings);
+    // the template's admin has the default password
+    if (adminPassword.isEmpty()) Templates::instance().seed(m_settings);
     m_server = std::make_unique<srv::AppServer>(m_settings);
     m_server->start();
     m_account = m_server->context().accounts->list().value(0).sName;
