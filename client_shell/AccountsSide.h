@@ -96,6 +96,7 @@ struct Side {
     QString payCaption;      // 收款
     QString historyCaption;  // 收款过程 (the ledger's pop-up)
     QString deleteCaption;   // 删除收款单
+    QString drillLedgerCaption, drillPaymentsCaption; // the per-party tab's two drill-downs
     QString deleteNotPayment; // the refusal of a row that is no payment
     QString deleteQuestion;  // 确定要删除该收款单吗？
     QString allNote;         // the note beside "显示所有账务"

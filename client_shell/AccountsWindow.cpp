@@ -117,8 +117,8 @@ TAccountsWindow::TAccountsWindow(const tp::accounts::Side& side, QWidget* parent
     // pop-ups
     QMenu* m0 = gridMenu(TabParties);
     m0->addAction(QStringLiteral("查看单据"), this, &TAccountsWindow::viewDocument)->setEnabled(false);
-    m0->addAction(QStringLiteral("查看应收实收明细"), this, &TAccountsWindow::drillToLedger)->setObjectName(QStringLiteral("N_Ledger"));
-    m0->addAction(QStringLiteral("查看应收单明细"), this, &TAccountsWindow::drillToPayments)->setObjectName(QStringLiteral("N_Payments"));
+    m0->addAction(s.drillLedgerCaption, this, &TAccountsWindow::drillToLedger)->setObjectName(QStringLiteral("N_Ledger"));
+    m0->addAction(s.drillPaymentsCaption, this, &TAccountsWindow::drillToPayments)->setObjectName(QStringLiteral("N_Payments"));
     QMenu* m1 = gridMenu(TabLedger);
     m1->addAction(QStringLiteral("查看单据"), this, &TAccountsWindow::viewDocument);
     m_historyAction = m1->addAction(s.historyCaption, this, &TAccountsWindow::showHistory);

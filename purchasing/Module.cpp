@@ -1,5 +1,6 @@
 #include "Module.h"
 
+#include "TF_FK.h"
 #include "TF_P_Purchase.h"
 #include "TF_P_RKTH.h"
 #include "TF_P_TH.h"
@@ -17,4 +18,6 @@ void registerPurchasingForms()
                            FormRegistry::maker<::TF_P_TH>());
     FormRegistry::Register(n::TF_P_RKTH, QStringLiteral("进退货查询"), FormRegistry::docked<::TF_P_RKTH>(QStringLiteral("F_P_RKTH")),
                            FormRegistry::maker<::TF_P_RKTH>());
+    // docked from the purchase frame after right 2.6
+    FormRegistry::Register(n::TF_FK, QStringLiteral("付款账务"), FormRegistry::docked<::TF_FK>(QStringLiteral("f_fk")));
 }

@@ -100,6 +100,8 @@ tp::accounts::Side makeCustomerSide()
     s.payCaption = QStringLiteral("收款");
     s.historyCaption = QStringLiteral("收款过程");
     s.deleteCaption = QStringLiteral("删除收款单");
+    s.drillLedgerCaption = QStringLiteral("查看应收实收明细");
+    s.drillPaymentsCaption = QStringLiteral("查看应收单明细");
     s.deleteNotPayment = QStringLiteral("非收款单不能删除，请选择收款单！");
     s.deleteQuestion = QStringLiteral("确定要删除该收款单吗？");
     s.allNote = QStringLiteral("显示所有账务是统计出客户所有的应收、实收、优惠、欠款金额，与查询条件中的日期无关。"

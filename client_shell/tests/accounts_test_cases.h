@@ -488,6 +488,7 @@ TEST_P(AccountsCase, TheArrearsFilterLoadsTheLowerGridForAPartyItShows)
     EXPECT_NEAR(mx->FieldByName("qk").AsFloat(), 0, 0.0001);
     EXPECT_NEAR(mx->FieldByName("yf").AsFloat(), 300, 0.0001);
 
+    if (side().allPartiesCheck.isEmpty()) return; // the side has no "显示所有欠款…" filter
     w->CheckBox2->setChecked(true);
     ASSERT_EQ(ds->RecordCount(), 1);
     EXPECT_EQ(ds->FieldByName(side().headParty).AsString(), "A002");
