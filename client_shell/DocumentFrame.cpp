@@ -4,6 +4,7 @@
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
 #include "F_Hint.h"
+#include "F_Report.h"
 #include "F_SeTtitle.h"
 #include "F_SelectGhs.h"
 #include "F_SelectKh.h"
@@ -427,6 +428,29 @@ void TDocumentForm::buildControls()
         if (!m_opening) remember(QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
     });
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, &TDocumentForm::onSettlementChanged);
+
+    // what a configuration leaves out is hidden, not removed: the frame's code paths stay one
+    auto hideLayout = [](QLayout* l) {
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget* w = l->itemAt(i)->widget()) w->setVisible(false);
+    };
+    auto hideWithLabel = [](QBoxLayout* l, QWidget* w) {
+        w->setVisible(false);
+        const int i = l->indexOf(w);
+        if (QWidget* caption = i > 0 ? l->itemAt(i - 1)->widget() : nullptr) caption->setVisible(false);
+    };
+    if (m_cfg.party == DocumentConfig::Party::None) {
+        hideLayout(kh);
+        Panel_detail->setVisible(false);
+    }
+    if (!m_cfg.settlement) {
+        hideWithLabel(doc, AdvComboBox_fkfs);
+        for (QWidget* w : {static_cast<QWidget*>(SpeedButton_fkfs), static_cast<QWidget*>(CheckBox_hkrq),
+                           static_cast<QWidget*>(DateTimePicker_hkrq)})
+            w->setVisible(false);
+    }
+    if (!m_cfg.amountRow) hideLayout(am);
+    if (!m_cfg.salesCommands) SpeedButton_other->setVisible(false);
 }
 
 void TDocumentForm::buildGrid()
@@ -515,13 +539,16 @@ void TDocumentForm::buildMenu()
     N_bdzk->setVisible(m_cfg.documentDiscount);
     add(QStringLiteral("打印单据"), [this] { PrintOpen(); });
     QAction* settings = PopupMenu1->addAction(QStringLiteral("单据设置"));
-    if (m_cfg.party == DocumentConfig::Party::Supplier) connect(settings, &QAction::triggered, this, [this] { documentSettings(); });
+    settings->setObjectName(QStringLiteral("N_settings"));
+    if (!m_cfg.templateFile.isEmpty())
+        connect(settings, &QAction::triggered, this, [this] { TReportDesigner::editTemplate(QStringLiteral("report"), m_cfg.templateFile, this); });
+    else if (m_cfg.party == DocumentConfig::Party::Supplier) connect(settings, &QAction::triggered, this, [this] { documentSettings(); });
     else settings->setMenu(PopupMenu_info);
-    add(QStringLiteral("导出Excel"), [this] { U_Public::SaveExcel(m_lists[m_cur].grid); });
+    add(QStringLiteral("导出Excel"), [this] { U_Public::SaveExcel(m_lists[m_cur].grid); })->setVisible(m_cfg.salesCommands);
     add(QStringLiteral("打开临时保存单"), [this] { OpenTemporary(); })->setVisible(m_cfg.temporarySave);
     N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
     N_link->setObjectName(QStringLiteral("N_link"));
-    N_link->setVisible(!m_cfg.linkCommand.isEmpty());
+    N_link->setVisible(m_cfg.salesCommands && !m_cfg.linkCommand.isEmpty());
     add(QStringLiteral("保    存"), [this] { Save(); });
     connect(SpeedButton_other, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton_other->mapToGlobal(QPoint(0, SpeedButton_other->height()))); });
 
@@ -576,7 +603,7 @@ void TDocumentForm::finishOpening()
         l.warehouse->addItems(Ware_Name);
     }
     Load_Ygxx(AdvComboBox_jbr, 0);
-    {
+    if (m_cfg.settlement) {
         const QSignalBlocker block(AdvComboBox_fkfs);
         Load_Settlement(AdvComboBox_fkfs, Settlement_qk, m_cfg.party == DocumentConfig::Party::Supplier ? 0 : 1);
     }
@@ -691,10 +718,12 @@ tp::doc::DocHeader TDocumentForm::headerValues() const
     h.remark = AdvEdit_bz->text();
     h.invoiceNo = AdvEdit_fph->text();
     h.tempId = Temp_id;
-    h.due = m_amounts.due();
-    h.paid = m_amounts.paid();
-    h.discount = m_amounts.discount();
-    h.deducted = m_amounts.deducted();
+    if (m_cfg.amountRow) {
+        h.due = m_amounts.due();
+        h.paid = m_amounts.paid();
+        h.discount = m_amounts.discount();
+        h.deducted = m_amounts.deducted();
+    }
     h.repayTicked = CheckBox_hkrq->isChecked();
     h.repayDate = DateTimePicker_hkrq->date();
     h.clientKey = m_key;
@@ -765,7 +794,7 @@ void TDocumentForm::SelectKH(const QString& id)
 void TDocumentForm::selectParty(const QString& id)
 {
     if (m_cfg.party == DocumentConfig::Party::Supplier) SelectGhs(id);
-    else SelectKH(id);
+    else if (m_cfg.party == DocumentConfig::Party::Customer) SelectKH(id);
 }
 
 void TDocumentForm::SelectGhs(const QString& id)
@@ -882,7 +911,7 @@ void TDocumentForm::AddGoods()
 {
     QComboBox* warehouse = m_lists[m_cur].warehouse;
     if (warehouse->currentIndex() < 0 && pickerNeedsWarehouse()) {
-        tp::Msg::Info(QStringLiteral("请先选择仓库！"));
+        tp::Msg::Info(m_cfg.pickerWarehouseMissing);
         warehouse->setFocus();
         return;
     }
@@ -893,7 +922,7 @@ void TDocumentForm::AddGoods()
     ClientDataSet& chosen = *picker->CDS_Select;
     m_lines->DisableControls();
     for (chosen.First(); !chosen.Eof(); chosen.Next())
-        if (!chosen.FieldByName(QStringLiteral("P_ID")).AsString().isEmpty()) Update_CDS(chosen);
+        if (!chosen.FieldByName(QStringLiteral("P_ID")).AsString().isEmpty()) addPickedLine(chosen);
     m_lines->EnableControls();
 }
 
@@ -1109,7 +1138,7 @@ bool TDocumentForm::runChecks()
         setCurrentList(0);
         return fail(QStringLiteral("请选择商品信息！"), DBGridEh1);
     }
-    if (KhID.isEmpty())
+    if (m_cfg.party != DocumentConfig::Party::None && KhID.isEmpty())
         return fail(m_cfg.party == DocumentConfig::Party::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！"), AdvEdit_khmc);
     for (int i = 0; i < int(m_lists.size()); ++i) {
         if (m_lists[i].warehouse->currentIndex() >= 0) continue;
@@ -1117,7 +1146,7 @@ bool TDocumentForm::runChecks()
         return fail(m_lists[i].warehouseMissing, m_lists[i].warehouse);
     }
     if (AdvComboBox_jbr->currentIndex() < 0) return fail(QStringLiteral("请选择经办人！"), AdvComboBox_jbr);
-    if (AdvComboBox_fkfs->currentIndex() < 0 && (m_cfg.settlementAlways || !m_amounts.paid().isZero()))
+    if (m_cfg.settlement && AdvComboBox_fkfs->currentIndex() < 0 && (m_cfg.settlementAlways || !m_amounts.paid().isZero()))
         return fail(QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs);
     return formChecks();
 }
@@ -1220,6 +1249,7 @@ void TDocumentForm::NextSheet()
     m_amounts.clear();
     m_amounts.settlementChanged(creditSettlement());
     if (m_cfg.nextSheetHandler && !U_Public::Ht_Myyg.isEmpty()) selectHandler(U_Public::Ht_Myyg);
+    for (const LineList& l : m_lists) l.serial->clear();
     nextSheetExtra();
     selectParty(QString());
     m_hadLines = false;
@@ -1238,6 +1268,7 @@ void TDocumentForm::PrintOpen()
 
 void TDocumentForm::ChooseCustomer()
 {
+    if (m_cfg.party == DocumentConfig::Party::None) return;
     tp::BusyCursor busy;
     if (m_cfg.party == DocumentConfig::Party::Supplier) {
         TF_SelectGhs picker(this);

@@ -4,6 +4,8 @@
 // the header rows, the line grid with its editing, the amount row and its rules, the save checks,
 // the save prompt, both save roads with their messages, the next sheet, the keys and the Enter
 // chain, the remembered choices, Grid.ini, the "+" dialogs and the docked and modal lifecycles.
+// What a form leaves out (party, settlement, amounts, the save prompt and temporary road, the
+// sales commands, the serial box) is switched off in its DocumentConfig; the controls stay, hidden.
 //
 // One road to the server: a form never calls the proxy itself. It supplies its posting call
 // (postDocument) and the frame runs it under the server-call pattern with the session globals,
@@ -128,9 +130,10 @@ struct DocumentConfig {
     QStringList hiddenColumns;      // line grid columns the form has not: "dzl", "pz"
 
     // The supplier side (purchase receipt and return) is the same frame with these set:
-    enum class Party { Customer, Supplier };
+    enum class Party { Customer, Supplier, None };
     Party party = Party::Customer; // Supplier: the supplier row ("供货商名称：", "我方欠款："), SelectGhs,
-                                   // the supplier picker, the purchase-side credit flags, no detail panel
+                                   // the supplier picker, the purchase-side credit flags, no detail panel;
+                                   // None: no party row, picker or "请选择客户！" (stock documents)
     int rightsGroup = 3;           // the group of the rights items above (2: purchasing)
     QString serialLabel = QStringLiteral("串号(F2)："); // the serial box; empty: none, and F2 does nothing
     bool discountColumn = true;    // the 折扣率 column and the line editor's rate
@@ -140,6 +143,15 @@ struct DocumentConfig {
     bool serialRuleOnAppend = false; // Update_CDS applies the serial rule to all lines afterwards
     QStringList columns;           // the grid's field order; empty: the sale's
     QString settlementCreditBox = QStringLiteral("CheckBox2"); // the "+" dialog's credit flag of this side
+
+    // Stock documents (loss, gain) leave out what concerns money as well (with Party::None and
+    // temporarySave, documentDiscount and invoice off). Off, each of these hides its controls and
+    // sends its header fields empty or 0:
+    bool settlement = true;     // "付款方式：", its "+" and "请选择付款方式！"
+    bool amountRow = true;      // the amount boxes; the header's amounts go out as 0
+    bool salesCommands = true;  // "其它操作", "导出Excel" and the link command
+    QString pickerWarehouseMissing = QStringLiteral("请先选择仓库！"); // "添加商品" without a warehouse
+    QString templateFile;       // set: "单据设置" opens this template of folder "report" in the designer
 };
 
 class TDocumentForm : public TDockForm {
@@ -169,7 +181,7 @@ public:
     // The supplier counterpart (Party::Supplier): ProvideBasic by Provide_id, or the default supplier
     // for an empty id; a prepaid supplier ticks "扣除预付款：" on a form with the deduction.
     void SelectGhs(const QString& id);
-    // SelectKH or SelectGhs after the form's party.
+    // SelectKH or SelectGhs after the form's party (nothing without one).
     void selectParty(const QString& id);
     // Appends one line from the current row of `source` (p_id, p_name, T_P_Unit, dj, sl, dzl, bz,
     // ys, ch, pz, p_gn, Kc_SP by name, any case); zje := dj × sl × dzl unrounded.
@@ -332,6 +344,8 @@ protected:
     // The amount due from the lines: the footer sum of the (first) list, rounded to four decimals.
     // Runs after every post, delete or close of a list.
     virtual void refreshDue();
+    // Each chosen picker row with a goods code becomes a line through this (default: Update_CDS).
+    virtual void addPickedLine(tp::ClientDataSet& chosen) { Update_CDS(chosen); }
     // The grid menu's link command and the import.
     virtual void linkCommandTriggered() {}
     virtual void importTriggered() {}

@@ -224,10 +224,11 @@ void InsertData(int mode, DocKind kind, const DocHeader& h, ClientDataSet& heade
         setText(header, "InvoiceNO", QString());
         setText(header, "Client_Key", h.clientKey);
     } else if (mode == 2) {
+        const bool stock = kind == DocKind::Loss || kind == DocKind::Gain;
         openHeader(header, postedHeaderFields(kind));
         setText(header, "ghs_id", h.partyId);
         setText(header, "Ghs_Name", h.partyName);
-        setText(header, "rq", date);
+        setText(header, "rq", stock ? date + u' ' + now.time().toString(QStringLiteral("HH:mm")) : date);
         setText(header, "ckmc", h.warehouse);
         setText(header, "ygmc", h.handler);
         setText(header, "fkfs", h.settlement);

@@ -24,9 +24,11 @@ class ClientDataSet;
 
 namespace tp::doc {
 
-// What a document is on the sales side; each names its temporary-document kind and the last field
-// of its posted header. An exchange has no temporary documents and its own header layout.
-enum class DocKind { Sale, Return, Exchange, Purchase, PurchaseReturn };
+// What a document is; each names its temporary-document kind and the last field of its posted
+// header. An exchange has no temporary documents and its own header layout. Loss and gain reports
+// have no party, settlement or amounts and are never kept temporarily; their posted header's rq
+// carries the clock time of posting.
+enum class DocKind { Sale, Return, Exchange, Purchase, PurchaseReturn, Loss, Gain };
 
 // --- layouts ---
 QList<FieldDef> lineFields();                 // P_ID .. Kc_SP (13 fields)

@@ -215,7 +215,6 @@ void TF_XG_SL::editConfigList()
 
 void TF_XG_SL::saveConfigList()
 {
-    const QString text = Memo1->toPlainText().trimmed();
-    if (U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set p_pz=") + U_Public::QuotedStr(text)))
-        CheckListEdit1->setItems(Picker::wordList(text));
+    QStringList saved;
+    if (Picker::saveConfigurationList(Memo1->toPlainText(), saved)) CheckListEdit1->setItems(saved);
 }

@@ -94,6 +94,14 @@ bool loadWordLists(QStringList* colours, QStringList* configurations)
     return true;
 }
 
+bool saveConfigurationList(const QString& text, QStringList& saved)
+{
+    const QString t = text.trimmed();
+    if (!U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set p_pz=") + U_Public::QuotedStr(t))) return false;
+    saved = wordList(t);
+    return true;
+}
+
 void loadUnits(tp::ClientDataSet& ds, const QList<UnitRow>& units)
 {
     tp::DataPacket p;

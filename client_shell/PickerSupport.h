@@ -37,6 +37,8 @@ bool loadWordLists(QStringList* colours, QStringList* configurations);
 // Splits a stored word list into its words: lines end in CR LF, CR or LF; each is trimmed, blank
 // lines are dropped.
 QStringList wordList(const QString& text);
+// Stores the trimmed text as the configuration list (p_pz); on success `saved` takes its words.
+bool saveConfigurationList(const QString& text, QStringList& saved);
 
 // Fills a unit list (ch, dj, ys, pz, xz) at once with unticked units, in the order given: the bulk
 // form of U_Public::insertCH for lists of thousands of units.

@@ -5,6 +5,8 @@
 #include "TF_KC_ChangeCX.h"
 #include "TF_KcPd.h"
 #include "TF_Kc_ChangeSh.h"
+#include "StockSheet.h"
+#include "TF_kc_chkcqk.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -18,4 +20,7 @@ void registerInventoryForms()
                            FormRegistry::docked<::TF_KC_ChangeCX>(QStringLiteral("F_KC_ChangeCX")));
     FormRegistry::Register(n::TF_KC_BJ, QStringLiteral("库存报警"), FormRegistry::docked<::TF_KC_BJ>(QStringLiteral("F_KC_BJ")));
     FormRegistry::Register(n::TF_KcPd, QStringLiteral("库存盘点"), FormRegistry::docked<::TF_KcPd>(QStringLiteral("F_KcPd")));
+    FormRegistry::Register(n::TF_Bsd, QStringLiteral("商品报损"), FormRegistry::docked<::TF_Bsd>(QStringLiteral("F_Bsd")));
+    FormRegistry::Register(n::TF_Byd, QStringLiteral("商品报溢"), FormRegistry::docked<::TF_Byd>(QStringLiteral("F_Byd")));
+    FormRegistry::Register(n::TF_kc_chkcqk, QStringLiteral("串号库存情况"), FormRegistry::docked<::TF_kc_chkcqk>(QStringLiteral("F_kc_chkcqk")));
 }

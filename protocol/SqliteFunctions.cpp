@@ -1,10 +1,11 @@
 #include "SqliteFunctions.h"
 #include <QDateTime>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace tp::SqliteFunctions {
 
-QStringList names() { return {QStringLiteral("getdate"), QStringLiteral("ident_current")}; }
+QStringList names() { return {QStringLiteral("getdate"), QStringLiteral("ident_current"), QStringLiteral("days_between")}; }
 
 namespace {
 
@@ -32,13 +33,32 @@ void sqlIdentCurrent(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, v);
 }
 
+QDate dayOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL) return {};
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const QString s = QString::fromUtf8(t ? t : "");
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}"));
+    if (!day.match(s).hasMatch()) return {};
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+void sqlDaysBetween(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QDate a = argc == 2 ? dayOf(argv[0]) : QDate(), b = argc == 2 ? dayOf(argv[1]) : QDate();
+    if (!a.isValid() || !b.isValid()) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int64(ctx, a.daysTo(b));
+}
+
 } // namespace
 
 bool install(sqlite3* h)
 {
     if (!h) return false;
     return sqlite3_create_function_v2(h, "getdate", 0, SQLITE_UTF8, nullptr, sqlGetdate, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(h, "ident_current", 1, SQLITE_UTF8, nullptr, sqlIdentCurrent, nullptr, nullptr, nullptr) == SQLITE_OK;
+           sqlite3_create_function_v2(h, "ident_current", 1, SQLITE_UTF8, nullptr, sqlIdentCurrent, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(h, "days_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDaysBetween, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
 }
 
 } // namespace tp::SqliteFunctions

@@ -25,6 +25,9 @@ QStringList postgresDefinitions()
                        "  if not called then return 0; end if;\n"
                        "  return v;\n"
                        "end $$"),
+        QStringLiteral("create or replace function days_between(a text, b text) returns integer language sql immutable as $$\n"
+                       "select case when a ~ '^\\d{4}-\\d{2}-\\d{2}' and b ~ '^\\d{4}-\\d{2}-\\d{2}'\n"
+                       "  then to_date(substr(b, 1, 10), 'YYYY-MM-DD') - to_date(substr(a, 1, 10), 'YYYY-MM-DD') end $$"),
     };
 }
 

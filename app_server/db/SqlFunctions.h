@@ -3,6 +3,8 @@
 // (and in the terminal's local SQLite): add to this list rather than writing engine-specific SQL.
 //   getdate()              local time as "yyyy-mm-dd hh:mm:ss"
 //   ident_current('Table') last identity value given out in Table (0 when none)
+//   days_between(a, b)     whole days from the date of a to the date of b (each text starting
+//                          "yyyy-mm-dd"); null when either is not such a text
 #include <QString>
 #include <QStringList>
 

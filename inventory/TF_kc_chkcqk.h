@@ -1,0 +1,26 @@
+#pragma once
+// "串号库存情况": every serial unit in stock with its days in stock, in one warehouse or all of
+// them, found by goods or serial number; "修改" corrects colour, configuration and price of the
+// unit, or of every in-stock unit of its goods, through TF_xgxx.
+#include "client_shell/QueryForm.h"
+
+class TF_kc_chkcqk : public TQueryForm {
+    Q_OBJECT
+public:
+    explicit TF_kc_chkcqk(QWidget* parent = nullptr);
+
+    QPushButton* SpeedButton_xg = nullptr; // "修改"
+    tp::ClientDataSet* CDS_Dj = nullptr;
+
+    // The statement of the unit edit: one unit by its movement row, or every in-stock serial unit
+    // of the goods; texts as escaped literals, the price as a number.
+    static QString editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour, const QString& configuration,
+                                 double price);
+
+public slots:
+    void editUnit();   // "修改"
+    void copySerial(); // "复制串号"
+
+protected:
+    void runQuery(int tab) override;
+};
