@@ -90,10 +90,17 @@ public:
 private:
     char* room(qsizetype n)
     {
-        // a reserved capacity is used before the array grows
-        if (m_len + n > m_out->size())
-            m_out->resize(std::max<qsizetype>(m_len + n, std::max<qsizetype>(m_out->capacity(), m_out->size() * 2 + 64)));
+        if (m_len + n > m_out->size()) grow(n);
         return m_out->data() + m_len;
+    }
+    void grow(qsizetype n)
+    {
+        // A reserved capacity is used before the array grows; growing reserves exactly double:
+        // resize() alone rounds past the next power of two, so a packet just over 8 MiB took 32.
+        const qsizetype need = m_len + n;
+        auto room = [this] { return m_out->capacity() - m_out->data_ptr().freeSpaceAtBegin(); };
+        if (need > room()) m_out->reserve(std::max<qsizetype>(need, m_out->size() * 2 + 64));
+        m_out->resize(std::max(need, room()));
     }
     QByteArray* m_out;
     qsizetype m_len;

@@ -1,4 +1,5 @@
 #include "protocol/Wire.h"
+#include "protocol/Cbor.h"
 #include "protocol/Exception.h"
 #include "protocol/PacketStream.h"
 #include <QCborStreamWriter>
@@ -232,5 +233,30 @@ TEST(Wire, StreamedPacketStopsAtItsLimit)
             EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("too big"));
         }
         EXPECT_EQ(written, limit == whole ? 30 : 29) << limit;
+    }
+}
+
+// An answer runs to megabytes: the writer doubles its array, never more, and the bytes are the
+// ones a general CBOR writer gives, also when the array starts with free room in front.
+TEST(Wire, WriterGrowsByDoublingOnly)
+{
+    for (const bool frontRoom : {false, true}) {
+        QByteArray out(frontRoom ? 1000 : 0, 'h');
+        if (frontRoom) out.remove(0, 1000);
+        QByteArray expected;
+        QCborStreamWriter ref(&expected);
+        qsizetype worst = 0;
+        {
+            cbor::Writer w(&out);
+            for (int i = 0; i < 300000; ++i) {
+                w.real(i + 0.5);
+                ref.append(i + 0.5);
+                w.text("86000000000001", 14);
+                ref.append(QLatin1String("86000000000001"));
+                if (w.size() > 4096) worst = std::max(worst, out.capacity() * 100 / w.size());
+            }
+        }
+        EXPECT_EQ(out, expected) << frontRoom;
+        EXPECT_LE(worst, 201) << "capacity per cent of the bytes written, front room " << frontRoom;
     }
 }
