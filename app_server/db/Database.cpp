@@ -75,7 +75,17 @@ std::function<void()> Database::canceller() const
 QVariant Database::boundValue(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+    // a REAL even for whole amounts: bound into arithmetic, an integer would divide as one
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toDouble();
     return v;
+}
+
+tp::Currency moneyOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>();
+    if (v.metaType().id() == QMetaType::QString) return tp::Currency::parse(v.toString()).value_or(tp::Currency());
+    return tp::Currency::fromDouble(v.toDouble());
 }
 
 void Database::checkMayRun(const QString& sql) const

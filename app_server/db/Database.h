@@ -2,6 +2,7 @@
 // One connection to one account set's database, used by one thread only.
 #include "Dialect.h"
 #include "Schema.h"
+#include "protocol/Currency.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QHash>
@@ -54,7 +55,9 @@ public:
     // Raises tp::Exception when a statement that writes runs while read-only.
     void checkMayRun(const QString& sql) const;
 
-    // A value as it is bound: empty texts are stored as '' rather than NULL.
+    // A value as it is bound: empty texts are stored as '' rather than NULL; money (bindMoney) as
+    // the REAL a NUMERIC column of SQLite keeps. PostgreSQL writes money as an exact numeric literal
+    // before it gets here.
     static QVariant boundValue(const QVariant& v);
 
 private:
@@ -66,6 +69,13 @@ private:
     bool m_readOnly = false;
     QHash<quint64, QString> m_pgNames;
 };
+
+// Money crosses the database boundary through these two: a value bound with bindMoney is written
+// exactly by the engine's dialect; moneyOf reads a stored amount (or a packet cell) as money: the
+// currency type and decimal text exactly, numbers rounded half away from zero to four decimals,
+// null or bad text as 0.
+inline QVariant bindMoney(tp::Currency c) { return QVariant::fromValue(c); }
+tp::Currency moneyOf(const QVariant& v);
 
 // Rolls back unless committed.
 class Transaction {

@@ -118,6 +118,11 @@ public:
         QSqlDriver* driver = db.qdb().driver();
         const int n = SqlText::rewritePlaceholders(sql, text, [&](QString& out, int i) {
             if (i >= binds.size()) return;
+            if (binds[i].metaType() == QMetaType::fromType<tp::Currency>()) {
+                // exact: a numeric literal, in brackets so that a sign never meets a minus before it
+                out += u'(' + binds[i].value<tp::Currency>().toString(4) + u')';
+                return;
+            }
             const QVariant b = Database::boundValue(binds[i]);
             QSqlField f(QString(), b.metaType());
             f.setValue(b);

@@ -21,8 +21,8 @@ tp::Value getxsje(Call& c)
     tp::PricingLine line;
     line.pid = text(p, 0, "p_id");
     line.mid = text(p, 0, "m_id");
-    line.retailPrice = amount(p, 0, "P_RetailPrice");
-    line.memberPrice = amount(p, 0, "P_Member_Price");
+    line.retailPrice = money(p, 0, "P_RetailPrice");
+    line.memberPrice = money(p, 0, "P_Member_Price");
     line.hyzk = number(p, 0, "hyzk", 1);
     line.hylx = text(p, 0, "hylx");
 

@@ -82,7 +82,7 @@ tp::Value czydl(Call& c)
     if (ver == 51 ? q.value(1).toInt() == 0 : q.value(0).toInt() == 0)
         refuse(ver == 51 ? QStringLiteral("该操作员不允许登录前台！") : QStringLiteral("该操作员不允许登录后台！"));
     db.exec(QStringLiteral("insert into Czy_Login (U_Name, AppID, Client_Ver, Login_Time) values (?,?,?,?)"),
-            {user, c.str("AppID"), ver, ledger::now()});
+            {user, c.str("AppID"), ver, clock::now()});
     {
         QMutexLocker l(&cs.mutex);
         cs.loggedIn.insert(c.account().toLower(), user);
@@ -147,7 +147,7 @@ tp::Value getZjsj(Call& c)
     tp::Currency price;
     if (q.next()) {
         const double dzl = q.value(1).isNull() ? 1.0 : q.value(1).toDouble();
-        price = tp::Currency::fromDouble(q.value(0).toDouble() * dzl);
+        price = moneyOf(q.value(0)) * dzl;
     }
     c.set("zjsj", price);
     c.setMessage(QString());

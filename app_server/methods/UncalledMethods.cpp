@@ -283,8 +283,8 @@ tp::Value getSetUp(Call& c)
 // The largest bonus of the tiers whose threshold is not above the amount paid; 0 when none applies.
 tp::Value getHyyhje(Call& c)
 {
-    const QVariant v = c.db().scalar(QStringLiteral("select max(yhje) from hyczyh where czje <= ?"), {c.currency("czje").toDouble()});
-    c.set("yhje", v.isNull() ? tp::Currency() : tp::Currency::fromDouble(v.toDouble()));
+    const QVariant v = c.db().scalar(QStringLiteral("select max(yhje) from hyczyh where czje <= ?"), {bindMoney(c.currency("czje"))});
+    c.set("yhje", v.isNull() ? tp::Currency() : moneyOf(v));
     return ok(c);
 }
 

@@ -20,10 +20,10 @@ tp::Value updateChangeCB(Call& c)
     const StockLevel before = stockLevel(db, pid, w);
     if (!before.exists) refuse(QStringLiteral("商品[%1]在仓库[%2]中没有库存记录，不能调整均价！").arg(pid, w));
 
-    db.exec(QStringLiteral("update Stock set Part_CB = ? where P_ID = ? and W_Name = ?"), {cost.toDouble(), pid, w});
+    db.exec(QStringLiteral("update Stock set Part_CB = ? where P_ID = ? and W_Name = ?"), {bindMoney(cost), pid, w});
     // the operating statement books (y_cb − h_cb) × sl as the gain or loss of the change
     db.exec(QStringLiteral("insert into CB_Change (p_id, W_Name, U_Name, y_cb, h_cb, sl, Date_Time) values (?, ?, ?, ?, ?, ?, ?)"),
-            {pid, w, p.text("U_Name"), before.cost.toDouble(), cost.toDouble(), before.qty, now()});
+            {pid, w, p.text("U_Name"), bindMoney(before.cost), bindMoney(cost), before.qty, clock::now()});
     c.setMessage(QString());
     return qint32(0);
 }

@@ -120,11 +120,11 @@ void writeCarriedStock(Database& db, const QMap<PairKey, CarryStock>& carry, con
             barcode = g.value(1).toString();
         }
         for (const SerialLot& u : it->serials)
-            db.exec(sql, {id, kOpening, pid, u.dj.toDouble(), 1.0, cost.toDouble(), 1.0, 1.0, stock, u.ch, u.ys, u.pz, ware,
-                          when, now(), user, unit, barcode});
+            db.exec(sql, {id, kOpening, pid, bindMoney(u.dj), 1.0, bindMoney(cost), 1.0, 1.0, stock, u.ch, u.ys, u.pz, ware,
+                          when, clock::now(), user, unit, barcode});
         if (it->sl != 0 || it->tsl > 0)
-            db.exec(sql, {id, kOpening, pid, cost.toDouble(), it->sl, cost.toDouble(), it->tsl, it->sl, stock, QString(),
-                          QString(), QString(), ware, when, now(), user, unit, barcode});
+            db.exec(sql, {id, kOpening, pid, bindMoney(cost), it->sl, bindMoney(cost), it->tsl, it->sl, stock, QString(),
+                          QString(), QString(), ware, when, clock::now(), user, unit, barcode});
     }
 }
 
@@ -136,7 +136,7 @@ void writeOpeningHeads(Database& db, const QHash<QString, tp::Currency>& custome
         const QString name = db.scalar(QStringLiteral("select C_Name from CustomerBasic where C_ID=?"), {it.key()}).toString();
         db.exec(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, YS_je, sm, U_Name, ck_jrrq)"
                                " values (?,3,?,?,?,?,?,?,?)"),
-                {ledger::nextNumber(db, QStringLiteral("QC")), when, it.key(), name, it->toDouble(), kOpening, user, now()});
+                {ledger::nextNumber(db, QStringLiteral("QC")), when, it.key(), name, bindMoney(*it), kOpening, user, clock::now()});
     }
     for (auto it = suppliers.begin(); it != suppliers.end(); ++it) {
         if (it->isZero()) continue;
@@ -144,7 +144,7 @@ void writeOpeningHeads(Database& db, const QHash<QString, tp::Currency>& custome
             db.scalar(QStringLiteral("select Provide_Name from ProvideBasic where Provide_id=?"), {it.key()}).toString();
         db.exec(QStringLiteral("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, Provide_Name, YF_je, sm, u_name, rk_jrrq)"
                                " values (?,3,?,?,?,?,?,?,?)"),
-                {ledger::nextNumber(db, QStringLiteral("QC")), when, it.key(), name, it->toDouble(), kOpening, user, now()});
+                {ledger::nextNumber(db, QStringLiteral("QC")), when, it.key(), name, bindMoney(*it), kOpening, user, clock::now()});
     }
 }
 
@@ -156,7 +156,7 @@ void writeMemberOpenings(Database& db, const QHash<QString, tp::Currency>& money
         // stored value only, no money: the account balances are carried separately
         db.exec(QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, M_M_bz, U_Name,"
                                " Chain_ID, dqje) values (?,?,0,?,?,'',?,?,'',0)"),
-                {ledger::nextNumber(db, QStringLiteral("CZ")), it.key(), it->toDouble(), when, QStringLiteral("期初储值"), user});
+                {ledger::nextNumber(db, QStringLiteral("CZ")), it.key(), bindMoney(*it), when, QStringLiteral("期初储值"), user});
     }
     for (auto it = points.begin(); it != points.end(); ++it) {
         if (*it == 0) continue;
@@ -182,7 +182,7 @@ void clearBusiness(Database& db, const Scope& s, const QString& user)
         refuseCrossing(db, s, "PJ_CK", "KhFk");
         refuseCrossing(db, s, "PJ_RK", "GhsFk");
     }
-    const QString when = s.all ? now() : s.to + QStringLiteral(" 23:59:59");
+    const QString when = s.all ? clock::now() : s.to + QStringLiteral(" 23:59:59");
     const QString moves = movesIn(s);
 
     // ---- what is carried forward
@@ -297,7 +297,7 @@ void clearBusiness(Database& db, const Scope& s, const QString& user)
         const tp::Currency gone = *it - moneyOf(Caches::fromHistory(db, "Settlement", "dqje", {it.key()}));
         if (!gone.isZero())
             db.exec(QStringLiteral("update Settlement set S_Money=coalesce(S_Money,0)+? where Settlement=?"),
-                    {gone.toDouble(), it.key()});
+                    {bindMoney(gone), it.key()});
     }
 }
 

@@ -7,116 +7,41 @@
 
 namespace srv::master {
 
-QString now() { return ledger::now(); }
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
 // ---- packet cells -------------------------------------------------------------------------------
-
-static QVariant cellOf(const tp::DataPacket& p, int row, const char* field)
-{
-    return p.value(row, QLatin1String(field));
-}
-
-bool carried(const tp::DataPacket& p, int row, const char* field)
-{
-    const QVariant v = cellOf(p, row, field);
-    return v.isValid() && !v.isNull();
-}
-
-static QString cellText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QString();
-    if (v.metaType().id() == qMetaTypeId<tp::Currency>()) return v.value<tp::Currency>().toString(4);
-    return v.toString();
-}
-
-QString text(const tp::DataPacket& p, int row, const char* field) { return cellText(cellOf(p, row, field)); }
-QString trimmed(const tp::DataPacket& p, int row, const char* field) { return text(p, row, field).trimmed(); }
-
-static double cellNumber(const QVariant& v, double dflt)
-{
-    if (!v.isValid() || v.isNull()) return dflt;
-    const int id = v.metaType().id();
-    if (id == qMetaTypeId<tp::Currency>()) return v.value<tp::Currency>().toDouble();
-    if (id == QMetaType::Bool) return v.toBool() ? 1 : 0;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : dflt;
-}
-
-bool flag(const tp::DataPacket& p, int row, const char* field) { return cellNumber(cellOf(p, row, field), 0) != 0; }
-
-qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt)
-{
-    const QVariant v = cellOf(p, row, field);
-    if (!v.isValid() || v.isNull()) return dflt;
-    return qint64(std::llround(cellNumber(v, double(dflt))));
-}
-
-double number(const tp::DataPacket& p, int row, const char* field, double dflt) { return cellNumber(cellOf(p, row, field), dflt); }
-
-static std::optional<tp::Currency> cellMoney(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    const int id = v.metaType().id();
-    if (id == qMetaTypeId<tp::Currency>()) return v.value<tp::Currency>();
-    if (id == QMetaType::QString) {
-        if (v.toString().trimmed().isEmpty()) return std::nullopt;
-        return tp::Currency::parse(v.toString());
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return tp::Currency::fromDouble(d);
-}
-
-tp::Currency money(const tp::DataPacket& p, int row, const char* field) { return cellMoney(cellOf(p, row, field)).value_or(tp::Currency()); }
-std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* field) { return cellMoney(cellOf(p, row, field)); }
 
 void needRecord(const tp::DataPacket& p, const QString& what)
 {
     if (p.rowCount() < 1) refuse(QStringLiteral("%1数据为空！").arg(what));
 }
 
-tp::Currency moneyOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return {};
-    return tp::Currency::fromDouble(v.toDouble());
-}
-
 QVariant bindValue(const ColumnDef& col, const QVariant& cell)
 {
     if (!cell.isValid() || cell.isNull()) return {};
     const int id = cell.metaType().id();
+    const bool blank = id == QMetaType::QString && cell.toString().trimmed().isEmpty();
+    const double bad = std::nan("");
     switch (col.type) {
     case ColType::Text:
     case ColType::Memo:
     case ColType::Date:
     case ColType::DateTime:
-        if (id == QMetaType::Bool) return cell.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        return cellText(cell);
+        return cells::textOf(cell);
     case ColType::Integer: {
-        if (id == QMetaType::QString && cell.toString().trimmed().isEmpty()) return qint64(0);
-        bool ok = true;
-        double d = id == qMetaTypeId<tp::Currency>() ? cell.value<tp::Currency>().toDouble()
-                   : id == QMetaType::Bool         ? (cell.toBool() ? 1 : 0)
-                                                    : cell.toDouble(&ok);
-        if (!ok) return {};
+        if (blank) return qint64(0);
+        const double d = cells::numberOf(cell, bad);
+        if (std::isnan(d)) return {};
         return qint64(std::llround(d));
     }
     case ColType::Money: {
-        if (id == QMetaType::QString && cell.toString().trimmed().isEmpty()) return 0.0;
-        const auto m = cellMoney(cell);
+        if (blank) return bindMoney({});
+        const auto m = cells::moneyIfAny(cell);
         if (!m) return {};
-        return m->toDouble();
+        return bindMoney(*m);
     }
     case ColType::Float: {
-        if (id == QMetaType::QString && cell.toString().trimmed().isEmpty()) return 0.0;
-        bool ok = true;
-        double d = id == qMetaTypeId<tp::Currency>() ? cell.value<tp::Currency>().toDouble()
-                   : id == QMetaType::Bool         ? (cell.toBool() ? 1 : 0)
-                                                    : cell.toDouble(&ok);
-        if (!ok) return {};
+        if (blank) return 0.0;
+        const double d = cells::numberOf(cell, bad);
+        if (std::isnan(d)) return {};
         return d;
     }
     case ColType::Flag: {
@@ -124,7 +49,7 @@ QVariant bindValue(const ColumnDef& col, const QVariant& cell)
             const QString s = cell.toString().trimmed().toLower();
             return (s.isEmpty() || s == u"0" || s == u"false") ? 0 : 1;
         }
-        return cellNumber(cell, 0) != 0 ? 1 : 0;
+        return cells::numberOf(cell, 0) != 0 ? 1 : 0;
     }
     case ColType::Blob:
         if (id == QMetaType::QByteArray) return cell;
@@ -157,9 +82,9 @@ void Values::fromPacket(const tp::DataPacket& p, int row, const QSet<QString>& s
         if (skip.contains(key)) continue;
         const QVariant& cell = p.cell(row, f);
         if (!cell.isValid() || cell.isNull()) continue; // not sent: the stored value stays
-        if (keepIfBlank.contains(key) && cellText(cell).trimmed().isEmpty()) continue;
+        if (keepIfBlank.contains(key) && cells::textOf(cell).trimmed().isEmpty()) continue;
         const QVariant v = bindValue(*col, cell);
-        if (!v.isValid()) refuse(QStringLiteral("字段[%1]的值不正确：%2").arg(p.fields[f].name, cellText(cell)));
+        if (!v.isValid()) refuse(QStringLiteral("字段[%1]的值不正确：%2").arg(p.fields[f].name, cells::textOf(cell)));
         set(col->name, v);
     }
 }
@@ -338,7 +263,7 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
     m.ztsm = QStringLiteral("期初建账");
     m.pid = o.pid;
     m.wName = o.ware;
-    m.dateTime = now();
+    m.dateTime = clock::now();
     m.user = o.user;
     m.chain = o.chain;
     m.unit = unit;

@@ -4,6 +4,7 @@
 #include "app_server/Call.h"
 #include "app_server/db/Database.h"
 #include "app_server/db/Schema.h"
+#include "app_server/methods/Cells.h"
 #include "protocol/DataPacket.h"
 #include "protocol/Pricing.h"
 #include <QSet>
@@ -12,29 +13,21 @@
 
 namespace srv::master {
 
-// The server's clock as "yyyy-mm-dd hh:mm:ss" / "yyyy-mm-dd".
-QString now();
-QString today();
+// Packet cells are read the one way of Cells.h.
+using cells::carried;
+using cells::flag;
+using cells::integer;
+using cells::money;
+using cells::moneyIfCarried;
+using cells::number;
+using cells::text;
+using cells::trimmed;
 
-// ---- packet cells -------------------------------------------------------------------------------
-
-// A cell is carried when its field exists and is not null.
-bool carried(const tp::DataPacket& p, int row, const char* field);
-QString text(const tp::DataPacket& p, int row, const char* field);      // '' when not carried
-QString trimmed(const tp::DataPacket& p, int row, const char* field);
-bool flag(const tp::DataPacket& p, int row, const char* field);         // false when not carried
-qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt = 0);
-double number(const tp::DataPacket& p, int row, const char* field, double dflt = 0);
-tp::Currency money(const tp::DataPacket& p, int row, const char* field);
-std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* field);
 // The one record of a record packet; refuses an empty packet.
 void needRecord(const tp::DataPacket& p, const QString& what);
 
 // A value converted to what a column of that type is bound with; invalid when it cannot be.
 QVariant bindValue(const ColumnDef& col, const QVariant& cell);
-
-// Values from the database.
-tp::Currency moneyOf(const QVariant& v);
 
 // ---- records applied by name --------------------------------------------------------------------
 

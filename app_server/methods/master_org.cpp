@@ -265,7 +265,7 @@ tp::Value updateSettlement(Call& c)
         const tp::Currency opening = money(p, 0, "S_Money");
         // the balance starts from the opening amount by the cache trigger
         db.exec(QStringLiteral("insert into Settlement (Settlement, S_Money, jhqk, xsqk, dqje) values (?,?,?,?,0)"),
-                {name, opening.toDouble(), flag(p, 0, "jhqk") ? 1 : 0, flag(p, 0, "xsqk") ? 1 : 0});
+                {name, bindMoney(opening), flag(p, 0, "jhqk") ? 1 : 0, flag(p, 0, "xsqk") ? 1 : 0});
     } else if (zt == 2) {
         QString old = trimmed(p, 0, "Old_Settlement");
         if (old.isEmpty()) old = name;
@@ -282,7 +282,7 @@ tp::Value updateSettlement(Call& c)
         v.set("Settlement", name);
         v.update(db, QStringLiteral("Settlement=?"), {old});
         // the balance moves with its opening amount (the cache trigger)
-        if (opening) db.exec(QStringLiteral("update Settlement set S_Money=? where Settlement=?"), {opening->toDouble(), name});
+        if (opening) db.exec(QStringLiteral("update Settlement set S_Money=? where Settlement=?"), {bindMoney(*opening), name});
         if (name != old) renameEverywhere(db, settlementRefs(), old, name);
     } else {
         refuse(QStringLiteral("参数zt不正确：%1").arg(zt));

@@ -96,14 +96,14 @@ QString openingHead(Database& db, const Side& s, const QString& code)
 void writeOpeningHead(Database& db, const Side& s, const QString& code, const QString& name, tp::Currency amount, const QString& user)
 {
     const QString id = ledger::nextNumber(db, QStringLiteral("QC"));
-    const QString stamp = now();
+    const QString stamp = clock::now();
     Values v(s.head);
     v.set("id", id);
     v.set("Dj_zt", 3);
     v.set("Date_Time", stamp);
     v.set(s.headParty, code);
     v.set(s.headPartyName, name);
-    v.set(s.headDue, amount.toDouble());
+    v.set(s.headDue, bindMoney(amount));
     v.set("sm", QStringLiteral("期初建账"));
     v.set(s.headUser, user);
     v.set("Chain_ID", mm::branchIdOf(db, user));
@@ -132,7 +132,7 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
         const tp::Currency opening = openingOf(s, p).value_or(tp::Currency());
         // the balance arrives with the opening head (the cache triggers)
         v.set(s.balance, 0.0);
-        v.set(s.opening, opening.toDouble());
+        v.set(s.opening, bindMoney(opening));
     } else if (zt == 1) {
         if (!known) refuse(QStringLiteral("%1不存在：%2").arg(s.what, code));
         // the live balance is the heads' business, never the dialog's
@@ -146,7 +146,7 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
     if (zt == 0) {
         v.insert(db);
         fillShortCode(db, s.table, s.key, code, s.name, s.shortCode);
-        const tp::Currency opening = tp::Currency::fromDouble(v.get(s.opening).toDouble());
+        const tp::Currency opening = moneyOf(v.get(s.opening));
         if (!opening.isZero()) writeOpeningHead(db, s, code, v.get(s.name).toString(), opening, user);
         c.setMessage(QString());
         return qint32(0);
@@ -169,11 +169,11 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
             if (wanted->isZero()) {
                 if (!head.isEmpty()) db.exec(sql("delete from %1 where id=?", {s.head}), {head});
             } else if (!head.isEmpty()) {
-                db.exec(sql("update %1 set %2=? where id=?", {s.head, s.headDue}), {wanted->toDouble(), head});
+                db.exec(sql("update %1 set %2=? where id=?", {s.head, s.headDue}), {bindMoney(*wanted), head});
             } else {
                 writeOpeningHead(db, s, code, name, *wanted, user);
             }
-            db.exec(sql("update %1 set %2=? where %3=?", {s.table, s.opening, s.key}), {wanted->toDouble(), code});
+            db.exec(sql("update %1 set %2=? where %3=?", {s.table, s.opening, s.key}), {bindMoney(*wanted), code});
         }
     }
     c.setMessage(QString());

@@ -42,7 +42,7 @@ void storePromotion(Database& db, const tp::DataPacket& p, int row, const QStrin
     else
         what << QStringLiteral("无特价");
     db.exec(QStringLiteral("insert into Part_Money_mx (p_id, rq, u_name, bz) values (?,?,?,?)"),
-            {pid, now(), user, what.join(u';')});
+            {pid, clock::now(), user, what.join(u';')});
 }
 
 // Member-type discounts of one goods: replaced from the packet rows, or removed.
@@ -79,9 +79,9 @@ tp::Value updateCxsptj(Call& c)
 
     // the prices shown in the dialog may have been changed there
     if (auto m = moneyIfCarried(p, 0, "P_RetailPrice"))
-        db.exec(QStringLiteral("update PartBasic set P_RetailPrice=? where P_ID=?"), {m->toDouble(), pid});
+        db.exec(QStringLiteral("update PartBasic set P_RetailPrice=? where P_ID=?"), {bindMoney(*m), pid});
     if (auto m = moneyIfCarried(p, 0, "P_Member_Price"))
-        db.exec(QStringLiteral("update PartBasic set P_Member_Price=? where P_ID=?"), {m->toDouble(), pid});
+        db.exec(QStringLiteral("update PartBasic set P_Member_Price=? where P_ID=?"), {bindMoney(*m), pid});
 
     QString cls = trimmed(p, 0, "P_Specifications");
     if (cls.isEmpty()) cls = db.scalar(QStringLiteral("select P_Specifications from PartBasic where P_ID=?"), {pid}).toString();
@@ -101,7 +101,7 @@ tp::Value updateCxsptj(Call& c)
             else
                 db.exec(QStringLiteral("insert into Part_Money (p_id, dzl, Chain_ID) values (?,?,?)"), {g, dzl, text(p, 0, "Chain_ID")});
             db.exec(QStringLiteral("insert into Part_Money_mx (p_id, rq, u_name, bz) values (?,?,?,?)"),
-                    {g, now(), text(p, 0, "u_name"), QStringLiteral("零售折扣:%1").arg(shortNumber(dzl))});
+                    {g, clock::now(), text(p, 0, "u_name"), QStringLiteral("零售折扣:%1").arg(shortNumber(dzl))});
         }
     }
     c.setMessage(QString());
@@ -214,7 +214,7 @@ tp::Value updateCxfaM1s1(Call& c)
     }
 
     Values v("cxfa");
-    v.set("rq", now());
+    v.set("rq", clock::now());
     if (isNew || carried(h, 0, "p_id")) v.set("p_id", pid);
     if (isNew || carried(h, 0, "yxq")) {
         const bool ranged = flag(h, 0, "yxq");

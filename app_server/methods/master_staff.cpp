@@ -88,7 +88,7 @@ tp::Value updateYgxxTc(Call& c)
     if (mode < 0 || mode > 4) refuse(QStringLiteral("提成方式不正确：%1").arg(mode));
     const tp::Currency percent = mode == 3 ? money(h, 0, "Personnel_Tc_Je") : tp::Currency();
     db.exec(QStringLiteral("update PersonnelBasic set Personnel_Tc=?, Personnel_Tc_Je=? where Personnel_id=?"),
-            {mode, percent.toDouble(), id});
+            {mode, bindMoney(percent), id});
     // the tiers of the chosen kind replace all earlier ones; the reloads filter on Tc_zt
     db.exec(QStringLiteral("delete from Personnel_Tc where Personnel_id=?"), {id});
     if (mode == 2 || mode == 4) {
@@ -96,8 +96,8 @@ tp::Value updateYgxxTc(Call& c)
         for (int r = 0; r < tiers.rowCount(); ++r)
             db.exec(QStringLiteral("insert into Personnel_Tc (Personnel_id, Personnel_Name, Tc_SX, Tc_XX, Tc_zt, Tc_JE, Tc_bz) "
                                    "values (?,?,?,?,?,?,?)"),
-                    {id, name, money(tiers, r, "Tc_SX").toDouble(), money(tiers, r, "Tc_XX").toDouble(), kind,
-                     money(tiers, r, "Tc_JE").toDouble(), text(tiers, r, "Tc_bz")});
+                    {id, name, bindMoney(money(tiers, r, "Tc_SX")), bindMoney(money(tiers, r, "Tc_XX")), kind,
+                     bindMoney(money(tiers, r, "Tc_JE")), text(tiers, r, "Tc_bz")});
     }
     c.setMessage(QString());
     return qint32(0);

@@ -20,7 +20,7 @@ QVariant columnValue(const ColumnDef& col, const tp::DataPacket& p, int row)
     const QByteArray name(col.name);
     switch (col.type) {
     case ColType::Integer: return integer(p, row, name.constData());
-    case ColType::Money: return amount(p, row, name.constData()).toDouble();
+    case ColType::Money: return bindMoney(money(p, row, name.constData()));
     case ColType::Float: return number(p, row, name.constData());
     case ColType::Flag: return flag(p, row, name.constData()) ? 1 : 0;
     default: return text(p, row, name.constData());
@@ -118,11 +118,11 @@ tp::Value updateHyxx(Call& c)
 
     if (zt == 0) {
         if (memberOf(db, mid).found) refuse(QStringLiteral("会员编号[%1]已经存在！").arg(mid));
-        const tp::Currency opening = amount(p, 0, "M_Money");
+        const tp::Currency opening = money(p, 0, "M_Money");
         const qint64 points = integer(p, 0, "M_Integral");
         if (opening < tp::Currency()) refuse(QStringLiteral("卡内金额不能小于0！"));
         if (points < 0) refuse(QStringLiteral("会员积分不能小于0！"));
-        const tp::Currency paid = amount(p, 0, "ssje");
+        const tp::Currency paid = money(p, 0, "ssje");
         QString account = text(p, 0, "fkfs");
         if (!paid.isZero()) {
             if (account.isEmpty()) refuse(QStringLiteral("请先选择收款账户！"));
@@ -157,16 +157,16 @@ tp::Value updateHyxx(Call& c)
             const QString id = ledger::nextNumber(db, QStringLiteral("CZ"));
             db.exec(QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, M_M_bz,"
                                    " U_Name, Chain_ID, dqje) values (?,?,?,?,?,?,?,?,?,0)"),
-                    {id, mid, paid.toDouble(), (opening - paid).toDouble(), now(), account,
+                    {id, mid, bindMoney(paid), bindMoney(opening - paid), clock::now(), account,
                      QStringLiteral("开卡储值"), user, text(p, 0, "Chain_ID")});
             if (!paid.isZero()) {
                 const tp::Currency bal = ledger::settlementBalance(db, account);
-                db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bal.toDouble(), id});
+                db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bindMoney(bal), id});
             }
         }
         if (points != 0)
             db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values (?,?,?,?,?)"),
-                    {mid, now(), points, user, QStringLiteral("期初积分")});
+                    {mid, clock::now(), points, user, QStringLiteral("期初积分")});
     } else {
         if (!memberOf(db, mid).found) refuse(QStringLiteral("会员[%1]不存在！").arg(mid));
         // balances, spend total, the branch that added the member and the last purchase stay
@@ -287,7 +287,7 @@ tp::Value hyxxHycz(Call& c)
     const QString account = settlementName(db, sent);
     if (account.isEmpty()) refuse(QStringLiteral("收款账户[%1]不存在！").arg(sent));
     // the bonus comes as the dialog computed it from the tiers (the user may change it)
-    const tp::Currency paid = amount(p, 0, "ssje"), bonus = amount(p, 0, "yhje");
+    const tp::Currency paid = money(p, 0, "ssje"), bonus = money(p, 0, "yhje");
     const tp::Currency after = m.money + paid + bonus;
     if (after < tp::Currency())
         refuse(QStringLiteral("会员卡内余额%1元，冲减%2元后将小于0，不能保存！").arg(m.money.toString(2), (-(paid + bonus)).toString(2)));
@@ -295,10 +295,10 @@ tp::Value hyxxHycz(Call& c)
     const QString id = ledger::nextNumber(db, QStringLiteral("CZ"));
     db.exec(QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, M_M_bz, U_Name,"
                            " Chain_ID, dqje) values (?,?,?,?,?,?,?,?,?,0)"),
-            {id, mid, paid.toDouble(), bonus.toDouble(), now(), account, text(p, 0, "bz"), text(p, 0, "u_name"),
+            {id, mid, bindMoney(paid), bindMoney(bonus), clock::now(), account, text(p, 0, "bz"), text(p, 0, "u_name"),
              text(p, 0, "Chain_ID")});
     const tp::Currency bal = ledger::settlementBalance(db, account);
-    db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bal.toDouble(), id});
+    db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bindMoney(bal), id});
     c.set("djid", id);
     c.setMessage(QString());
     return qint32(0);
@@ -315,7 +315,7 @@ tp::Value updateHyjfBd(Call& c)
     if (m.points + change < 0)
         refuse(QStringLiteral("会员积分%1分，减少%2分后将小于0，不能保存！").arg(m.points).arg(-change));
     db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values (?,?,?,?,?)"),
-            {mid, now(), change, text(p, 0, "U_Name"), text(p, 0, "Integral_bz")});
+            {mid, clock::now(), change, text(p, 0, "U_Name"), text(p, 0, "Integral_bz")});
     c.setMessage(QString());
     return qint32(0);
 }
@@ -329,7 +329,7 @@ tp::Value deleteHyJfJe(Call& c)
         // the points history keeps summing to the points
         db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
                                " select M_ID, ?, -M_Integral, ?, ? from Member where M_Integral<>0"),
-                {now(), QStringLiteral("admin"), QStringLiteral("积分清零")});
+                {clock::now(), QStringLiteral("admin"), QStringLiteral("积分清零")});
     }
     if (c.boolean("je")) db.exec(QStringLiteral("update Member set M_Consume=0"));
     c.setMessage(QString());

@@ -1,27 +1,22 @@
 #pragma once
-// Small pieces shared by the member, money and initialisation methods: the server's clock, packet
-// cells read by name, document numbers, settlement methods by name, operator rights.
+// Small pieces shared by the member, money and initialisation methods: settlement methods by name,
+// operator branches and rights, the operation log.
 #include "app_server/Call.h"
 #include "app_server/db/Database.h"
+#include "app_server/methods/Cells.h"
 #include "protocol/DataPacket.h"
 
 namespace srv::mm {
 
-QString now();   // "yyyy-mm-dd hh:mm:ss", server time
-QString today(); // "yyyy-mm-dd"
-
-// ---- packet cells (fields by name, case-insensitive) --------------------------------------------
-
-bool carried(const tp::DataPacket& p, int row, const char* field); // field present and not null
-QString text(const tp::DataPacket& p, int row, const char* field); // '' when not carried
-bool flag(const tp::DataPacket& p, int row, const char* field);    // false when not carried
-qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt = 0);
-double number(const tp::DataPacket& p, int row, const char* field, double dflt = 0);
-tp::Currency amount(const tp::DataPacket& p, int row, const char* field); // 0 when not carried
+// Packet cells are read the one way of Cells.h.
+using cells::carried;
+using cells::flag;
+using cells::integer;
+using cells::money;
+using cells::number;
+using cells::text;
 // The one row of a record packet; refuses an empty packet with "<what>为空！".
 void needRecord(const tp::DataPacket& p, const QString& what);
-
-tp::Currency moneyOf(const QVariant& dbValue);
 
 // ---- numbers and names ----------------------------------------------------------------------------
 

@@ -61,14 +61,14 @@ tp::Value updateMoneyFyZc(Call& c)
     if (!db.scalar(QStringLiteral("select id from Fy_Sr where mc=? and zt=?"), {name, kind}).isValid())
         refuse(QStringLiteral("%1名称[%2]不存在！").arg(kind, name));
     const QString account = needAccount(db, text(p, 0, "Settlement"), QStringLiteral("结算方式"));
-    const QVariantList fields{name, amount(p, 0, "je").toDouble(), text(p, 0, "rq"), text(p, 0, "Personnel_Name"),
+    const QVariantList fields{name, bindMoney(money(p, 0, "je")), text(p, 0, "rq"), text(p, 0, "Personnel_Name"),
                               account, text(p, 0, "bz"), zt, text(p, 0, "U_Name"), text(p, 0, "Chain_name")};
 
     qint64 id = 0;
     QString oldAccount;
     if (integer(p, 0, "add") == 0) {
         QVariantList b = fields;
-        b << now();
+        b << clock::now();
         QSqlQuery q = db.exec(QStringLiteral("insert into Fy_Sr_jl (mc, je, rq, Personnel_Name, Settlement, bz, zt, U_Name,"
                                              " Chain_name, jrrq, dqje) values (?,?,?,?,?,?,?,?,?,?,0) returning id"),
                               b);
@@ -86,7 +86,7 @@ tp::Value updateMoneyFyZc(Call& c)
                 b);
     }
     const tp::Currency bal = ledger::settlementBalance(db, account);
-    db.exec(QStringLiteral("update Fy_Sr_jl set dqje=? where id=?"), {bal.toDouble(), id});
+    db.exec(QStringLiteral("update Fy_Sr_jl set dqje=? where id=?"), {bindMoney(bal), id});
     c.setMessage(QString());
     return qint32(0);
 }
@@ -99,16 +99,16 @@ tp::Value updateMoneyXjYh(Call& c)
     needRecord(p, QStringLiteral("出入款资料"));
     Database& db = c.db();
     const QString account = needAccount(db, text(p, 0, "mc"), QStringLiteral("账户"));
-    const tp::Currency je = amount(p, 0, "je");
+    const tp::Currency je = money(p, 0, "je");
     QString tid = text(p, 0, "t_id").trimmed();
-    QVariantList b{account, je.toDouble(), text(p, 0, "rq"), text(p, 0, "Personnel_Name"), text(p, 0, "sm"),
+    QVariantList b{account, bindMoney(je), text(p, 0, "rq"), text(p, 0, "Personnel_Name"), text(p, 0, "sm"),
                    text(p, 0, "bz"), text(p, 0, "U_Name")};
     QString oldAccount;
     if (tid.isEmpty()) {
         tid = ledger::nextNumber(db, QStringLiteral("CR"));
         QString chain = text(p, 0, "Chain_name");
         if (chain.isEmpty()) chain = branchNameOf(db, text(p, 0, "U_Name"));
-        b << chain << now() << tid;
+        b << chain << clock::now() << tid;
         db.exec(QStringLiteral("insert into Xj_Yh_jl (mc, je, rq, Personnel_Name, sm, bz, U_Name, Chain_name, jrrq, T_ID, dqje)"
                                " values (?,?,?,?,?,?,?,?,?,?,0)"),
                 b);
@@ -124,13 +124,13 @@ tp::Value updateMoneyXjYh(Call& c)
         }
         if (n != 1) refuse(QStringLiteral("出入款记录[%1]已经不存在，请重新查询！").arg(tid));
         // the amount the form saw must still be the one on file
-        if (carried(p, 0, "t_je") && amount(p, 0, "t_je") != stored)
+        if (carried(p, 0, "t_je") && money(p, 0, "t_je") != stored)
             refuse(QStringLiteral("出入款记录[%1]已经变化，请重新查询！").arg(tid));
         b << tid;
         db.exec(QStringLiteral("update Xj_Yh_jl set mc=?, je=?, rq=?, Personnel_Name=?, sm=?, bz=?, U_Name=? where T_ID=?"), b);
     }
     const tp::Currency bal = ledger::settlementBalance(db, account);
-    db.exec(QStringLiteral("update Xj_Yh_jl set dqje=? where T_ID=?"), {bal.toDouble(), tid});
+    db.exec(QStringLiteral("update Xj_Yh_jl set dqje=? where T_ID=?"), {bindMoney(bal), tid});
     c.setMessage(QString());
     return qint32(0);
 }
@@ -145,11 +145,11 @@ tp::Value updateMoneyXjYhZz(Call& c)
     const QString out = needAccount(db, text(p, 0, "mc_c"), QStringLiteral("出款账户"));
     const QString in = needAccount(db, text(p, 0, "mc_r"), QStringLiteral("入款账户"));
     if (out == in) refuse(QStringLiteral("出款账户与入款账户不能相同！"));
-    const tp::Currency jeOut = amount(p, 0, "je_c"), jeIn = amount(p, 0, "je_r");
+    const tp::Currency jeOut = money(p, 0, "je_c"), jeIn = money(p, 0, "je_r");
     if (!(jeOut + jeIn).isZero()) refuse(QStringLiteral("转出金额与转入金额不符！"));
 
     QString tid = text(p, 0, "t_id").trimmed();
-    QString entered = now();
+    QString entered = clock::now();
     QStringList touched{out, in};
     if (tid.isEmpty()) {
         tid = ledger::nextNumber(db, QStringLiteral("ZZ"));
@@ -172,7 +172,7 @@ tp::Value updateMoneyXjYhZz(Call& c)
     const struct { QString account; tp::Currency je; QString sm; } halves[] = {
         {out, jeOut, out + QStringLiteral("转出")}, {in, jeIn, in + QStringLiteral("转入")}};
     for (const auto& h : halves)
-        db.exec(sql, {tid, h.account, h.je.toDouble(), text(p, 0, "rq"), entered, text(p, 0, "Personnel_Name"), h.sm,
+        db.exec(sql, {tid, h.account, bindMoney(h.je), text(p, 0, "rq"), entered, text(p, 0, "Personnel_Name"), h.sm,
                       text(p, 0, "bz"), text(p, 0, "U_Name"), chain});
     for (const auto& h : halves)
         db.exec(QStringLiteral("update Xj_Yh_jl set dqje=(select dqje from Settlement where Settlement=?) where T_ID=? and mc=?"),

@@ -5,7 +5,7 @@ namespace srv {
 
 void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side)
 {
-    const ledger::Row& h = s.header;
+    const Row& h = s.header;
     p.dwId = h.text("ghs_id");
     if (!p.dwId.isEmpty() && !ledger::partyExists(p.db, side, p.dwId))
         refuse((side == ledger::Side::Customer ? QStringLiteral("客户[%1]不存在！") : QStringLiteral("供货商[%1]不存在！")).arg(p.dwId));

@@ -65,13 +65,13 @@ void payment(PostingScope& ps, Side side)
                                       .arg(QLatin1String(n.arrears), QLatin1String(n.head), QLatin1String(n.party)),
                                   {doc, party, QStringLiteral("期初建账")});
             if (!q.next()) refuse(QStringLiteral("单据号[%1]不是该%2的欠款单据！").arg(doc, n.who));
-            const tp::Currency owed = tp::Currency::fromDouble(q.value(0).toDouble());
+            const tp::Currency owed = moneyOf(q.value(0));
             q.finish();
             const tp::Currency s = hk + yh;
             const bool fits = owed >= tp::Currency() ? (s >= tp::Currency() && s <= owed) : (s <= tp::Currency() && s >= owed);
             if (!fits) refuse(QStringLiteral("单据号[%1]的还款金额大于欠款金额，请重新输入！").arg(doc));
             db.exec(QStringLiteral("update %1 set %2 = %2 + ?, YH_je = YH_je + ? where id = ?").arg(QLatin1String(n.head), QLatin1String(n.paidCol)),
-                    {hk.toDouble(), yh.toDouble(), doc});
+                    {bindMoney(hk), bindMoney(yh), doc});
             insertAllocation(db, side, doc, id, date, hk, yh, fkfs, 3);
             sumPaid += hk;
             sumDisc += yh;
@@ -135,8 +135,8 @@ tp::Value deletePayment(Call& c, Side side)
     if (!q.next()) refuse(QStringLiteral("%1[%2]不存在！").arg(what, id));
     const int djZt = q.value(0).toInt();
     const QString sm = q.value(1).toString(), party = q.value(2).toString(), settlement = q.value(4).toString();
-    const tp::Currency drawn = tp::Currency::fromDouble(q.value(3).toDouble());
-    const tp::Currency amount = tp::Currency::fromDouble(q.value(5).toDouble());
+    const tp::Currency drawn = moneyOf(q.value(3));
+    const tp::Currency amount = moneyOf(q.value(5));
     q.finish();
     if (djZt == 3 && sm == QStringLiteral("期初建账")) refuse(QStringLiteral("期初建账的单据不能删除！"));
     if (djZt != 3 || (sm != n.smPay && sm != n.smPre)) refuse(QStringLiteral("只能删除%1！").arg(what));
@@ -144,12 +144,12 @@ tp::Value deletePayment(Call& c, Side side)
     if (!drawn.isZero()) refuse(QStringLiteral("该预付款已经被扣除，不能删除！"));
 
     QSqlQuery a = db.exec(QStringLiteral("select FkTo_ID, Fk_je, %1 from %2 where Fk_ID = ?").arg(QLatin1String(n.allocYh), QLatin1String(n.alloc)), {id});
-    std::vector<std::tuple<QString, double, double>> rows;
-    while (a.next()) rows.emplace_back(a.value(0).toString(), a.value(1).toDouble(), a.value(2).toDouble());
+    std::vector<std::tuple<QString, tp::Currency, tp::Currency>> rows;
+    while (a.next()) rows.emplace_back(a.value(0).toString(), moneyOf(a.value(1)), moneyOf(a.value(2)));
     a.finish();
     for (const auto& [to, fk, yh] : rows)
         db.exec(QStringLiteral("update %1 set %2 = %2 - ?, YH_je = YH_je - ? where id = ?").arg(QLatin1String(n.head), QLatin1String(n.paidCol)),
-                {fk, yh, to});
+                {bindMoney(fk), bindMoney(yh), to});
     db.exec(QStringLiteral("delete from %1 where Fk_ID = ?").arg(QLatin1String(n.alloc)), {id});
     db.exec(QStringLiteral("delete from %1 where id = ?").arg(QLatin1String(n.head)), {id});
     useLog(db, c.str("U_Name"), QStringLiteral("删除%1:[%2];[金额%3元]").arg(what, id, shortAmount(amount)));

@@ -65,7 +65,7 @@ void receipt(PostingScope& ps, bool& clashed)
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) {
         p.receive(l, 2, QStringLiteral("采购入库"), w, l.dj, true);
-        db.exec(QStringLiteral("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?"), {l.dj.toDouble(), l.pid});
+        db.exec(QStringLiteral("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?"), {bindMoney(l.dj), l.pid});
     }
     PurchaseHead s = headOf(p, h, 1, QStringLiteral("采购进货"), 1);
     s.yfkJe = h.money("yfk");
@@ -176,12 +176,12 @@ void updateGhsJb(PostingScope& ps)
     if (due != sum) refuse(QStringLiteral("应付金额[%1]与商品的进价差额[%2]不符，请重新选择商品！").arg(due.toString(2), sum.toString(2)));
 
     const QString id = ps.number(QStringLiteral("JB"));
-    const QString t = now();
+    const QString t = clock::now();
     for (const Unit& u : units) {
         db.exec(QStringLiteral("insert into ghsjb (djid, rq, dw_id, dw_name, ygmc, yfje, sfje, fkfs, bz, u_name, zfzt, p_id, ys, ch, dj, dj1, spbz) "
                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {id, t, sup, h.text("Ghs_Name"), h.text("ygmc"), due.toDouble(), paid.toDouble(), fkfs, h.text("bz"),
-                 h.text("U_Name"), money ? 1 : 2, u.pid, u.ys, u.ch, u.dj.toDouble(), u.dj1.toDouble(), u.bz});
+                {id, t, sup, h.text("Ghs_Name"), h.text("ygmc"), bindMoney(due), bindMoney(paid), fkfs, h.text("bz"),
+                 h.text("U_Name"), money ? 1 : 2, u.pid, u.ys, u.ch, bindMoney(u.dj), bindMoney(u.dj1), u.bz});
     }
     PurchaseHead s;
     s.id = id;

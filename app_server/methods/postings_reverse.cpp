@@ -47,13 +47,13 @@ std::vector<Line> linesOf(Database& db, const QString& id)
         l.w = q.value(7).toString();
         l.unit = q.value(8).toString();
         l.barcode = q.value(9).toString();
-        l.dj = tp::Currency::fromDouble(q.value(10).toDouble());
-        l.cb = tp::Currency::fromDouble(q.value(11).toDouble());
+        l.dj = moneyOf(q.value(10));
+        l.cb = moneyOf(q.value(11));
         l.dzl = q.value(12).toDouble();
         l.sl = q.value(13).toDouble();
         l.tsl = q.value(14).toDouble();
         l.kcSl = q.value(15).toDouble();
-        if (!q.value(16).isNull()) l.preCb = q.value(16).toDouble();
+        l.preCb = q.value(16); // null on rows written before it was kept
         out.push_back(l);
     }
     return out;
@@ -88,7 +88,7 @@ tp::Value reverse(Call& c, Side side, bool deletion)
         head.bz = q.value(6).toString();
         head.sm = q.value(7).toString();
         head.thId = q.value(8).toString();
-        head.due = tp::Currency::fromDouble(q.value(9).toDouble());
+        head.due = moneyOf(q.value(9));
         head.returned = q.value(10).toInt() != 0;
     }
     if (head.w != r.text("W_Name") || head.due != r.money("YF_je")) refuse(QStringLiteral("单据已经变化，请重新查询！"));
@@ -182,7 +182,7 @@ tp::Value reverse(Call& c, Side side, bool deletion)
         for (const Line& l : lines) pids.insert(l.pid);
         for (const QString& pid : pids) {
             const QVariant dj = db.scalar(QStringLiteral("select dj from StockChange where P_ID = ? and zt = 2 order by Auto_ID desc limit 1"), {pid});
-            if (dj.isValid()) db.exec(QStringLiteral("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?"), {dj.toDouble(), pid});
+            if (dj.isValid()) db.exec(QStringLiteral("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?"), {bindMoney(moneyOf(dj)), pid});
         }
     }
 
@@ -190,18 +190,18 @@ tp::Value reverse(Call& c, Side side, bool deletion)
     {
         QSqlQuery q = db.exec(QStringLiteral("select Fk_ID, Fk_je from %1 where FkTo_ID = ? and Fk_ID <> ? and Settlement = ?").arg(alloc),
                               {id, id, QStringLiteral("预付款扣除")});
-        std::vector<std::pair<QString, double>> back;
-        while (q.next()) back.emplace_back(q.value(0).toString(), q.value(1).toDouble());
+        std::vector<std::pair<QString, tp::Currency>> back;
+        while (q.next()) back.emplace_back(q.value(0).toString(), moneyOf(q.value(1)));
         q.finish();
         for (const auto& [credit, je] : back)
-            db.exec(QStringLiteral("update %1 set yfk_je = yfk_je + ? where id = ?").arg(table), {je, credit});
+            db.exec(QStringLiteral("update %1 set yfk_je = yfk_je + ? where id = ?").arg(table), {bindMoney(je), credit});
     }
     db.exec(QStringLiteral("delete from %1 where FkTo_ID = ? or Fk_ID = ?").arg(alloc), {id, id});
     db.exec(QStringLiteral("delete from %1 where id = ?").arg(table), {id});
 
     // 4. back as a temporary document under the same number
     const int tempKind = sales ? (djZt == 1 ? 4 : 5) : (djZt == 1 ? 2 : 3);
-    const QString made = now();
+    const QString made = clock::now();
     const QString remark = deletion ? QStringLiteral("已删除：") + reason : head.bz;
     for (const Line& l : lines) {
         db.exec(QStringLiteral("insert into TempSheet (id, zt, SaveZT, Provide_id, Provide_Name, W_Name, W_Name1, Date_Time, Personnel_Name, "
@@ -209,7 +209,7 @@ tp::Value reverse(Call& c, Side side, bool deletion)
                                "T_P_Unit, T_P_Tm, Useful_Life, DD_ID) values (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, '', '', ?, 0, ?, '', ?, ?, ?, ?, "
                                "?, ?, ?, ?, ?, ?, '', ?)"),
                 {id, tempKind, deletion ? 1 : 0, head.party, head.partyName, head.w, head.date, head.handler, head.settlement, user,
-                 made, remark, l.pid, l.dj.toDouble(), std::fabs(l.sl), l.dzl, l.bz, l.ch, l.ys, l.pz, l.unit, l.barcode, head.thId});
+                 made, remark, l.pid, bindMoney(l.dj), std::fabs(l.sl), l.dzl, l.bz, l.ch, l.ys, l.pz, l.unit, l.barcode, head.thId});
     }
     if (deletion) useLog(db, user, QStringLiteral("删除单据:[%1];原因:%2").arg(id, reason));
     c.setMessage(QString());

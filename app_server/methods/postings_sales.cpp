@@ -75,7 +75,7 @@ void returnLine(Posting& p, const DocLine& l, const QString& w, const QString& t
             refuse(QStringLiteral("串号[%1]不是该客户购买的商品，不能退货！").arg(l.ch));
         }
         const qint64 sale = q.value(0).toLongLong();
-        cost = tp::Currency::fromDouble(q.value(1).toDouble());
+        cost = moneyOf(q.value(1));
         if (q.value(2).toString() != l.pid) refuse(QStringLiteral("串号[%1]不是商品[%2]，不能退货！").arg(l.ch, g.name));
         q.finish();
         QSqlQuery u = p.db.exec(QStringLiteral("update StockChange set T_SL = 0 where Auto_ID = ? and T_SL > 0"), {sale});

@@ -126,12 +126,12 @@ void saveKcPd(PostingScope& ps)
     }
 
     const QString pd = ps.number(QStringLiteral("PD"));
-    const QString t = now();
+    const QString t = clock::now();
     for (int r = 0; r < lp.rowCount(); ++r) {
         const Row x(lp, r);
         db.exec(QStringLiteral("insert into StockPD (PD_ID, PDZT, Date_Time, W_Name, U_Name, Personnel_Name, Chain_ID, P_ID, Part_SL, "
                                "Part_cb, pd_sl, zt, ch) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                {pd, t, w, p.user, p.handler, p.chain, x.text("P_ID"), x.number("kcsl"), x.money("kccb").toDouble(),
+                {pd, t, w, p.user, p.handler, p.chain, x.text("P_ID"), x.number("kcsl"), bindMoney(x.money("kccb")),
                  x.number("pdsl"), x.text("ch")});
     }
     if (!sheet.isEmpty()) {

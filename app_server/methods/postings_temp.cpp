@@ -18,7 +18,7 @@ struct TempHeader {
 void writeTempRows(Database& db, const TempHeader& t, const tp::DataPacket& lines)
 {
     GoodsCache goods(db);
-    const QString made = now();
+    const QString made = clock::now();
     for (int r = 0; r < lines.rowCount(); ++r) {
         const Row l(lines, r);
         const QString pid = l.text("P_ID");
@@ -30,7 +30,7 @@ void writeTempRows(Database& db, const TempHeader& t, const tp::DataPacket& line
                                "sl, dzl, bz, ch, ys, pz, T_P_Unit, T_P_Tm, Useful_Life, DD_ID) "
                                "values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
                 {t.id, t.zt, t.party, t.partyName, t.w, t.w1, t.date, t.handler, t.settlement, t.user, t.chain, t.jhrq, made,
-                 t.deposit.toDouble(), t.remark, pid, l.money("dj").toDouble(), l.number("sl"),
+                 bindMoney(t.deposit), t.remark, pid, bindMoney(l.money("dj")), l.number("sl"),
                  l.isNull("dzl") ? 1.0 : l.number("dzl", 1.0), l.text("bz"), l.text("ch"), l.text("ys"), l.text("pz"), unit,
                  g ? g->barcode : QString(), t.ddId});
     }
@@ -125,13 +125,13 @@ tp::Value updateKcpdTemp(Call& c)
     // a sheet posted meanwhile (another workstation) is not saved back to be posted twice
     if (isRetired(db, pd)) refuse(QStringLiteral("单据[%1]已经过账，不能重复过账！").arg(pd));
     db.exec(QStringLiteral("delete from StockPD where PD_ID = ? and PDZT = 0"), {pd});
-    const QString t = now();
+    const QString t = clock::now();
     for (int r = 0; r < lp.rowCount(); ++r) {
         const Row l(lp, r);
         db.exec(QStringLiteral("insert into StockPD (PD_ID, PDZT, Date_Time, W_Name, U_Name, Personnel_Name, Chain_ID, P_ID, Part_SL, "
                                "Part_cb, pd_sl, zt, ch) values (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {pd, t, h.text("w_name"), h.text("U_name"), h.text("Personnel_Name"), h.text("Chain_ID"), l.text("spid"),
-                 l.number("kcsl"), l.money("dj").toDouble(), l.number("pdsl"), l.flag("zt") ? 1 : 0, l.text("ch")});
+                 l.number("kcsl"), bindMoney(l.money("dj")), l.number("pdsl"), l.flag("zt") ? 1 : 0, l.text("ch")});
     }
     c.setMessage(QString());
     return qint32(0);

@@ -54,7 +54,7 @@ tp::Value updateWxjldj(Call& c)
         id = nextNumber(db, QStringLiteral("WX"));
         QStringList cols{QStringLiteral("Wxjl_ID"), QStringLiteral("U_Name"), QStringLiteral("Chain_ID"),
                          QStringLiteral("Wxjl_jrrq"), QStringLiteral("Wxjl_Khwxzt")};
-        QVariantList vals{id, p.text("U_Name"), p.text("Chain_ID"), now(), kRegistered};
+        QVariantList vals{id, p.text("U_Name"), p.text("Chain_ID"), clock::now(), kRegistered};
         for (const IntakeColumn& col : kIntake) {
             cols << QLatin1String(col.name);
             vals << intakeValue(p, col);
@@ -99,10 +99,10 @@ tp::Value updateWxxm(Call& c)
     const bool exists = db.scalar(QStringLiteral("select count(*) from Wxxm where Wxxm_ID = ?"), {id}).toInt() > 0;
     const QVariantList values{name,
                               PYIndexUnit::GetStrPYIndex(name),
-                              p.money("Wxxm_Cb").toDouble(),
-                              p.money("Wxxm_dj").toDouble(),
+                              bindMoney(p.money("Wxxm_Cb")),
+                              bindMoney(p.money("Wxxm_dj")),
                               p.text("Wxxm_yg"),
-                              p.money("Wxxm_tc").toDouble(),
+                              bindMoney(p.money("Wxxm_tc")),
                               p.text("Wxxm_bz").trimmed()};
     if (p.flag("zt")) {
         if (exists) refuse(QStringLiteral("维修编号[%1]已经存在，请重新输入！").arg(id));
@@ -175,7 +175,7 @@ tp::Value deleteWxPj(Call& c)
                               {order});
         while (q.next())
             rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                            -q.value(4).toDouble(), tp::Currency::fromDouble(q.value(5).toDouble())});
+                            -q.value(4).toDouble(), moneyOf(q.value(5))});
     }
     GoodsCache goods(db);
     for (const Issued& r : rows) {

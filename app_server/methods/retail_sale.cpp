@@ -37,8 +37,8 @@ Scheme readScheme(Database& db)
                                          "jfxf from Member_JF limit 1"));
     if (!q.next()) return s;
     s.zt = q.value(0).toInt();
-    s.je = tp::Currency::fromDouble(q.value(1).toDouble());
-    s.jf = tp::Currency::fromDouble(q.value(2).toDouble());
+    s.je = moneyOf(q.value(1));
+    s.jf = moneyOf(q.value(2));
     s.tjsp = q.value(3).toInt() != 0;
     s.doubleZt = q.value(4).toInt();
     s.rq1 = q.value(5).toString();
@@ -74,8 +74,8 @@ std::optional<Member> findMember(Database& db, const QString& id)
     m.type = q.value(2).toString();
     m.birthday = q.value(3).toString();
     m.points = q.value(4).toLongLong();
-    m.money = tp::Currency::fromDouble(q.value(5).toDouble());
-    m.consume = tp::Currency::fromDouble(q.value(6).toDouble());
+    m.money = moneyOf(q.value(5));
+    m.consume = moneyOf(q.value(6));
     m.autoUpgrade = q.value(7).toInt() != 0;
     m.lunarBirthday = q.value(8).toInt() == 1;
     return m;
@@ -111,7 +111,7 @@ public:
         if (q.next()) {
             g.special = q.value(0).toInt() != 0;
             g.fixed = q.value(1).toLongLong();
-            g.categoryRate = tp::Currency::fromDouble(q.value(2).toDouble());
+            g.categoryRate = moneyOf(q.value(2));
         }
         return *m_cache.insert(pid, g);
     }
@@ -160,7 +160,7 @@ qint64 pointsEarned(Database& db, const Scheme& s, const Member& m, const Points
         p = s.je.isZero() ? 0 : (s.jf.raw() * wholeQuotient(base, s.je)) / tp::Currency::Scale;
     } else if (s.zt == 1) {
         const tp::Currency perPoint =
-            tp::Currency::fromDouble(db.scalar(QStringLiteral("select M_T_Jf from Member_Type where M_T_Name = ?"), {m.type}).toDouble());
+            moneyOf(db.scalar(QStringLiteral("select M_T_Jf from Member_Type where M_T_Name = ?"), {m.type}));
         p = wholeQuotient(base, perPoint);
     } else if (s.zt == 2) {
         p = b.byCategory;
@@ -348,11 +348,11 @@ void saveHyXs(PostingScope& ps)
         const tp::Currency consume = member->consume + s.ssJe;
         // the points and the card money move with the head (the cache triggers)
         db.exec(QStringLiteral("update Member set M_Consume = ?, End_Rq = ? where M_ID = ?"),
-                {consume.toDouble(), p.dateTime, member->id});
+                {bindMoney(consume), p.dateTime, member->id});
         if (member->autoUpgrade) {
             // the first type whose band holds the new spend total strictly; none: the type stays
             const QVariant type = db.scalar(QStringLiteral("select M_T_Name from Member_Type where sx < ? and ? < xx order by id limit 1"),
-                                            {consume.toDouble(), consume.toDouble()});
+                                            {bindMoney(consume), bindMoney(consume)});
             if (type.isValid()) db.exec(QStringLiteral("update Member set M_Type = ? where M_ID = ?"), {type.toString(), member->id});
         }
     }

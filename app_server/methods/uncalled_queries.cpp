@@ -372,17 +372,21 @@ tp::Value salesReport(Call& c, int width)
     filters(h, QString());
     h.add(QStringLiteral(" group by %1").arg(key));
 
-    QMap<QString, std::array<double, 3>> moves;
+    struct Moves {
+        double sl = 0;
+        tp::Currency je, cb;
+    };
+    QMap<QString, Moves> moves;
     {
         QSqlQuery q = db.exec(m.text, m.binds);
-        while (q.next()) moves[q.value(0).toString()] = {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+        while (q.next()) moves[q.value(0).toString()] = {q.value(1).toDouble(), moneyOf(q.value(2)), moneyOf(q.value(3))};
     }
-    QMap<QString, std::array<double, 12>> heads;
+    QMap<QString, std::array<tp::Currency, 12>> heads;
     {
         QSqlQuery q = db.exec(h.text, h.binds);
         while (q.next()) {
-            std::array<double, 12> v{};
-            for (int i = 0; i < 12; ++i) v[size_t(i)] = q.value(i + 1).toDouble();
+            std::array<tp::Currency, 12> v{};
+            for (int i = 0; i < 12; ++i) v[size_t(i)] = moneyOf(q.value(i + 1));
             heads[q.value(0).toString()] = v;
         }
     }
@@ -392,14 +396,14 @@ tp::Value salesReport(Call& c, int width)
     p.fields.append({QStringLiteral("xssl"), tp::FieldType::Float, 0});
     for (const char* f : {"xsje", "xslr", "xscb", "ysje", "ssje", "yhje", "yfkje", "qkje", "xj", "czk", "xyk", "djq", "jf", "wx", "zfb", "qt"})
         p.fields.append({QLatin1String(f), tp::FieldType::Currency, 0});
-    auto cur = [](double d) { return QVariant::fromValue(tp::Currency::fromDouble(d)); };
+    auto cur = [](tp::Currency d) { return QVariant::fromValue(d); };
     const QString fmt = width == 7 ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy-MM-dd");
     QDate d = width == 7 ? QDate(d1.year(), d1.month(), 1) : d1;
     for (; d <= d2; d = width == 7 ? d.addMonths(1) : d.addDays(1)) {
         const QString rq = d.toString(fmt);
-        const auto mv = moves.value(rq, {0, 0, 0});
+        const Moves mv = moves.value(rq);
         const auto hd = heads.value(rq, {});
-        p.appendRow({rq, mv[0], cur(mv[1]), cur(mv[1] - mv[2]), cur(mv[2]), cur(hd[0]), cur(hd[1]), cur(hd[2]), cur(hd[3]),
+        p.appendRow({rq, mv.sl, cur(mv.je), cur(mv.je - mv.cb), cur(mv.cb), cur(hd[0]), cur(hd[1]), cur(hd[2]), cur(hd[3]),
                      cur(hd[0] - hd[1] - hd[2] - hd[3]), cur(hd[4]), cur(hd[5]), cur(hd[6]), cur(hd[7]), cur(hd[8]), cur(hd[9]),
                      cur(hd[10]), cur(hd[11])});
     }

@@ -14,25 +14,6 @@ namespace {
 constexpr double kEps = 1e-9;
 const QString& kI = tp::inStockKindList();
 
-tp::Currency moneyOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>();
-    return tp::Currency::fromDouble(v.toDouble());
-}
-
-double numberOf(const QVariant& v, double def)
-{
-    if (!v.isValid() || v.isNull()) return def;
-    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toDouble();
-    if (v.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        return ok ? d : def;
-    }
-    return v.toDouble();
-}
-
 QString intList(const std::vector<int>& v)
 {
     QStringList s;
@@ -54,8 +35,8 @@ Lot lotFrom(const QSqlQuery& q)
     l.ch = q.value(6).toString();
     l.ys = q.value(7).toString();
     l.pz = q.value(8).toString();
-    l.dj = tp::Currency::fromDouble(q.value(9).toDouble());
-    l.cb = tp::Currency::fromDouble(q.value(10).toDouble());
+    l.dj = moneyOf(q.value(9));
+    l.cb = moneyOf(q.value(10));
     l.sl = q.value(11).toDouble();
     l.tsl = q.value(12).toDouble();
     return l;
@@ -63,72 +44,21 @@ Lot lotFrom(const QSqlQuery& q)
 
 tp::Currency sumMoney(Database& db, const QString& sql, const QVariantList& binds)
 {
-    return tp::Currency::fromDouble(db.scalar(sql, binds).toDouble());
+    return moneyOf(db.scalar(sql, binds));
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- values
 
-QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
 QString normaliseDate(const QString& rqIn)
 {
     const QString rq = rqIn.trimmed();
-    if (rq.isEmpty()) return now();
+    if (rq.isEmpty()) return clock::now();
     if (rq.size() >= 19 && rq[10] == u' ') return rq.left(19);
     if (rq.size() == 16 && rq[10] == u' ') return rq + QStringLiteral(":00");
     if (rq.size() == 10) return rq + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     return rq;
-}
-
-QString shortAmount(tp::Currency c)
-{
-    QString s = c.toString(4);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
-    }
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
-}
-
-
-bool Row::has(const char* field) const { return m_p->indexOf(QLatin1String(field)) >= 0; }
-
-QVariant Row::cell(const char* field) const { return m_p->value(m_row, QLatin1String(field)); }
-
-bool Row::isNull(const char* field) const
-{
-    const QVariant v = cell(field);
-    return !v.isValid() || v.isNull();
-}
-
-QString Row::text(const char* field) const
-{
-    const QVariant v = cell(field);
-    if (!v.isValid() || v.isNull()) return QStringLiteral("");
-    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return shortAmount(v.value<tp::Currency>());
-    return v.toString();
-}
-
-double Row::number(const char* field, double def) const { return numberOf(cell(field), def); }
-
-tp::Currency Row::money(const char* field) const { return moneyOf(cell(field)); }
-
-qint64 Row::integer(const char* field, qint64 def) const
-{
-    const QVariant v = cell(field);
-    if (!v.isValid() || v.isNull()) return def;
-    return qint64(std::llround(numberOf(v, double(def))));
-}
-
-bool Row::flag(const char* field) const
-{
-    const QVariant v = cell(field);
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.metaType().id() == QMetaType::Bool) return v.toBool();
-    return numberOf(v, 0) != 0;
 }
 
 Row headerRow(const tp::DataPacket& p)
@@ -200,7 +130,7 @@ QString postedNumber(Database& db, const QString& clientKey)
 void recordPostingKey(Database& db, const QString& clientKey, const QString& djid)
 {
     if (clientKey.isEmpty()) return;
-    db.exec(QStringLiteral("insert into Sys_PostKey (Client_Key, djid, Gz_Time) values (?, ?, ?)"), {clientKey, djid, now()});
+    db.exec(QStringLiteral("insert into Sys_PostKey (Client_Key, djid, Gz_Time) values (?, ?, ?)"), {clientKey, djid, clock::now()});
 }
 
 // ---------------------------------------------------------------- master data
@@ -221,8 +151,8 @@ const Goods* GoodsCache::find(const QString& pid)
             x.barcode = q.value(3).toString();
             x.nonStock = q.value(4).toInt() != 0;
             x.tc = q.value(5).toInt();
-            x.tcMoney = tp::Currency::fromDouble(q.value(6).toDouble());
-            x.lastPurchasePrice = tp::Currency::fromDouble(q.value(7).toDouble());
+            x.tcMoney = moneyOf(q.value(6));
+            x.lastPurchasePrice = moneyOf(q.value(7));
             g = x;
         }
         it = m_cache.insert(pid, g);
@@ -279,7 +209,7 @@ StockLevel stockLevel(Database& db, const QString& pid, const QString& w)
     if (q.next()) {
         s.exists = true;
         s.qty = q.value(0).toDouble();
-        s.cost = tp::Currency::fromDouble(q.value(1).toDouble());
+        s.cost = moneyOf(q.value(1));
     }
     return s;
 }
@@ -289,10 +219,10 @@ StockLevel stockLevel(Database& db, const QString& pid, const QString& w)
 static void writeStock(Database& db, const StockLevel& before, const QString& pid, const QString& w, tp::Currency cost)
 {
     if (before.exists)
-        db.exec(QStringLiteral("update Stock set Part_CB = ? where P_ID = ? and W_Name = ?"), {cost.toDouble(), pid, w});
+        db.exec(QStringLiteral("update Stock set Part_CB = ? where P_ID = ? and W_Name = ?"), {bindMoney(cost), pid, w});
     else
         db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)"),
-                {pid, w, cost.toDouble()});
+                {pid, w, bindMoney(cost)});
 }
 
 tp::Currency averageAfterReceipt(double qty, tp::Currency cost, double q, tp::Currency c)
@@ -305,7 +235,7 @@ tp::Currency averageAfterReceipt(double qty, tp::Currency cost, double q, tp::Cu
 double stockIn(Database& db, const QString& pid, const QString& w, double q, tp::Currency c, QVariant* costBefore)
 {
     const StockLevel s = stockLevel(db, pid, w);
-    if (costBefore) *costBefore = s.exists ? QVariant(s.cost.toDouble()) : QVariant();
+    if (costBefore) *costBefore = s.exists ? QVariant(bindMoney(s.cost)) : QVariant();
     writeStock(db, s, pid, w, s.exists ? averageAfterReceipt(s.qty, s.cost, q, c) : c);
     return s.qty + q;
 }
@@ -333,7 +263,7 @@ double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp:
     if (s.exists && after > kEps) {
         cost = tp::Currency::fromDouble((s.qty * s.cost.toDouble() - q * c.toDouble()) / after);
         if (trace && !trace->preCb.isNull() && std::fabs(s.qty - trace->kcSl) < kEps) {
-            const tp::Currency before = tp::Currency::fromDouble(trace->preCb.toDouble());
+            const tp::Currency before = moneyOf(trace->preCb);
             const bool untouched =
                 s.cost == averageAfterReceipt(after, before, q, c) &&
                 !db.scalar(QStringLiteral("select 1 from StockChange where P_ID = ? and W_Name = ? and Auto_ID > ? limit 1"), {g.pid, w, trace->autoId})
@@ -362,9 +292,9 @@ qint64 insertMovement(Database& db, const Movement& m)
                        "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW, Pre_CB) "
                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '', ?) "
                        "returning Auto_ID"),
-        {m.id, m.zt, m.ztsm, m.pid, m.dj.toDouble(), m.sl, m.dzl, m.cb.toDouble(), m.tsl, m.sl, m.kcSl, m.ch, m.ys, m.pz,
-         m.bz, m.wName, m.wNameKcdb, m.dwId, m.dwName, m.dateTime, now(), m.user, m.handler, m.settlement, m.invoiceNo,
-         m.chain, m.unit, m.barcode, m.tcje.toDouble(), m.sptj ? 1 : 0, m.preCb});
+        {m.id, m.zt, m.ztsm, m.pid, bindMoney(m.dj), m.sl, m.dzl, bindMoney(m.cb), m.tsl, m.sl, m.kcSl, m.ch, m.ys, m.pz,
+         m.bz, m.wName, m.wNameKcdb, m.dwId, m.dwName, m.dateTime, clock::now(), m.user, m.handler, m.settlement, m.invoiceNo,
+         m.chain, m.unit, m.barcode, bindMoney(m.tcje), m.sptj ? 1 : 0, m.preCb});
     if (!q.next()) throw tp::Exception(QStringLiteral("StockChange: no Auto_ID returned"));
     return q.value(0).toLongLong();
 }
@@ -537,7 +467,7 @@ void insertAllocation(Database& db, Side s, const QString& toId, const QString& 
     const QString sql = s == Side::Customer
         ? QStringLiteral("insert into KhFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, Yh_je, Settlement, zt, fk_jrrq) values (?, ?, ?, ?, ?, ?, ?, ?)")
         : QStringLiteral("insert into GhsFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, YH_JE, Settlement, zt, fk_jrrq) values (?, ?, ?, ?, ?, ?, ?, ?)");
-    db.exec(sql, {toId, fkId, dateTime, fk.toDouble(), yh.toDouble(), settlement, zt, now()});
+    db.exec(sql, {toId, fkId, dateTime, bindMoney(fk), bindMoney(yh), settlement, zt, clock::now()});
 }
 
 void deductPrepayment(Database& db, Side s, const QString& partyId, const QString& newDocId, tp::Currency amount,
@@ -554,7 +484,7 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
     std::vector<Credit> credits;
     tp::Currency total;
     while (q.next()) {
-        Credit c{q.value(0).toString(), q.value(1).toInt(), -tp::Currency::fromDouble(q.value(2).toDouble())};
+        Credit c{q.value(0).toString(), q.value(1).toInt(), -moneyOf(q.value(2))};
         total += c.credit;
         credits.push_back(c);
     }
@@ -565,7 +495,7 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
         if (rest.isZero()) break;
         const tp::Currency t = std::min(rest, c.credit);
         db.exec(QStringLiteral("update %1 set yfk_je = yfk_je - ? where id = ?").arg(cust ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK")),
-                {t.toDouble(), c.id});
+                {bindMoney(t), c.id});
         insertAllocation(db, s, newDocId, c.id, dateTime, t, {}, QStringLiteral("预付款扣除"), c.zt);
         rest -= t;
     }
@@ -581,12 +511,12 @@ void insertSalesHead(Database& db, const SalesHead& h)
                            "POSXS_ZT, TH_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, "
                            "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?)"),
             {h.id, h.djZt, h.dateTime, h.cid, h.cname, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain, h.invoiceNo,
-             h.ysJe.toDouble(), h.ssJe.toDouble(), h.yhJe.toDouble(), h.yfkJe.toDouble(), h.ss.toDouble(), h.yh.toDouble(),
-             h.xsCb.toDouble(), h.hkDate, now(), h.sm, h.jf, h.xfJf, h.fkXj.toDouble(), h.fkCzk.toDouble(),
-             h.fkXyk.toDouble(), h.fkDjq.toDouble(), h.fkJf.toDouble(), h.fkZfb.toDouble(), h.fkWx.toDouble(),
-             h.fkQt1.toDouble(), h.fkQt2.toDouble(), h.zfbWxId, h.thId});
+             bindMoney(h.ysJe), bindMoney(h.ssJe), bindMoney(h.yhJe), bindMoney(h.yfkJe), bindMoney(h.ss), bindMoney(h.yh),
+             bindMoney(h.xsCb), h.hkDate, clock::now(), h.sm, h.jf, h.xfJf, bindMoney(h.fkXj), bindMoney(h.fkCzk),
+             bindMoney(h.fkXyk), bindMoney(h.fkDjq), bindMoney(h.fkJf), bindMoney(h.fkZfb), bindMoney(h.fkWx),
+             bindMoney(h.fkQt1), bindMoney(h.fkQt2), h.zfbWxId, h.thId});
     const tp::Currency d = settlementBalance(db, h.settlement);
-    db.exec(QStringLiteral("update PJ_CK set dqje = ? where id = ?"), {d.toDouble(), h.id});
+    db.exec(QStringLiteral("update PJ_CK set dqje = ? where id = ?"), {bindMoney(d), h.id});
 }
 
 void insertPurchaseHead(Database& db, const PurchaseHead& h)
@@ -595,10 +525,10 @@ void insertPurchaseHead(Database& db, const PurchaseHead& h)
                            "bz, u_name, Chain_ID, InvoiceNO, YF_je, SF_je, YH_je, yfk_je, SF, yh, TH_Zt, rk_jrrq, sm, dqje, TH_ID) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?)"),
             {h.id, h.djZt, h.dateTime, h.pid, h.pname, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain, h.invoiceNo,
-             h.yfJe.toDouble(), h.sfJe.toDouble(), h.yhJe.toDouble(), h.yfkJe.toDouble(), h.sf.toDouble(), h.yh.toDouble(),
-             now(), h.sm, h.thId});
+             bindMoney(h.yfJe), bindMoney(h.sfJe), bindMoney(h.yhJe), bindMoney(h.yfkJe), bindMoney(h.sf), bindMoney(h.yh),
+             clock::now(), h.sm, h.thId});
     const tp::Currency d = settlementBalance(db, h.settlement);
-    db.exec(QStringLiteral("update PJ_RK set dqje = ? where id = ?"), {d.toDouble(), h.id});
+    db.exec(QStringLiteral("update PJ_RK set dqje = ? where id = ?"), {bindMoney(d), h.id});
 }
 
 // ---------------------------------------------------------------- temporary documents
@@ -636,7 +566,7 @@ bool retireTemp(Database& db, const QString& oldId, const std::vector<int>& kind
         if (exists || isRetired(db, oldId)) refuse(QStringLiteral("单据[%1]已经过账，不能重复过账！").arg(oldId));
         return false;
     }
-    db.exec(QStringLiteral("insert into TempSheet_Retired (id, zt, Gz_ID, Gz_Time) values (?, ?, ?, ?)"), {oldId, zt, newId, now()});
+    db.exec(QStringLiteral("insert into TempSheet_Retired (id, zt, Gz_ID, Gz_Time) values (?, ?, ?, ?)"), {oldId, zt, newId, clock::now()});
     if ((zt == 2 || zt == 4) && !ddId.isEmpty() && ddId != oldId)
         retireTemp(db, ddId, {zt == 2 ? 22 : 44}, newId);
     return true;
@@ -644,7 +574,7 @@ bool retireTemp(Database& db, const QString& oldId, const std::vector<int>& kind
 
 void useLog(Database& db, const QString& user, const QString& content)
 {
-    db.exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?, ?, ?)"), {now(), user, content});
+    db.exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?, ?, ?)"), {clock::now(), user, content});
 }
 
 } // namespace srv::ledger

@@ -7,6 +7,7 @@
 // Refusals go through srv::refuse (the whole posting is rolled back); database errors raise
 // tp::Exception. Money is tp::Currency (four decimals); quantities are doubles, stored as sent.
 #include "app_server/db/Database.h"
+#include "app_server/methods/Cells.h"
 #include "protocol/DataPacket.h"
 #include "protocol/MovementKinds.h"
 #include <QHash>
@@ -18,34 +19,12 @@ namespace srv::ledger {
 
 // ---------------------------------------------------------------- values
 
-// The server's clock as "yyyy-mm-dd hh:mm:ss".
-QString now();
 // A header date made fit for movement rows and heads: "yyyy-mm-dd hh:mm:ss" is kept (first 19
 // characters), "yyyy-mm-dd hh:mm" gets ":00", a date alone gets the server's current time, an empty
-// text becomes now(). Anything else is kept as sent.
+// text becomes clock::now(). Anything else is kept as sent.
 QString normaliseDate(const QString& rq);
-// Shortest decimal form of an amount: 500, 500.5, -0.25.
-QString shortAmount(tp::Currency c);
 
-// One row of a client packet, read by field name (case-insensitive). A field the packet lacks or a
-// null cell reads as the default: '' for texts, 0 for numbers.
-class Row {
-public:
-    Row(const tp::DataPacket& p, int row) : m_p(&p), m_row(row) {}
-    bool has(const char* field) const;
-    bool isNull(const char* field) const;
-    QString text(const char* field) const;
-    double number(const char* field, double def = 0) const;
-    tp::Currency money(const char* field) const; // rounded half away from zero to four decimals
-    qint64 integer(const char* field, qint64 def = 0) const;
-    bool flag(const char* field) const; // any non-zero value or true
-    int index() const { return m_row; }
-
-private:
-    QVariant cell(const char* field) const;
-    const tp::DataPacket* m_p;
-    int m_row;
-};
+// Packet cells are read by srv::Row (Cells.h); the server's time is srv::clock.
 
 // The one-row header packet; refuses an empty packet ("单据数据不完整！").
 Row headerRow(const tp::DataPacket& p);

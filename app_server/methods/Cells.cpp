@@ -1,0 +1,100 @@
+#include "Cells.h"
+#include <cmath>
+
+namespace srv {
+
+namespace clock {
+QDateTime current() { return QDateTime::currentDateTime(); }
+QDate date() { return current().date(); }
+QString now() { return current().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString today() { return date().toString(QStringLiteral("yyyy-MM-dd")); }
+} // namespace clock
+
+QString shortAmount(tp::Currency c)
+{
+    QString s = c.toString(4);
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+namespace cells {
+
+namespace {
+
+bool isCurrency(const QVariant& v) { return v.metaType() == QMetaType::fromType<tp::Currency>(); }
+bool absent(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+QVariant cellOf(const tp::DataPacket& p, int row, const char* field) { return p.value(row, QLatin1String(field)); }
+
+} // namespace
+
+QString textOf(const QVariant& v)
+{
+    if (absent(v)) return QStringLiteral("");
+    if (isCurrency(v)) return shortAmount(v.value<tp::Currency>());
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return v.toString();
+}
+
+double numberOf(const QVariant& v, double dflt)
+{
+    if (absent(v)) return dflt;
+    if (isCurrency(v)) return v.value<tp::Currency>().toDouble();
+    const int id = v.metaType().id();
+    if (id == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    bool ok = false;
+    const double d = id == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    return ok ? d : dflt;
+}
+
+qint64 integerOf(const QVariant& v, qint64 dflt)
+{
+    if (absent(v)) return dflt;
+    const int id = v.metaType().id();
+    if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::UInt) return v.toLongLong();
+    const double d = numberOf(v, std::nan(""));
+    return std::isfinite(d) ? qint64(std::llround(d)) : dflt;
+}
+
+bool flagOf(const QVariant& v)
+{
+    if (absent(v)) return false;
+    if (isCurrency(v)) return !v.value<tp::Currency>().isZero();
+    const int id = v.metaType().id();
+    if (id == QMetaType::Bool) return v.toBool();
+    if (id == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    }
+    return numberOf(v, 0) != 0;
+}
+
+std::optional<tp::Currency> moneyIfAny(const QVariant& v)
+{
+    if (absent(v)) return std::nullopt;
+    if (isCurrency(v)) return v.value<tp::Currency>();
+    const int id = v.metaType().id();
+    if (id == QMetaType::QString) return tp::Currency::parse(v.toString());
+    if (id == QMetaType::Bool) return tp::Currency::fromInt(v.toBool() ? 1 : 0);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return tp::Currency::fromDouble(d);
+}
+
+bool carried(const tp::DataPacket& p, int row, const char* field) { return !absent(cellOf(p, row, field)); }
+QString text(const tp::DataPacket& p, int row, const char* field) { return textOf(cellOf(p, row, field)); }
+QString trimmed(const tp::DataPacket& p, int row, const char* field) { return text(p, row, field).trimmed(); }
+bool flag(const tp::DataPacket& p, int row, const char* field) { return flagOf(cellOf(p, row, field)); }
+qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt) { return integerOf(cellOf(p, row, field), dflt); }
+double number(const tp::DataPacket& p, int row, const char* field, double dflt) { return numberOf(cellOf(p, row, field), dflt); }
+tp::Currency money(const tp::DataPacket& p, int row, const char* field) { return moneyIfAny(cellOf(p, row, field)).value_or(tp::Currency()); }
+std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* field) { return moneyIfAny(cellOf(p, row, field)); }
+
+} // namespace cells
+
+bool Row::has(const char* field) const { return m_p->indexOf(QLatin1String(field)) >= 0; }
+
+} // namespace srv

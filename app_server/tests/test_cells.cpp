@@ -1,0 +1,85 @@
+// Packet cells are read one way by every method, and money crosses the database boundary exactly.
+#include "support/TestServer.h"
+#include "app_server/db/Database.h"
+#include "app_server/methods/Cells.h"
+#include <gtest/gtest.h>
+
+using testkit::TestServer;
+
+namespace {
+
+QVariant cur(const char* text) { return QVariant::fromValue(*tp::Currency::parse(QString::fromUtf8(text))); }
+
+} // namespace
+
+TEST(Cells, OneReadingOfEveryKindOfCell)
+{
+    struct Case {
+        const char* what;
+        tp::FieldType type;
+        QVariant cell;
+        const char* text;
+        double number; // read with default -1
+        qint64 integer; // read with default -1
+        bool flag;
+        std::optional<const char*> money; // nullopt: not money
+    };
+    const Case cases[] = {
+        {"whole amount", tp::FieldType::Currency, cur("500"), "500", 500, 500, true, "500.0000"},
+        {"amount with decimals", tp::FieldType::Currency, cur("-12.5"), "-12.5", -12.5, -13, true, "-12.5000"},
+        {"decimal text, exact", tp::FieldType::String, QStringLiteral(" 12.3456 "), " 12.3456 ", 12.3456, 12, true, "12.3456"},
+        {"text past four decimals", tp::FieldType::String, QStringLiteral("0.00005"), "0.00005", 0.00005, 0, true, "0.0001"},
+        {"double", tp::FieldType::Float, QVariant(0.1), "0.1", 0.1, 0, true, "0.1000"},
+        {"integer", tp::FieldType::Integer, QVariant(qint64(7)), "7", 7, 7, true, "7.0000"},
+        {"true", tp::FieldType::Boolean, QVariant(true), "1", 1, 1, true, "1.0000"},
+        {"'true' as text", tp::FieldType::String, QStringLiteral("True"), "True", -1, -1, true, std::nullopt},
+        {"'0' as text", tp::FieldType::String, QStringLiteral("0"), "0", 0, 0, false, "0.0000"},
+        {"bad text", tp::FieldType::String, QStringLiteral("abc"), "abc", -1, -1, false, std::nullopt},
+        {"blank text", tp::FieldType::String, QStringLiteral("  "), "  ", -1, -1, false, std::nullopt},
+        {"null", tp::FieldType::Currency, QVariant(), "", -1, -1, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        tp::DataPacket p;
+        p.fields.append({QStringLiteral("V"), c.type, c.type == tp::FieldType::String ? 20 : 0});
+        p.appendRow({c.cell});
+        ASSERT_FALSE(p.hasLooseCells()) << c.what;
+        const srv::Row r(p, 0);
+        EXPECT_EQ(r.text("v").toStdString(), c.text) << c.what;
+        EXPECT_FALSE(r.text("v").isNull()) << c.what << ": binds as '' rather than NULL";
+        EXPECT_DOUBLE_EQ(r.number("v", -1), c.number) << c.what;
+        EXPECT_EQ(r.integer("v", -1), c.integer) << c.what;
+        EXPECT_EQ(r.flag("v"), c.flag) << c.what;
+        const auto m = srv::cells::moneyIfCarried(p, 0, "V");
+        ASSERT_EQ(m.has_value(), c.money.has_value()) << c.what;
+        if (m) EXPECT_EQ(m->toString4().toStdString(), *c.money) << c.what;
+        EXPECT_EQ(r.money("v"), m.value_or(tp::Currency())) << c.what;
+    }
+    tp::DataPacket empty;
+    empty.fields.append({QStringLiteral("V"), tp::FieldType::String, 20});
+    EXPECT_FALSE(srv::cells::carried(empty, 0, "v")) << "a row past the end is not carried";
+    EXPECT_FALSE(srv::Row(empty, 0).has("w"));
+}
+
+TEST(Cells, MoneyBoundAndReadExactlyOnEveryEngine)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        TestServer ts(engine);
+        auto db = ts.server().context().engine->open(ts.account());
+        const auto m = [](const char* t) { return *tp::Currency::parse(QString::fromUtf8(t)); };
+        const auto read = [&](const char* sql, const QVariantList& binds) { return srv::moneyOf(db->scalar(QString::fromUtf8(sql), binds)); };
+
+        EXPECT_EQ(read("select ? + ?", {srv::bindMoney(m("0.1")), srv::bindMoney(m("0.2"))}), m("0.3"));
+        // a negative amount written straight after a minus must not turn into a comment
+        EXPECT_EQ(read("select 5 -?", {srv::bindMoney(m("-2.5"))}), m("7.5"));
+        // a whole amount must not divide as an integer
+        EXPECT_EQ(read("select ? / 4", {srv::bindMoney(m("10"))}), m("2.5"));
+
+        for (const char* amount : {"987654321.1234", "-0.0001", "0", "19.99"}) {
+            db->exec(QStringLiteral("delete from PartBasic where P_ID = 'M1'"));
+            db->exec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_RetailPrice) values ('M1', 'x', ?)"), {srv::bindMoney(m(amount))});
+            EXPECT_EQ(read("select P_RetailPrice from PartBasic where P_ID = 'M1'", {}), m(amount)) << amount;
+            EXPECT_EQ(read("select sum(P_RetailPrice) from PartBasic where P_ID = 'M1'", {}), m(amount)) << amount;
+        }
+    }
+}
