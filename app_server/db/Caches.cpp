@@ -216,8 +216,27 @@ std::vector<Totals> totalsFromHistory(Database& db)
 
 constexpr int kBatchRows = 400;
 
-// Sets the cache of each listed key to its value: one statement per batch of rows.
-void writeValues(Database& db, const Cache& c, const std::vector<std::pair<QStringList, QVariant>>& rows)
+using KeyedValues = std::vector<std::pair<QStringList, QVariant>>;
+
+// Runs `sql` (its %1 the batch's "(?, …, ?), …" tuples of key values and value) once per batch of rows.
+void inBatches(Database& db, const KeyedValues& rows, int width, const QString& sql)
+{
+    const QString tuple = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+    for (size_t from = 0; from < rows.size(); from += kBatchRows) {
+        const size_t to = std::min(rows.size(), from + kBatchRows);
+        QStringList tuples;
+        QVariantList binds;
+        for (size_t r = from; r < to; ++r) {
+            tuples << tuple;
+            for (const QString& k : rows[r].first) binds << k;
+            binds << rows[r].second;
+        }
+        db.exec(sql.arg(tuples.join(u',')), binds);
+    }
+}
+
+// Sets the cache of each listed key to its value.
+void writeValues(Database& db, const Cache& c, const KeyedValues& rows)
 {
     const QString t = L(c.table);
     QStringList names, match;
@@ -225,40 +244,18 @@ void writeValues(Database& db, const Cache& c, const std::vector<std::pair<QStri
         names << QStringLiteral("k%1").arg(i);
         match << QStringLiteral("%1.%2 = v.k%3").arg(t, L(c.key[i])).arg(i);
     }
-    const QString tuple = u'(' + QStringList(qsizetype(c.key.size()) + 1, QStringLiteral("?")).join(u',') + u')';
-    for (size_t from = 0; from < rows.size(); from += kBatchRows) {
-        const size_t to = std::min(rows.size(), from + kBatchRows);
-        QStringList tuples;
-        QVariantList binds;
-        for (size_t r = from; r < to; ++r) {
-            tuples << tuple;
-            for (const QString& k : rows[r].first) binds << k;
-            binds << rows[r].second;
-        }
-        db.exec(QStringLiteral("with v(%1, x) as (values %2) update %3 set %4 = v.x from v where %5")
-                    .arg(names.join(u','), tuples.join(u','), t, L(c.column), match.join(QStringLiteral(" and "))),
-                binds);
-    }
+    inBatches(db, rows, int(c.key.size()) + 1,
+              QStringLiteral("with v(%1, x) as (values %3) update %2 set %4 = v.x from v where %5")
+                  .arg(names.join(u','), t, QStringLiteral("%1"), L(c.column), match.join(QStringLiteral(" and "))));
 }
 
 // Creates the cache rows of the listed keys with their values.
-void insertRows(Database& db, const Cache& c, const std::vector<std::pair<QStringList, QVariant>>& rows)
+void insertRows(Database& db, const Cache& c, const KeyedValues& rows)
 {
     QStringList cols;
     for (const char* k : c.key) cols << L(k);
     cols << L(c.column);
-    const QString tuple = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
-    for (size_t from = 0; from < rows.size(); from += kBatchRows) {
-        const size_t to = std::min(rows.size(), from + kBatchRows);
-        QStringList tuples;
-        QVariantList binds;
-        for (size_t r = from; r < to; ++r) {
-            tuples << tuple;
-            for (const QString& k : rows[r].first) binds << k;
-            binds << rows[r].second;
-        }
-        db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(L(c.table), cols.join(u','), tuples.join(u',')), binds);
-    }
+    inBatches(db, rows, int(cols.size()), QStringLiteral("insert into %1 (%2) values %3").arg(L(c.table), cols.join(u','), QStringLiteral("%1")));
 }
 
 } // namespace
@@ -274,7 +271,7 @@ int rebuild(Database& db, bool write, std::vector<Difference>* differences)
         const QString t = L(c.table), col = L(c.column);
         QStringList keys;
         for (const char* k : c.key) keys << L(k);
-        std::vector<std::pair<QStringList, QVariant>> updates, inserts;
+        KeyedValues updates, inserts;
         QSet<QString> seen;
         {
             QSqlQuery q = db.exec(QStringLiteral("select %1, %2 from %3").arg(keys.join(u','), col, t));

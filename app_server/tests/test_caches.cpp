@@ -258,11 +258,15 @@ TEST_P(Caches, RebuildGroupsHistoryByTheWholeKey)
     s.ts.exec(QStringLiteral("update Stock set Part_SL = 0 where P_ID = 'P002' and W_Name = '仓库A'"));
     s.ts.exec(QStringLiteral("update CustomerBasic set C_Money = 55 where C_ID = 'K002'")); // no documents at all
     s.ts.exec(QStringLiteral("update Settlement set dqje = 1 where Settlement = '银行'"));    // its opening balance only
-    EXPECT_EQ(s.ts.cacheDifferences().size(), 4) << s.ts.cacheDifferences().join(u'\n').toStdString();
+    // more corrections than one written batch holds
+    s.ts.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 450) "
+                             "insert into CustomerBasic (C_ID, C_Name, C_Money) select 'KB' || i, '客户', i from n"));
+    EXPECT_EQ(s.ts.cacheDifferences().size(), 454);
 
     QString msg;
     ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
-    EXPECT_TRUE(msg.contains(QStringLiteral("更正了4个余额"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("更正了454个余额"))) << msg.toStdString();
+    EXPECT_EQ(s.scalar("select count(*) from CustomerBasic where C_Money <> 0"), 0);
     EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
     EXPECT_DOUBLE_EQ(s.qty("P002", B), -2);
     EXPECT_DOUBLE_EQ(s.qty("P002", A), inA);
