@@ -2,6 +2,7 @@
 // sale of serial units, the in-stock look-up of one serial number, the look-up by a typed fragment,
 // and Update_Data rebuilding every cached balance from that history. SQLite always; PostgreSQL too
 // when TP_TEST_PG names a server ("host=… port=… user=… password=…").
+#include "bench_server.h"
 #include "support/TestServer.h"
 #include "app_server/Log.h"
 #include "app_server/Server.h"
@@ -135,6 +136,7 @@ Figures runOn(const QString& engine, const Size& z)
     conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
     conn.open();
     TServerMethods1Client proxy(&conn);
+    benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-BENCH"));
 
     // every cache rebuilt from the history just written
     t.restart();

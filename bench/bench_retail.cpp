@@ -2,7 +2,9 @@
 // lines, paid partly by stored value and points) posted through Save_HyXs, the same sale sent again
 // under its posting key, and the on-line line pricing (Getxsje), on an account set holding 100,000
 // members and 1,000,000 movement rows. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
+#include "bench_server.h"
 #include "support/TestServer.h"
+#include "app_server/db/Caches.h"
 #include "app_server/Log.h"
 #include "app_server/Server.h"
 #include "app_server/db/Database.h"
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -30,20 +33,28 @@ void ensureRetailApp()
     new QCoreApplication(argc, argv);
 }
 
-// Members M000001..M100000 (1000 of stored value, 5000 points each); units SN(n) for n above kSold
+// Members M000001..M100000 (a top-up of 1000 and 5000 points each); units SN(n) for n above kSold
 // in stock in 仓库1 of goods RP(n % 100), those below sold to members; quantity goods RQ0..RQ99
-// with their old lots used up but the last ten of each.
+// with their old lots used up but the last ten of each. Written in bulk with the cache triggers
+// held: the caller rebuilds every cached balance from this history.
 void buildFixture(srv::Database& db)
 {
     const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ");
+    const QString memberNo = QStringLiteral("'M' || substr('00000' || i, length('00000' || i) - 5, 6)");
     db.begin();
+    std::optional<srv::Caches::Hold> hold(db);
     db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1')"));
     db.exec(QStringLiteral("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) values ('普通', 1, 10, 0, 1000, ''), "
                            "('银卡', 0.95, 10, 1000, 100000000, '')"));
     db.exec(numbers.arg(kMembers) +
             QStringLiteral("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_State, zdsj, BirState, M_Birthday, "
-                           "M_Tel) select 'M' || substr('00000' || i, length('00000' || i) - 5, 6), '会员' || i, '普通', 5000, 1000, 500, 0, 1, 0, '01-01', "
-                           "'139' || substr('0000000' || i, length('0000000' || i) - 7, 8) from n"));
+                           "M_Tel) select %1, '会员' || i, '普通', 0, 0, 500, 0, 1, 0, '01-01', "
+                           "'139' || substr('0000000' || i, length('0000000' || i) - 7, 8) from n").arg(memberNo));
+    // the history of their stored value and points
+    db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, dqje) "
+                                                   "select 'CZB' || i, %1, 1000, 0, '2023-01-01 09:00:00', '现金', 0 from n").arg(memberNo));
+    db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Integral (M_ID, Integral, Integral_bz, Date_Time, U_Name) "
+                                                   "select %1, 5000, '期初积分', '2023-01-01 09:00:00', 'admin' from n").arg(memberNo));
     db.exec(QStringLiteral("update Member_JF set jf_zt = 0, jf_je = 10, jf_jf = 1, jfxf = 100"));
     db.exec(numbers.arg(100) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice, P_Member_Price) "
                                               "select 'RP' || (i - 1), '手机' || (i - 1), '台', 0, 1999, 1899 from n union all "
@@ -71,13 +82,14 @@ void buildFixture(srv::Database& db)
                            "10, 0, '', '', '', '', '仓库1', '', 'G001', '供货商', '2023-01-01 10:00:00', '2023-01-01 10:00:00', "
                            "'admin', '张三', '现金', '', '01', '个', '', '', 0, 0, 0, '' from n")
                 .arg(quantity - 1000));
-    db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, sum(T_SL), min(cb), 0 "
+    db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, 0, min(cb), 0 "
                            "from StockChange where zt = 2 group by P_ID, W_Name"));
     db.exec(numbers.arg(kSold / kSalesPerHead) +
             QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Settlement, YS_je, SS_je, SS, XS_CB, sm, bz) "
                            "select 'LSR' || i, 1, '2023-06-01 10:00:00', 'M' || substr('00000' || (1 + i % %1), length('00000' || (1 + i % %1)) - 5, 6), '会员', '仓库1', "
                            "'现金', 39980, 39980, 39980, 20000, 'POS销售:[现金:39980;]', 'POS销售' from n")
                 .arg(kMembers));
+    hold.reset();
     db.commit();
 }
 
@@ -132,7 +144,6 @@ void runOn(const QString& engine)
     {
         auto db = server.context().engine->open(account);
         buildFixture(*db);
-        if (engine == u"postgresql") db->exec(QStringLiteral("analyze"));
     }
     std::printf("  fixture: %d members, %d movement rows in %.1f s\n", kMembers, kRows, t.elapsed() / 1000.0);
 
@@ -143,6 +154,19 @@ void runOn(const QString& engine)
     conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
     conn.open();
     TServerMethods1Client proxy(&conn);
+    benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-BENCH"));
+
+    // every cache made true from the history just written
+    t.restart();
+    {
+        QString msg;
+        if (proxy.Update_Data(account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
+        std::printf("  Update_Data: %.1f s (%s)\n", t.elapsed() / 1000.0, qPrintable(msg));
+    }
+    if (engine == u"postgresql") {
+        auto db = server.context().engine->open(account);
+        db->exec(QStringLiteral("vacuum analyze"));
+    }
 
     // 5-line member sales, each its own posting under its own key
     const int postings = 100;

@@ -1,6 +1,7 @@
 #include "Caches.h"
 #include "protocol/Exception.h"
 #include "protocol/MovementKinds.h"
+#include <QSet>
 #include <QSqlQuery>
 #include <atomic>
 #include <cmath>
@@ -74,10 +75,14 @@ QString adjust(const Cache& c, const Source& s, int sign)
     const QString t = L(c.table), col = L(c.column);
     QString out;
     if (c.createsRow && sign > 0) {
-        QStringList cols, vals;
-        for (size_t i = 0; i < c.key.size(); ++i) { cols << L(c.key[i]); vals << row + u'.' + L(s.key[i]); }
-        out += QStringLiteral("insert into %1 (%2) select %3 where %4 <> 0 and not exists (select 1 from %1 where %5);")
-                   .arg(t, cols.join(u','), vals.join(u','), contributionOf(s, row), keyMatch(c, s, t, row));
+        QStringList cols, vals, known;
+        for (size_t i = 0; i < c.key.size(); ++i) {
+            cols << L(c.key[i]);
+            vals << row + u'.' + L(s.key[i]);
+            known << vals.last() + QStringLiteral(" is not null"); // a row naming no key belongs to no cache row
+        }
+        out += QStringLiteral("insert into %1 (%2) select %3 where %6 and %4 <> 0 and not exists (select 1 from %1 where %5);")
+                   .arg(t, cols.join(u','), vals.join(u','), contributionOf(s, row), keyMatch(c, s, t, row), known.join(QStringLiteral(" and ")));
     }
     out += QStringLiteral(" update %1 set %2 = %3 where %4;")
                .arg(t, col, valueExpr(c, QStringLiteral("coalesce(%1, 0) %2 %3").arg(col, sign > 0 ? QStringLiteral("+") : QStringLiteral("-"), contributionOf(s, row))),
@@ -93,13 +98,6 @@ QString formula(const Cache& c)
         terms << QStringLiteral("coalesce((select sum(%1) from %2 src where %3), 0)")
                      .arg(contributionOf(s, QStringLiteral("src")), L(s.table), keyMatch(c, s, L(c.table), QStringLiteral("src")));
     return valueExpr(c, terms.join(QStringLiteral(" + ")));
-}
-
-QString keyText(const QSqlQuery& q, int n)
-{
-    QStringList k;
-    for (int i = 0; i < n; ++i) k << q.value(i).toString();
-    return k.join(u'/');
 }
 
 } // namespace
@@ -141,46 +139,175 @@ QStringList triggerSql(const Dialect& d)
     return out;
 }
 
-int rebuild(Database& db, bool write, std::vector<Difference>* differences)
+namespace {
+
+// What history gives one cache row: money exactly, quantities as summed.
+struct Total {
+    tp::Currency money;
+    double qty = 0;
+};
+using Totals = QHash<QString, Total>; // by the cache key, "\x1f"-joined
+
+QString joinedKey(const QStringList& parts) { return parts.join(QChar(0x1f)); }
+
+bool differs(const Cache& c, const QVariant& stored, const Total& t)
 {
-    int count = 0;
-    for (const Cache& c : caches()) {
-        const QString t = L(c.table), col = L(c.column);
-        QStringList keys;
-        for (const char* k : c.key) keys << t + u'.' + L(k);
-        if (c.createsRow) {
-            // key combinations that history moves but that have no cache row
-            for (const Source& s : c.sources) {
-                QStringList srcKeys;
-                for (const char* k : s.key) srcKeys << QStringLiteral("src.") + L(k);
-                const QString missing = QStringLiteral(" from %1 src where not exists (select 1 from %2 where %3) group by %4 having sum(%5) <> 0")
-                                            .arg(L(s.table), t, keyMatch(c, s, t, QStringLiteral("src")), srcKeys.join(u','), contributionOf(s, QStringLiteral("src")));
-                if (!write) {
-                    // when writing, the rows made here are counted with the values below
-                    QSqlQuery q = db.exec(QStringLiteral("select ") + srcKeys.join(u',') + QStringLiteral(", sum(%1)").arg(contributionOf(s, QStringLiteral("src"))) + missing);
-                    while (q.next()) {
-                        ++count;
-                        if (differences) differences->push_back({t + u'.' + col, keyText(q, int(c.key.size())), 0, q.value(int(c.key.size())).toDouble()});
-                    }
-                } else {
-                    QStringList cols;
-                    for (const char* k : c.key) cols << L(k);
-                    db.exec(QStringLiteral("insert into %1 (%2) select %3").arg(t, cols.join(u','), srcKeys.join(u',')) + missing);
+    if (c.money) return moneyOf(stored) != t.money;
+    return std::fabs(stored.toDouble() - t.qty) > 1e-7;
+}
+
+bool isZero(const Cache& c, const Total& t) { return c.money ? t.money.isZero() : std::fabs(t.qty) <= 1e-7; }
+
+QVariant bound(const Cache& c, const Total& t) { return c.money ? bindMoney(t.money) : QVariant(t.qty); }
+
+double shown(const Cache& c, const Total& t) { return c.money ? t.money.toDouble() : t.qty; }
+
+// Every cache's formula over history for every key history names: one grouped pass per source
+// table, grouped by every key column any of its caches reads.
+std::vector<Totals> totalsFromHistory(Database& db)
+{
+    const std::vector<Cache>& all = caches();
+    std::vector<Totals> totals(all.size());
+    QStringList tables;
+    for (const Cache& c : all)
+        for (const Source& s : c.sources)
+            if (!tables.contains(L(s.table))) tables << L(s.table);
+    for (const QString& table : tables) {
+        struct Part {
+            size_t cache;
+            std::vector<int> key; // positions in `keys`
+        };
+        QStringList keys, sums;
+        std::vector<Part> parts;
+        for (size_t ci = 0; ci < all.size(); ++ci)
+            for (const Source& s : all[ci].sources) {
+                if (table != L(s.table)) continue;
+                Part part{ci, {}};
+                for (const char* k : s.key) {
+                    const QString col = QStringLiteral("src.") + L(k);
+                    if (!keys.contains(col)) keys << col;
+                    part.key.push_back(int(keys.indexOf(col)));
                 }
+                sums << QStringLiteral("sum(%1)").arg(contributionOf(s, QStringLiteral("src")));
+                parts.push_back(std::move(part));
+            }
+        QSqlQuery q = db.exec(QStringLiteral("select %1, %2 from %3 src group by %1").arg(keys.join(u','), sums.join(u','), table));
+        const int nk = int(keys.size());
+        while (q.next()) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const Part& part = parts[i];
+                QStringList k;
+                bool null = false;
+                for (int at : part.key) {
+                    const QVariant v = q.value(at);
+                    if (v.isNull()) null = true; // matches no cache row
+                    k << v.toString();
+                }
+                if (null) continue;
+                const QVariant v = q.value(nk + int(i));
+                Total& t = totals[part.cache][joinedKey(k)];
+                if (all[part.cache].money) t.money += moneyOf(v);
+                else t.qty += v.toDouble();
             }
         }
-        const QString f = formula(c);
-        const QString tolerance = c.money ? QStringLiteral("0.00005") : QStringLiteral("0.0000001");
-        const QString differs = QStringLiteral("abs(coalesce(%1.%2, 0) - (%3)) > %4").arg(t, col, f, tolerance);
-        QSqlQuery q = db.exec(QStringLiteral("select %1, coalesce(%2.%3, 0), %4 from %2 where %5").arg(keys.join(u','), t, col, f, differs));
-        QList<QStringList> rows;
-        while (q.next()) {
-            ++count;
-            if (differences)
-                differences->push_back({t + u'.' + col, keyText(q, int(c.key.size())), q.value(int(c.key.size())).toDouble(),
-                                        q.value(int(c.key.size()) + 1).toDouble()});
+    }
+    return totals;
+}
+
+constexpr int kBatchRows = 400;
+
+using KeyedValues = std::vector<std::pair<QStringList, QVariant>>;
+
+// Runs `sql` (its %1 the batch's "(?, …, ?), …" tuples of key values and value) once per batch of rows.
+void inBatches(Database& db, const KeyedValues& rows, int width, const QString& sql)
+{
+    const QString tuple = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+    for (size_t from = 0; from < rows.size(); from += kBatchRows) {
+        const size_t to = std::min(rows.size(), from + kBatchRows);
+        QStringList tuples;
+        QVariantList binds;
+        for (size_t r = from; r < to; ++r) {
+            tuples << tuple;
+            for (const QString& k : rows[r].first) binds << k;
+            binds << rows[r].second;
         }
-        if (write) db.exec(QStringLiteral("update %1 set %2 = %3 where %4").arg(t, col, f, differs));
+        db.exec(sql.arg(tuples.join(u',')), binds);
+    }
+}
+
+// Sets the cache of each listed key to its value.
+void writeValues(Database& db, const Cache& c, const KeyedValues& rows)
+{
+    const QString t = L(c.table);
+    QStringList names, match;
+    for (size_t i = 0; i < c.key.size(); ++i) {
+        names << QStringLiteral("k%1").arg(i);
+        match << QStringLiteral("%1.%2 = v.k%3").arg(t, L(c.key[i])).arg(i);
+    }
+    inBatches(db, rows, int(c.key.size()) + 1,
+              QStringLiteral("with v(%1, x) as (values %3) update %2 set %4 = v.x from v where %5")
+                  .arg(names.join(u','), t, QStringLiteral("%1"), L(c.column), match.join(QStringLiteral(" and "))));
+}
+
+// Creates the cache rows of the listed keys with their values.
+void insertRows(Database& db, const Cache& c, const KeyedValues& rows)
+{
+    QStringList cols;
+    for (const char* k : c.key) cols << L(k);
+    cols << L(c.column);
+    inBatches(db, rows, int(cols.size()), QStringLiteral("insert into %1 (%2) values %3").arg(L(c.table), cols.join(u','), QStringLiteral("%1")));
+}
+
+} // namespace
+
+int rebuild(Database& db, bool write, std::vector<Difference>* differences)
+{
+    const std::vector<Cache>& all = caches();
+    std::vector<Totals> totals = totalsFromHistory(db);
+    int count = 0;
+    for (size_t ci = 0; ci < all.size(); ++ci) {
+        const Cache& c = all[ci];
+        Totals& want = totals[ci];
+        const QString t = L(c.table), col = L(c.column);
+        QStringList keys;
+        for (const char* k : c.key) keys << L(k);
+        KeyedValues updates, inserts;
+        QSet<QString> seen;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("select %1, %2 from %3").arg(keys.join(u','), col, t));
+            const int nk = int(keys.size());
+            while (q.next()) {
+                QStringList k;
+                bool null = false;
+                for (int i = 0; i < nk; ++i) {
+                    null = null || q.value(i).isNull();
+                    k << q.value(i).toString();
+                }
+                if (null) continue; // no history can name it
+                const QString jk = joinedKey(k);
+                seen.insert(jk);
+                const Total f = want.value(jk);
+                const QVariant stored = q.value(nk);
+                if (!differs(c, stored, f)) continue;
+                ++count;
+                if (differences) differences->push_back({t + u'.' + col, k.join(u'/'), stored.toDouble(), shown(c, f)});
+                if (write) updates.emplace_back(k, bound(c, f));
+            }
+        }
+        if (c.createsRow) {
+            // keys that history moves but that have no cache row
+            for (auto it = want.cbegin(); it != want.cend(); ++it) {
+                if (seen.contains(it.key()) || isZero(c, it.value())) continue;
+                const QStringList k = it.key().split(QChar(0x1f));
+                ++count;
+                if (differences) differences->push_back({t + u'.' + col, k.join(u'/'), 0, shown(c, it.value())});
+                if (write) inserts.emplace_back(k, bound(c, it.value()));
+            }
+        }
+        if (write) {
+            writeValues(db, c, updates);
+            insertRows(db, c, inserts);
+        }
     }
     return count;
 }

@@ -25,4 +25,37 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     p.id = s.number(prefix);
 }
 
+ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, int djZt, const QString& sm, int sign)
+{
+    ledger::PartyHead s;
+    s.side = side;
+    s.id = p.id;
+    s.djZt = djZt;
+    s.dateTime = p.dateTime;
+    s.partyId = p.dwId;
+    s.partyName = p.dwName;
+    s.wName = h.text("ckmc");
+    s.handler = p.handler;
+    s.settlement = p.settlement;
+    s.bz = h.text("bz");
+    s.user = p.user;
+    s.chain = p.chain;
+    s.invoiceNo = p.invoiceNo;
+    const tp::Currency due = h.money("yfje"), paid = h.money("sfje"), disc = h.money("yhje");
+    s.dueJe = sign > 0 ? due : -due;
+    s.paidJe = sign > 0 ? paid : -paid;
+    s.yhJe = sign > 0 ? disc : -disc;
+    s.paid = s.paidJe;
+    s.yh = s.yhJe;
+    if (side == ledger::Side::Customer) s.xsCb = p.xsCb;
+    s.sm = sm;
+    return s;
+}
+
+void ownAllocation(Database& db, const ledger::PartyHead& s, int zt)
+{
+    if (s.paidJe.isZero() && s.yhJe.isZero()) return;
+    ledger::insertAllocation(db, s.side, s.id, s.id, s.dateTime, s.paidJe, s.yhJe, s.settlement, zt);
+}
+
 } // namespace srv

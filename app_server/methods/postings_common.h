@@ -11,4 +11,12 @@ namespace srv {
 // set does not know is refused with its name, before anything is written.
 void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side);
 
+// The head of a document of `side` posted from header h: the posting's header values, warehouse
+// ckmc, remark bz, and yfje / sfje / yhje as owed, paid and discounted (negated when sign < 0, for
+// returns); the money paid is also what goes through the settlement method. Sales heads get the
+// posting's cost of sales.
+ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, int djZt, const QString& sm, int sign);
+// The amount paid and the discount given at posting, as the document's own allocation.
+void ownAllocation(Database& db, const ledger::PartyHead& head, int zt);
+
 } // namespace srv

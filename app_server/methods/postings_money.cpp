@@ -82,41 +82,23 @@ void payment(PostingScope& ps, Side side)
     }
 
     const QString sm = prepay ? n.smPre : n.smPay;
-    if (side == Side::Customer) {
-        SalesHead s;
-        s.id = id;
-        s.djZt = 3;
-        s.dateTime = date;
-        s.cid = party;
-        s.cname = h.text(n.hPartyName);
-        s.handler = h.text("ygmc");
-        s.settlement = fkfs;
-        s.bz = h.text("bz");
-        s.user = user;
-        s.chain = mm::branchIdOf(db, user);
-        s.ss = fkje;
-        s.ssJe = prepay ? fkje : tp::Currency();
-        s.yh = prepay ? tp::Currency() : yhje;
-        s.sm = sm;
-        insertSalesHead(db, s);
-    } else {
-        PurchaseHead s;
-        s.id = id;
-        s.djZt = 3;
-        s.dateTime = date;
-        s.pid = party;
-        s.pname = h.text(n.hPartyName);
-        s.handler = h.text("ygmc");
-        s.settlement = fkfs;
-        s.bz = h.text("bz");
-        s.user = user;
-        s.chain = mm::branchIdOf(db, user);
-        s.sf = fkje;
-        s.sfJe = prepay ? fkje : tp::Currency();
-        s.yh = prepay ? tp::Currency() : yhje;
-        s.sm = sm;
-        insertPurchaseHead(db, s);
-    }
+    PartyHead s;
+    s.side = side;
+    s.id = id;
+    s.djZt = 3;
+    s.dateTime = date;
+    s.partyId = party;
+    s.partyName = h.text(n.hPartyName);
+    s.handler = h.text("ygmc");
+    s.settlement = fkfs;
+    s.bz = h.text("bz");
+    s.user = user;
+    s.chain = mm::branchIdOf(db, user);
+    s.paid = fkje;
+    s.paidJe = prepay ? fkje : tp::Currency();
+    s.yh = prepay ? tp::Currency() : yhje;
+    s.sm = sm;
+    insertHead(db, s);
 }
 
 void updateKhzw(PostingScope& ps) { payment(ps, Side::Customer); }

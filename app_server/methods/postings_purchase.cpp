@@ -12,37 +12,6 @@ namespace {
 
 constexpr double kEps = 1e-9;
 
-PurchaseHead headOf(const Posting& p, const Row& h, int djZt, const QString& sm, int sign)
-{
-    PurchaseHead s;
-    s.id = p.id;
-    s.djZt = djZt;
-    s.dateTime = p.dateTime;
-    s.pid = p.dwId;
-    s.pname = p.dwName;
-    s.wName = h.text("ckmc");
-    s.handler = p.handler;
-    s.settlement = p.settlement;
-    s.bz = h.text("bz");
-    s.user = p.user;
-    s.chain = p.chain;
-    s.invoiceNo = p.invoiceNo;
-    const tp::Currency due = h.money("yfje"), paid = h.money("sfje"), disc = h.money("yhje");
-    s.yfJe = sign > 0 ? due : -due;
-    s.sfJe = sign > 0 ? paid : -paid;
-    s.yhJe = sign > 0 ? disc : -disc;
-    s.sf = s.sfJe;
-    s.yh = s.yhJe;
-    s.sm = sm;
-    return s;
-}
-
-void ownAllocation(Posting& p, const PurchaseHead& s, int zt)
-{
-    if (s.sfJe.isZero() && s.yhJe.isZero()) return;
-    insertAllocation(p.db, Side::Supplier, s.id, s.id, s.dateTime, s.sfJe, s.yhJe, s.settlement, zt);
-}
-
 // ---------------------------------------------------------------- receipt
 
 void receipt(PostingScope& ps, bool& clashed)
@@ -67,11 +36,11 @@ void receipt(PostingScope& ps, bool& clashed)
         p.receive(l, 2, QStringLiteral("采购入库"), w, l.dj, true);
         db.exec(QStringLiteral("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?"), {bindMoney(l.dj), l.pid});
     }
-    PurchaseHead s = headOf(p, h, 1, QStringLiteral("采购进货"), 1);
+    PartyHead s = headOf(p, h, Side::Supplier, 1, QStringLiteral("采购进货"), 1);
     s.yfkJe = h.money("yfk");
     deductPrepayment(db, Side::Supplier, p.dwId, p.id, s.yfkJe, p.dateTime);
-    insertPurchaseHead(db, s);
-    ownAllocation(p, s, 1);
+    insertHead(db, s);
+    ownAllocation(p.db, s, 1);
 }
 
 // The receipt form reads every status but −1 and 1 as posted: any other refusal answers −1.
@@ -119,10 +88,10 @@ void saveCgth(PostingScope& ps)
 
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) p.issue(l, 3, QStringLiteral("采购退货"), w, 0);
-    PurchaseHead s = headOf(p, h, 2, QStringLiteral("采购退货"), -1);
+    PartyHead s = headOf(p, h, Side::Supplier, 2, QStringLiteral("采购退货"), -1);
     s.thId = thId;
-    insertPurchaseHead(db, s);
-    ownAllocation(p, s, 2);
+    insertHead(db, s);
+    ownAllocation(p.db, s, 2);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_RK set TH_Zt = 1 where id = ? and Dj_zt = 1"), {thId});
 }
 
@@ -183,12 +152,13 @@ void updateGhsJb(PostingScope& ps)
                 {id, t, sup, h.text("Ghs_Name"), h.text("ygmc"), bindMoney(due), bindMoney(paid), fkfs, h.text("bz"),
                  h.text("U_Name"), money ? 1 : 2, u.pid, u.ys, u.ch, bindMoney(u.dj), bindMoney(u.dj1), u.bz});
     }
-    PurchaseHead s;
+    PartyHead s;
+    s.side = Side::Supplier;
     s.id = id;
     s.djZt = 3;
     s.dateTime = t;
-    s.pid = sup;
-    s.pname = h.text("Ghs_Name");
+    s.partyId = sup;
+    s.partyName = h.text("Ghs_Name");
     s.handler = h.text("ygmc");
     s.bz = h.text("bz");
     s.user = h.text("U_Name");
@@ -197,12 +167,12 @@ void updateGhsJb(PostingScope& ps)
     if (money) {
         // the supplier pays the difference: money into the account, no balance change
         s.settlement = fkfs;
-        s.sf = -paid;
+        s.paid = -paid;
     } else {
         // credited to the shop's prepayment with the supplier
-        s.sfJe = paid;
+        s.paidJe = paid;
     }
-    insertPurchaseHead(db, s);
+    insertHead(db, s);
 }
 
 } // namespace

@@ -11,39 +11,6 @@ namespace {
 
 constexpr double kEps = 1e-9;
 
-SalesHead headOf(const Posting& p, const Row& h, int djZt, const QString& sm, int sign)
-{
-    SalesHead s;
-    s.id = p.id;
-    s.djZt = djZt;
-    s.dateTime = p.dateTime;
-    s.cid = p.dwId;
-    s.cname = p.dwName;
-    s.wName = h.text("ckmc");
-    s.handler = p.handler;
-    s.settlement = p.settlement;
-    s.bz = h.text("bz");
-    s.user = p.user;
-    s.chain = p.chain;
-    s.invoiceNo = p.invoiceNo;
-    const tp::Currency due = h.money("yfje"), paid = h.money("sfje"), disc = h.money("yhje");
-    s.ysJe = sign > 0 ? due : -due;
-    s.ssJe = sign > 0 ? paid : -paid;
-    s.yhJe = sign > 0 ? disc : -disc;
-    s.ss = s.ssJe;
-    s.yh = s.yhJe;
-    s.xsCb = p.xsCb;
-    s.sm = sm;
-    return s;
-}
-
-// The amount paid and the discount given at posting as the document's own allocation.
-void ownAllocation(Posting& p, const SalesHead& s, int zt)
-{
-    if (s.ssJe.isZero() && s.yhJe.isZero()) return;
-    insertAllocation(p.db, Side::Customer, s.id, s.id, s.dateTime, s.ssJe, s.yhJe, s.settlement, zt);
-}
-
 // A returned line: takes back what the customer bought (the unit's returnable sale row, or the
 // quantity of the customer's sale rows of the goods, newest first) and books it into `w` at the
 // cost of those sale rows. `thId` restricts the match to one sale (or exchange), and more than that
@@ -123,12 +90,12 @@ void savePfXs(PostingScope& ps)
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) p.issue(l, 4, QStringLiteral("商品销售"), w, l.sl);
 
-    SalesHead s = headOf(p, h, 1, QStringLiteral("销售出库"), 1);
+    PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("销售出库"), 1);
     s.yfkJe = h.money("yfk");
     s.hkDate = h.text("HK_Date_Time");
     deductPrepayment(db, Side::Customer, p.dwId, p.id, s.yfkJe, p.dateTime);
-    insertSalesHead(db, s);
-    ownAllocation(p, s, 1);
+    insertHead(db, s);
+    ownAllocation(p.db, s, 1);
 }
 
 // ---------------------------------------------------------------- sales return
@@ -149,10 +116,10 @@ void saveXsTh(PostingScope& ps)
     const QString w = h.text("ckmc");
     for (const DocLine& l : lines) returnLine(p, l, w, thId, QStringLiteral("销售退货"));
 
-    SalesHead s = headOf(p, h, 2, QStringLiteral("销售退货"), -1);
+    PartyHead s = headOf(p, h, Side::Customer, 2, QStringLiteral("销售退货"), -1);
     s.thId = thId;
-    insertSalesHead(db, s);
-    ownAllocation(p, s, 2);
+    insertHead(db, s);
+    ownAllocation(p.db, s, 2);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_CK set th_zt = 1 where id = ? and Dj_zt = 1"), {thId});
 }
 
@@ -176,9 +143,9 @@ void updateXshh(PostingScope& ps)
     for (const DocLine& l : back) returnLine(p, l, wBack, QString(), QStringLiteral("换货退回"));
     for (const DocLine& l : out) p.issue(l, 4, QStringLiteral("换货换出"), wOut, l.sl);
 
-    SalesHead s = headOf(p, h, 1, QStringLiteral("销售换货"), 1);
-    insertSalesHead(db, s);
-    ownAllocation(p, s, 1);
+    PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("销售换货"), 1);
+    insertHead(db, s);
+    ownAllocation(p.db, s, 1);
 }
 
 // ---------------------------------------------------------------- loans
@@ -253,9 +220,9 @@ void saveJzXs(PostingScope& ps)
         p.write(m, g);
     }
 
-    SalesHead s = headOf(p, h, 1, QStringLiteral("借货转销售"), 1);
-    insertSalesHead(db, s);
-    ownAllocation(p, s, 1);
+    PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("借货转销售"), 1);
+    insertHead(db, s);
+    ownAllocation(p.db, s, 1);
 }
 
 } // namespace

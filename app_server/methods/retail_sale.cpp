@@ -173,7 +173,7 @@ qint64 pointsEarned(Database& db, const Scheme& s, const Member& m, const Points
 // ---------------------------------------------------------------- the sale
 
 // "POS销售:[现金:50;代金券:20;]": every money tender that is not 0, each closed by ";".
-QString tenderText(const SalesHead& h)
+QString tenderText(const PartyHead& h)
 {
     const std::pair<const char*, tp::Currency> tenders[] = {
         {"现金:", h.fkXj}, {"储值卡:", h.fkCzk}, {"信用卡:", h.fkXyk}, {"代金券:", h.fkDjq},
@@ -296,12 +296,13 @@ void saveHyXs(PostingScope& ps)
         addLinePoints(points, scheme, goodsPoints.get(l.pid), l.sl, amount, sptj);
     }
 
-    SalesHead s;
+    PartyHead s;
+    s.side = Side::Customer;
     s.id = p.id;
     s.djZt = 1;
     s.dateTime = p.dateTime;
-    s.cid = p.dwId;
-    s.cname = p.dwName;
+    s.partyId = p.dwId;
+    s.partyName = p.dwName;
     s.wName = w;
     s.handler = p.handler;
     s.settlement = settlement;
@@ -309,12 +310,12 @@ void saveHyXs(PostingScope& ps)
     s.user = p.user;
     s.chain = p.chain;
     s.invoiceNo = p.invoiceNo;
-    s.ysJe = h.money("yfje");
-    s.ssJe = h.money("sfje");
+    s.dueJe = h.money("yfje");
+    s.paidJe = h.money("sfje");
     s.yhJe = h.money("yh");
     s.yh = s.yhJe;
     // stored value and points entered the account at the top-up: only money tenders move it now
-    s.ss = xj + xyk + djq + zfb + wx + qt1 + qt2;
+    s.paid = xj + xyk + djq + zfb + wx + qt1 + qt2;
     s.xsCb = p.xsCb;
     s.fkXj = xj;
     s.fkCzk = czk;
@@ -332,7 +333,7 @@ void saveHyXs(PostingScope& ps)
         // the day of the sale decides bonus days and birthdays, also when it is uploaded later
         QDate day = QDate::fromString(p.dateTime.left(10), QStringLiteral("yyyy-MM-dd"));
         if (!day.isValid()) day = QDate::currentDate();
-        s.jf = pointsEarned(db, scheme, *member, points, s.ssJe - jfPaid, day);
+        s.jf = pointsEarned(db, scheme, *member, points, s.paidJe - jfPaid, day);
         s.xfJf = (jfPaid.raw() * scheme.jfxf) / tp::Currency::Scale;
         // two tills spending one card: the balance the server holds decides
         if (member->money - czk < tp::Currency())
@@ -342,10 +343,10 @@ void saveHyXs(PostingScope& ps)
         if (member->points - taken < 0)
             refuse(QStringLiteral("会员积分不足！会员[%1]当前积分：%2，本单扣减积分：%3。").arg(memberLabel(*member)).arg(member->points).arg(taken));
     }
-    insertSalesHead(db, s);
+    insertHead(db, s);
 
     if (member) {
-        const tp::Currency consume = member->consume + s.ssJe;
+        const tp::Currency consume = member->consume + s.paidJe;
         // the points and the card money move with the head (the cache triggers)
         db.exec(QStringLiteral("update Member set M_Consume = ?, End_Rq = ? where M_ID = ?"),
                 {bindMoney(consume), p.dateTime, member->id});

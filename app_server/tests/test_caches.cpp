@@ -234,6 +234,47 @@ TEST_P(Caches, UpdateDataRepairsDamagedCachesAndCountsThem)
     EXPECT_TRUE(msg.contains(QStringLiteral("更正了0个余额"))) << msg.toStdString();
 }
 
+// The rebuild sums history per key in one grouped pass per table: a key with no history goes to 0,
+// stock is kept per goods and warehouse (not per goods), a stock row that only outgoing kinds made
+// comes back negative, non-stock goods and rows naming no warehouse make no stock row.
+TEST_P(Caches, RebuildGroupsHistoryByTheWholeKey)
+{
+    Ledgerbook s(GetParam());
+    s.ts.loginAdmin();
+    const QString B = QStringLiteral("仓库B");
+    const auto move = [&](const char* pid, const QString& w, int zt, double sl) {
+        s.ts.exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, ch, W_Name, Date_Time) values "
+                                 "('FX1', %1, '', '%2', 1, %3, 1, 1, 0, '', %4, '2026-01-01 00:00:00')")
+                      .arg(zt).arg(QLatin1String(pid)).arg(sl).arg(w.isNull() ? QStringLiteral("null") : u'\'' + w + u'\''));
+    };
+    move("P002", B, 3, -3);          // a purchase return out of B: B holds -3 of it
+    move("P002", B, 16, 1);          // a loan return into B
+    move("P003", B, 2, 5);           // goods without stock
+    move("P002", QString(), 2, 4);   // a row naming no warehouse
+    ASSERT_EQ(s.ts.cacheDifferences(), QStringList());
+    const double inA = s.qty("P002", A);
+
+    s.ts.exec(QStringLiteral("delete from Stock where P_ID = 'P002' and W_Name = '仓库B'"));
+    s.ts.exec(QStringLiteral("update Stock set Part_SL = 0 where P_ID = 'P002' and W_Name = '仓库A'"));
+    s.ts.exec(QStringLiteral("update CustomerBasic set C_Money = 55 where C_ID = 'K002'")); // no documents at all
+    s.ts.exec(QStringLiteral("update Settlement set dqje = 1 where Settlement = '银行'"));    // its opening balance only
+    // more corrections than one written batch holds
+    s.ts.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 450) "
+                             "insert into CustomerBasic (C_ID, C_Name, C_Money) select 'KB' || i, '客户', i from n"));
+    EXPECT_EQ(s.ts.cacheDifferences().size(), 454);
+
+    QString msg;
+    ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("更正了454个余额"))) << msg.toStdString();
+    EXPECT_EQ(s.scalar("select count(*) from CustomerBasic where C_Money <> 0"), 0);
+    EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
+    EXPECT_DOUBLE_EQ(s.qty("P002", B), -2);
+    EXPECT_DOUBLE_EQ(s.qty("P002", A), inA);
+    EXPECT_DOUBLE_EQ(s.cmoney("K002"), 0);
+    EXPECT_DOUBLE_EQ(s.scalar("select dqje from Settlement where Settlement = '银行'"), 100);
+    EXPECT_EQ(s.scalar("select count(*) from Stock where P_ID = 'P003' or W_Name is null"), 0);
+}
+
 } // namespace
 
 // Each movement kind moves the warehouse's stock as the ledger says, on both engines: the stock

@@ -503,32 +503,33 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
 
 // ---------------------------------------------------------------- document heads
 
-void insertSalesHead(Database& db, const SalesHead& h)
+void insertHead(Database& db, const PartyHead& h)
 {
-    db.exec(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Personnel_Name, Settlement, bz, U_Name, "
-                           "Chain_ID, InvoiceNO, YS_je, SS_je, YH_je, yfk_je, SS, YH, XS_CB, HK_Date_Time, ck_jrrq, th_zt, sm, "
-                           "jf, xf_jf, FK_Xj, FK_Czk, FK_Xyk, FK_Djq, FK_JF, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, dqje, "
-                           "POSXS_ZT, TH_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?)"),
-            {h.id, h.djZt, h.dateTime, h.cid, h.cname, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain, h.invoiceNo,
-             bindMoney(h.ysJe), bindMoney(h.ssJe), bindMoney(h.yhJe), bindMoney(h.yfkJe), bindMoney(h.ss), bindMoney(h.yh),
-             bindMoney(h.xsCb), h.hkDate, clock::now(), h.sm, h.jf, h.xfJf, bindMoney(h.fkXj), bindMoney(h.fkCzk),
-             bindMoney(h.fkXyk), bindMoney(h.fkDjq), bindMoney(h.fkJf), bindMoney(h.fkZfb), bindMoney(h.fkWx),
-             bindMoney(h.fkQt1), bindMoney(h.fkQt2), h.zfbWxId, h.thId});
+    const bool sales = h.side == Side::Customer;
+    const auto name = [&](const char* customer, const char* supplier) { return QLatin1String(sales ? customer : supplier); };
+    QStringList cols{QStringLiteral("id"), QStringLiteral("Dj_zt"), QStringLiteral("Date_Time"), name("C_id", "Provide_id"),
+                     name("C_Name", "Provide_Name"), QStringLiteral("W_Name"), QStringLiteral("Personnel_Name"),
+                     QStringLiteral("Settlement"), QStringLiteral("bz"), QStringLiteral("U_Name"), QStringLiteral("Chain_ID"),
+                     QStringLiteral("InvoiceNO"), name("YS_je", "YF_je"), name("SS_je", "SF_je"), QStringLiteral("YH_je"),
+                     QStringLiteral("yfk_je"), name("SS", "SF"), QStringLiteral("YH"), name("ck_jrrq", "rk_jrrq"),
+                     name("th_zt", "TH_Zt"), QStringLiteral("sm"), QStringLiteral("TH_ID"), QStringLiteral("dqje")};
+    QVariantList v{h.id, h.djZt, h.dateTime, h.partyId, h.partyName, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain,
+                   h.invoiceNo, bindMoney(h.dueJe), bindMoney(h.paidJe), bindMoney(h.yhJe), bindMoney(h.yfkJe), bindMoney(h.paid),
+                   bindMoney(h.yh), clock::now(), 0, h.sm, h.thId, 0};
+    if (sales) {
+        for (const char* c : {"XS_CB", "HK_Date_Time", "jf", "xf_jf", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "FK_JF", "FK_Zfb", "FK_Wx",
+                              "FK_Qt1", "FK_Qt2", "ZfbWx_ID", "POSXS_ZT"})
+            cols << QLatin1String(c);
+        v << bindMoney(h.xsCb) << h.hkDate << h.jf << h.xfJf << bindMoney(h.fkXj) << bindMoney(h.fkCzk) << bindMoney(h.fkXyk)
+          << bindMoney(h.fkDjq) << bindMoney(h.fkJf) << bindMoney(h.fkZfb) << bindMoney(h.fkWx) << bindMoney(h.fkQt1)
+          << bindMoney(h.fkQt2) << h.zfbWxId << 1;
+    }
+    const QLatin1String table = name("PJ_CK", "PJ_RK");
+    db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")),
+                                                                    QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            v);
     const tp::Currency d = settlementBalance(db, h.settlement);
-    db.exec(QStringLiteral("update PJ_CK set dqje = ? where id = ?"), {bindMoney(d), h.id});
-}
-
-void insertPurchaseHead(Database& db, const PurchaseHead& h)
-{
-    db.exec(QStringLiteral("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, "
-                           "bz, u_name, Chain_ID, InvoiceNO, YF_je, SF_je, YH_je, yfk_je, SF, yh, TH_Zt, rk_jrrq, sm, dqje, TH_ID) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?)"),
-            {h.id, h.djZt, h.dateTime, h.pid, h.pname, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain, h.invoiceNo,
-             bindMoney(h.yfJe), bindMoney(h.sfJe), bindMoney(h.yhJe), bindMoney(h.yfkJe), bindMoney(h.sf), bindMoney(h.yh),
-             clock::now(), h.sm, h.thId});
-    const tp::Currency d = settlementBalance(db, h.settlement);
-    db.exec(QStringLiteral("update PJ_RK set dqje = ? where id = ?"), {bindMoney(d), h.id});
+    db.exec(QStringLiteral("update %1 set dqje = ? where id = ?").arg(table), {bindMoney(d), h.id});
 }
 
 // ---------------------------------------------------------------- temporary documents

@@ -225,29 +225,30 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
 
 // ---------------------------------------------------------------- document heads
 
-// A PJ_CK row. dqje is filled by insertSalesHead: the account's balance right after the row.
-struct SalesHead {
+// A document head of either side: a PJ_CK row for Side::Customer, a PJ_RK row for Side::Supplier. The
+// two tables keep the same figures under their own names (noted customer / supplier below); the cost
+// of sales, the repayment date, the terminal's tenders and points exist on sales heads only.
+struct PartyHead {
+    Side side = Side::Customer;
     QString id;
     int djZt = 1;
-    QString dateTime, cid, cname, wName, handler, settlement, bz, user, chain, invoiceNo;
-    tp::Currency ysJe, ssJe, yhJe, yfkJe, ss, yh, xsCb;
-    QString hkDate, sm, thId;
-    // terminal tenders and points
+    QString dateTime;
+    QString partyId, partyName;   // C_id, C_Name / Provide_id, Provide_Name
+    QString wName, handler, settlement, bz, user, chain, invoiceNo;
+    tp::Currency dueJe;           // YS_je / YF_je: what the document owes
+    tp::Currency paidJe, yhJe;    // SS_je / SF_je, YH_je: paid and discounted against it
+    tp::Currency yfkJe;           // prepayment drawn
+    tp::Currency paid, yh;        // SS / SF, YH: the money through the settlement method, the discount
+    QString sm, thId;
+    // sales heads only
+    tp::Currency xsCb;
+    QString hkDate;
     tp::Currency fkXj, fkCzk, fkXyk, fkDjq, fkJf, fkZfb, fkWx, fkQt1, fkQt2;
     QString zfbWxId;
     qint64 jf = 0, xfJf = 0;
 };
-void insertSalesHead(Database& db, const SalesHead& h);
-
-// A PJ_RK row; dqje as above.
-struct PurchaseHead {
-    QString id;
-    int djZt = 1;
-    QString dateTime, pid, pname, wName, handler, settlement, bz, user, chain, invoiceNo;
-    tp::Currency yfJe, sfJe, yhJe, yfkJe, sf, yh;
-    QString sm, thId;
-};
-void insertPurchaseHead(Database& db, const PurchaseHead& h);
+// Inserts the head into its side's table; its dqje is the account's balance right after the row.
+void insertHead(Database& db, const PartyHead& h);
 
 // ---------------------------------------------------------------- temporary documents
 

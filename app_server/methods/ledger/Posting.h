@@ -10,11 +10,11 @@
 //   fill p.dateTime (normaliseDate), p.dwId/dwName, user, handler, settlement, invoiceNo, chain;
 //   p.id = s.number(prefix); s.retire(kinds);
 //   per line p.issue(...) / p.receive(...) (or p.rowFor + p.write for a row of its own kind);
-//   insertSalesHead / insertPurchaseHead (p.xsCb is the cost of sales); insertAllocation.
+//   headOf + insertHead (p.xsCb is the cost of sales); ownAllocation.
 // (The balances follow the rows: db/Caches.h.)
 // A terminal sale builds its own rows: an issued line with p.issue(l, 4, "POS销售", w, q); a line
 // taken back with latestReturnableSale + reviveLatestLot + stockIn into the revived lot's warehouse
-// and p.write of a kind-4 row with negative sl; SalesHead carries the tenders and points.
+// and p.write of a kind-4 row with negative sl; its PartyHead carries the tenders and points.
 #include "app_server/Call.h"
 #include "Ledger.h"
 #include <functional>

@@ -1,0 +1,17 @@
+#pragma once
+// What the server benchmarks share: the operator login that business methods need.
+#include "server_access/pCCU.h"
+#include <cstdio>
+
+// Yz_use + czydl as admin on the proxy's connection; says so when the server refuses.
+inline bool benchLogin(TServerMethods1Client& proxy, const QString& account, const QString& password, const QString& user)
+{
+    QString msg;
+    tp::OleVariant row;
+    if (proxy.Yz_use(account, QStringLiteral("admin"), password, msg, row) != 0 ||
+        proxy.czydl(account, msg, QStringLiteral("admin"), user, 50) != 0) {
+        std::printf("  admin login refused: %s\n", qPrintable(msg));
+        return false;
+    }
+    return true;
+}
