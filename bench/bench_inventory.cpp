@@ -77,28 +77,6 @@ void overviewFixture(srv::Database& db)
     db.commit();
 }
 
-double engineMs(srv::Database& db, const QString& sql, int& rows)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q = db.exec(sql);
-    const int cols = q.record().count();
-    rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return t.nsecsElapsed() / 1e6;
-}
-
-template <class F>
-double bestOf(int runs, F f)
-{
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) best = std::min(best, f());
-    return best;
-}
-
 void session(const QStringList& warehouses)
 {
     U_Public::U_Name = QStringLiteral("admin");
@@ -181,7 +159,7 @@ void stocktakeOn(const QString& engine)
     const double postMs = t.nsecsElapsed() / 1e6;
     auto db = server.open();
     int lost = 0;
-    engineMs(*db, QStringLiteral("select 1 from StockChange where zt = 9"), lost);
+    bench::engineMs(*db, QStringLiteral("select 1 from StockChange where zt = 9"), lost);
     std::printf("  posting: %d loss rows, %.0f ms (target under 5000)%s\n", lost, postMs,
                 posted ? "" : qPrintable(QStringLiteral(" REFUSED: ") + boxes.texts().join(QLatin1Char('|'))));
 }
@@ -207,8 +185,8 @@ void overviewOn(const QString& engine)
     form.show();
     QApplication::processEvents();
     int rows = 0;
-    const double own = bestOf(3, [&] { return engineMs(*db, form.stockStatement(), rows); });
-    const double window = bestOf(3, [&] {
+    const double own = bench::bestOf(3, [&] { return bench::engineMs(*db, form.stockStatement(), rows); });
+    const double window = bench::bestOf(3, [&] {
         QElapsedTimer t;
         t.start();
         form.Query();

@@ -3,6 +3,7 @@
 #include "Widgets.h"
 
 #include "client_shell/DBGridEh.h"
+#include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -37,13 +38,7 @@ double number(const QVariant& v)
     return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
 }
 
-QString plain(double v)
-{
-    QString s = QString::number(v, 'f', 4);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
+QString plain(double v) { return U_Print::GeneralText(tp::Currency::fromDouble(v)); }
 
 QString money(double v) { return QStringLiteral("￥") + QString::number(v, 'f', 2); }
 

@@ -81,14 +81,7 @@ QString inStockUnits(const QString& a)
     return QStringLiteral("%1.ch <> '' and %1.T_SL > 0 and %1.zt in (%2)").arg(a, tp::inStockKindList());
 }
 
-// A quantity in its shortest form: no trailing zeros, at most four decimals.
-QString plain(double v)
-{
-    QString s = QString::number(v, 'f', 4);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
+QString plain(double v) { return U_Print::GeneralText(tp::Currency::fromDouble(v)); }
 
 double number(const QVariant& v)
 {
