@@ -8,6 +8,7 @@
 #include "TF_Batch.h"
 #include "TF_ChangeCB.h"
 #include "TF_KC_FB.h"
+#include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
 #include "TF_xgxx.h"
 
@@ -580,6 +581,49 @@ TEST_P(Overview, SerialListOldestFirstInTheOpenersWarehouses)
     ModalScript script;
     script.then(notice());
     f->showSerials();
+    EXPECT_EQ(script.remaining(), 0);
+}
+
+TEST_P(Overview, DetailAndDistributionOpenForTheCurrentGoods)
+{
+    auto f = open(TF_KC_Stock::TabPivot);
+    f->AdvComboBox1->setCurrentIndex(2); // 分仓
+    ASSERT_TRUE(f->CDS_Kcfb->Locate("P_ID", "P002"));
+    {
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* d = qobject_cast<TF_KC_MX*>(w);
+            if (!d) return false;
+            EXPECT_EQ(d->P_ID, QStringLiteral("P002"));
+            EXPECT_EQ(d->AdvComboBox_ck->currentText(), QStringLiteral("分仓")) << "the tab's warehouse position";
+            EXPECT_EQ(d->Label_spmc->text(), QStringLiteral("保护壳"));
+            EXPECT_EQ(d->Label_kcsl->text(), QStringLiteral("30"));
+            ModalScript::click(d->SpeedButton13);
+            return true;
+        });
+        QTest::keyClick(f.get(), Qt::Key_F4);
+        EXPECT_EQ(script.remaining(), 0);
+    }
+    {
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* d = qobject_cast<TF_KC_FB*>(w);
+            if (!d) return false;
+            EXPECT_EQ(d->Label_spmc->text(), QStringLiteral("保护壳"));
+            EXPECT_EQ(d->CDS_Tj->RecordCount(), 11);
+            d->reject();
+            return true;
+        });
+        QTest::keyClick(f.get(), Qt::Key_F6);
+        EXPECT_EQ(script.remaining(), 0);
+    }
+    // tabs without goods rows open nothing; a refused detail right shows the notice first
+    f->setCurrentTab(TF_KC_Stock::TabWarehouses);
+    f->showDistribution();
+    nonAdmin(rights({19}));
+    ModalScript script;
+    script.then(notice());
+    f->showDetail();
     EXPECT_EQ(script.remaining(), 0);
 }
 
