@@ -8,6 +8,10 @@
 #include "support/TestServer.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,6 +19,30 @@
 #include <memory>
 
 namespace bench {
+
+// The engine's own time for a statement: run it and read every value of every row.
+inline double engineMs(srv::Database& db, const QString& sql, int& rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = db.exec(sql);
+    const int cols = q.record().count();
+    rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The best of some runs of a timed step (milliseconds).
+template <class F>
+double bestOf(int runs, F f)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) best = std::min(best, f());
+    return best;
+}
 
 // Points the settings at settingsDir and connects as admin; false when no connection was made.
 inline bool connectAsAdmin(const QString& settingsDir, const QString& password, quint16 port, const QString& account)

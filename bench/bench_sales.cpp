@@ -89,29 +89,6 @@ void buildFixture(srv::Database& db)
     if (pg) db.exec(QStringLiteral("analyze"));
 }
 
-// The engine's own time for a statement: run it and read every value of every row.
-double engineMs(srv::Database& db, const QString& sql, int& rows)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q = db.exec(sql);
-    const int cols = q.record().count();
-    rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return t.nsecsElapsed() / 1e6;
-}
-
-template <class F>
-double bestOf(int runs, F f)
-{
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) best = std::min(best, f());
-    return best;
-}
-
 void runOn(const QString& engine)
 {
     std::printf("sales on %s (%d heads, %d movement rows; machine shared with other builds)\n", qPrintable(engine), kHeads,
@@ -141,8 +118,8 @@ void runOn(const QString& engine)
         for (int tab : {int(TF_S_XS_TH::TabDocuments), int(TF_S_XS_TH::TabLines)}) {
             query.setCurrentTab(tab);
             int rows = 0;
-            const double own = bestOf(3, [&] { return engineMs(*db, query.tabStatement(tab), rows); });
-            const double form = bestOf(3, [&] {
+            const double own = bench::bestOf(3, [&] { return bench::engineMs(*db, query.tabStatement(tab), rows); });
+            const double form = bench::bestOf(3, [&] {
                 QElapsedTimer t;
                 t.start();
                 query.Query();

@@ -275,9 +275,15 @@ void TQueryForm::categoryConfirm()
 {
     QTreeWidgetItem* node = RzTreeView1->currentItem();
     if (!node) return;
-    SelectID = U_Public::CategoryFilter(node);
-    AdvEditBtn_splx->setText(SelectID.isEmpty() ? kAllTypes : node->text(0));
+    const QString filter = U_Public::CategoryFilter(node);
     Panel2->hide();
+    categoryChosen(filter, filter.isEmpty() ? kAllTypes : node->text(0));
+}
+
+void TQueryForm::categoryChosen(const QString& filter, const QString& caption)
+{
+    SelectID = filter;
+    AdvEditBtn_splx->setText(caption);
     BitBtn1->click();
 }
 
@@ -513,7 +519,9 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
     DBGridEh* d = t.detail;
     QPushButton* ex = plainButton(t.page, "", QStringLiteral("导出"));
     ex->setObjectName(QStringLiteral("Export_") + gridName);
-    connect(ex, &QPushButton::clicked, this, [d] { U_Public::SaveExcel(d); });
+    connect(ex, &QPushButton::clicked, this, [this, d] {
+        if (outputAllowed()) U_Public::SaveExcel(d);
+    });
     strip->addWidget(ex);
     auto* v = static_cast<QVBoxLayout*>(t.page->layout());
     auto* split = new QSplitter(Qt::Vertical, t.page);
@@ -586,13 +594,20 @@ void TQueryForm::Query()
     runQuery(tab);
 }
 
+bool TQueryForm::outputAllowed() const
+{
+    return m_setup.outputRightGroup == 0 || U_Public::CheckRight(m_setup.outputRightGroup, m_setup.outputRightItem);
+}
+
 void TQueryForm::exportCurrent()
 {
+    if (!outputAllowed()) return;
     if (DBGridEh* g = grid(currentTab())) U_Public::SaveExcel(g);
 }
 
 void TQueryForm::printCurrent()
 {
+    if (!outputAllowed()) return;
     const int tab = currentTab();
     if (DBGridEh* g = grid(tab)) U_Public::PrintGrid(g, printTitle(tab));
 }
@@ -620,9 +635,14 @@ QString TQueryForm::branchFilter(const QString& column) const
 QString TQueryForm::warehouseFilter(const QString& column) const
 {
     if (!(m_setup.criteria & Warehouse)) return {};
-    if (AdvComboBox_ck->currentIndex() > 0) return QStringLiteral(" and %1=%2").arg(column, QuotedStr(AdvComboBox_ck->currentText()));
-    // every warehouse of the operator; none at all matches nothing
-    return QStringLiteral(" and %1 in (%2)").arg(column, U_Public::Get_Selectck(AdvComboBox_ck));
+    return warehouseFilter(AdvComboBox_ck, column);
+}
+
+QString TQueryForm::warehouseFilter(const QComboBox* box, const QString& column)
+{
+    if (box->currentIndex() > 0) return QStringLiteral(" and %1=%2").arg(column, QuotedStr(box->currentText()));
+    // every warehouse of the box; none at all matches nothing
+    return QStringLiteral(" and %1 in (%2)").arg(column, U_Public::Get_Selectck(box));
 }
 
 QString TQueryForm::handlerFilter(const QString& column) const
@@ -646,9 +666,11 @@ QString TQueryForm::categoryFilter(const QString& column) const
 
 bool TQueryForm::textBlank() const { return !(m_setup.criteria & Text) || AdvEdit_cx->text().trimmed().isEmpty(); }
 
-QString TQueryForm::textMatches(const QStringList& columns) const
+QString TQueryForm::textMatches(const QStringList& columns) const { return textMatches(AdvEdit_cx->text(), columns); }
+
+QString TQueryForm::textMatches(const QString& text, const QStringList& columns)
 {
-    const QString p = LikeStr(AdvEdit_cx->text().trimmed()) + LikeEscape;
+    const QString p = LikeStr(text.trimmed()) + LikeEscape;
     QStringList ors;
     for (const QString& c : columns) ors << c + QStringLiteral(" like ") + p;
     return QLatin1Char('(') + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');

@@ -94,6 +94,8 @@ public:
         QString partyEditName; // "AdvEditBtn_kh"
         QString partyHint;
         bool viewButton = false; // "查看单据"
+        // export and print need this rights item (group, item); group 0: no right asked
+        int outputRightGroup = 0, outputRightItem = 0;
     };
 
     TQueryForm(const Setup& setup, QWidget* parent = nullptr);
@@ -156,6 +158,11 @@ public:
     bool textBlank() const;
     // "(c1 like '%t%' escape '\' or c2 like ...)" for the free text, matched literally.
     QString textMatches(const QStringList& columns) const;
+    // The same for a text of the form's own boxes (trimmed first).
+    static QString textMatches(const QString& text, const QStringList& columns);
+    // The warehouse filter over a box of the form's own ("所有仓库" first): the chosen warehouse,
+    // or every warehouse of the box.
+    static QString warehouseFilter(const QComboBox* box, const QString& column);
     QString fromDate() const; // "yyyy-mm-dd"
     QString toDate() const;
 
@@ -201,6 +208,12 @@ protected:
     virtual void runQuery(int tab) = 0;
     // After the active tab changed (enabling commands, the category box).
     virtual void tabChanged(int /*tab*/) {}
+    // A node was chosen in the category panel (which is hidden by then): its filter (as SelectID
+    // holds it, "" for every category) and the caption for the box. By default the criteria bar's
+    // box takes it and the query runs; a form with a category box per tab keeps its own choices.
+    virtual void categoryChosen(const QString& filter, const QString& caption);
+    // The setup's rights item for export and print; a refusal shows the no-permission notice.
+    bool outputAllowed() const;
     // The print title of a tab's grid (the tab's caption).
     virtual QString printTitle(int tab) const { return tabCaption(tab); }
 

@@ -3,6 +3,7 @@
 #include "TF_KC_BJ.h"
 #include "TF_KC_Change.h"
 #include "TF_KC_ChangeCX.h"
+#include "TF_KC_Stock.h"
 #include "TF_KcPd.h"
 #include "TF_Kc_ChangeSh.h"
 #include "StockSheet.h"
@@ -21,6 +22,7 @@ void registerInventoryForms()
     FormRegistry::Register(n::TF_KC_ChangeCX, QStringLiteral("库存调拔查询"),
                            FormRegistry::docked<::TF_KC_ChangeCX>(QStringLiteral("F_KC_ChangeCX")));
     FormRegistry::Register(n::TF_KC_BJ, QStringLiteral("库存报警"), FormRegistry::docked<::TF_KC_BJ>(QStringLiteral("F_KC_BJ")));
+    FormRegistry::Register(n::TF_KC_Stock, QStringLiteral("库存综合查询"), FormRegistry::docked<::TF_KC_Stock>(QStringLiteral("F_KC_Stock")));
     FormRegistry::Register(n::TF_KcPd, QStringLiteral("库存盘点"), FormRegistry::docked<::TF_KcPd>(QStringLiteral("F_KcPd")));
     FormRegistry::Register(n::TF_Bsd, QStringLiteral("商品报损"), FormRegistry::docked<::TF_Bsd>(QStringLiteral("F_Bsd")));
     FormRegistry::Register(n::TF_Byd, QStringLiteral("商品报溢"), FormRegistry::docked<::TF_Byd>(QStringLiteral("F_Byd")));

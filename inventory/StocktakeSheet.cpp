@@ -151,10 +151,14 @@ void applyFilter(ClientDataSet& sheet, const QString& text)
         return;
     }
     const QString upper = text.toUpper();
-    sheet.setFilter([text, upper](const tp::RecordRef& r) {
-        for (const char* n : {"spid", "spmc", "tm", "ch"})
-            if (r.FieldByName(QString::fromLatin1(n)).AsString().contains(text)) return true;
-        return r.FieldByName(QStringLiteral("jm")).AsString().contains(upper);
+    // the columns found once, not by name on every row: a sheet may hold 20,000 units
+    QList<int> cols;
+    for (const char* n : {"spid", "spmc", "tm", "ch"}) cols << sheet.FieldByName(QString::fromLatin1(n)).Index();
+    const int jm = sheet.FieldByName(QStringLiteral("jm")).Index();
+    sheet.setFilter([text, upper, cols, jm](const tp::RecordRef& r) {
+        for (int c : cols)
+            if (r.value(c).toString().contains(text)) return true;
+        return r.value(jm).toString().contains(upper);
     });
     sheet.setFiltered(true);
 }

@@ -91,12 +91,20 @@ void TF_kc_chkcqk::runQuery(int)
 }
 
 QString TF_kc_chkcqk::editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour,
-                                    const QString& configuration, double price)
+                                    const QString& configuration, double price, bool transferCost)
 {
-    const QString set = QStringLiteral("update StockChange set ys=%1, pz=%2, dj=%3 where ")
-                            .arg(QuotedStr(colour), QuotedStr(configuration), tp::Currency::fromDouble(price).toString(4));
-    if (!allUnits) return set + QStringLiteral("Auto_ID=%1").arg(autoId);
-    return set + QStringLiteral("P_ID=%1 and ").arg(QuotedStr(pid)) + inStockUnits(QStringLiteral("StockChange"));
+    const QString ys = QuotedStr(colour), pz = QuotedStr(configuration), dj = tp::Currency::fromDouble(price).toString(4);
+    if (!allUnits)
+        return QStringLiteral("update StockChange set ys=%1, pz=%2, dj=%3%4 where Auto_ID=%5")
+            .arg(ys, pz, dj, transferCost ? QStringLiteral(", cb=") + dj : QString(), QString::number(autoId));
+    const QString units = inStockUnits(QStringLiteral("StockChange"));
+    const QString goods = QStringLiteral("P_ID=%1").arg(QuotedStr(pid));
+    if (!transferCost) return QStringLiteral("update StockChange set ys=%1, pz=%2, dj=%3 where %4 and ").arg(ys, pz, dj, goods) + units;
+    // one statement, so that units and costs change together or not at all
+    const QString transferred = QStringLiteral("zt=8 and T_SL>0");
+    return QStringLiteral("update StockChange set ys=case when %1 then %2 else ys end, pz=case when %1 then %3 else pz end, "
+                          "dj=case when %1 then %4 else dj end, cb=case when %5 then %4 else cb end where %6 and ((%1) or (%5))")
+        .arg(units, ys, pz, dj, transferred, goods);
 }
 
 void TF_kc_chkcqk::editUnit()

@@ -13,9 +13,11 @@ public:
     tp::ClientDataSet* CDS_Dj = nullptr;
 
     // The statement of the unit edit: one unit by its movement row, or every in-stock serial unit
-    // of the goods; texts as escaped literals, the price as a number.
+    // of the goods; texts as escaped literals, the price as a number. With transferCost (the stock
+    // overview editing a transferred-in unit) the price is also the cost: of that row, or of every
+    // transferred-in row of the goods still in stock, in the same statement.
     static QString editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour, const QString& configuration,
-                                 double price);
+                                 double price, bool transferCost = false);
 
 public slots:
     void editUnit();   // "修改"

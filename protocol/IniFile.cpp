@@ -129,6 +129,18 @@ void IniFile::save()
     m_mtimeNs = d.mtimeNs;
 }
 
+QString IniFile::escapeSectionPart(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'[' || c == u']' || c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else out += c;
+    }
+    return out;
+}
+
 int IniFile::findSection(const QString& section) const
 {
     const QString s = section.trimmed();

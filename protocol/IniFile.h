@@ -23,6 +23,11 @@ public:
 
     const QString& FileName() const { return m_fileName; }
 
+    // A text (an operator's name, say) made safe inside a section name: '[', ']', '%' and control
+    // characters become %XX, so the text can neither end the header nor add a line; other
+    // characters stay as they are.
+    static QString escapeSectionPart(const QString& text);
+
     QString ReadString(const QString& section, const QString& key, const QString& def = QString()) const;
     // Decimal, or hexadecimal written "$1F" / "0x1F"; anything else (also an empty value) gives def.
     int ReadInteger(const QString& section, const QString& key, int def) const;

@@ -163,6 +163,23 @@ TEST_F(IniTest, ValueWithLineBreaksCannotAddKeysOrSections)
     EXPECT_EQ(ini.ReadSection("F_S_XS"), QStringList{"KH"});
 }
 
+TEST_F(IniTest, EscapedNamePartKeepsOneSectionPerName)
+{
+    // names that would end the header early, add lines, or look like another name's escape
+    const QStringList names{"张三", "a]b", "[user]", "x\nserver_name=evil", "50%", "a%5Db"};
+    IniFile ini(path());
+    for (const QString& n : names) ini.WriteString("F_KC_Stock" + IniFile::escapeSectionPart(n), "DBGridEh1.Columns", n);
+    EXPECT_EQ(IniFile::escapeSectionPart("张三"), "张三");
+    EXPECT_EQ(IniFile::escapeSectionPart("a]b\n"), "a%5Db%0A");
+    IniFile again(path());
+    EXPECT_FALSE(again.SectionExists("user"));
+    EXPECT_EQ(again.ReadSections().size(), names.size());
+    for (const QString& n : names) {
+        const QString v = again.ReadString("F_KC_Stock" + IniFile::escapeSectionPart(n), "DBGridEh1.Columns");
+        EXPECT_EQ(v, QString(n).replace(u'\n', u' '));
+    }
+}
+
 TEST_F(IniTest, FailedWriteThrowsAndKeepsTheOldFile)
 {
     // The folder of the file is a plain file: nothing can be saved there.
