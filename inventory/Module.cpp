@@ -6,6 +6,8 @@
 #include "TF_KcPd.h"
 #include "TF_Kc_ChangeSh.h"
 #include "StockSheet.h"
+#include "TF_BsByCX.h"
+#include "TF_chbg.h"
 #include "TF_kc_chkcqk.h"
 
 #include "client_shell/FormNames.h"
@@ -22,5 +24,7 @@ void registerInventoryForms()
     FormRegistry::Register(n::TF_KcPd, QStringLiteral("库存盘点"), FormRegistry::docked<::TF_KcPd>(QStringLiteral("F_KcPd")));
     FormRegistry::Register(n::TF_Bsd, QStringLiteral("商品报损"), FormRegistry::docked<::TF_Bsd>(QStringLiteral("F_Bsd")));
     FormRegistry::Register(n::TF_Byd, QStringLiteral("商品报溢"), FormRegistry::docked<::TF_Byd>(QStringLiteral("F_Byd")));
+    FormRegistry::Register(n::TF_BsByCX, QStringLiteral("报损报溢查询"), FormRegistry::docked<::TF_BsByCX>(QStringLiteral("F_BsByCX")));
+    FormRegistry::Register(n::TF_chbg, QStringLiteral("串号变更"), FormRegistry::docked<::TF_chbg>(QStringLiteral("F_chbg")));
     FormRegistry::Register(n::TF_kc_chkcqk, QStringLiteral("串号库存情况"), FormRegistry::docked<::TF_kc_chkcqk>(QStringLiteral("F_kc_chkcqk")));
 }

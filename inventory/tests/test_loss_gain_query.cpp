@@ -1,0 +1,112 @@
+// The loss and gain query over documents posted through the forms, on both engines.
+#include "StockSheet.h"
+#include "TF_BsByCX.h"
+#include "inventory_test_support.h"
+
+#include "client_shell/tests/print_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace invtest;
+
+namespace {
+
+class QueryTest : public ShopTest {
+public:
+    // Posts a sheet through its form: serial units by the serial box, quantity lines as given.
+    template <class F>
+    void post(const QString& warehouse, const QStringList& serials, const QString& remark = {})
+    {
+        F f;
+        f.CheckBox2->setChecked(false);
+        f.show();
+        f.selectWarehouse(warehouse);
+        f.selectHandler("李四");
+        f.AdvEdit_bz->setText(remark);
+        for (const QString& s : serials) {
+            f.AdvEdit_ch->setText(s);
+            QTest::keyClick(f.AdvEdit_ch, Qt::Key_Return);
+        }
+        ASSERT_TRUE(f.Save());
+    }
+};
+
+} // namespace
+
+TEST_P(QueryTest, OneRowPerDocumentWithPositiveFigures)
+{
+    tp::MessageRecorder rec;
+    post<TF_Bsd>("总仓", {"SN1001", "SN10012", "AB1"}, "摔坏");
+    post<TF_Bsd>("分仓", {"SN2001"});
+    U_Public::Ware_Name = {QStringLiteral("总仓")}; // the operator keeps only 总仓
+    TF_BsByCX w;
+    w.show();
+    ASSERT_EQ(w.CDS_Dj->RecordCount(), 1) << "only documents of the operator's warehouses";
+    tp::ClientDataSet& d = *w.CDS_Dj;
+    EXPECT_TRUE(d.FieldByName("id").AsString().startsWith("BS"));
+    EXPECT_EQ(d.FieldByName("zsl").AsFloat(), 3);
+    EXPECT_EQ(d.FieldByName("zje").AsFloat(), 1500 + 1600 + 1500);
+    EXPECT_EQ(d.FieldByName("InvoiceNO").AsString(), "摔坏");
+    EXPECT_EQ(d.FieldByName("ztsm").AsString(), "商品报损");
+    EXPECT_EQ(w.detailNumber(0)->text(), d.FieldByName("id").AsString()) << "the lines of the current document";
+    ASSERT_EQ(w.CDS_MX->RecordCount(), 3);
+    EXPECT_EQ(w.CDS_MX->Sum("sl").toDouble(), 3) << "absolute quantities";
+    EXPECT_EQ(w.CDS_MX->FieldByName("T_P_Unit").AsString(), "台");
+
+    printtest::JobRecorder jobs;
+    U_Public::setProgramFolder(printtest::binFolder());
+    QTest::keyClick(&w, Qt::Key_F4);
+    ASSERT_EQ(jobs.jobs.size(), 1);
+    EXPECT_EQ(jobs.var("报损仓库"), "总仓");
+    U_Public::setProgramFolder(QString());
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+}
+
+TEST_P(QueryTest, TypeAndWarehouseFilters)
+{
+    tp::MessageRecorder rec;
+    post<TF_Bsd>("总仓", {"SN1001"});
+    post<TF_Bsd>("分仓", {"SN2001"});
+    {
+        TF_Byd f;
+        f.CheckBox2->setChecked(false);
+        f.selectWarehouse("总仓");
+        f.selectHandler("李四");
+        tp::ClientDataSet row;
+        for (const char* n : {"p_id", "p_name", "T_P_Unit", "bz", "ys", "ch", "pz", "p_gn"}) row.addFieldDef(n, tp::FieldType::String, 50);
+        for (const char* n : {"dj", "sl", "dzl"}) row.addFieldDef(n, tp::FieldType::Float);
+        row.addFieldDef("Kc_SP", tp::FieldType::Integer);
+        row.CreateDataSet();
+        row.Append();
+        row.FieldByName("p_id").setAsString("P002");
+        row.FieldByName("dj").setAsFloat(12);
+        row.FieldByName("sl").setAsFloat(4);
+        row.FieldByName("dzl").setAsFloat(1);
+        row.Post();
+        f.Update_CDS(row);
+        ASSERT_TRUE(f.Save());
+    }
+    TF_BsByCX w;
+    w.show();
+    const struct {
+        int type, warehouse, count;
+        double zje;
+    } cases[] = {{0, 0, 3, 1500 + 1500 + 48}, {1, 0, 2, 3000}, {2, 0, 1, 48}, {0, 2, 1, 1500}, {2, 2, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.warehouse);
+        w.AdvComboBox_ck->setCurrentIndex(c.warehouse);
+        w.AdvComboBox_lx->setCurrentIndex(c.type);
+        w.Query();
+        EXPECT_EQ(w.CDS_Dj->RecordCount(), c.count);
+        EXPECT_EQ(c.count ? w.CDS_Dj->Sum("zje").toDouble() : 0.0, c.zje);
+        if (!c.count) EXPECT_TRUE(w.detailNumber(0)->text().isEmpty());
+    }
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, ::testing::ValuesIn(testkit::testEngines()));
+
+TP_SHELL_TEST_MAIN()
