@@ -9,6 +9,7 @@
 #include "F_SelectGhs.h"
 #include "F_SelectKh.h"
 #include "F_SelectPrice.h"
+#include "F_SelectSP.h"
 #include "F_SelectSPck.h"
 #include "F_XG_SL.h"
 #include "FormNames.h"
@@ -979,19 +980,15 @@ void TDocumentForm::ChoosePrice()
 {
     if (m_lines->IsEmpty()) return;
     const QString pid = m_lines->FieldByName(QStringLiteral("P_ID")).AsString();
-    ClientDataSet ds;
-    if (!U_Public::Select_SQL(QStringLiteral("select P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice from PartBasic where P_ID = %1")
-                                  .arg(U_Public::QuotedStr(pid)),
-                              ds) ||
-        ds.IsEmpty())
-        return;
-    auto p = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsFloat(); };
-    const double last = U_Public::Get_khxsje(KhID, pid, 1).toDouble();
-    const auto chosen = TF_SelectPrice::choose(this, {{QStringLiteral("批发价格1"), p("P_TradePrice1")},
-                                                      {QStringLiteral("批发价格2"), p("P_TradePrice2")},
-                                                      {QStringLiteral("批发价格3"), p("P_TradePrice3")},
-                                                      {QStringLiteral("零售价格"), p("P_RetailPrice")},
-                                                      {QStringLiteral("最近售价"), last}});
+    std::optional<double> chosen;
+    if (m_cfg.party == DocumentConfig::Party::Supplier) {
+        // the planned and last purchase prices
+        QList<std::pair<QString, double>> prices;
+        if (!PurchasePrices(pid, prices)) return;
+        chosen = TF_SelectPrice::choose(this, prices);
+    } else {
+        chosen = salePrice(pid);
+    }
     if (!chosen) return;
     m_lines->Edit();
     const double dj = Currency::fromDouble(*chosen).toDouble();
@@ -999,6 +996,23 @@ void TDocumentForm::ChoosePrice()
     m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(m_lines->FieldByName(QStringLiteral("sl")).AsFloat() * dj *
                                                            m_lines->FieldByName(QStringLiteral("dzl")).AsFloat());
     m_lines->Post();
+}
+
+std::optional<double> TDocumentForm::salePrice(const QString& pid)
+{
+    ClientDataSet ds;
+    if (!U_Public::Select_SQL(QStringLiteral("select P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice from PartBasic where P_ID = %1")
+                                  .arg(U_Public::QuotedStr(pid)),
+                              ds) ||
+        ds.IsEmpty())
+        return std::nullopt;
+    auto p = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsFloat(); };
+    const double last = U_Public::Get_khxsje(KhID, pid, 1).toDouble();
+    return TF_SelectPrice::choose(this, {{QStringLiteral("批发价格1"), p("P_TradePrice1")},
+                                                      {QStringLiteral("批发价格2"), p("P_TradePrice2")},
+                                                      {QStringLiteral("批发价格3"), p("P_TradePrice3")},
+                                                      {QStringLiteral("零售价格"), p("P_RetailPrice")},
+                                                      {QStringLiteral("最近售价"), last}});
 }
 
 void TDocumentForm::EditCell(const QString& field, const QVariant& value)

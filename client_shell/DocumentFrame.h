@@ -132,7 +132,8 @@ struct DocumentConfig {
     // The supplier side (purchase receipt and return) is the same frame with these set:
     enum class Party { Customer, Supplier, None };
     Party party = Party::Customer; // Supplier: the supplier row ("供货商名称：", "我方欠款："), SelectGhs,
-                                   // the supplier picker, the purchase-side credit flags, no detail panel;
+                                   // the supplier picker, the purchase-side credit flags, no detail panel,
+                                   // the price button's planned and last purchase prices;
                                    // None: no party row, picker or "请选择客户！" (stock documents)
     int rightsGroup = 3;           // the group of the rights items above (2: purchasing)
     QString serialLabel = QStringLiteral("串号(F2)："); // the serial box; empty: none, and F2 does nothing
@@ -373,6 +374,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The sale side's price choice: the three trade prices, retail and the customer's last price.
+    std::optional<double> salePrice(const QString& pid);
     void buildControls();
     void buildGrid();
     void buildMenu();

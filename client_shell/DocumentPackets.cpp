@@ -53,6 +53,8 @@ QList<FieldDef> lineFields()
             dbl("dzl"),       text("p_gn", 50),   {QStringLiteral("Kc_SP"), FT::Integer, 0}};
 }
 
+QList<FieldDef> orderLineFields() { return lineFields().mid(0, 11); }
+
 namespace {
 // The fields every posted header has before its tail: ghs_id .. InvoiceNO.
 QList<FieldDef> commonPostedFields()
@@ -323,6 +325,18 @@ void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet
     setText(header, "Client_Key", h.clientKey);
     header.Post();
     applySerialRule(lines);
+}
+
+void buildOrderLines(ClientDataSet& lines, ClientDataSet& out)
+{
+    out.Close();
+    declare(out, orderLineFields());
+    static const char* const copied[] = {"P_ID", "P_Name", "T_P_Unit", "pz", "dj", "sl", "zje", "bz"};
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        out.Append();
+        for (const char* f : copied) out.FieldByName(QString::fromLatin1(f)).setValue(lines.FieldByName(QString::fromLatin1(f)).Value());
+        out.Post();
+    }
 }
 
 void buildStockHeader(const StockHeader& h, ClientDataSet& header, const QString& tailField, const Operator& op)

@@ -32,6 +32,7 @@ enum class DocKind { Sale, Return, Exchange, Purchase, PurchaseReturn, Loss, Gai
 
 // --- layouts ---
 QList<FieldDef> lineFields();                 // P_ID .. Kc_SP (13 fields)
+QList<FieldDef> orderLineFields();            // the purchase order's lines: P_ID .. dzl (the first 11)
 QList<FieldDef> postedHeaderFields(DocKind k); // ghs_id .. InvoiceNO, HK_Date_Time / TH_ID / nothing (receipt), then Client_Key
                                               // (exchange: ghs_id, Ghs_Name, rq, ckmc_t, ckmc_s, ckmc ..
                                               // InvoiceNO, then Client_Key)
@@ -127,6 +128,9 @@ struct OrderHeader {
 };
 void buildOrderHeader(const OrderHeader& h, ClientDataSet& header, ClientDataSet& lines,
                       const Operator& op = Operator::current(), const QDateTime& now = QDateTime::currentDateTime());
+// The purchase order's line packet from a form's lines (dataset `out` recreated): goods, name, unit,
+// configuration, price, quantity, amount and remark; ys, ch and dzl travel as null.
+void buildOrderLines(ClientDataSet& lines, ClientDataSet& out);
 
 // The header of a stock document: no party, no settlement, no amounts.
 struct StockHeader {

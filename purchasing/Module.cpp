@@ -4,6 +4,7 @@
 #include "TF_P_Purchase.h"
 #include "TF_P_RKTH.h"
 #include "TF_P_TH.h"
+#include "TF_p_DD.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -20,4 +21,7 @@ void registerPurchasingForms()
                            FormRegistry::maker<::TF_P_RKTH>());
     // docked from the purchase frame after right 2.6
     FormRegistry::Register(n::TF_FK, QStringLiteral("付款账务"), FormRegistry::docked<::TF_FK>(QStringLiteral("f_fk")));
+    // docked after right 2.12; the receipt makes it by name as its order chooser
+    FormRegistry::Register(n::TF_p_DD, QStringLiteral("采购订单"), FormRegistry::docked<::TF_p_DD>(QStringLiteral("F_p_DD")),
+                           FormRegistry::maker<::TF_p_DD>());
 }

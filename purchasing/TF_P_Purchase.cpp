@@ -1,11 +1,12 @@
 #include "TF_P_Purchase.h"
 
+#include "TF_p_DD.h"
+
+#include "client_shell/DocumentPrint.h"
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/F_Report.h"
 #include "client_shell/F_SelectSP.h"
-#include "client_shell/FormNames.h"
-#include "client_shell/FormRegistry.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
@@ -20,39 +21,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace purchasing {
-
-QString balanceLine(tp::Currency after)
-{
-    return after > tp::Currency() ? QStringLiteral("我方欠款：") + after.toString(2) : QStringLiteral("我方预付：") + (-after).toString(2);
-}
-
-void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintrk& r)
-{
-    auto& f = const_cast<TDocumentForm&>(form);
-    auto& a = f.amounts();
-    r.ghsid = f.KhID;
-    r.ghsmc = f.AdvEdit_khmc->text();
-    r.lxr = f.AdvEdit_lxr->text();
-    r.lxdh = f.AdvEdit_lxdh->text();
-    r.lxdz = f.AdvEdit_lxdz->text();
-    r.djrq = f.DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.djid.clear();
-    r.ckmc = f.AdvComboBox_ck->currentText();
-    r.jbr = f.AdvComboBox_jbr->currentText();
-    r.fkfs = f.AdvComboBox_fkfs->currentText();
-    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    r.bz = f.AdvEdit_bz->text();
-    r.czy = U_Public::U_Name;
-    r.yfje = a.due();
-    r.sfje = a.paid();
-    r.yhje = a.discount();
-    r.qkje = a.arrears();
-    r.fph = f.AdvEdit_fph->text();
-}
-
-} // namespace purchasing
 
 namespace {
 
@@ -104,7 +72,6 @@ TF_P_Purchase::TF_P_Purchase(QWidget* parent) : TDocumentForm(receiptConfig(), p
     AdvEdit_khmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
     SpeedButton_kh->setToolTip(QStringLiteral("查找供货商"));
     finishOpening();
-    FormRegistry::bindEnabled(N_link, QString(tp::forms::TF_p_DD));
 }
 
 bool TF_P_Purchase::formChecks()
@@ -128,14 +95,14 @@ void TF_P_Purchase::printPosted(const QString& djid) { U_Print::Print_Cgjh_Cx(dj
 
 void TF_P_Purchase::Load_PrintData(U_Record::TPrintrk& r) const
 {
-    purchasing::fillPrintHeader(*this, r);
+    tp::doc::fillPrintHeader(*this, r);
     auto& a = const_cast<TF_P_Purchase*>(this)->amounts();
     r.yfk = a.deducted();
     // the supplier's balance after this receipt
     tp::Currency t = shownBalance();
     if (!a.arrears().isZero()) t += a.arrears();
     if (!a.deducted().isZero()) t += a.deducted();
-    r.ghsqk = purchasing::balanceLine(t);
+    r.ghsqk = tp::doc::balanceLine(DocumentConfig::Party::Supplier, t);
 }
 
 void TF_P_Purchase::printOpenDocument()
@@ -164,14 +131,10 @@ void TF_P_Purchase::documentSettings() { TReportDesigner::editTemplate(QStringLi
 void TF_P_Purchase::OpenOrder()
 {
     if (!checkRight(14)) return;
-    QString chosen;
-    std::unique_ptr<QWidget> w(FormRegistry::make(tp::forms::TF_p_DD));
-    auto* d = qobject_cast<QDialog*>(w.get());
-    if (!d) return;
-    // the order form as chooser: its entry tab hidden; it answers the chosen order's number
-    d->setProperty("chooser", true);
-    if (d->exec() != QDialog::Accepted) return;
-    chosen = d->property("CGDD_ID").toString();
+    TF_p_DD chooser(this);
+    chooser.setChooser();
+    if (chooser.exec() != QDialog::Accepted) return;
+    const QString chosen = chooser.CGDD_ID();
     if (!chosen.isEmpty()) loadOrder(chosen);
 }
 

@@ -20,7 +20,7 @@ public:
     QString CGDD_ID;
 
     void Load_PrintData(U_Record::TPrintrk& r) const;
-    // "打开采购订单" (rights item 2.14): the order form as chooser, then loadOrder.
+    // "打开采购订单" (rights item 2.14): the purchase order form as chooser, then loadOrder.
     void OpenOrder();
     // Loads open purchase order `orderId`: supplier, warehouse, handler, settlement method, remark and
     // lines; CGDD_ID := the order; the amount paid := its deposit, after the lines.
@@ -43,14 +43,3 @@ protected:
     void importTriggered() override { ImportExcel(); }
     void documentSettings() override;
 };
-
-namespace purchasing {
-
-// The balance line of a printed purchase document: a debt above 0 ("我方欠款："), else a
-// prepayment ("我方预付：" and the negated amount), both with two decimals.
-QString balanceLine(tp::Currency after);
-
-// The print record's fields a receipt and a return fill alike from their header and amount boxes.
-void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintrk& r);
-
-} // namespace purchasing

@@ -2,6 +2,7 @@
 
 #include "TF_P_Purchase.h"
 
+#include "client_shell/DocumentPrint.h"
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_SelectSP1.h"
 #include "client_shell/FormNames.h"
@@ -86,7 +87,7 @@ void TF_P_TH::printPosted(const QString& djid) { U_Print::Print_Cgth_Cx(djid, fa
 
 void TF_P_TH::Load_PrintData(U_Record::TPrintrk& r) const
 {
-    purchasing::fillPrintHeader(*this, r);
+    tp::doc::fillPrintHeader(*this, r);
     r.yfk = tp::Currency();
     // the supplier's balance before this return, as the box shows it
     r.ghsqk = Label_qk->text() + AdvEdit_qk->text();

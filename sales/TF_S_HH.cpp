@@ -2,6 +2,7 @@
 
 #include "TF_S_XS.h"
 
+#include "client_shell/DocumentPrint.h"
 #include "client_shell/F_SelectSPck.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
@@ -148,7 +149,7 @@ void TF_S_HH::printPosted(const QString& djid) { U_Print::Print_Xsck_Cx(djid, fa
 
 void TF_S_HH::Load_PrintData(U_Record::TPrintck& r) const
 {
-    sales::fillPrintHeader(*this, r);
+    tp::doc::fillPrintHeader(*this, r);
     r.djid.clear();
     r.ckmc = r.ckmc_s = AdvComboBox_ck2->currentText();
     r.ckmc_t = AdvComboBox_ck->currentText();
@@ -157,7 +158,7 @@ void TF_S_HH::Load_PrintData(U_Record::TPrintck& r) const
     r.yfk = Currency();
     r.hhfkzt = issuedTotal() < returnedTotal() ? 1 : 0;
     r.fph.clear();
-    r.khqk = sales::balanceLine(shownBalance() + const_cast<TF_S_HH*>(this)->amounts().arrears());
+    r.khqk = tp::doc::balanceLine(DocumentConfig::Party::Customer, shownBalance() + const_cast<TF_S_HH*>(this)->amounts().arrears());
 }
 
 void TF_S_HH::printOpenDocument()

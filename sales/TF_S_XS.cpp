@@ -3,6 +3,7 @@
 #include "TF_S_DD.h"
 #include "TF_bdzk.h"
 
+#include "client_shell/DocumentPrint.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_SelectSPck.h"
@@ -36,34 +37,6 @@ CreditVerdict creditVerdict(double limit, bool inDebt, tp::Currency balance, tp:
 }
 
 QString limitText(double limit) { return QString::number(limit, 'g', 15); }
-
-QString balanceLine(tp::Currency after)
-{
-    return after > tp::Currency() ? QStringLiteral("客户欠款：") + after.toString(2) : QStringLiteral("客户预付：") + (-after).toString(2);
-}
-
-void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintck& r)
-{
-    auto& f = const_cast<TDocumentForm&>(form);
-    auto& a = f.amounts();
-    r.khid = f.KhID;
-    r.khmc = f.AdvEdit_khmc->text();
-    r.lxr = f.AdvEdit_lxr->text();
-    r.lxdh = f.AdvEdit_lxdh->text();
-    r.lxdz = f.AdvEdit_lxdz->text();
-    r.djrq = f.DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.ckmc = f.AdvComboBox_ck->currentText();
-    r.jbr = f.AdvComboBox_jbr->currentText();
-    r.fkfs = f.AdvComboBox_fkfs->currentText();
-    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    r.bz = f.AdvEdit_bz->text();
-    r.czy = U_Public::U_Name;
-    r.yfje = a.due();
-    r.sfje = a.paid();
-    r.yhje = a.discount();
-    r.qkje = a.arrears();
-    r.fph = f.AdvEdit_fph->text();
-}
 
 bool checkCredit(TDocumentForm& form)
 {
@@ -183,11 +156,11 @@ void TF_S_XS::Send_KhSms()
 
 void TF_S_XS::Load_PrintData(U_Record::TPrintck& r) const
 {
-    sales::fillPrintHeader(*this, r);
+    tp::doc::fillPrintHeader(*this, r);
     r.djid.clear();
     auto& a = const_cast<TF_S_XS*>(this)->amounts();
     r.yfk = a.deducted();
-    r.khqk = sales::balanceLine(shownBalance() + a.arrears() + a.deducted());
+    r.khqk = tp::doc::balanceLine(DocumentConfig::Party::Customer, shownBalance() + a.arrears() + a.deducted());
 }
 
 void TF_S_XS::printOpenDocument()

@@ -54,14 +54,6 @@ CreditVerdict creditVerdict(double limit, bool inDebt, tp::Currency balance, tp:
 // The limit as the messages write it: shortest decimal form, no trailing zeros.
 QString limitText(double limit);
 
-// The balance line of a printed sale or return: a result above 0 is a debt ("客户欠款："), any
-// other a prepayment ("客户预付：" and the negated amount), both with two decimals.
-QString balanceLine(tp::Currency after);
-
-// The print record's fields a sale and a return fill alike from their header and amount boxes; the
-// form adds its own (`djid`, `yfk`, `khqk`).
-void fillPrintHeader(const TDocumentForm& form, U_Record::TPrintck& r);
-
 // The credit-limit test of a posting (sale, exchange) with its question or refusal; true when the
 // posting may go on.
 bool checkCredit(TDocumentForm& form);

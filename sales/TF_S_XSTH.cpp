@@ -4,6 +4,7 @@
 #include "TF_S_XS_TH.h"
 #include "TF_bdzk.h"
 
+#include "client_shell/DocumentPrint.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_SelectSPck.h"
@@ -81,10 +82,10 @@ void TF_S_XSTH::printPosted(const QString& djid) { U_Print::Print_Xsth_Cx(djid, 
 
 void TF_S_XSTH::Load_PrintData(U_Record::TPrintck& r) const
 {
-    sales::fillPrintHeader(*this, r);
+    tp::doc::fillPrintHeader(*this, r);
     r.yfk = tp::Currency();
     // what the customer owes after the return: the shown balance less what the shop still owes back
-    r.khqk = sales::balanceLine(shownBalance() - const_cast<TF_S_XSTH*>(this)->amounts().arrears());
+    r.khqk = tp::doc::balanceLine(DocumentConfig::Party::Customer, shownBalance() - const_cast<TF_S_XSTH*>(this)->amounts().arrears());
 }
 
 void TF_S_XSTH::printOpenDocument()

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QTimer>
+#include "client_shell/DocumentPrint.h"
 
 using namespace purchasetest;
 using tp::Currency;
@@ -230,7 +231,7 @@ TEST_P(ReceiptForm, ThePrintedBalanceAfterTheReceipt)
         EXPECT_EQ(r.ghsqk, c.want) << c.supplier;
         EXPECT_EQ(r.qkje.toDouble(), c.unpaid) << c.supplier;
     }
-    EXPECT_EQ(purchasing::balanceLine(Currency::fromInt(-30)), "我方预付：30.00");
+    EXPECT_EQ(tp::doc::balanceLine(DocumentConfig::Party::Supplier, Currency::fromInt(-30)), "我方预付：30.00");
 }
 
 TEST_P(ReceiptForm, AReceiptFromAPurchaseOrder)

@@ -7,6 +7,7 @@
 #include "client_shell/tests/print_test_support.h"
 
 #include <QCheckBox>
+#include "client_shell/DocumentPrint.h"
 
 using namespace salestest;
 using tp::Currency;
@@ -464,9 +465,9 @@ TEST(CreditLimit, TheRuleAndItsMessageNumber)
             << c.limit << ' ' << c.arrears << ' ' << c.option;
     EXPECT_EQ(sales::limitText(5000), "5000");
     EXPECT_EQ(sales::limitText(2500.5), "2500.5");
-    EXPECT_EQ(sales::balanceLine(Currency::fromDouble(12.5)), "客户欠款：12.50");
-    EXPECT_EQ(sales::balanceLine(Currency()), "客户预付：0.00");
-    EXPECT_EQ(sales::balanceLine(Currency::fromInt(-30)), "客户预付：30.00");
+    EXPECT_EQ(tp::doc::balanceLine(DocumentConfig::Party::Customer, Currency::fromDouble(12.5)), "客户欠款：12.50");
+    EXPECT_EQ(tp::doc::balanceLine(DocumentConfig::Party::Customer, Currency()), "客户预付：0.00");
+    EXPECT_EQ(tp::doc::balanceLine(DocumentConfig::Party::Customer, Currency::fromInt(-30)), "客户预付：30.00");
 }
 
 TP_SHELL_TEST_MAIN()
