@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/WidgetHelpers.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -37,19 +38,8 @@ namespace {
 
 const QString kForm = QStringLiteral("F_Ghsjb");
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
+using tp::ui::caption;
+using tp::ui::named;
 
 QString str(const ClientDataSet& ds, const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsString(); }
 Currency cur(const ClientDataSet& ds, const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsCurrency(); }
