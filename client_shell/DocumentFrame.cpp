@@ -19,6 +19,7 @@
 #include "U_Public_Lookups.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
+#include "WidgetHelpers.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -59,19 +60,8 @@ namespace {
 
 const QString kGridIni = QStringLiteral("Grid.ini");
 
-QLabel* label(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using tp::ui::caption;
+using tp::ui::named;
 
 QLineEdit* readOnlyBox(QWidget* parent, const char* name)
 {
@@ -189,7 +179,7 @@ void TDocumentForm::buildControls()
     // customer row
     const bool supplier = m_cfg.party == DocumentConfig::Party::Supplier;
     auto* kh = new QGridLayout;
-    Label_khmc = named(label(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), "Label_khmc");
+    Label_khmc = named(caption(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), "Label_khmc");
     AdvEdit_khmc = named(new QLineEdit(this), "AdvEdit_khmc");
     AdvEdit_khmc->setReadOnly(true);
     AdvEdit_khmc->installEventFilter(this);
@@ -198,7 +188,7 @@ void TDocumentForm::buildControls()
     AdvEdit_lxdh = readOnlyBox(this, "AdvEdit_lxdh");
     AdvEdit_lxr = readOnlyBox(this, "AdvEdit_lxr");
     AdvEdit_lxdz = readOnlyBox(this, "AdvEdit_lxdz");
-    Label_qk = named(label(supplier ? QStringLiteral("我方欠款：") : QStringLiteral("客户欠款："), this), "Label_qk");
+    Label_qk = named(caption(supplier ? QStringLiteral("我方欠款：") : QStringLiteral("客户欠款："), this), "Label_qk");
     AdvEdit_qk = readOnlyBox(this, "AdvEdit_qk");
     SpeedButton_info = named(new QToolButton(this), "SpeedButton_info");
     SpeedButton_info->setText(QStringLiteral("显示详细信息"));
@@ -208,11 +198,11 @@ void TDocumentForm::buildControls()
     kh->addWidget(Label_khmc, 0, 0);
     kh->addWidget(AdvEdit_khmc, 0, 1);
     kh->addWidget(SpeedButton_kh, 0, 2);
-    kh->addWidget(label(QStringLiteral("联系电话："), this), 0, 3);
+    kh->addWidget(caption(QStringLiteral("联系电话："), this), 0, 3);
     kh->addWidget(AdvEdit_lxdh, 0, 4);
-    kh->addWidget(label(QStringLiteral("联系人："), this), 0, 5);
+    kh->addWidget(caption(QStringLiteral("联系人："), this), 0, 5);
     kh->addWidget(AdvEdit_lxr, 0, 6);
-    kh->addWidget(label(QStringLiteral("联系地址："), this), 1, 0);
+    kh->addWidget(caption(QStringLiteral("联系地址："), this), 1, 0);
     kh->addWidget(AdvEdit_lxdz, 1, 1, 1, 4);
     kh->addWidget(Label_qk, 1, 5);
     kh->addWidget(AdvEdit_qk, 1, 6);
@@ -228,11 +218,11 @@ void TDocumentForm::buildControls()
     AdvEdit_khbz = readOnlyBox(Panel_detail, "AdvEdit_khbz");
     AdvEdit_ywy = readOnlyBox(Panel_detail, "AdvEdit_ywy");
     Button_hide = named(new QPushButton(QStringLiteral("隐藏详细信息"), Panel_detail), "Button_hide");
-    d->addWidget(label(QStringLiteral("客户类型："), Panel_detail));
+    d->addWidget(caption(QStringLiteral("客户类型："), Panel_detail));
     d->addWidget(AdvEdit_khlx);
-    d->addWidget(label(QStringLiteral("备注："), Panel_detail));
+    d->addWidget(caption(QStringLiteral("备注："), Panel_detail));
     d->addWidget(AdvEdit_khbz, 2);
-    d->addWidget(label(QStringLiteral("业务员："), Panel_detail));
+    d->addWidget(caption(QStringLiteral("业务员："), Panel_detail));
     d->addWidget(AdvEdit_ywy);
     d->addWidget(Button_hide);
     Panel_detail->hide();
@@ -243,7 +233,7 @@ void TDocumentForm::buildControls()
     DateTimePicker_djrq = named(new QDateEdit(this), "DateTimePicker_djrq");
     DateTimePicker_djrq->setCalendarPopup(true);
     DateTimePicker_djrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Label_ck = named(label(m_cfg.warehouseLabel, this), "Label_ck");
+    Label_ck = named(caption(m_cfg.warehouseLabel, this), "Label_ck");
     AdvComboBox_ck = new QComboBox(this);
     AdvComboBox_ck->setObjectName(m_cfg.warehouseKey);
     m_lists[0].warehouse = AdvComboBox_ck;
@@ -258,7 +248,7 @@ void TDocumentForm::buildControls()
     DateTimePicker_hkrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker_hkrq->setCalendarPopup(true);
     DateTimePicker_hkrq->setEnabled(false);
-    doc->addWidget(label(QStringLiteral("单据日期："), this));
+    doc->addWidget(caption(QStringLiteral("单据日期："), this));
     doc->addWidget(DateTimePicker_djrq);
     doc->addWidget(Label_ck);
     doc->addWidget(AdvComboBox_ck, 1);
@@ -266,13 +256,13 @@ void TDocumentForm::buildControls()
         AdvComboBox_ck2 = new QComboBox(this);
         AdvComboBox_ck2->setObjectName(m_cfg.secondWarehouseKey);
         m_lists[1].warehouse = AdvComboBox_ck2;
-        doc->addWidget(label(m_cfg.secondWarehouseLabel, this));
+        doc->addWidget(caption(m_cfg.secondWarehouseLabel, this));
         doc->addWidget(AdvComboBox_ck2, 1);
     }
-    doc->addWidget(label(QStringLiteral("经办人："), this));
+    doc->addWidget(caption(QStringLiteral("经办人："), this));
     doc->addWidget(AdvComboBox_jbr, 1);
     doc->addWidget(SpeedButton_jbr);
-    doc->addWidget(label(QStringLiteral("付款方式："), this));
+    doc->addWidget(caption(QStringLiteral("付款方式："), this));
     doc->addWidget(AdvComboBox_fkfs, 1);
     doc->addWidget(SpeedButton_fkfs);
     doc->addWidget(CheckBox_hkrq);
@@ -300,7 +290,7 @@ void TDocumentForm::buildControls()
         tools->addWidget(b);
     }
     tools->addStretch();
-    Label_ch = named(label(m_cfg.serialLabel, this), "Label_ch");
+    Label_ch = named(caption(m_cfg.serialLabel, this), "Label_ch");
     tools->addWidget(Label_ch);
     tools->addWidget(AdvEdit_ch, 1);
     Label_ch->setVisible(!m_cfg.serialLabel.isEmpty());
@@ -309,11 +299,11 @@ void TDocumentForm::buildControls()
     if (m_lists.size() > 1) {
         AdvEdit_ch2 = named(new QLineEdit(this), "AdvEdit_ch2");
         m_lists[1].serial = AdvEdit_ch2;
-        tools->addWidget(label(QStringLiteral("串号(F3)："), this));
+        tools->addWidget(caption(QStringLiteral("串号(F3)："), this));
         tools->addWidget(AdvEdit_ch2, 1);
     }
     if (m_cfg.documentDiscount) {
-        tools->addWidget(label(QStringLiteral("本单折扣(F3)："), this));
+        tools->addWidget(caption(QStringLiteral("本单折扣(F3)："), this));
         tools->addWidget(AdvEdit_bdzk);
     } else {
         AdvEdit_bdzk->hide();
@@ -340,10 +330,10 @@ void TDocumentForm::buildControls()
 
     // amount row
     auto* am = new QHBoxLayout;
-    Label_ys = named(label(m_cfg.amountLabels.value(0), this), "Label_ys");
-    Label_ss = named(label(m_cfg.amountLabels.value(1), this), "Label_ss");
-    Label_yh = named(label(m_cfg.amountLabels.value(2), this), "Label_yh");
-    Label_qkje = named(label(m_cfg.amountLabels.value(3), this), "Label_qkje");
+    Label_ys = named(caption(m_cfg.amountLabels.value(0), this), "Label_ys");
+    Label_ss = named(caption(m_cfg.amountLabels.value(1), this), "Label_ss");
+    Label_yh = named(caption(m_cfg.amountLabels.value(2), this), "Label_yh");
+    Label_qkje = named(caption(m_cfg.amountLabels.value(3), this), "Label_qkje");
     AdvEdit_ys = readOnlyBox(this, "AdvEdit_ys");
     AdvEdit_ss = named(new DecimalEdit(2, this), "AdvEdit_ss");
     AdvEdit_yh = named(new DecimalEdit(2, this), "AdvEdit_yh");
@@ -362,7 +352,7 @@ void TDocumentForm::buildControls()
     am->addWidget(CheckBox_yfk);
     am->addWidget(AdvEdit_yfk);
     if (m_cfg.invoice) {
-        am->addWidget(label(QStringLiteral("发票号："), this));
+        am->addWidget(caption(QStringLiteral("发票号："), this));
         am->addWidget(AdvEdit_fph);
     } else {
         AdvEdit_fph->hide();
@@ -389,7 +379,7 @@ void TDocumentForm::buildControls()
     Button_import->setToolTip(QStringLiteral("导入编辑好的Excel文件"));
     Button_import->setVisible(m_cfg.import);
     for (QPushButton* b : {Button_save, Button_exit, Button_import}) b->setAutoDefault(false);
-    bottom->addWidget(label(QStringLiteral("备注："), this));
+    bottom->addWidget(caption(QStringLiteral("备注："), this));
     bottom->addWidget(AdvEdit_bz, 1);
     bottom->addWidget(CheckBox2);
     bottom->addWidget(Button_save);

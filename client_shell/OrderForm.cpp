@@ -116,6 +116,34 @@ void TOrderQuery::runQuery(int)
     showLines();
 }
 
+namespace {
+// The column a party field of the list comes back as: its name without the table.
+QString column(const QString& field) { return field.section(u'.', -1); }
+} // namespace
+
+template <class Record>
+void TOrderQuery::fillRecord(Record& r, QString& partyId, QString& partyName) const
+{
+    partyId = orderText("Provide_id");
+    partyName = CDS_Ddcx->FieldByName(column(m_side.partyName)).AsString();
+    r.lxr = CDS_Ddcx->FieldByName(column(m_side.partyLinkman)).AsString();
+    r.lxdh = CDS_Ddcx->FieldByName(column(m_side.partyTel)).AsString();
+    r.lxdz = CDS_Ddcx->FieldByName(column(m_side.partyAddress)).AsString();
+    r.djrq = orderText("Date_Time");
+    r.djid = orderText("id");
+    r.ckmc = orderText("W_Name");
+    r.jbr = orderText("Personnel_Name");
+    r.dhje = CDS_Ddcx->FieldByName(QStringLiteral("zje")).AsCurrency();
+    r.ydje = CDS_Ddcx->FieldByName(QStringLiteral("yfje")).AsCurrency();
+    r.fkfs = orderText("Settlement");
+    r.bz = orderText("dj_bz");
+    r.czy = orderText("U_Name");
+    r.jrrq = orderText("Temp_DateTime");
+}
+
+void TOrderQuery::printRecord(U_Record::TPrintck& r) const { fillRecord(r, r.khid, r.khmc); }
+void TOrderQuery::printRecord(U_Record::TPrintrk& r) const { fillRecord(r, r.ghsid, r.ghsmc); }
+
 void TOrderQuery::showLines()
 {
     if (!hasOrder()) {

@@ -16,6 +16,7 @@
 // prints, and the document an order is shipped or received into.
 #include "DocumentFrame.h"
 #include "QueryForm.h"
+#include "U_Record.h"
 
 #include <QList>
 #include <utility>
@@ -65,11 +66,17 @@ public:
     void saveLayouts() { SaveGridLayouts(); }
     // The list's statement from the criteria as they stand.
     QString statement() const;
+    // The print record of the current order as listed (the balance line empty).
+    void printRecord(U_Record::TPrintck& r) const;
+    void printRecord(U_Record::TPrintrk& r) const;
 
 protected:
     void runQuery(int tab) override;
 
 private:
+    template <class Record>
+    void fillRecord(Record& r, QString& partyId, QString& partyName) const;
+
     const OrderSide& m_side;
 };
 

@@ -1,6 +1,7 @@
 #include "Module.h"
 
 #include "TF_FK.h"
+#include "TF_Ghsjb.h"
 #include "TF_P_Purchase.h"
 #include "TF_P_RKTH.h"
 #include "TF_P_TH.h"
@@ -24,4 +25,6 @@ void registerPurchasingForms()
     // docked after right 2.12; the receipt makes it by name as its order chooser
     FormRegistry::Register(n::TF_p_DD, QStringLiteral("采购订单"), FormRegistry::docked<::TF_p_DD>(QStringLiteral("F_p_DD")),
                            FormRegistry::maker<::TF_p_DD>());
+    // docked from the purchase frame after right 2.23
+    FormRegistry::Register(n::TF_Ghsjb, QStringLiteral("供货商价保"), FormRegistry::docked<::TF_Ghsjb>(QStringLiteral("F_Ghsjb")));
 }

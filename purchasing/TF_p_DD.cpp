@@ -156,23 +156,8 @@ void TF_p_DD::nextSheetExtra() { DateTimePicker_jhrq->setDate(QDate::currentDate
 
 void TF_p_DD::viewListedOrder()
 {
-    auto s = [this](const char* f) { return Query_cx->orderText(f); };
     U_Record::TPrintrk r;
-    r.ghsid = s("Provide_id");
-    r.ghsmc = s("Provide_Name");
-    r.lxr = s("Provide_Linkman");
-    r.lxdh = s("Provide_Tel");
-    r.lxdz = s("Provide_Address");
-    r.djrq = s("Date_Time");
-    r.djid = s("id");
-    r.ckmc = s("W_Name");
-    r.jbr = s("Personnel_Name");
-    r.dhje = Query_cx->CDS_Ddcx->FieldByName(QStringLiteral("zje")).AsCurrency();
-    r.ydje = Query_cx->CDS_Ddcx->FieldByName(QStringLiteral("yfje")).AsCurrency();
-    r.fkfs = s("Settlement");
-    r.bz = s("dj_bz");
-    r.czy = s("U_Name");
-    r.jrrq = s("Temp_DateTime");
+    Query_cx->printRecord(r);
     U_Print::Print_Cgdd_Cx(r, r.djid, true);
 }
 

@@ -138,23 +138,8 @@ double TF_S_DD::serialPrice(const tp::ClientDataSet& row) { return row.FieldByNa
 
 void TF_S_DD::viewListedOrder()
 {
-    auto s = [this](const char* f) { return Query_cx->orderText(f); };
     U_Record::TPrintck r;
-    r.khid = s("Provide_id");
-    r.khmc = s("C_Name");
-    r.lxr = s("C_Linkman");
-    r.lxdh = s("C_Tel");
-    r.lxdz = s("C_Address");
-    r.djrq = s("Date_Time");
-    r.djid = s("id");
-    r.ckmc = s("W_Name");
-    r.jbr = s("Personnel_Name");
-    r.dhje = Query_cx->CDS_Ddcx->FieldByName(QStringLiteral("zje")).AsCurrency();
-    r.ydje = Query_cx->CDS_Ddcx->FieldByName(QStringLiteral("yfje")).AsCurrency();
-    r.fkfs = s("Settlement");
-    r.bz = s("dj_bz");
-    r.czy = s("U_Name");
-    r.jrrq = s("Temp_DateTime");
+    Query_cx->printRecord(r);
     U_Print::Print_Xsdd_Cx(r, r.djid, true);
 }
 

@@ -3,6 +3,7 @@
 #include "TF_jzxs.h"
 #include "TF_khhh.h"
 
+#include "client_shell/WidgetHelpers.h"
 #include "client_shell/CategoryTree.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
@@ -54,12 +55,7 @@ namespace {
 
 const QString kForm = QStringLiteral("F_khjh");
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using tp::ui::named;
 
 QLineEdit* readOnly(QWidget* parent, const char* name)
 {

@@ -150,6 +150,19 @@ TEST_P(PurchaseOrder, ModifyKeepsTheOrdersDeliveryDateAndReceivedOrdersAreRefuse
     form->DateTimePicker_jhrq->setDate(QDate(2026, 5, 5));
     listOrders();
     ASSERT_EQ(form->chosenOrder(), id);
+    {   // viewed from the list: the supplier's row as the print record
+        printtest::JobRecorder jobs;
+        U_Public::setProgramFolder(printtest::binFolder());
+        form->ViewOrder();
+        U_Public::setProgramFolder(QString());
+        ASSERT_EQ(jobs.jobs.size(), 1);
+        EXPECT_TRUE(jobs.last().preview);
+        EXPECT_TRUE(jobs.last().templatePath.endsWith("cgdd.tpr")) << jobs.last().templatePath.toStdString();
+        EXPECT_EQ(jobs.var("供货商"), "华为代理");
+        EXPECT_EQ(jobs.var("联系人"), "赵经理");
+        EXPECT_EQ(jobs.var("单号"), id);
+        EXPECT_TRUE(jobs.var("预付订金").startsWith("50")) << jobs.var("预付订金").toStdString();
+    }
     ASSERT_TRUE(form->ModifyOrder());
     EXPECT_EQ(form->PageControl_dd->currentIndex(), 0);
     EXPECT_EQ(form->DateTimePicker_jhrq->date(), QDate(2026, 3, 1)) << "the order's own delivery date";
