@@ -291,10 +291,11 @@ QByteArray Session::dispatch(const tp::Message& m)
             result = qint32(-1);
         }
     }
+    // moved, not shared: a query's packet is then answered where its rows were written
     QList<tp::Value> vars;
     for (size_t i = 0; i < sig->size(); ++i)
-        if ((*sig)[i].var) vars.append(args[qsizetype(i)]);
-    return tp::encodeAnswer(result, vars);
+        if ((*sig)[i].var) vars.append(std::move(args[qsizetype(i)]));
+    return tp::encodeAnswer(result, std::move(vars));
 }
 
 // ---------------------------------------------------------------- AppServer

@@ -6,6 +6,7 @@
 #include "TF_SK.h"
 
 #include "app_server/Server.h"
+#include "app_server/db/Caches.h"
 #include "app_server/db/Database.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
@@ -41,46 +42,53 @@ void buildFixture(srv::Database& db)
 {
     const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ");
     db.begin();
-    db.exec(QStringLiteral("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
-                           "('0', '00000001', '所有客户', 0, 0)"));
-    db.exec(numbers.arg(kCustomers) +
-            QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Stop, C_Money, Customer_Qcje, xszk) "
-                           "select 'KH' || i, '客户' || i, 'kh' || i, '00000001', '138' || i, 0, 0, 0, 1 from n"));
-    db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Type, C_Stop, C_Money, Customer_Qcje, xszk) "
-                           "values ('KHBIG', '大客户', '00000001', 0, 0, 0, 1)"));
-    db.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) values ('SP1', '保护壳', '个', 0)"));
-    db.exec(QStringLiteral("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y01', '张三', 0)"));
-    const QDate today = QDate::currentDate();
-    for (int d = 0; d < kDays; ++d) {
-        const QString day = today.addDays(-d).toString(QStringLiteral("yyyy-MM-dd"));
-        // sales partly paid, every seventh a return, every eleventh a payment
-        db.exec(numbers.arg(kHeadsPerDay) +
-                QStringLiteral("insert into PJ_CK (id, Dj_zt, sm, Date_Time, ck_jrrq, C_id, C_Name, W_Name, Personnel_Name, Settlement, "
-                               "YS_je, SS_je, YH_je, yfk_je, SS, YH) select "
-                               "case when i % 11 = 0 then 'SK' when i % 7 = 0 then 'XT' else 'CK' end || '%1_' || i, "
-                               "case when i % 11 = 0 then 3 when i % 7 = 0 then 2 else 1 end, "
-                               "case when i % 11 = 0 then '客户收款' when i % 7 = 0 then '销售退货' else '销售出库' end, "
-                               "'%2 10:00:00', '%2 10:00:00', 'KH' || ((i * 13 + %3) % %4 + 1), '客户' || ((i * 13 + %3) % %4 + 1), "
-                               "'总仓', '张三', '现金', "
-                               "case when i % 11 = 0 then 0 when i % 7 = 0 then -100 else 100 + i % 50 end, "
-                               "case when i % 11 = 0 then 0 when i % 7 = 0 then -100 else i % 100 end, 0, 0, "
-                               "case when i % 11 = 0 then 50 else 0 end, 0 from n")
-                    .arg(d)
-                    .arg(day)
-                    .arg(d * 7)
-                    .arg(kCustomers));
+    {
+        // loaded with the cache triggers held, then the balances rebuilt once: row by row, PostgreSQL
+        // rewrote one settlement row half a million times in one transaction
+        srv::Caches::Hold hold(db);
+        db.exec(QStringLiteral("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
+                               "('0', '00000001', '所有客户', 0, 0)"));
+        db.exec(numbers.arg(kCustomers) +
+                QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Stop, C_Money, Customer_Qcje, xszk) "
+                               "select 'KH' || i, '客户' || i, 'kh' || i, '00000001', '138' || i, 0, 0, 0, 1 from n"));
+        db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Type, C_Stop, C_Money, Customer_Qcje, xszk) "
+                               "values ('KHBIG', '大客户', '00000001', 0, 0, 0, 1)"));
+        db.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) values ('SP1', '保护壳', '个', 0)"));
+        db.exec(QStringLiteral("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y01', '张三', 0)"));
+        const QDate today = QDate::currentDate();
+        for (int d = 0; d < kDays; ++d) {
+            const QString day = today.addDays(-d).toString(QStringLiteral("yyyy-MM-dd"));
+            // sales partly paid, every seventh a return, every eleventh a payment
+            db.exec(numbers.arg(kHeadsPerDay) +
+                    QStringLiteral("insert into PJ_CK (id, Dj_zt, sm, Date_Time, ck_jrrq, C_id, C_Name, W_Name, Personnel_Name, Settlement, "
+                                   "YS_je, SS_je, YH_je, yfk_je, SS, YH) select "
+                                   "case when i % 11 = 0 then 'SK' when i % 7 = 0 then 'XT' else 'CK' end || '%1_' || i, "
+                                   "case when i % 11 = 0 then 3 when i % 7 = 0 then 2 else 1 end, "
+                                   "case when i % 11 = 0 then '客户收款' when i % 7 = 0 then '销售退货' else '销售出库' end, "
+                                   "'%2 10:00:00', '%2 10:00:00', 'KH' || ((i * 13 + %3) % %4 + 1), '客户' || ((i * 13 + %3) % %4 + 1), "
+                                   "'总仓', '张三', '现金', "
+                                   "case when i % 11 = 0 then 0 when i % 7 = 0 then -100 else 100 + i % 50 end, "
+                                   "case when i % 11 = 0 then 0 when i % 7 = 0 then -100 else i % 100 end, 0, 0, "
+                                   "case when i % 11 = 0 then 50 else 0 end, 0 from n")
+                        .arg(d)
+                        .arg(day)
+                        .arg(d * 7)
+                        .arg(kCustomers));
+        }
+        // the newest documents' lines, for the ledger's lower grid
+        db.exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, W_Name, Date_Time, dzl, DW_ID, DW_Name, T_P_Unit) "
+                               "select id, 4, '销售出库', 'SP1', YS_je, 1, 0, 10, '总仓', Date_Time, 1, C_id, C_Name, '个' from PJ_CK "
+                               "where Dj_zt = 1 and substr(Date_Time, 1, 10) = '%1'")
+                    .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+        // one customer with 2,000 open sales
+        db.exec(numbers.arg(kOpen) +
+                QStringLiteral("insert into PJ_CK (id, Dj_zt, sm, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, SS, YH) select "
+                               "'BIG' || i, 1, '销售出库', '%1 09:00:00', 'KHBIG', '大客户', 100 + i, 0, 0, 0, 0, 0 from n")
+                    .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
     }
-    // the newest documents' lines, for the ledger's lower grid
-    db.exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, W_Name, Date_Time, dzl, DW_ID, DW_Name, T_P_Unit) "
-                           "select id, 4, '销售出库', 'SP1', YS_je, 1, 0, 10, '总仓', Date_Time, 1, C_id, C_Name, '个' from PJ_CK "
-                           "where Dj_zt = 1 and substr(Date_Time, 1, 10) = '%1'")
-                .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
-    // one customer with 2,000 open sales
-    db.exec(numbers.arg(kOpen) +
-            QStringLiteral("insert into PJ_CK (id, Dj_zt, sm, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, SS, YH) select "
-                           "'BIG' || i, 1, '销售出库', '%1 09:00:00', 'KHBIG', '大客户', 100 + i, 0, 0, 0, 0, 0 from n")
-                .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+    srv::Caches::rebuild(db, true);
     db.commit();
+    if (db.kind() == srv::Engine::PostgreSQL) db.exec(QStringLiteral("analyze"));
 }
 
 // The engine's own time for a statement: run on the server's connection, every cell read.

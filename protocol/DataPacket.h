@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 namespace tp {
 
@@ -98,6 +99,13 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
     // The packet's CBOR while it has not been decoded; empty otherwise.
     const QByteArray& encodedPacket() const { return m_encoded; }
+    // Moves the packet's CBOR out (empty once decoded); the variant is left unassigned.
+    QByteArray takeEncodedPacket()
+    {
+        m_kind = Kind::Unassigned;
+        m_packet = DataPacket();
+        return std::exchange(m_encoded, QByteArray());
+    }
 
     bool operator==(const OleVariant& o) const
     {

@@ -260,6 +260,25 @@ QByteArray encodeAnswer(const Value& result, const QList<Value>& vars)
     return out;
 }
 
+QByteArray encodeAnswer(const Value& result, QList<Value>&& vars)
+{
+    // a query's rows come with room in front of them (PacketStream): the answer's head goes there
+    OleVariant* last = vars.isEmpty() ? nullptr : std::get_if<OleVariant>(&vars.last());
+    if (!last || last->encodedPacket().size() < 4096) return encodeAnswer(result, std::as_const(vars));
+    QByteArray out = last->takeEncodedPacket();
+    QByteArray head;
+    {
+        cbor::Writer w(&head);
+        w.startMap(2);
+        w.latin1("result"); writeValue(w, result);
+        w.latin1("vars");
+        w.startArray(quint64(vars.size()));
+        for (qsizetype i = 0; i + 1 < vars.size(); ++i) writeValue(w, vars[i]);
+    }
+    out.prepend(head);
+    return out;
+}
+
 QByteArray encodeError(const QString& error)
 {
     QByteArray out;
@@ -305,6 +324,15 @@ QByteArray frame(const QByteArray& item)
     qToBigEndian<quint32>(quint32(item.size()), out.data());
     out.append(item);
     return out;
+}
+
+QByteArray frame(QByteArray&& item)
+{
+    if (item.data_ptr().needsDetach() || item.data_ptr().freeSpaceAtBegin() < 4) return frame(std::as_const(item));
+    char len[4];
+    qToBigEndian<quint32>(quint32(item.size()), len);
+    item.prepend(len, 4);
+    return std::move(item);
 }
 
 // ---------------------------------------------------------------- decoding

@@ -46,6 +46,9 @@ QByteArray encodeHello(const QString& user, const QString& password, const QStri
 QByteArray encodeHelloReply(bool ok, const QString& error = {}, const QString& session = {});
 QByteArray encodeCall(const QString& method, const QList<Value>& args);
 QByteArray encodeAnswer(const Value& result, const QList<Value>& vars);
+// The same bytes; a packet that is the last var and has room in front is answered where it lies,
+// without a copy of its rows.
+QByteArray encodeAnswer(const Value& result, QList<Value>&& vars);
 QByteArray encodeError(const QString& error);
 // A packet alone as one CBOR item (tests and benchmarks).
 QByteArray encodePacket(const DataPacket& p);
@@ -58,6 +61,8 @@ void writePacketHead(cbor::Writer& w, const QList<FieldDef>& fields);
 
 // Frames: a 4-byte big-endian length, then the item.
 QByteArray frame(const QByteArray& item);
+// The same bytes; an item with room in front is framed where it lies.
+QByteArray frame(QByteArray&& item);
 
 class FrameReader {
 public:

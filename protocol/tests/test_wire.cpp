@@ -260,3 +260,29 @@ TEST(Wire, WriterGrowsByDoublingOnly)
         EXPECT_LE(worst, 201) << "capacity per cent of the bytes written, front room " << frontRoom;
     }
 }
+
+// A query's rows are answered and framed where the stream wrote them, and the bytes are the ones the
+// copying path gives: the answer head and the frame's length go into the room in front.
+TEST(Wire, StreamedAnswerIsFramedWhereItLies)
+{
+    DataPacket p;
+    p.fields = {{"ch", FieldType::String, 20}, {"sl", FieldType::Float, 0}};
+    for (int i = 0; i < 2000; ++i) p.appendRow({QStringLiteral("86%1").arg(i, 13, 10, QChar('0')), i + 0.5});
+    for (const QString& message : {QString(), QStringLiteral("查询完成"), QString(300, QChar(u'长'))}) {
+        PacketStream s(p.fieldCount(), 1 << 24, PacketStream::headSize(p.fields), QStringLiteral("too big"));
+        for (int r = 0; r < p.rowCount(); ++r) {
+            s.beginRow();
+            for (int c = 0; c < p.fieldCount(); ++c) s.cell(p.fields[c].type, p.cell(r, c));
+            s.endRow();
+        }
+        QByteArray rows = s.finish(p.fields, false);
+        const char* at = rows.constData();
+        const QByteArray expected = frame(encodeAnswer(qint32(0), QList<Value>{message, OleVariant(p)}));
+        QList<Value> vars{message, OleVariant::fromEncodedPacket(std::move(rows))};
+        const QByteArray framed = frame(encodeAnswer(qint32(0), std::move(vars)));
+        EXPECT_EQ(framed, expected) << message.size();
+        // a short message fits the room: no copy of the rows; a long one is copied, with the same bytes
+        const bool inPlace = at > framed.constData() && at < framed.constData() + framed.size();
+        EXPECT_EQ(inPlace, message.size() < 20) << message.size();
+    }
+}
