@@ -45,18 +45,23 @@ TF_StockBD::TF_StockBD(QWidget* parent) : QWidget(parent)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setTag(0);
     DBGridEh1->setDataSet(CDS_StockBD);
-    int i = 0;
-    for (const Column& c : kColumns) {
-        const QString field = QString::fromLatin1(c.field);
-        DBGridEh1->addColumn(field, QString::fromUtf8(c.title), i == 1 ? 140 : (i < 3 ? 80 : 70));
-        if (i >= 3) DBGridEh1->setFooter(field, FooterValueType::Sum);
-        ++i;
-    }
+    addColumns(DBGridEh1);
     U_Public::SetDBGrid(this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(DBGridEh1);
+}
+
+void TF_StockBD::addColumns(DBGridEh* grid)
+{
+    int i = 0;
+    for (const Column& c : kColumns) {
+        const QString field = QString::fromLatin1(c.field);
+        grid->addColumn(field, QString::fromUtf8(c.title), i == 1 ? 140 : (i < 3 ? 80 : 70));
+        if (i >= 3) grid->setFooter(field, FooterValueType::Sum);
+        ++i;
+    }
 }
 
 void TF_StockBD::Query(const U_Public::TStockBD& criteria)

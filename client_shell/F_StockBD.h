@@ -14,6 +14,9 @@ class TF_StockBD : public QWidget {
 public:
     explicit TF_StockBD(QWidget* parent = nullptr);
 
+    // The statement's columns with their two-level titles and footer sums, on a grid over a
+    // dataset made by Create_CDS_StockBD (for a window that shows the statement in its own grid).
+    static void addColumns(DBGridEh* grid);
     // Fills the statement for the criteria (busy cursor while it runs).
     void Query(const U_Public::TStockBD& criteria);
 

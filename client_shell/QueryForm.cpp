@@ -538,6 +538,7 @@ void TQueryForm::setTabShown(int tab, bool shown)
 
 int TQueryForm::currentTab() const { return PageControl1->currentIndex(); }
 void TQueryForm::setCurrentTab(int tab) { PageControl1->setCurrentIndex(tab); }
+QWidget* TQueryForm::page(int tab) const { return m_tabs.value(tab).page; }
 DBGridEh* TQueryForm::grid(int tab) const { return m_tabs.value(tab).grid; }
 tp::ClientDataSet* TQueryForm::dataSet(int tab) const { return m_tabs.value(tab).ds; }
 DBGridEh* TQueryForm::detailGrid(int tab) const { return m_tabs.value(tab).detail; }

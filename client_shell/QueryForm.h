@@ -145,6 +145,8 @@ public:
     QLabel* detailNumber(int tab) const; // the text after the detail caption
     QMenu* gridMenu(int tab) const;
     QString tabCaption(int tab) const;
+    // The tab's page; its vertical layout holds the grid (a form may add controls of its own).
+    QWidget* page(int tab) const;
 
     // ---- filters (each "" when not set, else " and ...") ----
     QString periodFilter(const QString& column) const;

@@ -9,6 +9,8 @@
 #include "TF_BsByCX.h"
 #include "TF_chbg.h"
 #include "TF_kc_chkcqk.h"
+#include "TF_kc_jxcbdqk.h"
+#include "TF_kc_kcfbqk.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -27,4 +29,7 @@ void registerInventoryForms()
     FormRegistry::Register(n::TF_BsByCX, QStringLiteral("报损报溢查询"), FormRegistry::docked<::TF_BsByCX>(QStringLiteral("F_BsByCX")));
     FormRegistry::Register(n::TF_chbg, QStringLiteral("串号变更"), FormRegistry::docked<::TF_chbg>(QStringLiteral("F_chbg")));
     FormRegistry::Register(n::TF_kc_chkcqk, QStringLiteral("串号库存情况"), FormRegistry::docked<::TF_kc_chkcqk>(QStringLiteral("F_kc_chkcqk")));
+    FormRegistry::Register(n::TF_kc_kcfbqk, QStringLiteral("库存分布情况"), FormRegistry::docked<::TF_kc_kcfbqk>(QStringLiteral("F_kc_kcfbqk")));
+    FormRegistry::Register(n::TF_kc_jxcbdqk, QStringLiteral("进销存变动情况"),
+                           FormRegistry::docked<::TF_kc_jxcbdqk>(QStringLiteral("F_kc_jxcbdqk")));
 }

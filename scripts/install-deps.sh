@@ -12,7 +12,7 @@ PKGS=(
   fonts-noto-cjk qt6-translations-l10n libxlsxwriter-dev xvfb xauth
   libzip-dev libfreexl-dev libpcsclite-dev pcscd vsmartcard-vpcd
   libzint-dev libcups2-dev cups-ipp-utils zbar-tools poppler-utils dbus fonts-dejavu-core
-  qt6-serialport-dev openssl
+  qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev openssl
 )
 
 missing=()

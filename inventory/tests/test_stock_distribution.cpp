@@ -1,0 +1,200 @@
+// The stock distribution window (summary, pie chart, pivot) and the movement summary window, on
+// both engines.
+#include "TF_KC_MX.h"
+#include "TF_kc_jxcbdqk.h"
+#include "TF_kc_kcfbqk.h"
+#include "inventory_test_support.h"
+
+#include "client_shell/DBGridEh.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QRadioButton>
+
+using namespace invtest;
+
+namespace {
+
+// In stock: 总仓 P001 ×4 at 1500 and P002 ×50 at 10; 分仓 P001 ×1 at 1500 (retail 1999 and 39).
+class DistributionTest : public ShopTest {
+protected:
+    double cell(tp::ClientDataSet& ds, const char* key, const QString& keyValue, const QString& field)
+    {
+        EXPECT_TRUE(ds.Locate(QString::fromLatin1(key), keyValue)) << keyValue.toStdString();
+        return ds.FieldByName(field).AsFloat();
+    }
+};
+
+} // namespace
+
+TEST_P(DistributionTest, SummaryPerWarehouseAndItsPieChart)
+{
+    tp::MessageRecorder rec;
+    TF_kc_kcfbqk w;
+    w.show();
+    w.Query();
+    ASSERT_EQ(w.CDS_hz->RecordCount(), 2);
+    EXPECT_EQ(cell(*w.CDS_hz, "w_name", "总仓", "zsl"), 54);
+    EXPECT_EQ(cell(*w.CDS_hz, "w_name", "总仓", "zcb"), 4 * 1500 + 50 * 10);
+    EXPECT_EQ(cell(*w.CDS_hz, "w_name", "总仓", "zje"), 4 * 1999 + 50 * 39);
+    EXPECT_EQ(cell(*w.CDS_hz, "w_name", "分仓", "zje"), 1999);
+
+    EXPECT_TRUE(w.grid(0)->isVisible());
+    w.RadioButton_chart->setChecked(true);
+    EXPECT_FALSE(w.grid(0)->isVisible());
+    EXPECT_TRUE(w.ChartView1->isVisible());
+    auto slices = [&w] {
+        QMap<QString, double> out;
+        for (QPieSlice* s : w.pie()->slices()) out.insert(s->label(), s->value());
+        return out;
+    };
+    EXPECT_EQ(slices(), (QMap<QString, double>{{"总仓", 54}, {"分仓", 1}})) << "by quantity at opening";
+    w.RadioButton_cb->setChecked(true);
+    EXPECT_EQ(slices(), (QMap<QString, double>{{"总仓", 6500}, {"分仓", 1500}}));
+    w.RadioButton_je->setChecked(true);
+    EXPECT_EQ(slices(), (QMap<QString, double>{{"总仓", 9946}, {"分仓", 1999}}));
+
+    w.AdvComboBox_ck->setCurrentIndex(2); // 分仓: the change runs the query and redraws
+    EXPECT_EQ(slices(), (QMap<QString, double>{{"分仓", 1999}}));
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+}
+
+TEST_P(DistributionTest, SlicesTakeTheColourTableInTurn)
+{
+    QStringList names;
+    for (int i = 1; i <= 11; ++i) names << QStringLiteral("仓%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString& n : names) ts->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P002', '" + n + "', 1, 10)");
+    U_Public::Ware_Name = names;
+    TF_kc_kcfbqk w;
+    w.Query();
+    const QList<QPieSlice*> s = w.pie()->slices();
+    ASSERT_EQ(s.size(), 11);
+    // the rows come as the engine groups them; each slice's colour follows its place in the chart
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(s[i]->color(), U_Public::ys[size_t(i % 9)]) << i;
+    EXPECT_EQ(s[9]->color(), s[0]->color());
+    EXPECT_EQ(s[10]->color(), s[1]->color());
+}
+
+TEST_P(DistributionTest, PivotOneRowPerGoodsAndAColumnGroupPerWarehouse)
+{
+    TF_kc_kcfbqk w;
+    w.show();
+    w.setCurrentTab(1);
+    ASSERT_EQ(w.CDS_mx->FieldCount(), 6 + 2 * 5) << "five fields per warehouse position, made at opening";
+    w.Query();
+    tp::ClientDataSet& mx = *w.CDS_mx;
+    ASSERT_EQ(mx.RecordCount(), 2);
+    ASSERT_TRUE(mx.Locate("P_ID", "P001"));
+    const struct {
+        const char* field;
+        double value;
+    } p001[] = {{"F_1_sl", 4},      {"F_1_cb", 1500},      {"F_1_cbzj", 6000}, {"F_1_xsj", 1999}, {"F_1_xszj", 7996},
+                {"F_2_sl", 1},      {"F_2_cbzj", 1500},    {"F_2_xszj", 1999}, {"sl", 5},         {"cbzj", 7500},
+                {"xszj", 9995}};
+    for (const auto& c : p001) EXPECT_EQ(mx.FieldByName(c.field).AsFloat(), c.value) << c.field;
+    EXPECT_EQ(mx.FieldByName("P_Unit").AsString(), "台");
+    ASSERT_TRUE(mx.Locate("P_ID", "P002"));
+    EXPECT_EQ(mx.FieldByName("F_1_sl").AsFloat(), 50);
+    EXPECT_EQ(mx.FieldByName("F_2_sl").AsFloat(), 0) << "no stock there: the default";
+    EXPECT_EQ(mx.FieldByName("sl").AsFloat(), 50);
+
+    const QStringList cols = w.grid(1)->columnFields();
+    EXPECT_EQ(cols.size(), 3 + 2 * 5 + 3) << "admin sees the cost columns";
+    EXPECT_EQ(w.grid(1)->columnTitle("F_2_cbzj"), "分仓|成本总额");
+    EXPECT_EQ(cols.mid(0, 3), (QStringList{"P_ID", "P_Name", "P_Unit"}));
+
+    w.AdvComboBox_ck->setCurrentIndex(2); // 分仓 only
+    EXPECT_EQ(w.grid(1)->columnFields().size(), 3 + 5 + 3);
+    EXPECT_EQ(mx.RecordCount(), 1);
+    EXPECT_EQ(mx.FieldByName("F_2_sl").AsFloat(), 1);
+
+    w.AdvComboBox_ck->setCurrentIndex(0);
+    w.AdvEdit_cx->setText("BHK"); // the short name
+    QTest::keyClick(w.AdvEdit_cx, Qt::Key_Return);
+    ASSERT_EQ(mx.RecordCount(), 1);
+    EXPECT_EQ(mx.FieldByName("P_ID").AsString(), "P002");
+    EXPECT_EQ(w.AdvEdit_cx->selectedText(), "BHK");
+}
+
+TEST_P(DistributionTest, CostColumnsOnlyWithItemFifteenSetToOne)
+{
+    U_Public::U_Name = "zhang";
+    const struct {
+        QString rights;
+        bool costs;
+    } cases[] = {
+        {QString(20, u'1'), true},
+        {QString(14, u'1') + u'0' + QString(5, u'1'), false},
+        {QString(14, u'1') + u'2' + QString(5, u'1'), false}, // granted as a right, but not "1"
+        {QString(10, u'1'), false},                           // no character at the item
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights.toStdString());
+        U_Public::Qx[4] = c.rights;
+        TF_kc_kcfbqk w;
+        w.setCurrentTab(1);
+        w.Query();
+        EXPECT_EQ(w.grid(1)->columnFields().size(), c.costs ? 3 + 2 * 5 + 3 : 3 + 2 * 3 + 2);
+        EXPECT_EQ(w.grid(1)->columnFields().contains("cbzj"), c.costs);
+    }
+    // an operator without warehouses: the pivot does nothing
+    U_Public::Ware_Name.clear();
+    TF_kc_kcfbqk w;
+    w.setCurrentTab(1);
+    w.Query();
+    EXPECT_EQ(w.CDS_mx->FieldCount(), 6);
+    EXPECT_TRUE(w.CDS_mx->IsEmpty());
+}
+
+TEST_P(DistributionTest, MovementSummaryAndItsDetailWindow)
+{
+    TF_kc_jxcbdqk w;
+    w.show();
+    EXPECT_TRUE(w.CDS_StockBD->IsEmpty()) << "no query at opening";
+    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    w.Query();
+    ASSERT_EQ(w.CDS_StockBD->RecordCount(), 2);
+    EXPECT_EQ(cell(*w.CDS_StockBD, "spid", "P001", "qmsl"), 5);
+    EXPECT_EQ(w.grid(0)->columnTitle("qcsl"), "期初库存|数量");
+
+    const struct {
+        int warehouse;
+        const char* text;
+        QString category;
+        int rows;
+        double p001;
+    } cases[] = {{2, "", {}, 2, 1}, {0, "BHK", {}, 1, -1}, {0, "", "'NONE'", 0, -1}}; // every goods of the selection, in stock there or not
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        w.AdvComboBox_ck->setCurrentIndex(c.warehouse);
+        w.AdvEdit_cx->setText(QString::fromUtf8(c.text));
+        w.SelectID = c.category;
+        w.Query();
+        EXPECT_EQ(w.CDS_StockBD->RecordCount(), c.rows);
+        if (c.p001 >= 0) EXPECT_EQ(cell(*w.CDS_StockBD, "spid", "P001", "qmsl"), c.p001);
+    }
+
+    w.SelectID.clear();
+    w.AdvEdit_cx->clear();
+    w.AdvComboBox_ck->setCurrentIndex(1);
+    ASSERT_TRUE(w.CDS_StockBD->Locate("spid", "P001"));
+    TF_KC_MX detail;
+    ASSERT_TRUE(w.prepareDetail(detail));
+    EXPECT_EQ(detail.P_ID, "P001");
+    EXPECT_EQ(detail.AdvComboBox_ck->currentText(), "总仓");
+    EXPECT_EQ(detail.Label_spmc->text(), "手机");
+    EXPECT_EQ(detail.Label_kcsl->text(), "4");
+    w.AdvComboBox_ck->setCurrentIndex(0);
+    w.AdvEdit_cx->setText("NOTHING");
+    w.Query();
+    EXPECT_FALSE(w.prepareDetail(detail)) << "nothing on an empty list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DistributionTest, ::testing::ValuesIn(testkit::testEngines()));
+
+TP_SHELL_TEST_MAIN()
