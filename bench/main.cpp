@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -27,6 +27,7 @@ __attribute__((weak)) void benchParties();
 __attribute__((weak)) void benchReceipt();
 __attribute__((weak)) void benchSales();
 __attribute__((weak)) void benchAccounts();
+__attribute__((weak)) void benchInventory();
 
 int main(int argc, char** argv)
 {
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
         {"receipt", benchReceipt},
         {"sales", benchSales},
         {"accounts", benchAccounts},
+        {"inventory", benchInventory},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;
