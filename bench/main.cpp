@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -28,6 +28,7 @@ __attribute__((weak)) void benchReceipt();
 __attribute__((weak)) void benchSales();
 __attribute__((weak)) void benchAccounts();
 __attribute__((weak)) void benchInventory();
+__attribute__((weak)) void benchStockQueries();
 
 int main(int argc, char** argv)
 {
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         {"sales", benchSales},
         {"accounts", benchAccounts},
         {"inventory", benchInventory},
+        {"stockqueries", benchStockQueries},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;

@@ -78,6 +78,11 @@ TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : TQueryForm(formSetup(), parent)
 
 void TF_kc_chkcqk::runQuery(int)
 {
+    if (U_Public::Select_SQL(statement(), *CDS_Dj) && !CDS_Dj->IsEmpty()) CDS_Dj->First();
+}
+
+QString TF_kc_chkcqk::statement() const
+{
     // zl: whole days from the unit's date to the server's, counting the day it came in
     QString sql = QStringLiteral("select a.id, a.ztsm, a.P_ID, b.P_Name as p_name, a.Dj * a.dzl as sj, a.Date_Time, b.P_Unit, a.dj, "
                                  "a.U_Name, a.W_Name, a.Personnel_Name, a.Settlement, a.bz, a.dj * abs(a.sl) * a.dzl as zje, "
@@ -87,7 +92,7 @@ void TF_kc_chkcqk::runQuery(int)
     if (!textBlank())
         sql += QStringLiteral(" and ") +
                textMatches({QStringLiteral("a.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("a.ch"), QStringLiteral("b.P_NameShort")});
-    if (U_Public::Select_SQL(sql, *CDS_Dj) && !CDS_Dj->IsEmpty()) CDS_Dj->First();
+    return sql;
 }
 
 QString TF_kc_chkcqk::editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour,

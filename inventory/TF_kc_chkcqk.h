@@ -19,6 +19,9 @@ public:
     static QString editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour, const QString& configuration,
                                  double price, bool transferCost = false);
 
+    // The unit list's statement for the criteria as they stand.
+    QString statement() const;
+
 public slots:
     void editUnit();   // "修改"
     void copySerial(); // "复制串号"

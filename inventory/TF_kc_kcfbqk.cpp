@@ -210,17 +210,28 @@ void TF_kc_kcfbqk::queryPivot()
     } else {
         for (int i = 1; i <= int(m_warehouses.size()); ++i) positions << i;
     }
+    tp::ClientDataSet rows;
+    if (!U_Public::Select_SQL(pivotStatement(), rows)) return;
+    // emptied first: the columns are laid out over no rows
+    CDS_mx->EmptyDataSet();
     buildPivotColumns(positions);
+    mergePivot(rows);
+    AdvEdit_cx->selectAll();
+}
 
+QString TF_kc_kcfbqk::pivotStatement() const
+{
     QString sql = QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit, a.Part_CB as part_cb, a.Part_SL as part_sl, "
                                  "b.P_RetailPrice, a.W_Name as w_name from Stock a join PartBasic b on a.P_ID = b.P_ID where 1 = 1") +
                   warehouseFilter(QStringLiteral("a.W_Name"));
     if (!textBlank())
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("a.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("b.P_NameShort"),
                                                       QStringLiteral("b.P_TM")});
-    tp::ClientDataSet rows;
-    if (!U_Public::Select_SQL(sql, rows)) return;
+    return sql;
+}
 
+void TF_kc_kcfbqk::mergePivot(tp::ClientDataSet& rows)
+{
     // merged in memory, one row per goods in the order its first stock row comes
     tp::DataPacket out = CDS_mx->ToPacket();
     out.clearRows();
@@ -261,5 +272,4 @@ void TF_kc_kcfbqk::queryPivot()
     for (const QList<QVariant>& r : pivot) out.appendRow(r);
     CDS_mx->LoadFromPacket(out);
     if (!CDS_mx->IsEmpty()) CDS_mx->First();
-    AdvEdit_cx->selectAll();
 }

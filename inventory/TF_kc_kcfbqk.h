@@ -33,6 +33,11 @@ public:
     static bool costsShown();
     // The pie's series as last drawn (one slice per summary row).
     QPieSeries* pie() const { return m_pie; }
+    // The pivot's steps: its columns for the warehouse positions shown, its statement for the
+    // criteria as they stand, and the merge of the stock rows into one row per goods.
+    void buildPivotColumns(const QList<int>& positions);
+    QString pivotStatement() const;
+    void mergePivot(tp::ClientDataSet& rows);
 
 public slots:
     void drawChart();
@@ -44,7 +49,6 @@ protected:
 
 private:
     void createPivot();
-    void buildPivotColumns(const QList<int>& positions);
     void queryPivot();
 
     QStringList m_warehouses;      // the box's warehouses at opening, position i at index i - 1

@@ -1,0 +1,156 @@
+// The inventory windows on a large account set: 200,000 in-stock serial units of 5,000 goods in 20
+// warehouses. The serial stock list and the stock distribution pivot against the engine's own time
+// for their statements (limit 2×), the pivot's columns for every warehouse (limit 0.5 s) and the pie
+// chart's redraw (limit 0.2 s). SQLite always, PostgreSQL when TP_TEST_PG is set.
+#include "TF_kc_chkcqk.h"
+#include "TF_kc_kcfbqk.h"
+
+#include "app_server/db/Database.h"
+#include "client_shell/U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "bench_client.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kUnits = 200000;
+constexpr int kGoods = 5000;
+constexpr int kWarehouses = 20;
+
+QStringList warehouses()
+{
+    QStringList out;
+    for (int i = 1; i <= kWarehouses; ++i) out << QStringLiteral("仓库%1").arg(i, 2, 10, QLatin1Char('0'));
+    return out;
+}
+
+void buildFixture(srv::Database& db)
+{
+    const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ");
+    db.begin();
+    for (const QString& w : warehouses()) db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('%1')").arg(w));
+    db.exec(numbers.arg(kGoods) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, Kc_SP) "
+                                                 "select 'SP' || i, '手机' || i, 'sj' || i, '台', 1000 + i % 500, 0 from n"));
+    // unit i: goods i % 5000, warehouse i % 20, came in over the last year
+    db.exec(numbers.arg(kUnits) +
+            QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, ys, pz, W_Name, Date_Time, dzl, U_Name) "
+                           "select 'RK' || (i / 50), 2, '采购入库', 'SP' || (i % %1 + 1), 800 + i % 300, 1, 1, 800, 'SN' || i, '黑', '', "
+                           "'仓库' || case when i % %2 < 9 then '0' else '' end || (i % %2 + 1), '2026-01-01 10:00:00', 1, 'admin' from n")
+                .arg(kGoods)
+                .arg(kWarehouses));
+    db.exec(QStringLiteral("delete from Stock"));
+    db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, W_Name, count(*), 800 from StockChange "
+                           "group by P_ID, W_Name"));
+    db.commit();
+}
+
+qint64 engineMs(srv::Database& db, const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = db.exec(sql);
+    const int cols = q.record().count();
+    qint64 cells = 0;
+    while (q.next())
+        for (int c = 0; c < cols; ++c) cells += q.value(c).isValid() ? 1 : 0;
+    (void)cells;
+    return t.elapsed();
+}
+
+void compare(const char* what, qint64 window, qint64 engine)
+{
+    std::printf("  %-60s window %lld ms, engine %lld ms: %.2f×  (limit 2×)  %s\n", what, static_cast<long long>(window),
+                static_cast<long long>(engine), engine > 0 ? double(window) / double(engine) : 0.0,
+                window <= 2 * std::max<qint64>(engine, 1) ? "ok" : "TOO SLOW");
+    std::fflush(stdout);
+}
+
+void report(const char* what, qint64 value, qint64 limit)
+{
+    std::printf("  %-60s %6lld ms  (limit %lld ms)  %s\n", what, static_cast<long long>(value), static_cast<long long>(limit),
+                value <= limit ? "ok" : "TOO SLOW");
+    std::fflush(stdout);
+}
+
+void runOn(const QString& engine)
+{
+    std::printf("inventory windows on %s\n", qPrintable(engine));
+    QElapsedTimer fill;
+    fill.start();
+    bench::LoopbackServer server(engine, QStringLiteral("benchinventory"), buildFixture);
+    if (!server.connected) {
+        std::printf("  no connection\n");
+        return;
+    }
+    std::printf("  (fixture %lld ms)\n", static_cast<long long>(fill.elapsed()));
+    U_Public::U_Name = QStringLiteral("admin");
+    U_Public::Ware_Name = warehouses();
+    tp::MessageRecorder boxes;
+    auto db = server.engineDatabase();
+
+    {
+        TF_kc_chkcqk w;
+        w.resize(1200, 800);
+        w.show();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        w.Query();
+        QApplication::processEvents();
+        const qint64 win = t.elapsed();
+        compare(qPrintable(QStringLiteral("serial stock list (%1 units)").arg(w.CDS_Dj->RecordCount())), win, engineMs(*db, w.statement()));
+    }
+    {
+        TF_kc_kcfbqk w;
+        w.resize(1200, 800);
+        w.show();
+        w.setCurrentTab(1);
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        w.Query();
+        QApplication::processEvents();
+        const qint64 win = t.elapsed();
+        compare(qPrintable(QStringLiteral("distribution pivot (%1 goods × %2 warehouses)").arg(w.CDS_mx->RecordCount()).arg(kWarehouses)),
+                win, engineMs(*db, w.pivotStatement()));
+        // as the query lays them out: over the emptied pivot
+        QList<int> all;
+        for (int i = 1; i <= kWarehouses; ++i) all << i;
+        w.CDS_mx->EmptyDataSet();
+        t.restart();
+        w.buildPivotColumns(all);
+        QApplication::processEvents();
+        report("pivot columns for every warehouse", t.elapsed(), 500);
+
+        w.setCurrentTab(0);
+        w.Query();
+        w.RadioButton_chart->setChecked(true);
+        QApplication::processEvents();
+        t.restart();
+        w.RadioButton_je->setChecked(true);
+        w.ChartView1->repaint();
+        report("pie chart redrawn (another measure)", t.elapsed(), 200);
+    }
+    if (!boxes.texts().isEmpty()) std::printf("  messages: %s\n", qPrintable(boxes.texts().join(QLatin1Char('|'))));
+}
+
+} // namespace
+
+void benchStockQueries()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::printf("stock queries benchmark skipped: no QApplication\n");
+        return;
+    }
+    runOn(QStringLiteral("sqlite"));
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) runOn(QStringLiteral("postgresql"));
+}
