@@ -26,17 +26,14 @@
 
 namespace {
 
+using bench::compare;
+using bench::engineMs;
+using bench::report;
+
 constexpr int kCustomers = 10000;
 constexpr int kDays = 730;
 constexpr int kHeadsPerDay = 685; // about 500,000 in all
 constexpr int kOpen = 2000;
-
-void report(const char* what, qint64 value, qint64 limit, const char* unit = "ms")
-{
-    std::printf("  %-60s %6lld %s  (limit %lld %s)  %s\n", what, static_cast<long long>(value), unit, static_cast<long long>(limit), unit,
-                value <= limit ? "ok" : "TOO SLOW");
-    std::fflush(stdout); // each figure as it comes: the run is long
-}
 
 void buildFixture(srv::Database& db)
 {
@@ -89,28 +86,6 @@ void buildFixture(srv::Database& db)
     srv::Caches::rebuild(db, true);
     db.commit();
     if (db.kind() == srv::Engine::PostgreSQL) db.exec(QStringLiteral("analyze"));
-}
-
-// The engine's own time for a statement: run on the server's connection, every cell read.
-qint64 engineMs(srv::Database& db, const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q = db.exec(sql);
-    const int cols = q.record().count();
-    qint64 cells = 0;
-    while (q.next())
-        for (int c = 0; c < cols; ++c) cells += q.value(c).isValid() ? 1 : 0;
-    (void)cells;
-    return t.elapsed();
-}
-
-void compare(const char* what, qint64 window, qint64 engine)
-{
-    std::printf("  %-60s window %lld ms, engine %lld ms: %.2f×  (limit 2×)  %s\n", what, static_cast<long long>(window),
-                static_cast<long long>(engine), engine > 0 ? double(window) / double(engine) : 0.0,
-                window <= 2 * std::max<qint64>(engine, 1) ? "ok" : "TOO SLOW");
-    std::fflush(stdout);
 }
 
 void runOn(const QString& engine)

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -33,6 +34,29 @@ inline double engineMs(srv::Database& db, const QString& sql, int& rows)
         ++rows;
     }
     return t.nsecsElapsed() / 1e6;
+}
+
+inline double engineMs(srv::Database& db, const QString& sql)
+{
+    int rows = 0;
+    return engineMs(db, sql, rows);
+}
+
+// One figure against its limit, printed as it comes (the runs are long).
+inline void report(const char* what, qint64 value, qint64 limit, const char* unit = "ms")
+{
+    std::printf("  %-60s %6lld %s  (limit %lld %s)  %s\n", what, static_cast<long long>(value), unit, static_cast<long long>(limit), unit,
+                value <= limit ? "ok" : "TOO SLOW");
+    std::fflush(stdout);
+}
+
+// A window's time against the engine's own for the same statements (limit 2×).
+inline void compare(const char* what, qint64 window, qint64 engine)
+{
+    std::printf("  %-60s window %lld ms, engine %lld ms: %.2f×  (limit 2×)  %s\n", what, static_cast<long long>(window),
+                static_cast<long long>(engine), engine > 0 ? double(window) / double(engine) : 0.0,
+                window <= 2 * std::max<qint64>(engine, 1) ? "ok" : "TOO SLOW");
+    std::fflush(stdout);
 }
 
 // The best of some runs of a timed step (milliseconds).

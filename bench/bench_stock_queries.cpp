@@ -22,6 +22,10 @@
 
 namespace {
 
+using bench::compare;
+using bench::engineMs;
+using bench::report;
+
 constexpr int kUnits = 200000;
 constexpr int kGoods = 5000;
 constexpr int kWarehouses = 20;
@@ -51,34 +55,6 @@ void buildFixture(srv::Database& db)
     db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select P_ID, W_Name, count(*), 800 from StockChange "
                            "group by P_ID, W_Name"));
     db.commit();
-}
-
-qint64 engineMs(srv::Database& db, const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q = db.exec(sql);
-    const int cols = q.record().count();
-    qint64 cells = 0;
-    while (q.next())
-        for (int c = 0; c < cols; ++c) cells += q.value(c).isValid() ? 1 : 0;
-    (void)cells;
-    return t.elapsed();
-}
-
-void compare(const char* what, qint64 window, qint64 engine)
-{
-    std::printf("  %-60s window %lld ms, engine %lld ms: %.2f×  (limit 2×)  %s\n", what, static_cast<long long>(window),
-                static_cast<long long>(engine), engine > 0 ? double(window) / double(engine) : 0.0,
-                window <= 2 * std::max<qint64>(engine, 1) ? "ok" : "TOO SLOW");
-    std::fflush(stdout);
-}
-
-void report(const char* what, qint64 value, qint64 limit)
-{
-    std::printf("  %-60s %6lld ms  (limit %lld ms)  %s\n", what, static_cast<long long>(value), static_cast<long long>(limit),
-                value <= limit ? "ok" : "TOO SLOW");
-    std::fflush(stdout);
 }
 
 void runOn(const QString& engine)
