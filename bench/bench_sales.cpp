@@ -6,6 +6,7 @@
 //     and its posting (target: under 1 s).
 // SQLite always; PostgreSQL too when TP_TEST_PG names a server.
 #include "bench_client.h"
+#include "bench_trade_history.h"
 
 #include "TF_S_XS.h"
 #include "TF_S_XS_TH.h"
@@ -32,61 +33,21 @@
 
 namespace {
 
-constexpr int kHeads = 200000;
-constexpr int kLinesPerHead = 5; // 1,000,000 movement rows
-constexpr int kMonths = 20;      // 10,000 heads and 50,000 rows a month
+using bench::history::kHeads;
+using bench::history::kLinesPerHead;
 constexpr int kSaleLines = 1000;
 
-// The date text of head h: month h % kMonths from January 2024, day (h / kMonths) % 28 + 1.
-QString headDate(bool pg, const QString& h)
-{
-    const QString m = QStringLiteral("(%1 % %2)").arg(h).arg(kMonths);
-    const QString d = QStringLiteral("((%1 / %2) % 28 + 1)").arg(h).arg(kMonths);
-    const QString text = QStringLiteral("(2024 + %1 / 12) || '-' || case when %1 % 12 + 1 < 10 then '0' else '' end || (%1 % 12 + 1) || '-' || "
-                                        "case when %2 < 10 then '0' else '' end || %2 || ' 10:00:00'")
-                             .arg(m, d);
-    return pg ? QStringLiteral("cast(%1 as timestamp)").arg(text) : text;
-}
-
+// The shared sales history and the units the benchmark sale takes.
 void buildFixture(srv::Database& db)
 {
-    const bool pg = db.kind() == srv::Engine::PostgreSQL;
-    const QString numbers = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
-    db.begin();
-    {
-        srv::Caches::Hold hold(db);
-        db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1')"));
-        db.exec(QStringLiteral("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '张三', 0)"));
-        db.exec(QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('0', '0001', '手机')"));
-        db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Type, C_Money, xszk, mr, mrsj, C_Stop) values "
-                               "('K000', '零售客户', '', 0, 1, 1, 0, 0), ('K001', '批发客户', '', 0, 1, 0, 0, 0)"));
-        db.exec(numbers.arg(99) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, "
-                                                 "P_TradePrice1, P_TradePrice2, P_TradePrice3, Kc_SP) "
-                                                 "select 'BP' || i, '手机' || i, '台', '0001', 1999, 1800, 1700, 1600, 0 from n"));
-        // the heads, then five sold lines each on the head's date
-        db.exec(numbers.arg(kHeads - 1) +
-                QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Personnel_Name, Settlement, YS_je, SS_je, "
-                               "YH_je, yfk_je, XS_CB, U_Name, Chain_ID, bz) select 'CKB' || i, 1, %1, 'K001', '批发客户', '仓库1', '张三', "
-                               "'现金', 9000, 9000, 0, 0, 6000, 'admin', '01', '' from n")
-                    .arg(headDate(pg, QStringLiteral("i"))));
-        db.exec(numbers.arg(kHeads * kLinesPerHead - 1) +
-                QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, "
-                               "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit) "
-                               "select 'CKB' || (i / %1), 4, '商品销售', 'BP' || (i % 100), 1800, 1, 1, 1200, 0, 1, 0, 'SS' || i, '', '', "
-                               "'', '仓库1', 'K001', '批发客户', %2, '', 'admin', '张三', '现金', '', '01', '台' from n")
-                    .arg(kLinesPerHead)
-                    .arg(headDate(pg, QStringLiteral("(i / %1)").arg(kLinesPerHead))));
-        // the units the benchmark sale takes
-        db.exec(numbers.arg(kSaleLines - 1) +
-                QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, "
-                               "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit) "
-                               "select 'RKB' || (i / 20), 2, '采购入库', 'BP' || (i % 100), 1200, 1, 1, 1200, 1, 1, 0, 'BS' || (100000 + i), "
-                               "'', '', '', '仓库1', 'G001', '供货商', '2023-12-01 10:00:00', '', 'admin', '张三', '现金', '', '01', '台' "
-                               "from n"));
-    }
-    srv::Caches::rebuild(db, true);
-    db.commit();
-    if (pg) db.exec(QStringLiteral("analyze"));
+    bench::history::fill(db, bench::history::salesSide(), [](srv::Database& d) {
+        d.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ").arg(kSaleLines - 1) +
+               QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, "
+                              "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit) "
+                              "select 'RKB' || (i / 20), 2, '采购入库', 'BP' || (i % 100), 1200, 1, 1, 1200, 1, 1, 0, 'BS' || (100000 + i), "
+                              "'', '', '', '仓库1', 'G001', '供货商', '2023-12-01 10:00:00', '', 'admin', '张三', '现金', '', '01', '台' "
+                              "from n"));
+    });
 }
 
 void runOn(const QString& engine)

@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include <QApplication>
 #include <cstdio>
@@ -29,6 +29,7 @@ __attribute__((weak)) void benchSales();
 __attribute__((weak)) void benchAccounts();
 __attribute__((weak)) void benchInventory();
 __attribute__((weak)) void benchStockQueries();
+__attribute__((weak)) void benchPurchase();
 
 int main(int argc, char** argv)
 {
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         {"accounts", benchAccounts},
         {"inventory", benchInventory},
         {"stockqueries", benchStockQueries},
+        {"purchase", benchPurchase},
     };
     for (const Entry& e : all) {
         bool wanted = argc < 2;

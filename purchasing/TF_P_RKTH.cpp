@@ -159,7 +159,7 @@ void TF_P_RKTH::tabChanged(int tab)
 
 // ---- queries ----
 
-void TF_P_RKTH::runQuery(int tab)
+QString TF_P_RKTH::tabStatement(int tab) const
 {
     // the movement rows of receipts and returns, with the goods and their category
     const QString movements = QStringLiteral(
@@ -186,33 +186,42 @@ void TF_P_RKTH::runQuery(int tab)
                warehouseFilter(QStringLiteral("W_Name")) + handlerFilter(QStringLiteral("Personnel_Name")) +
                partyFilter(QStringLiteral("Provide_Name"));
         if (!textBlank()) sql += QStringLiteral(" and ") + textMatches({QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("bz")});
-        if (U_Public::Select_SQL(sql + QStringLiteral(" order by Date_Time desc,id desc"), *CDS_Rkd) && !CDS_Rkd->IsEmpty()) CDS_Rkd->First();
-        showLines();
-        break;
+        return sql + QStringLiteral(" order by Date_Time desc,id desc");
     }
-    case TabGoods: {
+    case TabGoods:
         // the average over receipts and returns; goods whose quantities net to nothing in absolute
         // terms have no average (0), rather than failing the whole query on a division by zero
-        const QString sql =
-            QStringLiteral("select a.P_ID,b.P_Name,a.T_P_Unit,b.P_Type,c.NoteName,sum(a.sl) as rksl,"
-                           "case when sum(abs(a.sl))=0 then 0 else sum(a.dj*abs(a.sl))/sum(abs(a.sl)) end as rkje,"
-                           "sum(a.dj*a.sl) as zje") +
-            movements + common + goodsText({}) + QStringLiteral(" group by a.P_ID,b.P_Name,b.P_Type,c.NoteName,a.T_P_Unit order by a.P_ID");
+        return QStringLiteral("select a.P_ID,b.P_Name,a.T_P_Unit,b.P_Type,c.NoteName,sum(a.sl) as rksl,"
+                              "case when sum(abs(a.sl))=0 then 0 else sum(a.dj*abs(a.sl))/sum(abs(a.sl)) end as rkje,"
+                              "sum(a.dj*a.sl) as zje") +
+               movements + common + goodsText({}) + QStringLiteral(" group by a.P_ID,b.P_Name,b.P_Type,c.NoteName,a.T_P_Unit order by a.P_ID");
+    case TabLines:
+        return QStringLiteral("select a.Auto_ID,a.id,a.zt,a.ztsm as Ztsm,a.P_ID,b.P_Name,a.T_P_Unit,a.dj,a.sl,a.dj*a.sl as zje,a.Date_Time,"
+                              "a.U_Name,a.W_Name,a.DW_Name,a.Personnel_Name,a.ch,a.ys,a.pz,a.jrrq") +
+               movements + common + goodsText({QStringLiteral("a.ch")}) + QStringLiteral(" order by a.Auto_ID desc");
+    case TabCategories:
+        return QStringLiteral("select c.NoteName as splx,a.zt,sum(abs(a.sl)) as sl,sum(abs(a.sl)*a.dzl*a.dj) as je") + movements + common +
+               goodsText({}) + QStringLiteral(" group by c.NoteName,a.zt order by c.NoteName,a.zt");
+    default: return {};
+    }
+}
+
+void TF_P_RKTH::runQuery(int tab)
+{
+    const QString sql = tabStatement(tab);
+    switch (tab) {
+    case TabDocuments:
+        if (U_Public::Select_SQL(sql, *CDS_Rkd) && !CDS_Rkd->IsEmpty()) CDS_Rkd->First();
+        showLines();
+        break;
+    case TabGoods:
         if (U_Public::Select_SQL(sql, *CDS_Rkhz) && !CDS_Rkhz->IsEmpty()) CDS_Rkhz->First();
         break;
-    }
-    case TabLines: {
-        const QString sql =
-            QStringLiteral("select a.Auto_ID,a.id,a.zt,a.ztsm as Ztsm,a.P_ID,b.P_Name,a.T_P_Unit,a.dj,a.sl,a.dj*a.sl as zje,a.Date_Time,"
-                           "a.U_Name,a.W_Name,a.DW_Name,a.Personnel_Name,a.ch,a.ys,a.pz,a.jrrq") +
-            movements + common + goodsText({QStringLiteral("a.ch")}) + QStringLiteral(" order by a.Auto_ID desc");
+    case TabLines:
         if (U_Public::Select_SQL(sql, *CDS_Rkls) && !CDS_Rkls->IsEmpty()) CDS_Rkls->First();
         break;
-    }
     case TabCategories: {
         tp::ClientDataSet sums;
-        const QString sql = QStringLiteral("select c.NoteName as splx,a.zt,sum(abs(a.sl)) as sl,sum(abs(a.sl)*a.dzl*a.dj) as je") + movements +
-                            common + goodsText({}) + QStringLiteral(" group by c.NoteName,a.zt order by c.NoteName,a.zt");
         if (!U_Public::Select_SQL(sql, sums)) break;
         Fold(sums, *ClientDataSet1,
              {QStringLiteral("splx"), QStringLiteral("zt"), QStringLiteral("sl"), QStringLiteral("je"), 2, 3, QStringLiteral("splx"),
@@ -233,13 +242,16 @@ void TF_P_RKTH::showLines()
     }
     const QString id = CDS_Rkd->FieldByName(QStringLiteral("id")).AsString();
     detailNumber(TabDocuments)->setText(id);
-    const QString sql = QStringLiteral(
-                            "select a.Auto_ID,a.id,a.zt,a.P_ID,b.P_Name,a.T_P_Unit,a.dj,abs(a.sl) as sl,a.dj*abs(a.sl) as zje,a.Date_Time,"
-                            "a.U_Name,a.W_Name,a.DW_Name,a.Personnel_Name,a.ch,a.ys,a.pz,a.bz"
-                            " from StockChange a join PartBasic b on a.P_ID=b.P_ID where a.id=") +
-                        QuotedStr(id) + QStringLiteral(" order by a.Auto_ID");
     tp::BusyCursor busy;
-    U_Public::Select_SQL(sql, *CDS_Rkd_mx);
+    U_Public::Select_SQL(linesStatement(id), *CDS_Rkd_mx);
+}
+
+QString TF_P_RKTH::linesStatement(const QString& id) const
+{
+    return QStringLiteral("select a.Auto_ID,a.id,a.zt,a.P_ID,b.P_Name,a.T_P_Unit,a.dj,abs(a.sl) as sl,a.dj*abs(a.sl) as zje,a.Date_Time,"
+                          "a.U_Name,a.W_Name,a.DW_Name,a.Personnel_Name,a.ch,a.ys,a.pz,a.bz"
+                          " from StockChange a join PartBasic b on a.P_ID=b.P_ID where a.id=") +
+           QuotedStr(id) + QStringLiteral(" order by a.Auto_ID");
 }
 
 // ---- drill-downs ----

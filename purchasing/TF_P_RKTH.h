@@ -28,6 +28,11 @@ public:
     tp::ClientDataSet* CDS_Rkls = nullptr;
     tp::ClientDataSet* ClientDataSet1 = nullptr; // by category, folded here
 
+    // The statement a tab runs with the criteria as they stand.
+    QString tabStatement(int tab) const;
+    // The statement of the lines of document `id` (the documents tab's detail).
+    QString linesStatement(const QString& id) const;
+
 public slots:
     void showLines();      // the lines of the current document
     void viewDocument();   // "查看单据"
