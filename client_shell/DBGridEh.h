@@ -7,6 +7,11 @@
 // Column order, width and visibility are the view's (hidden columns stay columns of the model), so
 // they survive reloads of the dataset; export, print and the column chooser follow what is shown.
 //
+// Frozen columns (FrozenCols): the first n shown columns in display order stay in place while the
+// others scroll sideways. A second view over the same model and selection model lies over the left
+// of the grid; it follows the grid's rows, row height, title row, column widths, order, hidden columns
+// and sort marker, and hands keys, edits of scrolling columns and menus back to the grid.
+//
 // Tag (set by the form before SetDBGrid): 0 read-only list sorted by title clicks, row select;
 // 1 editable grid without title sorting; 2 title sorting with hints, the rest as the form set it.
 #include "server_access/DataSetModel.h"
@@ -17,6 +22,7 @@
 
 class QHeaderView;
 class GridFooter;
+class GridFrozenView;
 class GridHeaderView;
 
 enum class FooterValueType { None, StaticText, Count, Sum, Avg };
@@ -51,12 +57,22 @@ public:
     // The text a cell shows (check boxes as "√" or empty), by view row and field.
     QString cellText(int row, const QString& field) const;
 
+    // ---- frozen columns ----
+    // 0 (the default) freezes nothing; more than there are shown columns freezes them all.
+    void setFrozenCols(int count);
+    int frozenCols() const { return m_frozenCols; }
+    QStringList frozenColumnFields() const; // the shown columns kept in place now, in display order
+    QTableView* frozenView() const;         // the view over them (nullptr while nothing is frozen)
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // ---- footers ----
     void setFooter(const QString& field, FooterValueType type, const QString& text = QString());
     FooterValueType footerType(const QString& field) const;
     bool hasFooters() const { return !m_footers.isEmpty(); }
     // What the footer of the column shows now (recomputed when stale).
     QString footerText(const QString& field) const;
+    // Where the footer cell of a shown column is drawn, in the grid's coordinates (empty when none).
+    QRect footerCellRect(const QString& field) const;
 
     // ---- look and behaviour ----
     int tag() const { return m_tag; }
@@ -98,6 +114,9 @@ protected:
     void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     struct LayoutEntry {
@@ -121,6 +140,12 @@ private:
     void fitVerticalToViewport();
     void updateSortIndicator();
     void findInColumn();
+    void attachFrozen();
+    void syncFrozen();
+    void placeFrozen();
+    bool isFrozenLogical(int logical) const { return m_frozenLogical.contains(logical); }
+    int frozenWidth() const;
+    QRect footerCell(int logical, QRect* clip) const;
 
     QPointer<tp::DataSetModel> m_model;
     GridHeaderView* m_header = nullptr;
@@ -145,8 +170,15 @@ private:
     bool m_inGeometry = false;
     QString m_sortField;
     SortMarker m_marker = SortMarker::None;
+    int m_frozenCols = 0;
+    GridFrozenView* m_frozen = nullptr;
+    QList<int> m_frozenLogical;            // model columns kept in place, in display order
+    bool m_inFrozenSync = false;
+    ScrollMode m_unfrozenHorizontalMode = ScrollPerItem;
 
     friend class GridFooter;
+    friend class GridFrozenView;
+    friend class GridFrozenHeader;
 };
 
 namespace U_Public {

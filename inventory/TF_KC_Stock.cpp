@@ -191,6 +191,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(formSetup(), parent)
     m_pivotWarehouses = U_Public::Ware_Name;
     StockPivot::createDataSet(*CDS_Kcfb, int(m_pivotWarehouses.size()));
     StockPivot::buildColumns(*grid(TabPivot), {}, 0, false);
+    grid(TabPivot)->setFrozenCols(3); // the goods columns stay while the warehouses scroll
 
     U_Public::Create_CDS_StockBD(*CDS_StockBD);
     TF_StockBD::addColumns(grid(TabMovement));

@@ -116,6 +116,7 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(QWidget* parent) : TQueryForm(formSetup(), parent)
     CDS_mx = dataSet(t2);
     createPivot();
     buildPivotColumns({});
+    grid(t2)->setFrozenCols(3); // the goods columns stay while the warehouses scroll
     finishSetup();
 }
 

@@ -278,6 +278,7 @@ TEST_P(Overview, PivotColumnsValuesAndRight)
     EXPECT_DOUBLE_EQ(p.FieldByName("xszj").AsFloat(), 80 * 39);
     EXPECT_DOUBLE_EQ(numAt(p, "P_ID", "P003", "F_3_sl"), 7);
     EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->columnTitle("F_2_cb"), QStringLiteral("分仓|成本价"));
+    EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->frozenColumnFields(), (QStringList{"P_ID", "P_Name", "P_Unit"}));
 
     nonAdmin(rights({13}));
     ModalScript script;
