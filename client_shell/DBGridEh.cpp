@@ -324,7 +324,12 @@ DBGridEh::DBGridEh(QWidget* parent) : QTableView(parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_footer->update(); });
 }
 
-DBGridEh::~DBGridEh() = default;
+DBGridEh::~DBGridEh()
+{
+    // before the grid's members go: the frozen part calls back into the grid while it is torn down
+    delete m_frozen;
+    m_frozen = nullptr;
+}
 
 void DBGridEh::setDataSet(tp::ClientDataSet* ds)
 {
@@ -386,6 +391,33 @@ void DBGridEh::clearColumns()
     m_initialWidths.clear();
     m_titles.clear();
     if (m_model) m_model->setColumns({});
+}
+
+void DBGridEh::setColumns(const QList<GridColumn>& columns)
+{
+    m_columns.clear();
+    m_initialWidths.clear();
+    m_titles.clear();
+    for (const GridColumn& c : columns) {
+        const QString key = c.field.toLower();
+        m_columns.append(c.field);
+        if (c.width > 0) m_initialWidths.insert(key, c.width);
+        if (!c.title.isEmpty()) m_titles.insert(key, c.title);
+        if (c.footer != FooterValueType::None) m_footers.insert(key, {c.footer, c.footerText});
+    }
+    if (m_model) {
+        const bool frozenSync = m_inFrozenSync;
+        m_inFrozenSync = true; // once, below
+        for (const GridColumn& c : columns)
+            if (!c.title.isEmpty()) m_model->setColumnTitle(c.field, c.title);
+        m_model->setColumns(m_columns);
+        for (const GridColumn& c : columns)
+            if (c.width > 0) setFieldColumnWidth(c.field, c.width);
+        m_inFrozenSync = frozenSync;
+        syncFrozen();
+    }
+    updateGeometries();
+    invalidateFooters();
 }
 
 QStringList DBGridEh::columnFields() const
@@ -720,10 +752,12 @@ QStringList DBGridEh::frozenColumnFields() const
 void DBGridEh::attachFrozen()
 {
     if (!m_frozen) return;
-    QItemSelectionModel* own = m_frozen->selectionModel();
     m_frozen->setModel(m_model);
-    if (m_model) m_frozen->setSelectionModel(selectionModel());
-    if (own && own != selectionModel()) own->deleteLater();
+    QItemSelectionModel* made = m_frozen->selectionModel(); // its own, made by setModel
+    if (m_model && made != selectionModel()) {
+        m_frozen->setSelectionModel(selectionModel());
+        if (made) made->deleteLater();
+    }
     syncFrozen();
 }
 

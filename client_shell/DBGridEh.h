@@ -27,6 +27,15 @@ class GridHeaderView;
 
 enum class FooterValueType { None, StaticText, Count, Sum, Avg };
 
+// A column as a window lays out many at once (DBGridEh::setColumns).
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 0;
+    FooterValueType footer = FooterValueType::None;
+    QString footerText;
+};
+
 class DBGridEh : public QTableView {
     Q_OBJECT
 public:
@@ -45,6 +54,9 @@ public:
     // Appends a column; width 0 keeps the default width. Titles "a|b" are shown on two levels.
     void addColumn(const QString& field, const QString& title = QString(), int width = 0);
     void clearColumns(); // back to every field of the dataset
+    // Replaces the columns by these (with their footers) at once: the grid is laid out once, not
+    // per column, which counts with many run-time columns over many rows.
+    void setColumns(const QList<GridColumn>& columns);
     QStringList columnFields() const;        // every column in display order, hidden ones too
     QStringList visibleColumnFields() const; // shown columns in display order
     int logicalColumn(const QString& field) const; // model column of a field, -1 when none
