@@ -3,6 +3,7 @@
 // for their statements (limit 2×), the pivot's columns for every warehouse (limit 0.5 s) and the pie
 // chart's redraw (limit 0.2 s). SQLite always, PostgreSQL when TP_TEST_PG is set.
 #include "TF_kc_chkcqk.h"
+#include "StockPivot.h"
 #include "TF_kc_kcfbqk.h"
 
 #include "app_server/db/Database.h"
@@ -18,7 +19,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,14 @@ using bench::engineMs;
 using bench::report;
 
 constexpr int kUnits = 200000;
+
+// the machine is shared: each figure is taken three times, its best and median reported
+qint64 best(const std::vector<qint64>& v) { return *std::min_element(v.begin(), v.end()); }
+qint64 median(std::vector<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 constexpr int kGoods = 5000;
 constexpr int kWarehouses = 20;
 
@@ -78,12 +89,18 @@ void runOn(const QString& engine)
         w.resize(1200, 800);
         w.show();
         QApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
-        w.Query();
-        QApplication::processEvents();
-        const qint64 win = t.elapsed();
-        compare(qPrintable(QStringLiteral("serial stock list (%1 units)").arg(w.CDS_Dj->RecordCount())), win, engineMs(*db, w.statement()));
+        std::vector<qint64> win, engine;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            w.Query();
+            QApplication::processEvents();
+            win.push_back(t.elapsed());
+            engine.push_back(qint64(engineMs(*db, w.statement())));
+        }
+        const QString what = QStringLiteral("serial stock list (%1 units)").arg(w.CDS_Dj->RecordCount());
+        compare(qPrintable(what + QStringLiteral(", best")), best(win), best(engine));
+        compare(qPrintable(what + QStringLiteral(", median")), median(win), median(engine));
     }
     {
         TF_kc_kcfbqk w;
@@ -92,29 +109,54 @@ void runOn(const QString& engine)
         w.setCurrentTab(1);
         QApplication::processEvents();
         QElapsedTimer t;
-        t.start();
-        w.Query();
-        QApplication::processEvents();
-        const qint64 win = t.elapsed();
-        compare(qPrintable(QStringLiteral("distribution pivot (%1 goods × %2 warehouses)").arg(w.CDS_mx->RecordCount()).arg(kWarehouses)),
-                win, engineMs(*db, w.pivotStatement()));
+        // three rounds: the machine is shared, each figure is the best and the median
+        std::vector<qint64> win, engine, trip, shown;
+        for (int round = 0; round < 3; ++round) {
+            t.start();
+            w.Query();
+            QApplication::processEvents();
+            win.push_back(t.elapsed());
+            engine.push_back(qint64(engineMs(*db, w.pivotStatement())));
+            // where the window's time goes: the statement's answer through the server, then the pivot
+            tp::ClientDataSet rows;
+            t.restart();
+            U_Public::Select_SQL(w.pivotStatement(), rows);
+            trip.push_back(t.elapsed());
+            t.restart();
+            StockPivot::show(*w.grid(1), *w.CDS_mx, rows, warehouses(), 0, true);
+            QApplication::processEvents();
+            shown.push_back(t.elapsed());
+        }
+        const QString what = QStringLiteral("distribution pivot (%1 goods × %2 warehouses)").arg(w.CDS_mx->RecordCount()).arg(kWarehouses);
+        compare(qPrintable(what + QStringLiteral(", best")), best(win), best(engine));
+        compare(qPrintable(what + QStringLiteral(", median")), median(win), median(engine));
+        std::printf("    of which (best/median): answer through the server %lld/%lld ms, pivot laid out and filled %lld/%lld ms\n",
+                    static_cast<long long>(best(trip)), static_cast<long long>(median(trip)), static_cast<long long>(best(shown)),
+                    static_cast<long long>(median(shown)));
         // as the query lays them out: over the emptied pivot
-        QList<int> all;
-        for (int i = 1; i <= kWarehouses; ++i) all << i;
         w.CDS_mx->EmptyDataSet();
-        t.restart();
-        w.buildPivotColumns(all);
-        QApplication::processEvents();
-        report("pivot columns for every warehouse", t.elapsed(), 500);
+        std::vector<qint64> columns;
+        for (int round = 0; round < 3; ++round) {
+            t.restart();
+            StockPivot::buildColumns(*w.grid(1), warehouses(), round == 1 ? 1 : 0, true); // all, one, all again
+            QApplication::processEvents();
+            if (round != 1) columns.push_back(t.elapsed());
+        }
+        report("pivot columns for every warehouse, best", best(columns), 500);
 
         w.setCurrentTab(0);
         w.Query();
         w.RadioButton_chart->setChecked(true);
         QApplication::processEvents();
-        t.restart();
-        w.RadioButton_je->setChecked(true);
-        w.ChartView1->repaint();
-        report("pie chart redrawn (another measure)", t.elapsed(), 200);
+        std::vector<qint64> pie;
+        for (QRadioButton* r : {w.RadioButton_je, w.RadioButton_cb, w.RadioButton_sl}) {
+            t.restart();
+            r->setChecked(true);
+            w.ChartView1->repaint();
+            pie.push_back(t.elapsed());
+        }
+        report("pie chart redrawn (another measure), best", best(pie), 200);
+        report("pie chart redrawn (another measure), median", median(pie), 200);
     }
     if (!boxes.texts().isEmpty()) std::printf("  messages: %s\n", qPrintable(boxes.texts().join(QLatin1Char('|'))));
 }

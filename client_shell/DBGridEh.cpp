@@ -6,7 +6,9 @@
 #include "protocol/IniFile.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QPainter>
@@ -128,19 +130,17 @@ protected:
         const QPalette pal = m_grid->palette();
         p.fillRect(rect(), pal.color(QPalette::Button));
         QHeaderView* h = m_grid->horizontalHeader();
-        const int offset = m_grid->viewport()->geometry().left() - geometry().left();
-        const QRect cells(offset, 0, width() - offset, height());
         p.setPen(pal.color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
-        p.setClipRect(cells);
         const QFontMetrics fm(m_grid->font());
         for (int v = 0; v < h->count(); ++v) {
             const int logical = h->logicalIndex(v);
             if (h->isSectionHidden(logical)) continue;
-            const int x = offset + h->sectionViewportPosition(logical);
-            const int w = h->sectionSize(logical);
-            if (x + w < offset || x > width()) continue;
-            const QRect cell(x, 0, w, height());
+            QRect clip;
+            const QRect cell = m_grid->footerCell(logical, &clip).translated(-geometry().topLeft());
+            if (cell.isEmpty() || !cell.intersects(rect())) continue;
+            p.setClipRect(clip.translated(-geometry().topLeft()));
+            const int w = cell.width();
             p.setPen(pal.color(QPalette::Mid));
             p.drawLine(cell.topRight(), cell.bottomRight());
             const QString field = m_grid->dataModel() ? m_grid->dataModel()->fieldAt(logical) : QString();
@@ -151,6 +151,142 @@ protected:
             p.setPen(pal.color(QPalette::ButtonText));
             p.drawText(cell.adjusted(3, 0, -3, 0), int(align), fm.elidedText(text, Qt::ElideRight, w - 6));
         }
+    }
+
+private:
+    DBGridEh* m_grid;
+};
+
+// ------------------------------------------------------------------------------------------------
+// The frozen part: a view over the grid's model and selection model showing only the frozen
+// columns, laid over the left of the grid's cells. It takes no focus: keys go to the grid, and the
+// grid opens the editors of frozen cells here, where they can be seen.
+
+class GridFrozenHeader : public GridHeaderView {
+public:
+    GridFrozenHeader(DBGridEh* grid, QWidget* parent) : GridHeaderView(parent), m_grid(grid) {}
+    // as high as the grid's title row, so that the rows of both parts line up
+    QSize sizeHint() const override
+    {
+        const QHeaderView* h = m_grid->horizontalHeader();
+        return {GridHeaderView::sizeHint().width(), std::max(h->minimumHeight(), h->sizeHint().height())};
+    }
+    void reset() override
+    {
+        GridHeaderView::reset();
+        m_grid->syncFrozen(); // a new model layout shows every section again
+    }
+
+private:
+    DBGridEh* m_grid;
+};
+
+class GridFrozenView : public QTableView {
+public:
+    explicit GridFrozenView(DBGridEh* grid) : QTableView(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("FrozenColumns"));
+        setHorizontalHeader(new GridFrozenHeader(grid, this));
+        horizontalHeader()->setSectionsClickable(true);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->setSectionsMovable(false);
+        horizontalHeader()->setStretchLastSection(false);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        // a menu asked for over the frozen part is the grid's (both viewports start at the same point)
+        connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            QContextMenuEvent ev(QContextMenuEvent::Mouse, at, viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(m_grid->viewport(), &ev);
+        });
+        for (auto sig : {&QAbstractItemView::clicked, &QAbstractItemView::doubleClicked, &QAbstractItemView::activated,
+                         &QAbstractItemView::pressed})
+            connect(this, sig, grid, sig);
+    }
+
+    bool editHere(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+    {
+        followGrid();
+        return QTableView::edit(index, trigger, event);
+    }
+
+    // The grid's look and behaviour, which forms set at any time (SetDBGrid, a tag, a delegate).
+    void followGrid()
+    {
+        // each only when it differs: this runs while painting
+        if (palette() != m_grid->palette()) setPalette(m_grid->palette());
+        if (font() != m_grid->font()) setFont(m_grid->font());
+        if (autoFillBackground() != m_grid->autoFillBackground()) setAutoFillBackground(m_grid->autoFillBackground());
+        if (showGrid() != m_grid->showGrid()) setShowGrid(m_grid->showGrid());
+        if (gridStyle() != m_grid->gridStyle()) setGridStyle(m_grid->gridStyle());
+        if (alternatingRowColors() != m_grid->alternatingRowColors()) setAlternatingRowColors(m_grid->alternatingRowColors());
+        if (wordWrap() != m_grid->wordWrap()) setWordWrap(m_grid->wordWrap());
+        if (verticalScrollMode() != m_grid->verticalScrollMode()) setVerticalScrollMode(m_grid->verticalScrollMode());
+        setSelectionBehavior(m_grid->selectionBehavior());
+        setSelectionMode(m_grid->selectionMode());
+        setEditTriggers(m_grid->editTriggers());
+        if (itemDelegate() != m_grid->itemDelegate()) setItemDelegate(m_grid->itemDelegate());
+        for (int l : std::as_const(m_grid->m_frozenLogical))
+            if (itemDelegateForColumn(l) != m_grid->itemDelegateForColumn(l)) setItemDelegateForColumn(l, m_grid->itemDelegateForColumn(l));
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        return m_grid->moveCursor(action, modifiers);
+    }
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        // moving on from an editor here may reach a scrolling column: the grid opens that one
+        if (index.isValid() && !m_grid->isFrozenLogical(index.column())) return m_grid->edit(index, trigger, event);
+        return QTableView::edit(index, trigger, event);
+    }
+    void commitData(QWidget* editor) override
+    {
+        if (editor && editor->parentWidget() != viewport()) return; // the grid's editor (shared delegates)
+        QTableView::commitData(editor);
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (editor && editor->parentWidget() != viewport()) return;
+        const bool hadFocus = editor && editor->hasFocus();
+        QTableView::closeEditor(editor, hint);
+        const QWidget* f = QApplication::focusWidget();
+        if (hadFocus && (!f || f == editor || f == this || f == viewport())) m_grid->setFocus(Qt::OtherFocusReason);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        followGrid();
+        QTableView::mousePressEvent(event);
+        m_grid->setFocus(Qt::MouseFocusReason);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        followGrid();
+        QTableView::mouseDoubleClickEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        followGrid();
+        QTableView::paintEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        m_grid->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(m_grid, event);
+    }
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        // the grid's range, which allows for its footer
+        const QScrollBar* b = m_grid->verticalScrollBar();
+        verticalScrollBar()->setRange(b->minimum(), b->maximum());
+        verticalScrollBar()->setPageStep(b->pageStep());
+        verticalScrollBar()->setValue(b->value());
     }
 
 private:
@@ -173,14 +309,27 @@ DBGridEh::DBGridEh(QWidget* parent) : QTableView(parent)
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         // a hidden section reports size 0: remember the width it had for when it is shown again
         if (newSize > 0 && m_model) m_knownWidths.insert(m_model->fieldAt(logical).toLower(), newSize);
+        if (m_frozen) syncFrozen();
         m_footer->update();
     });
-    connect(m_header, &QHeaderView::sectionMoved, this, [this] { m_footer->update(); });
-    connect(m_header, &QHeaderView::geometriesChanged, this, [this] { placeFooter(); });
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        syncFrozen();
+        m_footer->update();
+    });
+    connect(m_header, &QHeaderView::sectionCountChanged, this, [this] { syncFrozen(); });
+    connect(m_header, &QHeaderView::geometriesChanged, this, [this] {
+        placeFooter();
+        syncFrozen();
+    });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_footer->update(); });
 }
 
-DBGridEh::~DBGridEh() = default;
+DBGridEh::~DBGridEh()
+{
+    // before the grid's members go: the frozen part calls back into the grid while it is torn down
+    delete m_frozen;
+    m_frozen = nullptr;
+}
 
 void DBGridEh::setDataSet(tp::ClientDataSet* ds)
 {
@@ -197,6 +346,7 @@ void DBGridEh::setDataSet(tp::ClientDataSet* ds)
         if (!m_columns.isEmpty()) m_model->setColumns(m_columns);
     }
     setModel(m_model);
+    attachFrozen();
     delete old;
     m_marker = SortMarker::None;
     m_sortField.clear();
@@ -243,6 +393,33 @@ void DBGridEh::clearColumns()
     if (m_model) m_model->setColumns({});
 }
 
+void DBGridEh::setColumns(const QList<GridColumn>& columns)
+{
+    m_columns.clear();
+    m_initialWidths.clear();
+    m_titles.clear();
+    for (const GridColumn& c : columns) {
+        const QString key = c.field.toLower();
+        m_columns.append(c.field);
+        if (c.width > 0) m_initialWidths.insert(key, c.width);
+        if (!c.title.isEmpty()) m_titles.insert(key, c.title);
+        if (c.footer != FooterValueType::None) m_footers.insert(key, {c.footer, c.footerText});
+    }
+    if (m_model) {
+        const bool frozenSync = m_inFrozenSync;
+        m_inFrozenSync = true; // once, below
+        for (const GridColumn& c : columns)
+            if (!c.title.isEmpty()) m_model->setColumnTitle(c.field, c.title);
+        m_model->setColumns(m_columns);
+        for (const GridColumn& c : columns)
+            if (c.width > 0) setFieldColumnWidth(c.field, c.width);
+        m_inFrozenSync = frozenSync;
+        syncFrozen();
+    }
+    updateGeometries();
+    invalidateFooters();
+}
+
 QStringList DBGridEh::columnFields() const
 {
     QStringList out;
@@ -278,6 +455,7 @@ void DBGridEh::setColumnVisible(const QString& field, bool visible)
 {
     const int c = logicalColumn(field);
     if (c >= 0) m_header->setSectionHidden(c, !visible);
+    syncFrozen();
     m_footer->update();
 }
 
@@ -468,6 +646,7 @@ void DBGridEh::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     placeFooter();
+    placeFrozen();
 }
 
 // The table lays out its headers and scroll bars for a viewport down to the bottom edge; with a
@@ -489,6 +668,7 @@ void DBGridEh::updateGeometries()
     }
     m_inGeometry = false;
     placeFooter();
+    placeFrozen();
 }
 
 void DBGridEh::fitVerticalToViewport()
@@ -524,6 +704,188 @@ void DBGridEh::scrollContentsBy(int dx, int dy)
     if (dx) m_footer->update();
 }
 
+// ---------------------------------------------------------------- frozen columns
+
+void DBGridEh::setFrozenCols(int count)
+{
+    count = std::max(0, count);
+    if (count == m_frozenCols) return;
+    m_frozenCols = count;
+    if (count == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        m_frozenLogical.clear();
+        setHorizontalScrollMode(m_unfrozenHorizontalMode);
+        m_footer->update();
+        return;
+    }
+    if (!m_frozen) {
+        m_unfrozenHorizontalMode = horizontalScrollMode();
+        // by pixels: scrolling by whole columns would slide columns under the frozen part
+        setHorizontalScrollMode(ScrollPerPixel);
+        m_frozen = new GridFrozenView(this);
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+            // the operator widened a frozen column on the frozen part
+            if (!m_inFrozenSync && newSize > 0 && m_header->sectionSize(logical) != newSize) m_header->resizeSection(logical, newSize);
+        });
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+            if (m_titleSorting) DsSort(logical);
+        });
+        connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+        attachFrozen();
+    }
+    syncFrozen();
+}
+
+QTableView* DBGridEh::frozenView() const { return m_frozen; }
+
+QStringList DBGridEh::frozenColumnFields() const
+{
+    QStringList out;
+    if (m_model)
+        for (int l : m_frozenLogical) out.append(m_model->fieldAt(l));
+    return out;
+}
+
+// The frozen part shows the grid's model through the grid's selection model.
+void DBGridEh::attachFrozen()
+{
+    if (!m_frozen) return;
+    m_frozen->setModel(m_model);
+    QItemSelectionModel* made = m_frozen->selectionModel(); // its own, made by setModel
+    if (m_model && made != selectionModel()) {
+        m_frozen->setSelectionModel(selectionModel());
+        if (made) made->deleteLater();
+    }
+    syncFrozen();
+}
+
+int DBGridEh::frozenWidth() const
+{
+    if (!m_frozen || m_frozenLogical.isEmpty()) return 0;
+    int w = 0;
+    for (int l : m_frozenLogical) w += m_header->sectionSize(l);
+    return std::min(w, viewport()->width());
+}
+
+// The frozen part follows what the grid shows: which columns are the first shown ones, their order,
+// widths and titles, the row height and the grid's look and behaviour.
+void DBGridEh::syncFrozen()
+{
+    if (!m_frozen || m_inFrozenSync) return;
+    m_inFrozenSync = true;
+    QHeaderView* fh = m_frozen->horizontalHeader();
+    m_frozenLogical.clear();
+    if (m_model && fh->count() == m_header->count()) {
+        for (int v = 0; v < m_header->count() && m_frozenLogical.size() < m_frozenCols; ++v) {
+            const int l = m_header->logicalIndex(v);
+            if (!m_header->isSectionHidden(l)) m_frozenLogical.append(l);
+        }
+        for (int v = 0; v < m_header->count(); ++v) {
+            const int l = m_header->logicalIndex(v);
+            const int at = fh->visualIndex(l);
+            if (at != v) fh->moveSection(at, v);
+        }
+        for (int l = 0; l < fh->count(); ++l) {
+            const bool frozen = m_frozenLogical.contains(l);
+            if (fh->isSectionHidden(l) == frozen) fh->setSectionHidden(l, !frozen);
+            if (frozen && fh->sectionSize(l) != m_header->sectionSize(l)) fh->resizeSection(l, m_header->sectionSize(l));
+        }
+        fh->setSortIndicatorShown(m_header->isSortIndicatorShown());
+        fh->setSortIndicator(m_header->sortIndicatorSection(), m_header->sortIndicatorOrder());
+    }
+    fh->setVisible(!m_header->isHidden());
+    fh->setMinimumHeight(m_header->minimumHeight());
+    QHeaderView* vh = verticalHeader();
+    QHeaderView* fv = m_frozen->verticalHeader();
+    fv->setMinimumSectionSize(vh->minimumSectionSize());
+    fv->setDefaultSectionSize(vh->defaultSectionSize());
+    m_frozen->followGrid();
+    m_inFrozenSync = false;
+    placeFrozen();
+}
+
+void DBGridEh::placeFrozen()
+{
+    if (!m_frozen) return;
+    const int w = frozenWidth();
+    if (w <= 0 || !m_model) {
+        m_frozen->hide();
+        m_footer->update();
+        return;
+    }
+    const QRect vg = viewport()->geometry();
+    const int titleHeight = m_header->isHidden() ? 0 : vg.top() - m_header->geometry().top();
+    m_frozen->setGeometry(vg.left(), vg.top() - titleHeight, w, vg.height() + titleHeight);
+    QScrollBar* b = m_frozen->verticalScrollBar();
+    b->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+    b->setPageStep(verticalScrollBar()->pageStep());
+    b->setValue(verticalScrollBar()->value());
+    m_frozen->show();
+    m_frozen->raise();
+    m_footer->update();
+}
+
+QRect DBGridEh::footerCell(int logical, QRect* clip) const
+{
+    const QRect fg = m_footer->geometry();
+    const int left = viewport()->geometry().left();
+    const int frozenRight = left + frozenWidth();
+    const bool frozen = isFrozenLogical(logical);
+    const int x = left + (frozen ? m_header->sectionPosition(logical) : m_header->sectionViewportPosition(logical));
+    if (clip)
+        *clip = frozen ? QRect(left, fg.top(), frozenRight - left, fg.height())
+                       : QRect(frozenRight, fg.top(), fg.right() + 1 - frozenRight, fg.height());
+    return {x, fg.top(), m_header->sectionSize(logical), fg.height()};
+}
+
+QRect DBGridEh::footerCellRect(const QString& field) const
+{
+    const int c = logicalColumn(field);
+    if (c < 0 || m_header->isSectionHidden(c) || footerHeight() == 0) return {};
+    QRect clip;
+    return footerCell(c, &clip).intersected(clip);
+}
+
+// A frozen cell is always in sight sideways; another one is brought out from under the frozen part.
+void DBGridEh::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!m_frozen || !index.isValid() || m_frozenLogical.isEmpty()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar* bar = horizontalScrollBar();
+    const int keep = bar->value();
+    QTableView::scrollTo(index, hint);
+    if (isFrozenLogical(index.column())) {
+        bar->setValue(keep);
+        return;
+    }
+    const int covered = frozenWidth() - columnViewportPosition(index.column());
+    if (covered > 0) bar->setValue(bar->value() - covered);
+}
+
+// Frozen cells are edited on the frozen part, where the editor can be seen.
+bool DBGridEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (m_frozen && index.isValid() && isFrozenLogical(index.column())) return m_frozen->editHere(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+}
+
+// With frozen columns both parts hear the same delegates: each closes only its own editors.
+void DBGridEh::commitData(QWidget* editor)
+{
+    if (m_frozen && editor && editor->parentWidget() != viewport()) return;
+    QTableView::commitData(editor);
+}
+
+void DBGridEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_frozen && editor && editor->parentWidget() != viewport()) return;
+    QTableView::closeEditor(editor, hint);
+}
+
 // ---------------------------------------------------------------- look
 
 void DBGridEh::applyStandardLook()
@@ -547,6 +909,7 @@ void DBGridEh::applyStandardLook()
     setTabKeyNavigation(true);
     m_enterAsTab = true;
     m_findDialog = true;
+    syncFrozen();
 }
 
 void DBGridEh::setReadOnly(bool on)
@@ -594,12 +957,14 @@ void DBGridEh::updateSortIndicator()
     if (c < 0 || m_marker == SortMarker::None) {
         m_header->setSortIndicatorShown(false);
         m_header->setSortIndicator(-1, Qt::AscendingOrder);
+        syncFrozen();
         return;
     }
     const tp::ClientDataSet* ds = dataSet();
     const bool desc = ds && ds->isIndexDescending();
     m_header->setSortIndicatorShown(true);
     m_header->setSortIndicator(c, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    syncFrozen();
 }
 
 // ---------------------------------------------------------------- layout in Grid.ini
@@ -647,6 +1012,7 @@ void DBGridEh::RestoreGridLayoutIni(const QString& fileName, const QString& sect
     }
     const int rh = ini.ReadInteger(section, p + QStringLiteral(".RowHeight"), 0);
     if (rh >= 10 && rh <= 200) verticalHeader()->setDefaultSectionSize(rh);
+    syncFrozen();
     m_footer->update();
 }
 

@@ -7,6 +7,11 @@
 // Column order, width and visibility are the view's (hidden columns stay columns of the model), so
 // they survive reloads of the dataset; export, print and the column chooser follow what is shown.
 //
+// Frozen columns (FrozenCols): the first n shown columns in display order stay in place while the
+// others scroll sideways. A second view over the same model and selection model lies over the left
+// of the grid; it follows the grid's rows, row height, title row, column widths, order, hidden columns
+// and sort marker, and hands keys, edits of scrolling columns and menus back to the grid.
+//
 // Tag (set by the form before SetDBGrid): 0 read-only list sorted by title clicks, row select;
 // 1 editable grid without title sorting; 2 title sorting with hints, the rest as the form set it.
 #include "server_access/DataSetModel.h"
@@ -17,9 +22,19 @@
 
 class QHeaderView;
 class GridFooter;
+class GridFrozenView;
 class GridHeaderView;
 
 enum class FooterValueType { None, StaticText, Count, Sum, Avg };
+
+// A column as a window lays out many at once (DBGridEh::setColumns).
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 0;
+    FooterValueType footer = FooterValueType::None;
+    QString footerText;
+};
 
 class DBGridEh : public QTableView {
     Q_OBJECT
@@ -39,6 +54,9 @@ public:
     // Appends a column; width 0 keeps the default width. Titles "a|b" are shown on two levels.
     void addColumn(const QString& field, const QString& title = QString(), int width = 0);
     void clearColumns(); // back to every field of the dataset
+    // Replaces the columns by these (with their footers) at once: the grid is laid out once, not
+    // per column, which counts with many run-time columns over many rows.
+    void setColumns(const QList<GridColumn>& columns);
     QStringList columnFields() const;        // every column in display order, hidden ones too
     QStringList visibleColumnFields() const; // shown columns in display order
     int logicalColumn(const QString& field) const; // model column of a field, -1 when none
@@ -51,12 +69,22 @@ public:
     // The text a cell shows (check boxes as "√" or empty), by view row and field.
     QString cellText(int row, const QString& field) const;
 
+    // ---- frozen columns ----
+    // 0 (the default) freezes nothing; more than there are shown columns freezes them all.
+    void setFrozenCols(int count);
+    int frozenCols() const { return m_frozenCols; }
+    QStringList frozenColumnFields() const; // the shown columns kept in place now, in display order
+    QTableView* frozenView() const;         // the view over them (nullptr while nothing is frozen)
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // ---- footers ----
     void setFooter(const QString& field, FooterValueType type, const QString& text = QString());
     FooterValueType footerType(const QString& field) const;
     bool hasFooters() const { return !m_footers.isEmpty(); }
     // What the footer of the column shows now (recomputed when stale).
     QString footerText(const QString& field) const;
+    // Where the footer cell of a shown column is drawn, in the grid's coordinates (empty when none).
+    QRect footerCellRect(const QString& field) const;
 
     // ---- look and behaviour ----
     int tag() const { return m_tag; }
@@ -98,6 +126,9 @@ protected:
     void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     struct LayoutEntry {
@@ -121,6 +152,12 @@ private:
     void fitVerticalToViewport();
     void updateSortIndicator();
     void findInColumn();
+    void attachFrozen();
+    void syncFrozen();
+    void placeFrozen();
+    bool isFrozenLogical(int logical) const { return m_frozenLogical.contains(logical); }
+    int frozenWidth() const;
+    QRect footerCell(int logical, QRect* clip) const;
 
     QPointer<tp::DataSetModel> m_model;
     GridHeaderView* m_header = nullptr;
@@ -145,8 +182,15 @@ private:
     bool m_inGeometry = false;
     QString m_sortField;
     SortMarker m_marker = SortMarker::None;
+    int m_frozenCols = 0;
+    GridFrozenView* m_frozen = nullptr;
+    QList<int> m_frozenLogical;            // model columns kept in place, in display order
+    bool m_inFrozenSync = false;
+    ScrollMode m_unfrozenHorizontalMode = ScrollPerItem;
 
     friend class GridFooter;
+    friend class GridFrozenView;
+    friend class GridFrozenHeader;
 };
 
 namespace U_Public {

@@ -20,18 +20,15 @@ constexpr int kGoodsFields = 3; // P_ID, P_Name, P_Unit
 
 QString field(int position, int figure) { return QStringLiteral("F_%1%2").arg(position).arg(QLatin1String(kSuffix[figure])); }
 
-double number(const QVariant& v)
-{
-    return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
-}
-
 } // namespace
 
 void createDataSet(tp::ClientDataSet& ds, int positions)
 {
     ds.Close();
     ds.clearFieldDefs();
-    for (const char* f : {"P_ID", "P_Name", "P_Unit"}) ds.addFieldDef(QString::fromLatin1(f), tp::FieldType::String, 50);
+    ds.addFieldDef(QStringLiteral("P_ID"), tp::FieldType::String, 50);
+    ds.addFieldDef(QStringLiteral("P_Name"), tp::FieldType::String, 200);
+    ds.addFieldDef(QStringLiteral("P_Unit"), tp::FieldType::String, 20);
     for (const char* f : {"sl", "cbzj", "xszj"}) ds.addFieldDef(QString::fromLatin1(f), tp::FieldType::Float);
     for (int i = 1; i <= positions; ++i)
         for (int k = 0; k < kFigures; ++k) ds.addFieldDef(field(i, k), tp::FieldType::Float);
@@ -45,14 +42,12 @@ bool costsShown()
 
 void buildColumns(DBGridEh& grid, const QStringList& warehouses, int chosen, bool costs)
 {
-    grid.clearColumns();
-    const QString goods[] = {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_Unit")};
-    const QString goodsTitles[] = {QStringLiteral("商品信息|商品编码"), QStringLiteral("商品信息|商品名称"), QStringLiteral("商品信息|单位")};
-    for (int i = 0; i < kGoodsFields; ++i) grid.addColumn(goods[i], goodsTitles[i], i == 1 ? 140 : 80);
-    auto add = [&grid](const QString& f, const QString& title) {
-        grid.addColumn(f, title, 60);
-        grid.setFooter(f, FooterValueType::Sum);
+    QList<GridColumn> columns{
+        {QStringLiteral("P_ID"), QStringLiteral("商品信息|商品编码"), 80, FooterValueType::StaticText, QStringLiteral("记录数：")},
+        {QStringLiteral("P_Name"), QStringLiteral("商品信息|商品名称"), 140, FooterValueType::Count, {}},
+        {QStringLiteral("P_Unit"), QStringLiteral("商品信息|单位"), 80, FooterValueType::None, {}},
     };
+    auto add = [&columns](const QString& f, const QString& title) { columns.append({f, title, 60, FooterValueType::Sum, {}}); };
     for (int i = 1; i <= warehouses.size(); ++i) {
         if (chosen != 0 && chosen != i) continue;
         const QString w = warehouses.at(i - 1) + QLatin1Char('|');
@@ -67,6 +62,8 @@ void buildColumns(DBGridEh& grid, const QStringList& warehouses, int chosen, boo
     add(QStringLiteral("sl"), QStringLiteral("合计|总数量"));
     if (costs) add(QStringLiteral("cbzj"), QStringLiteral("合计|成本总额"));
     add(QStringLiteral("xszj"), QStringLiteral("合计|销售总值"));
+    grid.setColumns(columns); // laid out once
+    grid.setFrozenCols(kGoodsFields);
 }
 
 QString statement(const QString& warehouseCondition, const QString& textCondition)
@@ -76,56 +73,123 @@ QString statement(const QString& warehouseCondition, const QString& textConditio
            warehouseCondition + textCondition + QStringLiteral(" order by a.p_id");
 }
 
-void fill(tp::ClientDataSet& pivot, const tp::ClientDataSet& rows, const QStringList& warehouses)
+void show(DBGridEh& grid, tp::ClientDataSet& pivot, tp::ClientDataSet& rows, const QStringList& warehouses, int chosen, bool costs)
 {
-    // built as one packet: a line per goods found by a hash, not by searching the dataset
+    pivot.EmptyDataSet();
+    buildColumns(grid, warehouses, chosen, costs);
+    fill(pivot, rows.Active() ? rows.ToPacket() : tp::DataPacket(), warehouses);
+}
+
+namespace {
+
+// A figure of the answer as a double, read from its column's slot.
+// A text of the answer as UTF-8 (empty for null), whatever the column's type.
+QByteArray textOf(const tp::PacketColumn& c, int r)
+{
+    if (c.isNull(r)) return {};
+    return tp::isTextField(c.type()) ? c.bytes(r).toByteArray() : c.value(r).toString().toUtf8();
+}
+
+double figure(const tp::PacketColumn& c, int r)
+{
+    if (c.isNull(r)) return 0;
+    switch (c.type()) {
+    case tp::FieldType::Float: return c.real(r);
+    case tp::FieldType::Currency: return double(c.integer(r)) / 10000.0;
+    case tp::FieldType::Integer:
+    case tp::FieldType::LargeInt: return double(c.integer(r));
+    default: return c.value(r).toDouble();
+    }
+}
+
+} // namespace
+
+// One pass over the answer's columns into flat per-line figures, then the pivot's columns written
+// straight: no QVariant per cell, one reset of the pivot.
+void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringList& warehouses)
+{
     tp::DataPacket out;
     out.fields = pivot.fields();
-    const int width = int(out.fields.size());
+    const int width = out.fieldCount();
     const int cSl = out.indexOf(QStringLiteral("sl")), cCbzj = out.indexOf(QStringLiteral("cbzj")), cXszj = out.indexOf(QStringLiteral("xszj"));
-    // per warehouse its position and the columns of its five figures
-    QHash<QString, std::array<int, kFigures>> columnsOf;
+    QHash<QString, std::array<int, kFigures>> columnsOf; // per warehouse the columns of its five figures
     for (int i = 0; i < warehouses.size(); ++i) {
         std::array<int, kFigures> c{};
         for (int k = 0; k < kFigures; ++k) c[size_t(k)] = out.indexOf(field(i + 1, k));
         if (c[0] >= 0) columnsOf.insert(warehouses.at(i), c);
     }
 
-    std::vector<QList<QVariant>> lines;
-    QHash<QString, int> lineOf;
-    if (rows.Active()) {
-        const int cId = rows.FieldIndex(QStringLiteral("p_id")), cName = rows.FieldIndex(QStringLiteral("p_name")),
-                  cUnit = rows.FieldIndex(QStringLiteral("P_Unit")), cCost = rows.FieldIndex(QStringLiteral("part_cb")),
-                  cQty = rows.FieldIndex(QStringLiteral("part_sl")), cRetail = rows.FieldIndex(QStringLiteral("P_RetailPrice")),
-                  cWare = rows.FieldIndex(QStringLiteral("w_name"));
-        for (int r = 0; r < rows.RecordCount(); ++r) {
-            const auto at = columnsOf.constFind(rows.cellAt(r, cWare).toString());
-            if (at == columnsOf.constEnd()) continue;
+    std::vector<double> figures;  // width per line, by field index
+    std::vector<int> firstRow;    // the answer's row that made each line (its code, name, unit)
+    const int cId = rows.indexOf(QStringLiteral("p_id")), cName = rows.indexOf(QStringLiteral("p_name")),
+              cUnit = rows.indexOf(QStringLiteral("P_Unit")), cCost = rows.indexOf(QStringLiteral("part_cb")),
+              cQty = rows.indexOf(QStringLiteral("part_sl")), cRetail = rows.indexOf(QStringLiteral("P_RetailPrice")),
+              cWare = rows.indexOf(QStringLiteral("w_name"));
+    const bool complete = cId >= 0 && cName >= 0 && cUnit >= 0 && cCost >= 0 && cQty >= 0 && cRetail >= 0 && cWare >= 0;
+    if (complete && rows.rowCount() > 0) {
+        const tp::PacketColumn &ids = rows.column(cId), &wares = rows.column(cWare), &costCol = rows.column(cCost),
+                               &qtyCol = rows.column(cQty), &retailCol = rows.column(cRetail);
+        QHash<QByteArray, int> lineOf;
+        // a shop has a few dozen warehouses at most: compared in place, no key made per row
+        std::vector<std::pair<QByteArray, const std::array<int, kFigures>*>> wareCols;
+        for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) wareCols.emplace_back(it.key().toUtf8(), &it.value());
+        const bool wareText = tp::isTextField(wares.type());
+        const bool idText = tp::isTextField(ids.type());
+        QByteArray lastId;
+        int line = -1;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QByteArray otherWare = wareText ? QByteArray() : textOf(wares, r);
+            const QByteArrayView ware = !wareText ? QByteArrayView(otherWare) : wares.isNull(r) ? QByteArrayView() : wares.bytes(r);
+            const std::array<int, kFigures>* at = nullptr;
+            for (const auto& [name, cols] : wareCols)
+                if (QByteArrayView(name) == ware) {
+                    at = cols;
+                    break;
+                }
+            if (!at) continue;
             const std::array<int, kFigures>& c = *at;
-            const QString id = rows.cellAt(r, cId).toString();
-            auto it = lineOf.constFind(id);
-            if (it == lineOf.constEnd()) {
-                QList<QVariant> line(width, QVariant(0.0));
-                line[0] = id;
-                line[1] = rows.cellAt(r, cName).toString();
-                line[2] = rows.cellAt(r, cUnit).toString();
-                it = lineOf.insert(id, int(lines.size()));
-                lines.push_back(std::move(line));
+            const QByteArray otherId = idText ? QByteArray() : textOf(ids, r);
+            const QByteArrayView id = !idText ? QByteArrayView(otherId) : ids.isNull(r) ? QByteArrayView() : ids.bytes(r);
+            // the answer comes ordered by goods: the same line as the row before, mostly
+            if (line < 0 || id != QByteArrayView(lastId)) {
+                lastId = id.toByteArray();
+                auto found = lineOf.constFind(lastId);
+                if (found == lineOf.constEnd()) {
+                    found = lineOf.insert(lastId, int(firstRow.size()));
+                    firstRow.push_back(r);
+                    figures.resize(figures.size() + size_t(width), 0.0);
+                }
+                line = *found;
             }
-            QList<QVariant>& line = lines[size_t(*it)];
-            const double qty = number(rows.cellAt(r, cQty)), cost = number(rows.cellAt(r, cCost)), retail = number(rows.cellAt(r, cRetail));
-            line[c[0]] = qty;
-            line[c[1]] = cost;
-            line[c[2]] = cost * qty;
-            line[c[3]] = retail;
-            line[c[4]] = retail * qty;
-            line[cSl] = line[cSl].toDouble() + qty;
-            line[cCbzj] = line[cCbzj].toDouble() + cost * qty;
-            line[cXszj] = line[cXszj].toDouble() + retail * qty;
+            double* f = figures.data() + size_t(line) * size_t(width);
+            const double qty = figure(qtyCol, r), cost = figure(costCol, r), retail = figure(retailCol, r);
+            f[c[0]] = qty;
+            f[c[1]] = cost;
+            f[c[2]] = cost * qty;
+            f[c[3]] = retail;
+            f[c[4]] = retail * qty;
+            f[cSl] += qty;
+            f[cCbzj] += cost * qty;
+            f[cXszj] += retail * qty;
         }
     }
-    out.reserveRows(int(lines.size()));
-    for (const QList<QVariant>& line : lines) out.appendRow(line);
+
+    const int lines = int(firstRow.size());
+    const int textFrom[] = {cId, cName, cUnit}; // the pivot's first three fields: P_ID, P_Name, P_Unit
+    for (int c = 0; c < width; ++c) {
+        tp::ColumnData& d = out.column(c).edit();
+        d.reserve(lines);
+        if (c < kGoodsFields) {
+            const tp::PacketColumn& src = rows.column(textFrom[c]);
+            for (int l = 0; l < lines; ++l) {
+                const QByteArray b = textOf(src, firstRow[size_t(l)]); // null as an empty text
+                d.appendBytes(b.constData(), b.size());
+            }
+        } else {
+            for (int l = 0; l < lines; ++l) d.appendReal(figures[size_t(l) * size_t(width) + size_t(c)]);
+        }
+    }
+    out.setRowCountAfterFill(lines);
     pivot.LoadFromPacket(out);
     if (!pivot.IsEmpty()) pivot.First();
 }

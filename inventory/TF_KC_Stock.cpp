@@ -435,13 +435,12 @@ void TF_KC_Stock::queryPivot()
 {
     if (!U_Public::CheckRight(4, 13)) return;
     if (AdvComboBox1->count() <= 1) return; // the operator has no warehouse
-    const int chosen = AdvComboBox1->currentIndex();
-    StockPivot::buildColumns(*grid(TabPivot), m_pivotWarehouses, chosen, StockPivot::costsShown());
     tp::ClientDataSet rows;
     const QString sql = StockPivot::statement(
         warehouseCondition(TabPivot, QStringLiteral("a.w_name")),
         textCondition(AdvEdit2, {QStringLiteral("b.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("b.P_NameShort"), QStringLiteral("b.P_Tm")}));
-    if (U_Public::Select_SQL(sql, rows)) StockPivot::fill(*CDS_Kcfb, rows, m_pivotWarehouses);
+    if (U_Public::Select_SQL(sql, rows))
+        StockPivot::show(*grid(TabPivot), *CDS_Kcfb, rows, m_pivotWarehouses, AdvComboBox1->currentIndex(), StockPivot::costsShown());
     AdvEdit2->selectAll();
 }
 

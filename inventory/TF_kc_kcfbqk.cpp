@@ -1,10 +1,10 @@
 #include "TF_kc_kcfbqk.h"
+#include "StockPivot.h"
 
 #include "client_shell/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
-#include "protocol/Rights.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -17,7 +17,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <vector>
 
 namespace {
 
@@ -32,11 +31,6 @@ TQueryForm::Setup formSetup()
     return s;
 }
 
-QString positionField(int i, const char* suffix) { return QStringLiteral("F_%1_%2").arg(i).arg(QLatin1String(suffix)); }
-
-// the five fields of a warehouse position, in the pivot's order
-const char* const kSuffixes[] = {"sl", "cb", "cbzj", "xsj", "xszj"};
-
 QRadioButton* radio(QWidget* parent, const char* name, const QString& text)
 {
     auto* r = new QRadioButton(text, parent);
@@ -45,13 +39,6 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& text)
 }
 
 } // namespace
-
-bool TF_kc_kcfbqk::costsShown()
-{
-    if (tp::Rights::isAdmin(U_Public::U_Name)) return true;
-    const QString q = U_Public::Qx.size() > 4 ? U_Public::Qx[4] : QString();
-    return q.size() >= 15 && q.at(14) == u'1';
-}
 
 TF_kc_kcfbqk::TF_kc_kcfbqk(QWidget* parent) : TQueryForm(formSetup(), parent)
 {
@@ -114,50 +101,9 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(QWidget* parent) : TQueryForm(formSetup(), parent)
     // tab 2: the pivot
     const int t2 = addTab(QStringLiteral("库存分布明细"), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_mx"));
     CDS_mx = dataSet(t2);
-    createPivot();
-    buildPivotColumns({});
+    StockPivot::createDataSet(*CDS_mx, int(m_warehouses.size()));
+    StockPivot::buildColumns(*grid(t2), m_warehouses, -1, StockPivot::costsShown()); // the goods columns only
     finishSetup();
-}
-
-void TF_kc_kcfbqk::createPivot()
-{
-    CDS_mx->clearFieldDefs();
-    CDS_mx->addFieldDef(QStringLiteral("P_ID"), tp::FieldType::String, 50);
-    CDS_mx->addFieldDef(QStringLiteral("P_Name"), tp::FieldType::String, 200);
-    CDS_mx->addFieldDef(QStringLiteral("P_Unit"), tp::FieldType::String, 20);
-    for (const char* f : {"sl", "cbzj", "xszj"}) CDS_mx->addFieldDef(QString::fromLatin1(f), tp::FieldType::Float);
-    for (int i = 1; i <= int(m_warehouses.size()); ++i)
-        for (const char* s : kSuffixes) CDS_mx->addFieldDef(positionField(i, s), tp::FieldType::Float);
-    CDS_mx->CreateDataSet();
-}
-
-void TF_kc_kcfbqk::buildPivotColumns(const QList<int>& positions)
-{
-    DBGridEh* g = grid(1);
-    const bool costs = costsShown();
-    g->clearColumns();
-    g->addColumn(QStringLiteral("P_ID"), QStringLiteral("商品信息|商品编码"));
-    g->addColumn(QStringLiteral("P_Name"), QStringLiteral("商品信息|商品名称"), 140);
-    g->addColumn(QStringLiteral("P_Unit"), QStringLiteral("商品信息|单位"));
-    g->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
-    g->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
-    auto add = [g](const QString& field, const QString& title) {
-        g->addColumn(field, title, 60);
-        g->setFooter(field, FooterValueType::Sum);
-    };
-    for (int i : positions) {
-        const QString w = m_warehouses.value(i - 1) + u'|';
-        add(positionField(i, "sl"), w + QStringLiteral("数量"));
-        if (costs) {
-            add(positionField(i, "cb"), w + QStringLiteral("成本价"));
-            add(positionField(i, "cbzj"), w + QStringLiteral("成本总额"));
-        }
-        add(positionField(i, "xsj"), w + QStringLiteral("销售价"));
-        add(positionField(i, "xszj"), w + QStringLiteral("销售总值"));
-    }
-    add(QStringLiteral("sl"), QStringLiteral("合计|总数量"));
-    if (costs) add(QStringLiteral("cbzj"), QStringLiteral("合计|成本总额"));
-    add(QStringLiteral("xszj"), QStringLiteral("合计|销售总值"));
 }
 
 void TF_kc_kcfbqk::tabChanged(int tab)
@@ -203,73 +149,18 @@ void TF_kc_kcfbqk::drawChart()
 void TF_kc_kcfbqk::queryPivot()
 {
     if (m_warehouses.isEmpty()) return;
-    QList<int> positions;
-    if (AdvComboBox_ck->currentIndex() > 0) {
-        const int p = m_position.value(AdvComboBox_ck->currentText());
-        if (p > 0) positions << p;
-    } else {
-        for (int i = 1; i <= int(m_warehouses.size()); ++i) positions << i;
-    }
+    // 0: every warehouse of the box, else the chosen one's position
+    const int chosen = AdvComboBox_ck->currentIndex() > 0 ? m_position.value(AdvComboBox_ck->currentText(), -1) : 0;
     tp::ClientDataSet rows;
     if (!U_Public::Select_SQL(pivotStatement(), rows)) return;
-    // emptied first: the columns are laid out over no rows
-    CDS_mx->EmptyDataSet();
-    buildPivotColumns(positions);
-    mergePivot(rows);
+    StockPivot::show(*grid(1), *CDS_mx, rows, m_warehouses, chosen, StockPivot::costsShown());
     AdvEdit_cx->selectAll();
 }
 
 QString TF_kc_kcfbqk::pivotStatement() const
 {
-    QString sql = QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit, a.Part_CB as part_cb, a.Part_SL as part_sl, "
-                                 "b.P_RetailPrice, a.W_Name as w_name from Stock a join PartBasic b on a.P_ID = b.P_ID where 1 = 1") +
-                  warehouseFilter(QStringLiteral("a.W_Name"));
-    if (!textBlank())
-        sql += QStringLiteral(" and ") + textMatches({QStringLiteral("a.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("b.P_NameShort"),
-                                                      QStringLiteral("b.P_TM")});
-    return sql;
-}
-
-void TF_kc_kcfbqk::mergePivot(tp::ClientDataSet& rows)
-{
-    // merged in memory, one row per goods in the order its first stock row comes
-    tp::DataPacket out = CDS_mx->ToPacket();
-    out.clearRows();
-    const int nf = out.fieldCount();
-    const int cSl = out.indexOf(QStringLiteral("sl")), cCbzj = out.indexOf(QStringLiteral("cbzj")), cXszj = out.indexOf(QStringLiteral("xszj"));
-    QHash<QString, int> rowOf;
-    std::vector<QList<QVariant>> pivot;
-    const int fId = rows.FieldIndex(QStringLiteral("p_id")), fName = rows.FieldIndex(QStringLiteral("p_name")),
-              fUnit = rows.FieldIndex(QStringLiteral("P_Unit")), fCb = rows.FieldIndex(QStringLiteral("part_cb")),
-              fSl = rows.FieldIndex(QStringLiteral("part_sl")), fPrice = rows.FieldIndex(QStringLiteral("P_RetailPrice")),
-              fWare = rows.FieldIndex(QStringLiteral("w_name"));
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        const int pos = m_position.value(rows.Fields(fWare).AsString());
-        if (pos <= 0) continue;
-        const QString id = rows.Fields(fId).AsString();
-        auto it = rowOf.constFind(id);
-        if (it == rowOf.constEnd()) {
-            QList<QVariant> r(nf, QVariant(0.0));
-            r[0] = id;
-            r[1] = rows.Fields(fName).AsString();
-            r[2] = rows.Fields(fUnit).AsString();
-            it = rowOf.insert(id, int(pivot.size()));
-            pivot.push_back(std::move(r));
-        }
-        QList<QVariant>& r = pivot[size_t(*it)];
-        const double sl = rows.Fields(fSl).AsFloat(), cb = rows.Fields(fCb).AsFloat(), price = rows.Fields(fPrice).AsFloat();
-        const int base = 6 + (pos - 1) * 5;
-        r[base] = sl;
-        r[base + 1] = cb;
-        r[base + 2] = cb * sl;
-        r[base + 3] = price;
-        r[base + 4] = price * sl;
-        r[cSl] = r[cSl].toDouble() + sl;
-        r[cCbzj] = r[cCbzj].toDouble() + cb * sl;
-        r[cXszj] = r[cXszj].toDouble() + price * sl;
-    }
-    out.reserveRows(int(pivot.size()));
-    for (const QList<QVariant>& r : pivot) out.appendRow(r);
-    CDS_mx->LoadFromPacket(out);
-    if (!CDS_mx->IsEmpty()) CDS_mx->First();
+    const QString text = textBlank() ? QString()
+                                     : QStringLiteral(" and ") + textMatches({QStringLiteral("a.P_ID"), QStringLiteral("b.P_Name"),
+                                                                               QStringLiteral("b.P_NameShort"), QStringLiteral("b.P_TM")});
+    return StockPivot::statement(warehouseFilter(QStringLiteral("a.W_Name")), text);
 }

@@ -4,8 +4,8 @@
 // goods and one column group per warehouse (quantity, cost price and total when the operator may see
 // costs, retail price and total) and the goods' totals.
 //
-// The pivot's per-warehouse fields (F_<i>_sl, _cb, _cbzj, _xsj, _xszj for the warehouse at position
-// i of the box) are made once at opening; its columns are rebuilt on every query.
+// The pivot (inventory/StockPivot, shared with the stock overview) has its per-warehouse fields made
+// once at opening, for the warehouses of the box then; its columns are rebuilt on every query.
 #include "client_shell/QueryForm.h"
 
 #include <QHash>
@@ -29,15 +29,10 @@ public:
     tp::ClientDataSet* CDS_hz = nullptr;
     tp::ClientDataSet* CDS_mx = nullptr;
 
-    // Whether the pivot shows cost columns: the character of rights item 4.15 is '1'.
-    static bool costsShown();
     // The pie's series as last drawn (one slice per summary row).
     QPieSeries* pie() const { return m_pie; }
-    // The pivot's steps: its columns for the warehouse positions shown, its statement for the
-    // criteria as they stand, and the merge of the stock rows into one row per goods.
-    void buildPivotColumns(const QList<int>& positions);
+    // The pivot's statement for the criteria as they stand (StockPivot lays out and fills the pivot).
     QString pivotStatement() const;
-    void mergePivot(tp::ClientDataSet& rows);
 
 public slots:
     void drawChart();
@@ -48,7 +43,6 @@ protected:
     void SaveGridLayouts() override {} // the pivot's columns change with every query: no layout is kept
 
 private:
-    void createPivot();
     void queryPivot();
 
     QStringList m_warehouses;      // the box's warehouses at opening, position i at index i - 1

@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -517,6 +519,284 @@ TEST(SetDBGrid, ActsOnlyOnTheFormsOwnGrids)
     EXPECT_TRUE(own->titleSorting());
     EXPECT_FALSE(foreign->titleSorting());
     EXPECT_EQ(own->palette().color(QPalette::Base), QColor(231, 245, 251));
+}
+
+
+// ---- frozen columns ----
+
+namespace {
+
+// Ten columns of 80 over 50 rows in a grid narrower than them: c0..c8 texts, n a number; the first
+// two titled on two levels like the goods columns of the stock pivot.
+struct WideForm {
+    QWidget form;
+    DBGridEh* grid;
+    ClientDataSet ds;
+    explicit WideForm(int frozen, int tag = 0)
+    {
+        form.setObjectName("F_Test");
+        ds.clearFieldDefs();
+        for (int c = 0; c < 9; ++c) ds.addFieldDef(QString("c%1").arg(c), FieldType::String, 20);
+        ds.addFieldDef("n", FieldType::Float);
+        ds.CreateDataSet();
+        for (int r = 0; r < 50; ++r) {
+            ds.Append();
+            for (int c = 0; c < 9; ++c) ds.FieldByName(QString("c%1").arg(c)).setAsString(QString("r%1c%2").arg(r, 2, 10, QChar('0')).arg(c));
+            ds.FieldByName("n").setAsFloat(r);
+            ds.Post();
+        }
+        ds.First();
+        grid = new DBGridEh(&form);
+        grid->setObjectName("DBGridEh1");
+        grid->setTag(tag);
+        grid->setDataSet(&ds);
+        grid->addColumn("c0", "商品信息|编码", 80);
+        grid->addColumn("c1", "商品信息|名称", 80);
+        for (int c = 2; c < 9; ++c) grid->addColumn(QString("c%1").arg(c), QString("仓库|c%1").arg(c), 80);
+        grid->addColumn("n", "数量", 80);
+        grid->setFooter("c0", FooterValueType::StaticText, "记录数：");
+        grid->setFooter("n", FooterValueType::Sum);
+        grid->setFrozenCols(frozen);
+        U_Public::SetDBGrid(&form);
+        form.resize(420, 300);
+        grid->setGeometry(0, 0, 400, 280);
+        form.show();
+        QCoreApplication::processEvents();
+    }
+    QTableView* frozen() const { return grid->frozenView(); }
+    QScrollBar* hbar() const { return grid->horizontalScrollBar(); }
+    // where a column's cells start on screen, in the grid's coordinates, whichever part shows them
+    int cellX(const QString& field) const
+    {
+        const int l = grid->logicalColumn(field);
+        if (grid->frozenColumnFields().contains(field))
+            return frozen()->viewport()->mapTo(grid, QPoint(frozen()->columnViewportPosition(l), 0)).x();
+        return grid->viewport()->mapTo(grid, QPoint(grid->columnViewportPosition(l), 0)).x();
+    }
+};
+
+} // namespace
+
+TEST(GridFrozen, FrozenColumnsStayWhileTheOthersScrollAndTheFooterFollows)
+{
+    WideForm f(2);
+    ASSERT_NE(f.frozen(), nullptr);
+    EXPECT_EQ(f.grid->frozenColumnFields(), (QStringList{"c0", "c1"}));
+    EXPECT_TRUE(f.frozen()->isVisible());
+    const int left = f.grid->viewport()->geometry().left();
+    EXPECT_EQ(f.frozen()->geometry().left(), left);
+    EXPECT_EQ(f.frozen()->width(), 160);
+    // the title row and the rows line up with the grid's
+    EXPECT_EQ(f.frozen()->horizontalHeader()->height(), f.grid->horizontalHeader()->height());
+    EXPECT_EQ(f.frozen()->viewport()->mapTo(f.grid, QPoint()).y(), f.grid->viewport()->geometry().top());
+    EXPECT_EQ(f.frozen()->rowHeight(0), f.grid->rowHeight(0));
+    EXPECT_TRUE(f.frozen()->horizontalHeader()->isSectionHidden(f.grid->logicalColumn("c2")));
+
+    const int c0 = f.cellX("c0"), c1 = f.cellX("c1"), n0 = f.cellX("n");
+    const QRect foot0 = f.grid->footerCellRect("c0");
+    EXPECT_EQ(foot0.left(), c0);
+    f.hbar()->setValue(f.hbar()->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_GT(f.hbar()->value(), 200);
+    EXPECT_EQ(f.cellX("c0"), c0);
+    EXPECT_EQ(f.cellX("c1"), c1);
+    EXPECT_EQ(f.cellX("n"), n0 - f.hbar()->value());
+    // footers: the frozen one stays, a scrolling one moves with its column and is never drawn over
+    // the frozen part
+    EXPECT_EQ(f.grid->footerCellRect("c0"), foot0);
+    const QRect footN = f.grid->footerCellRect("n");
+    EXPECT_EQ(footN.left(), f.cellX("n"));
+    EXPECT_EQ(footN.width(), 80);
+    f.grid->setFooter("c2", FooterValueType::Count);
+    const QRect footC2 = f.grid->footerCellRect("c2");
+    EXPECT_TRUE(footC2.isEmpty() || footC2.left() >= left + 160);
+    EXPECT_FALSE(f.grid->grab().isNull());
+
+    // widening a frozen column on either part widens it on both
+    f.grid->setFieldColumnWidth("c1", 100);
+    EXPECT_EQ(f.frozen()->columnWidth(f.grid->logicalColumn("c1")), 100);
+    EXPECT_EQ(f.frozen()->width(), 180);
+    f.frozen()->horizontalHeader()->resizeSection(f.grid->logicalColumn("c0"), 90);
+    EXPECT_EQ(f.grid->fieldColumnWidth("c0"), 90);
+    EXPECT_EQ(f.frozen()->width(), 190);
+}
+
+TEST(GridFrozen, VerticalScrollRowHeightAndOrderMoveBothParts)
+{
+    WideForm f(2);
+    QScrollBar* v = f.grid->verticalScrollBar();
+    ASSERT_GT(v->maximum(), 20);
+    v->setValue(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.frozen()->verticalScrollBar()->value(), 20);
+    EXPECT_EQ(f.frozen()->rowAt(0), f.grid->rowAt(0));
+    EXPECT_EQ(f.frozen()->rowAt(0), 20);
+    // scrolling on the frozen part (the wheel over it) moves the grid
+    f.frozen()->verticalScrollBar()->setValue(v->maximum());
+    EXPECT_EQ(v->value(), v->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.frozen()->rowAt(0), f.grid->rowAt(0));
+    // the last row shows in full above the footer on both parts
+    const QRect last = f.frozen()->visualRect(f.grid->dataModel()->index(49, 0));
+    EXPECT_TRUE(last.isValid());
+    EXPECT_LE(last.bottom(), f.grid->viewport()->height());
+
+    // a restored layout: another column moved first, the row height, a frozen column hidden
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Grid.ini");
+    tp::IniFile(ini).WriteString("F_Test", "DBGridEh1.Columns", "c3,70,1;c0,80,1;c1,80,0;c2,80,1");
+    tp::IniFile(ini).WriteInteger("F_Test", "DBGridEh1.RowHeight", 30);
+    f.grid->RestoreGridLayoutIni(ini, "F_Test");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.grid->frozenColumnFields(), (QStringList{"c3", "c0"}));
+    EXPECT_EQ(f.frozen()->rowHeight(0), 30);
+    EXPECT_EQ(f.grid->rowHeight(0), 30);
+    EXPECT_EQ(f.frozen()->width(), 150);
+    EXPECT_LT(f.cellX("c3"), f.cellX("c0"));
+    // and a new answer keeps it
+    const tp::DataPacket p = f.ds.ToPacket();
+    f.ds.LoadFromPacket(p);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.grid->frozenColumnFields(), (QStringList{"c3", "c0"}));
+    EXPECT_FALSE(f.frozen()->horizontalHeader()->isSectionHidden(f.grid->logicalColumn("c3")));
+    EXPECT_TRUE(f.frozen()->horizontalHeader()->isSectionHidden(f.grid->logicalColumn("c1")));
+}
+
+TEST(GridFrozen, CountsHiddenColumnsAndSwitchingOff)
+{
+    const struct {
+        int frozen;
+        const char* hidden; // a column hidden before
+        QStringList fields;
+    } cases[] = {
+        {1, "", {"c0"}},
+        {3, "c1", {"c0", "c2", "c3"}},
+        {3, "c0", {"c1", "c2", "c3"}},
+        {99, "", {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frozen);
+        WideForm f(0);
+        if (*c.hidden) f.grid->setColumnVisible(c.hidden, false);
+        f.grid->setFrozenCols(c.frozen);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.grid->frozenColumnFields(), c.fields);
+        // never wider than the cells' area
+        EXPECT_LE(f.frozen()->width(), f.grid->viewport()->width());
+        EXPECT_EQ(f.frozen()->width(), std::min<int>(80 * int(c.fields.size()), f.grid->viewport()->width()));
+        for (const QString& field : c.fields)
+            EXPECT_FALSE(f.frozen()->horizontalHeader()->isSectionHidden(f.grid->logicalColumn(field)));
+    }
+    // showing a hidden column again takes its place among the frozen ones
+    WideForm f(2);
+    f.grid->setColumnVisible("c0", false);
+    EXPECT_EQ(f.grid->frozenColumnFields(), (QStringList{"c1", "c2"}));
+    f.grid->setColumnVisible("c0", true);
+    EXPECT_EQ(f.grid->frozenColumnFields(), (QStringList{"c0", "c1"}));
+    // new columns (a query that lays them out again)
+    f.grid->clearColumns();
+    for (const char* c : {"n", "c5", "c6"}) f.grid->addColumn(c, QString(), 80);
+    EXPECT_EQ(f.grid->frozenColumnFields(), (QStringList{"n", "c5"}));
+    // back to none: no frozen part, columns scroll as before
+    f.grid->setFrozenCols(0);
+    EXPECT_EQ(f.grid->frozenView(), nullptr);
+    EXPECT_TRUE(f.grid->frozenColumnFields().isEmpty());
+    EXPECT_EQ(f.grid->horizontalScrollMode(), WideForm(0).grid->horizontalScrollMode());
+}
+
+TEST(GridFrozen, SortingSelectionKeysAndSignalsGoThroughTheGrid)
+{
+    WideForm f(2);
+    QHeaderView* fh = f.frozen()->horizontalHeader();
+    const int c1 = f.grid->logicalColumn("c1");
+    // a title click on the frozen part sorts like one on the grid, and both show the marker
+    QTest::mouseClick(fh->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(fh->sectionViewportPosition(c1) + 10, fh->height() - 4));
+    EXPECT_EQ(f.ds.IndexName(), "px");
+    EXPECT_EQ(f.grid->sortMarker("c1"), DBGridEh::SortMarker::Down);
+    EXPECT_EQ(f.grid->cellText(0, "c1"), "r49c1");
+    EXPECT_TRUE(fh->isSortIndicatorShown());
+    EXPECT_EQ(fh->sortIndicatorSection(), c1);
+    EXPECT_EQ(f.grid->horizontalHeader()->sortIndicatorSection(), c1);
+
+    // the current record (now last) was kept in sight on both parts
+    EXPECT_EQ(f.frozen()->verticalScrollBar()->value(), f.grid->verticalScrollBar()->value());
+    EXPECT_GT(f.grid->verticalScrollBar()->value(), 0);
+    f.grid->scrollToTop();
+    // a click on a frozen cell makes that row current for the grid and the dataset, with the focus
+    int doubleClicks = 0;
+    QObject::connect(f.grid, &QAbstractItemView::doubleClicked, [&](const QModelIndex& i) { doubleClicks += i.row() == 3; });
+    const QRect cell = f.frozen()->visualRect(f.grid->dataModel()->index(3, c1));
+    QTest::mouseClick(f.frozen()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    EXPECT_EQ(f.ds.FieldByName("c1").AsString(), "r46c1");
+    EXPECT_TRUE(f.grid->selectionModel()->isRowSelected(3, QModelIndex()));
+    EXPECT_EQ(f.frozen()->selectionModel(), f.grid->selectionModel());
+    EXPECT_TRUE(f.grid->hasFocus());
+    QTest::mouseDClick(f.frozen()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    emit f.frozen()->doubleClicked(f.grid->dataModel()->index(3, c1)); // offscreen QTest double clicks give no signal
+    EXPECT_GE(doubleClicks, 1);
+    // moving the current row from the grid moves the frozen part's too
+    f.ds.setRecNo(40);
+    EXPECT_EQ(f.frozen()->currentIndex().row(), 39);
+
+    // keys across the boundary: out of the frozen part the next column comes out from under it
+    f.hbar()->setValue(f.hbar()->maximum());
+    f.grid->setCurrentIndex(f.grid->dataModel()->index(39, c1));
+    QTest::keyClick(f.grid, Qt::Key_Right);
+    EXPECT_EQ(f.grid->currentIndex().column(), f.grid->logicalColumn("c2"));
+    EXPECT_GE(f.grid->columnViewportPosition(f.grid->logicalColumn("c2")), f.frozen()->width());
+    const int shown = f.hbar()->value();
+    QTest::keyClick(f.grid, Qt::Key_Left); // back into the frozen part: nothing scrolls
+    EXPECT_EQ(f.grid->currentIndex().column(), c1);
+    EXPECT_EQ(f.hbar()->value(), shown);
+    // a column far off to the right is brought fully into sight
+    f.grid->setCurrentIndex(f.grid->dataModel()->index(39, f.grid->logicalColumn("n")));
+    const int nx = f.grid->columnViewportPosition(f.grid->logicalColumn("n"));
+    EXPECT_GE(nx, f.frozen()->width());
+    EXPECT_LE(nx + 80, f.grid->viewport()->width());
+
+    // the grid's menu is asked for over the frozen part too
+    f.grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    int menus = 0;
+    QObject::connect(f.grid, &QWidget::customContextMenuRequested, [&](const QPoint& at) { menus += at == QPoint(5, 5); });
+    emit f.frozen()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(menus, 1);
+}
+
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtWarningMsg) g_warnings << msg;
+}
+} // namespace
+
+TEST(GridFrozen, FrozenCellsAreEditedWhereTheyCanBeSeen)
+{
+    WideForm f(2, 1); // editable grid
+    const int c1 = f.grid->logicalColumn("c1"), c2 = f.grid->logicalColumn("c2");
+    f.grid->setFocus();
+    f.grid->setCurrentIndex(f.grid->dataModel()->index(0, c1));
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(collectWarnings);
+    QTest::keyClick(f.grid, Qt::Key_X); // typing starts the editor
+    auto* editor = f.frozen()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(f.grid->viewport()->findChild<QLineEdit*>(), nullptr);
+    QTest::keyClicks(editor, "yz");
+    QTest::keyClick(editor, Qt::Key_Tab); // on to the next cell, a scrolling one: edited on the grid
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.ds.FieldByName("c1").AsString(), "xyz");
+    EXPECT_EQ(f.grid->currentIndex().column(), c2);
+    auto* next = f.grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(next, nullptr);
+    next->setText("in c2");
+    QTest::keyClick(next, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(before);
+    EXPECT_EQ(f.ds.FieldByName("c2").AsString(), "in c2");
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
 }
 
 int main(int argc, char** argv)

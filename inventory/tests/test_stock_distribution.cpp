@@ -107,6 +107,7 @@ TEST_P(DistributionTest, PivotOneRowPerGoodsAndAColumnGroupPerWarehouse)
     EXPECT_EQ(cols.size(), 3 + 2 * 5 + 3) << "admin sees the cost columns";
     EXPECT_EQ(w.grid(1)->columnTitle("F_2_cbzj"), "分仓|成本总额");
     EXPECT_EQ(cols.mid(0, 3), (QStringList{"P_ID", "P_Name", "P_Unit"}));
+    EXPECT_EQ(w.grid(1)->frozenColumnFields(), (QStringList{"P_ID", "P_Name", "P_Unit"})) << "laid out again, still frozen";
 
     w.AdvComboBox_ck->setCurrentIndex(2); // 分仓 only
     EXPECT_EQ(w.grid(1)->columnFields().size(), 3 + 5 + 3);

@@ -133,6 +133,48 @@ TEST(StockOverviewRules, UnitTextInAuxiliaryUnits)
             << c.qty << " by " << c.factor;
 }
 
+// The merge on its own, over an answer whose goods come back interleaved (the statement orders them,
+// a second visit of a goods must still find its line), with money typed cost and price, a null unit
+// and a warehouse outside the box.
+TEST(StockOverviewRules, PivotMergeFindsEachGoodsLineWhateverTheOrder)
+{
+    tp::DataPacket answer;
+    answer.fields = {{"p_id", tp::FieldType::String, 20},        {"p_name", tp::FieldType::String, 50},
+                     {"P_Unit", tp::FieldType::String, 10},      {"part_cb", tp::FieldType::Currency},
+                     {"part_sl", tp::FieldType::Float},          {"P_RetailPrice", tp::FieldType::Currency},
+                     {"w_name", tp::FieldType::String, 20}};
+    const struct {
+        const char *id, *ware;
+        double cost, qty;
+    } rows[] = {{"B", "北仓", 10, 2}, {"A", "南仓", 5, 1}, {"B", "南仓", 12, 3}, {"A", "外仓", 7, 100}, {"A", "北仓", 6, 4}};
+    for (const auto& r : rows)
+        answer.appendRow({QString::fromUtf8(r.id), QStringLiteral("品") + QString::fromUtf8(r.id), r.id[0] == 'A' ? QVariant() : QVariant(QStringLiteral("台")),
+                          QVariant::fromValue(tp::Currency::fromDouble(r.cost)), r.qty, QVariant::fromValue(tp::Currency::fromDouble(1.5)),
+                          QString::fromUtf8(r.ware)});
+    const QStringList box{QStringLiteral("北仓"), QStringLiteral("南仓")};
+    tp::ClientDataSet pivot;
+    StockPivot::createDataSet(pivot, 2);
+    StockPivot::fill(pivot, answer, box);
+    ASSERT_EQ(column(pivot, "P_ID"), (QStringList{"B", "A"})); // in the order first met
+    const struct {
+        const char *id, *field;
+        double value;
+    } expect[] = {
+        {"B", "F_1_sl", 2},   {"B", "F_1_cbzj", 20}, {"B", "F_2_sl", 3}, {"B", "F_2_cb", 12}, {"B", "sl", 5},
+        {"B", "cbzj", 56},    {"B", "xszj", 7.5},    {"A", "F_1_sl", 4}, {"A", "F_2_sl", 1},  {"A", "F_2_xszj", 1.5},
+        {"A", "sl", 5},       {"A", "cbzj", 29},     {"A", "F_1_xsj", 1.5},
+    };
+    for (const auto& e : expect) EXPECT_DOUBLE_EQ(numAt(pivot, "P_ID", e.id, e.field), e.value) << e.id << " " << e.field;
+    ASSERT_TRUE(pivot.Locate("P_ID", "A"));
+    EXPECT_EQ(pivot.FieldByName("P_Unit").AsString(), "");
+    EXPECT_EQ(pivot.FieldByName("P_Name").AsString(), QStringLiteral("品A"));
+
+    // an answer without rows (or a failed one) leaves the pivot empty
+    StockPivot::fill(pivot, tp::DataPacket(), box);
+    EXPECT_TRUE(pivot.IsEmpty());
+    EXPECT_EQ(pivot.FieldCount(), 3 + 3 + 2 * 5);
+}
+
 TEST_P(Overview, StockTabByWarehouseZeroStockTextAndCategory)
 {
     auto f = open();
@@ -278,6 +320,7 @@ TEST_P(Overview, PivotColumnsValuesAndRight)
     EXPECT_DOUBLE_EQ(p.FieldByName("xszj").AsFloat(), 80 * 39);
     EXPECT_DOUBLE_EQ(numAt(p, "P_ID", "P003", "F_3_sl"), 7);
     EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->columnTitle("F_2_cb"), QStringLiteral("分仓|成本价"));
+    EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->frozenColumnFields(), (QStringList{"P_ID", "P_Name", "P_Unit"}));
 
     nonAdmin(rights({13}));
     ModalScript script;
