@@ -1,7 +1,8 @@
 // The inventory figures:
 //   - a serial-unit stocktaking sheet of 20,000 units: the snapshot (target: under 2 s), the
 //     filter box (target: under 50 ms a keystroke) and the posting with every unit uncounted and
-//     booked as lost, the heaviest posting a sheet can make (target: under 5 s);
+//     booked as lost, the heaviest posting a sheet can make (target: under 5 s); and a quantity
+//     sheet of 5,000 goods, half of them gaining and half losing;
 //   - the stock overview's tab 0 over 10,000 goods in 20 warehouses, through the window and the
 //     server, against the engine's own time for the same statement (target: within 2x).
 // SQLite always; PostgreSQL too when TP_TEST_PG names a server.
@@ -10,6 +11,7 @@
 #include "TF_KC_Stock.h"
 #include "TF_KcPd.h"
 #include "TF_PdNew.h"
+#include "StocktakeSheet.h"
 
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
@@ -32,6 +34,7 @@
 namespace {
 
 constexpr int kUnits = 20000;      // serial units of the stocktaking sheet, over 100 goods
+constexpr int kQtyGoods = 5000;    // quantity goods of the second sheet, two lots each
 constexpr int kGoods = 10000;      // goods of the overview
 constexpr int kWarehouses = 20;    // each goods in every warehouse
 
@@ -51,9 +54,23 @@ void stocktakeFixture(srv::Database& db)
                                "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit) "
                                "select 'QC' || (i / 100), 1, '期初建账', 'SP' || (i % 100), 1200, 1, 1, 1200, 1, 1, 0, 'PD' || (100000 + i), "
                                "'', '', '', '盘点仓', '', '', '2025-01-01 10:00:00', '', 'admin', '张三', '', '', '01', '台' from n"));
+        db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('配件仓')"));
+        db.exec(numbers.arg(kQtyGoods - 1) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Tm, "
+                                                           "P_RetailPrice, Kc_SP, P_StopUse) select 'PJ' || i, '配件' || i, 'PJ' || i, "
+                                                           "'个', '00000001', '68' || i, 29, 0, 0 from n"));
+        // two lots each: 5 at 8, then 7 at 10
+        for (const char* lot : {"'QC9', 1, '期初建账', 5, 8", "'JH9', 2, '采购入库', 7, 10"})
+            db.exec(numbers.arg(kQtyGoods - 1) +
+                    QStringLiteral("insert into StockChange (id, zt, ztsm, sl, dj, P_ID, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, "
+                                   "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit) "
+                                   "select %1, 'PJ' || i, 1, 0, 0, 0, 0, '', '', '', '', '配件仓', '', '', '2025-01-01 10:00:00', '', 'admin', "
+                                   "'张三', '', '', '01', '个' from n")
+                        .arg(QLatin1String(lot)));
+        db.exec(QStringLiteral("update StockChange set cb = dj, T_SL = sl, Unit_SL = sl where W_Name = '配件仓'"));
     }
     srv::Caches::rebuild(db, true);
-    db.exec(QStringLiteral("update Stock set Part_CB = 1200"));
+    db.exec(QStringLiteral("update Stock set Part_CB = 1200 where W_Name = '盘点仓'"));
+    db.exec(QStringLiteral("update Stock set Part_CB = 9.1667 where W_Name = '配件仓'"));
     db.commit();
 }
 
@@ -96,7 +113,7 @@ void stocktakeOn(const QString& engine)
         return;
     }
     std::printf("  fixture (s)                                   %10.1f\n", seed.elapsed() / 1000.0);
-    session({QStringLiteral("盘点仓")});
+    session({QStringLiteral("盘点仓"), QStringLiteral("配件仓")});
     tp::MessageRecorder boxes;
     TForm1 main;
     TF_KcPd sheet;
@@ -105,26 +122,30 @@ void stocktakeOn(const QString& engine)
     QApplication::processEvents();
 
     // the snapshot: the new-sheet dialog's "确定", timed inside the modal loop
-    double snapshotMs = -1;
-    QTimer drive;
-    drive.setInterval(10);
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TF_PdNew*>(QApplication::activeModalWidget());
-        if (!d) return;
-        drive.stop();
-        d->AdvComboBox1->setCurrentText(QStringLiteral("盘点仓"));
-        d->RadioButton4->setChecked(true); // serial units
-        d->RadioButton1->setChecked(true); // counts start at 0
-        QElapsedTimer t;
-        t.start();
-        d->Button2Click();
-        snapshotMs = t.nsecsElapsed() / 1e6;
-    });
-    drive.start();
+    const auto newSheet = [&](const QString& warehouse, bool serial) {
+        double ms = -1;
+        QTimer drive;
+        drive.setInterval(10);
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<TF_PdNew*>(QApplication::activeModalWidget());
+            if (!d) return;
+            drive.stop();
+            d->AdvComboBox1->setCurrentText(warehouse);
+            (serial ? d->RadioButton4 : d->RadioButton3)->setChecked(true);
+            d->RadioButton1->setChecked(true); // counts start at 0
+            QElapsedTimer t;
+            t.start();
+            d->Button2Click();
+            ms = t.nsecsElapsed() / 1e6;
+        });
+        drive.start();
+        sheet.NewSheet();
+        QApplication::processEvents();
+        return ms;
+    };
     QElapsedTimer whole;
     whole.start();
-    sheet.NewSheet();
-    QApplication::processEvents();
+    const double snapshotMs = newSheet(QStringLiteral("盘点仓"), true);
     const double newSheetMs = whole.nsecsElapsed() / 1e6;
     std::printf("  snapshot: %d units, %.0f ms (dialog to sheet shown %.0f ms; target under 2000)\n", sheet.ClientDataSet1->RecordCount(),
                 snapshotMs, newSheetMs);
@@ -168,6 +189,27 @@ void stocktakeOn(const QString& engine)
     bench::engineMs(*db, QStringLiteral("select 1 from StockChange where zt = 9"), lost);
     std::printf("  posting: %d loss rows, %.0f ms (target under 5000)%s\n", lost, postMs,
                 posted ? "" : qPrintable(QStringLiteral(" REFUSED: ") + boxes.texts().join(QLatin1Char('|'))));
+
+    // a quantity sheet, every goods counted: odd ones two more than the book (a gain over both
+    // lots), even ones one less (a loss from the oldest lot)
+    newSheet(QStringLiteral("配件仓"), false);
+    tp::ClientDataSet& lines = *sheet.ClientDataSet1;
+    int i = 0;
+    for (lines.First(); !lines.Eof(); lines.Next(), ++i) {
+        const double book = lines.FieldByName(QStringLiteral("kcsl")).AsFloat();
+        stocktake::setCount(lines, i % 2 ? book + 2 : book - 1);
+    }
+    sheet.RadioButton3->setChecked(true);
+    boxes.clear();
+    boxes.answerYes();
+    t.restart();
+    const bool qtyPosted = sheet.PostSheet();
+    const double qtyMs = t.nsecsElapsed() / 1e6;
+    int gains = 0, losses = 0;
+    bench::engineMs(*db, QStringLiteral("select 1 from StockChange where zt = 10"), gains);
+    bench::engineMs(*db, QStringLiteral("select 1 from StockChange where zt = 9 and W_Name = '配件仓'"), losses);
+    std::printf("  posting a quantity sheet of %d goods: %d gain and %d loss rows, %.0f ms%s\n", i, gains, losses, qtyMs,
+                qtyPosted ? "" : qPrintable(QStringLiteral(" REFUSED: ") + boxes.texts().join(QLatin1Char('|'))));
 }
 
 void overviewOn(const QString& engine)

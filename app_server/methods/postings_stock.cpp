@@ -1,4 +1,5 @@
 // Stock postings: loss, gain, transfer, stocktaking.
+#include "ledger/BulkBooking.h"
 #include "ledger/Posting.h"
 #include <QSqlQuery>
 
@@ -69,7 +70,8 @@ void saveKcDb(PostingScope& ps)
 // A stocktaking: the differences against the book quantities of the sheet as one loss and one
 // gain document, and the history rows of the sheet under the stocktaking number. A sheet named in
 // old_id (its "PD…" number) is posted once: its saved rows go and the sheet is recorded as retired,
-// so a saved copy posted again would not book its differences twice.
+// so a saved copy posted again would not book its differences twice. A sheet holds thousands of
+// units, so its lines are booked set-wise.
 void saveKcPd(PostingScope& ps)
 {
     Database& db = ps.db;
@@ -82,7 +84,15 @@ void saveKcPd(PostingScope& ps)
     p.invoiceNo = QStringLiteral("库存盘点");
     const QString w = h.text("ckmc");
 
+    struct SheetLine {
+        QString pid, ch;
+        double book = 0, counted = 0;
+        tp::Currency cost;
+    };
+    std::vector<SheetLine> sheetLines;
+    sheetLines.reserve(size_t(lp.rowCount()));
     std::vector<DocLine> losses, gains;
+    std::vector<DocLine> uncountedUnits;
     for (int r = 0; r < lp.rowCount(); ++r) {
         const Row x(lp, r);
         DocLine l;
@@ -96,11 +106,11 @@ void saveKcPd(PostingScope& ps)
         l.dzl = 1;
         p.goods.get(l.pid);
         const double book = x.number("kcsl"), counted = x.number("pdsl");
+        sheetLines.push_back({l.pid, l.ch, book, counted, l.dj});
         if (l.serial()) {
-            // a unit not found is a loss while it is still here; a unit that left meanwhile is not
-            if (counted == 0 && inStockLot(db, l.ch, w)) {
+            if (counted == 0) {
                 l.sl = 1;
-                losses.push_back(l);
+                uncountedUnits.push_back(l);
             }
             continue;
         }
@@ -113,27 +123,46 @@ void saveKcPd(PostingScope& ps)
             gains.push_back(l);
         }
     }
+    // a unit not found is a loss while it is still here; a unit that left meanwhile is not. Units
+    // and quantity lines keep their order on the sheet.
+    UnitLots units;
+    if (!uncountedUnits.empty()) {
+        QStringList chs;
+        chs.reserve(qsizetype(uncountedUnits.size()));
+        for (const DocLine& l : uncountedUnits) chs << l.ch;
+        units = inStockUnits(db, w, chs);
+        std::vector<DocLine> all;
+        all.reserve(losses.size() + uncountedUnits.size());
+        auto q = losses.begin();
+        for (const DocLine& u : uncountedUnits) {
+            for (; q != losses.end() && q->row < u.row; ++q) all.push_back(*q);
+            if (units.contains(u.ch)) all.push_back(u);
+        }
+        all.insert(all.end(), q, losses.end());
+        losses = std::move(all);
+    }
+
+    BulkBooking book(p, w);
     if (!losses.empty()) {
         p.id = ps.number(QStringLiteral("BS"));
-        for (const DocLine& l : losses) p.issue(l, 9, QStringLiteral("盘点报损"), w, 0, false);
+        book.issue(losses, 9, QStringLiteral("盘点报损"), &units);
     }
     if (!gains.empty()) {
         p.id = ps.number(QStringLiteral("BY"));
-        for (const DocLine& l : gains) {
-            const StockLevel s = stockLevel(db, l.pid, w);
-            p.receive(l, 10, QStringLiteral("盘点报溢"), w, s.cost > tp::Currency() ? s.cost : l.dj, false);
-        }
+        book.receive(gains, 10, QStringLiteral("盘点报溢"), [](const DocLine& l, const StockLevel& s) {
+            return s.cost > tp::Currency() ? s.cost : l.dj;
+        });
     }
 
     const QString pd = ps.number(QStringLiteral("PD"));
     const QString t = clock::now();
-    for (int r = 0; r < lp.rowCount(); ++r) {
-        const Row x(lp, r);
-        db.exec(QStringLiteral("insert into StockPD (PD_ID, PDZT, Date_Time, W_Name, U_Name, Personnel_Name, Chain_ID, P_ID, Part_SL, "
-                               "Part_cb, pd_sl, zt, ch) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                {pd, t, w, p.user, p.handler, p.chain, x.text("P_ID"), x.number("kcsl"), bindMoney(x.money("kccb")),
-                 x.number("pdsl"), x.text("ch")});
-    }
+    inBatches(db,
+              QStringLiteral("insert into StockPD (PD_ID, PDZT, Date_Time, W_Name, U_Name, Personnel_Name, Chain_ID, P_ID, Part_SL, "
+                             "Part_cb, pd_sl, zt, ch) values %1"),
+              QStringLiteral("(?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"), 11, sheetLines.size(), [&](size_t i, QVariantList& b) {
+                  const SheetLine& x = sheetLines[i];
+                  b << pd << t << w << p.user << p.handler << p.chain << x.pid << x.book << bindMoney(x.cost) << x.counted << x.ch;
+              });
     if (!sheet.isEmpty()) {
         db.exec(QStringLiteral("delete from StockPD where PD_ID = ? and PDZT = 0"), {sheet});
         // kind 0: a stocktaking sheet is no TempSheet document

@@ -4,11 +4,13 @@
 #include "inventory_fixture.h"
 
 #include "StocktakeSheet.h"
+#include "TF_BsByCX.h"
 #include "TF_KcPd.h"
 #include "TF_OpenPD.h"
 #include "TF_PdNew.h"
 
 #include "client_shell/DocumentPackets.h"
+#include "client_shell/tests/print_test_support.h"
 #include "client_shell/F_Popedom.h"
 #include "server_access/U_Public_Net.h"
 
@@ -214,6 +216,42 @@ TEST_P(Stocktaking, MovementBetweenSnapshotAndPostingIsKept)
              "('BS9', 9, '商品报损', 'P002', 10, -2, 0, 10, '', '总仓', '2026-02-01 00:00:00', 1)");
     ASSERT_TRUE(post(*f, false));
     EXPECT_DOUBLE_EQ(stock("P002"), 43); // 48 + (45 − 50)
+}
+
+TEST_P(Stocktaking, PostedDocumentsAreListedAndPrinted)
+{
+    auto f = open();
+    newSheet(*f, false, false);
+    count(*f, QStringLiteral("P002"), QStringLiteral("45"));
+    count(*f, QStringLiteral("P003"), QStringLiteral("7"));
+    ASSERT_TRUE(post(*f, true)); // P004 uncounted: written off
+    boxes.clear();
+
+    TF_BsByCX w;
+    w.show();
+    tp::ClientDataSet& d = *w.CDS_Dj;
+    ASSERT_EQ(d.RecordCount(), 2);
+    QMap<QString, double> quantities;
+    for (d.First(); !d.Eof(); d.Next()) {
+        EXPECT_EQ(d.FieldByName("InvoiceNO").AsString(), QStringLiteral("库存盘点"));
+        EXPECT_EQ(d.FieldByName("Personnel_Name").AsString(), QStringLiteral("李四"));
+        EXPECT_EQ(d.FieldByName("W_Name").AsString(), QStringLiteral("总仓"));
+        quantities.insert(d.FieldByName("ztsm").AsString(), d.FieldByName("zsl").AsFloat());
+    }
+    EXPECT_EQ(quantities, (QMap<QString, double>{{QStringLiteral("盘点报损"), 8}, {QStringLiteral("盘点报溢"), 2}}));
+    for (d.First(); !d.Eof() && d.FieldByName("zt").AsInteger() != 9; d.Next()) {}
+    w.showLines();
+    ASSERT_EQ(w.detailNumber(0)->text(), d.FieldByName("id").AsString());
+    EXPECT_EQ(invtest::column(*w.CDS_MX, "P_ID"), (QStringList{"P002", "P004"}));
+    EXPECT_EQ(invtest::column(*w.CDS_MX, "sl"), (QStringList{"5", "3"}));
+
+    printtest::JobRecorder jobs;
+    U_Public::setProgramFolder(printtest::binFolder());
+    QTest::keyClick(&w, Qt::Key_F4);
+    U_Public::setProgramFolder(QString());
+    ASSERT_EQ(jobs.jobs.size(), 1);
+    EXPECT_EQ(jobs.var("报损仓库"), QStringLiteral("总仓"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST_P(Stocktaking, SavedSheetReopensAndPostsOnce)
