@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -32,9 +33,18 @@ struct Size {
 
 struct Figures {
     int rows = 0;
-    double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, serialUs = 0, exactMs = 0, fragmentMs = 0;
+    double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, saleCpuMs = 0, serialUs = 0, exactMs = 0, fragmentMs = 0;
     int corrected = 0, failed = 0;
 };
+
+// Processor time of the whole process (client and server threads), in ms: on a machine shared with
+// other work the wall time of a posting tells less.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 void ensureApp()
 {
@@ -153,10 +163,16 @@ Figures runOn(const QString& engine, const Size& z)
 
     // 20-line sales of serial units, each its own posting
     // two units of every line's warehouse stay in stock for the look-ups below
-    const int postings = std::min(40, (z.serialReceipts - z.sold) / (2 * kLines) - 5);
+    const int postings = std::min(40, (z.serialReceipts - z.sold) / (2 * kLines) - 6);
     int next = z.sold + 2; // even numbers: units of 仓库1
     const tp::OleVariant header(saleHeader());
+    {
+        // the first posting of a connection prepares its statements: not timed
+        QString msg, djid;
+        if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(saleLines(next)), header) != 0) std::printf("  refused: %s\n", qPrintable(msg));
+    }
     t.restart();
+    const double cpu0 = processCpuMs();
     for (int i = 0; i < postings; ++i) {
         QString msg, djid;
         if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(saleLines(next)), header) != 0) {
@@ -164,6 +180,7 @@ Figures runOn(const QString& engine, const Size& z)
         }
     }
     const double secs = t.nsecsElapsed() / 1e9;
+    f.saleCpuMs = (processCpuMs() - cpu0) / postings;
     f.saleMs = secs * 1000 / postings;
     f.salesPerS = postings / secs;
 
@@ -236,6 +253,7 @@ void runOn(const QString& engine)
     row("  values it corrected", [](const Figures& f) { return f.corrected; }, " %12d");
     row("20-line serial sale (ms each)", [](const Figures& f) { return f.saleMs; }, " %12.2f");
     row("20-line serial sale (postings/s)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
+    row("  processor time of client and server (ms each)", [](const Figures& f) { return f.saleCpuMs; }, " %12.2f");
     row("in-stock look-up of one serial number, server (us)", [](const Figures& f) { return f.serialUs; }, " %12.1f");
     row("exact serial number through GetSearchData (ms)", [](const Figures& f) { return f.exactMs; }, " %12.2f");
     row("serial box by a typed fragment, like '%…%' (ms)", [](const Figures& f) { return f.fragmentMs; }, " %12.2f");

@@ -26,6 +26,7 @@ Database::~Database()
 {
     const QString name = m_db.connectionName();
     if (m_inTx) { try { rollback(); } catch (...) {} }
+    m_statements.reset(); // before the connection they belong to
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -97,6 +98,13 @@ void Database::checkMayRun(const QString& sql) const
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 {
     checkMayRun(sql);
+    if (!binds.isEmpty()) {
+        if (!m_statementsAsked) {
+            m_statementsAsked = true;
+            m_statements = m_dialect->statements(*this);
+        }
+        if (m_statements) return m_statements->exec(sql, binds);
+    }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -149,6 +157,7 @@ void Database::rollback()
 namespace {
 
 constexpr qint64 kWalSizeLimit = 16 * 1024 * 1024;
+constexpr int kPageCacheKiB = 64 * 1024;
 
 class SqliteEngine : public DbEngine {
 public:
@@ -185,6 +194,8 @@ private:
         auto d = std::make_unique<Database>(db, Engine::SQLite, sName);
         d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // the indexes a posting touches in an account set of years stay in memory (the default is 2 MB)
+        d->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB));
         // a checkpoint that could reset the log (no reader left on it) cuts the file back to this
         d->exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kWalSizeLimit));
         d->dialect().installFunctions(*d);

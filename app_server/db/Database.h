@@ -2,6 +2,7 @@
 // One connection to one account set's database, used by one thread only.
 #include "Dialect.h"
 #include "Schema.h"
+#include "Statements.h"
 #include "protocol/Currency.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -37,6 +38,8 @@ public:
 
     // Runs one statement with positional bindings; raises tp::Exception with the engine's text.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // A statement with bound values is prepared once per connection (Statements.h) on engines
+    // whose dialect keeps them.
     // First column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     bool tableExists(const QString& table);
@@ -60,6 +63,9 @@ public:
     // before it gets here.
     static QVariant boundValue(const QVariant& v);
 
+    // The statements this connection keeps prepared; nullptr on engines that keep none.
+    const Statements* statements() const { return m_statements.get(); }
+
 private:
     QSqlDatabase m_db;
     Engine m_kind;
@@ -68,6 +74,8 @@ private:
     bool m_inTx = false;
     bool m_readOnly = false;
     QHash<quint64, QString> m_pgNames;
+    std::unique_ptr<Statements> m_statements;
+    bool m_statementsAsked = false;
 };
 
 // Money crosses the database boundary through these two: a value bound with bindMoney is written

@@ -2,6 +2,7 @@
 // Everything in which the database engines differ, one object per engine. The rest of the server
 // writes SQL that both engines run and asks the dialect for the rest.
 #include "Schema.h"
+#include "Statements.h"
 #include "protocol/DataPacket.h"
 #include <QSqlQuery>
 #include <QStringList>
@@ -29,6 +30,9 @@ public:
     virtual bool tableExists(Database& db, const QString& table) const = 0;
     virtual QString storedName(const QString& table) const = 0;
 
+    // The statements a connection keeps prepared (Statements.h), nullptr when it keeps none: then
+    // every statement with values goes through execBound.
+    virtual std::unique_ptr<Statements> statements(Database& db) const { (void)db; return nullptr; }
     // Runs a server statement with "?" placeholders and their values (at least one) on q.
     virtual void execBound(Database& db, QSqlQuery& q, const QString& sql, const QVariantList& binds) const = 0;
 

@@ -110,6 +110,11 @@ public:
     }
     QString storedName(const QString& table) const override { return table; }
 
+    std::unique_ptr<Statements> statements(Database& db) const override
+    {
+        return makeSqliteStatements(handleOf(db), db.qdb().driver());
+    }
+
     void execBound(Database&, QSqlQuery& q, const QString& sql, const QVariantList& binds) const override
     {
         if (!q.prepare(sql)) throw tp::Exception(q.lastError().text());

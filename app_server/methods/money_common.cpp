@@ -39,10 +39,12 @@ QString branchNameOf(Database& db, const QString& user)
 bool hasRight(Database& db, const QString& user, const char* group, int item)
 {
     if (tp::Rights::isAdmin(user)) return true;
-    if (user.isEmpty() || item < 1) return false;
+    // an operator the account set does not know holds nothing; a known one's string is read by the
+    // rule the clients use
+    if (user.isEmpty()) return false;
     QSqlQuery q = db.exec(QStringLiteral("select %1 from Users where U_Name=?").arg(QLatin1String(group)), {user});
     if (!q.next()) return false;
-    return tp::Rights::granted(q.value(0).toString(), item);
+    return tp::Rights::holds(user, q.value(0).toString(), item);
 }
 
 void writeLog(Database& db, const QString& user, const QString& content) { ledger::useLog(db, user, content); }

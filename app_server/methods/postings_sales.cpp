@@ -88,7 +88,9 @@ void savePfXs(PostingScope& ps)
     ps.retire({4, 44});
 
     const QString w = h.text("ckmc");
-    for (const DocLine& l : lines) p.issue(l, 4, QStringLiteral("商品销售"), w, l.sl);
+    std::vector<double> tsl;
+    for (const DocLine& l : lines) tsl.push_back(l.sl);
+    p.issueAll(lines, 4, QStringLiteral("商品销售"), w, tsl);
 
     PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("销售出库"), 1);
     s.yfkJe = h.money("yfk");

@@ -277,6 +277,20 @@ void saveHyXs(PostingScope& ps)
     const QString w = h.text("ckmc");
     PointsBase points;
     GoodsPointsCache goodsPoints(db);
+    // sold lines (gift lines too, with their rate 0) go out of stock together, returnable by their
+    // quantity; a line taken back in between is booked in its turn
+    std::vector<DocLine> selling;
+    std::vector<double> sellingQty;
+    std::vector<bool> sellingSptj;
+    const auto sell = [&] {
+        if (selling.empty()) return;
+        const std::vector<Posting::Written> written = p.issueAll(selling, 4, QStringLiteral("POS销售"), w, sellingQty);
+        for (size_t i = 0; i < written.size(); ++i)
+            if (sellingSptj[i]) db.exec(QStringLiteral("update StockChange set sptj = 1 where Auto_ID = ?"), {written[i].autoId});
+        selling.clear();
+        sellingQty.clear();
+        sellingSptj.clear();
+    };
     for (const DocLine& l : lines) {
         const Row x(linePacket, l.row);
         const bool sptj = x.flag("sptj");
@@ -284,17 +298,19 @@ void saveHyXs(PostingScope& ps)
         m.bz = rowRemark(x);
         m.sptj = sptj;
         if (l.sl < 0) {
+            sell();
             takeBack(p, l, m, w);
         } else {
-            // sold (gift lines too, with their rate 0): out of stock, returnable by its quantity
             DocLine sold = l;
             sold.bz = m.bz;
-            const Posting::Written wr = p.issue(sold, 4, QStringLiteral("POS销售"), w, l.sl);
-            if (sptj) db.exec(QStringLiteral("update StockChange set sptj = 1 where Auto_ID = ?"), {wr.autoId});
+            selling.push_back(sold);
+            sellingQty.push_back(l.sl);
+            sellingSptj.push_back(sptj);
         }
         const tp::Currency amount = x.isNull("zje") ? (l.dj * l.dzl) * l.sl : x.money("zje");
         addLinePoints(points, scheme, goodsPoints.get(l.pid), l.sl, amount, sptj);
     }
+    sell();
 
     PartyHead s;
     s.side = Side::Customer;

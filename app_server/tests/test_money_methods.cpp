@@ -1,6 +1,7 @@
 // Expense and income names and records, deposits, withdrawals and transfers, and the account
 // balances they keep.
 #include "test_members_fixture.h"
+#include "app_server/methods/money_common.h"
 
 using namespace mmtest;
 using testkit::TestServer;
@@ -193,4 +194,23 @@ TEST_P(MoneyMethods, BalanceCountsEverySource)
     // any money method recomputes the account from its sources
     ASSERT_EQ(depositOrWithdrawal(ts, "现金", "0"), 0);
     EXPECT_EQ(balance(ts, "现金"), cur("1307.75")); // 1000 + 300 − 120.25 + 60 + 80 − 10 + 5 − 7
+}
+
+// The server reads an operator's rights by the clients' rule: only a '0' at the item's place refuses.
+TEST(ServerRights, TheClientsRuleForEveryItem)
+{
+    TestServer ts;
+    auto db = ts.server().context().engine->open(ts.account());
+    ts.execDirect(QStringLiteral("insert into Users (id, U_Name, U_Setup) values ('u9', '小李', '01')"));
+    const struct {
+        const char* user;
+        int item;
+        bool holds;
+    } cases[] = {
+        {"小李", 0, true}, // no place in any string: the clients grant it, so does the server
+        {"小李", 1, false}, {"小李", 2, true}, {"小李", 3, true}, // past the end of the string
+        {"admin", 1, true}, {"nobody", 2, false}, {"", 2, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(srv::mm::hasRight(*db, QString::fromUtf8(c.user), "U_Setup", c.item), c.holds) << c.user << " item " << c.item;
 }

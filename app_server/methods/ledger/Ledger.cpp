@@ -3,6 +3,7 @@
 #include "protocol/Exception.h"
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -80,10 +81,14 @@ const char* const kNumbered[][2] = {
 
 bool numberInUse(Database& db, const QString& number)
 {
-    for (const auto& t : kNumbered)
-        if (db.scalar(QStringLiteral("select 1 from %1 where %2 = ?").arg(QLatin1String(t[0]), QLatin1String(t[1])), {number}).isValid())
-            return true;
-    return false;
+    // one statement over every table (each term finds at most one row by its index)
+    static const QString sql = [] {
+        QStringList terms;
+        for (const auto& t : kNumbered)
+            terms << QStringLiteral("select 1 from (select 1 from %1 where %2 = ? limit 1) t").arg(QLatin1String(t[0]), QLatin1String(t[1]));
+        return terms.join(QStringLiteral(" union all ")) + QStringLiteral(" limit 1");
+    }();
+    return db.scalar(sql, QVariantList(std::size(kNumbered), number)).isValid();
 }
 
 // The highest sequence in use under prefix + day.
@@ -135,29 +140,69 @@ void recordPostingKey(Database& db, const QString& clientKey, const QString& dji
 
 // ---------------------------------------------------------------- master data
 
+namespace {
+const char* const goodsColumns = "P_ID, P_Name, P_Unit, P_Tm, Kc_SP, Tc, Tc_Money, Lately_PurchasePrice";
+} // namespace
+
+Goods GoodsCache::fromRow(const QSqlQuery& q)
+{
+    Goods x;
+    x.pid = q.value(0).toString();
+    x.name = q.value(1).toString();
+    x.unit = q.value(2).toString();
+    x.barcode = q.value(3).toString();
+    x.nonStock = q.value(4).toInt() != 0;
+    x.tc = q.value(5).toInt();
+    x.tcMoney = moneyOf(q.value(6));
+    x.lastPurchasePrice = moneyOf(q.value(7));
+    return x;
+}
+
 const Goods* GoodsCache::find(const QString& pid)
 {
     auto it = m_cache.find(pid);
     if (it == m_cache.end()) {
-        QSqlQuery q = m_db.exec(QStringLiteral("select P_ID, P_Name, P_Unit, P_Tm, Kc_SP, Tc, Tc_Money, Lately_PurchasePrice "
-                                               "from PartBasic where P_ID = ?"),
-                                {pid});
+        QSqlQuery q = m_db.exec(QStringLiteral("select %1 from PartBasic where P_ID = ?").arg(QLatin1String(goodsColumns)), {pid});
         std::optional<Goods> g;
-        if (q.next()) {
-            Goods x;
-            x.pid = q.value(0).toString();
-            x.name = q.value(1).toString();
-            x.unit = q.value(2).toString();
-            x.barcode = q.value(3).toString();
-            x.nonStock = q.value(4).toInt() != 0;
-            x.tc = q.value(5).toInt();
-            x.tcMoney = moneyOf(q.value(6));
-            x.lastPurchasePrice = moneyOf(q.value(7));
-            g = x;
-        }
+        if (q.next()) g = fromRow(q);
         it = m_cache.insert(pid, g);
     }
     return it->has_value() ? &**it : nullptr;
+}
+
+void GoodsCache::prefetch(const QStringList& pids)
+{
+    QVariantList wanted;
+    QSet<QString> seen;
+    for (const QString& pid : pids)
+        if (!m_cache.contains(pid) && !seen.contains(pid)) {
+            seen.insert(pid);
+            wanted << pid;
+        }
+    if (wanted.isEmpty()) return;
+    QVariantList binds;
+    const QString in = inList(wanted, binds);
+    QSqlQuery q = m_db.exec(QStringLiteral("select %1 from PartBasic where P_ID in (%2)").arg(QLatin1String(goodsColumns), in), binds);
+    while (q.next()) {
+        Goods g = fromRow(q);
+        // a code matched only by a padding or case rule of the engine stays for find() to decide
+        if (seen.remove(g.pid)) m_cache.insert(g.pid, std::move(g));
+    }
+    for (const QString& pid : std::as_const(seen)) m_cache.insert(pid, std::nullopt);
+}
+
+QString inList(const QVariantList& values, QVariantList& binds)
+{
+    if (values.isEmpty()) return QStringLiteral("null");
+    qsizetype n = 1;
+    while (n < values.size()) n *= 2;
+    binds.reserve(binds.size() + n);
+    binds << values;
+    for (qsizetype i = values.size(); i < n; ++i) binds << values.last();
+    QString out;
+    out.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return out;
 }
 
 const Goods& GoodsCache::get(const QString& pid)
@@ -214,6 +259,23 @@ StockLevel stockLevel(Database& db, const QString& pid, const QString& w)
     return s;
 }
 
+QHash<QString, StockLevel> stockLevels(Database& db, const QStringList& pids, const QString& w)
+{
+    QHash<QString, StockLevel> out;
+    if (pids.isEmpty()) return out;
+    QVariantList binds{w};
+    const QString in = inList(QVariantList(pids.begin(), pids.end()), binds);
+    QSqlQuery q = db.exec(QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)").arg(in), binds);
+    while (q.next()) {
+        StockLevel& s = out[q.value(0).toString()];
+        if (s.exists) continue; // the first row, as stockLevel reads it
+        s.exists = true;
+        s.qty = q.value(1).toDouble();
+        s.cost = moneyOf(q.value(2));
+    }
+    return out;
+}
+
 // Part_SL moves with the movement row the caller writes next (the cache triggers); only the cost is
 // written here, and the row made when missing.
 static void writeStock(Database& db, const StockLevel& before, const QString& pid, const QString& w, tp::Currency cost)
@@ -240,12 +302,12 @@ double stockIn(Database& db, const QString& pid, const QString& w, double q, tp:
     return s.qty + q;
 }
 
-[[noreturn]] static void refuseShort(const Goods& g) { refuse(QStringLiteral("[%1]库存数量小于出库数量。").arg(g.name)); }
+void refuseShortStock(const Goods& g) { refuse(QStringLiteral("[%1]库存数量小于出库数量。").arg(g.name)); }
 
 IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative)
 {
     const StockLevel s = stockLevel(db, g.pid, w);
-    if (guard && !allowNegative && s.qty + kEps < q) refuseShort(g);
+    if (guard && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
     IssueResult r;
     r.cost = s.exists ? s.cost : g.lastPurchasePrice;
     r.after = s.qty - q;
@@ -257,7 +319,7 @@ double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp:
                    const ReceiptTrace* trace)
 {
     const StockLevel s = stockLevel(db, g.pid, w);
-    if (guard && !allowNegative && s.qty + kEps < q) refuseShort(g);
+    if (guard && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
     const double after = s.qty - q;
     tp::Currency cost = s.exists ? s.cost : c;
     if (s.exists && after > kEps) {
@@ -282,21 +344,74 @@ void addSold(Database& db, const QString& pid, const QString& w, double sl)
         db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, 0, ?)"), {pid, w, sl});
 }
 
+void addSold(Database& db, const QHash<QString, double>& slByGoods, const QString& w)
+{
+    if (slByGoods.isEmpty()) return;
+    QVariantList binds;
+    QStringList rows;
+    for (auto it = slByGoods.begin(); it != slByGoods.end(); ++it) {
+        rows << QStringLiteral("(?, ?)");
+        binds << it.key() << it.value();
+    }
+    binds << w;
+    QSqlQuery u = db.exec(QStringLiteral("with v(pid, n) as (values %1) update Stock set xssl = xssl + v.n from v "
+                                         "where Stock.P_ID = v.pid and Stock.W_Name = ?").arg(rows.join(u',')),
+                          binds);
+    if (u.numRowsAffected() == int(slByGoods.size())) return;
+    // some goods have no stock row yet
+    u.finish();
+    for (auto it = slByGoods.begin(); it != slByGoods.end(); ++it)
+        if (!stockLevel(db, it.key(), w).exists)
+            db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, 0, ?)"), {it.key(), w, it.value()});
+}
+
 // ---------------------------------------------------------------- movement rows
 
-qint64 insertMovement(Database& db, const Movement& m)
+namespace {
+
+// Rows per insert statement: lists of many rows run as statements of this many and one remainder.
+constexpr int kRowsPerInsert = 50;
+
+void movementValues(const Movement& m, const QString& now, QVariantList& v)
 {
-    QSqlQuery q = db.exec(
-        QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
-                       "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, "
-                       "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW, Pre_CB) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '', ?) "
-                       "returning Auto_ID"),
-        {m.id, m.zt, m.ztsm, m.pid, bindMoney(m.dj), m.sl, m.dzl, bindMoney(m.cb), m.tsl, m.sl, m.kcSl, m.ch, m.ys, m.pz,
-         m.bz, m.wName, m.wNameKcdb, m.dwId, m.dwName, m.dateTime, clock::now(), m.user, m.handler, m.settlement, m.invoiceNo,
-         m.chain, m.unit, m.barcode, bindMoney(m.tcje), m.sptj ? 1 : 0, m.preCb});
-    if (!q.next()) throw tp::Exception(QStringLiteral("StockChange: no Auto_ID returned"));
-    return q.value(0).toLongLong();
+    v << m.id << m.zt << m.ztsm << m.pid << bindMoney(m.dj) << m.sl << m.dzl << bindMoney(m.cb) << m.tsl << m.sl << m.kcSl << m.ch
+      << m.ys << m.pz << m.bz << m.wName << m.wNameKcdb << m.dwId << m.dwName << m.dateTime << now << m.user << m.handler
+      << m.settlement << m.invoiceNo << m.chain << m.unit << m.barcode << bindMoney(m.tcje) << (m.sptj ? 1 : 0) << m.preCb;
+}
+
+} // namespace
+
+qint64 insertMovement(Database& db, const Movement& m) { return insertMovements(db, {m}).front(); }
+
+std::vector<qint64> insertMovements(Database& db, const std::vector<Movement>& rows)
+{
+    static const QString head = QStringLiteral(
+        "insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
+        "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, "
+        "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW, Pre_CB) values ");
+    static const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '', ?)");
+    std::vector<qint64> ids;
+    ids.reserve(rows.size());
+    const QString now = clock::now();
+    for (size_t from = 0; from < rows.size(); from += kRowsPerInsert) {
+        const size_t n = std::min(rows.size() - from, size_t(kRowsPerInsert));
+        QString sql = head;
+        QVariantList binds;
+        binds.reserve(qsizetype(n) * 31);
+        for (size_t i = 0; i < n; ++i) {
+            if (i) sql += u',';
+            sql += one;
+            movementValues(rows[from + i], now, binds);
+        }
+        QSqlQuery q = db.exec(sql + QStringLiteral(" returning Auto_ID"), binds);
+        std::vector<qint64> got;
+        while (q.next()) got.push_back(q.value(0).toLongLong());
+        if (got.size() != n) throw tp::Exception(QStringLiteral("StockChange: %1 rows written, %2 Auto_IDs returned").arg(n).arg(got.size()));
+        // the numbers are given in the order the rows are written; the answer's order is the engine's
+        std::sort(got.begin(), got.end());
+        ids.insert(ids.end(), got.begin(), got.end());
+    }
+    return ids;
 }
 
 // ---------------------------------------------------------------- serial units and lots
@@ -318,6 +433,22 @@ std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w)
         {ch, w});
     if (q.next()) return lotFrom(q);
     return std::nullopt;
+}
+
+QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs, const QString& w)
+{
+    QHash<QString, std::vector<Lot>> out;
+    if (chs.isEmpty()) return out;
+    QVariantList binds{w};
+    const QString in = inList(QVariantList(chs.begin(), chs.end()), binds);
+    QSqlQuery q = db.exec(QStringLiteral("select %1 from StockChange where W_Name = ? and T_SL > 0 and zt in (%2) and ch in (%3) order by Auto_ID")
+                              .arg(QLatin1String(lotColumns), kI, in),
+                          binds);
+    while (q.next()) {
+        Lot l = lotFrom(q);
+        out[l.ch].push_back(std::move(l));
+    }
+    return out;
 }
 
 bool onLoan(Database& db, const QString& ch)

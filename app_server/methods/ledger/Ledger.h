@@ -11,6 +11,7 @@
 #include "protocol/DataPacket.h"
 #include "protocol/MovementKinds.h"
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -58,11 +59,19 @@ public:
     // Refuses "商品[pid]不存在！" for an unknown code.
     const Goods& get(const QString& pid);
     const Goods* find(const QString& pid); // nullptr when unknown
+    // Reads the records of all these codes not read yet in one statement.
+    void prefetch(const QStringList& pids);
 
 private:
+    static Goods fromRow(const QSqlQuery& q);
     Database& m_db;
     QHash<QString, std::optional<Goods>> m_cache;
 };
+
+// "?, ?, …" for the values of an IN list, which are appended to `binds`. The list is padded to one of
+// a few lengths by repeating its last value, so that lists of about the same length run one
+// prepared statement. An empty list gives "null" (matches nothing).
+QString inList(const QVariantList& values, QVariantList& binds);
 
 // Sys_Setup.Fkc ("库存为零时允许出库").
 bool negativeStockAllowed(Database& db);
@@ -83,6 +92,10 @@ struct StockLevel {
     tp::Currency cost;     // Part_CB
 };
 StockLevel stockLevel(Database& db, const QString& pid, const QString& w);
+// The levels of many goods in w in one statement; goods without a row are left out.
+QHash<QString, StockLevel> stockLevels(Database& db, const QStringList& pids, const QString& w);
+// Refuses "[P_Name]库存数量小于出库数量。".
+[[noreturn]] void refuseShortStock(const Goods& g);
 
 // Part_SL is a cache of the movement rows (db/Caches.h): these functions read it, write Part_CB
 // only and give the Part_SL that holds once the caller has written (or deleted) the line's row,
@@ -123,6 +136,8 @@ double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp:
 
 // Stock.xssl += sl (net sold: Σ sl of kinds 4 and 5); creates the row when missing.
 void addSold(Database& db, const QString& pid, const QString& w, double sl);
+// The same for many goods of one warehouse in one statement (rows that exist; others are made).
+void addSold(Database& db, const QHash<QString, double>& slByGoods, const QString& w);
 
 // ---------------------------------------------------------------- movement rows (StockChange)
 
@@ -151,6 +166,8 @@ struct Movement {
 };
 // Inserts the row and answers its Auto_ID.
 qint64 insertMovement(Database& db, const Movement& m);
+// Inserts the rows in their order, several to a statement, and answers their Auto_IDs in that order.
+std::vector<qint64> insertMovements(Database& db, const std::vector<Movement>& rows);
 
 // ---------------------------------------------------------------- serial units and lots
 
@@ -165,6 +182,9 @@ struct Lot {
 // The unit's in-stock row (ch, zt in-stock kind, T_SL > 0), anywhere or in warehouse w.
 std::optional<Lot> inStockLot(Database& db, const QString& ch);
 std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w);
+// The in-stock rows in w of all these units in one statement, by serial number, each unit's rows in
+// Auto_ID order.
+QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs, const QString& w);
 // A kind-15 row of the unit with T_SL > 0.
 bool onLoan(Database& db, const QString& ch);
 // The movement row with that Auto_ID.

@@ -73,6 +73,11 @@ public:
     // unless Fkc, or when `guard` is false for stocktaking). Row: sl = −q (kind 4: +q), T_SL =
     // `tsl`, cb = Part_CB before the issue (non-stock goods: 0, no stock), dj and dzl from the line.
     Written issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard = true);
+    // The same for many lines out of one warehouse, with the result of issuing them one by one in
+    // their order (the same rows, refusals and stock), but each kind of read and write done for all
+    // lines at once. `tsl` holds each line's T_SL.
+    std::vector<Written> issueAll(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const QString& w,
+                                  const std::vector<double>& tsl, bool guard = true);
 
     // An incoming line (kinds 1, 2, 5, 8, 10, 16) of q at unit cost c: Stock goes up (moving average),
     // the row is a new lot (T_SL 1 for a unit, min(q, max(0, Part_SL after)) for a quantity; non-stock

@@ -1,0 +1,32 @@
+#pragma once
+// Statements a connection prepares once and runs again with new values: a posting runs the same
+// few statements for every line, and parsing them again each time was most of its cost.
+// Database::exec uses them for every statement with bound values; callers see the QSqlQuery
+// they always got.
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+class QSqlDriver;
+
+namespace srv {
+
+class Statements {
+public:
+    virtual ~Statements() = default;
+    // Runs sql with "?" placeholders and their values; raises tp::Exception with the engine's text.
+    virtual QSqlQuery exec(const QString& sql, const QVariantList& binds) = 0;
+    // How many prepared statements are kept, and how many times one was prepared (for tests).
+    virtual int kept() const = 0;
+    virtual qint64 prepared() const = 0;
+};
+
+// SQLite: each text prepared once per connection and reset after use. A statement still held by
+// an earlier query (the same text run again while its rows are read) is prepared once more for
+// that run alone. A statement outdated by a change of the schema is prepared again by SQLite
+// itself. At most `capacity` texts are kept, the least recently used go first.
+std::unique_ptr<Statements> makeSqliteStatements(sqlite3* handle, const QSqlDriver* driver, int capacity = 256);
+
+} // namespace srv

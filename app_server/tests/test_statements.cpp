@@ -1,0 +1,134 @@
+// Statements kept prepared per connection read and write as the driver's own, and stay right after
+// an error, a rollback, a change of the schema and a second run of one text while the first is read.
+#include "support/TestServer.h"
+#include "app_server/db/Database.h"
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using testkit::TestServer;
+
+namespace {
+
+struct Open {
+    explicit Open(const std::string& engine) : ts(engine), db(ts.server().context().engine->open(ts.account()))
+    {
+        db->exec(QStringLiteral("create table T_Prep (k integer, t varchar(20), r double precision, m numeric(18,4))"));
+    }
+    TestServer ts;
+    std::unique_ptr<srv::Database> db;
+};
+
+int count(srv::Database& db, int k) { return db.scalar(QStringLiteral("select count(*) from T_Prep where k = ?"), {k}).toInt(); }
+
+} // namespace
+
+TEST(Statements, ValuesReadAsTheDriverReadsThem)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
+        srv::Database& db = *o.db;
+        const QString insert = QStringLiteral("insert into T_Prep (k, t, r, m) values (?, ?, ?, ?)");
+        db.exec(insert, {1, QStringLiteral("一"), 2.5, srv::bindMoney(*tp::Currency::parse(QStringLiteral("10.1234")))});
+        db.exec(insert, {2, QString(), QVariant(), QVariant()});
+
+        QSqlQuery q = db.exec(QStringLiteral("select k, t, r, m from T_Prep where k >= ? order by k"), {1});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("一"));
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 2.5);
+        EXPECT_EQ(srv::moneyOf(q.value(3)).toString4(), QStringLiteral("10.1234"));
+        EXPECT_EQ(q.value(QStringLiteral("t")).toString(), QStringLiteral("一")) << "columns found by name";
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toString(), QString()) << "a null text binds as ''";
+        EXPECT_FALSE(q.value(1).isNull());
+        EXPECT_TRUE(q.value(2).isValid()) << "a NULL cell is a null value, not a missing one";
+        EXPECT_TRUE(q.value(2).isNull());
+        EXPECT_FALSE(q.next());
+
+        EXPECT_FALSE(db.scalar(QStringLiteral("select k from T_Prep where k = ?"), {99}).isValid()) << "no row";
+        EXPECT_EQ(db.exec(QStringLiteral("update T_Prep set r = ? where k <= ?"), {1.0, 2}).numRowsAffected(), 2);
+        EXPECT_EQ(db.exec(QStringLiteral("delete from T_Prep where k = ?"), {99}).numRowsAffected(), 0);
+    }
+}
+
+TEST(Statements, StayRightAfterErrorsRollbacksAndSchemaChanges)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
+        srv::Database& db = *o.db;
+        db.exec(QStringLiteral("create unique index ix_T_Prep_k on T_Prep (k)"));
+        const QString insert = QStringLiteral("insert into T_Prep (k, t) values (?, ?)");
+        db.exec(insert, {1, QStringLiteral("a")});
+        const qint64 preparedBefore = db.statements() ? db.statements()->prepared() : 0;
+
+        // a failing run leaves the statement fit for the next
+        EXPECT_THROW(db.exec(insert, {1, QStringLiteral("again")}), tp::Exception);
+        db.exec(insert, {2, QStringLiteral("b")});
+        EXPECT_EQ(count(db, 2), 1);
+        EXPECT_THROW(db.exec(QStringLiteral("select no_such_column from T_Prep where k = ?"), {1}), tp::Exception);
+        EXPECT_THROW(db.exec(insert, {1}), tp::Exception) << "too few values";
+
+        // what a rolled-back transaction wrote is gone for the kept statements too
+        db.begin();
+        db.exec(insert, {3, QStringLiteral("c")});
+        EXPECT_EQ(count(db, 3), 1);
+        db.rollback();
+        EXPECT_EQ(count(db, 3), 0);
+        if (db.statements()) EXPECT_EQ(db.statements()->prepared(), preparedBefore + 1) << "only the count was new";
+
+        // a column added after the statement was prepared is read
+        const QString all = QStringLiteral("select * from T_Prep where k = ?");
+        EXPECT_EQ(db.exec(all, {1}).record().count(), 4);
+        db.exec(QStringLiteral("alter table T_Prep add column extra integer"));
+        db.exec(QStringLiteral("update T_Prep set extra = 7 where k = 1"));
+        QSqlQuery q = db.exec(all, {1});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.record().count(), 5);
+        EXPECT_EQ(q.value(QStringLiteral("extra")).toInt(), 7);
+    }
+}
+
+// SQLite only: PostgreSQL's driver reads a forward-only query row by row from the connection, so
+// no statement may run there before the rows are read (the server's code reads them first).
+TEST(Statements, OneTextRunAgainWhileItsRowsAreRead)
+{
+    {
+        Open o("sqlite");
+        srv::Database& db = *o.db;
+        for (int k = 1; k <= 3; ++k) db.exec(QStringLiteral("insert into T_Prep (k, t) values (?, ?)"), {k, QString::number(k * 10)});
+        const QString sel = QStringLiteral("select k, t from T_Prep where k >= ? order by k");
+        QSqlQuery outer = db.exec(sel, {1});
+        QStringList seen;
+        while (outer.next()) {
+            QSqlQuery inner = db.exec(sel, {outer.value(0).toInt() + 1});
+            QStringList rest;
+            while (inner.next()) rest << inner.value(1).toString();
+            seen << outer.value(1).toString() + u':' + rest.join(u',');
+        }
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("10:20,30"), QStringLiteral("20:30"), QStringLiteral("30:")}));
+    }
+}
+
+TEST(Statements, AKeptStatementHoldsNoOldSnapshot)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
+        auto other = o.ts.server().context().engine->open(o.ts.account());
+        srv::Database& db = *o.db;
+        db.exec(QStringLiteral("insert into T_Prep (k) values (?)"), {1});
+        EXPECT_EQ(count(db, 1), 1);
+        {
+            // a query left unread to the end goes with its QSqlQuery
+            QSqlQuery q = db.exec(QStringLiteral("select k from T_Prep where k >= ?"), {0});
+            ASSERT_TRUE(q.next());
+        }
+        other->begin();
+        other->exec(QStringLiteral("insert into T_Prep (k) values (?)"), {1});
+        other->commit();
+        EXPECT_EQ(count(db, 1), 2) << "the other connection's commit is seen";
+        EXPECT_EQ(db.exec(QStringLiteral("select k from T_Prep where k >= ?"), {0}).next(), true);
+    }
+}
