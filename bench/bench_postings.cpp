@@ -1,5 +1,5 @@
 // Postings on account sets of 10,000, 100,000 and 1,000,000 movement rows side by side: a 20-line
-// sale of serial units, the in-stock look-up of one serial number, the look-up by a typed fragment,
+// sale of serial units (and one of 1,000 lines where enough units are in stock), the in-stock look-up of one serial number, the look-up by a typed fragment,
 // and Update_Data rebuilding every cached balance from that history. SQLite always; PostgreSQL too
 // when TP_TEST_PG names a server ("host=… port=… user=… password=…").
 #include "bench_server.h"
@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kLines = 20;
+constexpr int kBigSale = 1000; // lines of the large wholesale sale
 
 // Of a history of n rows: half serial receipts, four fifths of those units sold, a tenth quantity
 // receipts.
@@ -33,7 +34,7 @@ struct Size {
 
 struct Figures {
     int rows = 0;
-    double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, saleCpuMs = 0, serialUs = 0, exactMs = 0, fragmentMs = 0;
+    double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, saleCpuMs = 0, bigSaleMs = -1, serialUs = 0, exactMs = 0, fragmentMs = 0;
     int corrected = 0, failed = 0;
 };
 
@@ -98,13 +99,13 @@ void buildFixture(srv::Database& db, const Size& z)
     db.commit();
 }
 
-tp::DataPacket saleLines(int& next)
+tp::DataPacket saleLines(int& next, int lines = kLines)
 {
     tp::DataPacket p;
     p.fields = {{QStringLiteral("P_ID"), tp::FieldType::String, 50}, {QStringLiteral("ch"), tp::FieldType::String, 50},
                 {QStringLiteral("dj"), tp::FieldType::Float, 0},     {QStringLiteral("sl"), tp::FieldType::Float, 0},
                 {QStringLiteral("dzl"), tp::FieldType::Float, 0},    {QStringLiteral("bz"), tp::FieldType::String, 150}};
-    for (int k = 0; k < kLines; ++k, next += 2)
+    for (int k = 0; k < lines; ++k, next += 2)
         p.appendRow({QStringLiteral("BP%1").arg(next % 100), QStringLiteral("SN%1").arg(next), 1500.0, 1.0, 1.0, QString()});
     return p;
 }
@@ -184,6 +185,15 @@ Figures runOn(const QString& engine, const Size& z)
     f.saleMs = secs * 1000 / postings;
     f.salesPerS = postings / secs;
 
+    // one sale of a thousand units, where the history leaves that many in stock besides the look-ups
+    if ((z.serialReceipts - z.sold) / 2 - (postings + 1) * kLines >= kBigSale + 2 * kLines) {
+        QString msg, djid;
+        const tp::OleVariant lines(saleLines(next, kBigSale));
+        t.restart();
+        if (proxy.Save_PfXs(account, msg, djid, lines, header) != 0) std::printf("  refused: %s\n", qPrintable(msg));
+        else f.bigSaleMs = t.nsecsElapsed() / 1e6;
+    }
+
     // the in-stock look-up of one serial number
     const int inStock = z.serialReceipts - z.sold;
     const int lookups = 2000;
@@ -254,6 +264,7 @@ void runOn(const QString& engine)
     row("20-line serial sale (ms each)", [](const Figures& f) { return f.saleMs; }, " %12.2f");
     row("20-line serial sale (postings/s)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
     row("  processor time of client and server (ms each)", [](const Figures& f) { return f.saleCpuMs; }, " %12.2f");
+    row("1,000-line serial sale, its posting (ms; -1: too few units)", [](const Figures& f) { return f.bigSaleMs; }, " %12.0f");
     row("in-stock look-up of one serial number, server (us)", [](const Figures& f) { return f.serialUs; }, " %12.1f");
     row("exact serial number through GetSearchData (ms)", [](const Figures& f) { return f.exactMs; }, " %12.2f");
     row("serial box by a typed fragment, like '%…%' (ms)", [](const Figures& f) { return f.fragmentMs; }, " %12.2f");
