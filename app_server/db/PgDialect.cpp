@@ -99,8 +99,15 @@ public:
     void beginWrite(Database& db) const override
     {
         db.exec(QStringLiteral("BEGIN"));
-        db.exec(QStringLiteral("do $$ begin if to_regclass('sys_version') is not null then "
-                               "lock table sys_version in share update exclusive mode; end if; end $$"));
+        try {
+            db.exec(QStringLiteral("do $$ begin if to_regclass('sys_version') is not null then "
+                                   "lock table sys_version in share update exclusive mode; end if; end $$"));
+        } catch (...) {
+            // the caller never learns a transaction was opened: close it, or the pooled connection
+            // stays aborted for every later session
+            try { db.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+            throw;
+        }
     }
 
     bool tableExists(Database& db, const QString& table) const override
@@ -188,6 +195,8 @@ QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStri
     const bool ownTx = !db.inTransaction();
     if (ownTx) db.exec(QStringLiteral("BEGIN READ ONLY"));
     struct End { Database& d; bool own; ~End() { if (own) { try { d.exec(QStringLiteral("ROLLBACK")); } catch (...) {} } } } end{db, ownTx};
+    // every row is fetched, so plan for the whole result, not for the cursor's first rows
+    { PgResult r = run(db, QStringLiteral("set local cursor_tuple_fraction = 1")); }
     // a cursor fetched in batches keeps the server's memory bounded by the result limit
     static std::atomic<quint64> cursorNo{0};
     const QString cursor = QStringLiteral("tp_cur_%1").arg(++cursorNo);

@@ -4,6 +4,7 @@
 #include "support/AdminLogin.h"
 #include "support/GenericCalls.h"
 #include "support/TestServer.h"
+#include "app_server/db/Database.h"
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -117,3 +118,21 @@ TEST_P(DbPoolTest, AFullPoolAnswersWhenAPlaceFreesOrSaysItIsBusy)
 }
 
 } // namespace
+
+TEST_P(DbPoolTest, AWriteThatCannotTakeItsLockLeavesTheConnectionUsable)
+{
+    if (GetParam() != "postgresql") GTEST_SKIP() << "SQLite opens no transaction when BEGIN IMMEDIATE fails";
+    TestServer ts(GetParam());
+    srv::DbEngine& engine = *ts.server().context().engine;
+    std::unique_ptr<srv::Database> holder = engine.open(ts.account());
+    std::unique_ptr<srv::Database> other = engine.open(ts.account());
+    holder->exec(QStringLiteral("BEGIN"));
+    holder->exec(QStringLiteral("lock table sys_version in exclusive mode"));
+    other->exec(QStringLiteral("set lock_timeout = '50ms'"));
+    EXPECT_THROW(other->begin(), tp::Exception);
+    EXPECT_FALSE(other->inTransaction());
+    EXPECT_EQ(other->scalar(QStringLiteral("select 1")).toInt(), 1) << "left inside an aborted transaction";
+    holder->exec(QStringLiteral("ROLLBACK"));
+    other->begin();
+    other->commit();
+}
