@@ -134,15 +134,17 @@ void benchSearch()
             d.push_back(directOnce());
         }
         if (h) sqlite3_close(h);
-        const double direct = median(d);
+        // the ratio of each turn, whose two runs met the same load; their median
+        std::vector<double> ratios;
+        for (size_t i = 0; i < d.size(); ++i) ratios.push_back(viaServer[i] / d[i]);
         if (lite)
             std::printf("sqlite: GetSearchData %d rows x 10 columns: %.1f ms; stepping the rows on the engine: %.1f ms; ratio %.2f (target <= 1.5)\n",
-                        rows, median(viaServer), direct, median(viaServer) / direct);
+                        rows, median(viaServer), median(d), median(ratios));
         else
             std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql to /dev/null: %.1f ms; ratio %.2f (target <= 1.2)\n",
-                        rows, median(viaServer), direct, median(viaServer) / direct);
-        std::printf("  (medians of 7 turns each; best %.1f / %.1f ms)\n", *std::min_element(viaServer.begin(), viaServer.end()),
-                    *std::min_element(d.begin(), d.end()));
+                        rows, median(viaServer), median(d), median(ratios));
+        std::printf("  (7 turns of both; medians of the times and of the turns' ratios; best %.1f / %.1f ms)\n",
+                    *std::min_element(viaServer.begin(), viaServer.end()), *std::min_element(d.begin(), d.end()));
     }
 }
 
@@ -160,7 +162,7 @@ void benchSearchParts()
         sels.push_back(t.nsecsElapsed() / 1e6);
     }
     std::vector<double> decs;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QElapsedTimer t;
         t.start();
         tp::DataPacket q;
