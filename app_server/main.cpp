@@ -3,6 +3,7 @@
 #include "Server.h"
 #include "ServerSettings.h"
 #include "protocol/Exception.h"
+#include "protocol/HeapTuning.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    tp::heap::tune();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tavrix_Pelmo"));
     QCommandLineParser cli;

@@ -3,12 +3,14 @@
 #include "support/TestServer.h"
 #include "app_server/db/Database.h"
 #include "app_server/db/QueryRunner.h"
+#include "protocol/HeapTuning.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,16 +92,14 @@ void benchSearch()
         fill(ts);
         int rows = 0;
         searchOnce(ts, &rows); // warm
-        std::vector<double> viaServer;
-        for (int i = 0; i < 3; ++i) viaServer.push_back(searchOnce(ts, &rows));
-        double direct = 0;
-        if (engine == "sqlite") {
-            sqlite3* h = nullptr;
+        const bool lite = engine == "sqlite";
+        sqlite3* h = nullptr;
+        if (lite)
             sqlite3_open_v2(QString(ts.dataDir() + "/" + ts.account() + ".sqlite").toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-            std::vector<double> d;
-            for (int r = 0; r < 3; ++r) {
-                QElapsedTimer t;
-                t.start();
+        auto directOnce = [&] {
+            QElapsedTimer t;
+            t.start();
+            if (lite) {
                 sqlite3_stmt* st = nullptr;
                 sqlite3_prepare_v2(h, kQuery, -1, &st, nullptr);
                 long long sink = 0;
@@ -113,33 +113,38 @@ void benchSearch()
                         }
                     }
                 sqlite3_finalize(st);
-                d.push_back(t.nsecsElapsed() / 1e6);
                 if (sink == 42) std::printf(" ");
-            }
-            sqlite3_close(h);
-            direct = median(d);
-            std::printf("sqlite: GetSearchData %d rows x 10 columns: %.1f ms; stepping the rows on the engine: %.1f ms; ratio %.2f (target <= 1.5)\n",
-                        rows, median(viaServer), direct, median(viaServer) / direct);
-        } else {
-            const auto& s = ts.settings();
-            std::vector<double> d;
-            for (int r = 0; r < 3; ++r) {
+            } else {
+                const auto& s = ts.settings();
                 QProcess psql;
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
                 env.insert("PGPASSWORD", s.pgPassword);
                 psql.setProcessEnvironment(env);
                 psql.setStandardOutputFile("/dev/null");
-                QElapsedTimer t;
-                t.start();
                 psql.start("psql", {"-h", s.pgHost, "-p", QString::number(s.pgPort), "-U", s.pgUser, "-d",
                                     s.pgPrefix + ts.account().toLower(), "-c", kQuery});
                 psql.waitForFinished(-1);
-                d.push_back(t.nsecsElapsed() / 1e6);
             }
-            direct = median(d);
-            std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql to /dev/null: %.1f ms; ratio %.2f (target <= 1.2)\n",
-                        rows, median(viaServer), direct, median(viaServer) / direct);
+            return t.nsecsElapsed() / 1e6;
+        };
+        // the two in turns, so that both meet the same load on a shared machine
+        std::vector<double> viaServer, d;
+        for (int i = 0; i < 7; ++i) {
+            viaServer.push_back(searchOnce(ts, &rows));
+            d.push_back(directOnce());
         }
+        if (h) sqlite3_close(h);
+        // the ratio of each turn, whose two runs met the same load; their median
+        std::vector<double> ratios;
+        for (size_t i = 0; i < d.size(); ++i) ratios.push_back(viaServer[i] / d[i]);
+        if (lite)
+            std::printf("sqlite: GetSearchData %d rows x 10 columns: %.1f ms; stepping the rows on the engine: %.1f ms; ratio %.2f (target <= 1.5)\n",
+                        rows, median(viaServer), median(d), median(ratios));
+        else
+            std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql to /dev/null: %.1f ms; ratio %.2f (target <= 1.2)\n",
+                        rows, median(viaServer), median(d), median(ratios));
+        std::printf("  (7 turns of both; medians of the times and of the turns' ratios; best %.1f / %.1f ms)\n",
+                    *std::min_element(viaServer.begin(), viaServer.end()), *std::min_element(d.begin(), d.end()));
     }
 }
 
@@ -157,7 +162,7 @@ void benchSearchParts()
         sels.push_back(t.nsecsElapsed() / 1e6);
     }
     std::vector<double> decs;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QElapsedTimer t;
         t.start();
         tp::DataPacket q;
@@ -183,6 +188,11 @@ void benchMemoryChild(const char* file)
     const long peak = vmKb("VmHWM:");
     std::printf("client decoding a %d-row packet: %.1f MiB for the raw %.1f MiB, ratio %.2f (target <= 3)\n", p.rowCount(),
                 (peak - before) / 1024.0, raw.size() / 1048576.0, (peak - before) * 1024.0 / raw.size());
+    // what the heap settings keep once the packet is gone: free memory held for the next answer
+    p = tp::DataPacket();
+    const struct mallinfo2 mi = mallinfo2();
+    std::printf("after freeing it: %.1f MiB still resident above the start, %.1f MiB of it free in the heap (kept at most %.0f MiB per arena)\n",
+                (vmKb("VmRSS:") - before) / 1024.0, mi.fordblks / 1048576.0, tp::heap::kTrimThreshold / 1048576.0);
 }
 
 void benchMemory()

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -61,10 +63,19 @@ void runOn(const QString& engine)
     picker.show();
     QApplication::processEvents();
     QElapsedTimer t;
-    t.start();
-    picker.Query();
-    QApplication::processEvents(); // the grid and its footers follow
-    report(qPrintable(QStringLiteral("sale-mode list, %1 goods").arg(picker.CDS_Spxx->RecordCount())), t.elapsed(), 1000);
+    // three queries, as the operator runs them one after another; the first is also shown alone,
+    // as it pays for the process's first touch of the memory
+    std::vector<qint64> lists;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        picker.Query();
+        QApplication::processEvents(); // the grid and its footers follow
+        lists.push_back(t.elapsed());
+    }
+    const qint64 first = lists.front();
+    std::sort(lists.begin(), lists.end());
+    report(qPrintable(QStringLiteral("sale-mode list, %1 goods (median of 3)").arg(picker.CDS_Spxx->RecordCount())), lists[1], 1000);
+    std::printf("  %-44s %6lld ms, best %lld ms\n", "  its first query", static_cast<long long>(first), static_cast<long long>(lists[0]));
 
     picker.CDS_Spxx->Locate(QStringLiteral("P_ID"), QStringLiteral("SP1"));
     qint64 openMs = -1, quickMs = -1;

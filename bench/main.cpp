@@ -2,6 +2,7 @@
 //   build/bin/tp_bench            all
 //   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
+#include "protocol/HeapTuning.h"
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,8 @@ __attribute__((weak)) void benchPurchase();
 
 int main(int argc, char** argv)
 {
+    // the programs' heap settings, which the figures are measured with
+    tp::heap::tune();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     if (argc == 3 && std::strcmp(argv[1], "memory-child") == 0) {
         QCoreApplication app(argc, argv);

@@ -24,10 +24,15 @@ public:
     void finish()
     {
         if (m_out->size() != m_len) m_out->resize(m_len);
+        forget();
     }
     qsizetype size() const { return m_len; }
     // After the array was emptied or replaced by its owner: write on from its end.
-    void rebase() { m_len = m_out->size(); }
+    void rebase()
+    {
+        m_len = m_out->size();
+        forget();
+    }
 
     void head(quint8 major, quint64 v)
     {
@@ -88,12 +93,25 @@ public:
     void byte(quint8 b) { *room(1) = char(b); ++m_len; }
 
 private:
+    // The array's bytes and size, kept here from one growth to the next: every item asks for room,
+    // and asking the array each time (a detach check included) cost more than writing the item.
+    // Nothing but the writer touches the array between finish/rebase calls.
+    void take()
+    {
+        m_data = m_out->data();
+        m_size = m_out->size();
+    }
+    void forget()
+    {
+        m_data = nullptr;
+        m_size = 0;
+    }
     char* room(qsizetype n)
     {
-        if (m_len + n > m_out->size()) grow(n);
-        return m_out->data() + m_len;
+        if (m_len + n > m_size) [[unlikely]] grow(n);
+        return m_data + m_len;
     }
-    void grow(qsizetype n)
+    Q_NEVER_INLINE void grow(qsizetype n)
     {
         // A reserved capacity is used before the array grows; growing reserves exactly double:
         // resize() alone rounds past the next power of two, so a packet just over 8 MiB took 32.
@@ -101,9 +119,12 @@ private:
         auto room = [this] { return m_out->capacity() - m_out->data_ptr().freeSpaceAtBegin(); };
         if (need > room()) m_out->reserve(std::max<qsizetype>(need, m_out->size() * 2 + 64));
         m_out->resize(std::max(need, room()));
+        take();
     }
     QByteArray* m_out;
     qsizetype m_len;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
 };
 
 // Reads items from a byte range. Every read checks the bounds; a failed read leaves an error and

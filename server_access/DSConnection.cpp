@@ -56,7 +56,9 @@ void DSConnection::open()
     if (caFile.isEmpty()) {
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_socket->connectToHost(host, port);
+        // unbuffered: a frame's bytes go from the kernel straight into the frame's array, not
+        // through the socket's own buffer first (a copy of every answer less)
+        m_socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
         if (!m_socket->waitForConnected(5000))
             fail(QStringLiteral("无法连接服务器 %1:%2：%3").arg(host).arg(port).arg(m_socket->errorString()));
     } else {

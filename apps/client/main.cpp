@@ -4,11 +4,13 @@
 #include "client_shell/QtDialogsZh.h"
 #include "client_shell/TDM.h"
 #include "client_shell/U_Public_Setup.h"
+#include "protocol/HeapTuning.h"
 
 #include <QLocale>
 
 int main(int argc, char** argv)
 {
+    tp::heap::tune();
     TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tavrix_Pelmo_Client"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -1,10 +1,12 @@
 // The point-of-sale terminal.
 #include "pos_terminal/Module.h"
+#include "protocol/HeapTuning.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    tp::heap::tune();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TavPelmo_POS"));
     registerPosTerminalForms();
