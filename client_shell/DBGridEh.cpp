@@ -511,6 +511,9 @@ QList<DBGridEh::LayoutEntry> DBGridEh::captureLayout() const
 void DBGridEh::applyLayout(const QList<LayoutEntry>& layout)
 {
     if (!m_model) return;
+    // the frozen part follows once, after every column has its place
+    const bool frozenSync = m_inFrozenSync;
+    m_inFrozenSync = true;
     int target = 0;
     for (const LayoutEntry& e : layout) {
         const int l = logicalColumn(e.field);
@@ -524,6 +527,8 @@ void DBGridEh::applyLayout(const QList<LayoutEntry>& layout)
         }
         m_header->setSectionHidden(l, !e.visible);
     }
+    m_inFrozenSync = frozenSync;
+    syncFrozen();
 }
 
 void DBGridEh::onModelAboutToReset()

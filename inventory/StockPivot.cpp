@@ -130,24 +130,21 @@ void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringLis
         const tp::PacketColumn &ids = rows.column(cId), &wares = rows.column(cWare), &costCol = rows.column(cCost),
                                &qtyCol = rows.column(cQty), &retailCol = rows.column(cRetail);
         QHash<QByteArray, int> lineOf;
-        // a shop has a few dozen warehouses at most: compared in place, no key made per row
-        std::vector<std::pair<QByteArray, const std::array<int, kFigures>*>> wareCols;
-        for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) wareCols.emplace_back(it.key().toUtf8(), &it.value());
+        QHash<QByteArray, const std::array<int, kFigures>*> wareCols;
+        for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) wareCols.insert(it.key().toUtf8(), &it.value());
         const bool wareText = tp::isTextField(wares.type());
+        // mostly every goods is in every warehouse: as many lines as rows per warehouse
+        figures.reserve(size_t(width) * size_t(rows.rowCount() / std::max<qsizetype>(1, warehouses.size()) + 1));
         const bool idText = tp::isTextField(ids.type());
         QByteArray lastId;
         int line = -1;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const QByteArray otherWare = wareText ? QByteArray() : textOf(wares, r);
-            const QByteArrayView ware = !wareText ? QByteArrayView(otherWare) : wares.isNull(r) ? QByteArrayView() : wares.bytes(r);
-            const std::array<int, kFigures>* at = nullptr;
-            for (const auto& [name, cols] : wareCols)
-                if (QByteArrayView(name) == ware) {
-                    at = cols;
-                    break;
-                }
-            if (!at) continue;
-            const std::array<int, kFigures>& c = *at;
+            // the key over the column's own bytes: nothing copied per row
+            const QByteArrayView wv = wareText && !wares.isNull(r) ? wares.bytes(r) : QByteArrayView();
+            const QByteArray ware = wareText ? QByteArray::fromRawData(wv.data(), wv.size()) : textOf(wares, r);
+            const auto at = wareCols.constFind(ware);
+            if (at == wareCols.constEnd()) continue;
+            const std::array<int, kFigures>& c = **at;
             const QByteArray otherId = idText ? QByteArray() : textOf(ids, r);
             const QByteArrayView id = !idText ? QByteArrayView(otherId) : ids.isNull(r) ? QByteArrayView() : ids.bytes(r);
             // the answer comes ordered by goods: the same line as the row before, mostly
