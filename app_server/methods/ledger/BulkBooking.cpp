@@ -4,7 +4,9 @@
 #include "protocol/MovementKinds.h"
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace srv::ledger {
 
@@ -13,11 +15,99 @@ namespace {
 constexpr double kEps = 1e-9;
 constexpr int kValuesPerStatement = 400; // well inside both engines' limits on one statement
 
-// Runs `sql` once per batch of keys, its %1 the batch's "?, ?, …" bound between the `lead` and the
-// `trail` values, and hands each answer row to `each`.
-void selectIn(Database& db, const QString& sql, const QVariantList& lead, const QStringList& keys,
-              const std::function<void(const QSqlQuery&)>& each, const QVariantList& trail = {})
+// One statement prepared once on SQLite's own interface and run for row after row. Qt would rename
+// every "?" to a name that SQLite then looks up among the names before it, so a statement of many
+// values costs their square, and preparing a statement per row costs more than the row.
+class SqliteStatement {
+public:
+    SqliteStatement(Database& db, const QString& sql) : m_h(db.sqliteHandle())
+    {
+        db.checkMayRun(sql);
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_h, text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) fail();
+    }
+    ~SqliteStatement() { sqlite3_finalize(m_st); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds the values as Database::exec binds them, runs the statement and hands each answer row
+    // to `each`; gives the rows changed.
+    int run(const QVariantList& values, const std::function<void(const QVariantList&)>& each = {})
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        for (int i = 0; i < values.size(); ++i) bind(i + 1, Database::boundValue(values[i]));
+        int rc;
+        while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
+            if (!each) continue;
+            QVariantList row;
+            for (int c = 0, n = sqlite3_column_count(m_st); c < n; ++c) row << column(c);
+            each(row);
+        }
+        if (rc != SQLITE_DONE) fail();
+        return sqlite3_changes(m_h);
+    }
+
+private:
+    void bind(int at, const QVariant& v)
+    {
+        int rc;
+        switch (v.isNull() ? QMetaType::UnknownType : v.metaType().id()) {
+        case QMetaType::UnknownType: rc = sqlite3_bind_null(m_st, at); break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: rc = sqlite3_bind_int64(m_st, at, v.toLongLong()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(m_st, at, v.toDouble()); break;
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_st, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK) fail();
+    }
+    QVariant column(int c) const
+    {
+        switch (sqlite3_column_type(m_st, c)) {
+        case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_st, c));
+        case SQLITE_FLOAT: return sqlite3_column_double(m_st, c);
+        case SQLITE_NULL: return QVariant();
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_st, c)), sqlite3_column_bytes(m_st, c));
+        }
+    }
+    [[noreturn]] void fail() const { throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(m_h))); }
+
+    sqlite3* m_h;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+QVariantList rowOf(const QSqlQuery& q)
 {
+    QVariantList row;
+    for (int c = 0, n = q.record().count(); c < n; ++c) row << q.value(c);
+    return row;
+}
+
+// Runs `sql` for the keys, its %1 a list of keys ("?, ?, …") bound between the `lead` and the
+// `trail` values, and hands each answer row to `each`: key by key on SQLite, a few hundred keys a
+// statement elsewhere.
+void selectIn(Database& db, const QString& sql, const QVariantList& lead, const QStringList& keys,
+              const std::function<void(const QVariantList&)>& each, const QVariantList& trail = {})
+{
+    if (keys.isEmpty()) return;
+    if (db.sqliteHandle()) {
+        SqliteStatement st(db, sql.arg(QStringLiteral("?")));
+        QVariantList binds = lead;
+        const qsizetype at = binds.size();
+        binds << QVariant() << trail;
+        for (const QString& k : keys) {
+            binds[at] = k;
+            st.run(binds, each);
+        }
+        return;
+    }
     const int per = kValuesPerStatement - int(lead.size() + trail.size());
     for (qsizetype from = 0; from < keys.size(); from += per) {
         const qsizetype n = std::min<qsizetype>(per, keys.size() - from);
@@ -25,7 +115,7 @@ void selectIn(Database& db, const QString& sql, const QVariantList& lead, const 
         for (qsizetype i = 0; i < n; ++i) binds << keys[from + i];
         binds << trail;
         QSqlQuery q = db.exec(sql.arg(QStringList(n, QStringLiteral("?")).join(u',')), binds);
-        while (q.next()) each(q);
+        while (q.next()) each(rowOf(q));
     }
 }
 
@@ -40,15 +130,28 @@ void requireSignedAsStored(int zt)
 } // namespace
 
 void inBatches(Database& db, const QString& sql, const QString& tuple, int valuesPerRow, size_t count,
-               const std::function<void(size_t, QVariantList&)>& bind)
+               const std::function<void(size_t, QVariantList&)>& bind, const std::function<void(size_t, size_t, int)>& changed)
 {
+    if (count == 0) return;
+    QVariantList binds;
+    if (db.sqliteHandle()) {
+        SqliteStatement st(db, sql.arg(tuple));
+        for (size_t i = 0; i < count; ++i) {
+            binds.clear();
+            bind(i, binds);
+            const int n = st.run(binds);
+            if (changed) changed(i, 1, n);
+        }
+        return;
+    }
     const size_t per = size_t(std::max(1, kValuesPerStatement / std::max(1, valuesPerRow)));
     for (size_t from = 0; from < count; from += per) {
         const size_t n = std::min(per, count - from);
-        QVariantList binds;
+        binds.clear();
         binds.reserve(qsizetype(n) * valuesPerRow);
         for (size_t i = from; i < from + n; ++i) bind(i, binds);
-        db.exec(sql.arg(QStringList(qsizetype(n), tuple).join(u',')), binds);
+        QSqlQuery q = db.exec(sql.arg(QStringList(qsizetype(n), tuple).join(u',')), binds);
+        if (changed) changed(from, n, q.numRowsAffected());
     }
 }
 
@@ -60,9 +163,9 @@ UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs)
     selectIn(db,
              QStringLiteral("select Auto_ID, ch, P_ID from StockChange where ch in (%1) and W_Name = ? and T_SL > 0 and zt + 0 in (%2)")
                  .arg(QStringLiteral("%1"), tp::inStockKindList()),
-             {}, chs, [&](const QSqlQuery& q) {
-                 const QString ch = q.value(1).toString();
-                 if (!out.contains(ch)) out.insert(ch, UnitLot{q.value(0).toLongLong(), q.value(2).toString()});
+             {}, chs, [&](const QVariantList& r) {
+                 const QString ch = r[1].toString();
+                 if (!out.contains(ch)) out.insert(ch, UnitLot{r[0].toLongLong(), r[2].toString()});
              }, {w});
     return out;
 }
@@ -82,11 +185,11 @@ void BulkBooking::loadLevels(const std::vector<DocLine>& lines)
     }
     for (const QString& pid : missing) m_levels.insert(pid, Level{});
     selectIn(m_db, QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)"), {m_w}, missing,
-             [&](const QSqlQuery& q) {
-                 Level& s = m_levels[q.value(0).toString()];
+             [&](const QVariantList& r) {
+                 Level& s = m_levels[r[0].toString()];
                  s.exists = true;
-                 s.qty = q.value(1).toDouble();
-                 s.cost = moneyOf(q.value(2));
+                 s.qty = r[1].toDouble();
+                 s.cost = moneyOf(r[2]);
              });
 }
 
@@ -121,11 +224,11 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
     QHash<QString, std::vector<OpenLot>> lots;
     QHash<QString, size_t> next; // first lot of the goods not yet used up
     selectIn(m_db,
-             QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and ch = '' and T_SL > 0 and zt in (%1) "
-                            "and P_ID in (%2) order by Auto_ID")
-                 .arg(tp::inStockKindList(), QStringLiteral("%1")),
-             {m_w}, quantityGoods,
-             [&](const QSqlQuery& q) { lots[q.value(1).toString()].push_back({q.value(0).toLongLong(), q.value(2).toDouble()}); });
+             QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where P_ID in (%1) and W_Name = ? and ch = '' and T_SL > 0 "
+                            "and zt + 0 in (%2) order by Auto_ID")
+                 .arg(QStringLiteral("%1"), tp::inStockKindList()),
+             {}, quantityGoods, [&](const QVariantList& r) { lots[r[1].toString()].push_back({r[0].toLongLong(), r[2].toDouble()}); },
+             {m_w});
     std::vector<std::pair<qint64, double>> lotWrites; // Auto_ID, T_SL after, in the order they change
     std::vector<std::pair<qint64, QString>> taken;     // serial lots: Auto_ID, ch
     QSet<QString> takenCh;
@@ -171,16 +274,12 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
     }
 
     // the conditional update re-checks each lot, as a single line's does
-    const size_t per = kValuesPerStatement;
-    for (size_t from = 0; from < taken.size(); from += per) {
-        const size_t n = std::min(per, taken.size() - from);
-        QVariantList ids;
-        for (size_t i = from; i < from + n; ++i) ids << taken[i].first;
-        QSqlQuery u = m_db.exec(QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1)")
-                                    .arg(QStringList(qsizetype(n), QStringLiteral("?")).join(u',')),
-                                ids);
-        if (u.numRowsAffected() != int(n)) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(taken[from].second, m_w));
-    }
+    inBatches(
+        m_db, QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1)"), QStringLiteral("?"), 1, taken.size(),
+        [&](size_t i, QVariantList& b) { b << taken[i].first; },
+        [&](size_t from, size_t n, int done) {
+            if (done != int(n)) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(taken[from].second, m_w));
+        });
     inBatches(m_db, QStringLiteral("with v(a, t) as (values %1) update StockChange set T_SL = v.t from v where StockChange.Auto_ID = v.a"),
               QStringLiteral("(?, ?)"), 2, lotWrites.size(), [&](size_t i, QVariantList& b) {
                   b << lotWrites[i].first << lotWrites[i].second;

@@ -24,10 +24,12 @@ using UnitLots = QHash<QString, UnitLot>; // by serial number
 // The units of `chs` in stock in warehouse w (as inStockLot finds each one).
 UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs);
 
-// Runs `sql` once per batch of `count` rows: its %1 becomes the batch's "tuple, tuple, …" and
-// `bind(i, binds)` appends the values of row i. A batch binds at most about 8,000 values.
+// Runs `sql` for `count` rows, its %1 a list of `tuple`s ("tuple, tuple, …"), and `bind(i, binds)`
+// appending the values of row i: row by row on one prepared statement on SQLite, a few hundred
+// values a statement elsewhere. `changed(from, n, rows)` is told the rows each run changed.
 void inBatches(Database& db, const QString& sql, const QString& tuple, int valuesPerRow, size_t count,
-               const std::function<void(size_t, QVariantList&)>& bind);
+               const std::function<void(size_t, QVariantList&)>& bind,
+               const std::function<void(size_t, size_t, int)>& changed = {});
 
 class BulkBooking {
 public:
