@@ -13,7 +13,7 @@ namespace srv::ledger {
 namespace {
 
 constexpr double kEps = 1e-9;
-constexpr int kValuesPerStatement = 400; // well inside both engines' limits on one statement
+constexpr int kValuesPerStatement = 8000; // PostgreSQL: a statement of a few hundred rows, well inside its limits
 
 // One statement prepared once on SQLite's own interface and run for row after row. Qt would rename
 // every "?" to a name that SQLite then looks up among the names before it, so a statement of many
