@@ -170,6 +170,19 @@ UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs)
     return out;
 }
 
+UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs)
+{
+    UnitLots out;
+    out.reserve(chs.size());
+    // the condition re-checks each lot, so of two postings of one unit only one takes it
+    selectIn(db,
+             QStringLiteral("update StockChange set T_SL = 0 where ch in (%1) and W_Name = ? and T_SL > 0 and zt + 0 in (%2) "
+                            "returning Auto_ID, ch, P_ID")
+                 .arg(QStringLiteral("%1"), tp::inStockKindList()),
+             {}, chs, [&](const QVariantList& r) { out.insert(r[1].toString(), UnitLot{r[0].toLongLong(), r[2].toString()}); }, {w});
+    return out;
+}
+
 BulkBooking::BulkBooking(Posting& p, QString warehouse) : m_p(p), m_db(p.db), m_w(std::move(warehouse)) {}
 
 BulkBooking::Level& BulkBooking::level(const QString& pid) { return m_levels[pid]; }
@@ -193,11 +206,11 @@ void BulkBooking::loadLevels(const std::vector<DocLine>& lines)
              });
 }
 
-void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* units)
+void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* taken)
 {
     requireSignedAsStored(zt);
     loadLevels(lines);
-    UnitLots looked;
+    UnitLots own;
     QStringList quantityGoods;
     {
         QStringList chs;
@@ -210,9 +223,9 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
                 quantityGoods << l.pid;
             }
         }
-        if (!units) {
-            looked = inStockUnits(m_db, m_w, chs);
-            units = &looked;
+        if (!taken) {
+            own = takeUnits(m_db, m_w, chs);
+            taken = &own;
         }
     }
 
@@ -230,8 +243,7 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
              {}, quantityGoods, [&](const QVariantList& r) { lots[r[1].toString()].push_back({r[0].toLongLong(), r[2].toDouble()}); },
              {m_w});
     std::vector<std::pair<qint64, double>> lotWrites; // Auto_ID, T_SL after, in the order they change
-    std::vector<std::pair<qint64, QString>> taken;     // serial lots: Auto_ID, ch
-    QSet<QString> takenCh;
+    QSet<QString> used;
 
     std::vector<Movement> rows;
     rows.reserve(lines.size());
@@ -242,11 +254,11 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
         m.tsl = 0;
         if (!g.nonStock) {
             if (l.serial()) {
-                const auto it = units->constFind(l.ch);
-                if (it == units->cend() || it->pid != l.pid || takenCh.contains(l.ch))
+                // the lot was taken for this line, not for another line or goods
+                const auto it = taken->constFind(l.ch);
+                if (it == taken->cend() || it->pid != l.pid || used.contains(l.ch))
                     refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(l.ch, m_w));
-                takenCh.insert(l.ch);
-                taken.emplace_back(it->autoId, l.ch);
+                used.insert(l.ch);
             } else if (l.sl > kEps) {
                 std::vector<OpenLot>& open = lots[l.pid];
                 size_t& at = next[l.pid];
@@ -273,13 +285,6 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
         rows.push_back(std::move(m));
     }
 
-    // the conditional update re-checks each lot, as a single line's does
-    inBatches(
-        m_db, QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1)"), QStringLiteral("?"), 1, taken.size(),
-        [&](size_t i, QVariantList& b) { b << taken[i].first; },
-        [&](size_t from, size_t n, int done) {
-            if (done != int(n)) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(taken[from].second, m_w));
-        });
     inBatches(m_db, QStringLiteral("with v(a, t) as (values %1) update StockChange set T_SL = v.t from v where StockChange.Auto_ID = v.a"),
               QStringLiteral("(?, ?)"), 2, lotWrites.size(), [&](size_t i, QVariantList& b) {
                   b << lotWrites[i].first << lotWrites[i].second;
