@@ -6,82 +6,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace srv::ledger {
 
 namespace {
 
 constexpr double kEps = 1e-9;
-constexpr int kValuesPerStatement = 8000; // PostgreSQL: a statement of a few hundred rows, well inside its limits
-
-// One statement prepared once on SQLite's own interface and run for row after row. Qt would rename
-// every "?" to a name that SQLite then looks up among the names before it, so a statement of many
-// values costs their square, and preparing a statement per row costs more than the row.
-class SqliteStatement {
-public:
-    SqliteStatement(Database& db, const QString& sql) : m_h(db.sqliteHandle())
-    {
-        db.checkMayRun(sql);
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_h, text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) fail();
-    }
-    ~SqliteStatement() { sqlite3_finalize(m_st); }
-    SqliteStatement(const SqliteStatement&) = delete;
-    SqliteStatement& operator=(const SqliteStatement&) = delete;
-
-    // Binds the values as Database::exec binds them, runs the statement and hands each answer row
-    // to `each`; gives the rows changed.
-    int run(const QVariantList& values, const std::function<void(const QVariantList&)>& each = {})
-    {
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-        for (int i = 0; i < values.size(); ++i) bind(i + 1, Database::boundValue(values[i]));
-        int rc;
-        while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
-            if (!each) continue;
-            QVariantList row;
-            for (int c = 0, n = sqlite3_column_count(m_st); c < n; ++c) row << column(c);
-            each(row);
-        }
-        if (rc != SQLITE_DONE) fail();
-        return sqlite3_changes(m_h);
-    }
-
-private:
-    void bind(int at, const QVariant& v)
-    {
-        int rc;
-        switch (v.isNull() ? QMetaType::UnknownType : v.metaType().id()) {
-        case QMetaType::UnknownType: rc = sqlite3_bind_null(m_st, at); break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: rc = sqlite3_bind_int64(m_st, at, v.toLongLong()); break;
-        case QMetaType::Double: rc = sqlite3_bind_double(m_st, at, v.toDouble()); break;
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_st, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-        }
-        if (rc != SQLITE_OK) fail();
-    }
-    QVariant column(int c) const
-    {
-        switch (sqlite3_column_type(m_st, c)) {
-        case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_st, c));
-        case SQLITE_FLOAT: return sqlite3_column_double(m_st, c);
-        case SQLITE_NULL: return QVariant();
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_st, c)), sqlite3_column_bytes(m_st, c));
-        }
-    }
-    [[noreturn]] void fail() const { throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(m_h))); }
-
-    sqlite3* m_h;
-    sqlite3_stmt* m_st = nullptr;
-};
+constexpr int kValuesPerStatement = 8000; // a statement of a few hundred rows, well inside both engines' limits
 
 QVariantList rowOf(const QSqlQuery& q)
 {
@@ -90,24 +21,12 @@ QVariantList rowOf(const QSqlQuery& q)
     return row;
 }
 
-// Runs `sql` for the keys, its %1 a list of keys ("?, ?, …") bound between the `lead` and the
-// `trail` values, and hands each answer row to `each`: key by key on SQLite, a few hundred keys a
-// statement elsewhere.
+// Runs `sql` for the keys, a few thousand at a time, its %1 a list of keys ("?, ?, …") bound
+// between the `lead` and the `trail` values, and hands each answer row to `each`.
 void selectIn(Database& db, const QString& sql, const QVariantList& lead, const QStringList& keys,
               const std::function<void(const QVariantList&)>& each, const QVariantList& trail = {})
 {
     if (keys.isEmpty()) return;
-    if (db.sqliteHandle()) {
-        SqliteStatement st(db, sql.arg(QStringLiteral("?")));
-        QVariantList binds = lead;
-        const qsizetype at = binds.size();
-        binds << QVariant() << trail;
-        for (const QString& k : keys) {
-            binds[at] = k;
-            st.run(binds, each);
-        }
-        return;
-    }
     const int per = kValuesPerStatement - int(lead.size() + trail.size());
     for (qsizetype from = 0; from < keys.size(); from += per) {
         const qsizetype n = std::min<qsizetype>(per, keys.size() - from);
@@ -134,16 +53,6 @@ void inBatches(Database& db, const QString& sql, const QString& tuple, int value
 {
     if (count == 0) return;
     QVariantList binds;
-    if (db.sqliteHandle()) {
-        SqliteStatement st(db, sql.arg(tuple));
-        for (size_t i = 0; i < count; ++i) {
-            binds.clear();
-            bind(i, binds);
-            const int n = st.run(binds);
-            if (changed) changed(i, 1, n);
-        }
-        return;
-    }
     const size_t per = size_t(std::max(1, kValuesPerStatement / std::max(1, valuesPerRow)));
     for (size_t from = 0; from < count; from += per) {
         const size_t n = std::min(per, count - from);
@@ -339,23 +248,11 @@ void BulkBooking::write(const std::vector<Movement>& rows)
     inBatches(m_db, QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values %1"), QStringLiteral("(?, ?, 0, ?, 0)"), 3,
               created.size(), [&](size_t i, QVariantList& b) { b << created[i].first << m_w << bindMoney(created[i].second); });
 
-    const QString now = clock::now();
     {
         // Part_SL is set below to what the triggers would sum up row by row (the same additions in
         // the same order): row triggers cost more than the rows themselves on PostgreSQL
         const Caches::Hold hold(m_db);
-        inBatches(m_db,
-                  QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
-                                 "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, "
-                                 "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW, Pre_CB) values %1"),
-                  QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '', ?)"), 31,
-                  rows.size(), [&](size_t i, QVariantList& b) {
-                      const Movement& m = rows[i];
-                      b << m.id << m.zt << m.ztsm << m.pid << bindMoney(m.dj) << m.sl << m.dzl << bindMoney(m.cb) << m.tsl << m.sl
-                        << m.kcSl << m.ch << m.ys << m.pz << m.bz << m.wName << m.wNameKcdb << m.dwId << m.dwName << m.dateTime << now
-                        << m.user << m.handler << m.settlement << m.invoiceNo << m.chain << m.unit << m.barcode << bindMoney(m.tcje)
-                        << (m.sptj ? 1 : 0) << m.preCb;
-                  });
+        insertMovements(m_db, rows);
     }
 
     // the quantity and average of every goods booked, as its last line left them

@@ -26,9 +26,9 @@ UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs);
 // The same units taken out of stock (T_SL 0 on their lots by a conditional update): those found.
 UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs);
 
-// Runs `sql` for `count` rows, its %1 a list of `tuple`s ("tuple, tuple, …"), and `bind(i, binds)`
-// appending the values of row i: row by row on one prepared statement on SQLite, a few hundred
-// values a statement elsewhere. `changed(from, n, rows)` is told the rows each run changed.
+// Runs `sql` for `count` rows, a few hundred rows a statement, its %1 a list of `tuple`s
+// ("tuple, tuple, …"), and `bind(i, binds)` appending the values of row i. `changed(from, n, rows)`
+// is told the rows each statement changed.
 void inBatches(Database& db, const QString& sql, const QString& tuple, int valuesPerRow, size_t count,
                const std::function<void(size_t, QVariantList&)>& bind,
                const std::function<void(size_t, size_t, int)>& changed = {});
