@@ -131,8 +131,9 @@ void saveKcPd(PostingScope& ps)
         QStringList stockUnits, otherUnits;
         for (const DocLine& l : uncountedUnits) (p.goods.get(l.pid).nonStock ? otherUnits : stockUnits) << l.ch;
         units = takeUnits(db, w, stockUnits);
-        const UnitLots others = inStockUnits(db, w, otherUnits);
-        for (auto it = others.cbegin(); it != others.cend(); ++it) units.insert(it.key(), it.value());
+        const QHash<QString, std::vector<Lot>> others = inStockLots(db, otherUnits, w);
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            if (!it->empty()) units.insert(it.key(), UnitLot{it->front().autoId, it->front().pid});
         std::vector<DocLine> all;
         all.reserve(losses.size() + uncountedUnits.size());
         auto q = losses.begin();

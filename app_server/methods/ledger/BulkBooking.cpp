@@ -64,21 +64,6 @@ void inBatches(Database& db, const QString& sql, const QString& tuple, int value
     }
 }
 
-UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs)
-{
-    UnitLots out;
-    out.reserve(chs.size());
-    // each number looked up by its index: with a plain "zt in (…)" SQLite walks every lot by kind
-    selectIn(db,
-             QStringLiteral("select Auto_ID, ch, P_ID from StockChange where ch in (%1) and W_Name = ? and T_SL > 0 and zt + 0 in (%2)")
-                 .arg(QStringLiteral("%1"), tp::inStockKindList()),
-             {}, chs, [&](const QVariantList& r) {
-                 const QString ch = r[1].toString();
-                 if (!out.contains(ch)) out.insert(ch, UnitLot{r[0].toLongLong(), r[2].toString()});
-             }, {w});
-    return out;
-}
-
 UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs)
 {
     UnitLots out;

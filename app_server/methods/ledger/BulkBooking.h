@@ -21,9 +21,8 @@ struct UnitLot {
 };
 using UnitLots = QHash<QString, UnitLot>; // by serial number
 
-// The units of `chs` in stock in warehouse w (as inStockLot finds each one).
-UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs);
-// The same units taken out of stock (T_SL 0 on their lots by a conditional update): those found.
+// The units of `chs` in stock in warehouse w taken out of stock (T_SL 0 on their lots by a
+// conditional update): those found.
 UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs);
 
 // Runs `sql` for `count` rows, a few hundred rows a statement, its %1 a list of `tuple`s
