@@ -621,8 +621,10 @@ QString TQueryForm::toDate() const { return DateTimePicker2->date().toString(QSt
 QString TQueryForm::periodFilter(const QString& column) const
 {
     if (!(m_setup.criteria & Dates)) return {};
-    const QString day = QStringLiteral("substr(%1,1,10)").arg(column);
-    return QStringLiteral(" and %1>=%2 and %1<=%3").arg(day, QuotedStr(fromDate()), QuotedStr(toDate()));
+    // the date texts whose first ten characters lie in the period, as a range over the column
+    // itself so that its index serves the query
+    const QString after = DateTimePicker2->date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral(" and %1>=%2 and %1<%3").arg(column, QuotedStr(fromDate()), QuotedStr(after));
 }
 
 QString TQueryForm::branchFilter(const QString& column) const

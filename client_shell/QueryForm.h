@@ -151,6 +151,8 @@ public:
     QWidget* page(int tab) const;
 
     // ---- filters (each "" when not set, else " and ...") ----
+    // The period over a date text ("yyyy-mm-dd hh:mm:ss"): from the first day to the day after the
+    // last, both days whole.
     QString periodFilter(const QString& column) const;
     QString branchFilter(const QString& column) const;
     QString warehouseFilter(const QString& column) const;

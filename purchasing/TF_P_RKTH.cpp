@@ -165,6 +165,9 @@ QString TF_P_RKTH::tabStatement(int tab) const
     const QString movements = QStringLiteral(
         " from StockChange a join PartBasic b on a.P_ID=b.P_ID left join Part_Class c on c.Child_Num=b.P_Specifications"
         " where a.zt in (2,3)");
+    // the goods and their category beside the sums s of a goods
+    const QString namedGoods =
+        QStringLiteral(" join PartBasic b on s.P_ID=b.P_ID left join Part_Class c on c.Child_Num=b.P_Specifications");
     const QString common = periodFilter(QStringLiteral("a.Date_Time")) + branchFilter(QStringLiteral("a.Chain_ID")) +
                            warehouseFilter(QStringLiteral("a.W_Name")) + handlerFilter(QStringLiteral("a.Personnel_Name")) +
                            partyFilter(QStringLiteral("a.DW_Name")) + categoryFilter(QStringLiteral("b.P_Specifications"));
@@ -190,18 +193,25 @@ QString TF_P_RKTH::tabStatement(int tab) const
     }
     case TabGoods:
         // the average over receipts and returns; goods whose quantities net to nothing in absolute
-        // terms have no average (0), rather than failing the whole query on a division by zero
-        return QStringLiteral("select a.P_ID,b.P_Name,a.T_P_Unit,b.P_Type,c.NoteName,sum(a.sl) as rksl,"
+        // terms have no average (0), rather than failing the whole query on a division by zero.
+        // Summed per goods first and named afterwards: a plan that joins every movement row to its
+        // goods before grouping costs PostgreSQL several times the scan.
+        return QStringLiteral("select s.P_ID,b.P_Name,s.T_P_Unit,b.P_Type,c.NoteName,s.rksl,s.rkje,s.zje from "
+                              "(select a.P_ID,a.T_P_Unit,sum(a.sl) as rksl,"
                               "case when sum(abs(a.sl))=0 then 0 else sum(a.dj*abs(a.sl))/sum(abs(a.sl)) end as rkje,"
                               "sum(a.dj*a.sl) as zje") +
-               movements + common + goodsText({}) + QStringLiteral(" group by a.P_ID,b.P_Name,b.P_Type,c.NoteName,a.T_P_Unit order by a.P_ID");
+               movements + common + goodsText({}) + QStringLiteral(" group by a.P_ID,a.T_P_Unit) s") + namedGoods +
+               QStringLiteral(" order by s.P_ID");
     case TabLines:
         return QStringLiteral("select a.Auto_ID,a.id,a.zt,a.ztsm as Ztsm,a.P_ID,b.P_Name,a.T_P_Unit,a.dj,a.sl,a.dj*a.sl as zje,a.Date_Time,"
                               "a.U_Name,a.W_Name,a.DW_Name,a.Personnel_Name,a.ch,a.ys,a.pz,a.jrrq") +
                movements + common + goodsText({QStringLiteral("a.ch")}) + QStringLiteral(" order by a.Auto_ID desc");
     case TabCategories:
-        return QStringLiteral("select c.NoteName as splx,a.zt,sum(abs(a.sl)) as sl,sum(abs(a.sl)*a.dzl*a.dj) as je") + movements + common +
-               goodsText({}) + QStringLiteral(" group by c.NoteName,a.zt order by c.NoteName,a.zt");
+        // per goods first, then per category, as the by-goods tab
+        return QStringLiteral("select c.NoteName as splx,s.zt,sum(s.sl) as sl,sum(s.je) as je from "
+                              "(select a.P_ID,a.zt,sum(abs(a.sl)) as sl,sum(abs(a.sl)*a.dzl*a.dj) as je") +
+               movements + common + goodsText({}) + QStringLiteral(" group by a.P_ID,a.zt) s") + namedGoods +
+               QStringLiteral(" group by c.NoteName,s.zt order by c.NoteName,s.zt");
     default: return {};
     }
 }

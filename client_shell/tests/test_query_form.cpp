@@ -51,7 +51,7 @@ TEST_F(QueryForm, FiltersQuoteWhatWasTypedAndChosen)
     TestQuery f(TQueryForm::Dates | TQueryForm::Text | TQueryForm::Warehouse);
     f.DateTimePicker1->setDate(QDate(2024, 3, 1));
     f.DateTimePicker2->setDate(QDate(2024, 3, 31));
-    EXPECT_EQ(f.periodFilter("Date_Time"), QStringLiteral(" and substr(Date_Time,1,10)>='2024-03-01' and substr(Date_Time,1,10)<='2024-03-31'"));
+    EXPECT_EQ(f.periodFilter("Date_Time"), QStringLiteral(" and Date_Time>='2024-03-01' and Date_Time<'2024-04-01'"));
     EXPECT_EQ(f.warehouseFilter("W_Name"), QStringLiteral(" and W_Name in ('甲''库','乙库')"));
     f.AdvComboBox_ck->setCurrentIndex(1);
     EXPECT_EQ(f.warehouseFilter("W_Name"), QStringLiteral(" and W_Name='甲''库'"));
