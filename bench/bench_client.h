@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -66,6 +67,18 @@ double bestOf(int runs, F f)
     double best = 1e18;
     for (int i = 0; i < runs; ++i) best = std::min(best, f());
     return best;
+}
+
+// A window benchmark's run on SQLite and, when TP_TEST_PG names a server, on PostgreSQL; skipped
+// without a QApplication (the windows need one).
+inline void onEngines(const char* what, const std::function<void(const QString& engine)>& run)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::printf("%s benchmark skipped: no QApplication\n", what);
+        return;
+    }
+    run(QStringLiteral("sqlite"));
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) run(QStringLiteral("postgresql"));
 }
 
 // Points the settings at settingsDir and connects as admin; false when no connection was made.

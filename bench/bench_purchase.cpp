@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -112,6 +113,25 @@ int captureUnits(TF_P_Purchase& receipt, const QString& pid, int first)
     return receipt.lines().RecordCount();
 }
 
+// PostgreSQL: the statement read as the server reads a client's query, through a cursor fetched in
+// batches (planned for its first rows).
+double cursorMs(srv::Database& db, const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    db.exec(QStringLiteral("begin read only"));
+    db.exec(QStringLiteral("declare bench_cur no scroll cursor for ") + sql);
+    for (;;) {
+        QSqlQuery q = db.exec(QStringLiteral("fetch forward 20000 from bench_cur"));
+        int n = 0;
+        while (q.next()) ++n;
+        if (n < 20000) break;
+    }
+    db.exec(QStringLiteral("close bench_cur"));
+    db.exec(QStringLiteral("rollback"));
+    return since(t);
+}
+
 void queryFigures(bench::LoopbackServer& server)
 {
     auto db = server.open();
@@ -143,6 +163,10 @@ void queryFigures(bench::LoopbackServer& server)
                     "ratio %.2f (target within 2) %s\n",
                     tab + 1, shown, form.best(), form.median(), own.best(), own.median(), form.best() / own.best(),
                     form.best() <= 2 * own.best() ? "ok" : "TOO SLOW");
+        if (db->kind() == srv::Engine::PostgreSQL) {
+            const Runs cur = take([&] { return cursorMs(*db, query.tabStatement(tab)); });
+            std::printf("    (the same through a cursor, as the server reads it: best %.1f median %.1f ms)\n", cur.best(), cur.median());
+        }
         if (tab != TF_P_RKTH::TabCategories && shown != rows) std::printf("  (the window shows %d rows, the engine %d)\n", shown, rows);
     }
 }
@@ -205,10 +229,7 @@ void runOn(const QString& engine)
         return;
     }
     std::printf("  fixture (s)                                   %10.1f\n", seed.elapsed() / 1000.0);
-    U_Public::U_Name = QStringLiteral("admin");
-    U_Public::Uses_ID = QStringLiteral("01");
-    U_Public::Chain_ID = QStringLiteral("01");
-    U_Public::Ware_Name = QStringList{QStringLiteral("仓库1")};
+    bench::history::useSession();
     U_Public::Set_Setup(); // the options and template names, as at login
     tp::MessageRecorder boxes;
     TForm1 main;
@@ -221,11 +242,6 @@ void runOn(const QString& engine)
 
 void benchPurchase()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::printf("purchase benchmark skipped: no QApplication\n");
-        return;
-    }
     srv::Log::setQuiet(true);
-    runOn(QStringLiteral("sqlite"));
-    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) runOn(QStringLiteral("postgresql"));
+    bench::onEngines("purchase", runOn);
 }

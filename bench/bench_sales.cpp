@@ -62,10 +62,7 @@ void runOn(const QString& engine)
         return;
     }
     std::printf("  fixture (s)                                   %10.1f\n", seed.elapsed() / 1000.0);
-    U_Public::U_Name = QStringLiteral("admin");
-    U_Public::Uses_ID = QStringLiteral("01");
-    U_Public::Chain_ID = QStringLiteral("01");
-    U_Public::Ware_Name = QStringList{QStringLiteral("仓库1")};
+    bench::history::useSession();
     tp::MessageRecorder boxes;
     auto db = server.open();
     TForm1 main;
@@ -124,11 +121,6 @@ void runOn(const QString& engine)
 
 void benchSales()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::printf("sales benchmark skipped: no QApplication\n");
-        return;
-    }
     srv::Log::setQuiet(true);
-    runOn(QStringLiteral("sqlite"));
-    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) runOn(QStringLiteral("postgresql"));
+    bench::onEngines("sales", runOn);
 }

@@ -6,8 +6,10 @@
 // the database itself in one transaction with the cache triggers held, the balances rebuilt once.
 #include "app_server/db/Caches.h"
 #include "app_server/db/Database.h"
+#include "client_shell/U_Public_Session.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace bench::history {
@@ -81,6 +83,15 @@ inline Side purchaseSide()
     s.cost = 1200;
     s.inStock = 1;
     return s;
+}
+
+// The client session over the history: admin of branch 01 with its one warehouse.
+inline void useSession()
+{
+    U_Public::U_Name = QStringLiteral("admin");
+    U_Public::Uses_ID = QStringLiteral("01");
+    U_Public::Chain_ID = QStringLiteral("01");
+    U_Public::Ware_Name = QStringList{QStringLiteral("仓库1")};
 }
 
 // The master rows, the history of the side, then `more` (the benchmark's own rows), all in one
