@@ -88,28 +88,42 @@ void pressEnter(QWidget* w)
     QApplication::sendEvent(w, &up);
 }
 
+// The parts of a capture (milliseconds): the picker and its unit dialog opened, the units scanned,
+// the units taken into the picker's lines, those lines taken into the receipt.
+struct Capture {
+    double open = 0, scan = 0, picked = 0, taken = 0;
+};
+
 // "添加商品" with one goods and its units scanned into the unit dialog, through the picker and the
 // dialog as the shopkeeper works them; answers the lines the receipt holds.
-int captureUnits(TF_P_Purchase& receipt, const QString& pid, int first)
+int captureUnits(TF_P_Purchase& receipt, const QString& pid, int first, Capture& c)
 {
+    QElapsedTimer all;
+    all.start();
+    double clickedAt = 0;
     QTimer::singleShot(0, &receipt, [&] {
         auto* picker = qobject_cast<TF_SelectSP*>(QApplication::activeModalWidget());
         if (!picker) return;
         picker->CDS_Spxx->Locate(QStringLiteral("P_ID"), pid);
-        QTimer::singleShot(0, picker, [first] {
+        QTimer::singleShot(0, picker, [&, first] {
             auto* d = qobject_cast<TF_Temp_SL1*>(QApplication::activeModalWidget());
             if (!d) return;
+            c.open = since(all);
             d->CheckBox2->setChecked(true); // price, colour and configuration locked: Enter takes the unit
             for (int i = 0; i < kUnits; ++i) {
                 d->AdvEdit7->setText(QStringLiteral("NEW%1").arg(first + i));
                 pressEnter(d->AdvEdit7);
             }
+            c.scan = since(all) - c.open;
             d->Button1->click();
+            clickedAt = since(all);
         });
         picker->Choose();
+        c.picked = since(all) - clickedAt;
         picker->Save();
     });
     receipt.AddGoods();
+    c.taken = since(all) - clickedAt - c.picked;
     return receipt.lines().RecordCount();
 }
 
@@ -180,7 +194,7 @@ void receiptFigures()
         pdfPages = int(job.doc.pages.size());
     });
     tp::MessageRecorder boxes;
-    Runs capture, post, print, whole;
+    Runs capture, open, scan, picked, taken, post, print, whole;
     int lines = 0;
     QString refused;
     for (int run = 0; run < kRuns; ++run) {
@@ -194,9 +208,14 @@ void receiptFigures()
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        lines = captureUnits(receipt, QStringLiteral("BP7"), 100000 + run * kUnits);
+        Capture c;
+        lines = captureUnits(receipt, QStringLiteral("BP7"), 100000 + run * kUnits, c);
         QApplication::processEvents();
         capture.ms.push_back(since(t));
+        open.ms.push_back(c.open);
+        scan.ms.push_back(c.scan);
+        picked.ms.push_back(c.picked);
+        taken.ms.push_back(c.taken);
         t.restart();
         const bool posted = receipt.SaveXS();
         QApplication::processEvents();
@@ -208,6 +227,9 @@ void receiptFigures()
     }
     tp::report::setSink({});
     std::printf("  500-unit receipt: %d lines captured, best %.0f median %.0f ms\n", lines, capture.best(), capture.median());
+    std::printf("    of which, best and median: picker and unit dialog opened %.0f / %.0f ms, 500 scans %.0f / %.0f ms, "
+                "into the picker's lines %.0f / %.0f ms, into the receipt %.0f / %.0f ms\n",
+                open.best(), open.median(), scan.best(), scan.median(), picked.best(), picked.median(), taken.best(), taken.median());
     std::printf("    posting (Save_cgjh):  best %.0f median %.0f ms%s\n", post.best(), post.median(),
                 refused.isEmpty() ? "" : qPrintable(QStringLiteral(" REFUSED: ") + refused));
     std::printf("    printed to PDF (%d pages): best %.0f median %.0f ms\n", pdfPages, print.best(), print.median());

@@ -169,8 +169,10 @@ void TF_SelectSP::Select_Spxx(tp::ClientDataSet& ds)
         l.bz = dlg.AdvEdit5->text();
         l.dzl = 1;
         if (dlg.hasSerials() && !dlg.ClientDataSet1->IsEmpty()) {
-            // In the order the list shows them: newest first.
+            // In the order the list shows them: newest first; the chosen lines' grid and its sums
+            // are drawn once for the batch, not once a unit.
             tp::ClientDataSet& units = *dlg.ClientDataSet1;
+            CDS_Select->DisableControls();
             units.First();
             while (!units.Eof()) {
                 Line ul = l;
@@ -182,6 +184,7 @@ void TF_SelectSP::Select_Spxx(tp::ClientDataSet& ds)
                 appendLine(ul, ul.dj * ul.sl);
                 units.Next();
             }
+            CDS_Select->EnableControls();
         } else {
             l.dj = dlg.AdvEdit2->value();
             l.sl = dlg.AdvEdit3->value();
