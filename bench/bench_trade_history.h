@@ -102,9 +102,9 @@ inline void fill(srv::Database& db, const Side& s, const std::function<void(srv:
     const QString numbers = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
     // the head of movement row i and whether it is a return
     const QString head = QStringLiteral("(i / %1)").arg(kLinesPerHead);
-    const QString isReturn = s.returnEvery > 0 ? QStringLiteral("%2 % %1 = 0").arg(s.returnEvery) : QStringLiteral("1 = 0");
     auto when = [&](const QString& h, const QString& yes, const QString& no) {
-        return QStringLiteral("case when %1 then %2 else %3 end").arg(QString(isReturn).arg(h), yes, no);
+        const QString isReturn = s.returnEvery > 0 ? QStringLiteral("%1 % %2 = 0").arg(h).arg(s.returnEvery) : QStringLiteral("1 = 0");
+        return QStringLiteral("case when %1 then %2 else %3 end").arg(isReturn, yes, no);
     };
     db.begin();
     {
