@@ -187,27 +187,24 @@ void buildGainLoss(const ClientDataSet& sheet, ClientDataSet& page)
 
 void buildPostingLines(const ClientDataSet& sheet, PostChoice choice, ClientDataSet& lines)
 {
-    tp::doc::declare(lines, postingLineFields());
-    auto& s = const_cast<ClientDataSet&>(sheet);
-    eachRow(s, [&] {
-        const bool counted = f(s, "zt").AsBoolean();
-        if (!counted && choice == PostChoice::CountedOnly) return;
-        const tp::Currency dj = f(s, "dj").AsCurrency();
-        lines.Append();
-        f(lines, "P_ID").setAsString(f(s, "spid").AsString());
-        f(lines, "kcsl").setAsFloat(f(s, "kcsl").AsFloat());
-        f(lines, "dj").setAsCurrency(dj);
+    // read by position: walking the sheet's cursor would move its grid through every line
+    const auto col = [&](const char* name) { return sheet.FieldByName(QString::fromLatin1(name)).Index(); };
+    const int zt = col("zt"), spid = col("spid"), kcsl = col("kcsl"), dj = col("dj"), pdsl = col("pdsl"), ch = col("ch"), dw = col("dw");
+    const auto text = [&](int r, int c) { const QVariant v = sheet.cellAt(r, c); return v.isValid() ? v.toString() : QString(); };
+    const auto number = [&](int r, int c) { const QVariant v = sheet.cellAt(r, c); return v.isValid() ? v.toDouble() : 0.0; };
+    tp::DataPacket p;
+    p.fields = postingLineFields();
+    for (int r = 0; r < sheet.RecordCount(); ++r) {
+        const QVariant z = sheet.cellAt(r, zt);
+        const bool counted = z.isValid() && z.toBool();
+        if (!counted && choice == PostChoice::CountedOnly) continue;
+        const QVariant price = sheet.cellAt(r, dj);
+        const QVariant cost = price.isValid() ? price : QVariant::fromValue(tp::Currency());
         // an uncounted line goes out at 0, also one whose count was preset to the book quantity
-        f(lines, "pdsl").setAsFloat(counted ? f(s, "pdsl").AsFloat() : 0.0);
-        f(lines, "ch").setAsString(f(s, "ch").AsString());
-        f(lines, "bz").setAsString(QString());
-        f(lines, "Kc_SP").setAsInteger(0);
-        f(lines, "kccb").setAsCurrency(dj);
-        f(lines, "dw").setAsString(f(s, "dw").AsString());
-        f(lines, "ys").setAsString(QString());
-        f(lines, "dzl").setAsFloat(1);
-        lines.Post();
-    });
+        p.appendRow({text(r, spid), number(r, kcsl), cost, counted ? number(r, pdsl) : 0.0, text(r, ch), QString(), qint64(0), cost,
+                     text(r, dw), QString(), 1.0});
+    }
+    lines.LoadFromPacket(p);
 }
 
 void buildSavedHeader(const SheetHeader& h, ClientDataSet& header)

@@ -123,14 +123,17 @@ void saveKcPd(PostingScope& ps)
             gains.push_back(l);
         }
     }
-    // a unit not found is a loss while it is still here; a unit that left meanwhile is not. Units
-    // and quantity lines keep their order on the sheet.
+    // a unit not found is a loss while it is still here; a unit that left meanwhile is not. The
+    // units of stock goods are taken at once (a refusal below rolls that back); a service's
+    // unit only books its row. Units and quantity lines keep their order on the sheet.
     UnitLots units;
     if (!uncountedUnits.empty()) {
-        QStringList chs;
-        chs.reserve(qsizetype(uncountedUnits.size()));
-        for (const DocLine& l : uncountedUnits) chs << l.ch;
-        units = inStockUnits(db, w, chs);
+        QStringList stockUnits, otherUnits;
+        for (const DocLine& l : uncountedUnits) (p.goods.get(l.pid).nonStock ? otherUnits : stockUnits) << l.ch;
+        units = takeUnits(db, w, stockUnits);
+        const QHash<QString, std::vector<Lot>> others = inStockLots(db, otherUnits, w);
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            if (!it->empty()) units.insert(it.key(), UnitLot{it->front().autoId, it->front().pid});
         std::vector<DocLine> all;
         all.reserve(losses.size() + uncountedUnits.size());
         auto q = losses.begin();

@@ -171,6 +171,13 @@ TEST_P(StocktakingPosting, RefusesAUnitItCannotTakeAndBooksNothing)
     EXPECT_OK(postSheet(s, {sheetLine("P001", "S1", 1, 1, 1500), sheetLine("P001", "S1", 1, 0, 1500)}));
     EXPECT_TRUE(s.inStock("S1").isEmpty());
     EXPECT_EQ(s.qty("P001", A), 2);
+    // a service's unit books its row and moves no stock, as the loss report does
+    s.ts.exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, W_Name, Date_Time, dzl) values "
+                             "('QC3', 1, '期初建账', 'P003', 0, 1, 1, 0, 'SV1', '仓库A', '2024-01-01 00:00:00', 1)"));
+    EXPECT_OK(postSheet(s, {sheetLine("P003", "SV1", 1, 0, 0)}));
+    EXPECT_EQ(s.scalar("select count(*) from StockChange where zt = 9 and ch = 'SV1' and cb = 0 and KC_sl = 0"), 1);
+    EXPECT_EQ(s.inStock("SV1"), QStringList{A});
+    EXPECT_EQ(s.scalar("select count(*) from Stock where P_ID = 'P003'"), 0);
 }
 
 // More lines than one statement carries: every unit of three goods uncounted, interleaved, and a

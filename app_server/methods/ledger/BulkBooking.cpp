@@ -4,6 +4,7 @@
 #include "protocol/MovementKinds.h"
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace srv::ledger {
@@ -11,13 +12,21 @@ namespace srv::ledger {
 namespace {
 
 constexpr double kEps = 1e-9;
-constexpr int kValuesPerStatement = 400; // well inside both engines' limits on one statement
+constexpr int kValuesPerStatement = 8000; // a statement of a few hundred rows, well inside both engines' limits
 
-// Runs `sql` once per batch of keys, its %1 the batch's "?, ?, …" bound between the `lead` and the
-// `trail` values, and hands each answer row to `each`.
-void selectIn(Database& db, const QString& sql, const QVariantList& lead, const QStringList& keys,
-              const std::function<void(const QSqlQuery&)>& each, const QVariantList& trail = {})
+QVariantList rowOf(const QSqlQuery& q)
 {
+    QVariantList row;
+    for (int c = 0, n = q.record().count(); c < n; ++c) row << q.value(c);
+    return row;
+}
+
+// Runs `sql` for the keys, a few thousand at a time, its %1 a list of keys ("?, ?, …") bound
+// between the `lead` and the `trail` values, and hands each answer row to `each`.
+void selectIn(Database& db, const QString& sql, const QVariantList& lead, const QStringList& keys,
+              const std::function<void(const QVariantList&)>& each, const QVariantList& trail = {})
+{
+    if (keys.isEmpty()) return;
     const int per = kValuesPerStatement - int(lead.size() + trail.size());
     for (qsizetype from = 0; from < keys.size(); from += per) {
         const qsizetype n = std::min<qsizetype>(per, keys.size() - from);
@@ -25,7 +34,7 @@ void selectIn(Database& db, const QString& sql, const QVariantList& lead, const 
         for (qsizetype i = 0; i < n; ++i) binds << keys[from + i];
         binds << trail;
         QSqlQuery q = db.exec(sql.arg(QStringList(n, QStringLiteral("?")).join(u',')), binds);
-        while (q.next()) each(q);
+        while (q.next()) each(rowOf(q));
     }
 }
 
@@ -40,30 +49,31 @@ void requireSignedAsStored(int zt)
 } // namespace
 
 void inBatches(Database& db, const QString& sql, const QString& tuple, int valuesPerRow, size_t count,
-               const std::function<void(size_t, QVariantList&)>& bind)
+               const std::function<void(size_t, QVariantList&)>& bind, const std::function<void(size_t, size_t, int)>& changed)
 {
+    if (count == 0) return;
+    QVariantList binds;
     const size_t per = size_t(std::max(1, kValuesPerStatement / std::max(1, valuesPerRow)));
     for (size_t from = 0; from < count; from += per) {
         const size_t n = std::min(per, count - from);
-        QVariantList binds;
+        binds.clear();
         binds.reserve(qsizetype(n) * valuesPerRow);
         for (size_t i = from; i < from + n; ++i) bind(i, binds);
-        db.exec(sql.arg(QStringList(qsizetype(n), tuple).join(u',')), binds);
+        QSqlQuery q = db.exec(sql.arg(QStringList(qsizetype(n), tuple).join(u',')), binds);
+        if (changed) changed(from, n, q.numRowsAffected());
     }
 }
 
-UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs)
+UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs)
 {
     UnitLots out;
     out.reserve(chs.size());
-    // each number looked up by its index: with a plain "zt in (…)" SQLite walks every lot by kind
+    // the condition re-checks each lot, so of two postings of one unit only one takes it
     selectIn(db,
-             QStringLiteral("select Auto_ID, ch, P_ID from StockChange where ch in (%1) and W_Name = ? and T_SL > 0 and zt + 0 in (%2)")
+             QStringLiteral("update StockChange set T_SL = 0 where ch in (%1) and W_Name = ? and T_SL > 0 and zt + 0 in (%2) "
+                            "returning Auto_ID, ch, P_ID")
                  .arg(QStringLiteral("%1"), tp::inStockKindList()),
-             {}, chs, [&](const QSqlQuery& q) {
-                 const QString ch = q.value(1).toString();
-                 if (!out.contains(ch)) out.insert(ch, UnitLot{q.value(0).toLongLong(), q.value(2).toString()});
-             }, {w});
+             {}, chs, [&](const QVariantList& r) { out.insert(r[1].toString(), UnitLot{r[0].toLongLong(), r[2].toString()}); }, {w});
     return out;
 }
 
@@ -82,19 +92,19 @@ void BulkBooking::loadLevels(const std::vector<DocLine>& lines)
     }
     for (const QString& pid : missing) m_levels.insert(pid, Level{});
     selectIn(m_db, QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)"), {m_w}, missing,
-             [&](const QSqlQuery& q) {
-                 Level& s = m_levels[q.value(0).toString()];
+             [&](const QVariantList& r) {
+                 Level& s = m_levels[r[0].toString()];
                  s.exists = true;
-                 s.qty = q.value(1).toDouble();
-                 s.cost = moneyOf(q.value(2));
+                 s.qty = r[1].toDouble();
+                 s.cost = moneyOf(r[2]);
              });
 }
 
-void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* units)
+void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* taken)
 {
     requireSignedAsStored(zt);
     loadLevels(lines);
-    UnitLots looked;
+    UnitLots own;
     QStringList quantityGoods;
     {
         QStringList chs;
@@ -107,9 +117,9 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
                 quantityGoods << l.pid;
             }
         }
-        if (!units) {
-            looked = inStockUnits(m_db, m_w, chs);
-            units = &looked;
+        if (!taken) {
+            own = takeUnits(m_db, m_w, chs);
+            taken = &own;
         }
     }
 
@@ -121,14 +131,13 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
     QHash<QString, std::vector<OpenLot>> lots;
     QHash<QString, size_t> next; // first lot of the goods not yet used up
     selectIn(m_db,
-             QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and ch = '' and T_SL > 0 and zt in (%1) "
-                            "and P_ID in (%2) order by Auto_ID")
-                 .arg(tp::inStockKindList(), QStringLiteral("%1")),
-             {m_w}, quantityGoods,
-             [&](const QSqlQuery& q) { lots[q.value(1).toString()].push_back({q.value(0).toLongLong(), q.value(2).toDouble()}); });
+             QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where P_ID in (%1) and W_Name = ? and ch = '' and T_SL > 0 "
+                            "and zt + 0 in (%2) order by Auto_ID")
+                 .arg(QStringLiteral("%1"), tp::inStockKindList()),
+             {}, quantityGoods, [&](const QVariantList& r) { lots[r[1].toString()].push_back({r[0].toLongLong(), r[2].toDouble()}); },
+             {m_w});
     std::vector<std::pair<qint64, double>> lotWrites; // Auto_ID, T_SL after, in the order they change
-    std::vector<std::pair<qint64, QString>> taken;     // serial lots: Auto_ID, ch
-    QSet<QString> takenCh;
+    QSet<QString> used;
 
     std::vector<Movement> rows;
     rows.reserve(lines.size());
@@ -139,11 +148,11 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
         m.tsl = 0;
         if (!g.nonStock) {
             if (l.serial()) {
-                const auto it = units->constFind(l.ch);
-                if (it == units->cend() || it->pid != l.pid || takenCh.contains(l.ch))
+                // the lot was taken for this line, not for another line or goods
+                const auto it = taken->constFind(l.ch);
+                if (it == taken->cend() || it->pid != l.pid || used.contains(l.ch))
                     refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(l.ch, m_w));
-                takenCh.insert(l.ch);
-                taken.emplace_back(it->autoId, l.ch);
+                used.insert(l.ch);
             } else if (l.sl > kEps) {
                 std::vector<OpenLot>& open = lots[l.pid];
                 size_t& at = next[l.pid];
@@ -170,17 +179,6 @@ void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString
         rows.push_back(std::move(m));
     }
 
-    // the conditional update re-checks each lot, as a single line's does
-    const size_t per = kValuesPerStatement;
-    for (size_t from = 0; from < taken.size(); from += per) {
-        const size_t n = std::min(per, taken.size() - from);
-        QVariantList ids;
-        for (size_t i = from; i < from + n; ++i) ids << taken[i].first;
-        QSqlQuery u = m_db.exec(QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1)")
-                                    .arg(QStringList(qsizetype(n), QStringLiteral("?")).join(u',')),
-                                ids);
-        if (u.numRowsAffected() != int(n)) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(taken[from].second, m_w));
-    }
     inBatches(m_db, QStringLiteral("with v(a, t) as (values %1) update StockChange set T_SL = v.t from v where StockChange.Auto_ID = v.a"),
               QStringLiteral("(?, ?)"), 2, lotWrites.size(), [&](size_t i, QVariantList& b) {
                   b << lotWrites[i].first << lotWrites[i].second;
@@ -235,23 +233,11 @@ void BulkBooking::write(const std::vector<Movement>& rows)
     inBatches(m_db, QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values %1"), QStringLiteral("(?, ?, 0, ?, 0)"), 3,
               created.size(), [&](size_t i, QVariantList& b) { b << created[i].first << m_w << bindMoney(created[i].second); });
 
-    const QString now = clock::now();
     {
         // Part_SL is set below to what the triggers would sum up row by row (the same additions in
         // the same order): row triggers cost more than the rows themselves on PostgreSQL
         const Caches::Hold hold(m_db);
-        inBatches(m_db,
-                  QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
-                                 "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, "
-                                 "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW, Pre_CB) values %1"),
-                  QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '', ?)"), 31,
-                  rows.size(), [&](size_t i, QVariantList& b) {
-                      const Movement& m = rows[i];
-                      b << m.id << m.zt << m.ztsm << m.pid << bindMoney(m.dj) << m.sl << m.dzl << bindMoney(m.cb) << m.tsl << m.sl
-                        << m.kcSl << m.ch << m.ys << m.pz << m.bz << m.wName << m.wNameKcdb << m.dwId << m.dwName << m.dateTime << now
-                        << m.user << m.handler << m.settlement << m.invoiceNo << m.chain << m.unit << m.barcode << bindMoney(m.tcje)
-                        << (m.sptj ? 1 : 0) << m.preCb;
-                  });
+        insertMovements(m_db, rows);
     }
 
     // the quantity and average of every goods booked, as its last line left them

@@ -21,13 +21,16 @@ struct UnitLot {
 };
 using UnitLots = QHash<QString, UnitLot>; // by serial number
 
-// The units of `chs` in stock in warehouse w (as inStockLot finds each one).
-UnitLots inStockUnits(Database& db, const QString& w, const QStringList& chs);
+// The units of `chs` in stock in warehouse w taken out of stock (T_SL 0 on their lots by a
+// conditional update): those found.
+UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs);
 
-// Runs `sql` once per batch of `count` rows: its %1 becomes the batch's "tuple, tuple, …" and
-// `bind(i, binds)` appends the values of row i. A batch binds at most about 8,000 values.
+// Runs `sql` for `count` rows, a few hundred rows a statement, its %1 a list of `tuple`s
+// ("tuple, tuple, …"), and `bind(i, binds)` appending the values of row i. `changed(from, n, rows)`
+// is told the rows each statement changed.
 void inBatches(Database& db, const QString& sql, const QString& tuple, int valuesPerRow, size_t count,
-               const std::function<void(size_t, QVariantList&)>& bind);
+               const std::function<void(size_t, QVariantList&)>& bind,
+               const std::function<void(size_t, size_t, int)>& changed = {});
 
 class BulkBooking {
 public:
@@ -35,10 +38,10 @@ public:
 
     // Outgoing lines of kind `zt` (not 4 or 5), never refused for stock, as
     // Posting::issue(l, zt, ztsm, w, 0, false) each: a serial line takes its unit's lot (refused
-    // "串号[ch]不在仓库[w]的库存中！" when not in stock there, or when a line names it twice), a
-    // quantity line lowers the goods' lots oldest first. `units`: the lots of the serial lines as
-    // inStockUnits found them in this transaction (looked up when not given).
-    void issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* units = nullptr);
+    // "串号[ch]不在仓库[w]的库存中！" when not in stock there, of other goods, or named by an earlier
+    // line), a quantity line lowers the goods' lots oldest first. `taken`: the units of the serial
+    // lines of stock goods as takeUnits took them in this transaction (taken here when not given).
+    void issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* taken = nullptr);
 
     // The cost a received line enters at, given the stock of its goods just before it.
     using CostOf = std::function<tp::Currency(const DocLine&, const StockLevel&)>;
