@@ -1,3 +1,8 @@
+# glibc gives freed memory back to the system at once and maps every large block afresh; on a
+# virtual machine each new page then costs a fault, and the tests build and free big packets all
+# the time. Keeping up to 256 MB and mapping only blocks over 32 MB took a quarter of their system time.
+set(TP_TEST_MALLOC "GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432")
+
 # tp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered with ctest.
 function(tp_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -11,5 +16,5 @@ function(tp_add_test name)
   target_link_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${TP_TEST_MALLOC}" TIMEOUT 600)
 endfunction()
