@@ -10,7 +10,6 @@ namespace srv::ledger {
 
 namespace {
 
-constexpr double kEps = 1e-9;
 constexpr int kValuesPerStatement = 400; // well inside both engines' limits on one statement
 
 // Runs `sql` once per batch of keys, its %1 the batch's "?, ?, …" bound between the `lead` and the
