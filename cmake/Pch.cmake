@@ -1,7 +1,19 @@
-# Precompiled headers (-DTP_PCH=ON): each library parses its Qt and standard headers once instead
-# of once per file. Off by default: not yet measured to pay for itself here. The test programs
-# cannot share one (each defines its own QT_TESTCASE_BUILDDIR, which invalidates a shared header).
+# Unity builds and precompiled headers. Most of a library file's compile time here goes to the Qt
+# and standard headers, and at -O2 to compiling the same inline Qt code again in every file.
+# - Each layer library compiles its files in batches (TP_UNITY, on): the headers are parsed and their
+#   inline code compiled once a batch. The protocol and server access libraries took half the
+#   CPU time. A file that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION.
+# - Precompiled headers (TP_PCH) are off: on this kind of machine (virtual, where each page of
+#   memory touched first costs a fault) loading a header of some 200 MB cost more than parsing the
+#   headers: the same libraries took twice the CPU time and three times as long. With TP_PCH
+#   each library has its own, and the test programs of a folder that link the same libraries
+#   share one (tp_test_pch): a header is only valid for files compiled with the same macros, and
+#   Qt's test library defines the folder's QT_TESTCASE_SOURCEDIR / QT_TESTCASE_BUILDDIR in each.
+# Either way ccache still hits in another clone: the batches and headers have the same paths
+# relative to the checkout.
 option(TP_PCH "Precompile the Qt and standard headers of each target" OFF)
+option(TP_UNITY "Compile each library's files in batches" ON)
+set(TP_UNITY_BATCH 8 CACHE STRING "Files of a library compiled as one")
 
 set(TP_PCH_CORE
   <algorithm> <functional> <memory> <optional> <vector>
@@ -14,10 +26,49 @@ set(TP_PCH_WIDGETS ${TP_PCH_CORE}
   <QtWidgets/QGridLayout> <QtWidgets/QHeaderView> <QtWidgets/QLabel> <QtWidgets/QLineEdit>
   <QtWidgets/QMenu> <QtWidgets/QMessageBox> <QtWidgets/QPushButton> <QtWidgets/QTabWidget>
   <QtWidgets/QTableView> <QtWidgets/QToolButton> <QtWidgets/QTreeWidget> <QtWidgets/QWidget>)
+set(TP_PCH_TEST <gtest/gtest.h> <QtTest/QTest>)
 
-# tp_precompile(<target> CORE|WIDGETS)
+# tp_precompile(<target> CORE|WIDGETS [NO_UNITY]): a library's precompiled header and batches.
+# The business modules are not batched yet: their files still repeat small helpers of their own
+# in anonymous namespaces, which would clash in a batch.
 function(tp_precompile target kind)
   if(TP_PCH)
     target_precompile_headers(${target} PRIVATE ${TP_PCH_${kind}})
   endif()
+  if(TP_UNITY AND NOT "NO_UNITY" IN_LIST ARGN)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TP_UNITY_BATCH})
+  endif()
+endfunction()
+
+# tp_test_pch(<test target> <libs...>): the test uses the precompiled header of its folder's tests
+# that link the same libraries. Its owner is a one-file library of its own, so that no test's own
+# macros (a program path, a data folder) go into the header.
+function(tp_test_pch name)
+  if(NOT TP_PCH)
+    return()
+  endif()
+  # named alike in every clone, so that ccache finds the header under the same relative path
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MD5 key "${folder};${ARGN}")
+  string(SUBSTRING ${key} 0 8 key)
+  set(owner tp_test_pch_${key})
+  if(NOT TARGET ${owner})
+    set(src ${CMAKE_CURRENT_BINARY_DIR}/${owner}.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// the owner of the test programs' precompiled header\n")
+    endif()
+    add_library(${owner} OBJECT ${src})
+    target_link_libraries(${owner} PRIVATE ${ARGN} GTest::gtest Qt6::Test)
+    target_compile_options(${owner} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g0>")
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+    set(kind CORE)
+    foreach(l ${ARGN})
+      if(l MATCHES "^tp_(.*)$" AND (CMAKE_MATCH_1 IN_LIST TP_BUSINESS_FOLDERS OR
+                                    CMAKE_MATCH_1 MATCHES "^(client_shell|server_access|server_access_pos|sample_module)$"))
+        set(kind WIDGETS)
+      endif()
+    endforeach()
+    target_precompile_headers(${owner} PRIVATE ${TP_PCH_${kind}} ${TP_PCH_TEST})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${owner})
 endfunction()

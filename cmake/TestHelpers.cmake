@@ -1,3 +1,9 @@
+# glibc hands freed memory back at once and maps every large block afresh; on a virtual machine
+# each new page then costs a fault, and the tests build and free big packets all the time. The
+# test programs get the heap settings the system's programs make in their main (they keep up to
+# 128 MB free, map only blocks over 32 MB, grow in 16 MB steps): about a quarter less system time.
+set(TP_TEST_MALLOC "GLIBC_TUNABLES=glibc.malloc.trim_threshold=134217728:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=16777216")
+
 # tp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered with ctest.
 function(tp_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -10,6 +16,7 @@ function(tp_add_test name)
   # 110 MB, most of a build folder, and slowed every link.
   target_link_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  tp_test_pch(${name} ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${TP_TEST_MALLOC}" TIMEOUT 600)
 endfunction()

@@ -10,8 +10,6 @@ using namespace ledger;
 
 namespace {
 
-constexpr double kEps = 1e-9;
-
 // ---------------------------------------------------------------- receipt
 
 void receipt(PostingScope& ps, bool& clashed)

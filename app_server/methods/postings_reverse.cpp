@@ -12,8 +12,6 @@ using namespace ledger;
 
 namespace {
 
-constexpr double kEps = 1e-9;
-
 struct Line {
     qint64 autoId = 0;
     int zt = 0;

@@ -9,8 +9,6 @@ using namespace ledger;
 
 namespace {
 
-constexpr double kEps = 1e-9;
-
 // A returned line: takes back what the customer bought (the unit's returnable sale row, or the
 // quantity of the customer's sale rows of the goods, newest first) and books it into `w` at the
 // cost of those sale rows. `thId` restricts the match to one sale (or exchange), and more than that

@@ -11,7 +11,6 @@ namespace srv::ledger {
 
 namespace {
 
-constexpr double kEps = 1e-9;
 constexpr int kValuesPerStatement = 8000; // a statement of a few hundred rows, well inside both engines' limits
 
 QVariantList rowOf(const QSqlQuery& q)

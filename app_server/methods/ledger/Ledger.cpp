@@ -12,7 +12,6 @@ namespace srv::ledger {
 
 namespace {
 
-constexpr double kEps = 1e-9;
 const QString& kI = tp::inStockKindList();
 
 QString intList(const std::vector<int>& v)

@@ -18,6 +18,9 @@
 
 namespace srv::ledger {
 
+// Quantities are doubles: a difference below this is none.
+constexpr double kEps = 1e-9;
+
 // ---------------------------------------------------------------- values
 
 // A header date made fit for movement rows and heads: "yyyy-mm-dd hh:mm:ss" is kept (first 19

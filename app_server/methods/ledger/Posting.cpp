@@ -6,7 +6,6 @@ namespace srv::ledger {
 
 namespace {
 
-constexpr double kEps = 1e-9;
 
 void prefetchGoods(const std::vector<DocLine>& lines, GoodsCache& goods)
 {

@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace testkit {
 
@@ -54,6 +60,107 @@ srv::ServerSettings serverSettings(const std::string& engine, const QString& dir
 
 namespace {
 
+// A connection to the maintenance database of the PostgreSQL server in `s`, under `name`.
+QSqlDatabase openPgAdmin(const srv::ServerSettings& s, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(s.pgHost);
+    db.setPort(s.pgPort);
+    db.setUserName(s.pgUser);
+    db.setPassword(s.pgPassword);
+    db.setDatabaseName(QStringLiteral("postgres"));
+    db.open();
+    return db;
+}
+
+// Drops the databases and roles of ended test servers, on a thread and a connection of its own.
+// A new PostgreSQL connection costs about 0.1 s on a loaded machine and a server's cleanup needed
+// five of them, so dropping inline cost every test case more than half a second. The queue is
+// short (a test case takes longer than a drop), so the cluster never holds many spent sets.
+class PgDropper {
+public:
+    explicit PgDropper(const srv::ServerSettings& s) : m_settings(s), m_thread([this] { run(); }) {}
+
+    // Everything named `prefix`... goes once the drops queued before it are done.
+    void drop(const QString& prefix)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_queue.push_back(prefix);
+        }
+        m_wake.notify_one();
+    }
+
+    // Waits until the queue is empty and ends the thread; returns what could not be dropped.
+    QStringList finish()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        return m_errors;
+    }
+
+private:
+    void run()
+    {
+        const QString name = QStringLiteral("testkit-dropper");
+        {
+            QSqlDatabase db;
+            for (;;) {
+                QString prefix;
+                {
+                    std::unique_lock<std::mutex> l(m_mutex);
+                    m_wake.wait(l, [this] { return m_done || !m_queue.empty(); });
+                    if (m_queue.empty()) break;
+                    prefix = m_queue.front();
+                }
+                if (!db.isOpen()) db = openPgAdmin(m_settings, name);
+                dropAll(db, prefix);
+                std::lock_guard<std::mutex> l(m_mutex);
+                m_queue.pop_front();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // the databases first: a role that a database still names cannot go
+    void dropAll(QSqlDatabase& db, const QString& prefix)
+    {
+        static const char* const lists[][2] = {
+            {"select datname from pg_database where left(datname, length(?)) = ?", "drop database if exists %1 with (force)"},
+            {"select rolname from pg_roles where left(rolname, length(?)) = ?", "drop role if exists %1"},
+        };
+        for (const auto& l : lists) {
+            QSqlQuery q(db);
+            q.prepare(QString::fromLatin1(l[0]));
+            q.addBindValue(prefix);
+            q.addBindValue(prefix);
+            if (!q.exec()) {
+                m_errors << prefix + QStringLiteral(": ") + q.lastError().text();
+                continue;
+            }
+            QStringList names;
+            while (q.next()) names << q.value(0).toString();
+            for (const QString& n : names) {
+                QSqlQuery d(db);
+                const QString id = db.driver()->escapeIdentifier(n, QSqlDriver::TableName);
+                if (!d.exec(QString::fromLatin1(l[1]).arg(id))) m_errors << n + QStringLiteral(": ") + d.lastError().text();
+            }
+        }
+    }
+
+    const srv::ServerSettings m_settings;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<QString> m_queue;
+    bool m_done = false;
+    QStringList m_errors;
+    std::thread m_thread;
+};
+
 // A fresh account set costs seconds on PostgreSQL (hundreds of tables, indexes and triggers), and
 // nearly every test wants one. So each test process makes the default account set once, with a
 // server of its own, and every test server starts from a copy of it: a copy of the files on
@@ -82,11 +189,22 @@ public:
         if (engine == "postgresql") {
             // a template may have no other session: the template server is gone by now; with
             // fsync off, copying the files beats copying through the log
-            pgExec(s, {QStringLiteral("tavrix_accounts"), QStringLiteral("tavrix_data")}, t.pgPrefix);
+            for (const QString& n : {QStringLiteral("tavrix_accounts"), QStringLiteral("tavrix_data")}) {
+                QSqlQuery q(admin(s));
+                if (!q.exec(QStringLiteral("create database %1 template %2 strategy file_copy").arg(s.pgPrefix + n, t.pgPrefix + n)))
+                    ADD_FAILURE() << "copying the template account set: " << q.lastError().text().toStdString();
+            }
         } else {
             for (const QString& f : QDir(t.dataDir).entryList({QStringLiteral("*.sqlite*")}, QDir::Files))
                 QFile::copy(QDir(t.dataDir).filePath(f), QDir(s.dataDir).filePath(f));
         }
+    }
+
+    // The databases and roles of a stopped server on PostgreSQL go in the background.
+    void dropLater(const srv::ServerSettings& s)
+    {
+        if (!m_dropper) m_dropper = std::make_unique<PgDropper>(s);
+        m_dropper->drop(s.pgPrefix);
     }
 
 private:
@@ -96,38 +214,28 @@ private:
         Templates* t;
     };
 
+    // the connection that makes the copies, opened once: each new one costs a tenth of a second
+    QSqlDatabase admin(const srv::ServerSettings& s)
+    {
+        const QString name = QStringLiteral("testkit-template");
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isValid()) db = openPgAdmin(s, name);
+        if (!db.isOpen() && !db.open()) ADD_FAILURE() << "template: " << db.lastError().text().toStdString();
+        return db;
+    }
+
     void dropAll()
     {
-        for (auto& [engine, t] : m_made) {
-            if (engine != "postgresql") continue;
-            try {
-                auto pg = srv::makePostgresEngine(t);
-                pg->drop(QStringLiteral("Tavrix_Data"));
-                pg->dropRegistry();
-            } catch (const std::exception&) {} // the test cluster is thrown away anyway
+        for (auto& [engine, t] : m_made)
+            if (engine == "postgresql") dropLater(t);
+        if (QSqlDatabase::contains(QStringLiteral("testkit-template"))) QSqlDatabase::removeDatabase(QStringLiteral("testkit-template"));
+        if (m_dropper) {
+            // the test cluster is thrown away anyway; a developer's own server is told what stayed
+            for (const QString& e : m_dropper->finish()) std::fprintf(stderr, "test kit: not dropped: %s\n", qPrintable(e));
+            m_dropper.reset();
         }
         m_made.clear();
         m_dirs.clear();
-    }
-
-    static void pgExec(const srv::ServerSettings& s, const QStringList& names, const QString& fromPrefix)
-    {
-        const QString connection = QStringLiteral("testkit-template");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-            db.setHostName(s.pgHost);
-            db.setPort(s.pgPort);
-            db.setUserName(s.pgUser);
-            db.setPassword(s.pgPassword);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (!db.open()) ADD_FAILURE() << "template: " << db.lastError().text().toStdString();
-            for (const QString& n : names) {
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("create database %1 template %2 strategy file_copy").arg(s.pgPrefix + n, fromPrefix + n)))
-                    ADD_FAILURE() << "copying the template account set: " << q.lastError().text().toStdString();
-            }
-        }
-        QSqlDatabase::removeDatabase(connection);
     }
 
     srv::ServerSettings make(const std::string& engine)
@@ -145,6 +253,7 @@ private:
 
     std::map<std::string, srv::ServerSettings> m_made;
     std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
+    std::unique_ptr<PgDropper> m_dropper;
 };
 
 } // namespace
@@ -171,16 +280,7 @@ TestServer::~TestServer()
     m_proxy.reset();
     m_conns.clear();
     m_server->stop();
-    if (m_settings.engine == u"postgresql") {
-        auto engine = srv::makePostgresEngine(m_settings);
-        try {
-            srv::AccountRegistry reg(*engine, m_settings);
-            for (const srv::AccountInfo& a : reg.list()) engine->drop(a.sName);
-            engine->dropRegistry();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "cleaning up the test databases: " << e.what();
-        }
-    }
+    if (m_settings.engine == u"postgresql") Templates::instance().dropLater(m_settings);
 }
 
 void TestServer::restart()
