@@ -89,14 +89,15 @@ void BulkBooking::loadLevels(const std::vector<DocLine>& lines)
         seen.insert(l.pid);
         missing << l.pid;
     }
-    for (const QString& pid : missing) m_levels.insert(pid, Level{});
-    selectIn(m_db, QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)"), {m_w}, missing,
-             [&](const QVariantList& r) {
-                 Level& s = m_levels[r[0].toString()];
-                 s.exists = true;
-                 s.qty = r[1].toDouble();
-                 s.cost = moneyOf(r[2]);
-             });
+    const QHash<QString, StockLevel> found = stockLevels(m_db, missing, m_w);
+    for (const QString& pid : missing) {
+        Level& s = m_levels[pid];
+        const auto it = found.constFind(pid);
+        if (it == found.cend()) continue;
+        s.exists = true;
+        s.qty = it->qty;
+        s.cost = it->cost;
+    }
 }
 
 void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* taken)

@@ -261,16 +261,20 @@ StockLevel stockLevel(Database& db, const QString& pid, const QString& w)
 QHash<QString, StockLevel> stockLevels(Database& db, const QStringList& pids, const QString& w)
 {
     QHash<QString, StockLevel> out;
-    if (pids.isEmpty()) return out;
-    QVariantList binds{w};
-    const QString in = inList(QVariantList(pids.begin(), pids.end()), binds);
-    QSqlQuery q = db.exec(QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)").arg(in), binds);
-    while (q.next()) {
-        StockLevel& s = out[q.value(0).toString()];
-        if (s.exists) continue; // the first row, as stockLevel reads it
-        s.exists = true;
-        s.qty = q.value(1).toDouble();
-        s.cost = moneyOf(q.value(2));
+    // the padded key list stays well inside the engines' limits on bound values
+    constexpr qsizetype kPerStatement = 4096;
+    for (qsizetype from = 0; from < pids.size(); from += kPerStatement) {
+        const QStringList part = pids.mid(from, kPerStatement);
+        QVariantList binds{w};
+        const QString in = inList(QVariantList(part.begin(), part.end()), binds);
+        QSqlQuery q = db.exec(QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)").arg(in), binds);
+        while (q.next()) {
+            StockLevel& s = out[q.value(0).toString()];
+            if (s.exists) continue; // the first row, as stockLevel reads it
+            s.exists = true;
+            s.qty = q.value(1).toDouble();
+            s.cost = moneyOf(q.value(2));
+        }
     }
     return out;
 }

@@ -95,7 +95,7 @@ struct StockLevel {
     tp::Currency cost;     // Part_CB
 };
 StockLevel stockLevel(Database& db, const QString& pid, const QString& w);
-// The levels of many goods in w in one statement; goods without a row are left out.
+// The levels of many goods in w, a few thousand goods a statement; goods without a row are left out.
 QHash<QString, StockLevel> stockLevels(Database& db, const QStringList& pids, const QString& w);
 // Refuses "[P_Name]库存数量小于出库数量。".
 [[noreturn]] void refuseShortStock(const Goods& g);
