@@ -90,6 +90,53 @@ QString adjust(const Cache& c, const Source& s, int sign)
     return out;
 }
 
+// The rows a statement changed, as its statement trigger sees them.
+const QString kNewRows = QStringLiteral("tc_new"), kOldRows = QStringLiteral("tc_old");
+
+// The statement one whole statement's rows bring to one cache: per key, what the new rows
+// contribute less what the old rows did, added in one update; a key whose sum is nothing is not
+// written, so an update moving a row between keys moves its contribution, and one that changes
+// nothing the cache reads writes nothing.
+QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
+{
+    const QString t = L(c.table), col = L(c.column);
+    QStringList k, known, match;
+    for (size_t i = 0; i < c.key.size(); ++i) {
+        k << QStringLiteral("k%1").arg(i);
+        known << k.last() + QStringLiteral(" is not null"); // a row naming no key belongs to no cache row
+        match << QStringLiteral("%1.%2 = d.%3").arg(t, L(c.key[i]), k.last());
+    }
+    const auto rows = [&](const QString& table, const QString& alias, bool negated) {
+        QStringList cols;
+        for (size_t i = 0; i < s.key.size(); ++i) cols << QStringLiteral("%1.%2 as k%3").arg(alias, L(s.key[i])).arg(i);
+        const QString x = contributionOf(s, alias);
+        cols << (negated ? QStringLiteral("-(%1)").arg(x) : x) + QStringLiteral(" as x");
+        return QStringLiteral("select %1 from %2 %3").arg(cols.join(QStringLiteral(", ")), table, alias);
+    };
+    QStringList parts;
+    if (added) parts << rows(kNewRows, QStringLiteral("n"), false);
+    if (removed) parts << rows(kOldRows, QStringLiteral("o"), true);
+    QString out = QStringLiteral("with d as (select %1, sum(x) as x from (%2) r where %3 group by %1 having sum(x) <> 0)")
+                      .arg(k.join(u','), parts.join(QStringLiteral(" union all ")), known.join(QStringLiteral(" and ")));
+    if (c.createsRow && added) {
+        // a key the new rows name that has no cache row gets one, holding their sum (the update
+        // below sees the rows as they were before this statement, so it never adds twice); as with
+        // the row trigger, rows that only go away make none
+        QStringList cols, newMatch;
+        for (size_t i = 0; i < c.key.size(); ++i) {
+            cols << L(c.key[i]);
+            newMatch << QStringLiteral("n.%1 = d.k%2").arg(L(s.key[i])).arg(i);
+        }
+        out += QStringLiteral(", made as (insert into %1 (%2, %3) select %4, %5 from d where not exists (select 1 from %1 where %6)%7)")
+                   .arg(t, cols.join(u','), col, k.join(u','), valueExpr(c, QStringLiteral("d.x")), match.join(QStringLiteral(" and ")),
+                        removed ? QStringLiteral(" and exists (select 1 from %1 n where %2)").arg(kNewRows, newMatch.join(QStringLiteral(" and ")))
+                                : QString());
+    }
+    out += QStringLiteral(" update %1 set %2 = %3 from d where %4;")
+               .arg(t, col, valueExpr(c, QStringLiteral("coalesce(%1.%2, 0) + d.x").arg(t, col)), match.join(QStringLiteral(" and ")));
+    return out;
+}
+
 // The formula of a cache for the row of its table in scope.
 QString formula(const Cache& c)
 {
@@ -116,25 +163,54 @@ QStringList triggerSql(const Dialect& d)
         for (const Source& s : c.sources)
             if (!tables.contains(L(s.table))) tables << L(s.table);
     const QString when = QStringLiteral("not exists (select 1 from Sys_CacheHold)");
+    const bool perStatement = d.hasStatementTriggers();
     QStringList out;
     for (const QString& table : tables) {
-        QString ins, del;
+        QString ins, del, insAll, delAll, updAll;
         QStringList of;
+        bool ownSource = false;
         for (const Cache& c : caches())
             for (const Source& s : c.sources) {
                 if (table != L(s.table)) continue;
                 ins += adjust(c, s, +1);
                 del += adjust(c, s, -1);
+                if (perStatement) {
+                    insAll += adjustAll(c, s, true, false);
+                    delAll += adjustAll(c, s, false, true);
+                    updAll += adjustAll(c, s, true, true);
+                }
                 // a cache row that is its own source moves only by its value; its key is renamed with
                 // the cache held
-                if (table != L(c.table))
+                if (table != L(c.table)) {
                     for (const char* k : s.key) if (!of.contains(L(k))) of << L(k);
+                } else {
+                    ownSource = true;
+                }
                 for (const char* col : s.columns) if (!of.contains(L(col))) of << L(col);
             }
         const QString stem = QStringLiteral("tc_") + table.toLower();
-        out << d.createTrigger(stem + QStringLiteral("_ins"), table, QStringLiteral("insert"), {}, when, ins);
-        out << d.createTrigger(stem + QStringLiteral("_del"), table, QStringLiteral("delete"), {}, when, del);
-        out << d.createTrigger(stem + QStringLiteral("_upd"), table, QStringLiteral("update"), of, when, del + ins);
+        if (!perStatement) {
+            out << d.createTrigger(stem + QStringLiteral("_ins"), table, QStringLiteral("insert"), {}, when, ins);
+            out << d.createTrigger(stem + QStringLiteral("_del"), table, QStringLiteral("delete"), {}, when, del);
+            out << d.createTrigger(stem + QStringLiteral("_upd"), table, QStringLiteral("update"), of, when, del + ins);
+            continue;
+        }
+        // A statement trigger does nothing for a statement that touched no row, and on update for one
+        // that left every column the caches read as it was (the sale taking its lots, a head's
+        // totals written again): the same rows before and after, compared as a whole.
+        const auto any = [](const QString& rows) { return QStringLiteral(" and exists (select 1 from %1)").arg(rows); };
+        const QString cols = of.join(u',');
+        out << d.createStatementTrigger(stem + QStringLiteral("_ins"), table, QStringLiteral("insert"), when + any(kNewRows), insAll,
+                                        kNewRows, kOldRows);
+        out << d.createStatementTrigger(stem + QStringLiteral("_del"), table, QStringLiteral("delete"), when + any(kOldRows), delAll,
+                                        kNewRows, kOldRows);
+        if (ownSource) // its key renamed is not a move: the row is paired with itself only row by row
+            out << d.createTrigger(stem + QStringLiteral("_upd"), table, QStringLiteral("update"), of, when, del + ins);
+        else
+            out << d.createStatementTrigger(stem + QStringLiteral("_upd"), table, QStringLiteral("update"),
+                                            when + QStringLiteral(" and exists (select %1 from %2 except all select %1 from %3)")
+                                                       .arg(cols, kNewRows, kOldRows),
+                                            updAll, kNewRows, kOldRows);
     }
     return out;
 }

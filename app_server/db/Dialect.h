@@ -56,6 +56,19 @@ public:
     virtual QStringList createTrigger(const QString& name, const QString& table, const QString& event,
                                       const QStringList& ofColumns, const QString& when, const QString& statements) const = 0;
     virtual QString dropTrigger(const QString& name, const QString& table) const = 0;
+    // Whether the engine runs a trigger once per statement and shows it the rows the statement
+    // changed as tables; without it the caches keep row triggers.
+    virtual bool hasStatementTriggers() const { return false; }
+    // A statement trigger on `table` after `event` (one event, every column) that runs `statements`
+    // while `when` holds. The rows inserted, or changed as they now are, form the table `newRows`;
+    // the rows deleted, or changed as they were, form `oldRows`. Gives the statements that
+    // (re)create it under `name`; none where the engine has no statement triggers.
+    virtual QStringList createStatementTrigger(const QString& name, const QString& table, const QString& event, const QString& when,
+                                               const QString& statements, const QString& newRows, const QString& oldRows) const
+    {
+        (void)name, (void)table, (void)event, (void)when, (void)statements, (void)newRows, (void)oldRows;
+        return {};
+    }
 
     // An index that serves `column like '%…%'` over the rows where `where` holds, for the queries
     // whose condition repeats `where`. SQLite: none (a scan of the schema's partial b-tree index

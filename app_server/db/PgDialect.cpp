@@ -158,7 +158,6 @@ public:
         for (const QString& s : SqlFunctions::postgresDefinitions()) db.exec(s);
     }
 
-    // A trigger's WHEN may not hold a subquery here: the condition opens the function body instead.
     void createFragmentIndex(Database& db, const QString& name, const QString& table, const QString& column,
                              const QString& where) const override
     {
@@ -178,10 +177,26 @@ public:
                               const QString& when, const QString& statements) const override
     {
         const QString on = ofColumns.isEmpty() ? event : event + QStringLiteral(" of ") + ofColumns.join(QStringLiteral(", "));
-        return {QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as $$ begin "
-                               "if not (%2) then return null; end if; %3 return null; end $$").arg(name, when, statements),
-                dropTrigger(name, table),
+        return {triggerFunction(name, when, statements), dropTrigger(name, table),
                 QStringLiteral("create trigger %1 after %2 on %3 for each row execute function %1_fn()").arg(name, on, table)};
+    }
+    bool hasStatementTriggers() const override { return true; }
+    // Transition tables are allowed only on a trigger of one event and without a column list.
+    QStringList createStatementTrigger(const QString& name, const QString& table, const QString& event, const QString& when,
+                                       const QString& statements, const QString& newRows, const QString& oldRows) const override
+    {
+        QString referencing;
+        if (event != u"delete") referencing += QStringLiteral(" new table as ") + newRows;
+        if (event != u"insert") referencing += QStringLiteral(" old table as ") + oldRows;
+        return {triggerFunction(name, when, statements), dropTrigger(name, table),
+                QStringLiteral("create trigger %1 after %2 on %3 referencing%4 for each statement execute function %1_fn()")
+                    .arg(name, event, table, referencing)};
+    }
+    // A trigger's WHEN may not hold a subquery here: the condition opens the function body instead.
+    static QString triggerFunction(const QString& name, const QString& when, const QString& statements)
+    {
+        return QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as $$ begin "
+                              "if not (%2) then return null; end if; %3 return null; end $$").arg(name, when, statements);
     }
     QString dropTrigger(const QString& name, const QString& table) const override
     {

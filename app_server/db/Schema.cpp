@@ -566,8 +566,8 @@ QString sqlString(const QString& s)
 // 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method;
 // 4 open lots by goods and warehouse; 5 caches kept by triggers; 6 serial look-up over the lots alone;
 // 7 the cost before a receipt on its row; 8 stock triggers that make no row for a movement naming
-// no goods or warehouse
-int schemaVersion() { return 8; }
+// no goods or warehouse; 9 cache triggers once per statement where the engine has them
+int schemaVersion() { return 9; }
 
 const std::vector<TableDef>& schemaTables()
 {

@@ -4,6 +4,7 @@
 // damaged by direct SQL and says how many values it corrected.
 #include "test_members_fixture.h"
 #include "test_postings_fixture.h"
+#include "app_server/db/Dialect.h"
 #include "protocol/MovementKinds.h"
 #include <QRandomGenerator>
 
@@ -273,6 +274,88 @@ TEST_P(Caches, RebuildGroupsHistoryByTheWholeKey)
     EXPECT_DOUBLE_EQ(s.cmoney("K002"), 0);
     EXPECT_DOUBLE_EQ(s.scalar("select dqje from Settlement where Settlement = '银行'"), 100);
     EXPECT_EQ(s.scalar("select count(*) from Stock where P_ID = 'P003' or W_Name is null"), 0);
+}
+
+// One statement of the clients' over many rows, of one key and of several, moves each cache key by
+// exactly its own rows: inserted together, moved from one key to another, changed in no column a
+// cache reads, deleted together. The engines with statement triggers sum each key's rows at once.
+TEST_P(Caches, OneStatementOverManyRowsMovesEachKeyByItsOwnRows)
+{
+    Ledgerbook s(GetParam());
+    s.ts.loginAdmin();
+    s.ts.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库C')"));
+    s.expectOk(s.post("Save_PfXs", {line("P002", QString(), 35, 1)}, head("K001", A, 35)), "sale 1");
+    s.expectOk(s.post("Save_PfXs", {line("P002", QString(), 35, 1)}, head("K001", A, 35)), "sale 2");
+    s.expectOk(s.post("Save_PfXs", {line("P002", QString(), 35, 2)}, head("K002", A, 70)), "sale 3");
+    const auto probes = [&] {
+        return std::vector<double>{s.scalar("select dqje from Settlement where Settlement = '现金'"),
+                                   s.scalar("select dqje from Settlement where Settlement = '银行'"),
+                                   s.qty("P002", A), s.qty("P002", QStringLiteral("仓库B")), s.qty("P002", QStringLiteral("仓库C")),
+                                   s.cmoney("K001"), s.cmoney("K002")};
+    };
+    const QString moves = QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, ch, W_Name, Date_Time) values ");
+    const QString row = QStringLiteral("('FX1', %1, '', 'P002', 1, %2, 1, 1, 0, '', '%3', '2026-01-01 00:00:00')");
+    struct Case {
+        QString sql;
+        std::vector<double> change; // cash, bank, P002 in A, B, C, K001, K002
+    };
+    const Case cases[] = {
+        {QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, sm) values ('T1', '银行', 10, '2024-03-15', ''), "
+                        "('T2', '银行', 20, '2024-03-15', ''), ('T3', '现金', 5, '2024-03-15', ''), ('T4', '现金', -5, '2024-03-15', '')"),
+         {0, 30, 0, 0, 0, 0, 0}},
+        {QStringLiteral("update Xj_Yh_jl set mc = case when mc = '银行' then '现金' else '银行' end where T_ID in ('T1', 'T3')"),
+         {5, -5, 0, 0, 0, 0, 0}},
+        {QStringLiteral("update Xj_Yh_jl set sm = '改过' where T_ID like 'T%'"), {0, 0, 0, 0, 0, 0, 0}},
+        {QStringLiteral("update Xj_Yh_jl set je = case T_ID when 'T1' then 20 else 10 end where T_ID in ('T1', 'T2')"),
+         {10, -10, 0, 0, 0, 0, 0}},
+        {QStringLiteral("delete from Xj_Yh_jl where T_ID like 'T%'"), {-15, -15, 0, 0, 0, 0, 0}},
+        // a warehouse without a stock row of the goods gets one
+        {moves + QStringList{row.arg(2).arg(3).arg(QStringLiteral("仓库B")), row.arg(2).arg(4).arg(QStringLiteral("仓库B")),
+                             row.arg(3).arg(-2).arg(A)}.join(u','),
+         {0, 0, -2, 7, 0, 0, 0}},
+        {QStringLiteral("update StockChange set W_Name = '仓库C' where id = 'FX1' and sl = 3"), {0, 0, 0, -3, 3, 0, 0}},
+        {QStringLiteral("update StockChange set W_Name = case W_Name when '仓库B' then '仓库A' else '仓库B' end "
+                        "where id = 'FX1' and W_Name in ('仓库A', '仓库B')"),
+         {0, 0, 6, -6, 0, 0, 0}},
+        {QStringLiteral("delete from StockChange where id = 'FX1'"), {0, 0, -4, 2, -3, 0, 0}},
+        {QStringLiteral("update PJ_CK set YH_je = coalesce(YH_je, 0) + 1 where C_id in ('K001', 'K002')"), {0, 0, 0, 0, 0, -2, -1}},
+        {QStringLiteral("update PJ_CK set C_id = case C_id when 'K001' then 'K002' else 'K001' end where C_id in ('K001', 'K002')"),
+         {0, 0, 0, 0, 0, 1, -1}},
+    };
+    ASSERT_EQ(s.cmoney("K001"), 70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const std::vector<double> before = probes();
+        QString msg;
+        ASSERT_EQ(s.p().Exe_SQL(s.acc(), msg, c.sql), 0) << msg.toStdString();
+        const std::vector<double> after = probes();
+        for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i] - before[i], c.change[i], 1e-9) << "probe " << i;
+        EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
+    }
+}
+
+// The upgrade of an account set made when the caches' triggers ran row by row (Update_Data, as
+// opening an older one does) replaces them: the old trigger is never kept beside its successor to
+// count every row twice.
+TEST_P(Caches, TheUpgradeReplacesTheTriggersOfAnOlderAccountSet)
+{
+    Ledgerbook s(GetParam());
+    s.ts.loginAdmin();
+    const srv::Dialect& d = srv::dialectOf(GetParam() == "sqlite" ? srv::Engine::SQLite : srv::Engine::PostgreSQL);
+    for (const QString& sql : d.createTrigger(QStringLiteral("tc_xj_yh_jl_ins"), QStringLiteral("Xj_Yh_jl"), QStringLiteral("insert"), {},
+                                              QStringLiteral("not exists (select 1 from Sys_CacheHold)"),
+                                              QStringLiteral("update Settlement set dqje = round(coalesce(dqje, 0) + coalesce(NEW.je, 0), 4) "
+                                                             "where Settlement.Settlement = NEW.mc;")))
+        s.ts.execDirect(sql);
+    QString msg;
+    ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
+    const double bank = s.scalar("select dqje from Settlement where Settlement = '银行'");
+    ASSERT_EQ(s.p().Exe_SQL(s.acc(), msg, QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, sm) values "
+                                                         "('T1', '银行', 10, '2024-03-15', ''), ('T2', '银行', 20, '2024-03-15', '')")),
+              0)
+        << msg.toStdString();
+    EXPECT_DOUBLE_EQ(s.scalar("select dqje from Settlement where Settlement = '银行'"), bank + 30);
+    EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
 }
 
 } // namespace
