@@ -30,26 +30,6 @@ struct Scheme {
     qint64 jfxf = 0;       // points that pay one yuan
 };
 
-Scheme readScheme(Database& db)
-{
-    Scheme s;
-    QSqlQuery q = db.exec(QStringLiteral("select jf_zt, jf_je, jf_jf, jf_tjsp, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, jf_Double_sl, "
-                                         "jfxf from Member_JF limit 1"));
-    if (!q.next()) return s;
-    s.zt = q.value(0).toInt();
-    s.je = moneyOf(q.value(1));
-    s.jf = moneyOf(q.value(2));
-    s.tjsp = q.value(3).toInt() != 0;
-    s.doubleZt = q.value(4).toInt();
-    s.rq1 = q.value(5).toString();
-    s.rq2 = q.value(6).toString();
-    s.rq3 = q.value(7).toString();
-    s.doubleSr = q.value(8).toInt() != 0;
-    s.doubleSl = q.value(9).toInt();
-    s.jfxf = q.value(10).toLongLong();
-    return s;
-}
-
 // Whole part of a / b (0 when b is 0), exact on four-decimal amounts.
 qint64 wholeQuotient(tp::Currency a, tp::Currency b) { return b.isZero() ? 0 : a.raw() / b.raw(); }
 
@@ -59,26 +39,65 @@ struct Member {
     tp::Currency money, consume;
     bool autoUpgrade = false;
     bool lunarBirthday = false;
+    tp::Currency typeRate; // M_T_Jf of its type: yuan a point when points go by member type
 };
 
-std::optional<Member> findMember(Database& db, const QString& id)
+// What the sale reads before its lines: the stock setting (Fkc), the points scheme, the settlement
+// method as stored and the member. One statement: on a database server a round trip each would
+// cost more than reading them.
+struct SaleFrame {
+    bool allowNegative = false;
+    Scheme scheme;
+    QString settlement; // the method of exactly that name, '' when none
+    std::optional<Member> member;
+};
+
+SaleFrame readFrame(Database& db, const QString& settlement, const QString& memberId)
 {
-    if (id.isEmpty()) return std::nullopt;
-    QSqlQuery q = db.exec(QStringLiteral("select M_ID, M_Name, M_Type, M_Birthday, M_Integral, M_Money, M_Consume, zdsj, BirState "
-                                         "from Member where M_ID = ?"),
-                          {id});
-    if (!q.next()) return std::nullopt;
-    Member m;
-    m.id = q.value(0).toString();
-    m.name = q.value(1).toString();
-    m.type = q.value(2).toString();
-    m.birthday = q.value(3).toString();
-    m.points = q.value(4).toLongLong();
-    m.money = moneyOf(q.value(5));
-    m.consume = moneyOf(q.value(6));
-    m.autoUpgrade = q.value(7).toInt() != 0;
-    m.lunarBirthday = q.value(8).toInt() == 1;
-    return m;
+    QSqlQuery q = db.exec(
+        QStringLiteral("select (select Fkc from Sys_Setup limit 1), (select Settlement from Settlement where Settlement = ?), "
+                       "j.found, j.jf_zt, j.jf_je, j.jf_jf, j.jf_tjsp, j.jf_Double_zt, j.rq1, j.rq2, j.rq3, j.jf_Double_sr, "
+                       "j.jf_Double_sl, j.jfxf, "
+                       "m.M_ID, m.M_Name, m.M_Type, m.M_Birthday, m.M_Integral, m.M_Money, m.M_Consume, m.zdsj, m.BirState, t.M_T_Jf "
+                       "from (select 1 as one) o "
+                       "left join (select 1 as found, jf_zt, jf_je, jf_jf, jf_tjsp, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, "
+                       "jf_Double_sl, jfxf from Member_JF limit 1) j on 1 = 1 "
+                       "left join Member m on m.M_ID = ? and m.M_ID <> '' "
+                       "left join Member_Type t on t.M_T_Name = m.M_Type"),
+        {settlement, memberId});
+    SaleFrame f;
+    if (!q.next()) return f;
+    f.allowNegative = q.value(0).toInt() != 0;
+    f.settlement = q.value(1).toString();
+    if (!q.value(2).isNull()) {
+        Scheme& s = f.scheme;
+        s.zt = q.value(3).toInt();
+        s.je = moneyOf(q.value(4));
+        s.jf = moneyOf(q.value(5));
+        s.tjsp = q.value(6).toInt() != 0;
+        s.doubleZt = q.value(7).toInt();
+        s.rq1 = q.value(8).toString();
+        s.rq2 = q.value(9).toString();
+        s.rq3 = q.value(10).toString();
+        s.doubleSr = q.value(11).toInt() != 0;
+        s.doubleSl = q.value(12).toInt();
+        s.jfxf = q.value(13).toLongLong();
+    }
+    if (!q.value(14).isNull()) {
+        Member m;
+        m.id = q.value(14).toString();
+        m.name = q.value(15).toString();
+        m.type = q.value(16).toString();
+        m.birthday = q.value(17).toString();
+        m.points = q.value(18).toLongLong();
+        m.money = moneyOf(q.value(19));
+        m.consume = moneyOf(q.value(20));
+        m.autoUpgrade = q.value(21).toInt() != 0;
+        m.lunarBirthday = q.value(22).toInt() == 1;
+        m.typeRate = moneyOf(q.value(23));
+        f.member = m;
+    }
+    return f;
 }
 
 // The amounts of a sale that the points scheme looks at, gathered line by line.
@@ -90,49 +109,18 @@ struct PointsBase {
     qint64 byCategory = 0;         // mode 2: Σ whole part of line amount ÷ the category's rate
 };
 
-// What the points scheme needs of a goods.
-struct GoodsPoints {
-    bool special = false; // p_jf_zt
-    qint64 fixed = 0;     // p_jf
-    tp::Currency categoryRate;
-};
-
-class GoodsPointsCache {
-public:
-    explicit GoodsPointsCache(Database& db) : m_db(db) {}
-    const GoodsPoints& get(const QString& pid)
-    {
-        auto it = m_cache.find(pid);
-        if (it != m_cache.end()) return *it;
-        GoodsPoints g;
-        QSqlQuery q = m_db.exec(QStringLiteral("select p.P_jf_zt, p.P_jf, (select c.jf from Part_Class c where c.Child_Num = p.P_Specifications "
-                                               "limit 1) from PartBasic p where p.P_ID = ?"),
-                                {pid});
-        if (q.next()) {
-            g.special = q.value(0).toInt() != 0;
-            g.fixed = q.value(1).toLongLong();
-            g.categoryRate = moneyOf(q.value(2));
-        }
-        return *m_cache.insert(pid, g);
-    }
-
-private:
-    Database& m_db;
-    QHash<QString, GoodsPoints> m_cache;
-};
-
-void addLinePoints(PointsBase& b, const Scheme& s, const GoodsPoints& g, double q, tp::Currency amount, bool sptj)
+void addLinePoints(PointsBase& b, const Scheme& s, const Goods& g, double q, tp::Currency amount, bool sptj)
 {
-    if (g.special) {
-        b.fixed += double(g.fixed) * q;
+    if (g.fixedPoints) {
+        b.fixed += double(g.points) * q;
         b.specialGoods += amount;
     }
     if (sptj) b.specialPrice += amount;
-    if (g.special && sptj) {
+    if (g.fixedPoints && sptj) {
         b.specialBoth += amount;
-        b.fixed -= double(g.fixed) * q;
+        b.fixed -= double(g.points) * q;
     }
-    if (s.zt == 2 && !g.special && !(sptj && s.tjsp)) b.byCategory += wholeQuotient(amount, g.categoryRate);
+    if (s.zt == 2 && !g.fixedPoints && !(sptj && s.tjsp)) b.byCategory += wholeQuotient(amount, g.categoryRate);
 }
 
 bool isBonusDay(const Scheme& s, const Member& m, const QDate& day)
@@ -152,16 +140,14 @@ bool isBonusDay(const Scheme& s, const Member& m, const QDate& day)
 }
 
 // Points earned by a member's sale: `paid` is the amount paid less the points tender.
-qint64 pointsEarned(Database& db, const Scheme& s, const Member& m, const PointsBase& b, tp::Currency paid, const QDate& day)
+qint64 pointsEarned(const Scheme& s, const Member& m, const PointsBase& b, tp::Currency paid, const QDate& day)
 {
     const tp::Currency base = paid - b.specialGoods - (s.tjsp ? b.specialPrice : tp::Currency()) + b.specialBoth;
     qint64 p = 0;
     if (s.zt == 0) {
         p = s.je.isZero() ? 0 : (s.jf.raw() * wholeQuotient(base, s.je)) / tp::Currency::Scale;
     } else if (s.zt == 1) {
-        const tp::Currency perPoint =
-            moneyOf(db.scalar(QStringLiteral("select M_T_Jf from Member_Type where M_T_Name = ?"), {m.type}));
-        p = wholeQuotient(base, perPoint);
+        p = wholeQuotient(base, m.typeRate);
     } else if (s.zt == 2) {
         p = b.byCategory;
     }
@@ -234,12 +220,18 @@ void saveHyXs(PostingScope& ps)
 {
     Database& db = ps.db;
     const Row& h = ps.header;
-    Posting p(db);
+    SaleFrame frame = readFrame(db, h.text("fkfs"), h.text("ghs_id"));
+    Posting p(db, frame.allowNegative);
     const tp::DataPacket& linePacket = ps.call.packet("v1");
     std::vector<DocLine> lines = readLines(linePacket);
     for (DocLine& l : lines)
         if (l.serial()) l.sl = l.sl < 0 ? -1 : 1; // a serial line is one unit, sold or taken back
     requireDistinctSerials(lines);
+    {
+        QStringList pids;
+        for (const DocLine& l : lines) pids << l.pid;
+        p.goods.prefetch(pids);
+    }
     for (const DocLine& l : lines)
         if (l.sl == 0) refuse(QStringLiteral("商品[%1]的数量不能为0！").arg(p.goods.get(l.pid).name));
     // a gift line is given away at rate 0; every other line needs a rate above 0
@@ -247,7 +239,7 @@ void saveHyXs(PostingScope& ps)
         if (!(l.dzl > 0 || (l.dzl == 0 && l.bz.section(u';', 0, 0) == QStringLiteral("赠送"))))
             refuse(QStringLiteral("商品[%1]的折扣率必须大于0！").arg(p.goods.get(l.pid).name));
 
-    const std::optional<Member> member = findMember(db, h.text("ghs_id"));
+    const std::optional<Member>& member = frame.member;
     const tp::Currency xj = h.money("xj"), czk = h.money("czk"), xyk = h.money("xyk"), djq = h.money("djq"),
                        jfPaid = h.money("jf"), zfb = h.money("zfb"), wx = h.money("wx"), qt1 = h.money("qt1"),
                        qt2 = h.money("qt2");
@@ -256,12 +248,13 @@ void saveHyXs(PostingScope& ps)
     const tp::Currency tendered = xj + czk + xyk + djq + jfPaid + zfb + wx + qt1 + qt2;
     if (tendered != h.money("sfje"))
         refuse(QStringLiteral("付款方式合计%1元与实收金额%2元不符！").arg(tendered.toString(2), h.money("sfje").toString(2)));
-    const Scheme scheme = readScheme(db);
+    const Scheme& scheme = frame.scheme;
     // points pay only while the scheme gives them a value; otherwise the tender would cost nothing
     if (!jfPaid.isZero() && scheme.jfxf == 0) refuse(QStringLiteral("积分消费功能没有启用，不能使用积分付款！"));
 
     QString settlement = h.text("fkfs");
-    if (const QString known = mm::settlementName(db, settlement); !known.isEmpty()) settlement = known;
+    if (!frame.settlement.isEmpty()) settlement = frame.settlement;
+    else if (const QString known = mm::settlementName(db, settlement); !known.isEmpty()) settlement = known;
     p.dateTime = normaliseDate(h.text("rq"));
     p.dwId = member ? member->id : QString();
     p.dwName = h.text("ghs_Name");
@@ -276,39 +269,32 @@ void saveHyXs(PostingScope& ps)
 
     const QString w = h.text("ckmc");
     PointsBase points;
-    GoodsPointsCache goodsPoints(db);
     // sold lines (gift lines too, with their rate 0) go out of stock together, returnable by their
     // quantity; a line taken back in between is booked in its turn
     std::vector<DocLine> selling;
     std::vector<double> sellingQty;
-    std::vector<bool> sellingSptj;
     const auto sell = [&] {
         if (selling.empty()) return;
-        const std::vector<Posting::Written> written = p.issueAll(selling, 4, QStringLiteral("POS销售"), w, sellingQty);
-        for (size_t i = 0; i < written.size(); ++i)
-            if (sellingSptj[i]) db.exec(QStringLiteral("update StockChange set sptj = 1 where Auto_ID = ?"), {written[i].autoId});
+        p.issueAll(selling, 4, QStringLiteral("POS销售"), w, sellingQty);
         selling.clear();
         sellingQty.clear();
-        sellingSptj.clear();
     };
     for (const DocLine& l : lines) {
         const Row x(linePacket, l.row);
         const bool sptj = x.flag("sptj");
-        Movement m = p.rowFor(l, 4, QStringLiteral("POS销售"), w);
-        m.bz = rowRemark(x);
-        m.sptj = sptj;
+        DocLine line = l;
+        line.bz = rowRemark(x);
+        line.sptj = sptj;
         if (l.sl < 0) {
             sell();
-            takeBack(p, l, m, w);
+            takeBack(p, line, p.rowFor(line, 4, QStringLiteral("POS销售"), w), w);
         } else {
-            DocLine sold = l;
-            sold.bz = m.bz;
-            selling.push_back(sold);
+            selling.push_back(line);
             sellingQty.push_back(l.sl);
-            sellingSptj.push_back(sptj);
         }
         const tp::Currency amount = x.isNull("zje") ? (l.dj * l.dzl) * l.sl : x.money("zje");
-        addLinePoints(points, scheme, goodsPoints.get(l.pid), l.sl, amount, sptj);
+        // an unknown goods is refused where its line is booked, in line order
+        if (const Goods* g = p.goods.find(l.pid)) addLinePoints(points, scheme, *g, l.sl, amount, sptj);
     }
     sell();
 
@@ -349,7 +335,7 @@ void saveHyXs(PostingScope& ps)
         // the day of the sale decides bonus days and birthdays, also when it is uploaded later
         QDate day = QDate::fromString(p.dateTime.left(10), QStringLiteral("yyyy-MM-dd"));
         if (!day.isValid()) day = QDate::currentDate();
-        s.jf = pointsEarned(db, scheme, *member, points, s.paidJe - jfPaid, day);
+        s.jf = pointsEarned(scheme, *member, points, s.paidJe - jfPaid, day);
         s.xfJf = (jfPaid.raw() * scheme.jfxf) / tp::Currency::Scale;
         // two tills spending one card: the balance the server holds decides
         if (member->money - czk < tp::Currency())
@@ -364,13 +350,14 @@ void saveHyXs(PostingScope& ps)
     if (member) {
         const tp::Currency consume = member->consume + s.paidJe;
         // the points and the card money move with the head (the cache triggers)
-        db.exec(QStringLiteral("update Member set M_Consume = ?, End_Rq = ? where M_ID = ?"),
-                {bindMoney(consume), p.dateTime, member->id});
         if (member->autoUpgrade) {
             // the first type whose band holds the new spend total strictly; none: the type stays
-            const QVariant type = db.scalar(QStringLiteral("select M_T_Name from Member_Type where sx < ? and ? < xx order by id limit 1"),
-                                            {bindMoney(consume), bindMoney(consume)});
-            if (type.isValid()) db.exec(QStringLiteral("update Member set M_Type = ? where M_ID = ?"), {type.toString(), member->id});
+            db.exec(QStringLiteral("update Member set M_Consume = ?, End_Rq = ?, M_Type = coalesce((select M_T_Name from Member_Type "
+                                   "where sx < ? and ? < xx order by id limit 1), M_Type) where M_ID = ?"),
+                    {bindMoney(consume), p.dateTime, bindMoney(consume), bindMoney(consume), member->id});
+        } else {
+            db.exec(QStringLiteral("update Member set M_Consume = ?, End_Rq = ? where M_ID = ?"),
+                    {bindMoney(consume), p.dateTime, member->id});
         }
     }
 }

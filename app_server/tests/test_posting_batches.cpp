@@ -114,3 +114,32 @@ TEST(PostingBatches, IssuedTogetherAsOneByOne)
         }
     }
 }
+
+// Goods read many at a time are the goods read one by one, each under its own code only.
+TEST(PostingBatches, GoodsReadTogetherAsOneByOne)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        testkit::TestServer ts(engine);
+        auto db = ts.server().context().engine->open(ts.account());
+        shop(*db);
+        db->exec(QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType, jf) values ('00000001', '00000002', '配件', 0, 0, 4.5)"));
+        db->exec(QStringLiteral("update PartBasic set P_Specifications = '00000002' where P_ID = 'Q1'"));
+        db->exec(QStringLiteral("update PartBasic set P_jf_zt = 1, P_jf = 30 where P_ID = 'S1'"));
+        const auto fields = [](const Goods* g) {
+            if (!g) return QStringLiteral("none");
+            return QStringList{g->pid, g->name, g->unit, g->barcode, QString::number(g->nonStock), QString::number(g->tc), g->tcMoney.toString4(),
+                               g->lastPurchasePrice.toString4(), QString::number(g->fixedPoints), QString::number(g->points),
+                               g->categoryRate.toString4()}
+                .join(u'|');
+        };
+        GoodsCache together(*db), one(*db);
+        together.prefetch({QStringLiteral("S1"), QStringLiteral("Q1"), QStringLiteral("N1"), QStringLiteral("X9")});
+        for (const char* pid : {"S1", "Q1", "N1", "X9"})
+            EXPECT_EQ(fields(together.find(QString::fromLatin1(pid))).toStdString(), fields(one.find(QString::fromLatin1(pid))).toStdString()) << pid;
+        EXPECT_EQ(fields(together.find(QStringLiteral("S1"))).toStdString(), "S1|手机一|台|690001|0|2|10.0000|900.0000|1|30|0.0000");
+        EXPECT_EQ(fields(together.find(QStringLiteral("Q1"))).toStdString(), "Q1|耳机|个||0|1|2.0000|20.0000|0|0|4.5000");
+        // no goods stands under a code that was not asked for
+        EXPECT_EQ(together.find(QString()), nullptr);
+    }
+}

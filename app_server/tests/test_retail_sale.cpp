@@ -326,3 +326,121 @@ TEST_P(RetailSale, PointsEarnedByTheScheme)
     // the special-price flag stays on its row (the upload sends it back)
     EXPECT_EQ(t.scalar("select count(*) from StockChange where zt = 4 and sptj <> 0"), 1);
 }
+
+// What the sale reads before its lines (the stock setting, the points scheme, the settlement method,
+// the member and its type) and the member's spend and type written back, case by case on one shop.
+TEST_P(RetailSale, SettingsMemberAndMethodAsStored)
+{
+    Till t(GetParam());
+    const QString longName = QStringLiteral("会员储值与积分联合结算专用的银行卡收款方式");
+    t.ts.exec(QStringLiteral("insert into Settlement (Settlement, S_Money) values ('%1', 0)").arg(longName));
+    ASSERT_GT(longName.size(), 20);
+    struct Check {
+        QString sql;
+        QVariant want; // a text, or a number
+    };
+    struct Case {
+        const char* what;
+        QStringList setup;
+        QList<QVariantMap> lines;
+        QVariantMap header;
+        QString refusal; // '' when the sale posts
+        QList<Check> checks;
+    };
+    const QString head = QStringLiteral("select %1 from PJ_CK order by id desc limit 1");
+    const QString m001 = QStringLiteral("select %1 from Member where M_ID = 'M001'");
+    const QList<Case> cases = {
+        {"spend into a band: the type moves up",
+         {},
+         {tillLine("P002", "", 39, 2)},
+         tillHead("M001", {.xj = 78}),
+         {},
+         {{m001.arg("M_Type"), "银卡"}, {m001.arg("M_Consume"), 1028.0}, {m001.arg("End_Rq"), "2024-03-15 10:20:30"}}},
+        {"spend in no band: the type stays",
+         {},
+         {tillLine("P002", "", 39, 1)},
+         tillHead("M001", {.xj = 39}),
+         {},
+         {{m001.arg("M_Type"), "普通"}, {m001.arg("M_Consume"), 989.0}}},
+        {"no automatic upgrade: the type stays in the band",
+         {"update Member set zdsj = 0 where M_ID = 'M001'"},
+         {tillLine("P002", "", 39, 2)},
+         tillHead("M001", {.xj = 78}),
+         {},
+         {{m001.arg("M_Type"), "普通"}, {m001.arg("M_Consume"), 1028.0}}},
+        {"points by the member's own type",
+         {"update Member_JF set jf_zt = 1", "update Member set M_Type = '金卡', zdsj = 0 where M_ID = 'M001'"},
+         {tillLine("P002", "", 39, 2)},
+         tillHead("M001", {.xj = 78}),
+         {},
+         {{head.arg("jf"), 15.0}, {m001.arg("M_Integral"), 1015.0}}},
+        {"a method cut to 20 characters is the stored one",
+         {},
+         {tillLine("P002", "", 39, 1)},
+         tillHead(QString(), {.xj = 39}, {{"fkfs", longName.left(20)}}),
+         {},
+         {{head.arg("Settlement"), longName}, {head.arg("dqje"), 39.0},
+          {QStringLiteral("select dqje from Settlement where Settlement = '%1'").arg(longName), 39.0}}},
+        {"a phone number that is no member: a walk-in",
+         {},
+         {tillLine("P002", "", 39, 1)},
+         tillHead(QStringLiteral("13900000000"), {.xj = 39}),
+         {},
+         {{head.arg("C_id"), ""}, {head.arg("jf"), 0.0}}},
+        {"special price on a sold and a taken-back line",
+         {},
+         {tillLine("P001", "S1", 1999, 1, "销售", 1, {{"sptj", true}}), tillLine("P002", "", 39, 1, "销售", 1, {{"sptj", true}}),
+          tillLine("P002", "", 39, -1, "退货", 1, {{"sptj", true}}), tillLine("P002", "", 39, 1)},
+         tillHead(QString(), {.xj = 1999}),
+         {},
+         {{"select count(*) from StockChange where id = (select max(id) from PJ_CK) and sptj <> 0", 3.0},
+          {"select count(*) from StockChange where id = (select max(id) from PJ_CK) and sptj = 0 and sl = 1 and ch = ''", 1.0}}},
+        {"a line without goods code beside a known one",
+         {},
+         {tillLine("P002", "", 39, 1), tillLine("", "", 39, 1)},
+         tillHead(QString(), {.xj = 78}),
+         QStringLiteral("商品[]不存在！"),
+         {}},
+        {"no points scheme: the points tender is refused",
+         {"delete from Member_JF"},
+         {tillLine("P002", "", 39, 1)},
+         tillHead("M001", {.xj = 34, .jf = 5}),
+         QStringLiteral("积分消费功能没有启用，不能使用积分付款！"),
+         {}},
+        {"no points scheme: nothing earned",
+         {"delete from Member_JF"},
+         {tillLine("P002", "", 39, 1)},
+         tillHead("M001", {.xj = 39}),
+         {},
+         {{head.arg("jf"), 0.0}, {m001.arg("M_Integral"), 1000.0}}},
+        {"negative stock allowed",
+         {"update Sys_Setup set Fkc = 1"},
+         {tillLine("P002", "", 39, 100)},
+         tillHead(QString(), {.xj = 3900}),
+         {},
+         {{"select count(*) from Stock where P_ID = 'P002' and W_Name = '仓库A' and Part_SL < 0", 1.0}}},
+    };
+    for (const Case& k : cases) {
+        // every case starts from the same member, scheme and settings
+        t.ts.exec(QStringLiteral("update Member set M_Type = '普通', M_Consume = 950, M_Integral = 1000, zdsj = 1 where M_ID = 'M001'"));
+        t.ts.exec(QStringLiteral("update Sys_Setup set Fkc = 0"));
+        if (t.scalar(QStringLiteral("select count(*) from Member_JF")) == 0)
+            t.ts.exec(QStringLiteral("insert into Member_JF (jf_zt) values (0)"));
+        t.ts.exec(QStringLiteral("update Member_JF set jf_zt = 0, jf_je = 10, jf_jf = 1, jf_tjsp = 0, jf_Double_zt = 0, jf_Double_sr = 0, "
+                                 "jf_Double_sl = 2, jfxf = 100"));
+        for (const QString& sql : k.setup) t.ts.exec(sql);
+        const QString before = t.fingerprint();
+        Answer a = t.sale(k.lines, k.header);
+        if (!k.refusal.isEmpty()) {
+            EXPECT_NE(a.status, 0) << k.what;
+            EXPECT_EQ(a.msg, k.refusal) << k.what;
+            EXPECT_EQ(t.fingerprint(), before) << k.what;
+            continue;
+        }
+        ASSERT_EQ(a.status, 0) << k.what << ": " << a.msg.toStdString();
+        for (const Check& c : k.checks) {
+            if (c.want.metaType().id() == QMetaType::Double) EXPECT_NEAR(t.scalar(c.sql), c.want.toDouble(), 0.00005) << k.what << ": " << c.sql.toStdString();
+            else EXPECT_EQ(t.text(c.sql), c.want.toString()) << k.what << ": " << c.sql.toStdString();
+        }
+    }
+}

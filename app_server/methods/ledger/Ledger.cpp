@@ -140,7 +140,8 @@ void recordPostingKey(Database& db, const QString& clientKey, const QString& dji
 // ---------------------------------------------------------------- master data
 
 namespace {
-const char* const goodsColumns = "P_ID, P_Name, P_Unit, P_Tm, Kc_SP, Tc, Tc_Money, Lately_PurchasePrice";
+const char* const goodsColumns = "P_ID, P_Name, P_Unit, P_Tm, Kc_SP, Tc, Tc_Money, Lately_PurchasePrice, P_jf_zt, P_jf, "
+                                 "(select c.jf from Part_Class c where c.Child_Num = PartBasic.P_Specifications limit 1)";
 } // namespace
 
 Goods GoodsCache::fromRow(const QSqlQuery& q)
@@ -154,6 +155,9 @@ Goods GoodsCache::fromRow(const QSqlQuery& q)
     x.tc = q.value(5).toInt();
     x.tcMoney = moneyOf(q.value(6));
     x.lastPurchasePrice = moneyOf(q.value(7));
+    x.fixedPoints = q.value(8).toInt() != 0;
+    x.points = q.value(9).toLongLong();
+    x.categoryRate = moneyOf(q.value(10));
     return x;
 }
 
@@ -185,7 +189,10 @@ void GoodsCache::prefetch(const QStringList& pids)
     while (q.next()) {
         Goods g = fromRow(q);
         // a code matched only by a padding or case rule of the engine stays for find() to decide
-        if (seen.remove(g.pid)) m_cache.insert(g.pid, std::move(g));
+        if (seen.remove(g.pid)) {
+            const QString pid = g.pid; // the key must not refer into the value moved
+            m_cache.insert(pid, std::move(g));
+        }
     }
     for (const QString& pid : std::as_const(seen)) m_cache.insert(pid, std::nullopt);
 }

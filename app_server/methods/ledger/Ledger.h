@@ -53,6 +53,10 @@ struct Goods {
     int tc = 0;                       // commission mode 0..3
     tp::Currency tcMoney;             // amount (mode 1) or percentage (modes 2, 3)
     tp::Currency lastPurchasePrice;   // Lately_PurchasePrice
+    // what a member earns on it at the till
+    bool fixedPoints = false;         // P_jf_zt: fixed points instead of points by amount
+    qint64 points = 0;                // P_jf: the fixed points a unit
+    tp::Currency categoryRate;        // Part_Class.jf of its category (P_Specifications): yuan a point
 };
 
 // Goods records read once per posting.

@@ -75,7 +75,8 @@ void requireDistinctSerials(const std::vector<DocLine>& lines)
     }
 }
 
-Posting::Posting(Database& d) : db(d), goods(d), allowNegative(negativeStockAllowed(d)) {}
+Posting::Posting(Database& d) : Posting(d, negativeStockAllowed(d)) {}
+Posting::Posting(Database& d, bool negativeAllowed) : db(d), goods(d), allowNegative(negativeAllowed) {}
 
 Movement Posting::rowFor(const DocLine& l, int zt, const QString& ztsm, const QString& w) const
 {
@@ -101,6 +102,7 @@ Movement Posting::rowFor(const DocLine& l, int zt, const QString& ztsm, const QS
     m.invoiceNo = invoiceNo;
     m.chain = chain;
     m.unit = l.unit;
+    m.sptj = l.sptj;
     return m;
 }
 

@@ -29,6 +29,7 @@ struct DocLine {
     double sl = 0;
     double dzl = 1;                    // 1 when the packet sends none
     qint64 bh = 0;                     // loan line (Auto_ID of its kind-15 row)
+    bool sptj = false;                 // sold at a special price (the till's lines; sptj of the row)
     bool serial() const { return !ch.isEmpty(); }
 };
 
@@ -47,6 +48,8 @@ std::vector<DocLine> checkedLines(const tp::DataPacket& p, GoodsCache& goods);
 class Posting {
 public:
     explicit Posting(Database& db);
+    // With Sys_Setup.Fkc already read by the caller.
+    Posting(Database& db, bool allowNegative);
 
     Database& db;
     GoodsCache goods;
