@@ -1,5 +1,7 @@
 // Postings on account sets of 10,000, 100,000 and 1,000,000 movement rows side by side: a 20-line
-// sale of serial units (and one of 1,000 lines where enough units are in stock), the in-stock look-up of one serial number, the look-up by a typed fragment,
+// sale of serial units (and, where enough units are in stock, one of 1,000 lines and 1,000-line
+// transfer, receipt, sales return and loss documents, with the plans of the booking's reads), the
+// in-stock look-up of one serial number, the look-up by a typed fragment,
 // and Update_Data rebuilding every cached balance from that history. SQLite always; PostgreSQL too
 // when TP_TEST_PG names a server ("host=… port=… user=… password=…").
 #include "bench_server.h"
@@ -11,8 +13,11 @@
 #include "app_server/methods/ledger/Ledger.h"
 #include "server_access/pCCU.h"
 #include "protocol/DataPacket.h"
+#include "protocol/MovementKinds.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -35,6 +40,8 @@ struct Size {
 struct Figures {
     int rows = 0;
     double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, saleCpuMs = 0, bigSaleMs = -1, serialUs = 0, exactMs = 0, fragmentMs = 0;
+    // 1,000-line documents of the other kinds (-1: too few units)
+    double bigTransferMs = -1, bigReceiptMs = -1, bigReturnMs = -1, bigLossMs = -1;
     int corrected = 0, failed = 0;
 };
 
@@ -110,16 +117,43 @@ tp::DataPacket saleLines(int& next, int lines = kLines)
     return p;
 }
 
-tp::DataPacket saleHeader()
+// Lines of units SN<first>, SN<first + 2>, … (or of the quantity goods BQ0.., one each, when `quantity`).
+tp::DataPacket unitLines(const QString& prefix, int first, int lines, bool quantity = false)
+{
+    tp::DataPacket p = saleLines(first, 0);
+    for (int k = 0; k < lines; ++k)
+        p.appendRow({quantity ? QStringLiteral("BQ%1").arg(k % 100) : QStringLiteral("BP%1").arg((first + 2 * k) % 100),
+                     quantity ? QString() : prefix + QString::number(first + 2 * k), 1000.0, 1.0, 1.0, QString()});
+    return p;
+}
+
+tp::DataPacket saleHeader(const QString& party = QStringLiteral("K001"), const QString& to = QString())
 {
     tp::DataPacket p;
-    const char* texts[] = {"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "U_name", "Chain_ID", "old_id", "InvoiceNO"};
+    const char* texts[] = {"ghs_id", "Ghs_Name", "rq", "ckmc", "ckmc1", "ygmc", "fkfs", "bz", "U_name", "Chain_ID", "old_id", "InvoiceNO"};
     for (const char* t : texts) p.fields.append({QString::fromLatin1(t), tp::FieldType::String, 200});
     for (const char* m : {"yfje", "sfje", "yhje", "yfk"}) p.fields.append({QString::fromLatin1(m), tp::FieldType::Float, 0});
-    p.appendRow({QStringLiteral("K001"), QStringLiteral("批发客户"), QStringLiteral("2024-03-15"), QStringLiteral("仓库1"),
+    p.appendRow({party, QStringLiteral("批发客户"), QStringLiteral("2024-03-15"), QStringLiteral("仓库1"), to,
                  QStringLiteral("张三"), QStringLiteral("现金"), QString(), QStringLiteral("admin"), QStringLiteral("01"), QString(),
                  QString(), 30000.0, 10000.0, 0.0, 0.0});
     return p;
+}
+
+// How the booking's reads are planned on this history: the units by serial number, the open
+// quantity lots of a goods.
+void printPlans(srv::Database& db, const QString& engine)
+{
+    const QString explain = engine == u"sqlite" ? QStringLiteral("explain query plan ") : QStringLiteral("explain ");
+    const QString kinds = tp::inStockKindList();
+    const QString units = QStringLiteral("select Auto_ID from StockChange where ch <> '' and T_SL > 0 and zt in (%1) and ch in "
+                                         "('SN499001', 'SN499003', 'SN499005', 'SN499007') order by Auto_ID").arg(kinds);
+    const QString lots = QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = '仓库1' and P_ID in ('BQ1', 'BQ2', 'BQ3', 'BQ4') "
+                                        "and ch = '' and T_SL > 0 and zt + 0 in (%1) order by Auto_ID").arg(kinds);
+    for (const auto& [what, sql] : {std::pair{"units by serial number", units}, std::pair{"open quantity lots", lots}}) {
+        std::printf("  plan, %s:\n", what);
+        QSqlQuery q = db.exec(explain + sql);
+        while (q.next()) std::printf("    %s\n", qPrintable(q.value(q.record().count() - 1).toString()));
+    }
 }
 
 Figures runOn(const QString& engine, const Size& z)
@@ -194,6 +228,29 @@ Figures runOn(const QString& engine, const Size& z)
         else f.bigSaleMs = t.nsecsElapsed() / 1e6;
     }
 
+    // 1,000-line documents of the other kinds, where enough units are left
+    const auto timed = [&](const char* method, const tp::DataPacket& lines, const tp::DataPacket& head) {
+        QString msg, djid;
+        const tp::OleVariant l(lines), h(head);
+        t.restart();
+        const int status = QByteArray(method) == "Save_KcDb" ? proxy.Save_KcDb(account, msg, djid, l, h)
+            : QByteArray(method) == "Save_cgjh"              ? proxy.Save_cgjh(account, msg, djid, l, h)
+            : QByteArray(method) == "Save_XsTh"              ? proxy.Save_XsTh(account, msg, djid, l, h)
+                                                             : proxy.Save_KcBs(account, msg, djid, l, h);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (status != 0) std::printf("  %s refused: %s\n", method, qPrintable(msg));
+        return status == 0 ? ms : -1;
+    };
+    if (f.bigSaleMs >= 0 && (z.serialReceipts - z.sold) / 2 - (postings + 1) * kLines - kBigSale >= 2 * kBigSale + 2 * kLines) {
+        f.bigTransferMs = timed("Save_KcDb", unitLines(QStringLiteral("SN"), next, kBigSale), saleHeader(QString(), QStringLiteral("仓库2")));
+        next += 2 * kBigSale;
+        f.bigReceiptMs = timed("Save_cgjh", unitLines(QStringLiteral("NEW"), 0, kBigSale), saleHeader(QString()));
+        f.bigReturnMs = timed("Save_XsTh", unitLines(QStringLiteral("SN"), 2, kBigSale), saleHeader());
+        f.bigLossMs = timed("Save_KcBs", unitLines(QString(), 0, kBigSale, true), saleHeader(QString()));
+        auto db = server.context().engine->open(account);
+        printPlans(*db, engine);
+    }
+
     // the in-stock look-up of one serial number
     const int inStock = z.serialReceipts - z.sold;
     const int lookups = 2000;
@@ -265,6 +322,10 @@ void runOn(const QString& engine)
     row("20-line serial sale (postings/s)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
     row("  processor time of client and server (ms each)", [](const Figures& f) { return f.saleCpuMs; }, " %12.2f");
     row("1,000-line serial sale, its posting (ms; -1: too few units)", [](const Figures& f) { return f.bigSaleMs; }, " %12.0f");
+    row("1,000-line transfer of units (ms)", [](const Figures& f) { return f.bigTransferMs; }, " %12.0f");
+    row("1,000-line receipt of new units (ms)", [](const Figures& f) { return f.bigReceiptMs; }, " %12.0f");
+    row("1,000-line sales return of units (ms)", [](const Figures& f) { return f.bigReturnMs; }, " %12.0f");
+    row("1,000-line loss of quantity goods (ms)", [](const Figures& f) { return f.bigLossMs; }, " %12.0f");
     row("in-stock look-up of one serial number, server (us)", [](const Figures& f) { return f.serialUs; }, " %12.1f");
     row("exact serial number through GetSearchData (ms)", [](const Figures& f) { return f.exactMs; }, " %12.2f");
     row("serial box by a typed fragment, like '%…%' (ms)", [](const Figures& f) { return f.fragmentMs; }, " %12.2f");

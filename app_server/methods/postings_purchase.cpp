@@ -1,5 +1,6 @@
 // Purchase postings: receipt, purchase return, price protection.
 #include "postings_common.h"
+#include "ledger/BulkBooking.h"
 #include "money_common.h"
 #include <QSet>
 #include <QSqlQuery>
@@ -18,10 +19,13 @@ void receipt(PostingScope& ps, bool& clashed)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    const QString w = h.text("ckmc");
+    BulkBooking book(p);
+    book.prepare(lines, w, false);
     // every serial number already on file, in one answer
     QStringList clash;
     for (const DocLine& l : lines)
-        if (l.serial() && serialOnFile(db, l.ch)) clash << l.ch;
+        if (l.serial() && (book.inStock(l.ch) || book.onLoan(l.ch))) clash << l.ch;
     if (!clash.isEmpty()) {
         clashed = true;
         refuse(clash.join(u','), 1);
@@ -29,11 +33,17 @@ void receipt(PostingScope& ps, bool& clashed)
 
     takePartyHeader(p, ps, QStringLiteral("RK"), Side::Supplier);
     ps.retire({2, 22});
-    const QString w = h.text("ckmc");
+    QHash<QString, tp::Currency> price; // each goods' last price on the receipt
+    QStringList priced;
     for (const DocLine& l : lines) {
-        p.receive(l, 2, QStringLiteral("采购入库"), w, l.dj, true);
-        db.exec(QStringLiteral("update PartBasic set Lately_PurchasePrice = ? where P_ID = ?"), {bindMoney(l.dj), l.pid});
+        book.receive(l, 2, QStringLiteral("采购入库"), w, l.dj, true);
+        if (!price.contains(l.pid)) priced << l.pid;
+        price[l.pid] = l.dj;
     }
+    book.flush();
+    inBatches(db, QStringLiteral("with v(p, d) as (values %1) update PartBasic set Lately_PurchasePrice = v.d from v where PartBasic.P_ID = v.p"),
+              QStringLiteral("(?, ?)"), 2, size_t(priced.size()),
+              [&](size_t i, QVariantList& b) { b << priced[qsizetype(i)] << bindMoney(price.value(priced[qsizetype(i)])); });
     PartyHead s = headOf(p, h, Side::Supplier, 1, QStringLiteral("采购进货"), 1);
     s.yfkJe = h.money("yfk");
     deductPrepayment(db, Side::Supplier, p.dwId, p.id, s.yfkJe, p.dateTime);
@@ -71,21 +81,35 @@ void saveCgth(PostingScope& ps)
                                        {thId, p.dwId}).toInt() > 0;
         if (!receipt) refuse(QStringLiteral("入库单[%1]不是该供货商的入库单！").arg(thId));
         QHash<QString, double> want;
-        for (const DocLine& l : lines) want[l.pid] += l.sl;
-        for (auto it = want.cbegin(); it != want.cend(); ++it) {
-            const Goods& g = p.goods.get(it.key());
-            const double in = db.scalar(QStringLiteral("select coalesce(sum(sl), 0) from StockChange where id = ? and zt = 2 and P_ID = ?"),
-                                        {thId, it.key()}).toDouble();
-            if (in <= kEps) refuse(QStringLiteral("商品[%1]不是入库单[%2]的商品！").arg(g.name, thId));
-            const double back = db.scalar(QStringLiteral("select coalesce(sum(-sl), 0) from StockChange where zt = 3 and P_ID = ? and id in "
-                                                         "(select id from PJ_RK where TH_ID = ? and Dj_zt = 2)"),
-                                          {it.key(), thId}).toDouble();
-            if (it.value() > in - back + kEps) refuse(QStringLiteral("商品[%1]的退货数量大于入库数量！").arg(g.name));
+        QStringList goods; // in line order
+        for (const DocLine& l : lines) {
+            if (!want.contains(l.pid)) goods << l.pid;
+            want[l.pid] += l.sl;
+        }
+        QHash<QString, double> in, back;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("select P_ID, sum(sl) from StockChange where id = ? and zt = 2 group by P_ID"), {thId});
+            while (q.next()) in[q.value(0).toString()] = q.value(1).toDouble();
+        }
+        {
+            QSqlQuery q = db.exec(QStringLiteral("select P_ID, sum(-sl) from StockChange where zt = 3 and id in "
+                                                 "(select id from PJ_RK where TH_ID = ? and Dj_zt = 2) group by P_ID"),
+                                  {thId});
+            while (q.next()) back[q.value(0).toString()] = q.value(1).toDouble();
+        }
+        for (const QString& pid : std::as_const(goods)) {
+            const Goods& g = p.goods.get(pid);
+            const double got = in.value(pid);
+            if (got <= kEps) refuse(QStringLiteral("商品[%1]不是入库单[%2]的商品！").arg(g.name, thId));
+            if (want.value(pid) > got - back.value(pid) + kEps) refuse(QStringLiteral("商品[%1]的退货数量大于入库数量！").arg(g.name));
         }
     }
 
     const QString w = h.text("ckmc");
-    for (const DocLine& l : lines) p.issue(l, 3, QStringLiteral("采购退货"), w, 0);
+    BulkBooking book(p);
+    book.prepare(lines, w, true);
+    for (const DocLine& l : lines) book.issue(l, 3, QStringLiteral("采购退货"), w, 0);
+    book.flush();
     PartyHead s = headOf(p, h, Side::Supplier, 2, QStringLiteral("采购退货"), -1);
     s.thId = thId;
     insertHead(db, s);

@@ -1,5 +1,7 @@
 // Sales postings: wholesale sale, sales return, exchange, goods loan, loan return, loan-to-sale.
 #include "postings_common.h"
+#include "ledger/BulkBooking.h"
+#include <QSet>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -9,70 +11,114 @@ using namespace ledger;
 
 namespace {
 
-// A returned line: takes back what the customer bought (the unit's returnable sale row, or the
-// quantity of the customer's sale rows of the goods, newest first) and books it into `w` at the
-// cost of those sale rows. `thId` restricts the match to one sale (or exchange), and more than that
-// sale left returnable is refused; without it, a quantity beyond the customer's earlier sales comes
-// back at the goods' current average cost in `w`.
-void returnLine(Posting& p, const DocLine& l, const QString& w, const QString& thId, const QString& ztsm)
-{
-    const Goods& g = p.goods.get(l.pid);
-    const QString party = p.dwId;
-    QString cond = QStringLiteral("zt = 4 and DW_ID = ?");
-    QVariantList binds{party};
-    if (!thId.isEmpty()) {
-        cond += QStringLiteral(" and id = ?");
-        binds << thId;
+// Returned lines: each takes back what the customer bought (the unit's returnable sale row, or the
+// quantity of the customer's sale rows of the goods, newest first) and is booked into its warehouse
+// at the cost of those sale rows. `thId` restricts the match to one sale (or exchange), and more
+// than that sale left returnable is refused; without it, a quantity beyond the customer's earlier
+// sales comes back at the goods' current average cost in the warehouse. The sale rows of all the
+// lines are read at once and matched line by line in memory.
+class Returns {
+public:
+    Returns(Posting& p, BulkBooking& book, const std::vector<DocLine>& lines, const QString& thId) : m_p(p), m_book(book), m_thId(thId)
+    {
+        m_cond = QStringLiteral("zt = 4 and DW_ID = ?");
+        m_binds = {p.dwId};
+        if (!thId.isEmpty()) {
+            m_cond += QStringLiteral(" and id = ?");
+            m_binds << thId;
+        }
+        QVariantList units, goods;
+        QSet<QString> seen;
+        for (const DocLine& l : lines) {
+            if (l.serial()) units << l.ch;
+            else if (!seen.contains(l.pid)) {
+                seen.insert(l.pid);
+                goods << l.pid;
+            }
+        }
+        read(QStringLiteral("ch"), units, QString());
+        read(QStringLiteral("P_ID"), goods, QStringLiteral(" and ch = ''"));
     }
-    tp::Currency cost;
-    if (l.serial()) {
-        QVariantList b = binds;
-        b.prepend(l.ch);
-        QSqlQuery q = p.db.exec(QStringLiteral("select Auto_ID, cb, P_ID from StockChange where ch = ? and %1 and T_SL > 0 "
-                                               "order by Auto_ID desc limit 1")
-                                    .arg(cond),
-                                b);
-        if (!q.next()) {
-            q.finish();
-            const bool sold = p.db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and %1").arg(cond), b).toInt() > 0;
-            if (sold) refuse(QStringLiteral("串号[%1]已经退货，不能重复退货！").arg(l.ch));
-            if (!thId.isEmpty()) refuse(QStringLiteral("串号[%1]不是销售单[%2]的商品，不能退货！").arg(l.ch, thId));
-            refuse(QStringLiteral("串号[%1]不是该客户购买的商品，不能退货！").arg(l.ch));
+
+    void line(const DocLine& l, const QString& w, const QString& ztsm)
+    {
+        const Goods& g = m_p.goods.get(l.pid);
+        tp::Currency cost;
+        if (l.serial()) {
+            SaleRow* sale = nullptr;
+            for (SaleRow& r : m_byUnit[l.ch])
+                if (r.left > 0) {
+                    sale = &r;
+                    break;
+                }
+            if (!sale) {
+                QVariantList b = m_binds;
+                b.prepend(l.ch);
+                const bool sold = m_p.db.scalar(QStringLiteral("select count(*) from StockChange where ch = ? and %1").arg(m_cond), b).toInt() > 0;
+                if (sold) refuse(QStringLiteral("串号[%1]已经退货，不能重复退货！").arg(l.ch));
+                if (!m_thId.isEmpty()) refuse(QStringLiteral("串号[%1]不是销售单[%2]的商品，不能退货！").arg(l.ch, m_thId));
+                refuse(QStringLiteral("串号[%1]不是该客户购买的商品，不能退货！").arg(l.ch));
+            }
+            cost = moneyOf(sale->cb);
+            if (sale->pid != l.pid) refuse(QStringLiteral("串号[%1]不是商品[%2]，不能退货！").arg(l.ch, g.name));
+            sale->left = 0;
+            m_book.take(sale->autoId, QStringLiteral("串号[%1]已经退货，不能重复退货！").arg(l.ch));
+        } else {
+            double need = l.sl, costSum = 0;
+            for (SaleRow& r : m_byGoods[l.pid]) {
+                if (!(need > kEps)) break;
+                if (!(r.left > 0)) continue;
+                const double take = std::min(r.left, need);
+                r.left -= take;
+                costSum += take * r.cb.toDouble();
+                need -= take;
+                m_book.setTsl(r.autoId, r.left);
+            }
+            if (need > kEps) {
+                if (!m_thId.isEmpty()) refuse(QStringLiteral("商品[%1]的退货数量大于销售数量！").arg(g.name));
+                const StockLevel s = m_book.level(l.pid, w);
+                costSum += need * (s.exists ? s.cost : g.lastPurchasePrice).toDouble();
+            }
+            cost = tp::Currency::fromDouble(costSum / l.sl);
         }
-        const qint64 sale = q.value(0).toLongLong();
-        cost = moneyOf(q.value(1));
-        if (q.value(2).toString() != l.pid) refuse(QStringLiteral("串号[%1]不是商品[%2]，不能退货！").arg(l.ch, g.name));
-        q.finish();
-        QSqlQuery u = p.db.exec(QStringLiteral("update StockChange set T_SL = 0 where Auto_ID = ? and T_SL > 0"), {sale});
-        if (u.numRowsAffected() != 1) refuse(QStringLiteral("串号[%1]已经退货，不能重复退货！").arg(l.ch));
-    } else {
-        QVariantList b = binds;
-        b.prepend(l.pid);
-        QSqlQuery q = p.db.exec(QStringLiteral("select Auto_ID, T_SL, cb from StockChange where P_ID = ? and ch = '' and %1 "
-                                               "and T_SL > 0 order by Auto_ID desc")
-                                    .arg(cond),
-                                b);
-        struct Take { qint64 id; double left; };
-        std::vector<Take> takes;
-        double need = l.sl, costSum = 0;
-        while (need > kEps && q.next()) {
-            const double t = q.value(1).toDouble();
-            const double take = std::min(t, need);
-            takes.push_back({q.value(0).toLongLong(), t - take});
-            costSum += take * q.value(2).toDouble();
-            need -= take;
-        }
-        q.finish();
-        if (need > kEps) {
-            if (!thId.isEmpty()) refuse(QStringLiteral("商品[%1]的退货数量大于销售数量！").arg(g.name));
-            const StockLevel s = stockLevel(p.db, l.pid, w);
-            costSum += need * (s.exists ? s.cost : g.lastPurchasePrice).toDouble();
-        }
-        for (const Take& t : takes) p.db.exec(QStringLiteral("update StockChange set T_SL = ? where Auto_ID = ?"), {t.left, t.id});
-        cost = tp::Currency::fromDouble(costSum / l.sl);
+        m_book.receive(l, 5, ztsm, w, cost, false);
     }
-    p.receive(l, 5, ztsm, w, cost, false);
-}
+
+private:
+    struct SaleRow {
+        qint64 autoId = 0;
+        QString pid;
+        QVariant cb;
+        double left = 0;
+    };
+    // The returnable sale rows of these units or goods, each one's newest first.
+    void read(const QString& column, const QVariantList& keys, const QString& more)
+    {
+        const bool units = column == QLatin1String("ch");
+        for (qsizetype from = 0; from < keys.size(); from += 2048) {
+            QVariantList binds = m_binds;
+            const QString in = inList(keys.mid(from, 2048), binds);
+            QSqlQuery q = m_p.db.exec(QStringLiteral("select Auto_ID, ch, P_ID, T_SL, cb from StockChange where %1 and T_SL > 0 and %2 in (%3)%4 "
+                                                     "order by Auto_ID desc")
+                                          .arg(m_cond, column, in, more),
+                                      binds);
+            while (q.next()) {
+                SaleRow r;
+                r.autoId = q.value(0).toLongLong();
+                r.pid = q.value(2).toString();
+                r.left = q.value(3).toDouble();
+                r.cb = q.value(4);
+                (units ? m_byUnit[q.value(1).toString()] : m_byGoods[r.pid]).push_back(std::move(r));
+            }
+        }
+    }
+
+    Posting& m_p;
+    BulkBooking& m_book;
+    QString m_thId, m_cond;
+    QVariantList m_binds;
+    QHash<QString, std::vector<SaleRow>> m_byUnit, m_byGoods;
+};
 
 // ---------------------------------------------------------------- wholesale sale
 
@@ -114,7 +160,11 @@ void saveXsTh(PostingScope& ps)
     ps.retire({5});
 
     const QString w = h.text("ckmc");
-    for (const DocLine& l : lines) returnLine(p, l, w, thId, QStringLiteral("销售退货"));
+    BulkBooking book(p);
+    book.prepare(lines, w, false);
+    Returns returns(p, book, lines, thId);
+    for (const DocLine& l : lines) returns.line(l, w, QStringLiteral("销售退货"));
+    book.flush();
 
     PartyHead s = headOf(p, h, Side::Customer, 2, QStringLiteral("销售退货"), -1);
     s.thId = thId;
@@ -140,8 +190,13 @@ void updateXshh(PostingScope& ps)
 
     // taken back first, so a unit returned and issued again from the same warehouse works
     const QString wBack = h.text("ckmc_t"), wOut = h.text("ckmc_s");
-    for (const DocLine& l : back) returnLine(p, l, wBack, QString(), QStringLiteral("换货退回"));
-    for (const DocLine& l : out) p.issue(l, 4, QStringLiteral("换货换出"), wOut, l.sl);
+    BulkBooking book(p);
+    book.prepare(back, wBack, false);
+    book.prepare(out, wOut, true);
+    Returns returns(p, book, back, QString());
+    for (const DocLine& l : back) returns.line(l, wBack, QStringLiteral("换货退回"));
+    for (const DocLine& l : out) book.issue(l, 4, QStringLiteral("换货换出"), wOut, l.sl);
+    book.flush();
 
     PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("销售换货"), 1);
     insertHead(db, s);
@@ -161,26 +216,57 @@ void updateKhjh(PostingScope& ps)
     p.invoiceNo = h.text("bz");
 
     const QString w = h.text("ckmc");
-    for (const DocLine& l : lines) p.issue(l, 15, QStringLiteral("客户借货"), w, l.sl);
+    BulkBooking book(p);
+    book.prepare(lines, w, true);
+    for (const DocLine& l : lines) book.issue(l, 15, QStringLiteral("客户借货"), w, l.sl);
+    book.flush();
 }
 
-// The customer's open loan line a return or loan-to-sale line names in `bh`; its T_SL is lowered by
-// the line's quantity (conditionally, so two postings cannot end the same loan twice).
-Lot endLoan(Posting& p, const DocLine& l, bool sale)
-{
-    const Goods& g = p.goods.get(l.pid);
-    std::optional<Lot> loan = movementRow(p.db, l.bh);
-    if (!loan || loan->zt != 15 || loan->dwId != p.dwId || loan->pid != l.pid || loan->ch != l.ch || loan->tsl <= kEps)
-        refuse(QStringLiteral("借货记录[%1]不是该客户未还的借货（商品[%2]%3）！")
-                   .arg(l.bh)
-                   .arg(g.name, l.ch.isEmpty() ? QString() : QStringLiteral("，串号[%1]").arg(l.ch)));
-    const QString tooMuch = sale ? QStringLiteral("商品[%1]的销售数量大于借出数量！") : QStringLiteral("商品[%1]的还货数量大于借出数量！");
-    if (l.sl > loan->tsl + kEps) refuse(tooMuch.arg(g.name));
-    QSqlQuery u = p.db.exec(QStringLiteral("update StockChange set T_SL = T_SL - ? where Auto_ID = ? and T_SL + 0.000000001 >= ?"),
-                            {l.sl, l.bh, l.sl});
-    if (u.numRowsAffected() != 1) refuse(tooMuch.arg(g.name));
-    return *loan;
-}
+// The customer's open loan lines that return or loan-to-sale lines name in `bh`, read at once; each
+// line lowers its loan line's T_SL by its quantity (on condition when written, so two postings
+// cannot end the same loan twice).
+class Loans {
+public:
+    Loans(Posting& p, BulkBooking& book, const std::vector<DocLine>& lines, bool sale) : m_p(p), m_book(book), m_sale(sale)
+    {
+        std::vector<qint64> ids;
+        for (const DocLine& l : lines) ids.push_back(l.bh);
+        m_rows = movementRows(p.db, ids);
+    }
+
+    // The loan line of l, refused when it is not the customer's open loan of that goods and unit or
+    // holds less than l's quantity.
+    Lot end(const DocLine& l)
+    {
+        const Goods& g = m_p.goods.get(l.pid);
+        const auto it = m_rows.find(l.bh);
+        if (it == m_rows.end() || it->zt != 15 || it->dwId != m_p.dwId || it->pid != l.pid || it->ch != l.ch || it->tsl <= kEps)
+            refuse(QStringLiteral("借货记录[%1]不是该客户未还的借货（商品[%2]%3）！")
+                       .arg(l.bh)
+                       .arg(g.name, l.ch.isEmpty() ? QString() : QStringLiteral("，串号[%1]").arg(l.ch)));
+        const QString tooMuch = (m_sale ? QStringLiteral("商品[%1]的销售数量大于借出数量！") : QStringLiteral("商品[%1]的还货数量大于借出数量！")).arg(g.name);
+        if (l.sl > it->tsl + kEps) refuse(tooMuch);
+        const Lot loan = *it;
+        it->tsl -= l.sl;
+        m_book.lower(l.bh, l.sl, tooMuch);
+        return loan;
+    }
+
+    // The warehouses the loans were lent from, each with its lines, for BulkBooking::prepare.
+    QHash<QString, std::vector<DocLine>> byWarehouse(const std::vector<DocLine>& lines) const
+    {
+        QHash<QString, std::vector<DocLine>> out;
+        for (const DocLine& l : lines)
+            if (const auto it = m_rows.constFind(l.bh); it != m_rows.cend()) out[it->wName].push_back(l);
+        return out;
+    }
+
+private:
+    Posting& m_p;
+    BulkBooking& m_book;
+    bool m_sale;
+    QHash<qint64, Lot> m_rows;
+};
 
 void updateKhhh(PostingScope& ps)
 {
@@ -192,12 +278,17 @@ void updateKhhh(PostingScope& ps)
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
 
+    BulkBooking book(p);
+    Loans loans(p, book, lines, false);
+    const QHash<QString, std::vector<DocLine>> from = loans.byWarehouse(lines);
+    for (auto it = from.cbegin(); it != from.cend(); ++it) book.prepare(*it, it.key(), false);
     for (DocLine l : lines) {
-        const Lot loan = endLoan(p, l, false);
+        const Lot loan = loans.end(l);
         // back into the warehouse it was lent from, at the loan's price and cost
         l.dj = loan.dj;
-        p.receive(l, 16, QStringLiteral("客户还货"), loan.wName, loan.cb, false);
+        book.receive(l, 16, QStringLiteral("客户还货"), loan.wName, loan.cb, false);
     }
+    book.flush();
 }
 
 void saveJzXs(PostingScope& ps)
@@ -208,17 +299,22 @@ void saveJzXs(PostingScope& ps)
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     takePartyHeader(p, ps, QStringLiteral("CK"), Side::Customer);
 
+    BulkBooking book(p);
+    Loans loans(p, book, lines, true);
+    const QHash<QString, std::vector<DocLine>> from = loans.byWarehouse(lines);
+    for (auto it = from.cbegin(); it != from.cend(); ++it) book.prepare(*it, it.key(), false);
     for (const DocLine& l : lines) {
-        const Lot loan = endLoan(p, l, true);
+        const Lot loan = loans.end(l);
         const Goods& g = p.goods.get(l.pid);
         // the goods left the warehouse with the loan: a sale row without stock effect
         Movement m = p.rowFor(l, 4, tp::loanToSaleText(), loan.wName);
         m.sl = l.sl;
         m.tsl = l.sl;
         m.cb = loan.cb;
-        m.kcSl = g.nonStock ? 0 : stockLevel(db, l.pid, loan.wName).qty;
-        p.write(m, g);
+        m.kcSl = g.nonStock ? 0 : book.level(l.pid, loan.wName).qty;
+        book.add(m, g);
     }
+    book.flush();
 
     PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("借货转销售"), 1);
     insertHead(db, s);

@@ -28,7 +28,10 @@ void saveKcBs(PostingScope& ps)
     takeHeader(p, h);
     p.id = ps.number(QStringLiteral("BS"));
     const QString w = h.text("ckmc");
-    for (const DocLine& l : lines) p.issue(l, 9, QStringLiteral("商品报损"), w, 0);
+    BulkBooking book(p);
+    book.prepare(lines, w, true);
+    for (const DocLine& l : lines) book.issue(l, 9, QStringLiteral("商品报损"), w, 0);
+    book.flush();
 }
 
 void saveKcBy(PostingScope& ps)
@@ -40,7 +43,10 @@ void saveKcBy(PostingScope& ps)
     takeHeader(p, h);
     p.id = ps.number(QStringLiteral("BY"));
     const QString w = h.text("ckmc");
-    for (const DocLine& l : lines) p.receive(l, 10, QStringLiteral("商品报溢"), w, l.dj, true);
+    BulkBooking book(p);
+    book.prepare(lines, w, false);
+    for (const DocLine& l : lines) book.receive(l, 10, QStringLiteral("商品报溢"), w, l.dj, true);
+    book.flush();
 }
 
 // A transfer, also the approval of a waiting transfer named in old_id.
@@ -60,11 +66,15 @@ void saveKcDb(PostingScope& ps)
     p.wNameKcdb = to;
     p.id = ps.number(QStringLiteral("DB"));
     ps.retire({78}, true);
+    BulkBooking book(p);
+    book.prepare(lines, from, true);
+    book.prepare(lines, to, false);
     for (const DocLine& l : lines) {
-        const Posting::Written out = p.issue(l, 7, QStringLiteral("调拔出库"), from, 0);
+        const Posting::Written out = book.issue(l, 7, QStringLiteral("调拔出库"), from, 0);
         // the receiving side takes the sender's average cost
-        p.receive(l, 8, QStringLiteral("调拔入库"), to, out.cb, false);
+        book.receive(l, 8, QStringLiteral("调拔入库"), to, out.cb, false);
     }
+    book.flush();
 }
 
 // A stocktaking: the differences against the book quantities of the sheet as one loss and one
@@ -123,39 +133,39 @@ void saveKcPd(PostingScope& ps)
             gains.push_back(l);
         }
     }
-    // a unit not found is a loss while it is still here; a unit that left meanwhile is not. The
-    // units of stock goods are taken at once (a refusal below rolls that back); a service's
-    // unit only books its row. Units and quantity lines keep their order on the sheet.
-    UnitLots units;
+    // a unit not found is a loss while it is still here; a unit that left meanwhile is not. Units
+    // and quantity lines keep their order on the sheet.
     if (!uncountedUnits.empty()) {
-        QStringList stockUnits, otherUnits;
-        for (const DocLine& l : uncountedUnits) (p.goods.get(l.pid).nonStock ? otherUnits : stockUnits) << l.ch;
-        units = takeUnits(db, w, stockUnits);
-        const QHash<QString, std::vector<Lot>> others = inStockLots(db, otherUnits, w);
-        for (auto it = others.cbegin(); it != others.cend(); ++it)
-            if (!it->empty()) units.insert(it.key(), UnitLot{it->front().autoId, it->front().pid});
+        QStringList chs;
+        for (const DocLine& l : uncountedUnits) chs << l.ch;
+        const QHash<QString, std::vector<Lot>> here = inStockLots(db, chs, w);
         std::vector<DocLine> all;
         all.reserve(losses.size() + uncountedUnits.size());
         auto q = losses.begin();
         for (const DocLine& u : uncountedUnits) {
             for (; q != losses.end() && q->row < u.row; ++q) all.push_back(*q);
-            if (units.contains(u.ch)) all.push_back(u);
+            if (here.contains(u.ch)) all.push_back(u);
         }
         all.insert(all.end(), q, losses.end());
         losses = std::move(all);
     }
 
-    BulkBooking book(p, w);
+    // never refused for stock: the count is what is there
+    BulkBooking book(p);
     if (!losses.empty()) {
         p.id = ps.number(QStringLiteral("BS"));
-        book.issue(losses, 9, QStringLiteral("盘点报损"), &units);
+        book.prepare(losses, w, true);
+        for (const DocLine& l : losses) book.issue(l, 9, QStringLiteral("盘点报损"), w, 0, false);
     }
     if (!gains.empty()) {
         p.id = ps.number(QStringLiteral("BY"));
-        book.receive(gains, 10, QStringLiteral("盘点报溢"), [](const DocLine& l, const StockLevel& s) {
-            return s.cost > tp::Currency() ? s.cost : l.dj;
-        });
+        book.prepare(gains, w, false);
+        for (const DocLine& l : gains) {
+            const StockLevel s = book.level(l.pid, w);
+            book.receive(l, 10, QStringLiteral("盘点报溢"), w, s.cost > tp::Currency() ? s.cost : l.dj, false);
+        }
     }
+    book.flush();
 
     const QString pd = ps.number(QStringLiteral("PD"));
     const QString t = clock::now();

@@ -2,9 +2,7 @@
 #include "app_server/db/Caches.h"
 #include "protocol/Exception.h"
 #include "protocol/MovementKinds.h"
-#include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace srv::ledger {
@@ -13,37 +11,17 @@ namespace {
 
 constexpr int kValuesPerStatement = 8000; // a statement of a few hundred rows, well inside both engines' limits
 
-QVariantList rowOf(const QSqlQuery& q)
+
+// What a row does to Stock.Part_SL of its goods and warehouse, as the cache trigger adds it.
+double stockEffect(const Movement& m)
 {
-    QVariantList row;
-    for (int c = 0, n = q.record().count(); c < n; ++c) row << q.value(c);
-    return row;
+    if (m.zt == tp::zt(tp::MoveKind::Sale) && m.ztsm == tp::loanToSaleText()) return 0;
+    const tp::MoveKindInfo* k = tp::moveKind(m.zt);
+    if (!k || k->stockSign == 0) return 0;
+    return k->stockSign > 0 ? m.sl : -m.sl;
 }
 
-// Runs `sql` for the keys, a few thousand at a time, its %1 a list of keys ("?, ?, …") bound
-// between the `lead` and the `trail` values, and hands each answer row to `each`.
-void selectIn(Database& db, const QString& sql, const QVariantList& lead, const QStringList& keys,
-              const std::function<void(const QVariantList&)>& each, const QVariantList& trail = {})
-{
-    if (keys.isEmpty()) return;
-    const int per = kValuesPerStatement - int(lead.size() + trail.size());
-    for (qsizetype from = 0; from < keys.size(); from += per) {
-        const qsizetype n = std::min<qsizetype>(per, keys.size() - from);
-        QVariantList binds = lead;
-        for (qsizetype i = 0; i < n; ++i) binds << keys[from + i];
-        binds << trail;
-        QSqlQuery q = db.exec(sql.arg(QStringList(n, QStringLiteral("?")).join(u',')), binds);
-        while (q.next()) each(rowOf(q));
-    }
-}
-
-// The stock it keeps moves by the stored sl (−q out, +q in): sales and sales returns move it the
-// other way and keep xssl besides.
-void requireSignedAsStored(int zt)
-{
-    const tp::MoveKindInfo* k = tp::moveKind(zt);
-    if (!k || k->stockSign <= 0) throw tp::Exception(QStringLiteral("BulkBooking cannot book kind %1").arg(zt));
-}
+QString notInStock(const QString& ch, const QString& w) { return QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(ch, w); }
 
 } // namespace
 
@@ -63,198 +41,429 @@ void inBatches(Database& db, const QString& sql, const QString& tuple, int value
     }
 }
 
-UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs)
+BulkBooking::BulkBooking(Posting& p) : m_p(p), m_db(p.db) {}
+
+// ---------------------------------------------------------------- reads
+
+void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, bool issuing)
 {
-    UnitLots out;
-    out.reserve(chs.size());
-    // the condition re-checks each lot, so of two postings of one unit only one takes it
-    selectIn(db,
-             QStringLiteral("update StockChange set T_SL = 0 where ch in (%1) and W_Name = ? and T_SL > 0 and zt + 0 in (%2) "
-                            "returning Auto_ID, ch, P_ID")
-                 .arg(QStringLiteral("%1"), tp::inStockKindList()),
-             {}, chs, [&](const QVariantList& r) { out.insert(r[1].toString(), UnitLot{r[0].toLongLong(), r[2].toString()}); }, {w});
-    return out;
-}
-
-BulkBooking::BulkBooking(Posting& p, QString warehouse) : m_p(p), m_db(p.db), m_w(std::move(warehouse)) {}
-
-BulkBooking::Level& BulkBooking::level(const QString& pid) { return m_levels[pid]; }
-
-void BulkBooking::loadLevels(const std::vector<DocLine>& lines)
-{
-    QStringList missing;
-    QSet<QString> seen;
-    for (const DocLine& l : lines) {
-        if (m_levels.contains(l.pid) || seen.contains(l.pid) || m_p.goods.get(l.pid).nonStock) continue;
-        seen.insert(l.pid);
-        missing << l.pid;
+    {
+        QStringList pids;
+        for (const DocLine& l : lines) pids << l.pid;
+        m_p.goods.prefetch(pids);
     }
-    const QHash<QString, StockLevel> found = stockLevels(m_db, missing, m_w);
-    for (const QString& pid : missing) {
-        Level& s = m_levels[pid];
+    QStringList levels, lots, units;
+    QSet<QString> seen, seenLots, seenUnits;
+    for (const DocLine& l : lines) {
+        const Goods* g = m_p.goods.find(l.pid); // an unknown one is refused when its line comes
+        if (!g || g->nonStock) continue;
+        const QString k = key(l.pid, w);
+        if (!seen.contains(k) && !m_levels.value(k).loaded) levels << l.pid;
+        seen.insert(k);
+        if (l.serial()) {
+            if (!m_unitsLoaded.contains(l.ch) && !seenUnits.contains(l.ch)) units << l.ch;
+            seenUnits.insert(l.ch);
+        } else if (issuing && !seenLots.contains(k) && !m_qtyLots.value(k).loaded) {
+            lots << l.pid;
+            seenLots.insert(k);
+        }
+    }
+    const QHash<QString, StockLevel> found = stockLevels(m_db, levels, w);
+    for (const QString& pid : std::as_const(levels)) {
+        Level& s = m_levels[key(pid, w)];
+        s.loaded = true;
         const auto it = found.constFind(pid);
         if (it == found.cend()) continue;
         s.exists = true;
         s.qty = it->qty;
         s.cost = it->cost;
     }
-}
-
-void BulkBooking::issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* taken)
-{
-    requireSignedAsStored(zt);
-    loadLevels(lines);
-    UnitLots own;
-    QStringList quantityGoods;
-    {
-        QStringList chs;
-        QSet<QString> q;
-        for (const DocLine& l : lines) {
-            if (m_p.goods.get(l.pid).nonStock) continue;
-            if (l.serial()) chs << l.ch;
-            else if (!q.contains(l.pid)) {
-                q.insert(l.pid);
-                quantityGoods << l.pid;
+    if (!lots.isEmpty()) {
+        QHash<QString, std::vector<LotRef>> open;
+        // the plain P_ID and warehouse index (or its open-lots part) serves this; zt + 0 keeps
+        // SQLite off the (zt, T_SL) index, which would walk every lot of the shop
+        for (qsizetype from = 0; from < lots.size(); from += 4096) {
+            QVariantList binds{w};
+            const QStringList part = lots.mid(from, 4096);
+            const QString in = inList(QVariantList(part.begin(), part.end()), binds);
+            QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) and ch = '' "
+                                                   "and T_SL > 0 and zt + 0 in (%2) order by Auto_ID")
+                                        .arg(in, tp::inStockKindList()),
+                                    binds);
+            while (q.next()) {
+                LotRef r;
+                r.autoId = q.value(0).toLongLong();
+                r.pid = q.value(1).toString();
+                r.w = w;
+                r.left = q.value(2).toDouble();
+                open[r.pid].push_back(std::move(r));
             }
         }
-        if (!taken) {
-            own = takeUnits(m_db, m_w, chs);
-            taken = &own;
+        for (const QString& pid : std::as_const(lots)) {
+            QtyLots& x = m_qtyLots[key(pid, w)];
+            std::vector<LotRef> got = open.take(pid);
+            x.lots.insert(x.lots.begin(), got.begin(), got.end());
+            x.loaded = true;
         }
     }
+    loadUnits(units);
+    if (!issuing && !units.isEmpty()) {
+        QSet<QString> lent;
+        for (qsizetype from = 0; from < units.size(); from += 4096) {
+            QVariantList binds;
+            const QStringList part = units.mid(from, 4096);
+            const QString in = inList(QVariantList(part.begin(), part.end()), binds);
+            QSqlQuery q = m_db.exec(QStringLiteral("select distinct ch from StockChange where ch in (%1) and zt = 15 and T_SL > 0").arg(in), binds);
+            while (q.next()) lent.insert(q.value(0).toString());
+        }
+        for (const QString& ch : std::as_const(units)) m_loans.insert(ch, lent.contains(ch));
+    }
+}
 
-    // the open quantity lots of those goods, oldest first
-    struct OpenLot {
-        qint64 autoId;
-        double left;
-    };
-    QHash<QString, std::vector<OpenLot>> lots;
-    QHash<QString, size_t> next; // first lot of the goods not yet used up
-    selectIn(m_db,
-             QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where P_ID in (%1) and W_Name = ? and ch = '' and T_SL > 0 "
-                            "and zt + 0 in (%2) order by Auto_ID")
-                 .arg(QStringLiteral("%1"), tp::inStockKindList()),
-             {}, quantityGoods, [&](const QVariantList& r) { lots[r[1].toString()].push_back({r[0].toLongLong(), r[2].toDouble()}); },
-             {m_w});
-    std::vector<std::pair<qint64, double>> lotWrites; // Auto_ID, T_SL after, in the order they change
-    QSet<QString> used;
+void BulkBooking::loadUnits(const QStringList& chs)
+{
+    if (chs.isEmpty()) return;
+    const QHash<QString, std::vector<Lot>> found = inStockLots(m_db, chs);
+    for (const QString& ch : chs) {
+        if (m_unitsLoaded.contains(ch)) continue;
+        m_unitsLoaded.insert(ch);
+        std::vector<LotRef> db;
+        for (const Lot& l : found.value(ch)) {
+            LotRef r;
+            r.autoId = l.autoId;
+            r.pid = l.pid;
+            r.w = l.wName;
+            r.left = l.tsl;
+            db.push_back(std::move(r));
+        }
+        std::vector<LotRef>& x = m_units[ch];
+        x.insert(x.begin(), db.begin(), db.end());
+    }
+}
 
-    std::vector<Movement> rows;
-    rows.reserve(lines.size());
-    for (const DocLine& l : lines) {
-        const Goods& g = m_p.goods.get(l.pid);
-        Movement m = m_p.rowFor(l, zt, ztsm, m_w);
-        m.sl = -l.sl;
-        m.tsl = 0;
-        if (!g.nonStock) {
-            if (l.serial()) {
-                // the lot was taken for this line, not for another line or goods
-                const auto it = taken->constFind(l.ch);
-                if (it == taken->cend() || it->pid != l.pid || used.contains(l.ch))
-                    refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(l.ch, m_w));
-                used.insert(l.ch);
-            } else if (l.sl > kEps) {
-                std::vector<OpenLot>& open = lots[l.pid];
-                size_t& at = next[l.pid];
-                double need = l.sl;
-                while (need > kEps && at < open.size()) {
-                    OpenLot& lot = open[at];
-                    const double take = std::min(lot.left, need);
-                    lot.left -= take;
-                    need -= take;
-                    lotWrites.emplace_back(lot.autoId, lot.left);
-                    if (!(lot.left > 0)) ++at;
+BulkBooking::Level& BulkBooking::loadedLevel(const QString& pid, const QString& w)
+{
+    Level& s = m_levels[key(pid, w)];
+    if (!s.loaded) {
+        const StockLevel x = stockLevel(m_db, pid, w);
+        s.loaded = true;
+        s.exists = x.exists;
+        s.qty = x.qty;
+        s.cost = x.cost;
+    }
+    return s;
+}
+
+BulkBooking::Level& BulkBooking::levelOf(const QString& pid, const QString& w)
+{
+    Level& s = loadedLevel(pid, w);
+    if (!s.touched) {
+        s.touched = true;
+        m_levelOrder.push_back(key(pid, w));
+    }
+    return s;
+}
+
+BulkBooking::QtyLots& BulkBooking::qtyLotsOf(const QString& pid, const QString& w)
+{
+    QtyLots& x = m_qtyLots[key(pid, w)];
+    if (!x.loaded) {
+        std::vector<LotRef> db;
+        QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and ch = '' "
+                                               "and T_SL > 0 and zt + 0 in (%1) order by Auto_ID")
+                                    .arg(tp::inStockKindList()),
+                                {pid, w});
+        while (q.next()) {
+            LotRef r;
+            r.autoId = q.value(0).toLongLong();
+            r.pid = pid;
+            r.w = w;
+            r.left = q.value(1).toDouble();
+            db.push_back(std::move(r));
+        }
+        x.lots.insert(x.lots.begin(), db.begin(), db.end());
+        x.loaded = true;
+    }
+    return x;
+}
+
+std::vector<BulkBooking::LotRef>& BulkBooking::unitLots(const QString& ch)
+{
+    if (!m_unitsLoaded.contains(ch)) loadUnits({ch});
+    return m_units[ch];
+}
+
+StockLevel BulkBooking::level(const QString& pid, const QString& w)
+{
+    const Level& s = loadedLevel(pid, w);
+    StockLevel out;
+    out.exists = s.exists;
+    out.qty = s.qty;
+    out.cost = s.cost;
+    return out;
+}
+
+bool BulkBooking::inStock(const QString& ch)
+{
+    for (const LotRef& r : unitLots(ch))
+        if (r.left > 0) return true;
+    return false;
+}
+
+bool BulkBooking::onLoan(const QString& ch)
+{
+    for (const Movement& m : m_rows)
+        if (m.zt == tp::zt(tp::MoveKind::Loan) && m.ch == ch && m.tsl > 0) return true;
+    auto it = m_loans.find(ch);
+    if (it == m_loans.end())
+        it = m_loans.insert(ch, m_db.scalar(QStringLiteral("select 1 from StockChange where ch = ? and zt = 15 and T_SL > 0 limit 1"), {ch}).isValid());
+    return *it;
+}
+
+// ---------------------------------------------------------------- lines
+
+void BulkBooking::setLeft(LotRef& lot, double left)
+{
+    lot.left = left;
+    if (lot.row >= 0) m_rows[size_t(lot.row)].tsl = left;
+    else m_changes.push_back({Change::Set, lot.autoId, left, QString()});
+}
+
+Posting::Written BulkBooking::issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard)
+{
+    const Goods& g = m_p.goods.get(l.pid);
+    Movement m = m_p.rowFor(l, zt, ztsm, w);
+    m.sl = zt == tp::zt(tp::MoveKind::Sale) ? l.sl : -l.sl;
+    m.tsl = tsl;
+    if (!g.nonStock) {
+        if (l.serial()) {
+            // the unit's first open lot in w, and of this goods
+            LotRef* lot = nullptr;
+            for (LotRef& r : unitLots(l.ch))
+                if (r.left > 0 && r.w == w) {
+                    lot = &r;
+                    break;
                 }
+            if (!lot || lot->pid != l.pid) refuse(notInStock(l.ch, w));
+            lot->left = 0;
+            if (lot->row >= 0) m_rows[size_t(lot->row)].tsl = 0;
+            else m_changes.push_back({Change::Take, lot->autoId, 0, notInStock(l.ch, w)});
+        }
+        Level& s = levelOf(l.pid, w);
+        if (!l.serial() && guard && !m_p.allowNegative && s.qty + kEps < l.sl) refuseShortStock(g);
+        if (!l.serial() && l.sl > kEps) {
+            QtyLots& x = qtyLotsOf(l.pid, w);
+            double need = l.sl;
+            while (need > kEps && x.next < x.lots.size()) {
+                LotRef& lot = x.lots[x.next];
+                if (!(lot.left > 0)) {
+                    ++x.next;
+                    continue;
+                }
+                const double take = std::min(lot.left, need);
+                need -= take;
+                setLeft(lot, lot.left - take);
+                if (!(lot.left > 0)) ++x.next;
             }
-            Level& s = level(l.pid);
-            const tp::Currency cost = s.exists ? s.cost : g.lastPurchasePrice;
-            if (!s.exists) s.exists = s.create = true;
-            s.cost = cost;
-            s.qty -= l.sl;
-            m.cb = cost;
-            m.kcSl = s.qty;
         }
-        if (m.unit.isEmpty()) m.unit = g.unit;
-        m.barcode = g.barcode;
-        rows.push_back(std::move(m));
+        m.cb = s.exists ? s.cost : g.lastPurchasePrice;
+        if (!s.exists) {
+            s.exists = s.create = true;
+            s.cost = m.cb;
+        }
+        s.qty -= l.sl;
+        m.kcSl = s.qty;
     }
-
-    inBatches(m_db, QStringLiteral("with v(a, t) as (values %1) update StockChange set T_SL = v.t from v where StockChange.Auto_ID = v.a"),
-              QStringLiteral("(?, ?)"), 2, lotWrites.size(), [&](size_t i, QVariantList& b) {
-                  b << lotWrites[i].first << lotWrites[i].second;
-              });
-    write(rows);
+    return book(std::move(m), g);
 }
 
-void BulkBooking::receive(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const CostOf& cost)
+Posting::Written BulkBooking::receive(const DocLine& l, int zt, const QString& ztsm, const QString& w, tp::Currency c, bool newUnit)
 {
-    requireSignedAsStored(zt);
-    loadLevels(lines);
-    std::vector<Movement> rows;
-    rows.reserve(lines.size());
-    for (const DocLine& l : lines) {
-        const Goods& g = m_p.goods.get(l.pid);
-        Movement m = m_p.rowFor(l, zt, ztsm, m_w);
-        m.sl = l.sl;
+    const Goods& g = m_p.goods.get(l.pid);
+    Movement m = m_p.rowFor(l, zt, ztsm, w);
+    m.sl = zt == tp::zt(tp::MoveKind::SalesReturn) ? -l.sl : l.sl;
+    if (!g.nonStock) {
+        if (l.serial()) {
+            if (inStock(l.ch) || (newUnit && onLoan(l.ch))) refuse(QStringLiteral("串号[%1]已经在库存中，不能重复入库！").arg(l.ch));
+            if (newUnit) {
+                m_closedSales << l.ch;
+                if (m_pendingSales > 0)
+                    for (Movement& r : m_rows)
+                        if (r.zt == tp::zt(tp::MoveKind::Sale) && r.ch == l.ch && r.tsl > 0) r.tsl = 0;
+            }
+        }
+        Level& s = levelOf(l.pid, w);
+        m.preCb = s.exists ? QVariant(bindMoney(s.cost)) : QVariant();
+        s.cost = s.exists ? averageAfterReceipt(s.qty, s.cost, l.sl, c) : c;
+        if (!s.exists) s.exists = s.create = true;
+        s.qty += l.sl;
+        m.cb = c;
+        m.kcSl = s.qty;
+        m.tsl = newLotQty(l.serial(), l.sl, s.qty);
+    }
+    return book(std::move(m), g);
+}
+
+Posting::Written BulkBooking::add(Movement m, const Goods& g)
+{
+    if (!g.nonStock) {
+        const double e = stockEffect(m);
+        if (e != 0) {
+            Level& s = levelOf(m.pid, m.wName);
+            if (!s.exists) s.exists = s.create = true;
+            s.qty += e;
+        }
+    }
+    return book(std::move(m), g);
+}
+
+Posting::Written BulkBooking::book(Movement m, const Goods& g)
+{
+    if (m.unit.isEmpty()) m.unit = g.unit;
+    m.barcode = g.barcode;
+    if (m.zt == tp::zt(tp::MoveKind::Sale) || m.zt == tp::zt(tp::MoveKind::SalesReturn)) {
+        m.tcje = commission(g, m.sl, m.dj, m.dzl, m.cb);
+        m_p.xsCb += m.cb * m.sl;
         if (!g.nonStock) {
-            if (l.serial()) throw tp::Exception(QStringLiteral("BulkBooking receives quantity lines only"));
-            Level& s = level(l.pid);
-            StockLevel before;
-            before.exists = s.exists;
-            before.qty = s.qty;
-            before.cost = s.cost;
-            const tp::Currency c = cost(l, before);
-            m.preCb = s.exists ? QVariant(bindMoney(s.cost)) : QVariant();
-            s.cost = s.exists ? averageAfterReceipt(s.qty, s.cost, l.sl, c) : c;
+            Level& s = levelOf(m.pid, m.wName);
+            // a sale of goods without a stock row makes one (xssl alone)
             if (!s.exists) s.exists = s.create = true;
-            s.qty += l.sl;
-            m.cb = c;
-            m.kcSl = s.qty;
-            m.tsl = newLotQty(false, l.sl, s.qty);
+            s.sold += m.sl;
         }
-        if (m.unit.isEmpty()) m.unit = g.unit;
-        m.barcode = g.barcode;
-        rows.push_back(std::move(m));
     }
-    write(rows);
+    if (m.zt == tp::zt(tp::MoveKind::Sale)) ++m_pendingSales;
+    // a row that is a lot can be drawn on by the lines after it
+    if (tp::isInStockKind(m.zt) && m.tsl > 0) {
+        LotRef r;
+        r.row = int(m_rows.size());
+        r.pid = m.pid;
+        r.w = m.wName;
+        r.left = m.tsl;
+        // the database's lots, read when first needed, go ahead of this one
+        if (!m.ch.isEmpty()) m_units[m.ch].push_back(r);
+        else m_qtyLots[key(m.pid, m.wName)].lots.push_back(r);
+    }
+    Posting::Written out;
+    out.cb = m.cb;
+    out.kcSl = m.kcSl;
+    m_rows.push_back(std::move(m));
+    return out;
 }
 
-void BulkBooking::write(const std::vector<Movement>& rows)
+void BulkBooking::take(qint64 autoId, const QString& refusal) { m_changes.push_back({Change::Take, autoId, 0, refusal}); }
+void BulkBooking::lower(qint64 autoId, double q, const QString& refusal) { m_changes.push_back({Change::Lower, autoId, q, refusal}); }
+void BulkBooking::setTsl(qint64 autoId, double tsl) { m_changes.push_back({Change::Set, autoId, tsl, QString()}); }
+
+// ---------------------------------------------------------------- writes
+
+std::vector<qint64> BulkBooking::flush()
 {
-    // the Stock rows first, so that the triggers add the rows' quantities to them
-    std::vector<std::pair<QString, tp::Currency>> created;
-    for (auto it = m_levels.begin(); it != m_levels.end(); ++it)
-        if (it->create) {
-            created.emplace_back(it.key(), it->cost);
-            it->create = false;
-        }
-    std::sort(created.begin(), created.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // a row made by an issue keeps the cost it was made with until the averages below
-    inBatches(m_db, QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values %1"), QStringLiteral("(?, ?, 0, ?, 0)"), 3,
-              created.size(), [&](size_t i, QVariantList& b) { b << created[i].first << m_w << bindMoney(created[i].second); });
-
+    // 1. rows of the database: taken and lowered on condition (of two postings only one gets a
+    // unit or a loan's quantity), then set
     {
-        // Part_SL is set below to what the triggers would sum up row by row (the same additions in
-        // the same order): row triggers cost more than the rows themselves on PostgreSQL
-        const Caches::Hold hold(m_db);
-        insertMovements(m_db, rows);
-    }
-
-    // the quantity and average of every goods booked, as its last line left them
-    QStringList touched;
-    QSet<QString> seen;
-    for (const Movement& m : rows)
-        if (m_levels.contains(m.pid) && !seen.contains(m.pid)) {
-            seen.insert(m.pid);
-            touched << m.pid;
+        std::vector<const Change*> takes, lowers;
+        QHash<qint64, double> set, lowered;
+        std::vector<qint64> setOrder, lowerOrder;
+        for (const Change& c : m_changes) {
+            if (c.kind == Change::Take) takes.push_back(&c);
+            else if (c.kind == Change::Lower) {
+                if (!lowered.contains(c.autoId)) lowerOrder.push_back(c.autoId);
+                lowered[c.autoId] += c.value;
+                lowers.push_back(&c);
+            } else {
+                if (!set.contains(c.autoId)) setOrder.push_back(c.autoId);
+                set[c.autoId] = c.value; // the last value a row is given
+            }
         }
-    inBatches(m_db,
-              QStringLiteral("with v(p, w, q, c) as (values %1) update Stock set Part_SL = v.q, Part_CB = v.c from v "
-                             "where Stock.P_ID = v.p and Stock.W_Name = v.w"),
-              QStringLiteral("(?, ?, ?, ?)"), 4, size_t(touched.size()), [&](size_t i, QVariantList& b) {
-                  const Level& s = m_levels[touched[i]];
-                  b << touched[i] << m_w << s.qty << bindMoney(s.cost);
+        if (!takes.empty()) {
+            QSet<qint64> changed;
+            for (size_t from = 0; from < takes.size(); from += 4096) {
+                QVariantList ids, binds;
+                for (size_t i = from; i < std::min(takes.size(), from + 4096); ++i) ids << takes[i]->autoId;
+                const QString in = inList(ids, binds);
+                QSqlQuery u = m_db.exec(QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1) returning Auto_ID").arg(in),
+                                        binds);
+                while (u.next()) changed.insert(u.value(0).toLongLong());
+            }
+            for (const Change* c : takes)
+                if (!changed.remove(c->autoId)) refuse(c->refusal);
+        }
+        if (!lowerOrder.empty()) {
+            QSet<qint64> changed;
+            const size_t per = 2048;
+            for (size_t from = 0; from < lowerOrder.size(); from += per) {
+                const size_t n = std::min(per, lowerOrder.size() - from);
+                QVariantList binds;
+                for (size_t i = from; i < from + n; ++i) binds << lowerOrder[i] << lowered.value(lowerOrder[i]);
+                QSqlQuery u = m_db.exec(QStringLiteral("with v(a, q) as (values %1) update StockChange set T_SL = T_SL - v.q from v "
+                                                       "where StockChange.Auto_ID = v.a and StockChange.T_SL + 0.000000001 >= v.q "
+                                                       "returning StockChange.Auto_ID")
+                                            .arg(QStringList(qsizetype(n), QStringLiteral("(?, ?)")).join(u',')),
+                                        binds);
+                while (u.next()) changed.insert(u.value(0).toLongLong());
+            }
+            for (const Change* c : lowers)
+                if (!changed.contains(c->autoId)) refuse(c->refusal);
+        }
+        inBatches(m_db, QStringLiteral("with v(a, t) as (values %1) update StockChange set T_SL = v.t from v where StockChange.Auto_ID = v.a"),
+                  QStringLiteral("(?, ?)"), 2, setOrder.size(), [&](size_t i, QVariantList& b) { b << setOrder[i] << set.value(setOrder[i]); });
+        m_changes.clear();
+    }
+    // 2. units owned again: no longer returnable as sales
+    if (!m_closedSales.isEmpty()) {
+        for (qsizetype from = 0; from < m_closedSales.size(); from += 4096) {
+            QVariantList binds;
+            const QStringList part = m_closedSales.mid(from, 4096);
+            const QString in = inList(QVariantList(part.begin(), part.end()), binds);
+            m_db.exec(QStringLiteral("update StockChange set T_SL = 0 where ch in (%1) and zt = 4 and T_SL > 0").arg(in), binds);
+        }
+        m_closedSales.clear();
+    }
+    // 3. the Stock rows first made by these lines, so that the rows below have their rows
+    std::vector<QString> created;
+    for (const QString& k : m_levelOrder)
+        if (m_levels[k].create) created.push_back(k);
+    inBatches(m_db, QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values %1"), QStringLiteral("(?, ?, 0, 0, 0)"), 2,
+              created.size(), [&](size_t i, QVariantList& b) {
+                  const qsizetype cut = created[i].indexOf(QChar(0x1f));
+                  b << created[i].left(cut) << created[i].mid(cut + 1);
               });
+    // 4. the rows, Part_SL set below to what the row triggers would sum up row by row
+    std::vector<qint64> ids;
+    {
+        const Caches::Hold hold(m_db);
+        ids = insertMovements(m_db, m_rows);
+    }
+    // 5. quantity, average and sold quantity of every goods and warehouse booked, as its last line left them
+    inBatches(m_db,
+              QStringLiteral("with v(p, w, q, c, s) as (values %1) update Stock set Part_SL = v.q, Part_CB = v.c, xssl = xssl + v.s from v "
+                             "where Stock.P_ID = v.p and Stock.W_Name = v.w"),
+              QStringLiteral("(?, ?, ?, ?, ?)"), 5, m_levelOrder.size(), [&](size_t i, QVariantList& b) {
+                  const QString& k = m_levelOrder[i];
+                  const Level& s = m_levels[k];
+                  const qsizetype cut = k.indexOf(QChar(0x1f));
+                  b << k.left(cut) << k.mid(cut + 1) << s.qty << bindMoney(s.cost) << s.sold;
+              });
+
+    // what the database now holds
+    for (const QString& k : m_levelOrder) {
+        Level& s = m_levels[k];
+        s.create = s.touched = false;
+        s.sold = 0;
+    }
+    m_levelOrder.clear();
+    const auto settle = [&](std::vector<LotRef>& lots) {
+        for (LotRef& r : lots)
+            if (r.row >= 0) {
+                r.autoId = ids[size_t(r.row)];
+                r.row = -1;
+            }
+    };
+    for (auto it = m_units.begin(); it != m_units.end(); ++it) settle(*it);
+    for (auto it = m_qtyLots.begin(); it != m_qtyLots.end(); ++it) settle(it->lots);
+    m_rows.clear();
+    m_pendingSales = 0;
+    return ids;
 }
 
 } // namespace srv::ledger

@@ -1,29 +1,26 @@
 #pragma once
-// Many lines of one posting in one warehouse booked set-wise: the lots, the stock rows and the
-// movement rows are read and written a few hundred lines per statement instead of several
-// statements per line. What it writes is what Posting::issue / Posting::receive write line by line
-// in the same order: the same rows (KC_sl, cb, T_SL, Pre_CB), lots, Part_CB and, through the cache
-// triggers, Part_SL.
+// The lines of one posting booked together: what Posting::issue / receive / write would write line
+// by line, in the same order (the same rows, KC_sl, cb, T_SL, Pre_CB, lots, refusals and Stock
+// figures), but read and written a few statements for the whole document instead of several
+// statements per line.
 //
-// The object keeps the stock of the goods it has booked (quantity and average as it left them), so
-// one object books a posting's lines of one warehouse; nothing else may book those goods there
-// meanwhile.
+// The booking works in memory: prepare() reads, for a set of lines, the goods, their stock levels
+// in a warehouse, their open quantity lots and their serial units' lots; each line is then worked
+// out in its turn against what the lines before it left (a unit received can be issued again, a
+// goods on two lines sees the first); flush() writes the lots taken and changed, the missing Stock
+// rows, the movement rows (insertMovements) and the stock figures. What a line needs and was not
+// prepared is read when the line comes (correct, only slower).
+//
+// While its rows go in the cache triggers are held and each touched Stock row's Part_SL is set to
+// what the row triggers would have summed (the same additions in row order): on PostgreSQL a row
+// trigger costs more than the row. Nothing else may book the same goods meanwhile on the
+// connection; the dispatcher's write transaction keeps other postings out.
 #include "Posting.h"
 #include <QHash>
+#include <QSet>
 #include <functional>
 
 namespace srv::ledger {
-
-// The in-stock lot of a serial unit: its Auto_ID and goods.
-struct UnitLot {
-    qint64 autoId = 0;
-    QString pid;
-};
-using UnitLots = QHash<QString, UnitLot>; // by serial number
-
-// The units of `chs` in stock in warehouse w taken out of stock (T_SL 0 on their lots by a
-// conditional update): those found.
-UnitLots takeUnits(Database& db, const QString& w, const QStringList& chs);
 
 // Runs `sql` for `count` rows, a few hundred rows a statement, its %1 a list of `tuple`s
 // ("tuple, tuple, …"), and `bind(i, binds)` appending the values of row i. `changed(from, n, rows)`
@@ -34,38 +31,87 @@ void inBatches(Database& db, const QString& sql, const QString& tuple, int value
 
 class BulkBooking {
 public:
-    BulkBooking(Posting& p, QString warehouse);
+    explicit BulkBooking(Posting& p);
 
-    // Outgoing lines of kind `zt` (not 4 or 5), never refused for stock, as
-    // Posting::issue(l, zt, ztsm, w, 0, false) each: a serial line takes its unit's lot (refused
-    // "串号[ch]不在仓库[w]的库存中！" when not in stock there, of other goods, or named by an earlier
-    // line), a quantity line lowers the goods' lots oldest first. `taken`: the units of the serial
-    // lines of stock goods as takeUnits took them in this transaction (taken here when not given).
-    void issue(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const UnitLots* taken = nullptr);
+    // Reads in a few statements what booking `lines` in w needs: the goods, their stock levels in
+    // w and their serial units' lots (anywhere) and loans; with `issuing` also the open quantity
+    // lots in w.
+    void prepare(const std::vector<DocLine>& lines, const QString& w, bool issuing);
 
-    // The cost a received line enters at, given the stock of its goods just before it.
-    using CostOf = std::function<tp::Currency(const DocLine&, const StockLevel&)>;
-    // Incoming quantity lines of kind `zt` (not 4 or 5), as
-    // Posting::receive(l, zt, ztsm, w, cost(l, stock before), false) each. Serial lines are not
-    // taken here (they need the unit checks of Posting::receive).
-    void receive(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const CostOf& cost);
+    // As Posting::issue: refused in the same cases with the same messages. autoId is given by flush().
+    Posting::Written issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard = true);
+    // As Posting::receive.
+    Posting::Written receive(const DocLine& l, int zt, const QString& ztsm, const QString& w, tp::Currency c, bool newUnit);
+    // As Posting::write: a prepared row of its own kind; its stock effect moves the level as the
+    // triggers would move Part_SL.
+    Posting::Written add(Movement m, const Goods& g);
+
+    // Stock of the goods in w as the rows booked so far leave it.
+    StockLevel level(const QString& pid, const QString& w);
+    // The serial unit has an in-stock lot (anywhere) / an open loan, counting the rows booked so far.
+    bool inStock(const QString& ch);
+    bool onLoan(const QString& ch);
+
+    // Changes to movement rows already in the database, written by flush() in the order given:
+    // `take` sets T_SL 0 on a row whose T_SL is still above 0, `lower` takes q off a row's T_SL
+    // while it holds q (else `refusal`, as when a second workstation was first).
+    void take(qint64 autoId, const QString& refusal);
+    void lower(qint64 autoId, double q, const QString& refusal);
+    void setTsl(qint64 autoId, double tsl);
+
+    // Writes everything booked so far; answers the rows' Auto_IDs in booking order. The booking
+    // can go on afterwards (its state is what the database now holds).
+    std::vector<qint64> flush();
 
 private:
     struct Level {
+        bool loaded = false; // read from the database (or found missing)
         bool exists = false;
         bool create = false; // no Stock row yet: made before the rows go in
+        bool touched = false;
         double qty = 0;
         tp::Currency cost;
+        double sold = 0;     // xssl to add
     };
-    Level& level(const QString& pid);
-    void loadLevels(const std::vector<DocLine>& lines);
-    // Makes the missing Stock rows, writes the rows, then the averages of the goods touched.
-    void write(const std::vector<Movement>& rows);
+    // An in-stock row: a database row (autoId) or a row of this booking (pending index).
+    struct LotRef {
+        qint64 autoId = 0;
+        int row = -1;
+        QString pid, w;
+        double left = 0;
+    };
+    struct QtyLots {
+        bool loaded = false;
+        std::vector<LotRef> lots; // database lots oldest first, then this booking's
+        size_t next = 0;          // first lot not used up
+    };
+    static QString key(const QString& pid, const QString& w) { return pid + QChar(0x1f) + w; }
+    Level& loadedLevel(const QString& pid, const QString& w);
+    Level& levelOf(const QString& pid, const QString& w); // and marked as booked
+    QtyLots& qtyLotsOf(const QString& pid, const QString& w);
+    std::vector<LotRef>& unitLots(const QString& ch);
+    void loadUnits(const QStringList& chs);
+    void setLeft(LotRef& lot, double left);
+    Posting::Written book(Movement m, const Goods& g);
 
     Posting& m_p;
     Database& m_db;
-    QString m_w;
-    QHash<QString, Level> m_levels; // by goods
+    QHash<QString, Level> m_levels;                   // by key(pid, w)
+    QHash<QString, QtyLots> m_qtyLots;                // by key(pid, w)
+    QHash<QString, std::vector<LotRef>> m_units;      // by serial number: its open lots, DB ones first
+    QSet<QString> m_unitsLoaded;
+    QHash<QString, bool> m_loans;                     // serial number read: has an open loan row
+    std::vector<Movement> m_rows;
+    int m_pendingSales = 0;                           // kind-4 rows among m_rows
+    QStringList m_closedSales;                        // units whose returnable sale rows close
+    struct Change {
+        enum Kind { Take, Lower, Set } kind;
+        qint64 autoId;
+        double value;
+        QString refusal;
+    };
+    std::vector<Change> m_changes;
+    std::vector<QString> m_levelOrder;                // keys in the order first touched
 };
 
 } // namespace srv::ledger

@@ -445,18 +445,32 @@ std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w)
     return std::nullopt;
 }
 
-QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs, const QString& w)
+QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs)
 {
     QHash<QString, std::vector<Lot>> out;
-    if (chs.isEmpty()) return out;
-    QVariantList binds{w};
-    const QString in = inList(QVariantList(chs.begin(), chs.end()), binds);
-    QSqlQuery q = db.exec(QStringLiteral("select %1 from StockChange where W_Name = ? and T_SL > 0 and zt in (%2) and ch in (%3) order by Auto_ID")
-                              .arg(QLatin1String(lotColumns), kI, in),
-                          binds);
-    while (q.next()) {
-        Lot l = lotFrom(q);
-        out[l.ch].push_back(std::move(l));
+    // the terms of the in-stock units' index, so that both engines look each unit up in it
+    static const QString sql = QStringLiteral("select %1 from StockChange where ch <> '' and T_SL > 0 and zt in (%2) and ch in (%3) order by Auto_ID")
+                                   .arg(QLatin1String(lotColumns), kI, QStringLiteral("%1"));
+    constexpr qsizetype kPerStatement = 4096; // the padded list stays well inside the engines' limits on bound values
+    for (qsizetype from = 0; from < chs.size(); from += kPerStatement) {
+        const QStringList part = chs.mid(from, kPerStatement);
+        QVariantList binds;
+        const QString in = inList(QVariantList(part.begin(), part.end()), binds);
+        QSqlQuery q = db.exec(sql.arg(in), binds);
+        while (q.next()) {
+            Lot l = lotFrom(q);
+            out[l.ch].push_back(std::move(l));
+        }
+    }
+    return out;
+}
+
+QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs, const QString& w)
+{
+    QHash<QString, std::vector<Lot>> out = inStockLots(db, chs);
+    for (auto it = out.begin(); it != out.end();) {
+        std::erase_if(*it, [&](const Lot& l) { return l.wName != w; });
+        it = it->empty() ? out.erase(it) : std::next(it);
     }
     return out;
 }
@@ -471,6 +485,21 @@ std::optional<Lot> movementRow(Database& db, qint64 autoId)
     QSqlQuery q = db.exec(QStringLiteral("select %1 from StockChange where Auto_ID = ?").arg(QLatin1String(lotColumns)), {autoId});
     if (q.next()) return lotFrom(q);
     return std::nullopt;
+}
+
+QHash<qint64, Lot> movementRows(Database& db, const std::vector<qint64>& autoIds)
+{
+    QHash<qint64, Lot> out;
+    for (size_t from = 0; from < autoIds.size(); from += 4096) {
+        QVariantList ids, binds;
+        for (size_t i = from; i < std::min(autoIds.size(), from + 4096); ++i) ids << autoIds[i];
+        QSqlQuery q = db.exec(QStringLiteral("select %1 from StockChange where Auto_ID in (%2)").arg(QLatin1String(lotColumns), inList(ids, binds)), binds);
+        while (q.next()) {
+            Lot l = lotFrom(q);
+            out.insert(l.autoId, std::move(l));
+        }
+    }
+    return out;
 }
 
 std::optional<Lot> tryTakeSerialLot(Database& db, const QString& ch, const QString& w, const QString& pid)

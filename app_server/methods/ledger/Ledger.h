@@ -189,13 +189,16 @@ struct Lot {
 // The unit's in-stock row (ch, zt in-stock kind, T_SL > 0), anywhere or in warehouse w.
 std::optional<Lot> inStockLot(Database& db, const QString& ch);
 std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w);
-// The in-stock rows in w of all these units in one statement, by serial number, each unit's rows in
-// Auto_ID order.
+// The in-stock rows of all these units, anywhere or in warehouse w, a few thousand units a
+// statement, by serial number, each unit's rows in Auto_ID order. The one set-wise reader of units.
+QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs);
 QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs, const QString& w);
 // A kind-15 row of the unit with T_SL > 0.
 bool onLoan(Database& db, const QString& ch);
 // The movement row with that Auto_ID.
 std::optional<Lot> movementRow(Database& db, qint64 autoId);
+// The movement rows with these Auto_IDs (those that exist), a few thousand a statement.
+QHash<qint64, Lot> movementRows(Database& db, const std::vector<qint64>& autoIds);
 
 // Outgoing serial line: the unit's lot in w (of goods `pid` when given) gets T_SL 0 by a conditional
 // update (exactly one row must change). Refused "串号[ch]不在仓库[w]的库存中！" otherwise (also when a

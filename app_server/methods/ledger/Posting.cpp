@@ -1,4 +1,5 @@
 #include "Posting.h"
+#include "BulkBooking.h"
 #include "protocol/Exception.h"
 #include <QSet>
 
@@ -146,89 +147,13 @@ Posting::Written Posting::issue(const DocLine& l, int zt, const QString& ztsm, c
 std::vector<Posting::Written> Posting::issueAll(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const QString& w,
                                                 const std::vector<double>& tsl, bool guard)
 {
-    prefetchGoods(lines, goods);
-    QStringList serials, stockGoods;
-    for (const DocLine& l : lines) {
-        const Goods* g = goods.find(l.pid); // an unknown one is refused in its turn below
-        if (!g || g->nonStock) continue;
-        if (l.serial()) serials << l.ch;
-        if (!stockGoods.contains(l.pid)) stockGoods << l.pid;
-    }
-    const QHash<QString, std::vector<Lot>> lots = inStockLots(db, serials, w);
-    QHash<QString, StockLevel> level = stockLevels(db, stockGoods, w);
-
-    // every line in its order against what the lines before it left
-    std::vector<Movement> rows;
-    rows.reserve(lines.size());
-    QSet<qint64> taken;
-    QVariantList takeIds;
-    std::vector<const DocLine*> takenBy;
-    std::vector<std::pair<const Goods*, tp::Currency>> newStock;
-    std::vector<const DocLine*> quantityLines;
-    QHash<QString, double> sold;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const DocLine& l = lines[i];
-        const Goods& g = goods.get(l.pid);
-        Movement m = rowFor(l, zt, ztsm, w);
-        m.sl = zt == 4 ? l.sl : -l.sl;
-        m.tsl = tsl[i];
-        if (!g.nonStock) {
-            StockLevel& s = level[l.pid];
-            if (l.serial()) {
-                const Lot* lot = nullptr;
-                if (const auto unit = lots.constFind(l.ch); unit != lots.constEnd())
-                    for (const Lot& x : *unit)
-                        if (!taken.contains(x.autoId)) {
-                            lot = &x;
-                            break;
-                        }
-                if (!lot || lot->pid != l.pid) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(l.ch, w));
-                taken.insert(lot->autoId);
-                takeIds << lot->autoId;
-                takenBy.push_back(&l);
-            } else {
-                if (guard && !allowNegative && s.qty + kEps < l.sl) refuseShortStock(g);
-                quantityLines.push_back(&l);
-            }
-            m.cb = s.exists ? s.cost : g.lastPurchasePrice;
-            if (!s.exists) {
-                s.exists = true;
-                s.cost = m.cb;
-                newStock.emplace_back(&g, m.cb);
-            }
-            s.qty -= l.sl;
-            m.kcSl = s.qty;
-        }
-        if (m.unit.isEmpty()) m.unit = g.unit;
-        m.barcode = g.barcode;
-        if (zt == 4) {
-            m.tcje = commission(g, m.sl, m.dj, m.dzl, m.cb);
-            xsCb += m.cb * m.sl;
-            if (!g.nonStock) sold[l.pid] += m.sl;
-        }
-        rows.push_back(std::move(m));
-    }
-
-    if (!takeIds.isEmpty()) {
-        // the condition re-checks each lot, so of two postings of one unit only one takes it
-        QVariantList binds;
-        const QString in = inList(takeIds, binds);
-        QSqlQuery u = db.exec(QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1) returning Auto_ID").arg(in), binds);
-        QSet<qint64> changed;
-        while (u.next()) changed.insert(u.value(0).toLongLong());
-        for (qsizetype k = 0; k < takeIds.size(); ++k)
-            if (!changed.contains(takeIds[k].toLongLong()))
-                refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(takenBy[size_t(k)]->ch, w));
-    }
-    // an issue leaves Part_CB as it was; a goods' first stock row in w starts at its last purchase price
-    for (const auto& [g, cost] : newStock)
-        db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)"), {g->pid, w, bindMoney(cost)});
-    for (const DocLine* l : quantityLines) consumeQuantityLots(db, l->pid, w, l->sl);
-    addSold(db, sold, w);
-
-    const std::vector<qint64> ids = insertMovements(db, rows);
-    std::vector<Written> out(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) out[i] = {ids[i], rows[i].cb, rows[i].kcSl};
+    BulkBooking book(*this);
+    book.prepare(lines, w, true);
+    std::vector<Written> out;
+    out.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) out.push_back(book.issue(lines[i], zt, ztsm, w, tsl[i], guard));
+    const std::vector<qint64> ids = book.flush();
+    for (size_t i = 0; i < out.size(); ++i) out[i].autoId = ids[i];
     return out;
 }
 

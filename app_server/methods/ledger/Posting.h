@@ -9,7 +9,8 @@
 //   Posting p(s.db); lines = checkedLines(...);
 //   fill p.dateTime (normaliseDate), p.dwId/dwName, user, handler, settlement, invoiceNo, chain;
 //   p.id = s.number(prefix); s.retire(kinds);
-//   per line p.issue(...) / p.receive(...) (or p.rowFor + p.write for a row of its own kind);
+//   the lines through a BulkBooking (prepare, then per line issue / receive / add, then flush),
+//   or, for a line or two, p.issue(...) / p.receive(...) (or p.rowFor + p.write);
 //   headOf + insertHead (p.xsCb is the cost of sales); ownAllocation.
 // (The balances follow the rows: db/Caches.h.)
 // A terminal sale builds its own rows: an issued line with p.issue(l, 4, "POS销售", w, q); a line
@@ -77,8 +78,8 @@ public:
     // `tsl`, cb = Part_CB before the issue (non-stock goods: 0, no stock), dj and dzl from the line.
     Written issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard = true);
     // The same for many lines out of one warehouse, with the result of issuing them one by one in
-    // their order (the same rows, refusals and stock), but each kind of read and write done for all
-    // lines at once. `tsl` holds each line's T_SL.
+    // their order (the same rows, refusals and stock), booked together through BulkBooking.h.
+    // `tsl` holds each line's T_SL.
     std::vector<Written> issueAll(const std::vector<DocLine>& lines, int zt, const QString& ztsm, const QString& w,
                                   const std::vector<double>& tsl, bool guard = true);
 
