@@ -116,7 +116,9 @@ QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
     QStringList parts;
     if (added) parts << rows(kNewRows, QStringLiteral("n"), false);
     if (removed) parts << rows(kOldRows, QStringLiteral("o"), true);
-    QString out = QStringLiteral("with d as (select %1, sum(x) as x from (%2) r where %3 group by %1 having sum(x) <> 0)")
+    // "offset 0" keeps the rows a subquery of their own, so each row's contribution is evaluated
+    // once, not again for the condition on its sum
+    QString out = QStringLiteral("with d as (select %1, sum(x) as x from (%2 offset 0) r where %3 group by %1 having sum(x) <> 0)")
                       .arg(k.join(u','), parts.join(QStringLiteral(" union all ")), known.join(QStringLiteral(" and ")));
     if (c.createsRow && added) {
         // a key the new rows name that has no cache row gets one, holding their sum (the update

@@ -63,10 +63,10 @@ public:
     // while `when` holds. The rows inserted, or changed as they now are, form the table `newRows`;
     // the rows deleted, or changed as they were, form `oldRows`. Gives the statements that
     // (re)create it under `name`; none where the engine has no statement triggers.
-    virtual QStringList createStatementTrigger(const QString& name, const QString& table, const QString& event, const QString& when,
-                                               const QString& statements, const QString& newRows, const QString& oldRows) const
+    virtual QStringList createStatementTrigger(const QString& /*name*/, const QString& /*table*/, const QString& /*event*/,
+                                               const QString& /*when*/, const QString& /*statements*/, const QString& /*newRows*/,
+                                               const QString& /*oldRows*/) const
     {
-        (void)name, (void)table, (void)event, (void)when, (void)statements, (void)newRows, (void)oldRows;
         return {};
     }
 
