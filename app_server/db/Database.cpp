@@ -13,6 +13,17 @@
 
 namespace srv {
 
+namespace {
+// Bumped by every change of the schema made through this process: each connection's prepared
+// statements are prepared again after it (a PostgreSQL plan must not change its result's columns).
+std::atomic<quint64> schemaGeneration{0};
+
+bool changesSchema(const QString& kw)
+{
+    return kw == QLatin1String("create") || kw == QLatin1String("alter") || kw == QLatin1String("drop");
+}
+} // namespace
+
 QString newConnectionName(const QString& stem)
 {
     static std::atomic<quint64> n{0};
@@ -102,13 +113,28 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
         if (!m_statementsAsked) {
             m_statementsAsked = true;
             m_statements = m_dialect->statements(*this);
+            m_schemaSeen = schemaGeneration.load();
         }
-        if (m_statements) return m_statements->exec(sql, binds);
+        if (m_statements && m_statements->takes(sql)) {
+            const quint64 gen = schemaGeneration.load();
+            if (gen != m_schemaSeen) {
+                m_statements->forgetAll();
+                m_schemaSeen = gen;
+            }
+            return m_statements->exec(sql, binds);
+        }
     }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
         if (!q.exec(sql)) throw tp::Exception(q.lastError().text());
+        const QString kw = SqlText::firstKeyword(sql);
+        if (changesSchema(kw)) {
+            ++schemaGeneration;
+            if (m_inTx) m_schemaChangedInTx = true; // others see it at the commit
+        } else if (m_statements && (kw == QLatin1String("discard") || kw == QLatin1String("deallocate"))) {
+            m_statements->forgetAll(); // the server dropped this session's statements
+        }
     } else {
         m_dialect->execBound(*this, q, sql, binds);
     }
@@ -143,6 +169,10 @@ void Database::commit()
     if (!m_inTx) return;
     m_inTx = false;
     exec(QStringLiteral("COMMIT"));
+    if (m_schemaChangedInTx) {
+        m_schemaChangedInTx = false;
+        ++schemaGeneration;
+    }
 }
 
 void Database::rollback()
@@ -150,6 +180,11 @@ void Database::rollback()
     if (!m_inTx) return;
     m_inTx = false;
     exec(QStringLiteral("ROLLBACK"));
+    if (m_schemaChangedInTx) {
+        // what was prepared against the changed tables is outdated again
+        m_schemaChangedInTx = false;
+        ++schemaGeneration;
+    }
 }
 
 // ---------------------------------------------------------------- SQLite

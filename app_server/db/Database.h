@@ -76,6 +76,8 @@ private:
     QHash<quint64, QString> m_pgNames;
     std::unique_ptr<Statements> m_statements;
     bool m_statementsAsked = false;
+    quint64 m_schemaSeen = 0;
+    bool m_schemaChangedInTx = false;
 };
 
 // Money crosses the database boundary through these two: a value bound with bindMoney is written

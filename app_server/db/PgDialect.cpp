@@ -98,16 +98,28 @@ public:
     // registry's lock.
     void beginWrite(Database& db) const override
     {
-        db.exec(QStringLiteral("BEGIN"));
-        try {
-            db.exec(QStringLiteral("do $$ begin if to_regclass('sys_version') is not null then "
-                                   "lock table sys_version in share update exclusive mode; end if; end $$"));
-        } catch (...) {
-            // the caller never learns a transaction was opened: close it, or the pooled connection
-            // stays aborted for every later session
-            try { db.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
-            throw;
+        // one round trip: the transaction and its lock in one text
+        pg_conn* conn = handleOf(db);
+        PgResult res{PQexec(conn, "BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE")};
+        if (PQresultStatus(res.r) == PGRES_COMMAND_OK) return;
+        const char* state = PQresultErrorField(res.r, PG_DIAG_SQLSTATE);
+        const bool building = state && qstrcmp(state, "42P01") == 0; // no such table yet
+        const QString err = QString::fromUtf8(PQresultErrorMessage(res.r)).trimmed();
+        // the caller never learns a transaction was opened: close it, or the pooled connection
+        // stays aborted for every later session
+        if (PQtransactionStatus(conn) != PQTRANS_IDLE) PQclear(PQexec(conn, "ROLLBACK"));
+        if (building) {
+            PgResult begin{PQexec(conn, "BEGIN")};
+            if (PQresultStatus(begin.r) == PGRES_COMMAND_OK) return;
+            throw tp::Exception(QString::fromUtf8(PQresultErrorMessage(begin.r)).trimmed());
         }
+        if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
+        throw tp::Exception(err);
+    }
+
+    std::unique_ptr<Statements> statements(Database& db) const override
+    {
+        return makePgStatements(handleOf(db), db.qdb().driver());
     }
 
     bool tableExists(Database& db, const QString& table) const override
@@ -117,8 +129,8 @@ public:
     // unquoted names are folded to lower case
     QString storedName(const QString& table) const override { return table.toLower(); }
 
-    // The driver's prepared statements cost three round trips (prepare, execute, deallocate); the
-    // same literals it would send with the execute, written in place, cost one.
+    // Only for commands that take no parameters (PgStatements runs every query and change): the
+    // literals the driver would send, written in place by the driver's own quoting.
     void execBound(Database& db, QSqlQuery& q, const QString& sql, const QVariantList& binds) const override
     {
         QString text;

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct sqlite3;
+struct pg_conn;
 class QSqlDriver;
 
 namespace srv {
@@ -18,6 +19,10 @@ public:
     virtual ~Statements() = default;
     // Runs sql with "?" placeholders and their values; raises tp::Exception with the engine's text.
     virtual QSqlQuery exec(const QString& sql, const QVariantList& binds) = 0;
+    // Whether sql is run here; a statement of another kind goes through Dialect::execBound.
+    virtual bool takes(const QString& sql) const { (void)sql; return true; }
+    // The schema changed: statements prepared before are prepared again when next run.
+    virtual void forgetAll() {}
     // How many prepared statements are kept, and how many times one was prepared (for tests).
     virtual int kept() const = 0;
     virtual qint64 prepared() const = 0;
@@ -28,5 +33,11 @@ public:
 // that run alone. A statement outdated by a change of the schema is prepared again by SQLite
 // itself. At most `capacity` texts are kept, the least recently used go first.
 std::unique_ptr<Statements> makeSqliteStatements(sqlite3* handle, const QSqlDriver* driver, int capacity = 256);
+
+// PostgreSQL: each text prepared once per connection for the types of its values (PgStatements.cpp),
+// its rows read at once, so a statement may run while an earlier one's rows are read. A statement
+// outdated by a change of the schema, or dropped by the server, is prepared again; outside a
+// transaction it is also run again. At most `capacity` kept, the least recently used go first.
+std::unique_ptr<Statements> makePgStatements(pg_conn* conn, const QSqlDriver* driver, int capacity = 256);
 
 } // namespace srv

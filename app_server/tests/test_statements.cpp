@@ -2,6 +2,7 @@
 // an error, a rollback, a change of the schema and a second run of one text while the first is read.
 #include "support/TestServer.h"
 #include "app_server/db/Database.h"
+#include <QSqlError>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
@@ -90,12 +91,11 @@ TEST(Statements, StayRightAfterErrorsRollbacksAndSchemaChanges)
     }
 }
 
-// SQLite only: PostgreSQL's driver reads a forward-only query row by row from the connection, so
-// no statement may run there before the rows are read (the server's code reads them first).
 TEST(Statements, OneTextRunAgainWhileItsRowsAreRead)
 {
-    {
-        Open o("sqlite");
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
         srv::Database& db = *o.db;
         for (int k = 1; k <= 3; ++k) db.exec(QStringLiteral("insert into T_Prep (k, t) values (?, ?)"), {k, QString::number(k * 10)});
         const QString sel = QStringLiteral("select k, t from T_Prep where k >= ? order by k");
@@ -130,5 +130,100 @@ TEST(Statements, AKeptStatementHoldsNoOldSnapshot)
         other->commit();
         EXPECT_EQ(count(db, 1), 2) << "the other connection's commit is seen";
         EXPECT_EQ(db.exec(QStringLiteral("select k from T_Prep where k >= ?"), {0}).next(), true);
+    }
+}
+
+// A value means what it meant written into the text: money and decimals exact, integers of any
+// size, texts typed by where they stand, NULL where no other value gives the type.
+TEST(Statements, ValuesKeepTheirMeaningWhateverTheirType)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
+        srv::Database& db = *o.db;
+        const auto money = [](const char* s) { return srv::bindMoney(*tp::Currency::parse(QString::fromLatin1(s))); };
+        const QString exactTimes3 = QStringLiteral("select case when ? * 3 = 0.3 then 1 else 0 end");
+        if (engine == "postgresql") { // SQLite keeps money as REAL
+            EXPECT_EQ(db.scalar(exactTimes3, {money("0.1")}).toInt(), 1) << "money is exact";
+            EXPECT_EQ(db.scalar(exactTimes3, {0.1}).toInt(), 1) << "a decimal is exact, as its literal";
+        }
+
+        const QString insert = QStringLiteral("insert into T_Prep (k, t, m) values (?, ?, ?)");
+        db.exec(insert, {1, QStringLiteral("a"), money("-0.0001")});
+        db.exec(insert, {QStringLiteral("2"), 7, money("123456789.1234")}); // a text for the integer, a number for the text
+        db.exec(insert, {qlonglong(3), QVariant(), QVariant()});
+        EXPECT_EQ(srv::moneyOf(db.scalar(QStringLiteral("select sum(m) from T_Prep where k <= ?"), {2})).toString4(),
+                  QStringLiteral("123456789.1233"));
+        EXPECT_EQ(db.scalar(QStringLiteral("select t from T_Prep where k = ?"), {QStringLiteral("2")}).toString(), QStringLiteral("7"));
+
+        // one text, values of other types: each run means the same
+        const QString byKey = QStringLiteral("select count(*) from T_Prep where k = ?");
+        const struct { QVariant key; int found; } keys[] = {
+            {1, 1}, {QStringLiteral("1"), 1}, {qlonglong(3), 1}, {qlonglong(5000000000LL), 0}, {2.0, 1}, {QVariant(), 0},
+        };
+        for (const auto& c : keys) EXPECT_EQ(db.scalar(byKey, {c.key}).toInt(), c.found) << c.key.toString().toStdString();
+
+        // a list of values with no table to type them
+        QSqlQuery v = db.exec(QStringLiteral("with v(a, b) as (values (?, ?), (?, ?)) select sum(a), max(b), count(b) from v"),
+                              {1, QStringLiteral("x"), qlonglong(2), QVariant()});
+        ASSERT_TRUE(v.next());
+        EXPECT_EQ(v.value(0).toInt(), 3);
+        EXPECT_EQ(v.value(1).toString(), QStringLiteral("x"));
+        EXPECT_EQ(v.value(2).toInt(), 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from T_Prep where ? is null or t = ?"), {QVariant(), QStringLiteral("a")}).toInt(), 3);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from T_Prep where ? is null or t = ?"), {QStringLiteral("b"), QStringLiteral("a")}).toInt(), 1);
+    }
+}
+
+// PostgreSQL keeps what it prepared until told otherwise: a change of the schema made beside the
+// server's own code, or statements dropped by the session, must not leave a statement failing.
+TEST(Statements, PreparedAgainWhenTheServerDroppedOrOutdatedThem)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        if (engine != "postgresql") continue;
+        Open o(engine);
+        srv::Database& db = *o.db;
+        auto other = o.ts.server().context().engine->open(o.ts.account());
+        db.exec(QStringLiteral("insert into T_Prep (k) values (?)"), {1});
+        const QString all = QStringLiteral("select * from T_Prep where k = ?");
+        const auto columns = [&] {
+            QSqlQuery q = db.exec(all, {1});
+            EXPECT_TRUE(q.next());
+            return q.record().count();
+        };
+        EXPECT_EQ(columns(), 4);
+        const auto direct = [](srv::Database& d, const char* sql) {
+            QSqlQuery q(d.qdb());
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+        };
+
+        // another connection of this server changes a table, inside a transaction of this one too
+        other->exec(QStringLiteral("alter table T_Prep add column c5 integer"));
+        EXPECT_EQ(columns(), 5);
+        db.begin();
+        other->exec(QStringLiteral("alter table T_Prep add column c6 integer"));
+        EXPECT_EQ(columns(), 6);
+        db.commit();
+
+        // changed where the server does not see it, outside a transaction: prepared and run again
+        direct(*other, "alter table T_Prep add column c7 integer");
+        EXPECT_EQ(columns(), 7);
+        // the session's statements dropped behind the cache's back, and through it
+        direct(db, "deallocate all");
+        EXPECT_EQ(columns(), 7);
+        db.exec(QStringLiteral("discard all"));
+        EXPECT_EQ(columns(), 7);
+        db.begin();
+        EXPECT_EQ(columns(), 7);
+        db.rollback();
+
+        // bytes and a point in time travel as what they are
+        db.exec(QStringLiteral("create table T_Bin (b bytea, t text)"));
+        const QByteArray bytes("\0\x01\xff'\\", 5);
+        db.exec(QStringLiteral("insert into T_Bin (b, t) values (?, ?)"), {bytes, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)});
+        QSqlQuery q = db.exec(QStringLiteral("select b, t from T_Bin where b = ?"), {bytes});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toByteArray(), bytes);
+        EXPECT_TRUE(q.value(1).toString().startsWith(QStringLiteral("2026-01-02 03:04:05"))) << q.value(1).toString().toStdString();
     }
 }

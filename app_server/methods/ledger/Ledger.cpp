@@ -113,10 +113,9 @@ QString nextNumber(Database& db, const QString& prefix)
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString stem = prefix + day;
     for (;;) {
-        QSqlQuery u = db.exec(QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ?"), {prefix, day});
-        if (u.numRowsAffected() <= 0)
-            db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
-        const int xh = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {prefix, day}).toInt();
+        const QVariant next = db.scalar(QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ? returning xh"), {prefix, day});
+        if (!next.isValid()) db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
+        const int xh = next.isValid() ? next.toInt() : 1;
         const QString number = stem + QStringLiteral("%1").arg(xh, 4, 10, QLatin1Char('0'));
         if (!numberInUse(db, number)) return number;
         // the counter lost track: go on after the highest number in use
@@ -698,8 +697,9 @@ void insertHead(Database& db, const PartyHead& h)
     db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")),
                                                                     QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             v);
-    const tp::Currency d = settlementBalance(db, h.settlement);
-    db.exec(QStringLiteral("update %1 set dqje = ? where id = ?").arg(table), {bindMoney(d), h.id});
+    // the settlement's balance with this head's own payment in it (Caches keeps it)
+    db.exec(QStringLiteral("update %1 set dqje = coalesce((select dqje from Settlement where Settlement = ?), 0) where id = ?").arg(table),
+            {h.settlement.isEmpty() ? QVariant() : QVariant(h.settlement), h.id});
 }
 
 // ---------------------------------------------------------------- temporary documents

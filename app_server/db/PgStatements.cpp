@@ -1,0 +1,417 @@
+// Prepared statements of one PostgreSQL connection. Each text is parsed and planned once per
+// connection (PQprepare) and then run with its values bound (PQexecPrepared): one round trip, and
+// the planner's work on the wide movement table is done once. A parameter gets the type its value
+// would have as a literal in the text (an integer, an exact numeric for money and decimals, a
+// string left for the statement to type, as a quoted literal is), so that every statement means
+// what it meant with its values written in. A result reads its rows through the QSqlQuery callers
+// expect, converting values and reporting errors as the Qt driver does.
+#include "Statements.h"
+#include "Database.h"
+#include "SqlText.h"
+#include "protocol/Currency.h"
+#include "protocol/Exception.h"
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QTimeZone>
+#include <climits>
+#include <cmath>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace srv {
+
+// named apart from the other engine's file compiled in the same batch
+namespace pg_statements {
+namespace {
+
+enum : Oid { UnknownOid = 0, BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, RegprocOid = 24,
+             TextOid = 25, OidOid = 26, XidOid = 28, CidOid = 29, Float4Oid = 700, Float8Oid = 701, AbstimeOid = 702,
+             ReltimeOid = 703, DateOid = 1082, TimeOid = 1083, TimestampOid = 1114, TimestamptzOid = 1184,
+             TimetzOid = 1266, NumericOid = 1700 };
+
+// The value type the Qt driver gives a column of this type.
+QMetaType metaTypeOf(Oid t)
+{
+    switch (t) {
+    case BoolOid: return QMetaType::fromType<bool>();
+    case Int8Oid: return QMetaType::fromType<qlonglong>();
+    case Int2Oid: case Int4Oid: case OidOid: case RegprocOid: case XidOid: case CidOid: return QMetaType::fromType<int>();
+    case NumericOid: case Float4Oid: case Float8Oid: return QMetaType::fromType<double>();
+    case AbstimeOid: case ReltimeOid: case DateOid: return QMetaType::fromType<QDate>();
+    case TimeOid: case TimetzOid: return QMetaType::fromType<QTime>();
+    case TimestampOid: case TimestamptzOid: return QMetaType::fromType<QDateTime>();
+    case ByteaOid: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+// One value as it travels: its type, its text (or bytes), and whether it is NULL.
+struct Param {
+    Oid type = UnknownOid;
+    QByteArray value;
+    bool null = false;
+    bool binary = false;
+};
+
+QByteArray shortest(double d) { return QByteArray::number(d, 'g', QLocale::FloatingPointShortest); }
+
+Param paramOf(const QVariant& bound)
+{
+    Param p;
+    if (bound.metaType() == QMetaType::fromType<tp::Currency>()) {
+        p.type = NumericOid;
+        p.value = bound.value<tp::Currency>().toString(4).toLatin1();
+        return p;
+    }
+    const QVariant v = Database::boundValue(bound);
+    if (!v.isValid() || v.isNull()) {
+        p.null = true; // typed by the statement, as NULL written in it is
+        return p;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        p.type = BoolOid;
+        p.value = v.toBool() ? "t" : "f";
+        break;
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::UInt: case QMetaType::Long: case QMetaType::LongLong: {
+        // a literal's type: integer while it fits, bigint beyond
+        const qlonglong n = v.toLongLong();
+        p.type = n >= INT_MIN && n <= INT_MAX ? Int4Oid : Int8Oid;
+        p.value = QByteArray::number(n);
+        break;
+    }
+    case QMetaType::ULong: case QMetaType::ULongLong: {
+        const qulonglong n = v.toULongLong();
+        p.type = n <= qulonglong(INT_MAX) ? Int4Oid : n <= qulonglong(LLONG_MAX) ? Int8Oid : NumericOid;
+        p.value = QByteArray::number(n);
+        break;
+    }
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d) || std::isinf(d)) {
+            p.type = Float8Oid;
+            p.value = std::isnan(d) ? "NaN" : d < 0 ? "-Infinity" : "Infinity";
+        } else {
+            p.type = NumericOid; // a decimal literal is numeric
+            p.value = shortest(d);
+        }
+        break;
+    }
+    case QMetaType::QByteArray:
+        p.type = ByteaOid;
+        p.value = v.toByteArray();
+        p.binary = true;
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) {
+            p.null = true;
+        } else {
+            p.type = TimestamptzOid;
+            p.value = dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8();
+        }
+        break;
+    }
+    case QMetaType::QTime:
+        p.value = QLocale::c().toString(v.toTime(), u"hh:mm:ss.zzz").toUtf8();
+        break;
+    case QMetaType::QDate:
+        p.value = v.toDate().toString(Qt::ISODate).toUtf8();
+        break;
+    default:
+        // texts stay untyped, as a quoted literal is: the statement gives them their type
+        p.value = v.toString().toUtf8();
+    }
+    return p;
+}
+
+QString sqlState(const PGresult* r)
+{
+    const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return s ? QString::fromLatin1(s) : QString();
+}
+
+// The text a failed statement reports, as the Qt driver words it.
+QString errorText(pg_conn* conn, const PGresult* r, const char* driverWords)
+{
+    QString msg = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+    if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn));
+    const QString state = sqlState(r);
+    if (!state.isEmpty()) msg += QStringLiteral("(%1)").arg(state);
+    return msg + u' ' + QStringLiteral("QPSQL: ") + QCoreApplication::translate("QPSQLResult", driverWords);
+}
+
+struct ResultPtr {
+    PGresult* r = nullptr;
+    explicit ResultPtr(PGresult* res = nullptr) : r(res) {}
+    ResultPtr(ResultPtr&& o) noexcept : r(o.r) { o.r = nullptr; }
+    ResultPtr& operator=(ResultPtr&& o) noexcept { std::swap(r, o.r); return *this; }
+    ~ResultPtr() { PQclear(r); }
+    bool ok() const
+    {
+        const auto st = PQresultStatus(r);
+        return r && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK);
+    }
+};
+
+class Result final : public QSqlResult {
+public:
+    Result(const QSqlDriver* driver, ResultPtr res, const QString& sql) : QSqlResult(driver), m_res(std::move(res))
+    {
+        setForwardOnly(true);
+        setQuery(sql);
+        m_columns = PQnfields(m_res.r);
+        m_rows = PQntuples(m_res.r);
+        setSelect(PQresultStatus(m_res.r) == PGRES_TUPLES_OK);
+        setActive(true);
+    }
+
+protected:
+    QVariant data(int i) override
+    {
+        if (i < 0 || i >= m_columns || !onRow()) return QVariant();
+        const int row = at();
+        const Oid t = PQftype(m_res.r, i);
+        const QMetaType type = metaTypeOf(t);
+        if (PQgetisnull(m_res.r, row, i)) return QVariant(type, nullptr);
+        const char* val = PQgetvalue(m_res.r, row, i);
+        const int len = PQgetlength(m_res.r, row, i);
+        switch (type.id()) {
+        case QMetaType::Bool: return QVariant(val[0] == 't');
+        case QMetaType::QString: return QString::fromUtf8(val, len);
+        case QMetaType::LongLong:
+            if (val[0] == '-') return QByteArray::fromRawData(val, len).toLongLong();
+            return QByteArray::fromRawData(val, len).toULongLong();
+        case QMetaType::Int: return atoi(val);
+        case QMetaType::Double: {
+            if (t == NumericOid && numericalPrecisionPolicy() == QSql::HighPrecision) return QString::fromLatin1(val, len);
+            bool ok = false;
+            double d = QByteArray::fromRawData(val, len).toDouble(&ok);
+            if (!ok) {
+                if (qstricmp(val, "NaN") == 0) d = qQNaN();
+                else if (qstricmp(val, "Infinity") == 0) d = qInf();
+                else if (qstricmp(val, "-Infinity") == 0) d = -qInf();
+                else return QVariant();
+            }
+            if (t == NumericOid) {
+                if (numericalPrecisionPolicy() == QSql::LowPrecisionInt64) return QVariant(qlonglong(d));
+                if (numericalPrecisionPolicy() == QSql::LowPrecisionInt32) return QVariant(int(d));
+            }
+            return d;
+        }
+        case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(val, len), Qt::ISODate);
+        case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(val, len), Qt::ISODate);
+        case QMetaType::QDateTime: {
+            const QString s = QString::fromLatin1(val, len);
+            const QString time = s.mid(11);
+            if (time.contains(u'-') || time.contains(u'+') || time.endsWith(u'Z')) return QDateTime::fromString(s, Qt::ISODate);
+            return QDateTime::fromString(s + u'Z', Qt::ISODate);
+        }
+        case QMetaType::QByteArray: {
+            size_t n = 0;
+            unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
+            QByteArray out(reinterpret_cast<const char*>(b), qsizetype(n));
+            PQfreemem(b);
+            return out;
+        }
+        default: return QVariant();
+        }
+    }
+    bool isNull(int i) override { return i < 0 || i >= m_columns || !onRow() || PQgetisnull(m_res.r, at(), i); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override { return i == at() + 1 && fetchNext(); }
+    bool fetchFirst() override { return at() == QSql::BeforeFirstRow && fetchNext(); }
+    bool fetchNext() override
+    {
+        const int next = at() == QSql::BeforeFirstRow ? 0 : at() + 1;
+        if (at() == QSql::AfterLastRow || next >= m_rows) return false;
+        setAt(next);
+        return true;
+    }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; } // the driver's forward-only queries tell no size either
+    int numRowsAffected() override { return QByteArray(PQcmdTuples(m_res.r)).toInt(); }
+    QVariant lastInsertId() const override { return QVariant(); }
+    QSqlRecord record() const override
+    {
+        // asked again for every value read by name
+        if (!m_recordMade && isSelect() && m_res.r) {
+            for (int i = 0; i < m_columns; ++i)
+                m_record.append(QSqlField(QString::fromUtf8(PQfname(m_res.r, i)), metaTypeOf(PQftype(m_res.r, i))));
+            m_recordMade = true;
+        }
+        return m_record;
+    }
+    void detachFromResultSet() override { m_res = ResultPtr(); m_rows = 0; }
+
+private:
+    bool onRow() const { return at() >= 0 && at() < m_rows; }
+
+    ResultPtr m_res;
+    int m_columns = 0;
+    int m_rows = 0;
+    mutable QSqlRecord m_record;
+    mutable bool m_recordMade = false;
+};
+
+class PgStatements final : public Statements {
+public:
+    PgStatements(pg_conn* conn, const QSqlDriver* driver, int capacity) : m_conn(conn), m_driver(driver), m_capacity(capacity) {}
+    ~PgStatements() override = default; // the connection's end drops its statements
+
+    bool takes(const QString& sql) const override
+    {
+        // only these are planned; a command of another kind has no parameters to bind
+        static const QStringList planned{QStringLiteral("select"), QStringLiteral("insert"), QStringLiteral("update"),
+                                         QStringLiteral("delete"), QStringLiteral("with"), QStringLiteral("values")};
+        return planned.contains(SqlText::firstKeyword(sql));
+    }
+
+    QSqlQuery exec(const QString& sql, const QVariantList& binds) override
+    {
+        std::vector<Param> params;
+        params.reserve(size_t(binds.size()));
+        QString key = sql;
+        key += u'\x1f';
+        for (const QVariant& b : binds) {
+            params.push_back(paramOf(b));
+            key += QChar(char16_t(params.back().null ? 0xffff : params.back().type));
+        }
+        ResultPtr res = run(key, sql, params);
+        auto* r = new Result(m_driver, std::move(res), sql);
+        return QSqlQuery(r);
+    }
+
+    void forgetAll() override
+    {
+        if (m_slots.isEmpty()) return;
+        m_slots.clear();
+        // names are never used again, so a statement the server still holds (this fails while a
+        // transaction is aborted) only takes a little memory until the connection ends
+        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+    }
+
+    int kept() const override { return int(m_slots.size()); }
+    qint64 prepared() const override { return m_prepared; }
+
+private:
+    struct Slot {
+        QByteArray name;
+        quint64 used = 0;
+    };
+
+    ResultPtr run(const QString& key, const QString& sql, std::vector<Param>& params)
+    {
+        for (int attempt = 0;; ++attempt) {
+            const QByteArray name = slotFor(key, sql, params);
+            std::vector<const char*> values(params.size());
+            std::vector<int> lengths(params.size()), formats(params.size());
+            for (size_t i = 0; i < params.size(); ++i) {
+                values[i] = params[i].null ? nullptr : params[i].value.constData();
+                lengths[i] = int(params[i].value.size());
+                formats[i] = params[i].binary ? 1 : 0;
+            }
+            ResultPtr res(PQexecPrepared(m_conn, name.constData(), int(params.size()), values.data(), lengths.data(),
+                                         formats.data(), 0));
+            if (res.ok()) return res;
+            // a statement outdated by a change of the schema made elsewhere, or one the server no
+            // longer holds: prepared again, and run again where no transaction was spoilt by it
+            const QString state = sqlState(res.r);
+            const bool stale = state == QLatin1String("0A000") || state == QLatin1String("26000");
+            if (state == QLatin1String("26000")) m_slots.clear(); // the session's statements were all dropped
+            else if (stale) m_slots.remove(key);
+            if (!stale || attempt > 0 || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+                throw tp::Exception(errorText(m_conn, res.r, "Unable to create query"));
+        }
+    }
+
+    QByteArray slotFor(const QString& key, const QString& sql, std::vector<Param>& params)
+    {
+        auto it = m_slots.find(key);
+        if (it != m_slots.end()) {
+            it->used = ++m_clock;
+            return it->name;
+        }
+        QString text;
+        const int n = SqlText::rewritePlaceholders(sql, text, [](QString& out, int i) { out += u'$'; out += QString::number(i + 1); });
+        if (n != int(params.size()))
+            throw tp::Exception(QStringLiteral("%1 values bound to %2 placeholders: %3").arg(params.size()).arg(n).arg(sql));
+        const QByteArray utf8 = text.toUtf8();
+        std::vector<Oid> types(params.size());
+        for (size_t i = 0; i < params.size(); ++i) types[i] = params[i].type;
+        typeBeforeIs(text, types);
+        if (m_slots.size() >= m_capacity) evictOne();
+        const QByteArray name = "tp_" + QByteArray::number(++m_named);
+        for (;;) {
+            ResultPtr res(PQprepare(m_conn, name.constData(), utf8.constData(), int(types.size()), types.data()));
+            if (res.ok()) break;
+            // outside a transaction a text the server cannot type is typed as text and tried again
+            const int pos = undeterminedParameter(res.r);
+            if (pos < 0 || types[size_t(pos)] != UnknownOid || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+                throw tp::Exception(errorText(m_conn, res.r, "Unable to prepare statement"));
+            types[size_t(pos)] = TextOid;
+        }
+        ++m_prepared;
+        m_slots.insert(key, Slot{name, ++m_clock});
+        return name;
+    }
+
+    // "? is null" has no type to give an untyped value; a quoted literal there is text.
+    static void typeBeforeIs(const QString& text, std::vector<Oid>& types)
+    {
+        for (qsizetype i = text.indexOf(u'$'); i >= 0; i = text.indexOf(u'$', i + 1)) {
+            qsizetype j = i + 1;
+            while (j < text.size() && text[j].isDigit()) ++j;
+            const int n = text.mid(i + 1, j - i - 1).toInt();
+            if (n < 1 || n > int(types.size()) || types[size_t(n - 1)] != UnknownOid) continue;
+            const qsizetype k = SqlText::skipBlank(text, j);
+            if (text.mid(k, 3).compare(QLatin1String("is "), Qt::CaseInsensitive) == 0) types[size_t(n - 1)] = TextOid;
+        }
+    }
+
+    static int undeterminedParameter(const PGresult* r)
+    {
+        if (sqlState(r) != QLatin1String("42P18")) return -1;
+        const QString msg = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        const qsizetype at = msg.lastIndexOf(u'$');
+        if (at < 0) return -1;
+        bool ok = false;
+        const int n = msg.mid(at + 1).toInt(&ok);
+        return ok && n >= 1 ? n - 1 : -1;
+    }
+
+    void evictOne()
+    {
+        auto oldest = m_slots.begin();
+        for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
+            if (it->used < oldest->used) oldest = it;
+        if (oldest == m_slots.end()) return;
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + oldest->name).constData()));
+        m_slots.erase(oldest);
+    }
+
+    pg_conn* m_conn;
+    const QSqlDriver* m_driver;
+    qsizetype m_capacity;
+    QHash<QString, Slot> m_slots;
+    quint64 m_clock = 0;
+    quint64 m_named = 0;
+    qint64 m_prepared = 0;
+};
+
+} // namespace
+} // namespace pg_statements
+
+std::unique_ptr<Statements> makePgStatements(pg_conn* conn, const QSqlDriver* driver, int capacity)
+{
+    return std::make_unique<pg_statements::PgStatements>(conn, driver, capacity);
+}
+
+} // namespace srv
