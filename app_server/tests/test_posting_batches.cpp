@@ -27,6 +27,8 @@ void shop(srv::Database& db)
     db.exec(receipt, {"S2", 800.0, 1.0, 800.0, 1.0, 1.0, "B1", "W1"});
     db.exec(receipt, {"Q1", 20.0, 3.0, 20.0, 3.0, 3.0, QString(), "W1"});
     db.exec(receipt, {"Q1", 22.0, 5.0, 22.0, 5.0, 5.0, QString(), "W1"});
+    db.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, Lately_PurchasePrice) values ('Q3', '充电器', '个', 0, 30)"));
+    for (const double n : {2.0, 2.0, 3.0}) db.exec(receipt, {"Q3", 30.0, n, 30.0, n, n, QString(), "W1"});
 }
 
 QString snapshot(srv::Database& db)
@@ -68,6 +70,8 @@ TEST(PostingBatches, IssuedTogetherAsOneByOne)
     } cases[] = {
         {"two lines of one serial goods and of one quantity goods, a service",
          {lineOf("S1", "A1", 1), lineOf("Q1", "", 2), lineOf("S1", "A2", 1), lineOf("Q1", "", 4), lineOf("N1", "", 1)}, false, ""},
+        {"quantity lines of two goods, each over several lots",
+         {lineOf("Q1", "", 2), lineOf("Q3", "", 3), lineOf("Q1", "", 5), lineOf("Q3", "", 1), lineOf("Q3", "", 2)}, false, ""},
         {"goods without stock in the warehouse, negative stock allowed", {lineOf("Q2", "", 3), lineOf("Q2", "", 1)}, true, ""},
         {"one unit on two lines", {lineOf("S1", "A1", 1), lineOf("S1", "A1", 1)}, false, "串号[A1]不在仓库[W1]的库存中！"},
         {"a unit in another warehouse", {lineOf("S1", "A4", 1)}, false, "串号[A4]不在仓库[W1]的库存中！"},

@@ -517,6 +517,44 @@ void consumeQuantityLots(Database& db, const QString& pid, const QString& w, dou
         db.exec(QStringLiteral("update StockChange set T_SL = ? where Auto_ID = ?"), {left, id});
 }
 
+void consumeQuantityLots(Database& db, const QHash<QString, double>& qtyByGoods, const QString& w)
+{
+    QHash<QString, double> need;
+    QVariantList pids;
+    for (auto it = qtyByGoods.begin(); it != qtyByGoods.end(); ++it)
+        if (it.value() > kEps) {
+            need.insert(it.key(), it.value());
+            pids << it.key();
+        }
+    if (pids.isEmpty()) return;
+    QVariantList binds{w};
+    const QString in = inList(pids, binds);
+    QSqlQuery s = db.exec(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) and ch = '' "
+                                         "and T_SL > 0 and zt in (%2) order by Auto_ID")
+                              .arg(in, kI),
+                          binds);
+    std::vector<std::pair<qint64, double>> lots;
+    while (s.next()) {
+        const auto n = need.find(s.value(1).toString());
+        if (n == need.end() || *n <= kEps) continue;
+        const double t = s.value(2).toDouble();
+        const double take = std::min(t, *n);
+        lots.emplace_back(s.value(0).toLongLong(), t - take);
+        *n -= take;
+    }
+    s.finish();
+    if (lots.empty()) return;
+    QVariantList values;
+    QStringList rows;
+    for (const auto& [id, left] : lots) {
+        rows << QStringLiteral("(?, ?)");
+        values << id << left;
+    }
+    db.exec(QStringLiteral("with v(a, t) as (values %1) update StockChange set T_SL = v.t from v where StockChange.Auto_ID = v.a")
+                .arg(rows.join(u',')),
+            values);
+}
+
 void refillQuantityLots(Database& db, const QString& pid, const QString& w, double q, double before, double after)
 {
     double amount = std::min(q, std::max(0.0, after) - std::max(0.0, before));

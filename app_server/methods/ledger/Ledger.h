@@ -212,6 +212,8 @@ void closeReturnableSales(Database& db, const QString& ch);
 // Outgoing quantity line: lowers the lots of the goods in w (ch '', in-stock kind, T_SL > 0), oldest
 // Auto_ID first, by q in total; what cannot be matched is left unmatched.
 void consumeQuantityLots(Database& db, const QString& pid, const QString& w, double q);
+// The same for many goods of one warehouse, each by its total: one read of their lots, one write.
+void consumeQuantityLots(Database& db, const QHash<QString, double>& qtyByGoods, const QString& w);
 // Undone issue of q: refills the quantity lots of the goods in w newest first, each up to its own
 // quantity, by min(q, max(0, after) − max(0, before)) so that Σ T_SL stays max(Part_SL, 0).
 void refillQuantityLots(Database& db, const QString& pid, const QString& w, double q, double before, double after);

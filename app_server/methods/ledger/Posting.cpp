@@ -164,7 +164,7 @@ std::vector<Posting::Written> Posting::issueAll(const std::vector<DocLine>& line
     QVariantList takeIds;
     std::vector<const DocLine*> takenBy;
     std::vector<std::pair<const Goods*, tp::Currency>> newStock;
-    std::vector<const DocLine*> quantityLines;
+    QHash<QString, double> quantityTaken; // the quantity lines' totals by goods
     QHash<QString, double> sold;
     for (size_t i = 0; i < lines.size(); ++i) {
         const DocLine& l = lines[i];
@@ -188,7 +188,7 @@ std::vector<Posting::Written> Posting::issueAll(const std::vector<DocLine>& line
                 takenBy.push_back(&l);
             } else {
                 if (guard && !allowNegative && s.qty + kEps < l.sl) refuseShortStock(g);
-                quantityLines.push_back(&l);
+                if (l.sl > kEps) quantityTaken[l.pid] += l.sl;
             }
             m.cb = s.exists ? s.cost : g.lastPurchasePrice;
             if (!s.exists) {
@@ -223,7 +223,8 @@ std::vector<Posting::Written> Posting::issueAll(const std::vector<DocLine>& line
     // an issue leaves Part_CB as it was; a goods' first stock row in w starts at its last purchase price
     for (const auto& [g, cost] : newStock)
         db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values (?, ?, 0, ?, 0)"), {g->pid, w, bindMoney(cost)});
-    for (const DocLine* l : quantityLines) consumeQuantityLots(db, l->pid, w, l->sl);
+    // lots taken oldest first by each goods' total are the lots its lines take one after another
+    consumeQuantityLots(db, quantityTaken, w);
     addSold(db, sold, w);
 
     const std::vector<qint64> ids = insertMovements(db, rows);
