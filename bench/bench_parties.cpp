@@ -4,6 +4,7 @@
 // soon the goods it stops on shows its detail (limit 0.3 s). SQLite always, PostgreSQL when
 // TP_TEST_PG is set.
 #include "F_Set_Customer.h"
+#include "bench_server.h"
 #include "F_cxfa.h"
 
 #include "app_server/Server.h"
@@ -67,13 +68,6 @@ void buildFixture(srv::Database& db)
     db.commit();
 }
 
-qint64 processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // Runs the event loop for ms milliseconds.
 void wait(int ms)
 {
@@ -91,14 +85,14 @@ void customerList()
     // server together tells a slow query from a busy machine
     for (const char* which : {"first", "again"}) {
         QElapsedTimer t;
-        const qint64 cpu0 = processCpuMs();
+        const double cpu0 = processCpuMs();
         t.start();
         list.SpeedButton_Query->click();
         QApplication::processEvents(); // the grid and its footers follow
         const qint64 wall = t.elapsed();
         report(qPrintable(QStringLiteral("customer list, %1 customers (%2)").arg(list.dataSet()->RecordCount()).arg(QLatin1String(which))),
                wall, 1000);
-        std::printf("  (processor time of client and server: %lld ms)\n", static_cast<long long>(processCpuMs() - cpu0));
+        std::printf("  (processor time of client and server: %.0f ms)\n", processCpuMs() - cpu0);
     }
     // where the time goes: the answer on the wire, then taking it into a dataset
     QElapsedTimer t;

@@ -45,15 +45,6 @@ struct Figures {
     int corrected = 0, failed = 0;
 };
 
-// Processor time of the whole process (client and server threads), in ms: on a machine shared with
-// other work the wall time of a posting tells less.
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 void ensureApp()
 {
     if (QCoreApplication::instance()) return;

@@ -175,6 +175,7 @@ void runOn(const QString& engine)
     sent.reserve(postings);
     for (int k = 0; k < postings; ++k) sent.emplace_back(tp::OleVariant(saleLines(nextUnit, k)), tp::OleVariant(saleHeader(k)));
     int failed = 0;
+    const double cpu0 = processCpuMs();
     t.restart();
     for (const auto& [lines, header] : sent) {
         QString msg, djid;
@@ -185,6 +186,8 @@ void runOn(const QString& engine)
     double secs = t.nsecsElapsed() / 1e9;
     std::printf("  5-line member sale (Save_HyXs): %d postings in %.2f s, %.1f postings/s, %.1f ms each%s\n", postings, secs,
                 postings / secs, secs * 1000 / postings, failed ? " (with refusals)" : "");
+    // the database server's own processor time is not in it
+    std::printf("    processor time of client and server: %.2f ms each\n", (processCpuMs() - cpu0) / postings);
 
     // the same sales sent again (a lost answer): answered from the posting key
     t.restart();

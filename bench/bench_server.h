@@ -2,6 +2,16 @@
 // What the server benchmarks share: the operator login that business methods need.
 #include "server_access/pCCU.h"
 #include <cstdio>
+#include <ctime>
+
+// Processor time of the whole process (client and server threads), in ms: on a machine shared with
+// other work the wall time of a posting tells less.
+inline double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // Yz_use + czydl as admin on the proxy's connection; says so when the server refuses.
 inline bool benchLogin(TServerMethods1Client& proxy, const QString& account, const QString& password, const QString& user)
