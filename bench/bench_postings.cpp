@@ -108,12 +108,12 @@ tp::DataPacket saleLines(int& next, int lines = kLines)
     return p;
 }
 
-// Lines of units SN<first>, SN<first + 2>, … (or of the quantity goods BQ0.., one each, when `quantity`).
+// Lines of units SN<first>, SN<first + 2>, … (or of the quantity goods of 仓库1, BQ0, BQ2, …, one each, when `quantity`).
 tp::DataPacket unitLines(const QString& prefix, int first, int lines, bool quantity = false)
 {
     tp::DataPacket p = saleLines(first, 0);
     for (int k = 0; k < lines; ++k)
-        p.appendRow({quantity ? QStringLiteral("BQ%1").arg(k % 100) : QStringLiteral("BP%1").arg((first + 2 * k) % 100),
+        p.appendRow({quantity ? QStringLiteral("BQ%1").arg(2 * k % 100) : QStringLiteral("BP%1").arg((first + 2 * k) % 100),
                      quantity ? QString() : prefix + QString::number(first + 2 * k), 1000.0, 1.0, 1.0, QString()});
     return p;
 }
@@ -138,8 +138,8 @@ void printPlans(srv::Database& db, const QString& engine)
     const QString kinds = tp::inStockKindList();
     const QString units = QStringLiteral("select Auto_ID from StockChange where ch <> '' and T_SL > 0 and zt in (%1) and ch in "
                                          "('SN499001', 'SN499003', 'SN499005', 'SN499007') order by Auto_ID").arg(kinds);
-    const QString lots = QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = '仓库1' and P_ID in ('BQ1', 'BQ2', 'BQ3', 'BQ4') "
-                                        "and ch = '' and T_SL > 0 and zt + 0 in (%1) order by Auto_ID").arg(kinds);
+    const QString lots = QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = '仓库1' and P_ID in ('BQ0', 'BQ2', 'BQ4', 'BQ6') "
+                                        "and ch || '' = '' and T_SL > 0 and zt + 0 in (%1) order by Auto_ID").arg(kinds);
     for (const auto& [what, sql] : {std::pair{"units by serial number", units}, std::pair{"open quantity lots", lots}}) {
         std::printf("  plan, %s:\n", what);
         QSqlQuery q = db.exec(explain + sql);

@@ -80,14 +80,15 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
     }
     if (!lots.isEmpty()) {
         QHash<QString, std::vector<LotRef>> open;
-        // the plain P_ID and warehouse index (or its open-lots part) serves this; zt + 0 keeps
-        // SQLite off the (zt, T_SL) index, which would walk every lot of the shop
+        // the open lots' index (P_ID, W_Name where T_SL > 0) serves this: ch || '' and zt + 0 keep
+        // both engines off the ch index and the (zt, T_SL) index, which would walk every quantity
+        // row or every lot of the shop
         for (qsizetype from = 0; from < lots.size(); from += 4096) {
             QVariantList binds{w};
             const QStringList part = lots.mid(from, 4096);
             const QString in = inList(QVariantList(part.begin(), part.end()), binds);
-            QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) and ch = '' "
-                                                   "and T_SL > 0 and zt + 0 in (%2) order by Auto_ID")
+            QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) "
+                                                   "and ch || '' = '' and T_SL > 0 and zt + 0 in (%2) order by Auto_ID")
                                         .arg(in, tp::inStockKindList()),
                                     binds);
             while (q.next()) {
@@ -169,7 +170,7 @@ BulkBooking::QtyLots& BulkBooking::qtyLotsOf(const QString& pid, const QString& 
     QtyLots& x = m_qtyLots[key(pid, w)];
     if (!x.loaded) {
         std::vector<LotRef> db;
-        QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and ch = '' "
+        QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and ch || '' = '' "
                                                "and T_SL > 0 and zt + 0 in (%1) order by Auto_ID")
                                     .arg(tp::inStockKindList()),
                                 {pid, w});
@@ -212,8 +213,9 @@ bool BulkBooking::inStock(const QString& ch)
 
 bool BulkBooking::onLoan(const QString& ch)
 {
-    for (const Movement& m : m_rows)
-        if (m.zt == tp::zt(tp::MoveKind::Loan) && m.ch == ch && m.tsl > 0) return true;
+    if (m_pendingLoans > 0)
+        for (const Movement& m : m_rows)
+            if (m.zt == tp::zt(tp::MoveKind::Loan) && m.ch == ch && m.tsl > 0) return true;
     auto it = m_loans.find(ch);
     if (it == m_loans.end())
         it = m_loans.insert(ch, m_db.scalar(QStringLiteral("select 1 from StockChange where ch = ? and zt = 15 and T_SL > 0 limit 1"), {ch}).isValid());
@@ -332,6 +334,7 @@ Posting::Written BulkBooking::book(Movement m, const Goods& g)
         }
     }
     if (m.zt == tp::zt(tp::MoveKind::Sale)) ++m_pendingSales;
+    if (m.zt == tp::zt(tp::MoveKind::Loan)) ++m_pendingLoans;
     // a row that is a lot can be drawn on by the lines after it
     if (tp::isInStockKind(m.zt) && m.tsl > 0) {
         LotRef r;
@@ -462,7 +465,7 @@ std::vector<qint64> BulkBooking::flush()
     for (auto it = m_units.begin(); it != m_units.end(); ++it) settle(*it);
     for (auto it = m_qtyLots.begin(); it != m_qtyLots.end(); ++it) settle(it->lots);
     m_rows.clear();
-    m_pendingSales = 0;
+    m_pendingSales = m_pendingLoans = 0;
     return ids;
 }
 

@@ -102,7 +102,7 @@ private:
     QSet<QString> m_unitsLoaded;
     QHash<QString, bool> m_loans;                     // serial number read: has an open loan row
     std::vector<Movement> m_rows;
-    int m_pendingSales = 0;                           // kind-4 rows among m_rows
+    int m_pendingSales = 0, m_pendingLoans = 0;       // kind-4 and kind-15 rows among m_rows
     QStringList m_closedSales;                        // units whose returnable sale rows close
     struct Change {
         enum Kind { Take, Lower, Set } kind;
