@@ -11,6 +11,16 @@ namespace srv {
 AccountRegistry::AccountRegistry(DbEngine& engine, ServerSettings settings)
     : m_engine(engine), m_settings(std::move(settings)) {}
 
+AccountRegistry::~AccountRegistry() { close(); }
+
+void AccountRegistry::close()
+{
+    QMutexLocker l(&m_mutex);
+    if (!m_registry) return;
+    m_registry->adopt();
+    m_registry.reset();
+}
+
 bool AccountRegistry::validName(const QString& sName)
 {
     // a database (file) name: letters, digits and underscores only
@@ -25,24 +35,51 @@ void AccountRegistry::initRegistry(Database& reg)
                             "DB_Bz text not null default '')"));
 }
 
+template <class F> auto AccountRegistry::withRegistry(F use)
+{
+    for (bool again = false;; again = true) {
+        if (m_registry) {
+            m_registry->adopt();
+            if (m_registry->lost()) m_registry.reset();
+        }
+        if (!m_registry) {
+            auto opened = m_engine.openRegistry();
+            initRegistry(*opened);
+            m_registry = std::move(opened);
+        }
+        Database& reg = *m_registry;
+        try {
+            auto result = use(reg);
+            reg.release();
+            return result;
+        } catch (const tp::Exception&) {
+            // a connection the database server dropped: the step runs once more on a new one
+            const bool lost = reg.lost();
+            if (!lost) reg.release();
+            else m_registry.reset();
+            if (!lost || again) throw;
+        }
+    }
+}
+
 QList<AccountInfo> AccountRegistry::list()
 {
     QMutexLocker l(&m_mutex);
-    auto reg = m_engine.openRegistry();
-    initRegistry(*reg);
-    QList<AccountInfo> out;
-    QSqlQuery q = reg->exec(QStringLiteral("select S_Name, DB_Name, rq, db_zt, ztbz, DB_Bz from Accounts order by rq, S_Name"));
-    while (q.next()) {
-        AccountInfo a;
-        a.sName = q.value(0).toString();
-        a.dbName = q.value(1).toString();
-        a.rq = q.value(2).toString();
-        a.dbZt = q.value(3).toInt();
-        a.ztbz = q.value(4).toString();
-        a.remark = q.value(5).toString();
-        out << a;
-    }
-    return out;
+    return withRegistry([](Database& reg) {
+        QList<AccountInfo> out;
+        QSqlQuery q = reg.exec(QStringLiteral("select S_Name, DB_Name, rq, db_zt, ztbz, DB_Bz from Accounts order by rq, S_Name"));
+        while (q.next()) {
+            AccountInfo a;
+            a.sName = q.value(0).toString();
+            a.dbName = q.value(1).toString();
+            a.rq = q.value(2).toString();
+            a.dbZt = q.value(3).toInt();
+            a.ztbz = q.value(4).toString();
+            a.remark = q.value(5).toString();
+            out << a;
+        }
+        return out;
+    });
 }
 
 bool AccountRegistry::contains(const QString& sName)
@@ -56,10 +93,10 @@ void AccountRegistry::create(const AccountInfo& info)
 {
     if (!validName(info.sName)) throw tp::Exception(QStringLiteral("账套数据库名称无效：%1").arg(info.sName));
     QMutexLocker l(&m_mutex);
-    auto reg = m_engine.openRegistry();
-    initRegistry(*reg);
-    if (reg->scalar(QStringLiteral("select count(*) from Accounts where lower(S_Name)=lower(?)"), {info.sName}).toInt() > 0)
-        throw tp::Exception(QStringLiteral("账套已经存在：%1").arg(info.sName));
+    const bool taken = withRegistry([&](Database& reg) {
+        return reg.scalar(QStringLiteral("select count(*) from Accounts where lower(S_Name)=lower(?)"), {info.sName}).toInt() > 0;
+    });
+    if (taken) throw tp::Exception(QStringLiteral("账套已经存在：%1").arg(info.sName));
     m_engine.create(info.sName);
     {
         auto db = m_engine.open(info.sName);
@@ -67,8 +104,11 @@ void AccountRegistry::create(const AccountInfo& info)
         m_engine.grantGeneric(*db);
     }
     const QString rq = info.rq.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : info.rq;
-    reg->exec(QStringLiteral("insert into Accounts (S_Name, DB_Name, rq, db_zt, ztbz, DB_Bz) values (?,?,?,?,?,?)"),
-              {info.sName, info.dbName, rq, info.dbZt, info.ztbz, info.remark});
+    withRegistry([&](Database& reg) {
+        reg.exec(QStringLiteral("insert into Accounts (S_Name, DB_Name, rq, db_zt, ztbz, DB_Bz) values (?,?,?,?,?,?)"),
+                 {info.sName, info.dbName, rq, info.dbZt, info.ztbz, info.remark});
+        return true;
+    });
     m_ready.insert(info.sName.toLower());
     Log::info(QStringLiteral("account set %1 created").arg(info.sName));
 }

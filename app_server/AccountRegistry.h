@@ -16,6 +16,9 @@ struct AccountInfo {
 class AccountRegistry {
 public:
     AccountRegistry(DbEngine& engine, ServerSettings settings);
+    ~AccountRegistry();
+    // Closes the registry's kept connection (a stopped server holds none); the next call opens it.
+    void close();
 
     // Creates the first account set when there is none, so the system runs out of the box.
     void ensureDefault();
@@ -40,11 +43,16 @@ public:
 
 private:
     void initRegistry(Database& reg);
+    // Runs `use` on the registry's connection, which is kept between calls (a new one costs a
+    // round trip of logins on PostgreSQL). One the database server dropped is opened again and
+    // `use` run once more on it, so `use` must be a step that may run twice. Under m_mutex.
+    template <class F> auto withRegistry(F use);
     QString canonicalName(const QString& sName); // refuses a name that is not registered
     DbEngine& m_engine;
     ServerSettings m_settings;
     QMutex m_mutex;
     QSet<QString> m_ready; // account sets already brought up to date
+    std::unique_ptr<Database> m_registry;
 };
 
 } // namespace srv

@@ -575,6 +575,7 @@ void AppServer::stop(QDeadlineTimer deadline)
     m_listenThread.quit();
     m_listenThread.wait();
     m_ctx.pool->closeIdle();
+    m_ctx.accounts->close();
 }
 
 } // namespace srv

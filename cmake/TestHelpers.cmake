@@ -4,6 +4,10 @@
 # 128 MB free, map only blocks over 32 MB, grow in 16 MB steps): about a quarter less system time.
 set(TP_TEST_MALLOC "GLIBC_TUNABLES=glibc.malloc.trim_threshold=134217728:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=16777216")
 
+# Every test sees the run's account-set templates (made by the fixture testkit_templates_make).
+set(TP_TEST_TEMPLATES ${CMAKE_BINARY_DIR}/test-templates)
+set(TP_TEST_ENV "QT_QPA_PLATFORM=offscreen;${TP_TEST_MALLOC};TP_TEST_TEMPLATES=${TP_TEST_TEMPLATES}")
+
 # tp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered with ctest.
 function(tp_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -18,5 +22,8 @@ function(tp_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   tp_test_pch(${name} ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${TP_TEST_MALLOC}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TP_TEST_ENV}" TIMEOUT 600)
+  if(tp_server_testkit IN_LIST T_LIBS)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED tp_templates)
+  endif()
 endfunction()

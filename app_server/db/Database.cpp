@@ -60,6 +60,16 @@ pg_conn* Database::pgHandle() const
     return nullptr;
 }
 
+void Database::release()
+{
+    if (QObject* d = m_db.driver()) d->moveToThread(nullptr);
+}
+
+void Database::adopt()
+{
+    if (QObject* d = m_db.driver(); d && d->thread() != QThread::currentThread()) d->moveToThread(QThread::currentThread());
+}
+
 bool Database::lost() const
 {
     if (pg_conn* c = pgHandle()) {

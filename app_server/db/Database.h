@@ -31,6 +31,10 @@ public:
     pg_conn* pgHandle() const;     // nullptr on other engines
     // Whether the engine has dropped the connection (a database restart): it cannot serve again.
     bool lost() const;
+    // A connection kept between calls belongs to no thread (release); the thread that uses it next
+    // pulls its driver in (adopt).
+    void release();
+    void adopt();
     // Stops the statement this connection runs now; callable from any thread while it lives.
     std::function<void()> canceller() const;
     // Cache of PostgreSQL table and column names by their ids, for result columns.

@@ -4,22 +4,11 @@
 #include "app_server/Log.h"
 #include "protocol/Exception.h"
 #include <QSqlDriver>
-#include <QThread>
 
 namespace srv {
 
 namespace {
 QChar kindMark(DbPool::Kind k) { return k == DbPool::Kind::Own ? u'o' : k == DbPool::Kind::GenericIn ? u'i' : u'u'; }
-
-// A connection waiting in the pool belongs to no thread; the call that takes it pulls it in.
-void release(Database& db)
-{
-    if (QObject* d = db.qdb().driver()) d->moveToThread(nullptr);
-}
-void adopt(Database& db)
-{
-    if (QObject* d = db.qdb().driver(); d && d->thread() != QThread::currentThread()) d->moveToThread(QThread::currentThread());
-}
 } // namespace
 
 DbPool::DbPool(AccountRegistry& accounts, int size, int waitSeconds)
@@ -73,7 +62,7 @@ void DbPool::closeOldestIdle()
 {
     Idle oldest = std::move(m_idle.front());
     m_idle.pop_front();
-    adopt(*oldest.db);
+    oldest.db->adopt(); // a connection waiting in the pool belongs to no thread
     oldest.db.reset();
     --m_open;
 }
@@ -88,7 +77,7 @@ std::unique_ptr<Database> DbPool::take(const QString& key, Kind kind, const QStr
             std::unique_ptr<Database> db = std::move(it->db);
             m_idle.erase(std::next(it).base());
             l.unlock();
-            adopt(*db);
+            db->adopt();
             // a connection the database server dropped (a restart) is replaced by a new one
             if (!db->lost()) return db;
             Log::warn(QStringLiteral("connection to account set %1 lost; opening it again").arg(account));
@@ -138,7 +127,7 @@ void DbPool::give(const QString& key, Kind kind, std::unique_ptr<Database> db)
         --m_open;
         return;
     }
-    release(*db);
+    db->release();
     QMutexLocker l(&m_mutex);
     m_idle.push_back(Idle{key, std::move(db)});
 }

@@ -292,3 +292,45 @@ TEST_P(AttackGeneric, LostDatabaseConnectionsAreOpenedAgain)
     }
     EXPECT_EQ(ts.query(QStringLiteral("select P_Name from PartBasic")).cell(0, 0).toString(), QString("手机2"));
 }
+
+// The account registry keeps one connection to its database for all calls; a database restart
+// that ends it costs no call an error.
+TEST_P(AttackGeneric, TheRegistryConnectionIsKeptAndOpenedAgainWhenLost)
+{
+    if (GetParam() != "postgresql") GTEST_SKIP() << "PostgreSQL only";
+    TestServer ts(GetParam());
+    auto& p = ts.proxy();
+    const srv::ServerSettings& s = ts.settings();
+    const QString registry = s.pgPrefix + QStringLiteral("tavrix_accounts");
+    const QString name = QStringLiteral("registry-test");
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        admin.setHostName(s.pgHost);
+        admin.setPort(s.pgPort);
+        admin.setUserName(s.pgUser);
+        admin.setPassword(s.pgPassword);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+        const auto registryConnections = [&] {
+            QSqlQuery q(admin);
+            EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname='%1'").arg(registry)));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        const auto accountsAnswered = [&] {
+            QString msg;
+            tp::OleVariant v;
+            const int rc = p.Get_Account(msg, v);
+            return rc == 0 && v.isPacket() && v.packet().rowCount() == 1 ? QString() : QStringLiteral("%1 %2").arg(rc).arg(msg);
+        };
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(accountsAnswered(), QString()) << "call " << i;
+        EXPECT_EQ(registryConnections(), 1);
+
+        QSqlQuery q(admin);
+        ASSERT_TRUE(q.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname='%1'").arg(registry)));
+        EXPECT_EQ(accountsAnswered(), QString()) << "first call after the connection was ended";
+        EXPECT_EQ(ts.server().context().accounts->list().value(0).sName, ts.account());
+        EXPECT_EQ(ts.query(QStringLiteral("select count(*) from Users where U_Name='admin'")).cell(0, 0).toInt(), 1);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}

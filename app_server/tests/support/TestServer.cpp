@@ -2,6 +2,9 @@
 #include "AdminLogin.h"
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Dialect.h"
+#include "app_server/db/Schema.h"
+#include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -161,11 +164,66 @@ private:
     std::thread m_thread;
 };
 
+// What a template holds, as this build makes it: the tables with their indexes, the fixed rows and
+// the triggers. A template made by another build of the server is not used.
+QString schemaKey(const std::string& engine)
+{
+    const srv::Engine e = engine == "postgresql" ? srv::Engine::PostgreSQL : srv::Engine::SQLite;
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const auto add = [&h](const QString& s) { h.addData(s.toUtf8()); h.addData("\n"); };
+    add(QString::number(srv::schemaVersion()));
+    for (const srv::TableDef& t : srv::schemaTables())
+        for (const QString& s : srv::createTableSql(t, e)) add(s);
+    for (const QString& s : srv::seedSql(e)) add(s);
+    for (const QString& s : srv::Caches::triggerSql(srv::dialectOf(e))) add(s);
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+// The PostgreSQL server a template lives on.
+QString clusterOf(const srv::ServerSettings& s) { return s.pgHost + u':' + QString::number(s.pgPort); }
+
+// A test run's templates live in the folder TP_TEST_TEMPLATES names, one subfolder per engine and
+// schema ("sqlite-<key>"): the account set's files on SQLite; on PostgreSQL the file "prefix" naming
+// the template's databases and "cluster" their server. "ready" is written last.
+QString sharedFolder(const std::string& engine)
+{
+    const QString root = qEnvironmentVariable("TP_TEST_TEMPLATES");
+    if (root.isEmpty()) return {};
+    return QDir(root).filePath(QString::fromStdString(engine) + u'-' + schemaKey(engine));
+}
+
+QString readLine(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readLine()).trimmed() : QString();
+}
+
+bool writeLine(const QString& path, const QString& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8() + '\n') > 0 && f.flush();
+}
+
+// Makes the default account set of `t` with a server of its own; the error, or empty.
+QString makeTemplate(const srv::ServerSettings& t)
+{
+    try {
+        srv::AppServer server(t);
+        server.start();
+        server.stop();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 // A fresh account set costs seconds on PostgreSQL (hundreds of tables, indexes and triggers), and
-// nearly every test wants one. So each test process makes the default account set once, with a
-// server of its own, and every test server starts from a copy of it: a copy of the files on
-// SQLite, a database made from it as template on PostgreSQL. The server then finds its account
-// set current and only does what each start does (functions, roles, grants).
+// nearly every test wants one. So a test run makes the default account set once per engine (the
+// ctest fixture testkit_templates_make), and every test server starts from a copy of it: a copy
+// of the files on SQLite, a database made from it as template on PostgreSQL. The server then finds
+// its account set current and only does what each start does (functions, roles, grants). A test
+// program run on its own, or built with another schema than the run's templates, makes its own
+// template once.
 class Templates {
 public:
     static Templates& instance()
@@ -184,8 +242,8 @@ public:
     {
         const std::string engine = s.engine.toStdString();
         auto it = m_made.find(engine);
-        if (it == m_made.end()) it = m_made.emplace(engine, make(engine)).first;
-        const srv::ServerSettings& t = it->second;
+        if (it == m_made.end()) it = m_made.emplace(engine, find(s)).first;
+        const srv::ServerSettings& t = it->second.settings;
         if (engine == "postgresql") {
             // a template may have no other session: the template server is gone by now; with
             // fsync off, copying the files beats copying through the log
@@ -214,6 +272,34 @@ private:
         Templates* t;
     };
 
+    struct Made {
+        srv::ServerSettings settings;
+        bool own = false; // made by this program, dropped at its end
+    };
+
+    // The run's template for the engine of `s` where there is one for this schema, else one of
+    // this program's own.
+    Made find(const srv::ServerSettings& s)
+    {
+        const std::string engine = s.engine.toStdString();
+        const QString dir = sharedFolder(engine);
+        if (!dir.isEmpty()) {
+            const QDir d(dir);
+            if (QFile::exists(d.filePath(QStringLiteral("ready")))) {
+                if (engine != "postgresql") return {serverSettings(engine, dir, QString()), false};
+                const QString prefix = readLine(d.filePath(QStringLiteral("prefix")));
+                if (!prefix.isEmpty() && readLine(d.filePath(QStringLiteral("cluster"))) == clusterOf(s))
+                    return {serverSettings(engine, dir, prefix), false};
+            }
+            std::fprintf(stderr, "test kit: no template of this schema in %s; this program makes its own\n", qPrintable(dir));
+        }
+        m_dirs.push_back(std::make_unique<QTemporaryDir>());
+        Made m{serverSettings(engine, m_dirs.back()->path(), QStringLiteral("t%1_tpl_").arg(QCoreApplication::applicationPid())), true};
+        const QString error = makeTemplate(m.settings);
+        if (!error.isEmpty()) ADD_FAILURE() << "making the template account set: " << error.toStdString();
+        return m;
+    }
+
     // the connection that makes the copies, opened once: each new one costs a tenth of a second
     QSqlDatabase admin(const srv::ServerSettings& s)
     {
@@ -227,7 +313,7 @@ private:
     void dropAll()
     {
         for (auto& [engine, t] : m_made)
-            if (engine == "postgresql") dropLater(t);
+            if (engine == "postgresql" && t.own) dropLater(t.settings);
         if (QSqlDatabase::contains(QStringLiteral("testkit-template"))) QSqlDatabase::removeDatabase(QStringLiteral("testkit-template"));
         if (m_dropper) {
             // the test cluster is thrown away anyway; a developer's own server is told what stayed
@@ -238,23 +324,55 @@ private:
         m_dirs.clear();
     }
 
-    srv::ServerSettings make(const std::string& engine)
-    {
-        m_dirs.push_back(std::make_unique<QTemporaryDir>());
-        srv::ServerSettings t = serverSettings(engine, m_dirs.back()->path(),
-                                               QStringLiteral("t%1_tpl_").arg(QCoreApplication::applicationPid()));
-        {
-            srv::AppServer server(t);
-            server.start();
-            server.stop();
-        }
-        return t;
-    }
-
-    std::map<std::string, srv::ServerSettings> m_made;
+    std::map<std::string, Made> m_made;
     std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
     std::unique_ptr<PgDropper> m_dropper;
 };
+
+// Removes every template folder under `root`, and on PostgreSQL the databases and roles it names.
+bool dropShared(const QString& root)
+{
+    bool ok = true;
+    const QDir r(root);
+    const QStringList folders = r.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::unique_ptr<PgDropper> dropper;
+    for (const QString& name : folders) {
+        const QDir d(r.filePath(name));
+        const QString prefix = readLine(d.filePath(QStringLiteral("prefix")));
+        if (prefix.isEmpty()) continue;
+        const srv::ServerSettings s = serverSettings("postgresql", d.path(), prefix);
+        const QString cluster = readLine(d.filePath(QStringLiteral("cluster")));
+        if (qEnvironmentVariableIsEmpty("TP_TEST_PG") || cluster != clusterOf(s)) {
+            std::fprintf(stderr, "test kit: the databases %s… stay on %s\n", qPrintable(prefix), qPrintable(cluster));
+            continue;
+        }
+        if (!dropper) dropper = std::make_unique<PgDropper>(s);
+        dropper->drop(prefix);
+    }
+    if (dropper)
+        for (const QString& e : dropper->finish()) {
+            std::fprintf(stderr, "test kit: not dropped: %s\n", qPrintable(e));
+            ok = false;
+        }
+    for (const QString& name : folders) QDir(r.filePath(name)).removeRecursively();
+    return ok;
+}
+
+// Nobody may connect to a template: a copy fails while anyone is connected to its source.
+QString closeForConnections(const srv::ServerSettings& t)
+{
+    const QString name = QStringLiteral("testkit-close");
+    QString error;
+    {
+        QSqlDatabase db = openPgAdmin(t, name);
+        for (const QString& n : {QStringLiteral("tavrix_accounts"), QStringLiteral("tavrix_data")}) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("alter database %1 allow_connections false").arg(t.pgPrefix + n))) error = q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
 
 } // namespace
 
@@ -350,7 +468,8 @@ void TestServer::exec(const QString& sql)
 
 void TestServer::execDirect(const QString& sql)
 {
-    m_server->context().accounts->open(m_account)->exec(sql);
+    if (!m_fixtureDb) m_fixtureDb = m_server->context().accounts->open(m_account);
+    m_fixtureDb->exec(sql);
 }
 
 QStringList TestServer::cacheDifferences()
@@ -371,6 +490,45 @@ void TestServer::loginAdmin(const QString& password)
     tp::OleVariant row;
     ASSERT_EQ(proxy().Yz_use(m_account, QStringLiteral("admin"), password, msg, row), 0) << msg.toStdString();
     ASSERT_EQ(proxy().czydl(m_account, msg, QStringLiteral("admin"), QStringLiteral("tavrix-TEST"), 50), 0) << msg.toStdString();
+}
+
+int makeSharedTemplates()
+{
+    ensureApp();
+    srv::Log::setQuiet(true);
+    const QString root = qEnvironmentVariable("TP_TEST_TEMPLATES");
+    if (root.isEmpty()) {
+        std::fprintf(stderr, "TP_TEST_TEMPLATES names no folder\n");
+        return 2;
+    }
+    dropShared(root); // what a run that was stopped left behind
+    int failed = 0;
+    for (const std::string& engine : testEngines()) {
+        const QString dir = sharedFolder(engine);
+        QDir().mkpath(dir);
+        const bool pg = engine == "postgresql";
+        const srv::ServerSettings t = serverSettings(engine, dir, pg ? QStringLiteral("ts%1_").arg(QCoreApplication::applicationPid()) : QString());
+        QString error;
+        // named before the databases exist, so that a run stopped halfway still drops them
+        if (pg && !(writeLine(QDir(dir).filePath(QStringLiteral("prefix")), t.pgPrefix) &&
+                    writeLine(QDir(dir).filePath(QStringLiteral("cluster")), clusterOf(t))))
+            error = QStringLiteral("cannot write into ") + dir;
+        if (error.isEmpty()) error = makeTemplate(t);
+        if (error.isEmpty() && pg) error = closeForConnections(t);
+        if (error.isEmpty() && !writeLine(QDir(dir).filePath(QStringLiteral("ready")), schemaKey(engine)))
+            error = QStringLiteral("cannot write into ") + dir;
+        std::fprintf(stderr, "%s template %s: %s\n", engine.c_str(), qPrintable(dir), error.isEmpty() ? "made" : qPrintable(error));
+        if (!error.isEmpty()) ++failed;
+    }
+    return failed ? 1 : 0;
+}
+
+int dropSharedTemplates()
+{
+    ensureApp();
+    const QString root = qEnvironmentVariable("TP_TEST_TEMPLATES");
+    if (root.isEmpty()) return 0;
+    return dropShared(root) ? 0 : 1;
 }
 
 } // namespace testkit

@@ -18,6 +18,12 @@ std::vector<std::string> testEngines();
 // server that TP_TEST_PG names, with databases of its own under `pgPrefix`.
 srv::ServerSettings serverSettings(const std::string& engine, const QString& dir, const QString& pgPrefix);
 
+// The account-set templates a test run shares, in the folder TP_TEST_TEMPLATES names (the ctest
+// fixtures testkit_templates_make and testkit_templates_drop): made for every engine of
+// testEngines(), then dropped with their databases. 0 when all went well; errors go to stderr.
+int makeSharedTemplates();
+int dropSharedTemplates();
+
 class TestServer {
 public:
     explicit TestServer(const std::string& engine = "sqlite", const QString& adminPassword = QString(),
