@@ -42,7 +42,7 @@ struct Figures {
     double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, saleCpuMs = 0, bigSaleMs = -1, serialUs = 0, exactMs = 0, fragmentMs = 0;
     // 1,000-line documents of the other kinds (-1: too few units)
     double bigTransferMs = -1, bigReceiptMs = -1, bigReturnMs = -1, bigLossMs = -1;
-    int corrected = 0, failed = 0;
+    int corrected = 0, failed = 0, postings = 0;
 };
 
 void ensureApp()
@@ -189,7 +189,10 @@ Figures runOn(const QString& engine, const Size& z)
 
     // 20-line sales of serial units, each its own posting
     // two units of every line's warehouse stay in stock for the look-ups below
-    const int postings = std::min(40, (z.serialReceipts - z.sold) / (2 * kLines) - 6);
+    const int units = (z.serialReceipts - z.sold) / 2 / kLines; // lines' worth in 仓库1
+    int postings = std::min(200, units - 6);
+    // where enough are left, a thousand stay for the large sale below
+    if (units - 7 - (kBigSale + 2 * kLines) / kLines >= 40) postings = std::min(postings, units - 7 - (kBigSale + 2 * kLines) / kLines);
     int next = z.sold + 2; // even numbers: units of 仓库1
     const tp::OleVariant header(saleHeader());
     {
@@ -209,6 +212,7 @@ Figures runOn(const QString& engine, const Size& z)
     f.saleCpuMs = (processCpuMs() - cpu0) / postings;
     f.saleMs = secs * 1000 / postings;
     f.salesPerS = postings / secs;
+    f.postings = postings;
 
     // one sale of a thousand units, where the history leaves that many in stock besides the look-ups
     if ((z.serialReceipts - z.sold) / 2 - (postings + 1) * kLines >= kBigSale + 2 * kLines) {
@@ -311,6 +315,7 @@ void runOn(const QString& engine)
     row("  values it corrected", [](const Figures& f) { return f.corrected; }, " %12d");
     row("20-line serial sale (ms each)", [](const Figures& f) { return f.saleMs; }, " %12.2f");
     row("20-line serial sale (postings/s)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
+    row("  sales timed", [](const Figures& f) { return f.postings; }, " %12d");
     row("  processor time of client and server (ms each)", [](const Figures& f) { return f.saleCpuMs; }, " %12.2f");
     row("1,000-line serial sale, its posting (ms; -1: too few units)", [](const Figures& f) { return f.bigSaleMs; }, " %12.0f");
     row("1,000-line transfer of units (ms)", [](const Figures& f) { return f.bigTransferMs; }, " %12.0f");

@@ -238,7 +238,8 @@ private:
         }
         auto d = std::make_unique<Database>(db, Engine::SQLite, sName);
         d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // a commit is answered only once its log is on disk, so a saved sale survives a power cut
+        d->exec(QStringLiteral("PRAGMA synchronous=FULL"));
         // the indexes a posting touches in an account set of years stay in memory (the default is 2 MB)
         d->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB));
         // a checkpoint that could reset the log (no reader left on it) cuts the file back to this
