@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the forms build their controls with.
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 
 namespace tp::ui {
@@ -19,6 +20,14 @@ inline QLabel* caption(const QString& text, QWidget* parent)
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+// A command button that is never the default button, so Enter stays with the form's own keys.
+inline QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace tp::ui

@@ -50,7 +50,7 @@ function(tp_business_module)
   endif()
   target_include_directories(${target} PUBLIC ${dir})
   tp_check_module_includes(${target} ${folder} ${src})
-  tp_precompile(${target} WIDGETS NO_UNITY)
+  tp_precompile(${target} WIDGETS)
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
   foreach(t ${tests})

@@ -1,17 +1,28 @@
 # Unity builds and precompiled headers. Most of a library file's compile time here goes to the Qt
 # and standard headers, and at -O2 to compiling the same inline Qt code again in every file.
-# - Each layer library compiles its files in batches (TP_UNITY, on): the headers are parsed and their
-#   inline code compiled once a batch. The protocol and server access libraries took half the
-#   CPU time. A file that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION.
-# - Precompiled headers (TP_PCH) are off: on this kind of machine (virtual, where each page of
-#   memory touched first costs a fault) loading a header of some 200 MB cost more than parsing the
-#   headers: the same libraries took twice the CPU time and three times as long. With TP_PCH
-#   each library has its own, and the test programs of a folder that link the same libraries
-#   share one (tp_test_pch): a header is only valid for files compiled with the same macros, and
-#   Qt's test library defines the folder's QT_TESTCASE_SOURCEDIR / QT_TESTCASE_BUILDDIR in each.
+# - Every library, the layers and the business modules, compiles its files in batches (TP_UNITY,
+#   on): the headers are parsed and their inline code compiled once a batch. The protocol and
+#   server access libraries took half the CPU time. A file that cannot share a batch sets
+#   SKIP_UNITY_BUILD_INCLUSION and says why.
+# - Precompiled headers (TP_PCH) are on with clang and off with g++. Each library has its own, and
+#   the test programs of a folder that link the same libraries share one (tp_test_pch): a header
+#   is only valid for files compiled with the same macros, and Qt's test library defines the
+#   folder's QT_TESTCASE_SOURCEDIR / QT_TESTCASE_BUILDDIR in each. clang's header (about 50 MB) is
+#   read as needed and halved the compile time of the test files and batches; g++'s (about 200 MB)
+#   is read whole, and on a virtual machine, where each page first touched costs a fault, that
+#   cost more than parsing the headers.
 # Either way ccache still hits in another clone: the batches and headers have the same paths
 # relative to the checkout.
-option(TP_PCH "Precompile the Qt and standard headers of each target" OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(tp_pch_default ON)
+else()
+  set(tp_pch_default OFF)
+endif()
+option(TP_PCH "Precompile the Qt and standard headers of each target" ${tp_pch_default})
+if(TP_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # without the time stamp a header rebuilt in another clone hashes the same, so ccache hits
+  add_compile_options(-Xclang -fno-pch-timestamp)
+endif()
 option(TP_UNITY "Compile each library's files in batches" ON)
 set(TP_UNITY_BATCH 8 CACHE STRING "Files of a library compiled as one")
 
@@ -29,8 +40,9 @@ set(TP_PCH_WIDGETS ${TP_PCH_CORE}
 set(TP_PCH_TEST <gtest/gtest.h> <QtTest/QTest>)
 
 # tp_precompile(<target> CORE|WIDGETS [NO_UNITY]): a library's precompiled header and batches.
-# The business modules are not batched yet: their files still repeat small helpers of their own
-# in anonymous namespaces, which would clash in a batch.
+# A batch is one translation unit: a name at file scope (an anonymous namespace's too) must not
+# repeat across the files of a library. A helper two files need lives in the library's common
+# header; a per-form name (its settings section, its query setup) is named after the form.
 function(tp_precompile target kind)
   if(TP_PCH)
     target_precompile_headers(${target} PRIVATE ${TP_PCH_${kind}})

@@ -14,7 +14,7 @@
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup bsByCXSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_BsByCX");
@@ -26,7 +26,7 @@ TQueryForm::Setup formSetup()
 
 } // namespace
 
-TF_BsByCX::TF_BsByCX(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_BsByCX::TF_BsByCX(QWidget* parent) : TQueryForm(bsByCXSetup(), parent)
 {
     AdvComboBox_lx = new QComboBox(this);
     AdvComboBox_lx->setObjectName(QStringLiteral("AdvComboBox_lx"));

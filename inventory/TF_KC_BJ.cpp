@@ -26,14 +26,14 @@ using inv::named;
 using U_Public::QuotedStr;
 
 namespace {
-const QString Section = QStringLiteral("F_KC_BJ");
+const QString kcBJSection = QStringLiteral("F_KC_BJ");
 const QString Above = QStringLiteral("超出上限");
 const QString Below = QStringLiteral("超出下限");
 } // namespace
 
 TF_KC_BJ::TF_KC_BJ(QWidget* parent) : TDockForm(parent)
 {
-    setObjectName(Section);
+    setObjectName(kcBJSection);
     setWindowTitle(QStringLiteral("库存报警"));
     CDS_BJ = new tp::ClientDataSet(QStringLiteral("CDS_BJ"), this);
     CDS_Lines = new tp::ClientDataSet(QStringLiteral("CDS_Lines"), this);

@@ -41,13 +41,13 @@ using inv::named;
 using U_Public::QuotedStr;
 
 namespace {
-const QString Section = QStringLiteral("F_KC_Change");
+const QString kcChangeSection = QStringLiteral("F_KC_Change");
 
 } // namespace
 
 TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
 {
-    setObjectName(Section);
+    setObjectName(kcChangeSection);
     setWindowTitle(QStringLiteral("库存调拔"));
     CDS_DB = new tp::ClientDataSet(QStringLiteral("CDS_DB"), this);
     CDS_DB_DJ = new tp::ClientDataSet(QStringLiteral("CDS_DB_DJ"), this);
@@ -135,13 +135,13 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
     connect(CDS_DB, &tp::ClientDataSet::reset, this, &TF_KC_Change::linesChanged);
 
     tp::IniFile ini = U_Public::SysSetupIni();
-    CheckBox2->setChecked(ini.ReadBool(Section, QStringLiteral("CheckBox2"), true));
+    CheckBox2->setChecked(ini.ReadBool(kcChangeSection, QStringLiteral("CheckBox2"), true));
     connect(CheckBox2, &QCheckBox::clicked, this,
-            [this](bool on) { U_Public::SysSetupIni().WriteBool(Section, QStringLiteral("CheckBox2"), on); });
-    const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(Section, QStringLiteral("AdvComboBox_jbr"));
+            [](bool on) { U_Public::SysSetupIni().WriteBool(kcChangeSection, QStringLiteral("CheckBox2"), on); });
+    const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(kcChangeSection, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(handler));
     connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_opening) U_Public::SysSetupIni().WriteString(Section, QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
+        if (!m_opening) U_Public::SysSetupIni().WriteString(kcChangeSection, QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
     });
     Button_open->setVisible(U_Public::Setup_Kcdb);
     DateTimePicker_djrq->setEnabled(U_Public::HasRight(4, 18));

@@ -16,7 +16,7 @@ using U_Public::QuotedStr;
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup kcChangeCXSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_KC_ChangeCX");
@@ -38,7 +38,7 @@ const QString LineRows = QStringLiteral(
 
 } // namespace
 
-TF_KC_ChangeCX::TF_KC_ChangeCX(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_KC_ChangeCX::TF_KC_ChangeCX(QWidget* parent) : TQueryForm(kcChangeCXSetup(), parent)
 {
     AdvComboBox_ck2 = new QComboBox;
     AdvComboBox_ck2->setObjectName(QStringLiteral("AdvComboBox_ck2"));

@@ -33,12 +33,8 @@ public:
     }
 };
 
-double number(const QVariant& v)
-{
-    return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
-}
-
-QString plain(double v) { return U_Print::GeneralText(tp::Currency::fromDouble(v)); }
+using inv::number;
+using inv::plain;
 
 QString money(double v) { return QStringLiteral("￥") + QString::number(v, 'f', 2); }
 

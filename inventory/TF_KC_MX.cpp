@@ -14,7 +14,7 @@
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup kcMXSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_KC_MX");
@@ -54,7 +54,7 @@ QString TF_KC_MX::outgoingSql(const QString& a)
         .arg(a);
 }
 
-TF_KC_MX::TF_KC_MX(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_KC_MX::TF_KC_MX(QWidget* parent) : TQueryForm(kcMXSetup(), parent)
 {
     AdvComboBox_lx = new QComboBox(this);
     AdvComboBox_lx->setObjectName(QStringLiteral("AdvComboBox_lx"));

@@ -47,7 +47,7 @@ namespace {
 const QString kAllWarehouses = QStringLiteral("所有仓库");
 const QString kAllTypes = QStringLiteral("所有类型");
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup kcStockSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_KC_Stock");
@@ -75,18 +75,9 @@ void sums(DBGridEh* g, std::initializer_list<const char*> fields)
             g->setFooter(QString::fromLatin1(f), FooterValueType::Sum);
 }
 
-// A serial unit in stock: a lot row with a serial number.
-QString inStockUnits(const QString& a)
-{
-    return QStringLiteral("%1.ch <> '' and %1.T_SL > 0 and %1.zt in (%2)").arg(a, tp::inStockKindList());
-}
-
-QString plain(double v) { return U_Print::GeneralText(tp::Currency::fromDouble(v)); }
-
-double number(const QVariant& v)
-{
-    return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
-}
+using inv::inStockUnits;
+using inv::number;
+using inv::plain;
 
 bool hasRow(const tp::ClientDataSet* ds) { return ds && ds->Active() && !ds->IsEmpty() && ds->RecNo() > 0; }
 
@@ -101,7 +92,7 @@ QString TF_KC_Stock::unitText(double quantity, int factor, const QString& unit, 
     return plain((quantity - double(rest)) / factor) + auxUnit + QString::number(rest) + unit;
 }
 
-TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(kcStockSetup(), parent)
 {
     findChild<QWidget*>(QStringLiteral("Panel_Criteria"))->hide();
 

@@ -75,7 +75,7 @@ private:
     Typed m_typed;
 };
 
-void addColumns(DBGridEh* g, const QList<std::pair<const char*, const char*>>& cols)
+void addTextColumns(DBGridEh* g, const QList<std::pair<const char*, const char*>>& cols)
 {
     for (const auto& [f, t] : cols) g->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
 }
@@ -94,13 +94,13 @@ double numberAt(const tp::ClientDataSet& ds, int row, const char* field)
     return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
 }
 
-const QString Section = QStringLiteral("F_KcPd");
+const QString kcPdSection = QStringLiteral("F_KcPd");
 
 } // namespace
 
 TF_KcPd::TF_KcPd(QWidget* parent) : TDockForm(parent)
 {
-    setObjectName(Section);
+    setObjectName(kcPdSection);
     setWindowTitle(QStringLiteral("库存盘点"));
     ClientDataSet1 = new tp::ClientDataSet(QStringLiteral("ClientDataSet1"), this);
     ClientDataSet2 = new tp::ClientDataSet(QStringLiteral("ClientDataSet2"), this);
@@ -201,7 +201,7 @@ void TF_KcPd::buildSheetTab(QWidget* page)
     DBGridEh1 = named(new DBGridEh, "DBGridEh1");
     DBGridEh1->setTag(1);
     DBGridEh1->setDataSet(ClientDataSet1);
-    addColumns(DBGridEh1, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"},     {"lx", "类型"},     {"ch", "串号"},
+    addTextColumns(DBGridEh1, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"},     {"lx", "类型"},     {"ch", "串号"},
                            {"kcsl", "库存数量"}, {"dj", "单价"},       {"pdsl", "盘点数量"}, {"yksl", "盈亏数量"}, {"ykje", "盈亏金额"},
                            {"ys", "颜色"},       {"pz", "配置"},       {"tm", "条码"}});
     for (const QString& f : DBGridEh1->columnFields())
@@ -226,7 +226,7 @@ void TF_KcPd::buildSheetTab(QWidget* page)
     v2->addWidget(new QLabel(QStringLiteral("第二步：显示未盘商品明细")));
     DBGridEh3 = named(new DBGridEh, "DBGridEh3");
     DBGridEh3->setDataSet(ClientDataSet2);
-    addColumns(DBGridEh3, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"lx", "类型"}, {"ch", "串号"},
+    addTextColumns(DBGridEh3, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"lx", "类型"}, {"ch", "串号"},
                            {"dj", "单价"}, {"kcsl", "库存数量"}});
     DBGridEh3->setFooter(QStringLiteral("spid"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh3->setFooter(QStringLiteral("spmc"), FooterValueType::Count);
@@ -245,7 +245,7 @@ void TF_KcPd::buildSheetTab(QWidget* page)
     v3->addWidget(new QLabel(QStringLiteral("第三步：显示盈亏明细并修正库存")));
     DBGridEh4 = named(new DBGridEh, "DBGridEh4");
     DBGridEh4->setDataSet(ClientDataSet3);
-    addColumns(DBGridEh4, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"lx", "类型"}, {"ch", "串号"},
+    addTextColumns(DBGridEh4, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"lx", "类型"}, {"ch", "串号"},
                            {"kcsl", "库存数量"}, {"dj", "单价"}, {"pdsl", "盘点数量"}, {"yksl", "盈亏数量"}, {"ykje", "盈亏金额"}});
     for (const char* f : {"kcsl", "pdsl", "yksl", "ykje"}) DBGridEh4->setFooter(QString::fromLatin1(f), FooterValueType::Sum);
     DBGridEh4->setItemDelegate(new RowDelegate(
@@ -350,7 +350,7 @@ void TF_KcPd::buildHistoryTab(QWidget* page)
     row->addStretch();
     DBGridEh2 = named(new DBGridEh, "DBGridEh2");
     DBGridEh2->setDataSet(CDS_Pdcx);
-    addColumns(DBGridEh2, {{"PD_ID", "盘点单号"}, {"Date_Time", "盘点日期"}, {"W_Name", "盘点仓库"}, {"P_ID", "商品编码"},
+    addTextColumns(DBGridEh2, {{"PD_ID", "盘点单号"}, {"Date_Time", "盘点日期"}, {"W_Name", "盘点仓库"}, {"P_ID", "商品编码"},
                            {"P_Name", "商品名称"}, {"T_P_Unit", "单位"},     {"P_Type", "型号"},     {"Part_SL", "库存数量"},
                            {"Part_CB", "单价"},   {"Part_ZJE", "库存总额"}, {"PD_SL", "盘点数量"}, {"YK_sl", "盈亏数量"},
                            {"YK_je", "盈亏金额"}, {"U_Name", "操作员"}});

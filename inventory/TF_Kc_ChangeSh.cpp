@@ -37,12 +37,12 @@ using inv::named;
 using U_Public::QuotedStr;
 
 namespace {
-const QString Section = QStringLiteral("F_Kc_ChangeSh");
+const QString kcChangeShSection = QStringLiteral("F_Kc_ChangeSh");
 } // namespace
 
 TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
 {
-    setObjectName(Section);
+    setObjectName(kcChangeShSection);
     setWindowTitle(QStringLiteral("调拨审核"));
     CDS_TempSh = new tp::ClientDataSet(QStringLiteral("CDS_TempSh"), this);
     CDS_DB = new tp::ClientDataSet(QStringLiteral("CDS_DB"), this);
@@ -125,13 +125,13 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &TF_Kc_ChangeSh::EditLine);
 
     tp::IniFile ini = U_Public::SysSetupIni();
-    CheckBox2->setChecked(ini.ReadBool(Section, QStringLiteral("CheckBox2"), false));
+    CheckBox2->setChecked(ini.ReadBool(kcChangeShSection, QStringLiteral("CheckBox2"), false));
     connect(CheckBox2, &QCheckBox::clicked, this,
-            [](bool on) { U_Public::SysSetupIni().WriteBool(Section, QStringLiteral("CheckBox2"), on); });
-    const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(Section, QStringLiteral("AdvComboBox_jbr"));
+            [](bool on) { U_Public::SysSetupIni().WriteBool(kcChangeShSection, QStringLiteral("CheckBox2"), on); });
+    const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(kcChangeShSection, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(handler));
     connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_opening) U_Public::SysSetupIni().WriteString(Section, QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
+        if (!m_opening) U_Public::SysSetupIni().WriteString(kcChangeShSection, QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
     });
     DateTimePicker_djrq->setEnabled(U_Public::HasRight(4, 18));
     U_Public::SetDBGrid(this);

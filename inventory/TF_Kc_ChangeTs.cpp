@@ -16,12 +16,12 @@
 using inv::named;
 
 namespace {
-const QString Section = QStringLiteral("F_Kc_ChangeTs");
+const QString kcChangeTsSection = QStringLiteral("F_Kc_ChangeTs");
 }
 
 TF_Kc_ChangeTs::TF_Kc_ChangeTs(QWidget* parent) : TPromptInfo(parent)
 {
-    setObjectName(Section);
+    setObjectName(kcChangeTsSection);
     setWindowTitle(QStringLiteral("调拨提示"));
     RadioButton1 = named(new QRadioButton(QStringLiteral("临时保存")), "RadioButton1");
     RadioButton2 = named(new QRadioButton(QStringLiteral("直接保存")), "RadioButton2");
@@ -45,7 +45,7 @@ TF_Kc_ChangeTs::TF_Kc_ChangeTs(QWidget* parent) : TPromptInfo(parent)
     v->addWidget(hint);
     v->addLayout(buttons);
 
-    (U_Public::SysSetupIni().ReadBool(Section, QStringLiteral("RadioButton1"), false) ? RadioButton1 : RadioButton2)->setChecked(true);
+    (U_Public::SysSetupIni().ReadBool(kcChangeTsSection, QStringLiteral("RadioButton1"), false) ? RadioButton1 : RadioButton2)->setChecked(true);
     if (onlyTemporary()) {
         RadioButton1->setChecked(true);
         RadioButton2->setEnabled(false);
@@ -64,7 +64,7 @@ bool TF_Kc_ChangeTs::temporary() const { return RadioButton1->isChecked(); }
 
 void TF_Kc_ChangeTs::confirm()
 {
-    U_Public::SysSetupIni().WriteBool(Section, QStringLiteral("RadioButton1"), RadioButton1->isChecked());
+    U_Public::SysSetupIni().WriteBool(kcChangeTsSection, QStringLiteral("RadioButton1"), RadioButton1->isChecked());
     accept();
 }
 

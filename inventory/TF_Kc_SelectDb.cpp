@@ -22,12 +22,12 @@ using inv::named;
 using U_Public::QuotedStr;
 
 namespace {
-const QString Section = QStringLiteral("F_Kc_SelectDb");
+const QString kcSelectDbSection = QStringLiteral("F_Kc_SelectDb");
 }
 
 TF_Kc_SelectDb::TF_Kc_SelectDb(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(Section);
+    setObjectName(kcSelectDbSection);
     setWindowTitle(QStringLiteral("选择调拨单(用↑、↓箭头移动数据，回车选中数据。)"));
     AdvComboBox1 = named(new QComboBox, "AdvComboBox1");
     AdvComboBox1->addItem(QStringLiteral("所有仓库"));

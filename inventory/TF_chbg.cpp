@@ -21,7 +21,7 @@ using U_Public::QuotedStr;
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup chbgSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_chbg");
@@ -33,7 +33,7 @@ TQueryForm::Setup formSetup()
 
 } // namespace
 
-TF_chbg::TF_chbg(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_chbg::TF_chbg(QWidget* parent) : TQueryForm(chbgSetup(), parent)
 {
     SpeedButton_add = toolButton("SpeedButton_add", QStringLiteral("添加"));
     SpeedButton_del = toolButton("SpeedButton_del", QStringLiteral("删除"));

@@ -1,6 +1,7 @@
 #include "TF_kc_chkcqk.h"
 
 #include "TF_xgxx.h"
+#include "Widgets.h"
 
 #include "client_shell/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -21,7 +22,7 @@ using U_Public::QuotedStr;
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup kcChkcqkSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_kc_chkcqk");
@@ -32,15 +33,11 @@ TQueryForm::Setup formSetup()
     return s;
 }
 
-// A serial unit in stock: a lot row with a serial number.
-QString inStockUnits(const QString& a)
-{
-    return QStringLiteral("%1.ch <> '' and %1.T_SL > 0 and %1.zt in (%2)").arg(a, tp::inStockKindList());
-}
+using inv::inStockUnits;
 
 } // namespace
 
-TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : TQueryForm(kcChkcqkSetup(), parent)
 {
     // every warehouse of the system, not only the operator's
     {

@@ -14,7 +14,7 @@
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup kcJxcbdqkSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_kc_jxcbdqk");
@@ -27,7 +27,7 @@ TQueryForm::Setup formSetup()
 
 } // namespace
 
-TF_kc_jxcbdqk::TF_kc_jxcbdqk(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_kc_jxcbdqk::TF_kc_jxcbdqk(QWidget* parent) : TQueryForm(kcJxcbdqkSetup(), parent)
 {
     SpeedButton_mx = toolButton("SpeedButton_mx", QStringLiteral("查看明细"));
     connect(SpeedButton_mx, &QPushButton::clicked, this, &TF_kc_jxcbdqk::openDetail);

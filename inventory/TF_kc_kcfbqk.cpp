@@ -20,7 +20,7 @@
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup kcKcfbqkSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_kc_kcfbqk");
@@ -40,7 +40,7 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-TF_kc_kcfbqk::TF_kc_kcfbqk(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_kc_kcfbqk::TF_kc_kcfbqk(QWidget* parent) : TQueryForm(kcKcfbqkSetup(), parent)
 {
     for (int i = 1; i < AdvComboBox_ck->count(); ++i) {
         m_warehouses << AdvComboBox_ck->itemText(i);

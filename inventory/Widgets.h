@@ -1,7 +1,12 @@
 #pragma once
-// Small construction helpers of the inventory forms.
+// Small helpers the inventory forms share: construction, grid values, stock conditions.
+#include "client_shell/U_Print.h"
+#include "protocol/Currency.h"
+#include "protocol/MovementKinds.h"
+
 #include <QPushButton>
 #include <QString>
+#include <QVariant>
 
 namespace inv {
 
@@ -21,6 +26,21 @@ inline QPushButton* button(const char* name, const QString& text, const QString&
     b->setFocusPolicy(Qt::NoFocus);
     if (!hint.isEmpty()) b->setToolTip(hint);
     return b;
+}
+
+// A grid value as a number, whether it holds money or a plain number.
+inline double number(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
+}
+
+// A quantity in the general print form (no needless decimals).
+inline QString plain(double v) { return U_Print::GeneralText(tp::Currency::fromDouble(v)); }
+
+// The condition for a serial unit in stock: a lot row of alias <a> with a serial number.
+inline QString inStockUnits(const QString& a)
+{
+    return QStringLiteral("%1.ch <> '' and %1.T_SL > 0 and %1.zt in (%2)").arg(a, tp::inStockKindList());
 }
 
 } // namespace inv

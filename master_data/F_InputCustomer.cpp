@@ -10,7 +10,10 @@
 
 namespace {
 
-enum Row { Code = 1, Name, Type, Linkman, Tel, Address, Remark, Opening, Personnel };
+// the wizard's fields, by their place in the list (the goods import has fields of the same names)
+namespace customer {
+enum Field { Code = 1, Name, Type, Linkman, Tel, Address, Remark, Opening, Personnel };
+}
 
 TImportWizard::Setup customerImport()
 {
@@ -32,26 +35,26 @@ TF_InputCustomer::TF_InputCustomer(QWidget* parent) : TImportWizard(customerImpo
 
 void TF_InputCustomer::importRow(int r, QString& name)
 {
-    name = mapped(r, Name);
+    name = mapped(r, customer::Name);
     tp::ClientDataSet ds;
     TF_Set_CustomerAdd::addRecordFields(ds);
     ds.addFieldDef(QStringLiteral("NoteName"), tp::FieldType::String, 50);
     ds.CreateDataSet();
     ds.Append();
     auto set = [&ds](const char* f, const QVariant& v) { ds.FieldByName(QString::fromLatin1(f)).setValue(v); };
-    set("C_ID", mapped(r, Code).trimmed());
+    set("C_ID", mapped(r, customer::Code).trimmed());
     set("C_Name", name);
     // the short code the searches match, as the dialog sends it
     set("C_NameShort", PYIndexUnit::GetStrPYIndex(name.trimmed()).left(200));
     set("C_Type", QString());
-    set("NoteName", mapped(r, Type).trimmed());
-    set("C_Linkman", mapped(r, Linkman));
-    set("C_Tel", mapped(r, Tel));
-    set("C_Address", mapped(r, Address));
-    set("C_BZ", mapped(r, Remark));
-    set("C_Personnel_Name", mapped(r, Personnel));
+    set("NoteName", mapped(r, customer::Type).trimmed());
+    set("C_Linkman", mapped(r, customer::Linkman));
+    set("C_Tel", mapped(r, customer::Tel));
+    set("C_Address", mapped(r, customer::Address));
+    set("C_BZ", mapped(r, customer::Remark));
+    set("C_Personnel_Name", mapped(r, customer::Personnel));
     // what does not read as a number is no opening balance
-    const tp::Currency opening = tp::Currency::fromDouble(mappedNumber(r, Opening));
+    const tp::Currency opening = tp::Currency::fromDouble(mappedNumber(r, customer::Opening));
     ds.FieldByName(QStringLiteral("C_Money")).setAsCurrency(opening);
     ds.FieldByName(QStringLiteral("Customer_Qcje")).setAsCurrency(opening);
     for (const char* f : {"C_ZT", "C_Birthday", "CarNO"}) set(f, QString());

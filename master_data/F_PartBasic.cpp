@@ -1,4 +1,5 @@
 #include "F_PartBasic.h"
+#include "MasterCommon.h"
 
 #include "F_Unit.h"
 #include "TypePanel.h"
@@ -36,12 +37,7 @@ const char* const kPriceCaptions[9] = {"计划进价1", "计划进价2", "计划
                                        "批发价格3", "零售价格",  "最低售价",  "会员售价"};
 const QStringList kCostings{QStringLiteral("加权平均法"), QStringLiteral("先进先出法"), QStringLiteral("手工指定法")};
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
+using md::edit;
 
 QLineEdit* wholeNumber(QWidget* parent, const char* name, int value)
 {

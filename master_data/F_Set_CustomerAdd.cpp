@@ -1,4 +1,5 @@
 #include "F_Set_CustomerAdd.h"
+#include "MasterCommon.h"
 
 #include "MoneyEdit.h"
 #include "TypePanel.h"
@@ -26,12 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
+using md::edit;
 const QStringList kPriceLevels{QStringLiteral("零售价"), QStringLiteral("批发价格1"), QStringLiteral("批发价格2"),
                                QStringLiteral("批发价格3"), QStringLiteral("最近售价")};
 } // namespace

@@ -1,4 +1,5 @@
 #include "F_Set_ProvideAdd.h"
+#include "MasterCommon.h"
 
 #include "MoneyEdit.h"
 #include "TypePanel.h"
@@ -19,12 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
+using md::edit;
 } // namespace
 
 TF_Set_ProvideAdd::TF_Set_ProvideAdd(QWidget* parent) : TRecordDialog(QStringLiteral("F_Set_ProvideAdd"), parent)

@@ -26,7 +26,7 @@ using tp::Rights::Family;
 
 namespace {
 
-const QString kNone = QStringLiteral("无");
+using md::kNone;
 
 QTreeWidget* makeTree(QWidget* parent, const QString& name, Family family)
 {

@@ -1,4 +1,5 @@
 #include "F_cxfa.h"
+#include "MasterCommon.h"
 
 #include "F_cxfa_set.h"
 #include "F_pltj.h"
@@ -42,21 +43,9 @@ QPushButton* command(QWidget* parent, const char* name, const char* text)
     return b;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
+using md::edit;
 
-QDateEdit* date(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
+using md::date;
 
 DBGridEh* grid(QWidget* parent, const char* name, tp::ClientDataSet* ds, const QList<std::pair<const char*, const char*>>& cols)
 {

@@ -1,4 +1,5 @@
 #include "F_cxfa_set.h"
+#include "MasterCommon.h"
 
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
@@ -24,28 +25,11 @@
 
 namespace {
 
-QLabel* value(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
+using md::value;
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
+using md::edit;
 
-QDateEdit* date(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
+using md::date;
 
 QString shortest(double v) { return QString::number(v, 'g', 15); }
 

@@ -1,4 +1,5 @@
 #include "F_selectcxsp.h"
+#include "MasterCommon.h"
 
 #include "PromoValidity.h"
 
@@ -28,12 +29,7 @@
 
 namespace {
 
-QLabel* value(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
+using md::value;
 
 QString categoryCaption(const char* lead, const QString& category)
 {

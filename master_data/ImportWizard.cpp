@@ -1,4 +1,5 @@
 #include "ImportWizard.h"
+#include "MasterCommon.h"
 
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/PickerSupport.h"
@@ -21,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNone = QStringLiteral("无");
+using md::kNone;
 }
 
 TImportWizard::TImportWizard(const Setup& setup, QWidget* parent) : QDialog(parent), m_setup(setup)

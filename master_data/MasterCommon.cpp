@@ -5,6 +5,10 @@
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace md {
@@ -170,5 +174,28 @@ QPushButton* ListButton(QWidget* parent, const char* name, const QString& text)
 }
 
 bool HasRow(const tp::ClientDataSet& ds) { return ds.Active() && !ds.IsEmpty() && ds.RecNo() > 0; }
+
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QDateEdit* date(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QLabel* value(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
 
 } // namespace md

@@ -70,9 +70,21 @@ void SetRow(tp::ClientDataSet& ds, const QList<QPair<QString, QVariant>>& values
 
 } // namespace md
 
+class QDateEdit;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace md {
+
+// The "无" item of a choice that may stay empty.
+inline const QString kNone = QStringLiteral("无");
+
+// Editors and labels with their object name (the name tests and settings find them by); the date
+// editor opens today, with its calendar and the machine date form.
+QLineEdit* edit(QWidget* parent, const char* name);
+QDateEdit* date(QWidget* parent, const char* name);
+QLabel* value(QWidget* parent, const char* name);
 
 // A command button of a list window: never the default button and never taking the focus, so
 // Enter and the keys stay with the grid.

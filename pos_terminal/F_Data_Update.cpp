@@ -25,7 +25,7 @@ std::function<void(UploadStep, const QString& id)> uploadProbe;
 
 namespace {
 
-bool g_running = false;
+bool g_uploading = false;
 
 tp::Currency money(const QVariant& v) { return moneyOf(v); }
 
@@ -148,7 +148,7 @@ bool InsertData_Mx(const QString& id, tp::DataPacket& lines, QString& message)
     }
 }
 
-bool uploadRunning() { return g_running; }
+bool uploadRunning() { return g_uploading; }
 
 // One sale: false with the message to log. It is marked uploaded only after the server accepted it.
 static bool uploadSale(const tp::DataPacket& heads, int row, QString& message, QString& id)
@@ -203,9 +203,9 @@ static bool uploadSale(const tp::DataPacket& heads, int row, QString& message, Q
 
 bool Data_Upload(QPlainTextEdit* log, QProgressBar* bar, TForm1* form)
 {
-    if (g_running) return false;
-    g_running = true;
-    struct Done { ~Done() { g_running = false; } } done;
+    if (g_uploading) return false;
+    g_uploading = true;
+    struct Done { ~Done() { g_uploading = false; } } done;
     auto say = [log](const QString& t) { if (log) log->appendPlainText(t); };
     const bool offline = Net_zt == Offline;
     LocalDb& db = workingDb();

@@ -39,7 +39,7 @@ QLineEdit* edit(const char* name, QWidget* parent, const QString& text = QString
     return e;
 }
 
-QCheckBox* check(const char* name, const QString& caption, QWidget* parent)
+QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent)
 {
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -81,8 +81,8 @@ TF_PaySetup::TF_PaySetup(QWidget* parent) : QDialog(parent)
     // Alipay
     auto* zfb = new QWidget(PageControl1);
     auto* zf = new QFormLayout(zfb);
-    CheckBox_zfb = check("CheckBox_zfb", QStringLiteral("启动支付宝支付功能"), zfb);
-    CheckBox_zfbzf = check("CheckBox_zfbzf", QStringLiteral("只使用支付宝结账功能，不启用扫码支付"), zfb);
+    CheckBox_zfb = checkBox("CheckBox_zfb", QStringLiteral("启动支付宝支付功能"), zfb);
+    CheckBox_zfbzf = checkBox("CheckBox_zfbzf", QStringLiteral("只使用支付宝结账功能，不启用扫码支付"), zfb);
     Edit_zfb_appid = edit("Edit_zfb_appid", zfb);
     Edit_zfb_subject = edit("Edit_zfb_subject", zfb, kTitle);
     Edit_zfb_private = edit("Edit_zfb_private", zfb);
@@ -103,8 +103,8 @@ TF_PaySetup::TF_PaySetup(QWidget* parent) : QDialog(parent)
     // WeChat Pay
     auto* wx = new QWidget(PageControl1);
     auto* wf = new QFormLayout(wx);
-    CheckBox_wx = check("CheckBox_wx", QStringLiteral("启动微信支付功能"), wx);
-    CheckBox_wxzf = check("CheckBox_wxzf", QStringLiteral("只使用微信结账功能，不启用扫码支付"), wx);
+    CheckBox_wx = checkBox("CheckBox_wx", QStringLiteral("启动微信支付功能"), wx);
+    CheckBox_wxzf = checkBox("CheckBox_wxzf", QStringLiteral("只使用微信结账功能，不启用扫码支付"), wx);
     Edit_wx_appid = edit("Edit_wx_appid", wx);
     Edit_wx_body = edit("Edit_wx_body", wx, kTitle);
     Edit_wx_mchid = edit("Edit_wx_mchid", wx);
@@ -122,7 +122,7 @@ TF_PaySetup::TF_PaySetup(QWidget* parent) : QDialog(parent)
     // scan-to-pay
     auto* sb = new QWidget(PageControl1);
     auto* sf = new QFormLayout(sb);
-    CheckBox_sb = check("CheckBox_sb", QStringLiteral("启动扫呗扫码支付"), sb);
+    CheckBox_sb = checkBox("CheckBox_sb", QStringLiteral("启动扫呗扫码支付"), sb);
     Edit_sb_shh = edit("Edit_sb_shh", sb);
     Edit_sb_zdh = edit("Edit_sb_zdh", sb);
     Edit_sb_lp = edit("Edit_sb_lp", sb);
@@ -146,12 +146,12 @@ TF_PaySetup::TF_PaySetup(QWidget* parent) : QDialog(parent)
     // the receipt after a payment
     auto* pr = new QWidget(PageControl1);
     auto* pf = new QFormLayout(pr);
-    CheckBox_xp = check("CheckBox_xp", QStringLiteral("支付成功后打印小票"), pr);
+    CheckBox_xp = checkBox("CheckBox_xp", QStringLiteral("支付成功后打印小票"), pr);
     ComboBox_print = new QComboBox(pr);
     ComboBox_print->setObjectName(QStringLiteral("ComboBox_print"));
     ComboBox_print->addItems(tp::rawprint::printers());
     ComboBox_print->setCurrentIndex(-1);
-    CheckBox_qz = check("CheckBox_qz", QStringLiteral("自动切纸"), pr);
+    CheckBox_qz = checkBox("CheckBox_qz", QStringLiteral("自动切纸"), pr);
     Edit_mdid = edit("Edit_mdid", pr);
     Edit_mdmc = edit("Edit_mdmc", pr);
     SpinBox_fs = new QSpinBox(pr);

@@ -8,6 +8,7 @@
 #include "protocol/IniFile.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "client_shell/WidgetHelpers.h"
 #include "client_shell/U_Public_Setup.h"
 
 #include <QCheckBox>
@@ -23,13 +24,6 @@
 
 namespace pos {
 
-static QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // ---- download -------------------------------------------------------------------------------------
 
@@ -59,8 +53,8 @@ TF_Update_Server::TF_Update_Server(QWidget* parent) : QDialog(parent)
     root->addWidget(ProgressBar1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button_start = button(QStringLiteral("开始下载(F5)"), "Button_start", this);
-    Button_exit = button(QStringLiteral("退出(F4)"), "Button_exit", this);
+    Button_start = tp::ui::button(this, "Button_start", QStringLiteral("开始下载(F5)"));
+    Button_exit = tp::ui::button(this, "Button_exit", QStringLiteral("退出(F4)"));
     buttons->addWidget(Button_start);
     buttons->addWidget(Button_exit);
     root->addLayout(buttons);
@@ -118,8 +112,8 @@ TF_Net_ZT::TF_Net_ZT(QWidget* parent) : QDialog(parent)
     (Net_zt == Offline ? RadioButton_dw : RadioButton_lw)->setChecked(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button_test = button(QStringLiteral("测试连接(F3)"), "Button_test", this);
-    Button_ok = button(QStringLiteral("确定(F4)"), "Button_ok", this);
+    Button_test = tp::ui::button(this, "Button_test", QStringLiteral("测试连接(F3)"));
+    Button_ok = tp::ui::button(this, "Button_ok", QStringLiteral("确定(F4)"));
     buttons->addWidget(Button_test);
     buttons->addWidget(Button_ok);
     root->addLayout(buttons);

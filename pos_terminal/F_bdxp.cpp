@@ -18,7 +18,6 @@
 
 namespace pos {
 
-static const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 TF_bdxp::TF_bdxp(const QStringList& handlers, QWidget* parent) : QDialog(parent)
 {

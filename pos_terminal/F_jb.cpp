@@ -27,7 +27,6 @@ using namespace tp::report;
 
 namespace {
 
-const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 Item text(double x, double y, double w, double h, const QString& t, const QString& align = QStringLiteral("left"), double size = 9,
           bool bold = false, const QString& format = {})

@@ -1,6 +1,7 @@
 #include "F_jz.h"
 #include "F_Form1.h"
 #include "U_Pos.h"
+#include "client_shell/WidgetHelpers.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/IniFile.h"
@@ -103,13 +104,6 @@ static QLabel* figure(QWidget* parent)
     return l;
 }
 
-static QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 TF_jz::TF_jz(QWidget* parent) : QDialog(parent)
 {
@@ -146,9 +140,9 @@ TF_jz::TF_jz(QWidget* parent) : QDialog(parent)
         }
         ++row;
     };
-    Button_zfb = button(QStringLiteral("扫码"), "Button_zfb", this);
-    Button_wx = button(QStringLiteral("扫码"), "Button_wx", this);
-    Button_sb = button(QStringLiteral("扫码(F8)"), "Button_sb", this);
+    Button_zfb = tp::ui::button(this, "Button_zfb", QStringLiteral("扫码"));
+    Button_wx = tp::ui::button(this, "Button_wx", QStringLiteral("扫码"));
+    Button_sb = tp::ui::button(this, "Button_sb", QStringLiteral("扫码(F8)"));
     addBox(AdvEdit_xj, "AdvEdit_xj", QStringLiteral("现金付款"));
     addBox(AdvEdit_czk, "AdvEdit_czk", QStringLiteral("储值卡付款"));
     addBox(AdvEdit_xyk, "AdvEdit_xyk", QStringLiteral("信用卡付款"));
@@ -172,10 +166,10 @@ TF_jz::TF_jz(QWidget* parent) : QDialog(parent)
     top->addWidget(CheckBox1);
 
     auto* buttons = new QHBoxLayout;
-    Button_ok = button(QStringLiteral("确定(F5)"), "Button_ok", this);
+    Button_ok = tp::ui::button(this, "Button_ok", QStringLiteral("确定(F5)"));
     Button_ok->setToolTip(QStringLiteral("快捷方式F5或小键盘+"));
-    Button_cancel = button(QStringLiteral("取消(Esc)"), "Button_cancel", this);
-    Button_qtzf = button(QStringLiteral("其它支付(F9)"), "Button_qtzf", this);
+    Button_cancel = tp::ui::button(this, "Button_cancel", QStringLiteral("取消(Esc)"));
+    Button_qtzf = tp::ui::button(this, "Button_qtzf", QStringLiteral("其它支付(F9)"));
     buttons->addWidget(Button_qtzf);
     buttons->addStretch();
     buttons->addWidget(Button_ok);
@@ -184,7 +178,7 @@ TF_jz::TF_jz(QWidget* parent) : QDialog(parent)
 
     const tp::IniFile ini = U_Public::SysSetupIni();
     CheckBox1->setChecked(ini.ReadBool(QStringLiteral("F_jz"), QStringLiteral("CheckBox1"), true));
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+    connect(CheckBox1, &QCheckBox::clicked, this, [](bool on) {
         U_Public::SysSetupIni().WriteBool(QStringLiteral("F_jz"), QStringLiteral("CheckBox1"), on);
     });
     const QString pay = QStringLiteral("TavPay");

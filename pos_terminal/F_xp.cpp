@@ -2,6 +2,7 @@
 #include "COM_KX.h"
 #include "F_PrintStyle.h"
 #include "U_Pos.h"
+#include "client_shell/WidgetHelpers.h"
 #include "client_shell/F_Report.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -28,13 +29,6 @@ namespace pos {
 static const QString kXp = QStringLiteral("F_xp");
 static const QString kPos = QStringLiteral("POS");
 
-static QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 TF_xp::TF_xp(QWidget* parent) : QDialog(parent)
 {
@@ -52,9 +46,9 @@ TF_xp::TF_xp(QWidget* parent) : QDialog(parent)
         group->addButton(RadioButton[i], i);
         sg->addWidget(RadioButton[i], i, 0);
     }
-    Button_design1 = button(QStringLiteral("设计小票样式"), "Button_design1", styleBox);
-    Button_design2 = button(QStringLiteral("设计票据样式"), "Button_design2", styleBox);
-    Button_style = button(QStringLiteral("设计小票样式"), "Button_style", styleBox);
+    Button_design1 = tp::ui::button(styleBox, "Button_design1", QStringLiteral("设计小票样式"));
+    Button_design2 = tp::ui::button(styleBox, "Button_design2", QStringLiteral("设计票据样式"));
+    Button_style = tp::ui::button(styleBox, "Button_style", QStringLiteral("设计小票样式"));
     sg->addWidget(Button_design1, 1, 1);
     sg->addWidget(Button_design2, 2, 1);
     sg->addWidget(Button_style, 3, 1);
@@ -73,7 +67,7 @@ TF_xp::TF_xp(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i) {
         Edit_test[i] = new QLineEdit(QStringLiteral("0"), comBox);
         Edit_test[i]->setObjectName(QStringLiteral("Edit_test%1").arg(i + 1));
-        Button_test[i] = button(QStringLiteral("测试"), "", comBox);
+        Button_test[i] = tp::ui::button(comBox, "", QStringLiteral("测试"));
         Button_test[i]->setObjectName(QStringLiteral("Button_test%1").arg(i + 1));
         auto* caption = new QLabel(QString::fromUtf8(kinds[i]), comBox);
         cg->addWidget(caption, i + 1, 0);
@@ -86,7 +80,7 @@ TF_xp::TF_xp(QWidget* parent) : QDialog(parent)
         Button_test[i]->setVisible(shown);
         connect(Button_test[i], &QPushButton::clicked, this, [this, i] { testDisplay(i + 1); });
     }
-    Button_saveCom = button(QStringLiteral("保存(F4)"), "Button_saveCom", comBox);
+    Button_saveCom = tp::ui::button(comBox, "Button_saveCom", QStringLiteral("保存(F4)"));
     cg->addWidget(Button_saveCom, 5, 2);
     top->addWidget(comBox);
 
@@ -112,7 +106,7 @@ TF_xp::TF_xp(QWidget* parent) : QDialog(parent)
     wg->addWidget(new QLabel(QStringLiteral("主窗口模式："), winBox), 1, 0);
     wg->addWidget(RadioButton_ck, 1, 1);
     wg->addWidget(RadioButton_qp, 1, 2);
-    Button_saveWin = button(QStringLiteral("保存(F6)"), "Button_saveWin", winBox);
+    Button_saveWin = tp::ui::button(winBox, "Button_saveWin", QStringLiteral("保存(F6)"));
     wg->addWidget(Button_saveWin, 2, 2);
     top->addWidget(winBox);
 
@@ -122,15 +116,15 @@ TF_xp::TF_xp(QWidget* parent) : QDialog(parent)
     CheckBox_ClearJbr->setObjectName(QStringLiteral("CheckBox_ClearJbr"));
     CheckBox_Jbrjz = new QCheckBox(QStringLiteral("经办人为空时不能结账"), jzBox);
     CheckBox_Jbrjz->setObjectName(QStringLiteral("CheckBox_Jbrjz"));
-    Button_saveJz = button(QStringLiteral("保存(F4)"), "Button_saveJz", jzBox);
+    Button_saveJz = tp::ui::button(jzBox, "Button_saveJz", QStringLiteral("保存(F4)"));
     jg->addWidget(CheckBox_ClearJbr);
     jg->addWidget(CheckBox_Jbrjz);
     jg->addWidget(Button_saveJz, 0, Qt::AlignRight);
     top->addWidget(jzBox);
 
     auto* bottom = new QHBoxLayout;
-    Button_pay = button(QStringLiteral("在线支付设置"), "Button_pay", this);
-    auto* quit = button(QStringLiteral("退出(Esc)"), "Button_quit", this);
+    Button_pay = tp::ui::button(this, "Button_pay", QStringLiteral("在线支付设置"));
+    auto* quit = tp::ui::button(this, "Button_quit", QStringLiteral("退出(Esc)"));
     bottom->addWidget(Button_pay);
     bottom->addStretch();
     bottom->addWidget(quit);

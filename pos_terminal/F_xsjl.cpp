@@ -26,10 +26,6 @@ namespace pos {
 using U_Public::LikeEscape;
 using U_Public::LikeStr;
 
-namespace {
-const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-}
-
 TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_xsjl"));

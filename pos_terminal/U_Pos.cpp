@@ -33,7 +33,6 @@ QString xjyh = QStringLiteral("现金");
 int xfjf = 0;
 bool SelectMH = false, ClearJbr = false, Jbrjz = false;
 
-static const QString kLocalPrefix = QStringLiteral("本地提示：\r\n");
 
 bool hasRight(int item)
 {

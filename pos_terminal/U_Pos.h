@@ -10,6 +10,11 @@ namespace pos {
 
 enum NetMode { Online = 1, Offline = 2 };
 
+// The machine form of a date and time, as the terminal stores and sends it.
+inline const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// What a message of the local file starts with (a server's message has its own lead).
+inline const QString kLocalPrefix = QStringLiteral("本地提示：\r\n");
+
 // --- globals of the terminal (user-interface thread) ---
 extern int Net_zt;           // 1 on-line, 2 off-line
 extern QString DLsj;         // start of the cashier's shift "yyyy-mm-dd hh:mm:ss"

@@ -34,7 +34,6 @@ PosData& DM()
 }
 
 static const QString kServerPrefix = QStringLiteral("服务器返回提示！");
-static const QString kLocalPrefix = QStringLiteral("本地提示：\r\n");
 
 static QStringList column(tp::ClientDataSet& ds, const QString& field)
 {

@@ -34,7 +34,7 @@ bool startsDoubleByte(const QByteArray& b, int i)
     return p == i && static_cast<unsigned char>(b[i]) >= 0x81;
 }
 
-QString money(tp::Currency c) { return c.toString(2); }
+QString moneyText(tp::Currency c) { return c.toString(2); }
 
 } // namespace
 
@@ -243,16 +243,16 @@ void layoutSale(Buffer& buffer, tp::ClientDataSet& head, tp::ClientDataSet& line
 
     if (on("CheckBox_Pos_pzhj")) add(buffer, QStringLiteral("品种合计：") + QString::number(t.lines));
     if (on("CheckBox_Pos_slhj")) add(buffer, QStringLiteral("数量合计：") + QString::number(t.sl, 'g', 15));
-    if (on("CheckBox_Pos_jehj")) add(buffer, QStringLiteral("金额合计：") + money(t.zje) + QStringLiteral("元"));
-    if (on("CheckBox_Pos_ssje")) add(buffer, QStringLiteral("实收金额：") + money(h("ss_je").AsCurrency()) + QStringLiteral("元"));
-    if (on("CheckBox_Pos_zkyh")) add(buffer, QStringLiteral("优惠折扣：") + money(t.discount) + QStringLiteral("元"));
+    if (on("CheckBox_Pos_jehj")) add(buffer, QStringLiteral("金额合计：") + moneyText(t.zje) + QStringLiteral("元"));
+    if (on("CheckBox_Pos_ssje")) add(buffer, QStringLiteral("实收金额：") + moneyText(h("ss_je").AsCurrency()) + QStringLiteral("元"));
+    if (on("CheckBox_Pos_zkyh")) add(buffer, QStringLiteral("优惠折扣：") + moneyText(t.discount) + QStringLiteral("元"));
     add(buffer, AddLine(width));
 
     const QString order = h("ZfbWx_ID").AsString();
     auto tender = [&](const char* caption, const char* f) {
         const tp::Currency c = h(f).AsCurrency();
         if (c.isZero()) return false;
-        add(buffer, QString::fromUtf8(caption) + money(c) + QStringLiteral("元"));
+        add(buffer, QString::fromUtf8(caption) + moneyText(c) + QStringLiteral("元"));
         return true;
     };
     tender("优惠金额：", "YH_je");
@@ -265,7 +265,7 @@ void layoutSale(Buffer& buffer, tp::ClientDataSet& head, tp::ClientDataSet& line
     if (tender("微信支付：", "FK_Wx") && !order.isEmpty()) add(buffer, QStringLiteral("订 单 号:") + order);
     tender("扫码支付：", "FK_Qt1");
     tender("其它支付：", "FK_Qt2");
-    add(buffer, QStringLiteral("找零金额：") + money(zl) + QStringLiteral("元"));
+    add(buffer, QStringLiteral("找零金额：") + moneyText(zl) + QStringLiteral("元"));
     add(buffer, AddLine(width));
 
     if (member && !member->IsEmpty()) {
@@ -274,8 +274,8 @@ void layoutSale(Buffer& buffer, tp::ClientDataSet& head, tp::ClientDataSet& line
         if (on("CheckBox_Pos_hykh")) add(buffer, QStringLiteral("会员卡号：") + m("M_ID").AsString());
         if (on("CheckBox_Pos_hymc")) add(buffer, QStringLiteral("会员名称：") + m("M_Name").AsString());
         if (on("CheckBox_Pos_hylx")) add(buffer, QStringLiteral("会员类型：") + m("M_Type").AsString());
-        if (on("CheckBox_Pos_ljxf")) add(buffer, QStringLiteral("累计消费：") + money(m("M_Consume").AsCurrency()) + QStringLiteral("元"));
-        if (on("CheckBox_Pos_knje")) add(buffer, QStringLiteral("卡内余额：") + money(m("M_Money").AsCurrency()) + QStringLiteral("元"));
+        if (on("CheckBox_Pos_ljxf")) add(buffer, QStringLiteral("累计消费：") + moneyText(m("M_Consume").AsCurrency()) + QStringLiteral("元"));
+        if (on("CheckBox_Pos_knje")) add(buffer, QStringLiteral("卡内余额：") + moneyText(m("M_Money").AsCurrency()) + QStringLiteral("元"));
         if (on("CheckBox_Pos_bcjf")) add(buffer, QStringLiteral("本次积分：") + h("jf").AsString() + QStringLiteral("分"));
         if (on("CheckBox_Pos_dqjf")) add(buffer, QStringLiteral("当前积分：") + m("M_Integral").AsString() + QStringLiteral("分"));
         if (on("CheckBox_Pos_lxdh")) add(buffer, QStringLiteral("联系电话：") + GetHylxdh(m("M_Tel").AsString()));

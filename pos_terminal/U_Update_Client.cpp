@@ -19,7 +19,7 @@ namespace pos {
 
 namespace {
 
-bool g_running = false;
+bool g_downloading = false;
 
 void say(QPlainTextEdit* log, const QString& text)
 {
@@ -230,13 +230,13 @@ bool Update_StockChange(const LocalDb& db, QPlainTextEdit* log)
     return true;
 }
 
-bool downloadRunning() { return g_running; }
+bool downloadRunning() { return g_downloading; }
 
 bool Update_Client(const TUpdate_Client& groups, QPlainTextEdit* log, QProgressBar* bar, TForm1* form)
 {
-    if (g_running) return false;
-    g_running = true;
-    struct Done { ~Done() { g_running = false; } } done;
+    if (g_downloading) return false;
+    g_downloading = true;
+    struct Done { ~Done() { g_downloading = false; } } done;
     auto progress = [bar](int at) {
         if (bar) {
             bar->setMaximum(100);

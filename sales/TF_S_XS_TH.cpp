@@ -24,7 +24,7 @@ using U_Public::QuotedStr;
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup xsThSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_S_XS_TH");
@@ -50,7 +50,7 @@ QString customerMatch(const TQueryForm& f, const QString& column)
 
 } // namespace
 
-TF_S_XS_TH::TF_S_XS_TH(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_S_XS_TH::TF_S_XS_TH(QWidget* parent) : TQueryForm(xsThSetup(), parent)
 {
     SpeedButton_Fjz = toolButton("SpeedButton_Fjz", QStringLiteral("反结账"));
     SpeedButton_Delete = toolButton("SpeedButton_Delete", QStringLiteral("删除单据"));

@@ -20,7 +20,7 @@ using U_Public::QuotedStr;
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup tempDjSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_Temp_dj");
@@ -33,7 +33,7 @@ TQueryForm::Setup formSetup()
 
 } // namespace
 
-TF_Temp_dj::TF_Temp_dj(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_Temp_dj::TF_Temp_dj(QWidget* parent) : TQueryForm(tempDjSetup(), parent)
 {
     SpeedButton_Post = toolButton("SpeedButton_Post", QStringLiteral("过账"), QStringLiteral("快捷键是：F4"));
     SpeedButton_Delete = toolButton("SpeedButton_Delete", QStringLiteral("删除"));

@@ -1,6 +1,7 @@
 #include "TF_khhh.h"
 
 #include "client_shell/CheckListEdit.h"
+#include "client_shell/WidgetHelpers.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/DocumentFrame.h"
@@ -66,13 +67,7 @@ QLineEdit* box(QWidget* parent, const char* name, bool readOnly)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using tp::ui::button;
 
 } // namespace
 

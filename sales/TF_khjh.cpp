@@ -64,12 +64,7 @@ QLineEdit* readOnly(QWidget* parent, const char* name)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
+using tp::ui::button;
 
 QDateEdit* dateBox(QWidget* parent)
 {

@@ -585,7 +585,6 @@ size_t ClientDataSet::viewPositionFor(int storageRow) const
 void ClientDataSet::Post()
 {
     if (m_state == DataSetState::Insert) {
-        const int nf = FieldCount();
         const int rows = m_data.rowCount();
         int s = rows;
         if (!m_appending && m_keyCols.isEmpty() && m_cur >= 0) s = m_view[size_t(m_cur)];
