@@ -201,7 +201,12 @@ void Database::rollback()
 
 namespace {
 
-constexpr qint64 kWalSizeLimit = 16 * 1024 * 1024;
+// Pages in the log before a commit copies them back into the file. A checkpoint costs mostly its
+// sync, whatever its size, and the pages a sale touches again (table ends, upper levels, Stock)
+// are copied once: a thousand pages (SQLite's default) cost a sale about 2 ms, four thousand 0.7.
+constexpr int kCheckpointPages = 4000;
+// above a full log (pages of 4 KiB with their frame headers), so the file is not regrown each time
+constexpr qint64 kWalSizeLimit = 24 * 1024 * 1024;
 constexpr int kPageCacheKiB = 64 * 1024;
 
 class SqliteEngine : public DbEngine {
@@ -244,6 +249,7 @@ private:
         d->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB));
         // a checkpoint that could reset the log (no reader left on it) cuts the file back to this
         d->exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kWalSizeLimit));
+        d->exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));
         d->dialect().installFunctions(*d);
         return d;
     }
