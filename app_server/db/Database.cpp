@@ -206,7 +206,7 @@ namespace {
 // are copied once: a thousand pages (SQLite's default) cost a sale about 2 ms, four thousand 0.7.
 constexpr int kCheckpointPages = 4000;
 // above a full log (pages of 4 KiB with their frame headers), so the file is not regrown each time
-constexpr qint64 kWalSizeLimit = 24 * 1024 * 1024;
+constexpr qint64 kWalSizeLimit = 20 * 1024 * 1024;
 constexpr int kPageCacheKiB = 64 * 1024;
 
 class SqliteEngine : public DbEngine {

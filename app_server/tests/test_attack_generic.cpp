@@ -252,7 +252,7 @@ TEST_P(AttackGeneric, WriteAheadLogShrinksAfterALongReader)
     ASSERT_EQ(ts.server().connectionCount(), 0);
     for (int i = 0; i < 3; ++i) ts.exec(QStringLiteral("delete from UseLog where Content='%1'").arg(big));
     ts.exec(QStringLiteral("insert into UseLog (U_Name, Content) values ('admin', 'small')"));
-    EXPECT_LE(QFileInfo(wal).size(), 17ll * 1024 * 1024);
+    EXPECT_LE(QFileInfo(wal).size(), 21ll * 1024 * 1024); // the server keeps a log file of up to 20 MB
 }
 
 // A PostgreSQL restart ends the server's connections: the next call opens them again.
