@@ -136,7 +136,7 @@ void printPlans(srv::Database& db, const QString& engine)
 {
     const QString explain = engine == u"sqlite" ? QStringLiteral("explain query plan ") : QStringLiteral("explain ");
     const QString kinds = tp::inStockKindList();
-    const QString units = QStringLiteral("select Auto_ID from StockChange where ch <> '' and T_SL > 0 and zt in (%1) and ch in "
+    const QString units = QStringLiteral("select Auto_ID from StockChange where T_SL > 0 and zt + 0 in (%1) and ch in "
                                          "('SN499001', 'SN499003', 'SN499005', 'SN499007') order by Auto_ID").arg(kinds);
     const QString lots = QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = '仓库1' and P_ID in ('BQ0', 'BQ2', 'BQ4', 'BQ6') "
                                         "and ch || '' = '' and T_SL > 0 and zt + 0 in (%1) order by Auto_ID").arg(kinds);

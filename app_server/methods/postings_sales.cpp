@@ -21,7 +21,7 @@ class Returns {
 public:
     Returns(Posting& p, BulkBooking& book, const std::vector<DocLine>& lines, const QString& thId) : m_p(p), m_book(book), m_thId(thId)
     {
-        m_cond = QStringLiteral("zt = 4 and DW_ID = ?");
+        m_cond = QStringLiteral("zt + 0 = 4 and DW_ID = ?");
         m_binds = {p.dwId};
         if (!thId.isEmpty()) {
             m_cond += QStringLiteral(" and id = ?");
@@ -37,7 +37,8 @@ public:
             }
         }
         read(QStringLiteral("ch"), units, QString());
-        read(QStringLiteral("P_ID"), goods, QStringLiteral(" and ch = ''"));
+        // ch || '' keeps the engines off the serial number index, where '' is every quantity row
+        read(QStringLiteral("P_ID"), goods, QStringLiteral(" and ch || '' = ''"));
     }
 
     void line(const DocLine& l, const QString& w, const QString& ztsm)
@@ -98,6 +99,8 @@ private:
         for (qsizetype from = 0; from < keys.size(); from += 2048) {
             QVariantList binds = m_binds;
             const QString in = inList(keys.mid(from, 2048), binds);
+            // zt + 0: the units by their serial numbers and the goods by their open rows, not every
+            // sale of the customer
             QSqlQuery q = m_p.db.exec(QStringLiteral("select Auto_ID, ch, P_ID, T_SL, cb from StockChange where %1 and T_SL > 0 and %2 in (%3)%4 "
                                                      "order by Auto_ID desc")
                                           .arg(m_cond, column, in, more),

@@ -114,7 +114,7 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
             QVariantList binds;
             const QStringList part = units.mid(from, 4096);
             const QString in = inList(QVariantList(part.begin(), part.end()), binds);
-            QSqlQuery q = m_db.exec(QStringLiteral("select distinct ch from StockChange where ch in (%1) and zt = 15 and T_SL > 0").arg(in), binds);
+            QSqlQuery q = m_db.exec(QStringLiteral("select distinct ch from StockChange where ch in (%1) and zt + 0 = 15 and T_SL > 0").arg(in), binds);
             while (q.next()) lent.insert(q.value(0).toString());
         }
         for (const QString& ch : std::as_const(units)) m_loans.insert(ch, lent.contains(ch));
@@ -412,13 +412,14 @@ std::vector<qint64> BulkBooking::flush()
                   QStringLiteral("(?, ?)"), 2, setOrder.size(), [&](size_t i, QVariantList& b) { b << setOrder[i] << set.value(setOrder[i]); });
         m_changes.clear();
     }
-    // 2. units owned again: no longer returnable as sales
+    // 2. units owned again: no longer returnable as sales (zt + 0 here and for the loans above keeps
+    // SQLite without statistics on the serial number index)
     if (!m_closedSales.isEmpty()) {
         for (qsizetype from = 0; from < m_closedSales.size(); from += 4096) {
             QVariantList binds;
             const QStringList part = m_closedSales.mid(from, 4096);
             const QString in = inList(QVariantList(part.begin(), part.end()), binds);
-            m_db.exec(QStringLiteral("update StockChange set T_SL = 0 where ch in (%1) and zt = 4 and T_SL > 0").arg(in), binds);
+            m_db.exec(QStringLiteral("update StockChange set T_SL = 0 where ch in (%1) and zt + 0 = 4 and T_SL > 0").arg(in), binds);
         }
         m_closedSales.clear();
     }

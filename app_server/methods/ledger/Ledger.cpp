@@ -447,8 +447,9 @@ std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w)
 QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs)
 {
     QHash<QString, std::vector<Lot>> out;
-    // the terms of the in-stock units' index, so that both engines look each unit up in it
-    static const QString sql = QStringLiteral("select %1 from StockChange where ch <> '' and T_SL > 0 and zt in (%2) and ch in (%3) order by Auto_ID")
+    // each unit through the serial number index (its few rows of history): zt + 0 keeps SQLite, when
+    // it has no statistics yet, off the (zt, T_SL) index, which would walk every lot of the shop
+    static const QString sql = QStringLiteral("select %1 from StockChange where T_SL > 0 and zt + 0 in (%2) and ch in (%3) order by Auto_ID")
                                    .arg(QLatin1String(lotColumns), kI, QStringLiteral("%1"));
     constexpr qsizetype kPerStatement = 4096; // the padded list stays well inside the engines' limits on bound values
     for (qsizetype from = 0; from < chs.size(); from += kPerStatement) {
