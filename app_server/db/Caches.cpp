@@ -111,6 +111,7 @@ QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
         for (size_t i = 0; i < s.key.size(); ++i) cols << QStringLiteral("%1.%2 as k%3").arg(alias, L(s.key[i])).arg(i);
         const QString x = contributionOf(s, alias);
         cols << (negated ? QStringLiteral("-(%1)").arg(x) : x) + QStringLiteral(" as x");
+        cols << (negated ? QStringLiteral("0 as nw") : QStringLiteral("1 as nw"));
         return QStringLiteral("select %1 from %2 %3").arg(cols.join(QStringLiteral(", ")), table, alias);
     };
     QStringList parts;
@@ -118,21 +119,19 @@ QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
     if (removed) parts << rows(kOldRows, QStringLiteral("o"), true);
     // "offset 0" keeps the rows a subquery of their own, so each row's contribution is evaluated
     // once, not again for the condition on its sum
-    QString out = QStringLiteral("with d as (select %1, sum(x) as x from (%2 offset 0) r where %3 group by %1 having sum(x) <> 0)")
+    // a key whose sum is nothing is not updated, but still gets its missing cache row below when
+    // one of its new rows moves it (mk), as a row trigger makes it
+    QString out = QStringLiteral("with a as (select %1, sum(x) as x, max(case when nw = 1 and x <> 0 then 1 else 0 end) as mk "
+                                 "from (%2 offset 0) r where %3 group by %1), d as (select * from a where x <> 0)")
                       .arg(k.join(u','), parts.join(QStringLiteral(" union all ")), known.join(QStringLiteral(" and ")));
     if (c.createsRow && added) {
         // a key the new rows name that has no cache row gets one, holding their sum (the update
         // below sees the rows as they were before this statement, so it never adds twice); as with
-        // the row trigger, rows that only go away make none
-        QStringList cols, newMatch;
-        for (size_t i = 0; i < c.key.size(); ++i) {
-            cols << L(c.key[i]);
-            newMatch << QStringLiteral("n.%1 = d.k%2").arg(L(s.key[i])).arg(i);
-        }
-        out += QStringLiteral(", made as (insert into %1 (%2, %3) select %4, %5 from d where not exists (select 1 from %1 where %6)%7)")
-                   .arg(t, cols.join(u','), col, k.join(u','), valueExpr(c, QStringLiteral("d.x")), match.join(QStringLiteral(" and ")),
-                        removed ? QStringLiteral(" and exists (select 1 from %1 n where %2)").arg(kNewRows, newMatch.join(QStringLiteral(" and ")))
-                                : QString());
+        // the row trigger, rows that only go away, or move nothing, make none
+        QStringList cols;
+        for (size_t i = 0; i < c.key.size(); ++i) cols << L(c.key[i]);
+        out += QStringLiteral(", made as (insert into %1 (%2, %3) select %4, %5 from a d where d.mk = 1 and not exists (select 1 from %1 where %6))")
+                   .arg(t, cols.join(u','), col, k.join(u','), valueExpr(c, QStringLiteral("d.x")), match.join(QStringLiteral(" and ")));
     }
     out += QStringLiteral(" update %1 set %2 = %3 from d where %4;")
                .arg(t, col, valueExpr(c, QStringLiteral("coalesce(%1.%2, 0) + d.x").arg(t, col)), match.join(QStringLiteral(" and ")));

@@ -332,6 +332,16 @@ TEST_P(Caches, OneStatementOverManyRowsMovesEachKeyByItsOwnRows)
         for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i] - before[i], c.change[i], 1e-9) << "probe " << i;
         EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
     }
+
+    // rows of one statement that net to nothing still give their warehouse its stock row, as
+    // rows written one at a time do
+    s.ts.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库D')"));
+    const QString d = QStringLiteral("仓库D");
+    QString msg;
+    ASSERT_EQ(s.p().Exe_SQL(s.acc(), msg, moves + row.arg(2).arg(2).arg(d) + u',' + row.arg(3).arg(-2).arg(d)), 0) << msg.toStdString();
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from Stock where P_ID = 'P002' and W_Name = '仓库D'")), 1);
+    EXPECT_EQ(s.qty(QStringLiteral("P002"), d), 0);
+    EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
 }
 
 // The upgrade of an account set made when the caches' triggers ran row by row (Update_Data, as
