@@ -255,6 +255,9 @@ void saveHyXs(PostingScope& ps)
     QString settlement = h.text("fkfs");
     if (!frame.settlement.isEmpty()) settlement = frame.settlement;
     else if (const QString known = mm::settlementName(db, settlement); !known.isEmpty()) settlement = known;
+    // money booked to a method or a warehouse that does not exist would land nowhere
+    else if (!settlement.isEmpty()) refuse(QStringLiteral("结算方式[%1]不存在！").arg(settlement));
+    if (const QString w = h.text("ckmc"); !w.isEmpty() && !ledger::warehouseExists(db, w)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
     p.dateTime = normaliseDate(h.text("rq"));
     p.dwId = member ? member->id : QString();
     p.dwName = h.text("ghs_Name");
