@@ -4,6 +4,7 @@
 #include "app_server/PasswordHash.h"
 #include "support/RawClient.h"
 #include "support/GenericCalls.h"
+#include "support/PgAdmin.h"
 #include "support/TestServer.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -264,13 +265,8 @@ TEST_P(AttackGeneric, LostDatabaseConnectionsAreOpenedAgain)
     ts.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name) values ('P1', '手机')"));
     const srv::ServerSettings& s = ts.settings();
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("restart-test"));
-        admin.setHostName(s.pgHost);
-        admin.setPort(s.pgPort);
-        admin.setUserName(s.pgUser);
-        admin.setPassword(s.pgPassword);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+        QSqlDatabase admin = testkit::openPgAdmin(s, QStringLiteral("restart-test"));
+        ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
         QSqlQuery q(admin);
         ASSERT_TRUE(q.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname='%1'")
                                .arg(s.pgPrefix + ts.account().toLower())));
@@ -304,13 +300,8 @@ TEST_P(AttackGeneric, TheRegistryConnectionIsKeptAndOpenedAgainWhenLost)
     const QString registry = s.pgPrefix + QStringLiteral("tavrix_accounts");
     const QString name = QStringLiteral("registry-test");
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        admin.setHostName(s.pgHost);
-        admin.setPort(s.pgPort);
-        admin.setUserName(s.pgUser);
-        admin.setPassword(s.pgPassword);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+        QSqlDatabase admin = testkit::openPgAdmin(s, name);
+        ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
         const auto registryConnections = [&] {
             QSqlQuery q(admin);
             EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname='%1'").arg(registry)));

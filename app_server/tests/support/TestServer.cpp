@@ -1,5 +1,6 @@
 #include "TestServer.h"
 #include "AdminLogin.h"
+#include "PgAdmin.h"
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/Dialect.h"
@@ -61,9 +62,6 @@ srv::ServerSettings serverSettings(const std::string& engine, const QString& dir
     return s;
 }
 
-namespace {
-
-// A connection to the maintenance database of the PostgreSQL server in `s`, under `name`.
 QSqlDatabase openPgAdmin(const srv::ServerSettings& s, const QString& name)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -75,6 +73,8 @@ QSqlDatabase openPgAdmin(const srv::ServerSettings& s, const QString& name)
     db.open();
     return db;
 }
+
+namespace {
 
 // Drops the databases and roles of ended test servers, on a thread and a connection of its own.
 // A new PostgreSQL connection costs about 0.1 s on a loaded machine and a server's cleanup needed
