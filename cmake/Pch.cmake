@@ -11,8 +11,9 @@
 #   read as needed and halved the compile time of the test files and batches; g++'s (about 200 MB)
 #   is read whole, and on a virtual machine, where each page first touched costs a fault, that
 #   cost more than parsing the headers.
-# Either way ccache still hits in another clone: the batches and headers have the same paths
-# relative to the checkout.
+# Either way ccache still hits in another clone: the batches name their files by relative paths
+# (tp_unity_batches), and the launcher (cmake/ccache-launch.sh) gives ccache a checksum of each
+# precompiled header that leaves the clone's folder out.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(tp_pch_default ON)
 else()
@@ -48,7 +49,54 @@ function(tp_precompile target kind)
     target_precompile_headers(${target} PRIVATE ${TP_PCH_${kind}})
   endif()
   if(TP_UNITY AND NOT "NO_UNITY" IN_LIST ARGN)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TP_UNITY_BATCH})
+    # once the folder has named all its sources and their properties
+    # (a deferred call's arguments are read when it runs: the name goes in as text)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tp_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+# The batches of <target>: files that include its sources by their paths relative to the batch,
+# where CMake's own batches name them by absolute path, which differs in every clone, so that
+# ccache would never hit in another one. A source marked SKIP_UNITY_BUILD_INCLUSION compiles alone.
+function(tp_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  set(batched "")
+  foreach(src ${sources})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${folder}/${src})
+    endif()
+    list(APPEND batched ${src})
+  endforeach()
+  list(LENGTH batched count)
+  set(n 0)
+  set(batches "")
+  while(n LESS count)
+    math(EXPR b "${n} / ${TP_UNITY_BATCH}")
+    set(text "// the batch's files, by their paths from here\n")
+    math(EXPR end "${n} + ${TP_UNITY_BATCH}")
+    while(n LESS end AND n LESS count)
+      list(GET batched ${n} src)
+      file(RELATIVE_PATH rel ${dir} ${src})
+      string(APPEND text "#include \"${rel}\"\n")
+      math(EXPR n "${n} + 1")
+    endwhile()
+    set(file ${dir}/batch_${b}.cpp)
+    # written only when it changed, so that a new configure compiles nothing again
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+    list(APPEND batches ${file})
+  endwhile()
+  if(batches)
+    set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batches})
   endif()
 endfunction()
 
