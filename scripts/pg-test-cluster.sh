@@ -27,8 +27,13 @@ start)
   chown -R postgres "$dir"
   runas "$pgbin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/pw" -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
   rm -f "$dir/pw"
+  # Nothing of it has to survive a crash, and every test case copies and drops databases, each
+  # with a checkpoint: no durability, no page images after each checkpoint, a log only for crash
+  # recovery; no background vacuum (each worker is a new backend) and no JIT for the big statements.
+  opts="-c fsync=off -c full_page_writes=off -c synchronous_commit=off -c wal_level=minimal -c max_wal_senders=0"
+  opts="$opts -c max_wal_size=4GB -c checkpoint_timeout=1h -c log_checkpoints=off -c autovacuum=off -c jit=off"
   runas "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \
+    -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c max_connections=200 $opts" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
   echo "export TP_PG_CLUSTER='$dir'"
   echo "export TP_TEST_PG='host=127.0.0.1 port=$port user=postgres password=$pw'"
