@@ -3,6 +3,7 @@
 #include "PgAdmin.h"
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/DbPool.h"
 #include "app_server/db/Dialect.h"
 #include "app_server/db/Schema.h"
 #include <QCryptographicHash>
@@ -394,7 +395,6 @@ TestServer::TestServer(const std::string& engine, const QString& adminPassword, 
 
 TestServer::~TestServer()
 {
-    m_fixtureDb.reset();
     m_proxy.reset();
     m_conns.clear();
     m_server->stop();
@@ -404,7 +404,6 @@ TestServer::~TestServer()
 void TestServer::restart()
 {
     const quint16 p = port();
-    m_fixtureDb.reset();
     m_server->stop();
     m_server.reset();
     m_settings.port = p;
@@ -458,9 +457,8 @@ void TestServer::exec(const QString& sql)
 {
     // fixtures are written straight into the account set: the clients' own statements may not
     // touch operators or the server's tables
-    if (!m_fixtureDb) m_fixtureDb = m_server->context().accounts->open(m_account);
     try {
-        m_fixtureDb->exec(sql);
+        execDirect(sql);
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what() << " — " << sql.toStdString();
     }
@@ -468,17 +466,20 @@ void TestServer::exec(const QString& sql)
 
 void TestServer::execDirect(const QString& sql)
 {
-    if (!m_fixtureDb) m_fixtureDb = m_server->context().accounts->open(m_account);
-    m_fixtureDb->exec(sql);
+    // on a connection of the server's pool, as a call takes it: a connection of its own would
+    // cost the database server a backend per test server
+    srv::DbPool::Lease lease(*m_server->context().pool);
+    lease.get(srv::DbPool::Kind::Own, m_account)->exec(sql);
 }
 
 QStringList TestServer::cacheDifferences()
 {
-    auto db = m_server->context().engine->open(m_account);
+    srv::DbPool::Lease lease(*m_server->context().pool);
+    srv::Database& db = *lease.get(srv::DbPool::Kind::Own, m_account);
     std::vector<srv::Caches::Difference> d;
-    db->begin();
-    srv::Caches::rebuild(*db, /*write=*/false, &d);
-    db->rollback();
+    db.begin();
+    srv::Caches::rebuild(db, /*write=*/false, &d);
+    db.rollback();
     QStringList out;
     for (const auto& x : d) out << QStringLiteral("%1 %2: %3 / %4").arg(x.cache, x.key).arg(x.stored).arg(x.formula);
     return out;

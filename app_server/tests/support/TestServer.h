@@ -62,7 +62,6 @@ private:
     QString m_account;
     std::vector<std::unique_ptr<tp::DSConnection>> m_conns;
     std::unique_ptr<TServerMethods1Client> m_proxy;
-    std::unique_ptr<srv::Database> m_fixtureDb;
 };
 
 } // namespace testkit
