@@ -99,7 +99,7 @@ public:
 
     std::unique_ptr<Database> openGeneric(const QString& sName, bool loggedIn) override
     {
-        ensureRoles();
+        if (!rolesReady()) ensureRoles(*openDb(QStringLiteral("postgres"), QString()));
         auto d = openDb(dbName(sName), sName, loggedIn ? m_sqlRole : m_openRole);
         // before login Users and Member are the views without their passwords
         if (!loggedIn) d->exec(QStringLiteral("set search_path to tavrix_open, public"));
@@ -122,7 +122,7 @@ public:
     // table but Users and Member, which it sees through views that show no password.
     void grantGeneric(Database& db) override
     {
-        ensureRoles();
+        ensureRoles(db);
         const QString d = dbName(db.accountName()), sql = m_sqlRole, open = m_openRole;
         db.exec(QStringLiteral("grant connect on database %1 to %2, %3").arg(d, sql, open));
         db.exec(QStringLiteral("grant usage on schema public to %1, %2").arg(sql, open));
@@ -172,13 +172,20 @@ public:
     }
 
 private:
+    bool rolesReady()
+    {
+        QMutexLocker l(&m_rolesMutex);
+        return m_rolesReady;
+    }
+
     // Login roles that are no superuser, own nothing and may not make roles or databases; created
-    // once, their password set anew by each server start.
-    void ensureRoles()
+    // once, their password set anew by each server start. Roles belong to the whole database
+    // server, so any connection as pg_user makes them: a new one costs a backend of its own.
+    void ensureRoles(Database& db)
     {
         QMutexLocker l(&m_rolesMutex);
         if (m_rolesReady) return;
-        auto admin = openDb(QStringLiteral("postgres"), QString());
+        Database* admin = &db;
         for (const QString& role : {m_sqlRole, m_openRole}) {
             if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {role}).toInt() == 0) {
                 try { admin->exec(QStringLiteral("create role %1 login").arg(role)); }
