@@ -152,9 +152,19 @@ public:
                 const QString quoted = u'"' + name + u'"'; // a column may be named like a keyword
                 cols << (name == pass ? QStringLiteral("cast(null as %1) as %2").arg(c.value(1).toString(), quoted) : quoted);
             }
-            db.exec(QStringLiteral("drop view if exists tavrix_open.%1").arg(table));
-            db.exec(QStringLiteral("create view tavrix_open.%1 as select %2 from public.%1").arg(table, cols.join(u',')));
-            db.exec(QStringLiteral("grant select on tavrix_open.%1 to %2").arg(table, open));
+            // The view is made again only when it is not the one this server makes: its comment holds
+            // the column list it was made from and the definition PostgreSQL kept, so a change of the
+            // table's columns or of the view itself is seen in one statement.
+            const QString view = QStringLiteral("tavrix_open.") + table, list = cols.join(u',');
+            const QVariant same = db.scalar(QStringLiteral("select obj_description(to_regclass(?), 'pg_class') = ? || chr(10) || pg_get_viewdef(to_regclass(?))"),
+                                            {view, list, view});
+            if (!same.toBool()) {
+                db.exec(QStringLiteral("drop view if exists %1").arg(view));
+                db.exec(QStringLiteral("create view %1 as select %2 from public.%3").arg(view, list, table));
+                const QString kept = list + u'\n' + db.scalar(QStringLiteral("select pg_get_viewdef(to_regclass(?))"), {view}).toString();
+                db.exec(QStringLiteral("comment on view %1 is '%2'").arg(view, QString(kept).replace(u'\'', QStringLiteral("''"))));
+            }
+            db.exec(QStringLiteral("grant select on %1 to %2").arg(view, open));
         }
     }
 

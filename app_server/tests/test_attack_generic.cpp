@@ -2,6 +2,7 @@
 // passwords before login, change other operators or the server's own tables, use the database
 // server's own powers, or run a query that never ends; and a database restart under a session.
 #include "app_server/PasswordHash.h"
+#include "support/AdminLogin.h"
 #include "support/RawClient.h"
 #include "support/GenericCalls.h"
 #include "support/PgAdmin.h"
@@ -102,6 +103,33 @@ TEST_P(AttackGeneric, PasswordsAreHiddenBeforeLogin)
     const Answer after = query(cp, ts.account(), QStringLiteral("select U_Pass from Users where U_Name='clerk'"));
     ASSERT_EQ(after.status, 0) << after.msg.toStdString();
     EXPECT_EQ(after.rows.cell(0, 0).toString(), hashes[0]);
+}
+
+// A start keeps what it finds as it made it, and makes again the view without passwords and the
+// helper functions when someone changed them.
+TEST_P(AttackGeneric, AChangedViewOrFunctionIsMadeAgainAtTheNextStart)
+{
+    if (GetParam() != "postgresql") GTEST_SKIP() << "PostgreSQL only";
+    TestServer ts(GetParam());
+    const QStringList hashes = addClerkAndMember(ts);
+    // each on a new connection: the server is started again in between
+    const auto answer = [&ts](const QString& sql, bool loggedIn) {
+        auto c = loggedIn ? testkit::connectAsAdmin(ts) : ts.connect();
+        TServerMethods1Client p(c.get());
+        const Answer a = query(p, ts.account(), sql);
+        EXPECT_EQ(a.status, 0) << a.msg.toStdString();
+        return a.rows;
+    };
+    const QString users = QStringLiteral("select * from Users"), now = QStringLiteral("select getdate() as d");
+    ts.restart();
+    EXPECT_FALSE(anyCellHolds(answer(users, false), hashes));
+    ts.execDirect(QStringLiteral("create or replace view tavrix_open.users as select * from public.users"));
+    ts.execDirect(QStringLiteral("create or replace function getdate() returns text language sql stable as $$ select 'x' $$"));
+    ASSERT_TRUE(anyCellHolds(answer(users, false), hashes));
+    ASSERT_EQ(answer(now, true).cell(0, 0).toString(), "x");
+    ts.restart();
+    EXPECT_FALSE(anyCellHolds(answer(users, false), hashes));
+    EXPECT_EQ(answer(now, true).cell(0, 0).toString().size(), 19);
 }
 
 // The generic statement may change the business tables and the logged-in operator's own password,
