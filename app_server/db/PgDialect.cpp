@@ -9,6 +9,7 @@
 #include "SqlFunctions.h"
 #include "SqlText.h"
 #include "protocol/Exception.h"
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -165,9 +166,29 @@ public:
     QByteArray genericSelect(Database& db, const QString& sql, bool) const override { return selectPacket(db, sql, {}); }
     int genericExecute(Database& db, const QString& sql) const override { return execute(db, sql); }
 
+    // Made again only when one is not what this server defines: a function's comment holds its
+    // definition here and the one PostgreSQL kept, compared for all of them in one statement.
     void installFunctions(Database& db) const override
     {
-        for (const QString& s : SqlFunctions::postgresDefinitions()) db.exec(s);
+        static const QRegularExpression nameRe(QStringLiteral("^create or replace function (\\w+)\\("));
+        const QStringList defs = SqlFunctions::postgresDefinitions();
+        QStringList rows;
+        QVariantList binds;
+        for (const QString& d : defs) {
+            rows << QStringLiteral("(?, ?)");
+            binds << nameRe.match(d).captured(1) << d;
+        }
+        const QString fn = QStringLiteral("from (values %1) e(n, d) join pg_proc p on p.proname = e.n and p.pronamespace = current_schema()::regnamespace")
+                               .arg(rows.join(u','));
+        if (db.scalar(QStringLiteral("select count(*) %1 where obj_description(p.oid, 'pg_proc') = e.d || chr(10) || pg_get_functiondef(p.oid)").arg(fn),
+                      binds).toInt() == defs.size())
+            return;
+        for (const QString& d : defs) db.exec(d);
+        QSqlQuery q = db.exec(QStringLiteral("select p.oid::regprocedure::text, e.d || chr(10) || pg_get_functiondef(p.oid) %1").arg(fn), binds);
+        QStringList comments;
+        while (q.next())
+            comments << QStringLiteral("comment on function %1 is '%2'").arg(q.value(0).toString(), q.value(1).toString().replace(u'\'', QStringLiteral("''")));
+        for (const QString& c : comments) db.exec(c);
     }
 
     void createFragmentIndex(Database& db, const QString& name, const QString& table, const QString& column,
