@@ -222,7 +222,7 @@ QString makeTemplate(const srv::ServerSettings& t)
 // nearly every test wants one. So a test run makes the default account set once per engine (the
 // ctest fixture testkit_templates_make), and every test server starts from a copy of it: a copy
 // of the files on SQLite, a database made from it as template on PostgreSQL. The server then finds
-// its account set current and only does what each start does (functions, roles, grants). A test
+// its account set current and only does what each start does (its roles and their grants). A test
 // program run on its own, or built with another schema than the run's templates, makes its own
 // template once.
 class Templates {
