@@ -250,6 +250,9 @@ private:
         // a checkpoint that could reset the log (no reader left on it) cuts the file back to this
         d->exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kWalSizeLimit));
         d->exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));
+        // a statement's undo pages stay in memory: a posting's multi-row insert would otherwise spill
+        // them to a temporary file made and deleted again for every posting
+        d->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         d->dialect().installFunctions(*d);
         return d;
     }

@@ -1,5 +1,6 @@
 #include "postings_common.h"
 #include "money_common.h"
+#include <QSqlQuery>
 
 namespace srv {
 
@@ -7,15 +8,32 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
 {
     const Row& h = s.header;
     p.dwId = h.text("ghs_id");
-    if (!p.dwId.isEmpty() && !ledger::partyExists(p.db, side, p.dwId))
-        refuse((side == ledger::Side::Customer ? QStringLiteral("客户[%1]不存在！") : QStringLiteral("供货商[%1]不存在！")).arg(p.dwId));
     const QString fkfs = h.text("fkfs");
-    p.settlement = mm::settlementName(p.db, fkfs);
+    const char* const warehouses[] = {"ckmc", "ckmc_s", "ckmc_t"};
+    // the party, the settlement method as stored and the warehouses in one statement
+    const bool customer = side == ledger::Side::Customer;
+    static const QString sql[2] = {
+        QStringLiteral("select (select count(*) from ProvideBasic where Provide_id = ?), (select Settlement from Settlement where Settlement = ?), "
+                       "(select count(*) from WareBasic where W_Name = ?), (select count(*) from WareBasic where W_Name = ?), "
+                       "(select count(*) from WareBasic where W_Name = ?)"),
+        QStringLiteral("select (select count(*) from CustomerBasic where C_ID = ?), (select Settlement from Settlement where Settlement = ?), "
+                       "(select count(*) from WareBasic where W_Name = ?), (select count(*) from WareBasic where W_Name = ?), "
+                       "(select count(*) from WareBasic where W_Name = ?)")};
+    QVariantList binds{p.dwId, fkfs};
+    for (const char* f : warehouses) binds << h.text(f);
+    QSqlQuery q = p.db.exec(sql[customer ? 1 : 0], binds);
+    q.next();
+    if (!p.dwId.isEmpty() && !(q.value(0).toInt() > 0))
+        refuse((customer ? QStringLiteral("客户[%1]不存在！") : QStringLiteral("供货商[%1]不存在！")).arg(p.dwId));
+    // a name not stored exactly may still be a stored one cut short (mm::settlementName)
+    const QVariant exact = q.value(1);
+    p.settlement = fkfs.isEmpty() ? QString() : !exact.isNull() ? exact.toString() : mm::settlementName(p.db, fkfs);
     if (!fkfs.isEmpty() && p.settlement.isEmpty()) refuse(QStringLiteral("结算方式[%1]不存在！").arg(fkfs));
-    for (const char* f : {"ckmc", "ckmc_s", "ckmc_t"}) {
-        const QString w = h.text(f);
-        if (!w.isEmpty() && !ledger::warehouseExists(p.db, w)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
+    for (int i = 0; i < 3; ++i) {
+        const QString w = binds[2 + i].toString();
+        if (!w.isEmpty() && !(q.value(2 + i).toInt() > 0)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
     }
+    q.finish();
     p.dateTime = ledger::normaliseDate(h.text("rq"));
     p.dwName = h.text("Ghs_Name");
     p.user = h.text("U_name");

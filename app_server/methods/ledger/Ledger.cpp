@@ -219,7 +219,8 @@ const Goods& GoodsCache::get(const QString& pid)
 
 bool negativeStockAllowed(Database& db)
 {
-    return db.scalar(QStringLiteral("select Fkc from Sys_Setup limit 1")).toInt() != 0;
+    // with a bound value the statement stays prepared between postings
+    return db.scalar(QStringLiteral("select Fkc from Sys_Setup limit ?"), {1}).toInt() != 0;
 }
 
 bool warehouseExists(Database& db, const QString& w)
