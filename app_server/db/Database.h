@@ -67,6 +67,11 @@ public:
     // before it gets here.
     static QVariant boundValue(const QVariant& v);
 
+    // Reads the answers still owed by changes sent ahead inside the write transaction
+    // (Statements::setDeferring) and raises the first error among them; whatever uses the engine's
+    // connection other than through exec calls it first.
+    void settle();
+
     // The statements this connection keeps prepared; nullptr on engines that keep none.
     const Statements* statements() const { return m_statements.get(); }
 

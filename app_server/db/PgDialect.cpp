@@ -36,6 +36,7 @@ enum PgOid : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4
 
 pg_conn* handleOf(Database& db)
 {
+    db.settle(); // the connection is free for this statement alone
     pg_conn* conn = db.pgHandle();
     if (!conn) throw tp::Exception(QStringLiteral("PostgreSQL handle not available"));
     return conn;
