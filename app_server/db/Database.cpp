@@ -135,6 +135,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
             return m_statements->exec(sql, binds);
         }
     }
+    if (binds.isEmpty() && m_statements && m_statements->owes() && m_statements->takes(sql)) return m_statements->execText(sql);
     settle();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);

@@ -166,6 +166,7 @@ struct ResultPtr {
 struct Owed {
     QString key;
     ResultPtr res;
+    bool command = false; // a command sent ahead: its error in the words it gives alone
 };
 
 // Reads the answers owed by a connection's statements; empty once the statements are gone.
@@ -347,6 +348,34 @@ public:
 
     void setDeferring(bool on) override { m_deferring = on; }
 
+    bool owes() const override { return !m_owed.empty(); }
+
+    QSqlQuery execText(const QString& sql) override
+    {
+        if (m_owed.empty()) return exec(sql, {});
+        // unnamed, with no values: a text of literals is not kept
+        const QByteArray utf8 = sql.toUtf8();
+        if (PQsendQueryParams(m_conn, utf8.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+            throw tp::Exception(errorText(m_conn, nullptr, "Unable to create query"));
+        const QString none;
+        ResultPtr res = readOwed(&none);
+        return QSqlQuery(new Result(m_driver, std::move(res), sql));
+    }
+
+    bool sendAhead(const char* command) override
+    {
+        if (m_owed.empty() && !enterPipeline()) return false;
+        if (PQsendQueryParams(m_conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+            if (m_owed.empty()) PQexitPipelineMode(m_conn);
+            return false;
+        }
+        PQflush(m_conn);
+        auto owed = std::make_shared<Owed>();
+        owed->command = true;
+        m_owed.push_back(std::move(owed));
+        return true;
+    }
+
     void settle() override
     {
         if (!m_owed.empty()) readOwed(nullptr);
@@ -451,6 +480,7 @@ private:
             // outdated or dropped: prepared again when next run
             if (state == QLatin1String("26000")) m_slots.clear();
             else if (state == QLatin1String("0A000")) m_slots.remove(owed[size_t(failed)]->key);
+            if (owed[size_t(failed)]->command) throw tp::Exception(QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).trimmed());
             throw tp::Exception(errorText(m_conn, r, "Unable to create query"));
         }
         return wanted;

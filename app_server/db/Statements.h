@@ -37,6 +37,14 @@ public:
     // raises the first error among them; false when none is owed (the caller runs it itself). A
     // COMMIT after a failed change ends the transaction as a rollback.
     virtual bool finish(const char* command) { (void)command; return false; }
+    // Whether answers are owed: then a query or change without values that takes() runs through
+    // execText, in the round trip that reads them.
+    virtual bool owes() const { return false; }
+    virtual QSqlQuery execText(const QString& sql) { return exec(sql, {}); }
+    // Sends a command without values whose answer is read with the next statement (the write
+    // transaction's BEGIN and lock); false where it cannot go so. Its error is raised in the
+    // words the command alone gives.
+    virtual bool sendAhead(const char* command) { (void)command; return false; }
     // How many prepared statements are kept, and how many times one was prepared (for tests).
     virtual int kept() const = 0;
     virtual qint64 prepared() const = 0;
