@@ -3,7 +3,8 @@
 // transfer, receipt, sales return and loss documents, with the plans of the booking's reads), the
 // in-stock look-up of one serial number, the look-up by a typed fragment,
 // and Update_Data rebuilding every cached balance from that history. SQLite always; PostgreSQL too
-// when TP_TEST_PG names a server ("host=… port=… user=… password=…").
+// when TP_TEST_PG names a server ("host=… port=… user=… password=…"); TP_BENCH_ENGINES=sqlite or
+// postgresql runs that engine alone.
 #include "bench_server.h"
 #include "support/TestServer.h"
 #include "app_server/Log.h"
@@ -335,6 +336,7 @@ void benchPostings()
 {
     ensureApp();
     srv::Log::setQuiet(true);
-    runOn(QStringLiteral("sqlite"));
-    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) runOn(QStringLiteral("postgresql"));
+    const QString only = qEnvironmentVariable("TP_BENCH_ENGINES");
+    if (only.isEmpty() || only == u"sqlite") runOn(QStringLiteral("sqlite"));
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG") && (only.isEmpty() || only == u"postgresql")) runOn(QStringLiteral("postgresql"));
 }

@@ -124,6 +124,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
             m_statementsAsked = true;
             m_statements = m_dialect->statements(*this);
             m_schemaSeen = schemaGeneration.load();
+            if (m_statements) m_statements->setDeferring(m_inTx);
         }
         if (m_statements && m_statements->takes(sql)) {
             const quint64 gen = schemaGeneration.load();
@@ -134,6 +135,8 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
             return m_statements->exec(sql, binds);
         }
     }
+    if (binds.isEmpty() && m_statements && m_statements->owes() && m_statements->takes(sql)) return m_statements->execText(sql);
+    settle();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -151,6 +154,11 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
     return q;
 }
 
+void Database::settle()
+{
+    if (m_statements) m_statements->settle();
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = exec(sql, binds);
@@ -161,6 +169,7 @@ bool Database::tableExists(const QString& table) { return m_dialect->tableExists
 
 QStringList Database::columnsOf(const QString& table)
 {
+    settle();
     QStringList out;
     const QSqlRecord rec = m_db.record(m_dialect->storedName(table));
     for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
@@ -172,13 +181,16 @@ void Database::begin()
     if (m_inTx) throw tp::Exception(QStringLiteral("transaction already open"));
     m_dialect->beginWrite(*this);
     m_inTx = true;
+    if (m_statements) m_statements->setDeferring(true);
 }
 
 void Database::commit()
 {
     if (!m_inTx) return;
     m_inTx = false;
-    exec(QStringLiteral("COMMIT"));
+    if (m_statements) m_statements->setDeferring(false);
+    // with the last changes when their answers are still owed
+    if (!m_statements || !m_statements->finish("COMMIT")) exec(QStringLiteral("COMMIT"));
     if (m_schemaChangedInTx) {
         m_schemaChangedInTx = false;
         ++schemaGeneration;
@@ -189,7 +201,18 @@ void Database::rollback()
 {
     if (!m_inTx) return;
     m_inTx = false;
-    exec(QStringLiteral("ROLLBACK"));
+    bool done = false;
+    if (m_statements) {
+        m_statements->setDeferring(false);
+        // with the answers still owed; an error among them is what is being rolled back
+        try {
+            done = m_statements->finish("ROLLBACK");
+        } catch (const tp::Exception&) {
+            pg_conn* c = pgHandle();
+            done = c && PQtransactionStatus(c) == PQTRANS_IDLE;
+        }
+    }
+    if (!done) exec(QStringLiteral("ROLLBACK"));
     if (m_schemaChangedInTx) {
         // what was prepared against the changed tables is outdated again
         m_schemaChangedInTx = false;

@@ -67,6 +67,17 @@ public:
     // before it gets here.
     static QVariant boundValue(const QVariant& v);
 
+    // Reads the answers still owed by changes sent ahead inside the write transaction
+    // (Statements::setDeferring) and raises the first error among them; whatever uses the engine's
+    // connection other than through exec calls it first.
+    void settle();
+    // Sends a command without values ahead of the next statement (Statements::sendAhead); false
+    // where it cannot go so (no statements kept yet, or an engine that sends nothing ahead).
+    bool sendAhead(const char* command) { return m_statements && m_statements->sendAhead(command); }
+    // Whether this connection has taken its account set's posting lock before (PgDialect then opens
+    // the next write transaction with its first statement).
+    bool& writeLockSeen() { return m_writeLockSeen; }
+
     // The statements this connection keeps prepared; nullptr on engines that keep none.
     const Statements* statements() const { return m_statements.get(); }
 
@@ -80,6 +91,7 @@ private:
     QHash<quint64, QString> m_pgNames;
     std::unique_ptr<Statements> m_statements;
     bool m_statementsAsked = false;
+    bool m_writeLockSeen = false;
     quint64 m_schemaSeen = 0;
     bool m_schemaChangedInTx = false;
 };

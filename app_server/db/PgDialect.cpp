@@ -37,6 +37,7 @@ enum PgOid : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4
 
 pg_conn* handleOf(Database& db)
 {
+    db.settle(); // the connection is free for this statement alone
     pg_conn* conn = db.pgHandle();
     if (!conn) throw tp::Exception(QStringLiteral("PostgreSQL handle not available"));
     return conn;
@@ -99,10 +100,19 @@ public:
     // registry's lock.
     void beginWrite(Database& db) const override
     {
-        // one round trip: the transaction and its lock in one text
+        // one round trip: the transaction and its lock in one text; on a connection that has
+        // taken the lock before (its account set is built), none: they go with the first statement
         pg_conn* conn = handleOf(db);
+        if (db.writeLockSeen() && PQtransactionStatus(conn) == PQTRANS_IDLE && db.sendAhead("BEGIN")) {
+            if (db.sendAhead("LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE")) return;
+            db.settle();
+            PQclear(PQexec(conn, "ROLLBACK"));
+        }
         PgResult res{PQexec(conn, "BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE")};
-        if (PQresultStatus(res.r) == PGRES_COMMAND_OK) return;
+        if (PQresultStatus(res.r) == PGRES_COMMAND_OK) {
+            db.writeLockSeen() = true;
+            return;
+        }
         const char* state = PQresultErrorField(res.r, PG_DIAG_SQLSTATE);
         const bool building = state && qstrcmp(state, "42P01") == 0; // no such table yet
         const QString err = QString::fromUtf8(PQresultErrorMessage(res.r)).trimmed();

@@ -21,6 +21,7 @@
 #include <QTimeZone>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -161,6 +162,16 @@ struct ResultPtr {
     }
 };
 
+// The answer of a change sent ahead: filled when the answers owed are read.
+struct Owed {
+    QString key;
+    ResultPtr res;
+    bool command = false; // a command sent ahead: its error in the words it gives alone
+};
+
+// Reads the answers owed by a connection's statements; empty once the statements are gone.
+using Settler = std::shared_ptr<std::function<void()>>;
+
 class Result final : public QSqlResult {
 public:
     Result(const QSqlDriver* driver, ResultPtr res, const QString& sql) : QSqlResult(driver), m_res(std::move(res))
@@ -170,6 +181,15 @@ public:
         m_columns = PQnfields(m_res.r);
         m_rows = PQntuples(m_res.r);
         setSelect(PQresultStatus(m_res.r) == PGRES_TUPLES_OK);
+        setActive(true);
+    }
+    // A change without rows whose answer comes later: its count reads the answers owed first.
+    Result(const QSqlDriver* driver, std::shared_ptr<Owed> owed, Settler settle, const QString& sql)
+        : QSqlResult(driver), m_owed(std::move(owed)), m_settle(std::move(settle))
+    {
+        setForwardOnly(true);
+        setQuery(sql);
+        setSelect(false);
         setActive(true);
     }
 
@@ -237,7 +257,14 @@ protected:
     }
     bool fetchLast() override { return false; }
     int size() override { return -1; } // the driver's forward-only queries tell no size either
-    int numRowsAffected() override { return QByteArray(PQcmdTuples(m_res.r)).toInt(); }
+    int numRowsAffected() override
+    {
+        if (m_owed) {
+            if (!m_owed->res.r && *m_settle) (*m_settle)();
+            return m_owed->res.r ? QByteArray(PQcmdTuples(m_owed->res.r)).toInt() : -1;
+        }
+        return QByteArray(PQcmdTuples(m_res.r)).toInt();
+    }
     QVariant lastInsertId() const override { return QVariant(); }
     QSqlRecord record() const override
     {
@@ -255,6 +282,8 @@ private:
     bool onRow() const { return at() >= 0 && at() < m_rows; }
 
     ResultPtr m_res;
+    std::shared_ptr<Owed> m_owed;
+    Settler m_settle;
     int m_columns = 0;
     int m_rows = 0;
     mutable QSqlRecord m_record;
@@ -263,8 +292,16 @@ private:
 
 class PgStatements final : public Statements {
 public:
-    PgStatements(pg_conn* conn, const QSqlDriver* driver, int capacity) : m_conn(conn), m_driver(driver), m_capacity(capacity) {}
-    ~PgStatements() override = default; // the connection's end drops its statements
+    PgStatements(pg_conn* conn, const QSqlDriver* driver, int capacity)
+        : m_conn(conn), m_driver(driver), m_capacity(capacity), m_settler(std::make_shared<std::function<void()>>([this] { settle(); }))
+    {
+    }
+    ~PgStatements() override
+    {
+        // the connection's end drops its statements; what is still owed is read and left
+        *m_settler = nullptr;
+        try { settle(); } catch (...) {}
+    }
 
     bool takes(const QString& sql) const override
     {
@@ -284,13 +321,81 @@ public:
             params.push_back(paramOf(b));
             key += QChar(char16_t(params.back().null ? 0xffff : params.back().type));
         }
+        if (m_deferring) {
+            const auto it = m_slots.constFind(key);
+            if (it != m_slots.cend() && it->rowless && (m_owed.empty() ? enterPipeline() : true)) {
+                // a change without rows: its answer is read with the next statement that has one
+                send(it->name, params);
+                auto owed = std::make_shared<Owed>();
+                owed->key = key;
+                m_owed.push_back(owed);
+                return QSqlQuery(new Result(m_driver, std::move(owed), m_settler, sql));
+            }
+            if (it != m_slots.cend() && !m_owed.empty()) {
+                // this one's answer is wanted: it goes with the answers owed, in one round trip
+                send(it->name, params);
+                ResultPtr res = readOwed(&key);
+                learn(key, res);
+                return QSqlQuery(new Result(m_driver, std::move(res), sql));
+            }
+            settle(); // a text prepared now waits for what was sent before
+        }
         ResultPtr res = run(key, sql, params);
+        learn(key, res);
         auto* r = new Result(m_driver, std::move(res), sql);
         return QSqlQuery(r);
     }
 
+    void setDeferring(bool on) override { m_deferring = on; }
+
+    bool owes() const override { return !m_owed.empty(); }
+
+    QSqlQuery execText(const QString& sql) override
+    {
+        if (m_owed.empty()) return exec(sql, {});
+        // unnamed, with no values: a text of literals is not kept
+        const QByteArray utf8 = sql.toUtf8();
+        if (PQsendQueryParams(m_conn, utf8.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+            throw tp::Exception(errorText(m_conn, nullptr, "Unable to create query"));
+        const QString none;
+        ResultPtr res = readOwed(&none);
+        return QSqlQuery(new Result(m_driver, std::move(res), sql));
+    }
+
+    bool sendAhead(const char* command) override
+    {
+        if (m_owed.empty() && !enterPipeline()) return false;
+        if (PQsendQueryParams(m_conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+            if (m_owed.empty()) PQexitPipelineMode(m_conn);
+            return false;
+        }
+        PQflush(m_conn);
+        auto owed = std::make_shared<Owed>();
+        owed->command = true;
+        m_owed.push_back(std::move(owed));
+        return true;
+    }
+
+    void settle() override
+    {
+        if (!m_owed.empty()) readOwed(nullptr);
+    }
+
+    bool finish(const char* command) override
+    {
+        if (m_owed.empty()) return false;
+        // behind a sync of its own, so that it runs whatever became of the changes before it: a
+        // COMMIT after a failed change ends the aborted transaction as a rollback
+        const bool sent = PQpipelineSync(m_conn) == 1 && PQsendQueryParams(m_conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        if (sent) m_owed.push_back(std::make_shared<Owed>());
+        readOwed(nullptr);
+        if (!sent) throw tp::Exception(errorText(m_conn, nullptr, "Unable to create query")); // a connection in trouble
+        return true;
+    }
+
     void forgetAll() override
     {
+        settle();
         if (m_slots.isEmpty()) return;
         m_slots.clear();
         // names are never used again, so a statement the server still holds (this fails while a
@@ -305,7 +410,81 @@ private:
     struct Slot {
         QByteArray name;
         quint64 used = 0;
+        bool rowless = false; // its last run changed rows and gave none back
     };
+
+    void learn(const QString& key, const ResultPtr& res)
+    {
+        const auto it = m_slots.find(key);
+        if (it != m_slots.end()) it->rowless = PQresultStatus(res.r) == PGRES_COMMAND_OK;
+    }
+
+    bool enterPipeline() { return PQpipelineStatus(m_conn) == PQ_PIPELINE_ON || PQenterPipelineMode(m_conn) == 1; }
+
+    void send(const QByteArray& name, const std::vector<Param>& params)
+    {
+        std::vector<const char*> values(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].null ? nullptr : params[i].value.constData();
+            lengths[i] = int(params[i].value.size());
+            formats[i] = params[i].binary ? 1 : 0;
+        }
+        if (PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), values.data(), lengths.data(), formats.data(), 0) != 1)
+            throw tp::Exception(errorText(m_conn, nullptr, "Unable to create query"));
+        // on its way at once: the server works on it while the posting goes on
+        PQflush(m_conn);
+    }
+
+    // Reads the answers owed in the order sent and leaves the pipeline; the last one sent is given
+    // back when `last` (the statement whose answer was wanted). Raises the first error, in the words
+    // the statement would have raised alone.
+    ResultPtr readOwed(const QString* lastKey)
+    {
+        std::vector<std::shared_ptr<Owed>> owed;
+        owed.swap(m_owed);
+        const bool last = lastKey != nullptr;
+        if (last) {
+            owed.push_back(std::make_shared<Owed>());
+            owed.back()->key = *lastKey;
+        }
+        PQpipelineSync(m_conn); // and sends what waits in the buffer
+        int failed = -1;
+        for (size_t i = 0; i < owed.size(); ++i) {
+            for (int ends = 0;;) {
+                PGresult* r = PQgetResult(m_conn);
+                if (!r) {
+                    // a statement behind a sync of its own (finish) comes after that sync's answer
+                    if (owed[i]->res.r || PQstatus(m_conn) != CONNECTION_OK || ++ends > 1) break;
+                    continue;
+                }
+                if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) { PQclear(r); continue; }
+                if (owed[i]->res.r) PQclear(r); // more than one result: keep the first
+                else owed[i]->res = ResultPtr(r);
+            }
+            if (failed < 0 && !owed[i]->res.ok()) failed = int(i);
+            if (PQstatus(m_conn) != CONNECTION_OK && !owed[i]->res.r) break;
+        }
+        // the sync's own answer, then out of the pipeline
+        for (PGresult* r; PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF && (r = PQgetResult(m_conn));) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+        PQexitPipelineMode(m_conn);
+        ResultPtr wanted;
+        if (last) wanted = std::move(owed.back()->res);
+        if (failed >= 0) {
+            const PGresult* r = size_t(failed) + 1 == owed.size() && last ? wanted.r : owed[size_t(failed)]->res.r;
+            const QString state = sqlState(r);
+            // outdated or dropped: prepared again when next run
+            if (state == QLatin1String("26000")) m_slots.clear();
+            else if (state == QLatin1String("0A000")) m_slots.remove(owed[size_t(failed)]->key);
+            if (owed[size_t(failed)]->command) throw tp::Exception(QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).trimmed());
+            throw tp::Exception(errorText(m_conn, r, "Unable to create query"));
+        }
+        return wanted;
+    }
 
     ResultPtr run(const QString& key, const QString& sql, std::vector<Param>& params)
     {
@@ -400,6 +579,10 @@ private:
     pg_conn* m_conn;
     const QSqlDriver* m_driver;
     qsizetype m_capacity;
+    Settler m_settler;
+    // the changes sent whose answers are not read yet, in the order sent
+    std::vector<std::shared_ptr<Owed>> m_owed;
+    bool m_deferring = false;
     QHash<QString, Slot> m_slots;
     quint64 m_clock = 0;
     quint64 m_named = 0;

@@ -23,6 +23,28 @@ public:
     virtual bool takes(const QString& sql) const { (void)sql; return true; }
     // The schema changed: statements prepared before are prepared again when next run.
     virtual void forgetAll() {}
+
+    // Inside a write transaction (on): a change that gives no rows may be sent without waiting for
+    // its answer, which is read with the next statement whose answer is wanted, with the count of
+    // rows it changed when that is asked, or at the end of the transaction, all in one round trip.
+    // Its error is raised there, in the words it would have raised alone, and the transaction is
+    // rolled back as after any failed statement.
+    virtual void setDeferring(bool on) { (void)on; }
+    // Reads the answers still owed; raises the first error among them. Before anything else uses
+    // the connection.
+    virtual void settle() {}
+    // Runs `command` (COMMIT or ROLLBACK) in the round trip that reads the answers still owed, and
+    // raises the first error among them; false when none is owed (the caller runs it itself). A
+    // COMMIT after a failed change ends the transaction as a rollback.
+    virtual bool finish(const char* command) { (void)command; return false; }
+    // Whether answers are owed: then a query or change without values that takes() runs through
+    // execText, in the round trip that reads them.
+    virtual bool owes() const { return false; }
+    virtual QSqlQuery execText(const QString& sql) { return exec(sql, {}); }
+    // Sends a command without values whose answer is read with the next statement (the write
+    // transaction's BEGIN and lock); false where it cannot go so. Its error is raised in the
+    // words the command alone gives.
+    virtual bool sendAhead(const char* command) { (void)command; return false; }
     // How many prepared statements are kept, and how many times one was prepared (for tests).
     virtual int kept() const = 0;
     virtual qint64 prepared() const = 0;
@@ -38,6 +60,8 @@ std::unique_ptr<Statements> makeSqliteStatements(sqlite3* handle, const QSqlDriv
 // its rows read at once, so a statement may run while an earlier one's rows are read. A statement
 // outdated by a change of the schema, or dropped by the server, is prepared again; outside a
 // transaction it is also run again. At most `capacity` kept, the least recently used go first.
+// While deferring, a text whose last run gave no rows is sent in libpq's pipeline mode and its
+// answer read later (setDeferring); the first run of a text on a connection always waits.
 std::unique_ptr<Statements> makePgStatements(pg_conn* conn, const QSqlDriver* driver, int capacity = 256);
 
 } // namespace srv

@@ -125,7 +125,9 @@ tp::Value getSearchData(Call& c)
 tp::Value exeSql(Call& c)
 {
     const QString op = c.loggedInOperator(), sql = c.str("SqlStr");
-    // the method's own transaction holds the posting lock meanwhile (on SQLite it is the statement's)
+    // the method's own transaction holds the posting lock meanwhile (on SQLite it is the statement's):
+    // settled, since PostgreSQL's lock is sent ahead of the transaction's first statement
+    c.db().settle();
     Database& db = c.session().genericDatabase(c.account(), true);
     watched(c, db, [&] { return QueryRunner::genericExecute(db, sql, op); });
     c.setMessage(QString());

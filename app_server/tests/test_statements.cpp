@@ -4,6 +4,7 @@
 #include "app_server/db/Database.h"
 #include <QSqlError>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testkit::TestServer;
@@ -225,5 +226,76 @@ TEST(Statements, PreparedAgainWhenTheServerDroppedOrOutdatedThem)
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toByteArray(), bytes);
         EXPECT_TRUE(q.value(1).toString().startsWith(QStringLiteral("2026-01-02 03:04:05"))) << q.value(1).toString().toStdString();
+    }
+}
+
+// Inside a write transaction a change whose answer is not asked may travel with later statements:
+// what they read, the counts, the commit and the rollback stay as if each had waited, and a failed
+// change raises the very error it raises alone, rolling everything back.
+TEST(Statements, ChangesSentAheadInATransactionKeepTheirResultsAndErrors)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
+        srv::Database& db = *o.db;
+        db.exec(QStringLiteral("create unique index ix_T_Prep_k on T_Prep (k)"));
+        const QString insert = QStringLiteral("insert into T_Prep (k, t) values (?, ?)");
+        const QString setT = QStringLiteral("update T_Prep set t = ? where k >= ?");
+        db.exec(insert, {1, QStringLiteral("a")});
+        const auto errorOf = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const tp::Exception& e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        };
+        const QString alone = errorOf([&] { db.exec(insert, {1, QStringLiteral("again")}); });
+        ASSERT_FALSE(alone.isEmpty());
+
+        // later statements see the changes before them; a count asked is the count
+        db.begin();
+        for (int k = 2; k <= 5; ++k) db.exec(insert, {k, QStringLiteral("b")});
+        QSqlQuery changed = db.exec(setT, {QStringLiteral("c"), 4});
+        db.exec(QStringLiteral("delete from T_Prep where k = ?"), {5});
+        EXPECT_EQ(changed.numRowsAffected(), 2);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from T_Prep where t = ?"), {QStringLiteral("b")}).toInt(), 2);
+        db.exec(setT, {QStringLiteral("d"), 2});
+        EXPECT_EQ(db.exec(QStringLiteral("select k from T_Prep where k > 1 order by k")).next(), true) << "a text without values";
+        db.exec(insert, {6, QStringLiteral("e")});
+        db.commit();
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from T_Prep where t = ? or t = ?"), {QStringLiteral("d"), QStringLiteral("e")}).toInt(), 4);
+
+        // a failed change: its own error at the next statement, the count or the commit; nothing kept
+        const std::function<void()> ends[] = {
+            [&] { db.scalar(QStringLiteral("select count(*) from T_Prep where k > ?"), {0}); },
+            [&] { db.exec(setT, {QStringLiteral("f"), 100}).numRowsAffected(); },
+            [&] { db.exec(QStringLiteral("select count(*) from T_Prep")); },
+            [&] { db.commit(); },
+        };
+        for (const auto& end : ends) {
+            db.begin();
+            db.exec(insert, {7, QStringLiteral("g")});
+            const QString raised = errorOf([&] {
+                db.exec(insert, {1, QStringLiteral("again")});
+                db.exec(setT, {QStringLiteral("h"), 1});
+                end();
+            });
+            EXPECT_EQ(raised, alone);
+            db.rollback();
+            EXPECT_EQ(count(db, 7), 0) << "rolled back";
+            EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from T_Prep where t = ?"), {QStringLiteral("h")}).toInt(), 0);
+        }
+
+        // a rollback with answers owed undoes them; the connection is fit for the next transaction
+        db.begin();
+        db.exec(insert, {8, QStringLiteral("i")});
+        db.exec(setT, {QStringLiteral("j"), 1});
+        db.rollback();
+        EXPECT_EQ(count(db, 8), 0);
+        db.begin();
+        db.exec(insert, {9, QStringLiteral("k")});
+        db.commit();
+        EXPECT_EQ(count(db, 9), 1);
     }
 }
