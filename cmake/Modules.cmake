@@ -52,13 +52,19 @@ function(tp_business_module)
   tp_check_module_includes(${target} ${folder} ${src})
   tp_precompile(${target} WIDGETS)
 
+  # one test program of the folder's tests, with the folder's own main if it has one, else the
+  # shell tests' main
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
-  foreach(t ${tests})
-    get_filename_component(n ${t} NAME_WE)
-    tp_add_test(${folder}_${n} SOURCES ${t} LIBS ${target} tp_client_shell tp_server_access tp_protocol tp_server_testkit)
+  if(tests)
+    set(main ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+    if(NOT EXISTS ${main})
+      set(main ${CMAKE_SOURCE_DIR}/client_shell/tests/module_main.cpp)
+    endif()
+    tp_add_test(${folder}_tests PREFIX ${folder}_ SOURCES ${tests} OTHER ${main}
+                LIBS ${target} tp_client_shell tp_server_access tp_protocol tp_server_testkit)
     # a module's tests see its own headers
-    target_include_directories(${folder}_${n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  endforeach()
+    target_include_directories(${folder}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
 endfunction()
 
 # The include check itself: it refuses a module that reaches another module or the server, and

@@ -5,9 +5,7 @@
 #   server access libraries took half the CPU time. A file that cannot share a batch sets
 #   SKIP_UNITY_BUILD_INCLUSION and says why.
 # - Precompiled headers (TP_PCH) are on with clang and off with g++. Each library has its own, and
-#   the test programs of a folder that link the same libraries share one (tp_test_pch): a header
-#   is only valid for files compiled with the same macros, and Qt's test library defines the
-#   folder's QT_TESTCASE_SOURCEDIR / QT_TESTCASE_BUILDDIR in each. clang's header (about 50 MB) is
+#   each folder's test program has its own (tp_test_pch). clang's header (about 50 MB) is
 #   read as needed and halved the compile time of the test files and batches; g++'s (about 200 MB)
 #   is read whole, and on a virtual machine, where each page first touched costs a fault, that
 #   cost more than parsing the headers.
@@ -100,35 +98,19 @@ function(tp_unity_batches target)
   endif()
 endfunction()
 
-# tp_test_pch(<test target> <libs...>): the test uses the precompiled header of its folder's tests
-# that link the same libraries. Its owner is a one-file library of its own, so that no test's own
-# macros (a program path, a data folder) go into the header.
+# tp_test_pch(<test program> <libs...>): the program's precompiled header, of the Qt headers its
+# libraries use and the test libraries'. A test file's own macros (a program path, a data folder)
+# are set on that file alone, so they never reach the header.
 function(tp_test_pch name)
   if(NOT TP_PCH)
     return()
   endif()
-  # named alike in every clone, so that ccache finds the header under the same relative path
-  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(MD5 key "${folder};${ARGN}")
-  string(SUBSTRING ${key} 0 8 key)
-  set(owner tp_test_pch_${key})
-  if(NOT TARGET ${owner})
-    set(src ${CMAKE_CURRENT_BINARY_DIR}/${owner}.cpp)
-    if(NOT EXISTS ${src})
-      file(WRITE ${src} "// the owner of the test programs' precompiled header\n")
+  set(kind CORE)
+  foreach(l ${ARGN})
+    if(l MATCHES "^tp_(.*)$" AND (CMAKE_MATCH_1 IN_LIST TP_BUSINESS_FOLDERS OR
+                                  CMAKE_MATCH_1 MATCHES "^(client_shell|server_access|server_access_pos|sample_module)$"))
+      set(kind WIDGETS)
     endif()
-    add_library(${owner} OBJECT ${src})
-    target_link_libraries(${owner} PRIVATE ${ARGN} GTest::gtest Qt6::Test)
-    target_compile_options(${owner} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g0>")
-    set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
-    set(kind CORE)
-    foreach(l ${ARGN})
-      if(l MATCHES "^tp_(.*)$" AND (CMAKE_MATCH_1 IN_LIST TP_BUSINESS_FOLDERS OR
-                                    CMAKE_MATCH_1 MATCHES "^(client_shell|server_access|server_access_pos|sample_module)$"))
-        set(kind WIDGETS)
-      endif()
-    endforeach()
-    target_precompile_headers(${owner} PRIVATE ${TP_PCH_${kind}} ${TP_PCH_TEST})
-  endif()
-  target_precompile_headers(${name} REUSE_FROM ${owner})
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${TP_PCH_${kind}} ${TP_PCH_TEST})
 endfunction()

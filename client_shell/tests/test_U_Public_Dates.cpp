@@ -83,10 +83,7 @@ TEST(SelectDate, OtherItemsGiveNothing)
 
 TEST(SelectDate, SetsThePickersAndRunsTheQuery)
 {
-    int argc = 1;
-    char arg0[] = "test";
-    char* argv[] = {arg0, nullptr};
-    QApplication app(argc, argv);
+    // (the widgets' application is the program's, made by its main)
     QDateEdit ds1, ds2;
     QPushButton bit;
     int clicks = 0;

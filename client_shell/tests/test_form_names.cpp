@@ -29,5 +29,3 @@ TEST(FormNames, EveryNameBoundByAControlOfTheMainWindowIsKnown)
     // the frames, toolbar and menus are bound, not just a few controls
     EXPECT_GT(bound, 90);
 }
-
-TP_SHELL_TEST_MAIN()

@@ -798,10 +798,3 @@ TEST(GridFrozen, FrozenCellsAreEditedWhereTheyCanBeSeen)
     EXPECT_EQ(f.ds.FieldByName("c2").AsString(), "in c2");
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

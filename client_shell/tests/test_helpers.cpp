@@ -186,10 +186,3 @@ TEST(SerialChecks, GoodsReceivedWithSerialNumbers)
     EXPECT_TRUE(pd_CHjh("O'1"));
     qunsetenv("TP_SETTINGS_DIR");
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -181,10 +181,3 @@ TEST_P(Lookups, OperatorListWarehouseInListPriceAndLog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Lookups, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -448,5 +448,3 @@ TEST_P(LineDialogs, EditedConfigurationListIsSavedForEverybody)
     EXPECT_TRUE(d.CheckListEdit1->items().isEmpty());
     EXPECT_TRUE(rec.texts().isEmpty());
 }
-
-TP_SHELL_TEST_MAIN()

@@ -746,5 +746,3 @@ TEST_P(GoodsPickers, OutgoingPickerByDocumentKind)
     EXPECT_EQ(column(*q->CDS_Select, "P_RetailPrice"), QStringList{""});
     Setup_Kcdb_Cbj = false;
 }
-
-TP_SHELL_TEST_MAIN()

@@ -251,5 +251,3 @@ TEST_P(PartyPickers, AddingRequeriesAndMovesToTheNewPartyWhenTheFiltersShowIt)
     EXPECT_EQ(p.CDS_Kh->FieldByName("C_ID").AsString(), "K002");
     EXPECT_EQ(shop->text("select C_Name from CustomerBasic where C_ID='K101'"), "新客户K101");
 }
-
-TP_SHELL_TEST_MAIN()

@@ -191,5 +191,3 @@ TEST_F(Designer, FifteenButtonsOpenTheTemplatesPrintingUses)
     QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 5000);
     EXPECT_TRUE(opened.endsWith("/report/xsd_wch.tpr")) << opened.toStdString();
 }
-
-TP_SHELL_TEST_MAIN()

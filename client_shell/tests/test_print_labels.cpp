@@ -234,5 +234,3 @@ TEST_P(Labels, SheetSettingsListSortedWithTheirOwnDescriptionsAndStoreTheMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Labels, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

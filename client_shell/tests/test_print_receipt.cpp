@@ -229,5 +229,3 @@ TEST(TopUpReceipt, IppPrinterOnLoopbackReceivesTheRawJob)
     bus.terminate();
     bus.waitForFinished();
 }
-
-TP_SHELL_TEST_MAIN()

@@ -355,5 +355,3 @@ TEST_F(PrintRender, PreviewPagesZoomsAndExports)
     const QString text = printtest::pdfText(dir.filePath("p.pdf"));
     EXPECT_TRUE(text.contains("机30"));
 }
-
-TP_SHELL_TEST_MAIN()

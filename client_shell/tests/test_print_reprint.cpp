@@ -247,11 +247,3 @@ TEST_P(Reprint, DispatchByKindAndPrefixAndAnUnknownNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Reprint, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -123,10 +123,3 @@ TEST_F(Prompts, ReversePostingConfirmsOnlyWithItsButton)
     EXPECT_EQ(g.result(), QDialog::Accepted);
     EXPECT_EQ(g.BitBtn1->text(), "反结账");
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -124,5 +124,3 @@ TEST_F(QueryForm, FoldAddsPlusKindsAndTakesMinusKindsOff)
         for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(got[i], exp[i]) << w.key.toStdString() << " column " << i;
     }
 }
-
-TP_SHELL_TEST_MAIN()

@@ -357,6 +357,4 @@ TEST_F(Host, FestivalWindowShowsThePictureOfTheDay)
 
 } // namespace
 
-TP_SHELL_TEST_MAIN()
-
 #include "test_shell_dock.moc"

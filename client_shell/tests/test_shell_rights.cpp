@@ -157,5 +157,3 @@ TEST(Notice, CheckRightAnswersWithoutNoticeWhenGranted)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

@@ -261,14 +261,3 @@ TEST_F(Settings, ASecondCopyIsRefused)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // the child of ASecondCopyIsRefused: 0 when it got the lock, 3 when a running copy holds it
-    const QString probe = qEnvironmentVariable("TP_SHELL_LOCK_PROBE");
-    if (!probe.isEmpty()) {
-        QCoreApplication app(argc, argv);
-        return U_Public::CreateMutex(probe) ? 0 : 3;
-    }
-    return shelltest::runTests(argc, argv);
-}

@@ -382,5 +382,3 @@ TEST_F(Startup, AServerThatGoesAwayFailsTheNextActionAndTheOneAfterTriesAgain)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

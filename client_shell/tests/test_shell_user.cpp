@@ -195,5 +195,3 @@ TEST(QtDialogs, TheStandardDialogsSpeakChineseWithTheProjectsOwnCatalogue)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

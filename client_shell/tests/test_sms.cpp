@@ -594,11 +594,3 @@ TEST_P(Sms, SendersAndServerCallsDoNotBlockEachOther)
 INSTANTIATE_TEST_SUITE_P(Engines, Sms, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

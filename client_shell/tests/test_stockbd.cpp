@@ -201,10 +201,3 @@ TEST_P(StockBD, PanelShowsTheStatementWithFooterSums)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockBD, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

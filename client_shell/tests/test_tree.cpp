@@ -280,10 +280,3 @@ TEST_P(Trees, EditorDeleteRefusals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Trees, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -40,7 +40,9 @@ inline void seedStock(testkit::TestServer& ts)
     ts.exec("update Stock set Part_CB = 4 where P_ID = 'P004'");
 }
 
-inline void seedShop(testkit::TestServer& ts)
+// (named after this header: inventory_test_support.h has its own seedShop, and the folder's tests are
+// one program)
+inline void seedFixtureShop(testkit::TestServer& ts)
 {
     ts.exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓'), ('外仓')");
     ts.exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0)");
@@ -61,7 +63,7 @@ protected:
         shelltest::resetSession();
         ts = std::make_unique<testkit::TestServer>(GetParam());
         shelltest::connectAsAdmin(*ts);
-        seedShop(*ts);
+        seedFixtureShop(*ts);
         using namespace U_Public;
         U_Name = QStringLiteral("admin");
         Uses_ID = QStringLiteral("01");

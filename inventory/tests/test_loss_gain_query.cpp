@@ -108,5 +108,3 @@ TEST_P(QueryTest, TypeAndWarehouseFilters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

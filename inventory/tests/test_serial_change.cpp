@@ -147,5 +147,3 @@ TEST_P(ChangeTest, HistoryListsAndDeletesWithoutUndoing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChangeTest, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

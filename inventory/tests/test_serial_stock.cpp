@@ -136,5 +136,3 @@ TEST_P(SerialStockTest, EditsOneUnitOrEveryInStockUnitOfTheGoods)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SerialStockTest, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

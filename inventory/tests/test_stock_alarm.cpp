@@ -98,5 +98,3 @@ TEST_P(StockAlarm, GeneratesReceiptOfShortfallsAndReturnOfExcesses)
 INSTANTIATE_TEST_SUITE_P(Engines, StockAlarm, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

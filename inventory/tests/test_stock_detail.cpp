@@ -159,5 +159,3 @@ TEST_P(DetailTest, UnitDialogListsAndItsConfigurationList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DetailTest, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

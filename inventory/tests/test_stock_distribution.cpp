@@ -197,5 +197,3 @@ TEST_P(DistributionTest, MovementSummaryAndItsDetailWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DistributionTest, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

@@ -732,4 +732,3 @@ TEST_P(Overview, LayoutsPerOperatorWithTheNameEscaped)
 INSTANTIATE_TEST_SUITE_P(Engines, Overview, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-TP_SHELL_TEST_MAIN()

@@ -341,5 +341,3 @@ TEST_P(SheetTest, ThePrintChoiceIsRemembered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SheetTest, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

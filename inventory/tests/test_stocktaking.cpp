@@ -332,4 +332,3 @@ INSTANTIATE_TEST_SUITE_P(Engines, Stocktaking, ::testing::ValuesIn(testkit::test
 INSTANTIATE_TEST_SUITE_P(Engines, StocktakingMatrix, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-TP_SHELL_TEST_MAIN()

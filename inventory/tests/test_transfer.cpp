@@ -286,5 +286,3 @@ TEST_P(Transfer, QueryListsDocumentsAndLinesByTheThreeBoxes)
 INSTANTIATE_TEST_SUITE_P(Engines, Transfer, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

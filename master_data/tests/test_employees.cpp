@@ -234,5 +234,3 @@ TEST_P(Employees, CommissionTiersRoundTripWithTheirKindAndText)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

@@ -424,5 +424,3 @@ TEST_P(GoodsDialog, RegisteredForTheIncomingPicker)
 INSTANTIATE_TEST_SUITE_P(Engines, GoodsDialog, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

@@ -286,5 +286,3 @@ INSTANTIATE_TEST_SUITE_P(Engines, Import, ::testing::ValuesIn(testkit::testEngin
 INSTANTIATE_TEST_SUITE_P(Engines, Opening, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

@@ -439,5 +439,3 @@ TEST_P(GoodsList, RegisteredDockedAndEscCloses)
 INSTANTIATE_TEST_SUITE_P(Engines, GoodsList, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

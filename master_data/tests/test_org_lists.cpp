@@ -401,5 +401,3 @@ TEST_P(OrgLists, OperatorEditsKeepOrReplaceThePasswordAndFollowTheSession)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

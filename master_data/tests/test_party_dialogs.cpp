@@ -386,5 +386,3 @@ TEST_P(PartyDialogs, ChangesKeepPostedBalances)
 
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

@@ -279,5 +279,3 @@ TEST_P(PartyLists, RegisteredDockedAndModal)
 INSTANTIATE_TEST_SUITE_P(Engines, PartyLists, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

@@ -452,5 +452,3 @@ TEST_P(Promotions, RegisteredDockedAndOpensOnAPage)
 INSTANTIATE_TEST_SUITE_P(Engines, Promotions, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

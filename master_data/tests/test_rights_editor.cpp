@@ -182,5 +182,3 @@ TEST_P(RightsEditor, AdminIsRefusedAndAServerRefusalKeepsTheDialogOpen)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

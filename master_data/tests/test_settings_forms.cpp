@@ -376,5 +376,3 @@ TEST_P(SettingsForms, OwnPasswordIsVerifiedByTheServerAndStoredOnlyAsAHash)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

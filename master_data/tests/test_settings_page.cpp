@@ -125,5 +125,3 @@ TEST_F(SettingsPage, HubReachesEveryRemainingWindow)
 }
 
 } // namespace
-
-TP_SHELL_TEST_MAIN()

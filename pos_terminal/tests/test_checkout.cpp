@@ -522,10 +522,3 @@ TEST_P(CheckoutOnline, SaleIsPostedFromTheScreenWithCardAndDiscount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CheckoutOnline, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -136,10 +136,3 @@ TEST(CustomerDisplay, SaleWindowShowsTheRunningTotal)
     COM_KX::COM_Close();
     KX_Open = false;
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -332,10 +332,3 @@ TEST(DownloadRules, TheLocalTableWidensAndRefusesStrangeNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Download, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -294,10 +294,3 @@ TEST_P(PostingOnline, MemberPurchaseSmsGoesToTheSharedSender)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostingOnline, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -399,10 +399,3 @@ TEST_F(ReceiptFixture, SettingsDialogStoresTheStyleAtOnceAndGuardsItsLinks)
     Jbrjz = false;
     Posqx.clear();
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -188,10 +188,3 @@ TEST_F(Returns, DeletingAsksAndNothingToConfirmAddsNothing)
     EXPECT_TRUE(t.form->CDS_Ls.IsEmpty());
     EXPECT_TRUE(t.form->memberId().isEmpty());
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -245,10 +245,3 @@ TEST(SaleWindow, LockScreenKeepsTheKeyboardUntilTheCashiersPassword)
     EXPECT_TRUE(sawEscIgnored);
     EXPECT_EQ(rec.texts(), (QStringList{QStringLiteral("密码不正确，请重新输入！")}));
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

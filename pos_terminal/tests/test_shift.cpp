@@ -251,10 +251,3 @@ TEST(ShiftMenu, PeriodsOfTheDateMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Shift, ::testing::ValuesIn(testkit::testEngines()));
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -265,10 +265,3 @@ TEST(Startup, SmsGatewayLogInShowsItsResultInTheSaleWindow)
     EXPECT_TRUE(t.form->Label_SMS->text().isEmpty());
     tp::setSmsGateway(nullptr);
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -435,7 +435,7 @@ TEST_P(Upload, ASaleWithoutAKeyGetsOneKeptForEveryAttempt)
 INSTANTIATE_TEST_SUITE_P(Engines, Upload, ::testing::ValuesIn(testkit::testEngines()));
 
 // The child of AKilledRunNeverPostsTwice: uploads and kills itself at the step of the second sale.
-static int uploadChild()
+int uploadChild() // run by the program's main (main.cpp)
 {
     const UploadStep step = UploadStep(qEnvironmentVariable("TP_UPLOAD_CHILD").toInt());
     U_Public::setProgramFolder(qEnvironmentVariable("TP_CHILD_DIR"));
@@ -453,12 +453,4 @@ static int uploadChild()
     };
     Data_Upload(nullptr, nullptr, nullptr);
     return 3; // never killed
-}
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("TP_UPLOAD_CHILD")) return uploadChild();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

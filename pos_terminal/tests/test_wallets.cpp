@@ -655,10 +655,3 @@ TEST(Checkout, OneWalletOrScanPaymentPerSaleAndItIsNeverDroppedSilently)
     EXPECT_EQ(workingDb().scalar("select count(*) from PJ_CK where ZfbWx_ID='ZFK20260101000002'").toInt(), 1);
     paymentDialogs() = real;
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

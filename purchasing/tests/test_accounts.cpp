@@ -186,5 +186,3 @@ TEST_P(SupplierAccounts, TheHistoryTracesAReceiptAndEachDocumentOpensInItsPrint)
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierAccounts,
                          ::testing::Combine(::testing::ValuesIn(testkit::testEngines()), ::testing::Values(suppliers())), caseName);
-
-TP_SHELL_TEST_MAIN()

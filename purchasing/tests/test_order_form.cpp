@@ -255,4 +255,3 @@ TEST_P(PurchaseOrder, ReceivingNeedsBothRightsAndPostsAReceiptFromTheOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseOrder, ::testing::ValuesIn(testkit::testEngines()));
-TP_SHELL_TEST_MAIN()

@@ -256,5 +256,3 @@ TEST_P(PriceProtection, ThePickerMergesBySerialAndTheHistoryFindsTheClaim)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PriceProtection, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

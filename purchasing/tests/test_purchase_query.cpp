@@ -219,5 +219,3 @@ TEST_P(PurchaseQuery, DeletionNeedsItsRightAndAReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseQuery, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

@@ -373,5 +373,3 @@ TEST_P(ReceiptForm, RightsOfTheReceipt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptForm, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

@@ -161,5 +161,3 @@ TEST_P(ReturnForm, WithoutThePriceRightTheGridPriceIsLocked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnForm, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

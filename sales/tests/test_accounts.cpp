@@ -201,5 +201,3 @@ TEST_P(CustomerAccounts, APaymentIsPrintedAfterSavingAndViewedByItsKind)
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerAccounts,
                          ::testing::Combine(::testing::ValuesIn(testkit::testEngines()), ::testing::Values(customers())), caseName);
-
-TP_SHELL_TEST_MAIN()

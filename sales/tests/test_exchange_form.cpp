@@ -263,5 +263,3 @@ TEST_P(ExchangeForm, ASerialTwiceInOneListIsRefusedAndTheSheetKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExchangeForm, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

@@ -269,5 +269,3 @@ TEST_P(LoanForms, TheChecksInTheirOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoanForms, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

@@ -388,4 +388,3 @@ TEST_P(OrderForm, TheSalesChooserAnswersAnOpenOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OrderForm, ::testing::ValuesIn(testkit::testEngines()));
-TP_SHELL_TEST_MAIN()

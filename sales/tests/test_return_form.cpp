@@ -175,5 +175,3 @@ TEST_P(ReturnForm, ItsOwnRightsAndCaptions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnForm, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

@@ -469,5 +469,3 @@ TEST(CreditLimit, TheRuleAndItsMessageNumber)
     EXPECT_EQ(tp::doc::balanceLine(DocumentConfig::Party::Customer, Currency()), "客户预付：0.00");
     EXPECT_EQ(tp::doc::balanceLine(DocumentConfig::Party::Customer, Currency::fromInt(-30)), "客户预付：30.00");
 }
-
-TP_SHELL_TEST_MAIN()

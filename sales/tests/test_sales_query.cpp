@@ -354,5 +354,3 @@ TEST_P(SalesQuery, ChooserTakesOnlyASaleNotYetReturned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesQuery, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

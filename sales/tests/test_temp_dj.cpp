@@ -199,5 +199,3 @@ TEST_P(TempRegister, DockedTakesADocumentUpInItsForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TempRegister, ::testing::ValuesIn(testkit::testEngines()));
-
-TP_SHELL_TEST_MAIN()

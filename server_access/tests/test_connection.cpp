@@ -706,10 +706,3 @@ TEST_F(Connected, ABackgroundCallWithoutAServerReportsTheLocalErrorAndShowsNothi
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -187,10 +187,3 @@ TEST(BusyCursor, ShowsTheWaitCursorAndRestoresItOnEveryPath)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -33,5 +33,3 @@ TEST(ModuleRegistration, TheModulesCallEnablesItsTileAndTheTileDocksItsForm)
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     clearRegistry();
 }
-
-TP_SHELL_TEST_MAIN()

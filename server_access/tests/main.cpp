@@ -1,0 +1,11 @@
+// The main of the server access tests: the message service and the connection's dialogs need a
+// widget application.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
