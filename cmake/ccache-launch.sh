@@ -39,10 +39,8 @@ rm -f "$out.sum"
   "${args[0]}" --version
   printf '%s\n' "${args[@]:1}" | sed -e "s|$base|@|g"
   if [ -n "$dep" ] && [ -f "$dep" ]; then
+    # one sha256sum for all of them: a process per file cost seconds per header
     sed -e 's/^[^:]*://' -e 's/\\$//' "$dep" | tr ' ' '\n' | grep -v '^$' | sort -u |
-      while read -r f; do
-        printf '%s ' "${f//$base/@}"
-        sha256sum < "$f"
-      done
+      xargs -d '\n' sha256sum | sed -e "s|$base|@|g"
   fi
 } | sha256sum | cut -d' ' -f1 > "$out.sum"
