@@ -60,6 +60,20 @@ struct Param {
     bool binary = false;
 };
 
+// The values as libpq takes them, pointing into `params`, which must outlive it.
+struct Bound {
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    explicit Bound(const std::vector<Param>& params) : values(params.size()), lengths(params.size()), formats(params.size())
+    {
+        for (size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].null ? nullptr : params[i].value.constData();
+            lengths[i] = int(params[i].value.size());
+            formats[i] = params[i].binary ? 1 : 0;
+        }
+    }
+};
+
 QByteArray shortest(double d) { return QByteArray::number(d, 'g', QLocale::FloatingPointShortest); }
 
 Param paramOf(const QVariant& bound)
@@ -423,14 +437,8 @@ private:
 
     void send(const QByteArray& name, const std::vector<Param>& params)
     {
-        std::vector<const char*> values(params.size());
-        std::vector<int> lengths(params.size()), formats(params.size());
-        for (size_t i = 0; i < params.size(); ++i) {
-            values[i] = params[i].null ? nullptr : params[i].value.constData();
-            lengths[i] = int(params[i].value.size());
-            formats[i] = params[i].binary ? 1 : 0;
-        }
-        if (PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), values.data(), lengths.data(), formats.data(), 0) != 1)
+        const Bound b(params);
+        if (PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), b.values.data(), b.lengths.data(), b.formats.data(), 0) != 1)
             throw tp::Exception(errorText(m_conn, nullptr, "Unable to create query"));
         // on its way at once: the server works on it while the posting goes on
         PQflush(m_conn);
@@ -490,15 +498,9 @@ private:
     {
         for (int attempt = 0;; ++attempt) {
             const QByteArray name = slotFor(key, sql, params);
-            std::vector<const char*> values(params.size());
-            std::vector<int> lengths(params.size()), formats(params.size());
-            for (size_t i = 0; i < params.size(); ++i) {
-                values[i] = params[i].null ? nullptr : params[i].value.constData();
-                lengths[i] = int(params[i].value.size());
-                formats[i] = params[i].binary ? 1 : 0;
-            }
-            ResultPtr res(PQexecPrepared(m_conn, name.constData(), int(params.size()), values.data(), lengths.data(),
-                                         formats.data(), 0));
+            const Bound b(params);
+            ResultPtr res(PQexecPrepared(m_conn, name.constData(), int(params.size()), b.values.data(), b.lengths.data(),
+                                         b.formats.data(), 0));
             if (res.ok()) return res;
             // a statement outdated by a change of the schema made elsewhere, or one the server no
             // longer holds: prepared again, and run again where no transaction was spoilt by it
