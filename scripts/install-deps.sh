@@ -7,7 +7,7 @@ PKGS=(
   build-essential clang cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsqlite3-dev sqlite3 libpq-dev libicu-dev
+  libsqlite3-dev sqlite3 libpq-dev libssl-dev libicu-dev
   postgresql postgresql-client
   fonts-noto-cjk qt6-translations-l10n libxlsxwriter-dev xvfb xauth
   libzip-dev libfreexl-dev libpcsclite-dev pcscd vsmartcard-vpcd
