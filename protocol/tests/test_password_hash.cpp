@@ -6,7 +6,7 @@ namespace {
 
 // Hashes already stored in account sets and copied to the terminals keep verifying whatever
 // computes the derivation: these were made by the earlier one (Qt's), with a key of the default
-// length and one shorter.
+// length, one shorter, and one longer than a digest of a password longer than a block.
 TEST(PasswordHash, StoredHashesOfTheEarlierDerivationStillVerify)
 {
     const QString full = QStringLiteral("pbkdf2-sha256$20000$ABEiM0RVZneImaq7zN3u/w==$02gTASj/knW+5x8Xm/uyGo7iTFbxNM+DNG3vt4s5rHE=");
@@ -17,6 +17,11 @@ TEST(PasswordHash, StoredHashesOfTheEarlierDerivationStillVerify)
     const QString shortKey = QStringLiteral("pbkdf2-sha256$1000$ABEiM0RVZneImaq7zN3u/w==$wqKmdCxIVbGb422oO0P1Uc72Q/4=");
     EXPECT_TRUE(tp::PasswordHash::verify(QStringLiteral("pw"), shortKey));
     EXPECT_FALSE(tp::PasswordHash::verify(QStringLiteral("pw "), shortKey));
+
+    const QString longPassword = QStringLiteral("一个很长的口令").repeated(5); // 105 bytes in UTF-8
+    const QString longKey = QStringLiteral("pbkdf2-sha256$3$ABEiM0RVZneImaq7zN3u/w==$9iIRx8AifFvsljYW6QtbjqnGUEoMHI3unHiLmHwEgIcoUHzEYtrp9g==");
+    EXPECT_TRUE(tp::PasswordHash::verify(longPassword, longKey));
+    EXPECT_FALSE(tp::PasswordHash::verify(longPassword.chopped(1), longKey));
 }
 
 TEST(PasswordHash, MadeHashesAreSaltedAndVerify)
