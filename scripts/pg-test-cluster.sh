@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A throw-away PostgreSQL cluster for the tests, in a temporary folder, run by the unprivileged
-# system user "postgres" on a loopback port.
+# A throw-away PostgreSQL cluster for the tests, in a temporary folder (in memory when /dev/shm has
+# room), run by the unprivileged system user "postgres" on a loopback port.
 #   eval "$(scripts/pg-test-cluster.sh start)"   # prints the exports TP_TEST_PG and TP_PG_CLUSTER
 #   scripts/pg-test-cluster.sh stop "$TP_PG_CLUSTER"
 set -euo pipefail
@@ -19,7 +19,14 @@ start)
     done
   fi
   [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
-  dir="$(mktemp -d /tmp/tp-pg.XXXXXX)"
+  # in memory where there is room: every test case copies and drops two databases of hundreds of
+  # files each, which cost the cluster a fifth more processor time on a disk's file system
+  base=/tmp
+  if [ -d /dev/shm ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
+     [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 2097152 ]; then
+    base=/dev/shm
+  fi
+  dir="$(mktemp -d "$base/tp-pg.XXXXXX")"
   chmod 755 "$dir"
   pw="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)"
   printf '%s\n' "$pw" > "$dir/pw"
