@@ -61,6 +61,11 @@ struct RawClient {
         send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.") + method, args)));
         return decoded(answer());
     }
+    // True when EchoString comes back with `text`.
+    bool echoes(const QString& text)
+    {
+        return call(QStringLiteral("EchoString"), {text}).text(QStringLiteral("result")) == text;
+    }
     static QByteArray lengthOnly(quint32 n)
     {
         QByteArray b(4, '\0');
