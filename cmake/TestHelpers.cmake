@@ -8,6 +8,22 @@ set(TP_TEST_MALLOC "GLIBC_TUNABLES=glibc.malloc.trim_threshold=134217728:glibc.m
 set(TP_TEST_TEMPLATES ${CMAKE_BINARY_DIR}/test-templates)
 set(TP_TEST_ENV "QT_QPA_PLATFORM=offscreen;${TP_TEST_MALLOC};TP_TEST_TEMPLATES=${TP_TEST_TEMPLATES}")
 
+# The entries that take longest (seconds alone on a loaded two-core machine, with PostgreSQL): ctest
+# starts them first, so that a run does not end waiting on one started last. After its first run
+# ctest orders a build folder by the times it measured; these only order a fresh one.
+set(TP_TEST_COSTS
+  app_server_test_db_pool=9 app_server_test_attack_connections=9 inventory_test_stock_overview=9
+  app_server_test_attack_generic=8 app_server_test_attack_before_hello=7 app_server_test_attack_time_limits=7
+  sales_test_sale_form=7 pos_terminal_test_upload=7 purchasing_test_accounts=6 sales_test_accounts=6
+  inventory_test_stock_sheets=5 client_shell_test_pickers_goods=5 pos_terminal_test_download=5
+  master_data_test_goods_list=5 master_data_test_promotions=4 app_server_test_attack_logins=4)
+foreach(c ${TP_TEST_COSTS})
+  string(REPLACE "=" ";" c "${c}")
+  list(GET c 0 entry)
+  list(GET c 1 seconds)
+  set(TP_TEST_COST_${entry} ${seconds})
+endforeach()
+
 # The tests of a folder are one GoogleTest program: each program costs a moc run, a link and a
 # precompiled header's use, which took more build time than compiling the tests. ctest still runs
 # each test file on its own, in a process of its own: one entry per file, named as the file
@@ -139,6 +155,9 @@ function(tp_add_test name)
     set(entry ${T_PREFIX}${n})
     add_test(NAME ${entry} COMMAND ${name} --gtest_filter=${filter_${i}})
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${TP_TEST_ENV}" TIMEOUT 600)
+    if(DEFINED TP_TEST_COST_${entry})
+      set_tests_properties(${entry} PROPERTIES COST ${TP_TEST_COST_${entry}})
+    endif()
     if(tp_server_testkit IN_LIST T_LIBS)
       set_tests_properties(${entry} PROPERTIES FIXTURES_REQUIRED tp_templates)
     endif()

@@ -7,4 +7,7 @@ bash "$here/scripts/build.sh"
 build="${TP_BUILD_DIR:-$here/build}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Twice as many entries as processors: many of them spend much of their time waiting (time limits,
+# deliberate delays, answers of the server in the test and of PostgreSQL), and on two processors
+# four at once finished in a sixth less time than two, six no sooner than four.
+ctest --output-on-failure -j "$(( $(nproc) * 2 ))" "$@"
