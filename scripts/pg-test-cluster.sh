@@ -29,7 +29,17 @@ start)
   dir="$(mktemp -d "$base/tp-pg.XXXXXX")"
   chmod 755 "$dir"
   pw="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)"
-  printf '%s\n' "$pw" > "$dir/pw"
+  # The superuser's password is stored as a SCRAM secret of 16 iterations instead of PostgreSQL's
+  # 4096: the exchange stays the same, and a test's connection costs its client 0.4 ms of processor
+  # time instead of 5 (a test case opens several). The password goes to perl on its input.
+  (umask 077; printf '%s' "$pw" | perl -MDigest::SHA=hmac_sha256,sha256 -MMIME::Base64 -e '
+    my $pw = <STDIN>; my $n = 16;
+    open(my $r, "<", "/dev/urandom") or die; read($r, my $salt, 16) == 16 or die;
+    my $u = hmac_sha256($salt . pack("N", 1), $pw); my $key = $u;
+    for (2 .. $n) { $u = hmac_sha256($u, $pw); $key ^= $u; }
+    printf "SCRAM-SHA-256\$%d:%s\$%s:%s\n", $n, encode_base64($salt, ""),
+      encode_base64(sha256(hmac_sha256("Client Key", $key)), ""), encode_base64(hmac_sha256("Server Key", $key), "");
+  ' > "$dir/pw")
   mkdir "$dir/data" "$dir/sock"
   chown -R postgres "$dir"
   runas "$pgbin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/pw" -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
