@@ -13,7 +13,8 @@
 #   the test files and batches; g++'s (about 200 MB) is read whole, and on a virtual machine, where
 #   each page first touched costs a fault, that cost more than parsing the headers.
 #   A header is only shared by targets compiled alike: clang refuses one made with another
-#   optimisation level or another -fPIC, and a macro defined differently on the command line. A
+#   optimisation level, another -fPIC or -pthread, and a macro defined differently on the command
+#   line. A
 #   target's own extra macros (TP_POS_BUILD, QT_SQL_LIB) are allowed; the headers in it see only
 #   the owner's, so the owner defines every QT_<module>_LIB the Qt headers in it look at (QtTest
 #   adds its printers for the Gui, Widgets and Network types by them).
@@ -25,7 +26,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 else()
   set(tp_pch_default OFF)
 endif()
-option(TP_PCH "Precompile the Qt and standard headers of each target" ${tp_pch_default})
+option(TP_PCH "Precompile the Qt and standard headers (three headers all targets share)" ${tp_pch_default})
 if(TP_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # without the time stamp a header rebuilt in another clone hashes the same, so ccache hits
   add_compile_options(-Xclang -fno-pch-timestamp)
