@@ -39,8 +39,9 @@ rm -f "$out.sum"
   "${args[0]}" --version
   printf '%s\n' "${args[@]:1}" | sed -e "s|$base|@|g"
   if [ -n "$dep" ] && [ -f "$dep" ]; then
-    # one sha256sum for all of them: a process per file cost seconds per header
+    # one sha256sum for all of them: a process per file cost seconds per header; sorted once the
+    # clone's folder is out of the names (in any other order a clone in another folder would miss)
     sed -e 's/^[^:]*://' -e 's/\\$//' "$dep" | tr ' ' '\n' | grep -v '^$' | sort -u |
-      xargs -d '\n' sha256sum | sed -e "s|$base|@|g"
+      xargs -d '\n' sha256sum | sed -e "s|$base|@|g" | LC_ALL=C sort
   fi
 } | sha256sum | cut -d' ' -f1 > "$out.sum"
