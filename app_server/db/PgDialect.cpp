@@ -98,17 +98,23 @@ public:
     // checked (a generic statement on Sys_Version while the posting lock is held is refused, not
     // kept waiting). An account set still being built has no such table yet and is built under the
     // registry's lock.
+    //
+    // A write transaction runs the server's own statements, the same few texts for every posting
+    // and each finding its rows by a key: each is planned once (a generic plan). Left to choose,
+    // the server plans some again at every run (an IN list over the movement rows: 0.2 ms each,
+    // ten times the run) for the plan it already holds.
     void beginWrite(Database& db) const override
     {
         // one round trip: the transaction and its lock in one text; on a connection that has
         // taken the lock before (its account set is built), none: they go with the first statement
+        static const char* const kGeneric = "SET LOCAL plan_cache_mode = force_generic_plan";
         pg_conn* conn = handleOf(db);
         if (db.writeLockSeen() && PQtransactionStatus(conn) == PQTRANS_IDLE && db.sendAhead("BEGIN")) {
-            if (db.sendAhead("LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE")) return;
+            if (db.sendAhead("LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE") && db.sendAhead(kGeneric)) return;
             db.settle();
             PQclear(PQexec(conn, "ROLLBACK"));
         }
-        PgResult res{PQexec(conn, "BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE")};
+        PgResult res{PQexec(conn, (QByteArray("BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE; ") + kGeneric).constData())};
         if (PQresultStatus(res.r) == PGRES_COMMAND_OK) {
             db.writeLockSeen() = true;
             return;
