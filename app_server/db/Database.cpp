@@ -154,6 +154,15 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
     return q;
 }
 
+std::function<QSqlQuery()> Database::execLater(const QString& sql, const QVariantList& binds)
+{
+    checkMayRun(sql);
+    if (m_inTx && !binds.isEmpty() && m_statements && m_statements->takes(sql) && m_schemaSeen == schemaGeneration.load())
+        return m_statements->execLater(sql, binds);
+    QSqlQuery q = exec(sql, binds);
+    return [q]() mutable { return std::move(q); };
+}
+
 void Database::settle()
 {
     if (m_statements) m_statements->settle();

@@ -44,6 +44,10 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     // A statement with bound values is prepared once per connection (Statements.h) on engines
     // whose dialect keeps them.
+    // A query whose rows are read later, by calling the function given back (once): inside a write
+    // transaction on PostgreSQL it goes with the statements after it, in the round trip of the next
+    // answer waited for (Statements::execLater); elsewhere it runs at once.
+    std::function<QSqlQuery()> execLater(const QString& sql, const QVariantList& binds);
     // First column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     bool tableExists(const QString& table);

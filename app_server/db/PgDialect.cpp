@@ -43,28 +43,90 @@ pg_conn* handleOf(Database& db)
     return conn;
 }
 
+// The text of a statement with its "?" placeholders written $1, $2, ...
+QByteArray pgNumbered(const QString& sql, const QStringList& binds)
+{
+    if (binds.isEmpty()) return sql.toUtf8();
+    QString text;
+    SqlText::rewritePlaceholders(sql, text, [](QString& out, int n) { out += u'$'; out += QString::number(n + 1); });
+    return text.toUtf8();
+}
+
+// Raises a failed statement's error in the words the server's callers show.
+[[noreturn]] void raisePg(pg_conn* conn, const PGresult* r)
+{
+    const QString err = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && qstrcmp(state, "42501") == 0) throw tp::Exception(QStringLiteral("没有执行该语句的权限：") + err);
+    if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
+    throw tp::Exception(err);
+}
+
+bool pgSucceeded(const PGresult* r)
+{
+    const auto st = PQresultStatus(r);
+    return r && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK);
+}
+
 // Runs one statement through libpq with text values bound to its "?" placeholders ($1, $2, ...).
 PgResult run(Database& db, const QString& sql, const QStringList& binds = {})
 {
     pg_conn* conn = handleOf(db);
-    QString text;
-    if (binds.isEmpty()) text = sql;
-    else SqlText::rewritePlaceholders(sql, text, [](QString& out, int n) { out += u'$'; out += QString::number(n + 1); });
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = pgNumbered(sql, binds);
     QList<QByteArray> bound;
     std::vector<const char*> values;
     for (const QString& b : binds) bound.append(b.toUtf8());
     for (const QByteArray& b : bound) values.push_back(b.constData());
     PgResult res{PQexecParams(conn, utf8.constData(), int(values.size()), nullptr, values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)};
-    const auto st = PQresultStatus(res.r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        const QString err = QString::fromUtf8(PQresultErrorMessage(res.r)).trimmed();
-        const char* state = PQresultErrorField(res.r, PG_DIAG_SQLSTATE);
-        if (state && qstrcmp(state, "42501") == 0) throw tp::Exception(QStringLiteral("没有执行该语句的权限：") + err);
-        if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
-        throw tp::Exception(err);
-    }
+    if (!pgSucceeded(res.r)) raisePg(conn, res.r);
     return res;
+}
+
+struct PgStatement {
+    QString sql;
+    QStringList binds;
+};
+
+// Runs the statements in order in one round trip (libpq's pipeline mode); raises the first
+// error as run() does, the statements after it not run. The last one's result is given back.
+PgResult runAll(Database& db, const std::vector<PgStatement>& stmts)
+{
+    pg_conn* conn = handleOf(db);
+    if (PQenterPipelineMode(conn) != 1) {
+        for (size_t i = 0; i + 1 < stmts.size(); ++i) run(db, stmts[i].sql, stmts[i].binds);
+        return run(db, stmts.back().sql, stmts.back().binds);
+    }
+    size_t sent = 0;
+    for (const PgStatement& b : stmts) {
+        const QByteArray utf8 = pgNumbered(b.sql, b.binds);
+        QList<QByteArray> bound;
+        std::vector<const char*> values;
+        for (const QString& v : b.binds) bound.append(v.toUtf8());
+        for (const QByteArray& v : bound) values.push_back(v.constData());
+        if (PQsendQueryParams(conn, utf8.constData(), int(values.size()), nullptr, values.empty() ? nullptr : values.data(), nullptr,
+                              nullptr, 0) != 1)
+            break;
+        ++sent;
+    }
+    PQpipelineSync(conn);
+    std::vector<PgResult> got;
+    got.reserve(sent);
+    for (size_t i = 0; i < sent; ++i) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) break; // the connection is gone
+        got.emplace_back(r);
+        while (PGresult* more = PQgetResult(conn)) PQclear(more); // up to the end of this one's results
+    }
+    for (PGresult* r; (r = PQgetResult(conn));) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync) break;
+    }
+    PQexitPipelineMode(conn);
+    for (const PgResult& r : got)
+        if (!pgSucceeded(r.r)) raisePg(conn, r.r);
+    if (got.size() < stmts.size()) raisePg(conn, nullptr);
+    return std::move(got.back());
 }
 
 QString catalogName(Database& db, quint64 key, const char* sql, const QList<QByteArray>& params)
@@ -98,17 +160,23 @@ public:
     // checked (a generic statement on Sys_Version while the posting lock is held is refused, not
     // kept waiting). An account set still being built has no such table yet and is built under the
     // registry's lock.
+    //
+    // A write transaction runs the server's own statements, the same few texts for every posting
+    // and each finding its rows by a key: each is planned once (a generic plan). Left to choose,
+    // the server plans some again at every run (an IN list over the movement rows: 0.2 ms each,
+    // ten times the run) for the plan it already holds.
     void beginWrite(Database& db) const override
     {
         // one round trip: the transaction and its lock in one text; on a connection that has
         // taken the lock before (its account set is built), none: they go with the first statement
+        static const char* const kGeneric = "SET LOCAL plan_cache_mode = force_generic_plan";
         pg_conn* conn = handleOf(db);
         if (db.writeLockSeen() && PQtransactionStatus(conn) == PQTRANS_IDLE && db.sendAhead("BEGIN")) {
-            if (db.sendAhead("LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE")) return;
+            if (db.sendAhead("LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE") && db.sendAhead(kGeneric)) return;
             db.settle();
             PQclear(PQexec(conn, "ROLLBACK"));
         }
-        PgResult res{PQexec(conn, "BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE")};
+        PgResult res{PQexec(conn, (QByteArray("BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE; ") + kGeneric).constData())};
         if (PQresultStatus(res.r) == PGRES_COMMAND_OK) {
             db.writeLockSeen() = true;
             return;
@@ -249,23 +317,30 @@ public:
 
 QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStringList& binds) const
 {
-    // a read-only transaction refuses any write the text might hide
+    // a read-only transaction refuses any write the text might hide; it ends with the cursor
     const bool ownTx = !db.inTransaction();
-    if (ownTx) db.exec(QStringLiteral("BEGIN READ ONLY"));
     struct End { Database& d; bool own; ~End() { if (own) { try { d.exec(QStringLiteral("ROLLBACK")); } catch (...) {} } } } end{db, ownTx};
-    // every row is fetched, so plan for the whole result, not for the cursor's first rows
-    { PgResult r = run(db, QStringLiteral("set local cursor_tuple_fraction = 1")); }
     // a cursor fetched in batches keeps the server's memory bounded by the result limit
     static std::atomic<quint64> cursorNo{0};
     const QString cursor = QStringLiteral("tp_cur_%1").arg(++cursorNo);
-    run(db, QStringLiteral("declare %1 no scroll cursor for ").arg(cursor) + sql, binds);
-    struct Close { Database& d; QString c; ~Close() { try { PgResult r = run(d, QStringLiteral("close ") + c); } catch (...) {} } } close{db, cursor};
+    constexpr int kBatch = 20000;
+    const QString fetch = QStringLiteral("fetch forward %1 from ").arg(kBatch) + cursor;
+    // the transaction, the plan's setting, the cursor and its first batch in one round trip
+    std::vector<PgStatement> opening;
+    if (ownTx) opening.push_back({QStringLiteral("BEGIN READ ONLY"), {}});
+    // every row is fetched, so plan for the whole result, not for the cursor's first rows
+    opening.push_back({QStringLiteral("set local cursor_tuple_fraction = 1"), {}});
+    opening.push_back({QStringLiteral("declare %1 no scroll cursor for ").arg(cursor) + sql, binds});
+    opening.push_back({fetch, {}});
+    std::optional<PgResult> first(runAll(db, opening));
+    // inside the caller's transaction the cursor is closed; the own one's end closes it
+    struct Close { Database& d; QString c; bool on; ~Close() { if (on) { try { PgResult r = run(d, QStringLiteral("close ") + c); } catch (...) {} } } } close{db, cursor, !ownTx};
     std::optional<ResultColumns::Writer> w;
     std::vector<Oid> types;
     std::vector<char> money;
     for (;;) {
-        constexpr int kBatch = 20000;
-        PgResult res = run(db, QStringLiteral("fetch forward %1 from ").arg(kBatch) + cursor);
+        PgResult res = first ? std::move(*first) : run(db, fetch);
+        first.reset();
         if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(ResultColumns::onlySelect());
         const int n = PQnfields(res.r), rows = PQntuples(res.r);
         if (!w) {

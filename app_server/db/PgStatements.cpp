@@ -325,9 +325,9 @@ public:
         return planned.contains(SqlText::firstKeyword(sql));
     }
 
-    QSqlQuery exec(const QString& sql, const QVariantList& binds) override
+    // The statement's key (its text and the types of its values) and its values as they travel.
+    static QString keyOf(const QString& sql, const QVariantList& binds, std::vector<Param>& params)
     {
-        std::vector<Param> params;
         params.reserve(size_t(binds.size()));
         QString key = sql;
         key += u'\x1f';
@@ -335,6 +335,13 @@ public:
             params.push_back(paramOf(b));
             key += QChar(char16_t(params.back().null ? 0xffff : params.back().type));
         }
+        return key;
+    }
+
+    QSqlQuery exec(const QString& sql, const QVariantList& binds) override
+    {
+        std::vector<Param> params;
+        const QString key = keyOf(sql, binds, params);
         if (m_deferring) {
             const auto it = m_slots.constFind(key);
             if (it != m_slots.cend() && it->rowless && (m_owed.empty() ? enterPipeline() : true)) {
@@ -358,6 +365,29 @@ public:
         learn(key, res);
         auto* r = new Result(m_driver, std::move(res), sql);
         return QSqlQuery(r);
+    }
+
+    std::function<QSqlQuery()> execLater(const QString& sql, const QVariantList& binds) override
+    {
+        if (m_deferring) {
+            std::vector<Param> params;
+            const QString key = keyOf(sql, binds, params);
+            const auto it = m_slots.constFind(key);
+            // a text prepared before: sent now, its rows kept when the answers owed are read
+            if (it != m_slots.cend() && (m_owed.empty() ? enterPipeline() : true)) {
+                send(it->name, params);
+                auto owed = std::make_shared<Owed>();
+                owed->key = key;
+                m_owed.push_back(owed);
+                return [owed, settle = m_settler, driver = m_driver, sql]() -> QSqlQuery {
+                    if (!owed->res.r && *settle) (*settle)();
+                    if (!owed->res.r) throw tp::Exception(QStringLiteral("no answer to the statement: %1").arg(sql)); // its connection went
+                    return QSqlQuery(new Result(driver, std::move(owed->res), sql));
+                };
+            }
+        }
+        QSqlQuery q = exec(sql, binds);
+        return [q]() mutable { return std::move(q); };
     }
 
     void setDeferring(bool on) override { m_deferring = on; }

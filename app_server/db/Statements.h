@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -41,6 +42,15 @@ public:
     // execText, in the round trip that reads them.
     virtual bool owes() const { return false; }
     virtual QSqlQuery execText(const QString& sql) { return exec(sql, {}); }
+    // A query whose rows are wanted later: inside a write transaction sent at once where it can go
+    // so, its answer read with the next answer waited for (or when the function is called); run at
+    // once otherwise. The function gives its rows, once; an error of the query is raised where its
+    // answer is read, in the words it would have raised alone.
+    virtual std::function<QSqlQuery()> execLater(const QString& sql, const QVariantList& binds)
+    {
+        QSqlQuery q = exec(sql, binds);
+        return [q]() mutable { return std::move(q); };
+    }
     // Sends a command without values whose answer is read with the next statement (the write
     // transaction's BEGIN and lock); false where it cannot go so. Its error is raised in the
     // words the command alone gives.

@@ -43,32 +43,35 @@ struct Member {
 };
 
 // What the sale reads before its lines: the stock setting (Fkc), the points scheme, the settlement
-// method as stored and the member. One statement: on a database server a round trip each would
-// cost more than reading them.
+// method as stored, whether the warehouse exists and the member. One statement: on a database
+// server a round trip each would cost more than reading them.
 struct SaleFrame {
     bool allowNegative = false;
     Scheme scheme;
     QString settlement; // the method of exactly that name, '' when none
+    bool warehouseKnown = false;
     std::optional<Member> member;
 };
 
-SaleFrame readFrame(Database& db, const QString& settlement, const QString& memberId)
+SaleFrame readFrame(Database& db, const QString& settlement, const QString& warehouse, const QString& memberId)
 {
     QSqlQuery q = db.exec(
         QStringLiteral("select (select Fkc from Sys_Setup limit 1), (select Settlement from Settlement where Settlement = ?), "
                        "j.found, j.jf_zt, j.jf_je, j.jf_jf, j.jf_tjsp, j.jf_Double_zt, j.rq1, j.rq2, j.rq3, j.jf_Double_sr, "
                        "j.jf_Double_sl, j.jfxf, "
-                       "m.M_ID, m.M_Name, m.M_Type, m.M_Birthday, m.M_Integral, m.M_Money, m.M_Consume, m.zdsj, m.BirState, t.M_T_Jf "
+                       "m.M_ID, m.M_Name, m.M_Type, m.M_Birthday, m.M_Integral, m.M_Money, m.M_Consume, m.zdsj, m.BirState, t.M_T_Jf, "
+                       "(select count(*) from WareBasic where W_Name = ?) "
                        "from (select 1 as one) o "
                        "left join (select 1 as found, jf_zt, jf_je, jf_jf, jf_tjsp, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, "
                        "jf_Double_sl, jfxf from Member_JF limit 1) j on 1 = 1 "
                        "left join Member m on m.M_ID = ? and m.M_ID <> '' "
                        "left join Member_Type t on t.M_T_Name = m.M_Type"),
-        {settlement, memberId});
+        {settlement, warehouse, memberId});
     SaleFrame f;
     if (!q.next()) return f;
     f.allowNegative = q.value(0).toInt() != 0;
     f.settlement = q.value(1).toString();
+    f.warehouseKnown = q.value(24).toInt() > 0;
     if (!q.value(2).isNull()) {
         Scheme& s = f.scheme;
         s.zt = q.value(3).toInt();
@@ -220,7 +223,7 @@ void saveHyXs(PostingScope& ps)
 {
     Database& db = ps.db;
     const Row& h = ps.header;
-    SaleFrame frame = readFrame(db, h.text("fkfs"), h.text("ghs_id"));
+    SaleFrame frame = readFrame(db, h.text("fkfs"), h.text("ckmc"), h.text("ghs_id"));
     Posting p(db, frame.allowNegative);
     const tp::DataPacket& linePacket = ps.call.packet("v1");
     std::vector<DocLine> lines = readLines(linePacket);
@@ -257,7 +260,7 @@ void saveHyXs(PostingScope& ps)
     else if (const QString known = mm::settlementName(db, settlement); !known.isEmpty()) settlement = known;
     // money booked to a method or a warehouse that does not exist would land nowhere
     else if (!settlement.isEmpty()) refuse(QStringLiteral("结算方式[%1]不存在！").arg(settlement));
-    if (const QString w = h.text("ckmc"); !w.isEmpty() && !ledger::warehouseExists(db, w)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
+    if (const QString w = h.text("ckmc"); !w.isEmpty() && !frame.warehouseKnown) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
     p.dateTime = normaliseDate(h.text("rq"));
     p.dwId = member ? member->id : QString();
     p.dwName = h.text("ghs_Name");

@@ -3,6 +3,8 @@
 // long answers across the engine's fetch batches, and the frame limit held to the byte.
 #include "support/TestServer.h"
 #include "app_server/db/Database.h"
+#include "app_server/db/QueryRunner.h"
+#include "protocol/Exception.h"
 #include "protocol/Wire.h"
 #include <gtest/gtest.h>
 
@@ -149,4 +151,38 @@ TEST_P(QueryAnswers, TheFrameLimitHoldsToTheByte)
     EXPECT_TRUE(msg.contains(QStringLiteral("查询结果超过"))) << msg.toStdString();
     EXPECT_EQ(answer(3, &none, &msg), 0) << msg.toStdString();
     EXPECT_EQ(none.rowCount(), 3);
+}
+
+// A query that fails raises its message and leaves the connection as it found it: outside a
+// transaction none is left open, inside one the transaction goes on with what it wrote, also
+// with changes whose answers are still owed.
+TEST_P(QueryAnswers, AQueryLeavesTheConnectionAndTheTransactionAsItFoundThem)
+{
+    TestServer ts(GetParam());
+    auto db = ts.server().context().accounts->open(ts.account());
+    using srv::QueryRunner::select;
+    const QString byId = QStringLiteral("select P_ID, P_Name from PartBasic where P_ID like ? order by P_ID");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_THROW(select(*db, QStringLiteral("select no_such_column from PartBasic")), tp::Exception);
+        EXPECT_FALSE(db->inTransaction());
+        db->exec(QStringLiteral("insert into PartBasic (P_ID, P_Name) values (?, ?)"), {QStringLiteral("QA%1").arg(round), QStringLiteral("件")});
+        EXPECT_EQ(select(*db, byId, {QStringLiteral("QA%")}).rowCount(), round + 1);
+    }
+    EXPECT_EQ(ts.query("select count(*) from PartBasic where P_ID like 'QA%'").cell(0, 0).toInt(), 2) << "written, not held in a transaction";
+
+    const QString insert = QStringLiteral("insert into PartBasic (P_ID, P_Name) values (?, ?)");
+    db->begin();
+    db->exec(insert, {QStringLiteral("QB1"), QStringLiteral("件")});
+    db->exec(insert, {QStringLiteral("QB2"), QStringLiteral("件")}); // its answer may still be owed
+    EXPECT_EQ(select(*db, byId, {QStringLiteral("QB%")}).rowCount(), 2);
+    db->exec(insert, {QStringLiteral("QB3"), QStringLiteral("件")});
+    EXPECT_EQ(select(*db, byId, {QStringLiteral("Q%")}).rowCount(), 5);
+    db->commit();
+    EXPECT_EQ(ts.query("select count(*) from PartBasic where P_ID like 'QB%'").cell(0, 0).toInt(), 3);
+
+    db->begin();
+    db->exec(insert, {QStringLiteral("QC1"), QStringLiteral("件")});
+    EXPECT_THROW(select(*db, QStringLiteral("select no_such_column from PartBasic")), tp::Exception);
+    db->rollback();
+    EXPECT_EQ(select(*db, byId, {QStringLiteral("QC%")}).rowCount(), 0);
 }

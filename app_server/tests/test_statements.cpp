@@ -299,3 +299,61 @@ TEST(Statements, ChangesSentAheadInATransactionKeepTheirResultsAndErrors)
         EXPECT_EQ(count(db, 9), 1);
     }
 }
+
+// A query whose rows are read later gives the rows it would have given at once, whatever ran
+// between; a failed one raises its own error where the answers are read, and nothing is kept.
+TEST(Statements, QueriesReadLaterGiveTheirOwnRowsAndErrors)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
+        srv::Database& db = *o.db;
+        const QString insert = QStringLiteral("insert into T_Prep (k, t) values (?, ?)");
+        const QString byK = QStringLiteral("select t from T_Prep where k >= ? order by k");
+        const QString taken = QStringLiteral("update T_Prep set t = ? where k = ? returning k");
+        const auto rows = [](QSqlQuery q) {
+            QStringList out;
+            while (q.next()) out << q.value(0).toString();
+            return out.join(u',');
+        };
+        db.exec(insert, {1, QStringLiteral("a")});
+        for (int round = 0; round < 2; ++round) { // the second round runs on texts prepared before
+            db.begin();
+            db.exec(insert, {10 + round, QStringLiteral("b")});
+            auto first = db.execLater(byK, {1});
+            auto change = db.execLater(taken, {QStringLiteral("c"), 1});
+            auto none = db.execLater(taken, {QStringLiteral("d"), 99});
+            db.exec(insert, {20 + round, QStringLiteral("e")});
+            EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from T_Prep where k > ?"), {0}).toInt(), 3 + 2 * round);
+            EXPECT_EQ(rows(first()), round ? QStringLiteral("c,b,b,e") : QStringLiteral("a,b")) << "the rows as they were when it ran";
+            EXPECT_EQ(rows(change()), QStringLiteral("1"));
+            EXPECT_EQ(rows(none()), QString());
+            db.commit();
+        }
+
+        // kept and sent ahead, failing only when it runs
+        db.exec(QStringLiteral("create unique index ix_T_Prep_k on T_Prep (k)"));
+        const QString move = QStringLiteral("update T_Prep set k = ? where k = ? returning k");
+        db.exec(move, {2, 1});
+        QString alone;
+        try {
+            db.exec(move, {10, 2});
+        } catch (const tp::Exception& e) {
+            alone = QString::fromUtf8(e.what());
+        }
+        ASSERT_FALSE(alone.isEmpty());
+        db.begin();
+        QString raised;
+        try {
+            auto later = db.execLater(byK, {1});
+            auto failing = db.execLater(move, {10, 2});
+            db.exec(insert, {30, QStringLiteral("f")});
+            failing();
+        } catch (const tp::Exception& e) {
+            raised = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(raised, alone);
+        db.rollback();
+        EXPECT_EQ(count(db, 30), 0);
+    }
+}

@@ -68,6 +68,31 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
             seenLots.insert(k);
         }
     }
+    // the open lots and the units go first, their answers with the stock levels' (Database::execLater)
+    std::vector<std::function<QSqlQuery()>> lotReads;
+    // the open lots' index (P_ID, W_Name where T_SL > 0) serves this: ch || '' and zt + 0 keep
+    // both engines off the ch index and the (zt, T_SL) index, which would walk every quantity
+    // row or every lot of the shop
+    for (qsizetype from = 0; from < lots.size(); from += 4096) {
+        QVariantList binds{w};
+        const QStringList part = lots.mid(from, 4096);
+        const QString in = inList(QVariantList(part.begin(), part.end()), binds);
+        lotReads.push_back(m_db.execLater(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) "
+                                                         "and ch || '' = '' and T_SL > 0 and zt + 0 in (%2) order by Auto_ID")
+                                              .arg(in, tp::inStockKindList()),
+                                          binds));
+    }
+    std::function<QHash<QString, std::vector<Lot>>()> unitReads;
+    if (!units.isEmpty()) unitReads = inStockLotsLater(m_db, units);
+    std::vector<std::function<QSqlQuery()>> loanReads;
+    if (!issuing)
+        for (qsizetype from = 0; from < units.size(); from += 4096) {
+            QVariantList binds;
+            const QStringList part = units.mid(from, 4096);
+            const QString in = inList(QVariantList(part.begin(), part.end()), binds);
+            loanReads.push_back(
+                m_db.execLater(QStringLiteral("select distinct ch from StockChange where ch in (%1) and zt + 0 = 15 and T_SL > 0").arg(in), binds));
+        }
     const QHash<QString, StockLevel> found = stockLevels(m_db, levels, w);
     for (const QString& pid : std::as_const(levels)) {
         Level& s = m_levels[key(pid, w)];
@@ -80,17 +105,8 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
     }
     if (!lots.isEmpty()) {
         QHash<QString, std::vector<LotRef>> open;
-        // the open lots' index (P_ID, W_Name where T_SL > 0) serves this: ch || '' and zt + 0 keep
-        // both engines off the ch index and the (zt, T_SL) index, which would walk every quantity
-        // row or every lot of the shop
-        for (qsizetype from = 0; from < lots.size(); from += 4096) {
-            QVariantList binds{w};
-            const QStringList part = lots.mid(from, 4096);
-            const QString in = inList(QVariantList(part.begin(), part.end()), binds);
-            QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) "
-                                                   "and ch || '' = '' and T_SL > 0 and zt + 0 in (%2) order by Auto_ID")
-                                        .arg(in, tp::inStockKindList()),
-                                    binds);
+        for (const auto& read : lotReads) {
+            QSqlQuery q = read();
             while (q.next()) {
                 LotRef r;
                 r.autoId = q.value(0).toLongLong();
@@ -107,24 +123,21 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
             x.loaded = true;
         }
     }
-    loadUnits(units);
+    loadUnits(units, unitReads);
     if (!issuing && !units.isEmpty()) {
         QSet<QString> lent;
-        for (qsizetype from = 0; from < units.size(); from += 4096) {
-            QVariantList binds;
-            const QStringList part = units.mid(from, 4096);
-            const QString in = inList(QVariantList(part.begin(), part.end()), binds);
-            QSqlQuery q = m_db.exec(QStringLiteral("select distinct ch from StockChange where ch in (%1) and zt + 0 = 15 and T_SL > 0").arg(in), binds);
+        for (const auto& read : loanReads) {
+            QSqlQuery q = read();
             while (q.next()) lent.insert(q.value(0).toString());
         }
         for (const QString& ch : std::as_const(units)) m_loans.insert(ch, lent.contains(ch));
     }
 }
 
-void BulkBooking::loadUnits(const QStringList& chs)
+void BulkBooking::loadUnits(const QStringList& chs, const std::function<QHash<QString, std::vector<Lot>>()>& sent)
 {
     if (chs.isEmpty()) return;
-    const QHash<QString, std::vector<Lot>> found = inStockLots(m_db, chs);
+    const QHash<QString, std::vector<Lot>> found = sent ? sent() : inStockLots(m_db, chs);
     for (const QString& ch : chs) {
         if (m_unitsLoaded.contains(ch)) continue;
         m_unitsLoaded.insert(ch);
@@ -362,13 +375,28 @@ void BulkBooking::setTsl(qint64 autoId, double tsl) { m_changes.push_back({Chang
 std::vector<qint64> BulkBooking::flush()
 {
     // 1. rows of the database: taken and lowered on condition (of two postings only one gets a
-    // unit or a loan's quantity), then set
+    // unit or a loan's quantity), then set. Which rows were taken is read with the next answer
+    // waited for and checked before anything else is; at once when a new lot of a unit follows,
+    // which a unit still in stock would refuse in words of its own.
+    std::vector<std::pair<qint64, QString>> takes;
+    std::vector<std::function<QSqlQuery()>> taken;
+    const auto checkTaken = [&] {
+        if (taken.empty()) return;
+        QSet<qint64> changed;
+        for (const auto& read : taken) {
+            QSqlQuery u = read();
+            while (u.next()) changed.insert(u.value(0).toLongLong());
+        }
+        taken.clear();
+        for (const auto& [autoId, refusal] : takes)
+            if (!changed.remove(autoId)) refuse(refusal);
+    };
     {
-        std::vector<const Change*> takes, lowers;
+        std::vector<const Change*> lowers;
         QHash<qint64, double> set, lowered;
         std::vector<qint64> setOrder, lowerOrder;
         for (const Change& c : m_changes) {
-            if (c.kind == Change::Take) takes.push_back(&c);
+            if (c.kind == Change::Take) takes.emplace_back(c.autoId, c.refusal);
             else if (c.kind == Change::Lower) {
                 if (!lowered.contains(c.autoId)) lowerOrder.push_back(c.autoId);
                 lowered[c.autoId] += c.value;
@@ -378,19 +406,15 @@ std::vector<qint64> BulkBooking::flush()
                 set[c.autoId] = c.value; // the last value a row is given
             }
         }
-        if (!takes.empty()) {
-            QSet<qint64> changed;
-            for (size_t from = 0; from < takes.size(); from += 4096) {
-                QVariantList ids, binds;
-                for (size_t i = from; i < std::min(takes.size(), from + 4096); ++i) ids << takes[i]->autoId;
-                const QString in = inList(ids, binds);
-                QSqlQuery u = m_db.exec(QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1) returning Auto_ID").arg(in),
-                                        binds);
-                while (u.next()) changed.insert(u.value(0).toLongLong());
-            }
-            for (const Change* c : takes)
-                if (!changed.remove(c->autoId)) refuse(c->refusal);
+        for (size_t from = 0; from < takes.size(); from += 4096) {
+            QVariantList ids, binds;
+            for (size_t i = from; i < std::min(takes.size(), from + 4096); ++i) ids << takes[i].first;
+            const QString in = inList(ids, binds);
+            taken.push_back(
+                m_db.execLater(QStringLiteral("update StockChange set T_SL = 0 where T_SL > 0 and Auto_ID in (%1) returning Auto_ID").arg(in), binds));
         }
+        if (std::any_of(m_rows.begin(), m_rows.end(), [](const Movement& m) { return !m.ch.isEmpty() && tp::isInStockKind(m.zt) && m.tsl > 0; }))
+            checkTaken();
         if (!lowerOrder.empty()) {
             QSet<qint64> changed;
             const size_t per = 2048;
@@ -405,6 +429,7 @@ std::vector<qint64> BulkBooking::flush()
                                         binds);
                 while (u.next()) changed.insert(u.value(0).toLongLong());
             }
+            checkTaken();
             for (const Change* c : lowers)
                 if (!changed.contains(c->autoId)) refuse(c->refusal);
         }
@@ -438,6 +463,7 @@ std::vector<qint64> BulkBooking::flush()
         const Caches::Hold hold(m_db);
         ids = insertMovements(m_db, m_rows);
     }
+    checkTaken();
     // 5. quantity, average and sold quantity of every goods and warehouse booked, as its last line left them
     inBatches(m_db,
               QStringLiteral("with v(p, w, q, c, s) as (values %1) update Stock set Part_SL = v.q, Part_CB = v.c, xssl = xssl + v.s from v "

@@ -90,7 +90,8 @@ private:
     Level& levelOf(const QString& pid, const QString& w); // and marked as booked
     QtyLots& qtyLotsOf(const QString& pid, const QString& w);
     std::vector<LotRef>& unitLots(const QString& ch);
-    void loadUnits(const QStringList& chs);
+    // the units' lots as inStockLots reads them; `sent`: that read already sent (inStockLotsLater)
+    void loadUnits(const QStringList& chs, const std::function<QHash<QString, std::vector<Lot>>()>& sent = {});
     void setLeft(LotRef& lot, double left);
     Posting::Written book(Movement m, const Goods& g);
 

@@ -445,26 +445,34 @@ std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w)
     return std::nullopt;
 }
 
-QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs)
+std::function<QHash<QString, std::vector<Lot>>()> inStockLotsLater(Database& db, const QStringList& chs)
 {
-    QHash<QString, std::vector<Lot>> out;
     // each unit through the serial number index (its few rows of history): zt + 0 keeps SQLite, when
     // it has no statistics yet, off the (zt, T_SL) index, which would walk every lot of the shop
     static const QString sql = QStringLiteral("select %1 from StockChange where T_SL > 0 and zt + 0 in (%2) and ch in (%3) order by Auto_ID")
                                    .arg(QLatin1String(lotColumns), kI, QStringLiteral("%1"));
     constexpr qsizetype kPerStatement = 4096; // the padded list stays well inside the engines' limits on bound values
+    std::vector<std::function<QSqlQuery()>> reads;
     for (qsizetype from = 0; from < chs.size(); from += kPerStatement) {
         const QStringList part = chs.mid(from, kPerStatement);
         QVariantList binds;
         const QString in = inList(QVariantList(part.begin(), part.end()), binds);
-        QSqlQuery q = db.exec(sql.arg(in), binds);
-        while (q.next()) {
-            Lot l = lotFrom(q);
-            out[l.ch].push_back(std::move(l));
-        }
+        reads.push_back(db.execLater(sql.arg(in), binds));
     }
-    return out;
+    return [reads = std::move(reads)] {
+        QHash<QString, std::vector<Lot>> out;
+        for (const auto& read : reads) {
+            QSqlQuery q = read();
+            while (q.next()) {
+                Lot l = lotFrom(q);
+                out[l.ch].push_back(std::move(l));
+            }
+        }
+        return out;
+    };
 }
+
+QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs) { return inStockLotsLater(db, chs)(); }
 
 QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs, const QString& w)
 {

@@ -192,6 +192,8 @@ std::optional<Lot> inStockLot(Database& db, const QString& ch, const QString& w)
 // The in-stock rows of all these units, anywhere or in warehouse w, a few thousand units a
 // statement, by serial number, each unit's rows in Auto_ID order. The one set-wise reader of units.
 QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs);
+// The same read sent now and read by the function given back (Database::execLater).
+std::function<QHash<QString, std::vector<Lot>>()> inStockLotsLater(Database& db, const QStringList& chs);
 QHash<QString, std::vector<Lot>> inStockLots(Database& db, const QStringList& chs, const QString& w);
 // A kind-15 row of the unit with T_SL > 0.
 bool onLoan(Database& db, const QString& ch);
