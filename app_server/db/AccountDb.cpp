@@ -47,6 +47,7 @@ static void setVersion(Database& db)
 
 void upgrade(Database& db)
 {
+    for (const char* ix : retiredIndexes()) db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(ix)));
     for (const TableDef& t : schemaTables()) {
         const QString name = QLatin1String(t.name);
         if (!db.tableExists(name)) {

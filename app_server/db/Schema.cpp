@@ -31,6 +31,15 @@ const char* inStockLots()
     return s.c_str();
 }
 
+const char* openQuantityRows() { return "ch || '' = '' AND T_SL > 0"; }
+
+const std::vector<const char*>& retiredIndexes()
+{
+    // 9: the open rows of every goods, its units' lots and returnable sale rows among them
+    static const std::vector<const char*> names{"ix_StockChange_open_lots"};
+    return names;
+}
+
 namespace {
 
 const char* inStockUnits()
@@ -252,8 +261,10 @@ std::vector<TableDef> buildCatalogue()
                   // a serial number looked up by a typed fragment (like '%…%') reads the lots alone
                   {"ix_StockChange_lots_ch", {"ch", "W_Name", "P_ID", "T_SL"}, false, inStockLots()},
                   {"ix_StockChange_P_ID_W_Name", {"P_ID", "W_Name"}},
-                  // the open lots a posting draws on, without walking the spent ones
-                  {"ix_StockChange_open_lots", {"P_ID", "W_Name"}, false, "T_SL > 0"},
+                  // the open quantity rows a posting draws on (lots, returnable sales), without
+                  // walking the spent ones; a serial unit's rows stay out, so a sale of units
+                  // writes nothing here
+                  {"ix_StockChange_open_quantity", {"P_ID", "W_Name"}, false, openQuantityRows()},
                   {"ix_StockChange_id", {"id"}},
                   {"ix_StockChange_zt_DW_ID", {"zt", "DW_ID"}},
                   {"ix_StockChange_zt_T_SL", {"zt", "T_SL"}},
@@ -566,8 +577,9 @@ QString sqlString(const QString& s)
 // 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method;
 // 4 open lots by goods and warehouse; 5 caches kept by triggers; 6 serial look-up over the lots alone;
 // 7 the cost before a receipt on its row; 8 stock triggers that make no row for a movement naming
-// no goods or warehouse; 9 cache triggers once per statement where the engine has them
-int schemaVersion() { return 9; }
+// no goods or warehouse; 9 cache triggers once per statement where the engine has them; 10 the
+// open rows' index over the quantity rows alone
+int schemaVersion() { return 10; }
 
 const std::vector<TableDef>& schemaTables()
 {

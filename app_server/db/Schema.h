@@ -41,7 +41,7 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
-int schemaVersion(); // 9; version 1 was the foundation's subset (tablesOfVersion1)
+int schemaVersion(); // 10; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
 // The tables only the server writes (versions, posting keys, number counters, retired documents,
 // logins, the cache pause); the generic statement never changes them.
@@ -50,6 +50,13 @@ const QStringList& serverOwnTables();
 const QStringList& passwordColumns();
 // The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND zt IN (…)".
 const char* inStockLots();
+// The quantity rows still open (quantity lots, sale rows still returnable, open loans), in the
+// form the postings' reads repeat so that the partial index over them serves those reads on both
+// engines: "ch || '' = '' AND T_SL > 0" (ch || '' keeps the planners off the serial number index,
+// where '' is every quantity row).
+const char* openQuantityRows();
+// Indexes earlier versions made that this one no longer keeps: an upgrade drops them.
+const std::vector<const char*>& retiredIndexes();
 std::vector<const char*> tablesOfVersion1();
 
 const TableDef* findTable(QStringView name);                         // case-insensitive

@@ -14,6 +14,7 @@
 #include <QSqlResult>
 #include <QTime>
 #include <sqlite3.h>
+#include <vector>
 
 namespace srv {
 
@@ -139,6 +140,12 @@ public:
         sqlite3* h = m_pool->handle();
         if (sqlite3_bind_parameter_count(m_st) != binds.size())
             throw tp::Exception(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"));
+        // room for every text in UTF-8 at once, so that none moves while the statement holds it
+        qsizetype room = 0;
+        for (const QVariant& b : binds)
+            if (b.metaType().id() == QMetaType::QString) room += 3 * static_cast<const QString*>(b.constData())->size() + 1;
+        m_utf8.clear();
+        m_utf8.reserve(size_t(room));
         for (int i = 0; i < binds.size(); ++i) bind(i + 1, Database::boundValue(binds[i]));
         setQuery(m_sql);
         const int rc = sqlite3_step(m_st);
@@ -242,7 +249,38 @@ private:
         }
         if (rc != SQLITE_OK) throw tp::Exception(errorText(m_pool->handle(), "Unable to bind parameters"));
     }
+    // The text as UTF-8 in the run's buffer, which the statement reads until it is reset: a posting
+    // binds hundreds of short texts, and a buffer of their own apiece, copied again by SQLite, cost
+    // more than the rest of the bind. A text the buffer has no room for, or one with a surrogate
+    // (Qt's encoder decides what an unpaired one becomes), is converted by Qt and copied by SQLite.
     int bindText(int pos, const QString& s)
+    {
+        const size_t n = size_t(s.size()), start = m_utf8.size();
+        if (start + 3 * n + 1 > m_utf8.capacity()) return bindCopy(pos, s);
+        const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+        m_utf8.resize(start + 3 * n + 1); // within the room reserved: nothing moves
+        char* out = m_utf8.data() + start;
+        size_t len = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                out[len++] = char(c);
+            } else if (c < 0x800) {
+                out[len++] = char(0xC0 | (c >> 6));
+                out[len++] = char(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                m_utf8.resize(start);
+                return bindCopy(pos, s);
+            } else {
+                out[len++] = char(0xE0 | (c >> 12));
+                out[len++] = char(0x80 | ((c >> 6) & 0x3F));
+                out[len++] = char(0x80 | (c & 0x3F));
+            }
+        }
+        m_utf8.resize(start + len);
+        return sqlite3_bind_text(m_st, pos, out, int(len), SQLITE_STATIC);
+    }
+    int bindCopy(int pos, const QString& s)
     {
         const QByteArray u = s.toUtf8();
         return sqlite3_bind_text(m_st, pos, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -262,6 +300,7 @@ private:
 
     std::shared_ptr<Pool> m_pool;
     QString m_sql;
+    std::vector<char> m_utf8; // the bound texts, read by the statement until release()
     sqlite3_stmt* m_st = nullptr;
     bool m_kept = false;
     bool m_pending = false;

@@ -37,8 +37,8 @@ public:
             }
         }
         read(QStringLiteral("ch"), units, QString());
-        // ch || '' keeps the engines off the serial number index, where '' is every quantity row
-        read(QStringLiteral("P_ID"), goods, QStringLiteral(" and ch || '' = ''"));
+        // the goods through the open quantity rows' index (its condition word for word)
+        read(QStringLiteral("P_ID"), goods, QStringLiteral(" and ") + QLatin1String(openQuantityRows()));
     }
 
     void line(const DocLine& l, const QString& w, const QString& ztsm)

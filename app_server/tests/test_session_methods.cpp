@@ -1,5 +1,6 @@
 // Account sets, login, the generic query and statement, the log and the last sale price.
 #include "support/TestServer.h"
+#include "app_server/Server.h"
 #include "app_server/db/AccountDb.h"
 #include "app_server/db/Schema.h"
 #include "app_server/PasswordHash.h"
@@ -210,6 +211,25 @@ TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
     EXPECT_NE(ts.proxy().GetSearchData("../../etc/passwd", msg, "select 1 as a", v), 0);
     EXPECT_NE(ts.proxy().GetSearchData("NoSuchSet", msg, "select 1 as a", v), 0);
     EXPECT_FALSE(msg.isEmpty());
+}
+
+// An account set of version 9 keeps its open rows of every kind in one index: the upgrade drops it
+// and makes its successor over the quantity rows.
+TEST_P(SessionMethods, TheUpgradeReplacesARetiredIndex)
+{
+    TestServer ts(GetParam());
+    ts.execDirect("drop index ix_StockChange_open_quantity");
+    ts.execDirect("create index ix_StockChange_open_lots on StockChange (P_ID, W_Name) where T_SL > 0");
+    ts.execDirect("update Sys_Version set Version = 9");
+    ts.restart();
+    ts.loginAdmin(); // the first call opens the account set, which brings it up to date
+    auto db = ts.server().context().engine->open(ts.account());
+    const QString indexes = GetParam() == "sqlite" ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and lower(name) = ?")
+                                                   : QStringLiteral("select count(*) from pg_indexes where indexname = ?");
+    EXPECT_EQ(db->scalar(indexes, {QStringLiteral("ix_stockchange_open_lots")}).toInt(), 0);
+    EXPECT_EQ(db->scalar(indexes, {QStringLiteral("ix_stockchange_open_quantity")}).toInt(), 1);
+    EXPECT_EQ(srv::AccountDb::versionOf(*db), srv::schemaVersion());
+    EXPECT_EQ(ts.cacheDifferences(), QStringList());
 }
 
 TEST(SchemaUpgrade, VersionOneAccountSetKeepsItsRows)

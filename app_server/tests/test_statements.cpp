@@ -134,6 +134,33 @@ TEST(Statements, AKeptStatementHoldsNoOldSnapshot)
     }
 }
 
+// Texts of every width of UTF-8 (and a character beyond the first plane) come back as bound, also
+// when one statement binds many of them.
+TEST(Statements, TextsComeBackAsBound)
+{
+    for (const std::string& engine : testkit::testEngines()) {
+        SCOPED_TRACE(engine);
+        Open o(engine);
+        srv::Database& db = *o.db;
+        const QChar edges[] = {QChar(0x7f), QChar(0x80), QChar(0x7ff), QChar(0x800), QChar(0xffff)}; // where the widths change
+        const QString widths(edges, qsizetype(std::size(edges)));
+        const QString texts[] = {QStringLiteral("plain ascii"), QStringLiteral("é ü ß"), QStringLiteral("仓库1 商品销售"),
+                                 QStringLiteral("😀 a 一"), widths, QString(u'x').repeated(20)};
+        QVariantList binds;
+        QStringList rows;
+        int k = 0;
+        for (const QString& t : texts) {
+            binds << ++k << t;
+            rows << QStringLiteral("(?, ?)");
+        }
+        db.exec(QStringLiteral("insert into T_Prep (k, t) values %1").arg(rows.join(u',')), binds);
+        k = 0;
+        for (const QString& t : texts)
+            EXPECT_EQ(db.scalar(QStringLiteral("select t from T_Prep where k = ?"), {++k}).toString(), t) << k;
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from T_Prep where t = ?"), {texts[2]}).toInt(), 1) << "compared as stored";
+    }
+}
+
 // A value means what it meant written into the text: money and decimals exact, integers of any
 // size, texts typed by where they stand, NULL where no other value gives the type.
 TEST(Statements, ValuesKeepTheirMeaningWhateverTheirType)

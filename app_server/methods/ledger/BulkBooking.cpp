@@ -70,16 +70,15 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
     }
     // the open lots and the units go first, their answers with the stock levels' (Database::execLater)
     std::vector<std::function<QSqlQuery()>> lotReads;
-    // the open lots' index (P_ID, W_Name where T_SL > 0) serves this: ch || '' and zt + 0 keep
-    // both engines off the ch index and the (zt, T_SL) index, which would walk every quantity
-    // row or every lot of the shop
+    // the open quantity rows' index serves this (its condition repeated word for word); zt + 0
+    // keeps both engines off the (zt, T_SL) index, which would walk every lot of the shop
     for (qsizetype from = 0; from < lots.size(); from += 4096) {
         QVariantList binds{w};
         const QStringList part = lots.mid(from, 4096);
         const QString in = inList(QVariantList(part.begin(), part.end()), binds);
         lotReads.push_back(m_db.execLater(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) "
-                                                         "and ch || '' = '' and T_SL > 0 and zt + 0 in (%2) order by Auto_ID")
-                                              .arg(in, tp::inStockKindList()),
+                                                         "and %2 and zt + 0 in (%3) order by Auto_ID")
+                                              .arg(in, QLatin1String(openQuantityRows()), tp::inStockKindList()),
                                           binds));
     }
     std::function<QHash<QString, std::vector<Lot>>()> unitReads;
@@ -183,9 +182,9 @@ BulkBooking::QtyLots& BulkBooking::qtyLotsOf(const QString& pid, const QString& 
     QtyLots& x = m_qtyLots[key(pid, w)];
     if (!x.loaded) {
         std::vector<LotRef> db;
-        QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and ch || '' = '' "
-                                               "and T_SL > 0 and zt + 0 in (%1) order by Auto_ID")
-                                    .arg(tp::inStockKindList()),
+        QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and %1 "
+                                               "and zt + 0 in (%2) order by Auto_ID")
+                                    .arg(QLatin1String(openQuantityRows()), tp::inStockKindList()),
                                 {pid, w});
         while (q.next()) {
             LotRef r;
