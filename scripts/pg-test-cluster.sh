@@ -19,11 +19,12 @@ start)
     done
   fi
   [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
-  # in memory where there is room: every test case copies and drops two databases of hundreds of
-  # files each, which cost the cluster a fifth more processor time on a disk's file system
+  # in memory where there is room (a run keeps about 150 MB there): every test case copies and drops
+  # two databases of hundreds of files each, which on a disk's file system cost a third more
+  # processor time
   base=/tmp
   if [ -d /dev/shm ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
-     [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 2097152 ]; then
+     [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 1048576 ]; then
     base=/dev/shm
   fi
   dir="$(mktemp -d "$base/tp-pg.XXXXXX")"
