@@ -11,14 +11,13 @@ runas() { if [ "$(id -un)" = postgres ]; then "$@"; elif [ "$(id -u)" -eq 0 ]; t
 case "$cmd" in
 start)
   [ -x "$pgbin/initdb" ] || { echo "PostgreSQL is not installed" >&2; exit 1; }
-  port="${TP_PG_PORT:-}"
-  if [ -z "$port" ]; then
-    # the first free loopback port from 55432 on
-    for p in $(seq 55432 55531); do
-      if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
-    done
+  # Candidate ports below the kernel's ephemeral range: a port inside it can be held by the local
+  # end of some other connection, which no connect test sees, and the start then fails to bind.
+  if [ -n "${TP_PG_PORT:-}" ]; then
+    ports="$TP_PG_PORT"
+  else
+    ports="$(seq 25432 25531)"
   fi
-  [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
   # in memory where there is room (a run keeps about 150 MB there): every test case copies and drops
   # two databases of hundreds of files each, which on a disk's file system cost a third more
   # processor time
@@ -50,9 +49,18 @@ start)
   # recovery; no background vacuum (each worker is a new backend) and no JIT for the big statements.
   opts="-c fsync=off -c full_page_writes=off -c synchronous_commit=off -c wal_level=minimal -c max_wal_senders=0"
   opts="$opts -c max_wal_size=4GB -c checkpoint_timeout=1h -c log_checkpoints=off -c autovacuum=off -c jit=off"
-  runas "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c max_connections=200 $opts" start >/dev/null \
-    || { cat "$dir/server.log" >&2; exit 1; }
+  port=""
+  for p in $ports; do
+    (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && continue
+    rm -f "$dir/server.log"
+    if runas "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+      -o "-p $p -k $dir/sock -c listen_addresses=127.0.0.1 -c max_connections=200 $opts" start >/dev/null 2>&1; then
+      port=$p; break
+    fi
+    # taken after all: the next port; any other failure ends the start
+    grep -q "could not bind" "$dir/server.log" 2>/dev/null || { cat "$dir/server.log" >&2; rm -rf "$dir"; exit 1; }
+  done
+  [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; rm -rf "$dir"; exit 1; }
   echo "export TP_PG_CLUSTER='$dir'"
   echo "export TP_TEST_PG='host=127.0.0.1 port=$port user=postgres password=$pw'"
   ;;
