@@ -13,9 +13,9 @@
 //   or, for a line or two, p.issue(...) / p.receive(...) (or p.rowFor + p.write);
 //   headOf + insertHead (p.xsCb is the cost of sales); ownAllocation.
 // (The balances follow the rows: db/Caches.h.)
-// A terminal sale builds its own rows: an issued line with p.issue(l, 4, "POS销售", w, q); a line
-// taken back with latestReturnableSale + reviveLatestLot + stockIn into the revived lot's warehouse
-// and p.write of a kind-4 row with negative sl; its PartyHead carries the tenders and points.
+// A terminal sale issues its sold lines together (p.issueAll(lines, 4, "POS销售", w, q)); a line
+// taken back goes alone: latestReturnableSale + reviveLatestLot + stockIn into the revived lot's
+// warehouse and p.write of a kind-4 row with negative sl; its PartyHead carries the tenders and points.
 #include "app_server/Call.h"
 #include "Ledger.h"
 #include <functional>
