@@ -159,8 +159,7 @@ std::function<QSqlQuery()> Database::execLater(const QString& sql, const QVarian
     checkMayRun(sql);
     if (m_inTx && !binds.isEmpty() && m_statements && m_statements->takes(sql) && m_schemaSeen == schemaGeneration.load())
         return m_statements->execLater(sql, binds);
-    QSqlQuery q = exec(sql, binds);
-    return [q]() mutable { return std::move(q); };
+    return readLaterOf(exec(sql, binds));
 }
 
 void Database::settle()

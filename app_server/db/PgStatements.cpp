@@ -346,11 +346,7 @@ public:
             const auto it = m_slots.constFind(key);
             if (it != m_slots.cend() && it->rowless && (m_owed.empty() ? enterPipeline() : true)) {
                 // a change without rows: its answer is read with the next statement that has one
-                send(it->name, params);
-                auto owed = std::make_shared<Owed>();
-                owed->key = key;
-                m_owed.push_back(owed);
-                return QSqlQuery(new Result(m_driver, std::move(owed), m_settler, sql));
+                return QSqlQuery(new Result(m_driver, sendOwed(it->name, params, key), m_settler, sql));
             }
             if (it != m_slots.cend() && !m_owed.empty()) {
                 // this one's answer is wanted: it goes with the answers owed, in one round trip
@@ -375,10 +371,7 @@ public:
             const auto it = m_slots.constFind(key);
             // a text prepared before: sent now, its rows kept when the answers owed are read
             if (it != m_slots.cend() && (m_owed.empty() ? enterPipeline() : true)) {
-                send(it->name, params);
-                auto owed = std::make_shared<Owed>();
-                owed->key = key;
-                m_owed.push_back(owed);
+                std::shared_ptr<Owed> owed = sendOwed(it->name, params, key);
                 return [owed, settle = m_settler, driver = m_driver, sql]() -> QSqlQuery {
                     if (!owed->res.r && *settle) (*settle)();
                     if (!owed->res.r) throw tp::Exception(QStringLiteral("no answer to the statement: %1").arg(sql)); // its connection went
@@ -386,8 +379,7 @@ public:
                 };
             }
         }
-        QSqlQuery q = exec(sql, binds);
-        return [q]() mutable { return std::move(q); };
+        return readLaterOf(exec(sql, binds));
     }
 
     void setDeferring(bool on) override { m_deferring = on; }
@@ -472,6 +464,16 @@ private:
             throw tp::Exception(errorText(m_conn, nullptr, "Unable to create query"));
         // on its way at once: the server works on it while the posting goes on
         PQflush(m_conn);
+    }
+
+    // Sends a prepared statement whose answer is read with the answers owed.
+    std::shared_ptr<Owed> sendOwed(const QByteArray& name, const std::vector<Param>& params, const QString& key)
+    {
+        send(name, params);
+        auto owed = std::make_shared<Owed>();
+        owed->key = key;
+        m_owed.push_back(owed);
+        return owed;
     }
 
     // Reads the answers owed in the order sent and leaves the pipeline; the last one sent is given

@@ -15,6 +15,14 @@ class QSqlDriver;
 
 namespace srv {
 
+// A query already run, as a read given back for later (execLater where nothing is sent ahead).
+inline std::function<QSqlQuery()> readLaterOf(QSqlQuery q)
+{
+    // held, not copied: a QSqlQuery is only moved
+    auto held = std::make_shared<QSqlQuery>(std::move(q));
+    return [held] { return std::move(*held); };
+}
+
 class Statements {
 public:
     virtual ~Statements() = default;
@@ -48,8 +56,7 @@ public:
     // answer is read, in the words it would have raised alone.
     virtual std::function<QSqlQuery()> execLater(const QString& sql, const QVariantList& binds)
     {
-        QSqlQuery q = exec(sql, binds);
-        return [q]() mutable { return std::move(q); };
+        return readLaterOf(exec(sql, binds));
     }
     // Sends a command without values whose answer is read with the next statement (the write
     // transaction's BEGIN and lock); false where it cannot go so. Its error is raised in the
