@@ -62,6 +62,19 @@ QByteArray pgNumbered(const QString& sql, const QStringList& binds)
     throw tp::Exception(err);
 }
 
+// Text values as libpq takes them (nullptr when there are none).
+struct TextValues {
+    QList<QByteArray> bound;
+    std::vector<const char*> values;
+    explicit TextValues(const QStringList& binds)
+    {
+        for (const QString& b : binds) bound.append(b.toUtf8());
+        for (const QByteArray& b : bound) values.push_back(b.constData());
+    }
+    int count() const { return int(values.size()); }
+    const char* const* data() const { return values.empty() ? nullptr : values.data(); }
+};
+
 bool pgSucceeded(const PGresult* r)
 {
     const auto st = PQresultStatus(r);
@@ -73,11 +86,8 @@ PgResult run(Database& db, const QString& sql, const QStringList& binds = {})
 {
     pg_conn* conn = handleOf(db);
     const QByteArray utf8 = pgNumbered(sql, binds);
-    QList<QByteArray> bound;
-    std::vector<const char*> values;
-    for (const QString& b : binds) bound.append(b.toUtf8());
-    for (const QByteArray& b : bound) values.push_back(b.constData());
-    PgResult res{PQexecParams(conn, utf8.constData(), int(values.size()), nullptr, values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)};
+    const TextValues v(binds);
+    PgResult res{PQexecParams(conn, utf8.constData(), v.count(), nullptr, v.data(), nullptr, nullptr, 0)};
     if (!pgSucceeded(res.r)) raisePg(conn, res.r);
     return res;
 }
@@ -99,13 +109,8 @@ PgResult runAll(Database& db, const std::vector<PgStatement>& stmts)
     size_t sent = 0;
     for (const PgStatement& b : stmts) {
         const QByteArray utf8 = pgNumbered(b.sql, b.binds);
-        QList<QByteArray> bound;
-        std::vector<const char*> values;
-        for (const QString& v : b.binds) bound.append(v.toUtf8());
-        for (const QByteArray& v : bound) values.push_back(v.constData());
-        if (PQsendQueryParams(conn, utf8.constData(), int(values.size()), nullptr, values.empty() ? nullptr : values.data(), nullptr,
-                              nullptr, 0) != 1)
-            break;
+        const TextValues v(b.binds);
+        if (PQsendQueryParams(conn, utf8.constData(), v.count(), nullptr, v.data(), nullptr, nullptr, 0) != 1) break;
         ++sent;
     }
     PQpipelineSync(conn);
