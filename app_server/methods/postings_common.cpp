@@ -12,13 +12,11 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     const char* const warehouses[] = {"ckmc", "ckmc_s", "ckmc_t"};
     // the party, the settlement method as stored and the warehouses in one statement
     const bool customer = side == ledger::Side::Customer;
-    static const QString sql[2] = {
-        QStringLiteral("select (select count(*) from ProvideBasic where Provide_id = ?), (select Settlement from Settlement where Settlement = ?), "
-                       "(select count(*) from WareBasic where W_Name = ?), (select count(*) from WareBasic where W_Name = ?), "
-                       "(select count(*) from WareBasic where W_Name = ?)"),
-        QStringLiteral("select (select count(*) from CustomerBasic where C_ID = ?), (select Settlement from Settlement where Settlement = ?), "
-                       "(select count(*) from WareBasic where W_Name = ?), (select count(*) from WareBasic where W_Name = ?), "
-                       "(select count(*) from WareBasic where W_Name = ?)")};
+    static const QString text = QStringLiteral("select (select count(*) from %1 where %2 = ?), (select Settlement from Settlement where Settlement = ?), "
+                                               "(select count(*) from WareBasic where W_Name = ?), (select count(*) from WareBasic where W_Name = ?), "
+                                               "(select count(*) from WareBasic where W_Name = ?)");
+    static const QString sql[2] = {text.arg(QStringLiteral("ProvideBasic"), QStringLiteral("Provide_id")),
+                                   text.arg(QStringLiteral("CustomerBasic"), QStringLiteral("C_ID"))};
     QVariantList binds{p.dwId, fkfs};
     for (const char* f : warehouses) binds << h.text(f);
     QSqlQuery q = p.db.exec(sql[customer ? 1 : 0], binds);
