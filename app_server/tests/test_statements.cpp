@@ -22,6 +22,17 @@ struct Open {
 
 int count(srv::Database& db, int k) { return db.scalar(QStringLiteral("select count(*) from T_Prep where k = ?"), {k}).toInt(); }
 
+// The message f raises, '' when it raises none.
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const tp::Exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 } // namespace
 
 TEST(Statements, ValuesReadAsTheDriverReadsThem)
@@ -269,14 +280,6 @@ TEST(Statements, ChangesSentAheadInATransactionKeepTheirResultsAndErrors)
         const QString insert = QStringLiteral("insert into T_Prep (k, t) values (?, ?)");
         const QString setT = QStringLiteral("update T_Prep set t = ? where k >= ?");
         db.exec(insert, {1, QStringLiteral("a")});
-        const auto errorOf = [](const std::function<void()>& f) {
-            try {
-                f();
-            } catch (const tp::Exception& e) {
-                return QString::fromUtf8(e.what());
-            }
-            return QString();
-        };
         const QString alone = errorOf([&] { db.exec(insert, {1, QStringLiteral("again")}); });
         ASSERT_FALSE(alone.isEmpty());
 
@@ -362,23 +365,15 @@ TEST(Statements, QueriesReadLaterGiveTheirOwnRowsAndErrors)
         db.exec(QStringLiteral("create unique index ix_T_Prep_k on T_Prep (k)"));
         const QString move = QStringLiteral("update T_Prep set k = ? where k = ? returning k");
         db.exec(move, {2, 1});
-        QString alone;
-        try {
-            db.exec(move, {10, 2});
-        } catch (const tp::Exception& e) {
-            alone = QString::fromUtf8(e.what());
-        }
+        const QString alone = errorOf([&] { db.exec(move, {10, 2}); });
         ASSERT_FALSE(alone.isEmpty());
         db.begin();
-        QString raised;
-        try {
+        const QString raised = errorOf([&] {
             auto later = db.execLater(byK, {1});
             auto failing = db.execLater(move, {10, 2});
             db.exec(insert, {30, QStringLiteral("f")});
             failing();
-        } catch (const tp::Exception& e) {
-            raised = QString::fromUtf8(e.what());
-        }
+        });
         EXPECT_EQ(raised, alone);
         db.rollback();
         EXPECT_EQ(count(db, 30), 0);
