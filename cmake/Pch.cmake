@@ -133,8 +133,8 @@ function(tp_unity_batches target)
   endif()
 endfunction()
 
-# tp_test_pch(<test program> <libs...>): the test programs' precompiled header, of the Qt headers
-# the libraries use and the test libraries' (one for all: a program of core libraries only sees
+# tp_test_pch(<test program>): the test programs' precompiled header, of the Qt headers the
+# libraries use and the test libraries' (one for all: a program of core libraries only sees
 # the widget headers too, which costs it nothing). A test file's own macros (a program path, a data
 # folder) are set on that file alone, so they never reach the header.
 function(tp_test_pch name)

@@ -145,7 +145,7 @@ function(tp_add_test name)
     endif()
   endforeach()
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
-  tp_test_pch(${name} ${T_LIBS})
+  tp_test_pch(${name})
 
   tp_test_filters("${T_SOURCES}" filter)
   set(i 0)
