@@ -8,7 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev sqlite3 libpq-dev libssl-dev libicu-dev
-  postgresql postgresql-client
+  postgresql postgresql-client perl
   fonts-noto-cjk qt6-translations-l10n libxlsxwriter-dev xvfb xauth
   libzip-dev libfreexl-dev libpcsclite-dev pcscd vsmartcard-vpcd
   libzint-dev libcups2-dev cups-ipp-utils zbar-tools poppler-utils dbus fonts-dejavu-core
