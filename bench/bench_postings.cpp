@@ -4,8 +4,11 @@
 // in-stock look-up of one serial number, the look-up by a typed fragment,
 // and Update_Data rebuilding every cached balance from that history. SQLite always; PostgreSQL too
 // when TP_TEST_PG names a server ("host=… port=… user=… password=…"); TP_BENCH_ENGINES=sqlite or
-// postgresql runs that engine alone.
+// postgresql runs that engine alone. For profiling: TP_BENCH_ROWS=1000000 (a list) runs those
+// history sizes alone, TP_BENCH_SALES the number of 20-line sales timed (up to the units in stock),
+// TP_BENCH_NOBIG=1 leaves out the 1,000-line documents.
 #include "bench_server.h"
+#include "bench_wal.h"
 #include "support/TestServer.h"
 #include "app_server/Log.h"
 #include "app_server/Server.h"
@@ -19,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -44,6 +48,7 @@ struct Figures {
     // 1,000-line documents of the other kinds (-1: too few units)
     double bigTransferMs = -1, bigReceiptMs = -1, bigReturnMs = -1, bigLossMs = -1;
     int corrected = 0, failed = 0, postings = 0;
+    LogPages logPages; // of one 20-line sale, SQLite
 };
 
 void ensureApp()
@@ -191,9 +196,10 @@ Figures runOn(const QString& engine, const Size& z)
     // 20-line sales of serial units, each its own posting
     // two units of every line's warehouse stay in stock for the look-ups below
     const int units = (z.serialReceipts - z.sold) / 2 / kLines; // lines' worth in 仓库1
-    int postings = std::min(200, units - 6);
+    const int sales = qEnvironmentVariableIntValue("TP_BENCH_SALES");
+    int postings = std::min(sales > 0 ? sales : 200, units - 7);
     // where enough are left, a thousand stay for the large sale below
-    if (units - 7 - (kBigSale + 2 * kLines) / kLines >= 40) postings = std::min(postings, units - 7 - (kBigSale + 2 * kLines) / kLines);
+    if (units - 8 - (kBigSale + 2 * kLines) / kLines >= 40) postings = std::min(postings, units - 8 - (kBigSale + 2 * kLines) / kLines);
     int next = z.sold + 2; // even numbers: units of 仓库1
     const tp::OleVariant header(saleHeader());
     {
@@ -214,9 +220,17 @@ Figures runOn(const QString& engine, const Size& z)
     f.saleMs = secs * 1000 / postings;
     f.salesPerS = postings / secs;
     f.postings = postings;
+    if (engine == u"sqlite") {
+        auto db = server.context().engine->open(account);
+        f.logPages = countLogPages(*db, QDir(st.dataDir).filePath(account + QStringLiteral(".sqlite")), [&] {
+            QString msg, djid;
+            if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(saleLines(next)), header) != 0) std::printf("  refused: %s\n", qPrintable(msg));
+        });
+    }
 
     // one sale of a thousand units, where the history leaves that many in stock besides the look-ups
-    if ((z.serialReceipts - z.sold) / 2 - (postings + 1) * kLines >= kBigSale + 2 * kLines) {
+    // besides the timed sales, the first one and the one whose pages are counted
+    if (!qEnvironmentVariableIsSet("TP_BENCH_NOBIG") && (z.serialReceipts - z.sold) / 2 - (postings + 2) * kLines >= kBigSale + 2 * kLines) {
         QString msg, djid;
         const tp::OleVariant lines(saleLines(next, kBigSale));
         t.restart();
@@ -237,7 +251,7 @@ Figures runOn(const QString& engine, const Size& z)
         if (status != 0) std::printf("  %s refused: %s\n", method, qPrintable(msg));
         return status == 0 ? ms : -1;
     };
-    if (f.bigSaleMs >= 0 && (z.serialReceipts - z.sold) / 2 - (postings + 1) * kLines - kBigSale >= 2 * kBigSale + 2 * kLines) {
+    if (f.bigSaleMs >= 0 && (z.serialReceipts - z.sold) / 2 - (postings + 2) * kLines - kBigSale >= 2 * kBigSale + 2 * kLines) {
         f.bigTransferMs = timed("Save_KcDb", unitLines(QStringLiteral("SN"), next, kBigSale), saleHeader(QString(), QStringLiteral("仓库2")));
         next += 2 * kBigSale;
         f.bigReceiptMs = timed("Save_cgjh", unitLines(QStringLiteral("NEW"), 0, kBigSale), saleHeader(QString()));
@@ -301,7 +315,9 @@ void runOn(const QString& engine)
 {
     std::printf("postings on %s\n", qPrintable(engine));
     std::vector<Figures> all;
+    const QStringList only = qEnvironmentVariable("TP_BENCH_ROWS").split(u',', Qt::SkipEmptyParts);
     for (int n : {10000, 100000, 1000000}) {
+        if (!only.isEmpty() && !only.contains(QString::number(n))) continue;
         all.push_back(runOn(engine, Size(n)));
         std::fflush(stdout);
     }
@@ -318,6 +334,7 @@ void runOn(const QString& engine)
     row("20-line serial sale (postings/s)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
     row("  sales timed", [](const Figures& f) { return f.postings; }, " %12d");
     row("  processor time of client and server (ms each)", [](const Figures& f) { return f.saleCpuMs; }, " %12.2f");
+    if (engine == u"sqlite") row("  pages its commit writes to the log", [](const Figures& f) { return f.logPages.pages; }, " %12d");
     row("1,000-line serial sale, its posting (ms; -1: too few units)", [](const Figures& f) { return f.bigSaleMs; }, " %12.0f");
     row("1,000-line transfer of units (ms)", [](const Figures& f) { return f.bigTransferMs; }, " %12.0f");
     row("1,000-line receipt of new units (ms)", [](const Figures& f) { return f.bigReceiptMs; }, " %12.0f");
@@ -326,6 +343,8 @@ void runOn(const QString& engine)
     row("in-stock look-up of one serial number, server (us)", [](const Figures& f) { return f.serialUs; }, " %12.1f");
     row("exact serial number through GetSearchData (ms)", [](const Figures& f) { return f.exactMs; }, " %12.2f");
     row("serial box by a typed fragment, like '%…%' (ms)", [](const Figures& f) { return f.fragmentMs; }, " %12.2f");
+    if (all.empty()) return;
+    if (engine == u"sqlite") std::printf("  those pages by b-tree, %d rows: %s\n", all.back().rows, qPrintable(all.back().logPages.byTree));
     std::printf("  sale with %d rows / with %d rows: %.2f (target within 1.3)%s\n", all.back().rows, all.front().rows,
                 all.back().saleMs / all.front().saleMs, all.back().failed + all.front().failed ? " (with refusals)" : "");
 }

@@ -2,7 +2,9 @@
 // lines, paid partly by stored value and points) posted through Save_HyXs, the same sale sent again
 // under its posting key, and the on-line line pricing (Getxsje), on an account set holding 100,000
 // members and 1,000,000 movement rows. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
+// TP_BENCH_SALES sets how many sales are timed (100).
 #include "bench_server.h"
+#include "bench_wal.h"
 #include "support/TestServer.h"
 #include "app_server/db/Caches.h"
 #include "app_server/Log.h"
@@ -12,16 +14,20 @@
 #include "protocol/DataPacket.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
-constexpr int kMembers = 100000;
-constexpr int kRows = 1000000;
-constexpr int kSerialReceipts = 300000; // units received; the first 200,000 sold at the till
-constexpr int kSold = 200000;
+// TP_BENCH_SCALE=10 divides the account set by ten (for profiling under valgrind)
+int scale() { return std::max(1, qEnvironmentVariableIntValue("TP_BENCH_SCALE")); }
+const int kMembers = 100000 / scale();
+const int kRows = 1000000 / scale();
+const int kSerialReceipts = 300000 / scale(); // units received; the first two thirds sold at the till
+const int kSold = 200000 / scale();
 constexpr int kSalesPerHead = 20;
 
 void ensureRetailApp()
@@ -169,7 +175,7 @@ void runOn(const QString& engine)
     }
 
     // 5-line member sales, each its own posting under its own key
-    const int postings = 100;
+    const int postings = qEnvironmentVariableIntValue("TP_BENCH_SALES") > 0 ? qEnvironmentVariableIntValue("TP_BENCH_SALES") : 100;
     int nextUnit = kSold + 1;
     std::vector<std::pair<tp::OleVariant, tp::OleVariant>> sent;
     sent.reserve(postings);
@@ -188,6 +194,15 @@ void runOn(const QString& engine)
                 postings / secs, secs * 1000 / postings, failed ? " (with refusals)" : "");
     // the database server's own processor time is not in it
     std::printf("    processor time of client and server: %.2f ms each\n", (processCpuMs() - cpu0) / postings);
+    if (engine == u"sqlite") {
+        auto db = server.context().engine->open(account);
+        const LogPages pages = countLogPages(*db, QDir(st.dataDir).filePath(account + QStringLiteral(".sqlite")), [&] {
+            QString msg, djid;
+            if (proxy.Save_HyXs(account, msg, djid, tp::OleVariant(saleLines(nextUnit, postings)), tp::OleVariant(saleHeader(postings))) != 0)
+                std::printf("  refused: %s\n", qPrintable(msg));
+        });
+        std::printf("    pages its commit writes to the log: %d (%s)\n", pages.pages, qPrintable(pages.byTree));
+    }
 
     // the same sales sent again (a lost answer): answered from the posting key
     t.restart();
