@@ -35,8 +35,10 @@ const char* openQuantityRows() { return "ch || '' = '' AND T_SL > 0"; }
 
 const std::vector<const char*>& retiredIndexes()
 {
-    // 9: the open rows of every goods, its units' lots and returnable sale rows among them
-    static const std::vector<const char*> names{"ix_StockChange_open_lots"};
+    // 9: the open rows of every goods, its units' lots and returnable sale rows among them;
+    // 10: movements by kind and remaining quantity, which no read wants (the reads by kind go by
+    // (zt, DW_ID) or a lots index) and which a sale of n units rewrote 3n times
+    static const std::vector<const char*> names{"ix_StockChange_open_lots", "ix_StockChange_zt_T_SL"};
     return names;
 }
 
@@ -267,7 +269,6 @@ std::vector<TableDef> buildCatalogue()
                   {"ix_StockChange_open_quantity", {"P_ID", "W_Name"}, false, openQuantityRows()},
                   {"ix_StockChange_id", {"id"}},
                   {"ix_StockChange_zt_DW_ID", {"zt", "DW_ID"}},
-                  {"ix_StockChange_zt_T_SL", {"zt", "T_SL"}},
                   {"ix_StockChange_Date_Time", {"Date_Time"}}}});
 
     // xssl is kept by the sale and sales-return postings.
@@ -578,8 +579,8 @@ QString sqlString(const QString& s)
 // 4 open lots by goods and warehouse; 5 caches kept by triggers; 6 serial look-up over the lots alone;
 // 7 the cost before a receipt on its row; 8 stock triggers that make no row for a movement naming
 // no goods or warehouse; 9 cache triggers once per statement where the engine has them; 10 the
-// open rows' index over the quantity rows alone
-int schemaVersion() { return 10; }
+// open rows' index over the quantity rows alone; 11 no index by kind and remaining quantity
+int schemaVersion() { return 11; }
 
 const std::vector<TableDef>& schemaTables()
 {

@@ -213,20 +213,23 @@ TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
     EXPECT_FALSE(msg.isEmpty());
 }
 
-// An account set of version 9 keeps its open rows of every kind in one index: the upgrade drops it
-// and makes its successor over the quantity rows.
+// An account set of version 9 keeps its open rows of every kind in one index and its movements by
+// kind and remaining quantity in another: the upgrade drops both and makes the successor of the
+// first over the quantity rows.
 TEST_P(SessionMethods, TheUpgradeReplacesARetiredIndex)
 {
     TestServer ts(GetParam());
     ts.execDirect("drop index ix_StockChange_open_quantity");
     ts.execDirect("create index ix_StockChange_open_lots on StockChange (P_ID, W_Name) where T_SL > 0");
+    ts.execDirect("create index ix_StockChange_zt_T_SL on StockChange (zt, T_SL)");
     ts.execDirect("update Sys_Version set Version = 9");
     ts.restart();
     ts.loginAdmin(); // the first call opens the account set, which brings it up to date
     auto db = ts.server().context().engine->open(ts.account());
     const QString indexes = GetParam() == "sqlite" ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and lower(name) = ?")
                                                    : QStringLiteral("select count(*) from pg_indexes where indexname = ?");
-    EXPECT_EQ(db->scalar(indexes, {QStringLiteral("ix_stockchange_open_lots")}).toInt(), 0);
+    for (const char* retired : {"ix_stockchange_open_lots", "ix_stockchange_zt_t_sl"})
+        EXPECT_EQ(db->scalar(indexes, {QString::fromLatin1(retired)}).toInt(), 0) << retired;
     EXPECT_EQ(db->scalar(indexes, {QStringLiteral("ix_stockchange_open_quantity")}).toInt(), 1);
     EXPECT_EQ(srv::AccountDb::versionOf(*db), srv::schemaVersion());
     EXPECT_EQ(ts.cacheDifferences(), QStringList());
