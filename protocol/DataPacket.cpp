@@ -17,10 +17,18 @@ bool fieldTypeFromName(const QString& name, FieldType* out)
     return false;
 }
 
+// Case folding keeps each UTF-16 unit one unit, so names of other lengths never match.
 int DataPacket::indexOf(const QString& name) const
 {
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (fields[i].name.size() == name.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int DataPacket::indexOf(QLatin1StringView name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.size() == name.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

@@ -37,6 +37,7 @@ public:
     int rowCount() const { return fields.isEmpty() ? 0 : m_rows; }
     // Case-insensitive field look-up; -1 when absent.
     int indexOf(const QString& name) const;
+    int indexOf(QLatin1StringView name) const;
 
     // const, so that assigning to a cell is a compile error rather than a lost write: use setCell
     const QVariant cell(int row, int col) const;

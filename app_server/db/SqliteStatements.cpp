@@ -146,7 +146,7 @@ public:
             if (b.metaType().id() == QMetaType::QString) room += 3 * static_cast<const QString*>(b.constData())->size() + 1;
         m_utf8.clear();
         m_utf8.reserve(size_t(room));
-        for (int i = 0; i < binds.size(); ++i) bind(i + 1, Database::boundValue(binds[i]));
+        for (int i = 0; i < binds.size(); ++i) bindValue(i + 1, binds[i]);
         setQuery(m_sql);
         const int rc = sqlite3_step(m_st);
         if (rc == SQLITE_ROW) {
@@ -223,6 +223,18 @@ protected:
     void detachFromResultSet() override { finishRows(); }
 
 private:
+    // As bind(pos, Database::boundValue(v)), with the texts and amounts of a posting bound without
+    // a converted copy.
+    void bindValue(int pos, const QVariant& v)
+    {
+        if (v.isNull()) return bind(pos, v);
+        const QMetaType t = v.metaType();
+        int rc;
+        if (t == QMetaType::fromType<QString>()) rc = bindText(pos, *static_cast<const QString*>(v.constData())); // a null text as ''
+        else if (t == QMetaType::fromType<tp::Currency>()) rc = sqlite3_bind_double(m_st, pos, static_cast<const tp::Currency*>(v.constData())->toDouble());
+        else return bind(pos, Database::boundValue(v));
+        if (rc != SQLITE_OK) throw tp::Exception(errorText(m_pool->handle(), "Unable to bind parameters"));
+    }
     void bind(int pos, const QVariant& v)
     {
         int rc = SQLITE_OK;

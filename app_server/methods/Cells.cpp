@@ -26,9 +26,17 @@ namespace {
 bool isCurrency(const QVariant& v) { return v.metaType() == QMetaType::fromType<tp::Currency>(); }
 bool absent(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-QVariant cellOf(const tp::DataPacket& p, int row, const char* field) { return p.value(row, QLatin1String(field)); }
+QVariant cellOf(const tp::DataPacket& p, int row, const char* name) { return cellAt(p, row, field(p, name)); }
 
 } // namespace
+
+Field field(const tp::DataPacket& p, const char* name) { return Field{p.indexOf(QLatin1String(name))}; }
+
+QVariant cellAt(const tp::DataPacket& p, int row, Field f)
+{
+    if (f.col < 0 || row < 0 || row >= p.rowCount()) return {};
+    return p.cell(row, f.col);
+}
 
 QString textOf(const QVariant& v)
 {
@@ -95,6 +103,11 @@ std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, con
 
 } // namespace cells
 
-bool Row::has(const char* field) const { return m_p->indexOf(QLatin1String(field)) >= 0; }
+bool Row::has(const char* field) const { return cells::field(*m_p, field).col >= 0; }
+bool Row::isNull(cells::Field f) const { return cells::absent(cells::cellAt(*m_p, m_row, f)); }
+QString Row::text(cells::Field f) const { return cells::textOf(cells::cellAt(*m_p, m_row, f)); }
+double Row::number(cells::Field f, double def) const { return cells::numberOf(cells::cellAt(*m_p, m_row, f), def); }
+tp::Currency Row::money(cells::Field f) const { return cells::moneyIfAny(cells::cellAt(*m_p, m_row, f)).value_or(tp::Currency()); }
+qint64 Row::integer(cells::Field f, qint64 def) const { return cells::integerOf(cells::cellAt(*m_p, m_row, f), def); }
 
 } // namespace srv

@@ -35,6 +35,14 @@ bool flagOf(const QVariant& v); // true, or a number other than 0 ("true" as tex
 // Money of a carried cell; nullopt when not carried, blank or not a number.
 std::optional<tp::Currency> moneyIfAny(const QVariant& v);
 
+// A field of one packet looked up once, for reading it row after row: it reads as by its name.
+struct Field {
+    int col = -1; // -1: the packet has no such field
+};
+Field field(const tp::DataPacket& p, const char* name);
+// The cell of a field looked up (null when the field or the row is not there).
+QVariant cellAt(const tp::DataPacket& p, int row, Field f);
+
 bool carried(const tp::DataPacket& p, int row, const char* field);
 QString text(const tp::DataPacket& p, int row, const char* field);
 QString trimmed(const tp::DataPacket& p, int row, const char* field);
@@ -58,6 +66,13 @@ public:
     qint64 integer(const char* field, qint64 def = 0) const { return cells::integer(*m_p, m_row, field, def); }
     bool flag(const char* field) const { return cells::flag(*m_p, m_row, field); }
     int index() const { return m_row; }
+    // The same by a field looked up once (cells::field) for many rows of the packet.
+    bool has(cells::Field f) const { return f.col >= 0; }
+    bool isNull(cells::Field f) const;
+    QString text(cells::Field f) const;
+    double number(cells::Field f, double def = 0) const;
+    tp::Currency money(cells::Field f) const;
+    qint64 integer(cells::Field f, qint64 def = 0) const;
 
 private:
     const tp::DataPacket* m_p;

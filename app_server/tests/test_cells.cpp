@@ -53,11 +53,21 @@ TEST(Cells, OneReadingOfEveryKindOfCell)
         ASSERT_EQ(m.has_value(), c.money.has_value()) << c.what;
         if (m) EXPECT_EQ(m->toString4().toStdString(), *c.money) << c.what;
         EXPECT_EQ(r.money("v"), m.value_or(tp::Currency())) << c.what;
+        // a field looked up once for many rows reads the same
+        const srv::cells::Field f = srv::cells::field(p, "v");
+        EXPECT_TRUE(r.has(f)) << c.what;
+        EXPECT_EQ(r.text(f), r.text("v")) << c.what;
+        EXPECT_EQ(r.isNull(f), r.isNull("v")) << c.what;
+        EXPECT_DOUBLE_EQ(r.number(f, -1), c.number) << c.what;
+        EXPECT_EQ(r.integer(f, -1), c.integer) << c.what;
+        EXPECT_EQ(r.money(f), r.money("v")) << c.what;
     }
     tp::DataPacket empty;
     empty.fields.append({QStringLiteral("V"), tp::FieldType::String, 20});
     EXPECT_FALSE(srv::cells::carried(empty, 0, "v")) << "a row past the end is not carried";
     EXPECT_FALSE(srv::Row(empty, 0).has("w"));
+    EXPECT_TRUE(srv::Row(empty, 0).isNull(srv::cells::field(empty, "V"))) << "a row past the end, by a field looked up once";
+    EXPECT_FALSE(srv::Row(empty, 0).has(srv::cells::field(empty, "VV")));
 }
 
 TEST(Cells, MoneyBoundAndReadExactlyOnEveryEngine)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
+#include <QtAlgorithms>
 #include <algorithm>
 #include <cmath>
 
@@ -204,9 +205,13 @@ QString inList(const QVariantList& values, QVariantList& binds)
     binds.reserve(binds.size() + n);
     binds << values;
     for (qsizetype i = values.size(); i < n; ++i) binds << values.last();
-    QString out;
-    out.reserve(n * 3);
-    for (qsizetype i = 0; i < n; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    // the few texts of the padded lengths, built once a thread
+    thread_local QString texts[64];
+    QString& out = texts[qCountTrailingZeroBits(quint64(n))];
+    if (out.isEmpty()) {
+        out.reserve(n * 3);
+        for (qsizetype i = 0; i < n; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
     return out;
 }
 
@@ -405,15 +410,21 @@ std::vector<qint64> insertMovements(Database& db, const std::vector<Movement>& r
     const QString now = clock::now();
     for (size_t from = 0; from < rows.size(); from += kRowsPerInsert) {
         const size_t n = std::min(rows.size() - from, size_t(kRowsPerInsert));
-        QString sql = head;
+        // the text of n rows, built once a thread
+        thread_local QString texts[kRowsPerInsert + 1];
+        QString& sql = texts[n];
+        if (sql.isEmpty()) {
+            sql = head;
+            for (size_t i = 0; i < n; ++i) {
+                if (i) sql += u',';
+                sql += one;
+            }
+            sql += QStringLiteral(" returning Auto_ID");
+        }
         QVariantList binds;
         binds.reserve(qsizetype(n) * 31);
-        for (size_t i = 0; i < n; ++i) {
-            if (i) sql += u',';
-            sql += one;
-            movementValues(rows[from + i], now, binds);
-        }
-        QSqlQuery q = db.exec(sql + QStringLiteral(" returning Auto_ID"), binds);
+        for (size_t i = 0; i < n; ++i) movementValues(rows[from + i], now, binds);
+        QSqlQuery q = db.exec(sql, binds);
         std::vector<qint64> got;
         while (q.next()) got.push_back(q.value(0).toLongLong());
         if (got.size() != n) throw tp::Exception(QStringLiteral("StockChange: %1 rows written, %2 Auto_IDs returned").arg(n).arg(got.size()));
@@ -683,9 +694,16 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
 
 // ---------------------------------------------------------------- document heads
 
-void insertHead(Database& db, const PartyHead& h)
+namespace {
+
+// The head's insert and the statement that gives it its dqje, for one side (the same texts for
+// every posting, so they are built once).
+struct HeadSql {
+    QString insert, dqje;
+};
+
+HeadSql headSql(bool sales)
 {
-    const bool sales = h.side == Side::Customer;
     const auto name = [&](const char* customer, const char* supplier) { return QLatin1String(sales ? customer : supplier); };
     QStringList cols{QStringLiteral("id"), QStringLiteral("Dj_zt"), QStringLiteral("Date_Time"), name("C_id", "Provide_id"),
                      name("C_Name", "Provide_Name"), QStringLiteral("W_Name"), QStringLiteral("Personnel_Name"),
@@ -693,24 +711,37 @@ void insertHead(Database& db, const PartyHead& h)
                      QStringLiteral("InvoiceNO"), name("YS_je", "YF_je"), name("SS_je", "SF_je"), QStringLiteral("YH_je"),
                      QStringLiteral("yfk_je"), name("SS", "SF"), QStringLiteral("YH"), name("ck_jrrq", "rk_jrrq"),
                      name("th_zt", "TH_Zt"), QStringLiteral("sm"), QStringLiteral("TH_ID"), QStringLiteral("dqje")};
-    QVariantList v{h.id, h.djZt, h.dateTime, h.partyId, h.partyName, h.wName, h.handler, h.settlement, h.bz, h.user, h.chain,
-                   h.invoiceNo, bindMoney(h.dueJe), bindMoney(h.paidJe), bindMoney(h.yhJe), bindMoney(h.yfkJe), bindMoney(h.paid),
-                   bindMoney(h.yh), clock::now(), 0, h.sm, h.thId, 0};
-    if (sales) {
+    if (sales)
         for (const char* c : {"XS_CB", "HK_Date_Time", "jf", "xf_jf", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "FK_JF", "FK_Zfb", "FK_Wx",
                               "FK_Qt1", "FK_Qt2", "ZfbWx_ID", "POSXS_ZT"})
             cols << QLatin1String(c);
+    const QLatin1String table = name("PJ_CK", "PJ_RK");
+    HeadSql out;
+    out.insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")),
+                                                                        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    // the settlement's balance with this head's own payment in it (Caches keeps it)
+    out.dqje = QStringLiteral("update %1 set dqje = coalesce((select dqje from Settlement where Settlement = ?), 0) where id = ?").arg(table);
+    return out;
+}
+
+} // namespace
+
+void insertHead(Database& db, const PartyHead& h)
+{
+    const bool sales = h.side == Side::Customer;
+    static const HeadSql salesSql = headSql(true), purchaseSql = headSql(false);
+    const HeadSql& sql = sales ? salesSql : purchaseSql;
+    QVariantList v;
+    v.reserve(38);
+    v << h.id << h.djZt << h.dateTime << h.partyId << h.partyName << h.wName << h.handler << h.settlement << h.bz << h.user << h.chain
+      << h.invoiceNo << bindMoney(h.dueJe) << bindMoney(h.paidJe) << bindMoney(h.yhJe) << bindMoney(h.yfkJe) << bindMoney(h.paid)
+      << bindMoney(h.yh) << clock::now() << 0 << h.sm << h.thId << 0;
+    if (sales)
         v << bindMoney(h.xsCb) << h.hkDate << h.jf << h.xfJf << bindMoney(h.fkXj) << bindMoney(h.fkCzk) << bindMoney(h.fkXyk)
           << bindMoney(h.fkDjq) << bindMoney(h.fkJf) << bindMoney(h.fkZfb) << bindMoney(h.fkWx) << bindMoney(h.fkQt1)
           << bindMoney(h.fkQt2) << h.zfbWxId << 1;
-    }
-    const QLatin1String table = name("PJ_CK", "PJ_RK");
-    db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")),
-                                                                    QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            v);
-    // the settlement's balance with this head's own payment in it (Caches keeps it)
-    db.exec(QStringLiteral("update %1 set dqje = coalesce((select dqje from Settlement where Settlement = ?), 0) where id = ?").arg(table),
-            {h.settlement.isEmpty() ? QVariant() : QVariant(h.settlement), h.id});
+    db.exec(sql.insert, v);
+    db.exec(sql.dqje, {h.settlement.isEmpty() ? QVariant() : QVariant(h.settlement), h.id});
 }
 
 // ---------------------------------------------------------------- temporary documents

@@ -30,23 +30,29 @@ std::vector<DocLine> readLines(const tp::DataPacket& p)
 {
     std::vector<DocLine> out;
     out.reserve(size_t(p.rowCount()));
+    // each field looked up once for all the rows
+    const auto f = [&](const char* name) { return cells::field(p, name); };
+    const cells::Field pid = f("P_ID"), ch = f("ch"), ys = f("ys"), pz = f("pz"), bz = f("bz"), dj = f("dj"), sl = f("sl"),
+                       dzl = f("dzl"), bh = f("bh");
+    const cells::Field tUnit = f("T_P_Unit");
+    const cells::Field unit = tUnit.col >= 0 ? tUnit : f("P_Unit");
     for (int r = 0; r < p.rowCount(); ++r) {
         const Row x(p, r);
         DocLine l;
         l.row = r;
-        l.pid = x.text("P_ID");
-        l.ch = x.text("ch");
-        l.ys = x.text("ys");
-        l.pz = x.text("pz");
-        l.bz = x.text("bz");
-        l.unit = x.has("T_P_Unit") ? x.text("T_P_Unit") : x.text("P_Unit");
-        l.dj = x.money("dj");
-        l.sl = x.number("sl");
-        l.dzl = x.isNull("dzl") ? 1.0 : x.number("dzl", 1.0);
-        l.bh = x.integer("bh");
+        l.pid = x.text(pid);
+        l.ch = x.text(ch);
+        l.ys = x.text(ys);
+        l.pz = x.text(pz);
+        l.bz = x.text(bz);
+        l.unit = x.text(unit);
+        l.dj = x.money(dj);
+        l.sl = x.number(sl);
+        l.dzl = x.isNull(dzl) ? 1.0 : x.number(dzl, 1.0);
+        l.bh = x.integer(bh);
         // a line with a serial number is one unit
         if (l.serial() && l.sl > 0) l.sl = 1;
-        out.push_back(l);
+        out.push_back(std::move(l));
     }
     return out;
 }
