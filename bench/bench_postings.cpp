@@ -283,15 +283,18 @@ Figures runOn(const QString& engine, const Size& z)
                             v);
     }
     f.exactMs = t.nsecsElapsed() / 1e6 / remote;
-    // the serial box's query: units in stock in the warehouse whose number holds the typed text
+    // the serial box's query, as the sale window sends it: units in stock in the warehouse whose
+    // number holds the typed text
     const int scans = 20;
     t.restart();
     for (int i = 0; i < scans; ++i) {
         QString msg;
         tp::OleVariant v;
         proxy.GetSearchData(account, msg,
-                            QStringLiteral("select StockChange.P_ID, ch, ys, pz, T_SL, W_Name from StockChange, PartBasic where StockChange.P_ID = PartBasic.P_ID "
-                                           "and ch like '%SN%1%' and ch <> ''").arg(z.sold + 100 + i * 2) + lots + QStringLiteral(" and W_Name = '仓库1'"),
+                            QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID "
+                                           "where a.T_SL > 0 and %1 and a.ch like '%SN%2%' and a.W_Name = '仓库1' order by a.Auto_ID")
+                                .arg(tp::inStockKindTest(QStringLiteral("a")))
+                                .arg(z.sold + 100 + i * 2),
                             v);
     }
     f.fragmentMs = t.nsecsElapsed() / 1e6 / scans;

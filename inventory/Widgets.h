@@ -40,7 +40,7 @@ inline QString plain(double v) { return U_Print::GeneralText(tp::Currency::fromD
 // The condition for a serial unit in stock: a lot row of alias <a> with a serial number.
 inline QString inStockUnits(const QString& a)
 {
-    return QStringLiteral("%1.ch <> '' and %1.T_SL > 0 and %1.zt in (%2)").arg(a, tp::inStockKindList());
+    return QStringLiteral("%1.ch <> '' and %1.T_SL > 0 and %2").arg(a, tp::inStockKindTest(a));
 }
 
 } // namespace inv

@@ -41,6 +41,15 @@ const QString& inStockKindList()
     return list;
 }
 
+QString inStockKindTest(const QString& row)
+{
+    const QString column = row.isEmpty() ? QStringLiteral("zt") : row + QStringLiteral(".zt");
+    QStringList z;
+    for (const MoveKindInfo& k : moveKinds())
+        if (k.inStock) z << QStringLiteral("%1 = %2").arg(column).arg(k.zt);
+    return u'(' + z.join(QStringLiteral(" OR ")) + u')';
+}
+
 QString kindList(Flow flow, std::initializer_list<MoveKind> except)
 {
     QStringList z;

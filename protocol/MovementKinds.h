@@ -42,6 +42,12 @@ const MoveKindInfo* moveKind(int zt);
 bool isInStockKind(int zt);
 // The in-stock kinds as SQL list text: "1,2,5,8,10,12,16".
 const QString& inStockKindList();
+// That a movement row (a table name or alias; '' for none) is of an in-stock kind, as an SQL test:
+// "(zt = 1 OR zt = 2 OR …)". The in-stock lots' partial indexes are made with it, and a query meant
+// to read through them says it in the same words: SQLite uses a partial index only for a query whose
+// condition holds the index's, word for word, and it checks a partial index's condition on every row
+// written, where an IN list costs it a temporary table each time.
+QString inStockKindTest(const QString& row = QString());
 // The kinds of one flow as SQL list text, leaving out those in `except`.
 QString kindList(Flow flow, std::initializer_list<MoveKind> except = {});
 // The ztsm of a loan turned into a sale: a kind-4 row that moves no stock.

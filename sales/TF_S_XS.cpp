@@ -74,9 +74,9 @@ QString soldUnitQuery(const QString& serial)
 QString inStockUnitQuery(const QString& fragment, const QString& warehouse)
 {
     using namespace U_Public;
-    return QString::fromLatin1(kUnitColumns) + QStringLiteral("where a.T_SL > 0 and a.zt in (%1) and a.ch like %2%3 and a.W_Name = %4 "
+    return QString::fromLatin1(kUnitColumns) + QStringLiteral("where a.T_SL > 0 and %1 and a.ch like %2%3 and a.W_Name = %4 "
                                                               "order by a.Auto_ID")
-                                                   .arg(tp::inStockKindList(), LikeStr(fragment), LikeEscape, QuotedStr(warehouse));
+                                                   .arg(tp::inStockKindTest(QStringLiteral("a")), LikeStr(fragment), LikeEscape, QuotedStr(warehouse));
 }
 
 void prepareReturnPicker(TF_SelectSPck& picker, const QString& customerName)

@@ -64,7 +64,7 @@ void upgrade(Database& db)
         for (const QString& s : createIndexSql(t, db.kind())) db.exec(s);
     }
     for (const QString& s : Caches::triggerSql(db.dialect())) db.exec(s);
-    db.dialect().createFragmentIndex(db, QStringLiteral("ix_StockChange_lots_ch_trgm"), QStringLiteral("StockChange"),
+    db.dialect().createFragmentIndex(db, QStringLiteral("ix_StockChange_lots_by_ch_trgm"), QStringLiteral("StockChange"),
                                      QStringLiteral("ch"), QString::fromLatin1(inStockLots()));
 }
 

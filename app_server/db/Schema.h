@@ -41,14 +41,14 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
-int schemaVersion(); // 11; version 1 was the foundation's subset (tablesOfVersion1)
+int schemaVersion(); // 12; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
 // The tables only the server writes (versions, posting keys, number counters, retired documents,
 // logins, the cache pause); the generic statement never changes them.
 const QStringList& serverOwnTables();
 // "table.column" (lower case) of the password columns, hidden from the generic query before login.
 const QStringList& passwordColumns();
-// The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND zt IN (…)".
+// The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND (zt = 1 OR …)".
 const char* inStockLots();
 // The quantity rows still open (quantity lots, sale rows still returnable, open loans), in the
 // form the postings' reads repeat so that the partial index over them serves those reads on both

@@ -146,7 +146,7 @@ public:
             if (b.metaType().id() == QMetaType::QString) room += 3 * static_cast<const QString*>(b.constData())->size() + 1;
         m_utf8.clear();
         m_utf8.reserve(size_t(room));
-        for (int i = 0; i < binds.size(); ++i) bindValue(i + 1, binds[i]);
+        for (int i = 0; i < binds.size(); ++i) bindCell(i + 1, binds[i]);
         setQuery(m_sql);
         const int rc = sqlite3_step(m_st);
         if (rc == SQLITE_ROW) {
@@ -225,7 +225,7 @@ protected:
 private:
     // As bind(pos, Database::boundValue(v)), with the texts and amounts of a posting bound without
     // a converted copy.
-    void bindValue(int pos, const QVariant& v)
+    void bindCell(int pos, const QVariant& v)
     {
         if (v.isNull()) return bind(pos, v);
         const QMetaType t = v.metaType();

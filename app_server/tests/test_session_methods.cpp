@@ -213,24 +213,29 @@ TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
     EXPECT_FALSE(msg.isEmpty());
 }
 
-// An account set of version 9 keeps its open rows of every kind in one index and its movements by
-// kind and remaining quantity in another: the upgrade drops both and makes the successor of the
-// first over the quantity rows.
+// An account set of version 9 keeps its open rows of every kind in one index, its movements by kind
+// and remaining quantity in another, and its lots' indexes test the kinds with an IN list: the
+// upgrade drops those and makes their successors.
 TEST_P(SessionMethods, TheUpgradeReplacesARetiredIndex)
 {
     TestServer ts(GetParam());
     ts.execDirect("drop index ix_StockChange_open_quantity");
+    ts.execDirect("drop index ux_StockChange_ch_in_stock");
+    ts.execDirect("drop index ix_StockChange_lots_by_ch");
     ts.execDirect("create index ix_StockChange_open_lots on StockChange (P_ID, W_Name) where T_SL > 0");
     ts.execDirect("create index ix_StockChange_zt_T_SL on StockChange (zt, T_SL)");
+    ts.execDirect("create unique index ux_StockChange_ch_instock on StockChange (ch) where ch <> '' and T_SL > 0 and zt in (1,2,5,8,10,12,16)");
+    ts.execDirect("create index ix_StockChange_lots_ch on StockChange (ch, W_Name, P_ID, T_SL) where T_SL > 0 and zt in (1,2,5,8,10,12,16)");
     ts.execDirect("update Sys_Version set Version = 9");
     ts.restart();
     ts.loginAdmin(); // the first call opens the account set, which brings it up to date
     auto db = ts.server().context().engine->open(ts.account());
     const QString indexes = GetParam() == "sqlite" ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and lower(name) = ?")
                                                    : QStringLiteral("select count(*) from pg_indexes where indexname = ?");
-    for (const char* retired : {"ix_stockchange_open_lots", "ix_stockchange_zt_t_sl"})
+    for (const char* retired : {"ix_stockchange_open_lots", "ix_stockchange_zt_t_sl", "ux_stockchange_ch_instock", "ix_stockchange_lots_ch"})
         EXPECT_EQ(db->scalar(indexes, {QString::fromLatin1(retired)}).toInt(), 0) << retired;
-    EXPECT_EQ(db->scalar(indexes, {QStringLiteral("ix_stockchange_open_quantity")}).toInt(), 1);
+    for (const char* made : {"ix_stockchange_open_quantity", "ux_stockchange_ch_in_stock", "ix_stockchange_lots_by_ch"})
+        EXPECT_EQ(db->scalar(indexes, {QString::fromLatin1(made)}).toInt(), 1) << made;
     EXPECT_EQ(srv::AccountDb::versionOf(*db), srv::schemaVersion());
     EXPECT_EQ(ts.cacheDifferences(), QStringList());
 }
