@@ -1,4 +1,5 @@
 #include "U_Update_Client.h"
+#include "protocol/MovementKinds.h"
 #include "F_Data_Update.h"
 #include "LocalDb.h"
 #include "U_Pos.h"
@@ -196,7 +197,7 @@ bool Update_ServerToClient(const LocalDb& db, QPlainTextEdit* log, const QString
 bool Update_StockChange(const LocalDb& db, QPlainTextEdit* log)
 {
     tp::DataPacket ds;
-    if (!Update_Select_SQL(QStringLiteral("select * from StockChange where zt in %1 and ch<>'' and t_sl>0").arg(kInStockKinds), ds)) {
+    if (!Update_Select_SQL(QStringLiteral("select * from StockChange where %1 and ch<>'' and t_sl>0").arg(tp::inStockKindTest()), ds)) {
         say(log, QStringLiteral("下载服务器数据出错，表：StockChange"));
         return false;
     }
