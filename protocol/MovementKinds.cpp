@@ -46,7 +46,7 @@ QString inStockKindTest(const QString& row)
     const QString column = row.isEmpty() ? QStringLiteral("zt") : row + QStringLiteral(".zt");
     QStringList z;
     for (const MoveKindInfo& k : moveKinds())
-        if (k.inStock) z << QStringLiteral("%1 = %2").arg(column).arg(k.zt);
+        if (k.inStock) z << QStringLiteral("%1 + 0 = %2").arg(column).arg(k.zt);
     return u'(' + z.join(QStringLiteral(" OR ")) + u')';
 }
 

@@ -43,10 +43,11 @@ bool isInStockKind(int zt);
 // The in-stock kinds as SQL list text: "1,2,5,8,10,12,16".
 const QString& inStockKindList();
 // That a movement row (a table name or alias; '' for none) is of an in-stock kind, as an SQL test:
-// "(zt = 1 OR zt = 2 OR …)". The in-stock lots' partial indexes are made with it, and a query meant
-// to read through them says it in the same words: SQLite uses a partial index only for a query whose
-// condition holds the index's, word for word, and it checks a partial index's condition on every row
-// written, where an IN list costs it a temporary table each time.
+// "(zt + 0 = 1 OR zt + 0 = 2 OR …)". The in-stock units' partial index is made with it, and a query
+// meant to read through it says it in the same words: SQLite uses a partial index only for a query
+// whose condition holds the index's, word for word. It checks that condition on every row written,
+// where an IN list costs it a temporary table each time; + 0 keeps the planners from taking the test
+// for a look-up by kind on the (zt, DW_ID) index, which reads every receipt of the shop.
 QString inStockKindTest(const QString& row = QString());
 // The kinds of one flow as SQL list text, leaving out those in `except`.
 QString kindList(Flow flow, std::initializer_list<MoveKind> except = {});

@@ -64,8 +64,8 @@ void upgrade(Database& db)
         for (const QString& s : createIndexSql(t, db.kind())) db.exec(s);
     }
     for (const QString& s : Caches::triggerSql(db.dialect())) db.exec(s);
-    db.dialect().createFragmentIndex(db, QStringLiteral("ix_StockChange_lots_by_ch_trgm"), QStringLiteral("StockChange"),
-                                     QStringLiteral("ch"), QString::fromLatin1(inStockLots()));
+    db.dialect().createFragmentIndex(db, QStringLiteral("ix_StockChange_units_ch_trgm"), QStringLiteral("StockChange"),
+                                     QStringLiteral("ch"), QString::fromLatin1(inStockUnits()));
 }
 
 void prepare(Database& db, const ServerSettings& settings)

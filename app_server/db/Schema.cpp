@@ -31,6 +31,12 @@ const char* inStockLots()
     return s.c_str();
 }
 
+const char* inStockUnits()
+{
+    static const std::string s = QStringLiteral("ch <> '' AND %1").arg(QLatin1String(inStockLots())).toStdString();
+    return s.c_str();
+}
+
 const char* openQuantityRows() { return "ch || '' = '' AND T_SL > 0"; }
 
 const std::vector<const char*>& retiredIndexes()
@@ -38,19 +44,16 @@ const std::vector<const char*>& retiredIndexes()
     // 9: the open rows of every goods, its units' lots and returnable sale rows among them;
     // 10: movements by kind and remaining quantity, which no read wants (the reads by kind go by
     // (zt, DW_ID) or a lots index) and which a sale of n units rewrote 3n times;
-    // 11: the lots' indexes with the kinds as an IN list (see tp::inStockKindTest)
+    // 11: the in-stock units' index with the kinds as an IN list (see tp::inStockKindTest), and the
+    // lots' index by serial number beside it, whose look-ups the units' index serves
     static const std::vector<const char*> names{"ix_StockChange_open_lots", "ix_StockChange_zt_T_SL", "ux_StockChange_ch_instock",
-                                                "ix_StockChange_lots_ch", "ix_StockChange_lots_ch_trgm"};
+                                                "ix_StockChange_lots_ch", "ix_StockChange_lots_ch_trgm", "ix_StockChange_lots_by_ch",
+                                                "ix_StockChange_lots_by_ch_trgm"};
     return names;
 }
 
 namespace {
 
-const char* inStockUnits()
-{
-    static const std::string s = QStringLiteral("ch <> '' AND %1").arg(QLatin1String(inStockLots())).toStdString();
-    return s.c_str();
-}
 
 std::vector<TableDef> buildCatalogue()
 {
@@ -261,9 +264,8 @@ std::vector<TableDef> buildCatalogue()
                   in("wx_zt"),          tx("Compare_ZW", 50),   mo("Pre_CB")},
                  {"Auto_ID"},
                  {{"ix_StockChange_ch", {"ch"}},
+                  // also what a serial number looked up by a typed fragment (like '%…%') reads
                   {"ux_StockChange_ch_in_stock", {"ch"}, true, inStockUnits()},
-                  // a serial number looked up by a typed fragment (like '%…%') reads the lots alone
-                  {"ix_StockChange_lots_by_ch", {"ch", "W_Name", "P_ID", "T_SL"}, false, inStockLots()},
                   {"ix_StockChange_P_ID_W_Name", {"P_ID", "W_Name"}},
                   // the open quantity rows a posting draws on (lots, returnable sales), without
                   // walking the spent ones; a serial unit's rows stay out, so a sale of units
@@ -582,7 +584,7 @@ QString sqlString(const QString& s)
 // 7 the cost before a receipt on its row; 8 stock triggers that make no row for a movement naming
 // no goods or warehouse; 9 cache triggers once per statement where the engine has them; 10 the
 // open rows' index over the quantity rows alone; 11 no index by kind and remaining quantity; 12 the
-// lots' indexes with the kinds tested one by one
+// in-stock units' index with the kinds tested one by one, and no lots' index by serial number
 int schemaVersion() { return 12; }
 
 const std::vector<TableDef>& schemaTables()

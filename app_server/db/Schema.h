@@ -48,8 +48,11 @@ const std::vector<TableDef>& schemaTables();
 const QStringList& serverOwnTables();
 // "table.column" (lower case) of the password columns, hidden from the generic query before login.
 const QStringList& passwordColumns();
-// The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND (zt = 1 OR …)".
+// The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND (zt + 0 = 1 OR …)".
 const char* inStockLots();
+// The in-stock serial units among them: "ch <> '' AND " + inStockLots(). A query that repeats it
+// reads through their index, the one the serial look-up by a typed fragment reads.
+const char* inStockUnits();
 // The quantity rows still open (quantity lots, sale rows still returnable, open loans), in the
 // form the postings' reads repeat so that the partial index over them serves those reads on both
 // engines: "ch || '' = '' AND T_SL > 0" (ch || '' keeps the planners off the serial number index,
