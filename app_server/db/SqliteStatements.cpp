@@ -227,7 +227,7 @@ private:
     // a converted copy.
     void bindCell(int pos, const QVariant& v)
     {
-        if (v.isNull()) return bind(pos, v);
+        if (v.isNull()) return bind(pos, Database::boundValue(v)); // a typed null text too binds as ''
         const QMetaType t = v.metaType();
         int rc;
         if (t == QMetaType::fromType<QString>()) rc = bindText(pos, *static_cast<const QString*>(v.constData())); // a null text as ''

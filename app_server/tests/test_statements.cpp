@@ -44,6 +44,8 @@ TEST(Statements, ValuesReadAsTheDriverReadsThem)
         const QString insert = QStringLiteral("insert into T_Prep (k, t, r, m) values (?, ?, ?, ?)");
         db.exec(insert, {1, QStringLiteral("一"), 2.5, srv::bindMoney(*tp::Currency::parse(QStringLiteral("10.1234")))});
         db.exec(insert, {2, QString(), QVariant(), QVariant()});
+        // a text read back as NULL (a typed null, as the drivers give it) binds as '' too
+        db.exec(insert, {3, QVariant(QMetaType::fromType<QString>()), QVariant(), QVariant()});
 
         QSqlQuery q = db.exec(QStringLiteral("select k, t, r, m from T_Prep where k >= ? order by k"), {1});
         ASSERT_TRUE(q.next());
@@ -57,6 +59,9 @@ TEST(Statements, ValuesReadAsTheDriverReadsThem)
         EXPECT_FALSE(q.value(1).isNull());
         EXPECT_TRUE(q.value(2).isValid()) << "a NULL cell is a null value, not a missing one";
         EXPECT_TRUE(q.value(2).isNull());
+        ASSERT_TRUE(q.next());
+        EXPECT_FALSE(q.value(1).isNull()) << "a typed null text binds as ''";
+        EXPECT_EQ(q.value(1).toString(), QString());
         EXPECT_FALSE(q.next());
 
         EXPECT_FALSE(db.scalar(QStringLiteral("select k from T_Prep where k = ?"), {99}).isValid()) << "no row";
