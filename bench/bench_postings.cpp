@@ -292,8 +292,8 @@ Figures runOn(const QString& engine, const Size& z)
         tp::OleVariant v;
         proxy.GetSearchData(account, msg,
                             QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID "
-                                           "where a.ch <> '' and a.T_SL > 0 and %1 and a.ch like '%SN%2%' and a.W_Name = '仓库1' order by +a.Auto_ID")
-                                .arg(tp::inStockKindTest(QStringLiteral("a")))
+                                           "where %1 and a.ch like '%SN%2%' and a.W_Name = '仓库1' order by +a.Auto_ID")
+                                .arg(tp::inStockUnitTest(QStringLiteral("a")))
                                 .arg(z.sold + 100 + i * 2),
                             v);
     }

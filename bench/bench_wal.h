@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtEndian>
+#include <algorithm>
 #include <functional>
 
 struct LogPages {

@@ -232,8 +232,7 @@ QString snapshotSql(const Snapshot& s)
         return QStringLiteral("select a.P_ID as spid,b.P_Name as spmc,b.P_Unit as dw,1 as kcsl,c.NoteName as lx,a.ch,"
                               "b.P_NameShort as jm,b.P_Tm as tm,case when a.zt=5 then a.cb else a.dj end as cb,"
                               "b.P_RetailPrice as lsj,a.ys,a.pz from StockChange a") +
-               joins + QStringLiteral(" where a.W_Name=") + w + QStringLiteral(" and ") + tp::inStockKindTest(QStringLiteral("a")) +
-               QStringLiteral(" and a.ch<>'' and a.T_SL>0") + category + QStringLiteral(" order by a.P_ID,a.ch");
+               joins + QStringLiteral(" where a.W_Name=") + w + QStringLiteral(" and ") + tp::inStockUnitTest(QStringLiteral("a")) + category + QStringLiteral(" order by a.P_ID,a.ch");
     }
     QString tests;
     if (!testSql(s.quantity, QStringLiteral("a.Part_SL"), tests) || !testSql(s.cost, QStringLiteral("a.Part_CB"), tests))

@@ -89,9 +89,9 @@ void TF_Batch::OpenDate(const QString& pid, const QString& name, const QString& 
     const QString sql = QStringLiteral("select a.id, a.Date_Time, a.W_Name, b.P_Unit, a.Dj, abs(a.Sl) as sl, abs(a.dj * a.dzl * a.sl) as je, "
                                        "a.ch, a.ys, a.pz, b.P_Tm, a.Useful_Life, a.zt, a.T_SL, a.Auto_ID "
                                        "from StockChange a join PartBasic b on a.P_ID = b.P_ID "
-                                       "where a.P_ID = %1 and a.T_SL > 0 and a.ch <> '' and %2 and a.W_Name in (%3) "
+                                       "where a.P_ID = %1 and %2 and a.W_Name in (%3) "
                                        "order by a.Date_Time, a.Auto_ID")
-                            .arg(QuotedStr(pid), tp::inStockKindTest(QStringLiteral("a")), quoted.join(QLatin1Char(',')));
+                            .arg(QuotedStr(pid), tp::inStockUnitTest(QStringLiteral("a")), quoted.join(QLatin1Char(',')));
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_Batch) && !CDS_Batch->IsEmpty()) CDS_Batch->First();
 }

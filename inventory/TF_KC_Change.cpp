@@ -195,8 +195,8 @@ void TF_KC_Change::ScanSerial()
         tp::BusyCursor busy;
         ok = U_Public::Select_SQL(
             QStringLiteral("select a.P_ID as p_id,b.P_Unit as T_P_Unit,b.P_Name as p_name,a.ch,a.ys,a.dj,a.pz,b.Kc_SP,b.P_Gn as p_gn,"
-                           "1 as sl,1 as dzl,'' as bz from StockChange a join PartBasic b on a.P_ID=b.P_ID where a.ch<>'' and a.T_SL>0 and ") +
-                tp::inStockKindTest(QStringLiteral("a")) + QStringLiteral(" and a.ch like ") + U_Public::LikeStr(text) + U_Public::LikeEscape +
+                           "1 as sl,1 as dzl,'' as bz from StockChange a join PartBasic b on a.P_ID=b.P_ID where ") +
+                tp::inStockUnitTest(QStringLiteral("a")) + QStringLiteral(" and a.ch like ") + U_Public::LikeStr(text) + U_Public::LikeEscape +
                 QStringLiteral(" and a.W_Name=") + QuotedStr(AdvComboBox_ck1->currentText()) +
                 QStringLiteral(" order by case when a.ch=") + QuotedStr(text) + QStringLiteral(" then 0 else 1 end,a.Auto_ID"),
             rows);

@@ -75,7 +75,6 @@ void sums(DBGridEh* g, std::initializer_list<const char*> fields)
             g->setFooter(QString::fromLatin1(f), FooterValueType::Sum);
 }
 
-using inv::inStockUnits;
 using inv::number;
 using inv::plain;
 
@@ -476,7 +475,7 @@ void TF_KC_Stock::queryUnits()
                                  "a.U_Name, a.W_Name, a.Personnel_Name, a.Settlement, a.bz, a.dj * abs(a.sl) * a.dzl as zje, "
                                  "b.P_Gn as p_gn, days_between(a.Date_Time, getdate()) + 1 as zl, abs(a.sl) as sl, a.ys, a.pz, a.ch, "
                                  "a.Auto_ID from StockChange a join PartBasic b on a.P_ID = b.P_ID where ") +
-                  inStockUnits(QStringLiteral("a")) + warehouseCondition(TabUnits, QStringLiteral("a.W_Name")) +
+                  tp::inStockUnitTest(QStringLiteral("a")) + warehouseCondition(TabUnits, QStringLiteral("a.W_Name")) +
                   categoryCondition(TabUnits, QStringLiteral("b.P_Specifications")) +
                   textCondition(AdvEdit4, {QStringLiteral("a.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("a.ch"), QStringLiteral("b.P_NameShort"),
                                            QStringLiteral("b.P_Tm"), QStringLiteral("a.ys")}) +

@@ -33,7 +33,6 @@ TQueryForm::Setup kcChkcqkSetup()
     return s;
 }
 
-using inv::inStockUnits;
 
 } // namespace
 
@@ -85,7 +84,7 @@ QString TF_kc_chkcqk::statement() const
                                  "a.U_Name, a.W_Name, a.Personnel_Name, a.Settlement, a.bz, a.dj * abs(a.sl) * a.dzl as zje, "
                                  "b.P_Gn as p_gn, days_between(a.Date_Time, getdate()) + 1 as zl, abs(a.sl) as sl, a.ys as YS, "
                                  "a.pz as PZ, a.ch as CH, a.Auto_ID from StockChange a join PartBasic b on a.P_ID = b.P_ID where ") +
-                  inStockUnits(QStringLiteral("a")) + warehouseFilter(QStringLiteral("a.W_Name"));
+                  tp::inStockUnitTest(QStringLiteral("a")) + warehouseFilter(QStringLiteral("a.W_Name"));
     if (!textBlank())
         sql += QStringLiteral(" and ") +
                textMatches({QStringLiteral("a.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("a.ch"), QStringLiteral("b.P_NameShort")});
@@ -99,7 +98,7 @@ QString TF_kc_chkcqk::editStatement(bool allUnits, qint64 autoId, const QString&
     if (!allUnits)
         return QStringLiteral("update StockChange set ys=%1, pz=%2, dj=%3%4 where Auto_ID=%5")
             .arg(ys, pz, dj, transferCost ? QStringLiteral(", cb=") + dj : QString(), QString::number(autoId));
-    const QString units = inStockUnits(QStringLiteral("StockChange"));
+    const QString units = tp::inStockUnitTest(QStringLiteral("StockChange"));
     const QString goods = QStringLiteral("P_ID=%1").arg(QuotedStr(pid));
     if (!transferCost) return QStringLiteral("update StockChange set ys=%1, pz=%2, dj=%3 where %4 and ").arg(ys, pz, dj, goods) + units;
     // one statement, so that units and costs change together or not at all

@@ -2,7 +2,6 @@
 // Small helpers the inventory forms share: construction, grid values, stock conditions.
 #include "client_shell/U_Print.h"
 #include "protocol/Currency.h"
-#include "protocol/MovementKinds.h"
 
 #include <QPushButton>
 #include <QString>
@@ -36,11 +35,5 @@ inline double number(const QVariant& v)
 
 // A quantity in the general print form (no needless decimals).
 inline QString plain(double v) { return U_Print::GeneralText(tp::Currency::fromDouble(v)); }
-
-// The condition for a serial unit in stock: a lot row of alias <a> with a serial number.
-inline QString inStockUnits(const QString& a)
-{
-    return QStringLiteral("%1.ch <> '' and %1.T_SL > 0 and %2").arg(a, tp::inStockKindTest(a));
-}
 
 } // namespace inv

@@ -197,7 +197,7 @@ bool Update_ServerToClient(const LocalDb& db, QPlainTextEdit* log, const QString
 bool Update_StockChange(const LocalDb& db, QPlainTextEdit* log)
 {
     tp::DataPacket ds;
-    if (!Update_Select_SQL(QStringLiteral("select * from StockChange where %1 and ch<>'' and t_sl>0").arg(tp::inStockKindTest()), ds)) {
+    if (!Update_Select_SQL(QStringLiteral("select * from StockChange where %1").arg(tp::inStockUnitTest()), ds)) {
         say(log, QStringLiteral("下载服务器数据出错，表：StockChange"));
         return false;
     }

@@ -17,20 +17,21 @@ bool fieldTypeFromName(const QString& name, FieldType* out)
     return false;
 }
 
+namespace {
+
 // Case folding keeps each UTF-16 unit one unit, so names of other lengths never match.
-int DataPacket::indexOf(const QString& name) const
+template <typename Name>
+int fieldIndex(const QList<FieldDef>& fields, Name name)
 {
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].name.size() == name.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
-int DataPacket::indexOf(QLatin1StringView name) const
-{
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.size() == name.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
+} // namespace
+
+int DataPacket::indexOf(const QString& name) const { return fieldIndex(fields, QStringView(name)); }
+int DataPacket::indexOf(QLatin1StringView name) const { return fieldIndex(fields, name); }
 
 bool DataPacket::columnsMatchFields() const
 {

@@ -41,13 +41,13 @@ const QString& inStockKindList()
     return list;
 }
 
-QString inStockKindTest(const QString& row)
+QString inStockUnitTest(const QString& row)
 {
-    const QString column = row.isEmpty() ? QStringLiteral("zt") : row + QStringLiteral(".zt");
+    const QString r = row.isEmpty() ? QString() : row + u'.';
     QStringList z;
     for (const MoveKindInfo& k : moveKinds())
-        if (k.inStock) z << QStringLiteral("%1 + 0 = %2").arg(column).arg(k.zt);
-    return u'(' + z.join(QStringLiteral(" OR ")) + u')';
+        if (k.inStock) z << QStringLiteral("%1zt + 0 = %2").arg(r).arg(k.zt);
+    return QStringLiteral("%1ch <> '' and %1T_SL > 0 and (%2)").arg(r, z.join(QStringLiteral(" or ")));
 }
 
 QString kindList(Flow flow, std::initializer_list<MoveKind> except)

@@ -42,13 +42,14 @@ const MoveKindInfo* moveKind(int zt);
 bool isInStockKind(int zt);
 // The in-stock kinds as SQL list text: "1,2,5,8,10,12,16".
 const QString& inStockKindList();
-// That a movement row (a table name or alias; '' for none) is of an in-stock kind, as an SQL test:
-// "(zt + 0 = 1 OR zt + 0 = 2 OR …)". The in-stock units' partial index is made with it, and a query
-// meant to read through it says it in the same words: SQLite uses a partial index only for a query
-// whose condition holds the index's, word for word. It checks that condition on every row written,
-// where an IN list costs it a temporary table each time; + 0 keeps the planners from taking the test
-// for a look-up by kind on the (zt, DW_ID) index, which reads every receipt of the shop.
-QString inStockKindTest(const QString& row = QString());
+// That a movement row (a table name or alias; '' for none) is a serial unit in stock, as an SQL
+// test: "ch <> '' and T_SL > 0 and (zt + 0 = 1 or zt + 0 = 2 or …)". The in-stock units' partial
+// index is made with it, and a query meant to read through it says it in the same words: SQLite
+// uses a partial index only for a query whose condition holds the index's, word for word. It checks
+// that condition on every row written, where an IN list of the kinds costs it a temporary table
+// each time; + 0 keeps the planners from taking the kinds for a look-up on the (zt, DW_ID) index,
+// which reads every receipt of the shop.
+QString inStockUnitTest(const QString& row = QString());
 // The kinds of one flow as SQL list text, leaving out those in `except`.
 QString kindList(Flow flow, std::initializer_list<MoveKind> except = {});
 // The ztsm of a loan turned into a sale: a kind-4 row that moves no stock.

@@ -25,15 +25,9 @@ ColumnDef blob(const char* n) { return {n, ColType::Blob, 0}; }
 
 } // namespace
 
-const char* inStockLots()
-{
-    static const std::string s = (QStringLiteral("T_SL > 0 AND ") + tp::inStockKindTest()).toStdString();
-    return s.c_str();
-}
-
 const char* inStockUnits()
 {
-    static const std::string s = QStringLiteral("ch <> '' AND %1").arg(QLatin1String(inStockLots())).toStdString();
+    static const std::string s = tp::inStockUnitTest().toStdString();
     return s.c_str();
 }
 
@@ -44,7 +38,7 @@ const std::vector<const char*>& retiredIndexes()
     // 9: the open rows of every goods, its units' lots and returnable sale rows among them;
     // 10: movements by kind and remaining quantity, which no read wants (the reads by kind go by
     // (zt, DW_ID) or a lots index) and which a sale of n units rewrote 3n times;
-    // 11: the in-stock units' index with the kinds as an IN list (see tp::inStockKindTest), and the
+    // 11: the in-stock units' index with the kinds as an IN list (see tp::inStockUnitTest), and the
     // lots' index by serial number beside it, whose look-ups the units' index serves
     static const std::vector<const char*> names{"ix_StockChange_open_lots", "ix_StockChange_zt_T_SL", "ux_StockChange_ch_instock",
                                                 "ix_StockChange_lots_ch", "ix_StockChange_lots_ch_trgm", "ix_StockChange_lots_by_ch",

@@ -48,10 +48,8 @@ const std::vector<TableDef>& schemaTables();
 const QStringList& serverOwnTables();
 // "table.column" (lower case) of the password columns, hidden from the generic query before login.
 const QStringList& passwordColumns();
-// The movement rows that are lots (protocol/MovementKinds.h): "T_SL > 0 AND (zt + 0 = 1 OR …)".
-const char* inStockLots();
-// The in-stock serial units among them: "ch <> '' AND " + inStockLots(). A query that repeats it
-// reads through their index, the one the serial look-up by a typed fragment reads.
+// The serial units in stock (tp::inStockUnitTest): the condition of their index, which the serial
+// look-up by a typed fragment reads; a query that repeats it reads through that index.
 const char* inStockUnits();
 // The quantity rows still open (quantity lots, sale rows still returnable, open loans), in the
 // form the postings' reads repeat so that the partial index over them serves those reads on both

@@ -569,8 +569,8 @@ tp::Value selectKcCxCH(Call& c)
     Sql s(QStringLiteral("select sc.Auto_ID, sc.id, sc.zt, sc.ztsm, sc.P_ID, p.P_Name, p.P_Unit, sc.W_Name, sc.ch, sc.ys, sc.pz,"
                          " sc.dj, sc.dzl, abs(sc.sl) as sl, sc.dj*abs(sc.sl)*sc.dzl as zje, sc.Date_Time, sc.U_Name,"
                          " sc.Personnel_Name, sc.Settlement, sc.bz, p.P_Gn"
-                         " from StockChange sc join PartBasic p on p.P_ID=sc.P_ID where sc.ch<>'' and sc.T_SL>0 and %1")
-              .arg(tp::inStockKindTest(QStringLiteral("sc"))));
+                         " from StockChange sc join PartBasic p on p.P_ID=sc.P_ID where %1")
+              .arg(tp::inStockUnitTest(QStringLiteral("sc"))));
     addEquals(s, QStringLiteral("sc.W_Name"), crit(k, {"W_Name"}));
     addContains(s, {QStringLiteral("sc.P_ID"), QStringLiteral("p.P_Name"), QStringLiteral("p.P_NameShort"), QStringLiteral("sc.ch")},
                 crit(k, {"str"}));
