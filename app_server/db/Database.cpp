@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "SqlText.h"
+#include "SqliteLog.h"
 #include "protocol/Exception.h"
 #include <QDir>
 #include <QFile>
@@ -242,7 +243,11 @@ constexpr int kPageCacheKiB = 64 * 1024;
 
 class SqliteEngine : public DbEngine {
 public:
-    explicit SqliteEngine(QString dir) : m_dir(std::move(dir)) { QDir().mkpath(m_dir); }
+    explicit SqliteEngine(QString dir) : m_dir(std::move(dir))
+    {
+        sqlite::prepareLibrary();
+        QDir().mkpath(m_dir);
+    }
     Engine kind() const override { return Engine::SQLite; }
 
     QString pathOf(const QString& sName) const { return QDir(m_dir).filePath(sName + QStringLiteral(".sqlite")); }
