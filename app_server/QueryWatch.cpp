@@ -13,6 +13,10 @@ bool hungUp(qintptr fd)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
+// A cancel that reaches the engine before the query does (PostgreSQL drops a cancel for a
+// connection that is not running one) is sent again while the query is still watched.
+constexpr auto kCancelAgain = std::chrono::seconds(1);
+
 } // namespace
 
 QueryWatch::QueryWatch() : m_thread([this] { run(); }) {}
@@ -34,11 +38,15 @@ void QueryWatch::run()
         m_wake.wait_for(l, std::chrono::milliseconds(100));
         const auto now = std::chrono::steady_clock::now();
         for (Entry& e : m_entries) {
-            if (e.stop != Stop::None) continue;
-            if (now >= e.deadline) e.stop = Stop::TimedOut;
-            else if (hungUp(e.socket)) e.stop = Stop::ClientGone;
-            else continue;
+            if (e.stop == Stop::None) {
+                if (now >= e.deadline) e.stop = Stop::TimedOut;
+                else if (hungUp(e.socket)) e.stop = Stop::ClientGone;
+                else continue;
+            } else if (now - e.cancelled < kCancelAgain) {
+                continue;
+            }
             // under the lock: the query cannot have ended and another begun on its connection
+            e.cancelled = now;
             e.cancel();
         }
     }

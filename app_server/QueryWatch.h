@@ -1,7 +1,8 @@
 #pragma once
 // Stops a generic query or statement that runs past its time limit or whose client has gone: one
 // thread per server looks at the running ones several times a second and cancels them through the
-// engine (sqlite3_interrupt, PQcancel), which both allow from another thread.
+// engine (sqlite3_interrupt, PQcancel), which both allow from another thread, again each second
+// until the query has ended.
 #include <QtGlobal>
 #include <condition_variable>
 #include <functional>
@@ -25,6 +26,7 @@ public:
         std::chrono::steady_clock::time_point deadline;
         std::function<void()> cancel;
         Stop stop = Stop::None;
+        std::chrono::steady_clock::time_point cancelled; // when the cancel was last sent
     };
 
     // Watches one query for as long as it lives.

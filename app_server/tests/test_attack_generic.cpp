@@ -2,6 +2,7 @@
 // passwords before login, change other operators or the server's own tables, use the database
 // server's own powers, or run a query that never ends; and a database restart under a session.
 #include "app_server/PasswordHash.h"
+#include "app_server/QueryWatch.h"
 #include "support/AdminLogin.h"
 #include "support/RawClient.h"
 #include "support/GenericCalls.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 
 using testkit::RawClient;
 using testkit::Answer;
@@ -256,6 +258,25 @@ TEST_P(AttackGeneric, EndlessQueriesAreStopped)
     while (ts.server().connectionCount() > before && t.elapsed() < 20000) QThread::msleep(50);
     EXPECT_EQ(ts.server().connectionCount(), before);
     EXPECT_LT(t.elapsed(), 20000);
+}
+
+// A cancel the engine dropped (it came before the query did) is sent again while the query is
+// watched, and never once it has ended.
+TEST(QueryWatch, CancelsAgainUntilTheQueryEnds)
+{
+    srv::QueryWatch watch;
+    std::atomic<int> cancels{0};
+    {
+        srv::QueryWatch::Ticket ticket(watch, -1, 0, [&] { ++cancels; });
+        QElapsedTimer t;
+        t.start();
+        while (cancels < 2 && t.elapsed() < 5000) QThread::msleep(20);
+        EXPECT_EQ(ticket.stopped(), srv::QueryWatch::Stop::TimedOut);
+    }
+    EXPECT_GE(cancels.load(), 2);
+    const int ended = cancels;
+    QThread::msleep(1300);
+    EXPECT_EQ(cancels.load(), ended);
 }
 
 // The write-ahead log goes back to size once the reader that held it open has been stopped (here
