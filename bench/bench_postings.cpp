@@ -291,10 +291,8 @@ Figures runOn(const QString& engine, const Size& z)
         QString msg;
         tp::OleVariant v;
         proxy.GetSearchData(account, msg,
-                            QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID "
-                                           "where %1 and a.ch like '%SN%2%' and a.W_Name = '仓库1' order by +a.Auto_ID")
-                                .arg(tp::inStockUnitTest(QStringLiteral("a")))
-                                .arg(z.sold + 100 + i * 2),
+                            QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID ") +
+                                tp::inStockUnitsMatching(QStringLiteral("'%SN%1%'").arg(z.sold + 100 + i * 2), QStringLiteral("'仓库1'")),
                             v);
     }
     f.fragmentMs = t.nsecsElapsed() / 1e6 / scans;

@@ -90,12 +90,10 @@ QString TStockSheet::serialQuery(const QString& text) const
     using namespace U_Public;
     // the unit's own movement price; among several units containing the text the oldest lot comes
     // first (the frame prefers an exact number over all of them)
-    // the in-stock units' index serves it (its condition in the same words); +Auto_ID keeps SQLite from walking
-    // the whole history in Auto_ID order instead
     return QStringLiteral("select a.P_ID as p_id, b.P_Unit as T_P_Unit, b.P_Name as p_name, a.ch, a.ys, a.pz, a.dj, b.Kc_SP, "
                           "b.P_Gn as p_gn, 1 as sl, 1 as dzl, a.dj as zje, '' as bz from StockChange a join PartBasic b on "
-                          "a.P_ID = b.P_ID where %1 and a.ch like %2%3 and a.W_Name = %4 order by +a.Auto_ID")
-        .arg(tp::inStockUnitTest(QStringLiteral("a")), LikeStr(text), LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
+                          "a.P_ID = b.P_ID ") +
+           tp::inStockUnitsMatching(LikeStr(text) + LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
 }
 
 double TStockSheet::serialPrice(const tp::ClientDataSet& row) { return row.FieldByName(QStringLiteral("dj")).AsFloat(); }

@@ -33,7 +33,6 @@ TQueryForm::Setup kcChkcqkSetup()
     return s;
 }
 
-
 } // namespace
 
 TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : TQueryForm(kcChkcqkSetup(), parent)

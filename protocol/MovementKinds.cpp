@@ -50,6 +50,12 @@ QString inStockUnitTest(const QString& row)
     return QStringLiteral("%1ch <> '' and %1T_SL > 0 and (%2)").arg(r, z.join(QStringLiteral(" or ")));
 }
 
+QString inStockUnitsMatching(const QString& pattern, const QString& warehouse)
+{
+    return QStringLiteral("where %1 and a.ch like %2 and a.W_Name = %3 order by +a.Auto_ID")
+        .arg(inStockUnitTest(QStringLiteral("a")), pattern, warehouse);
+}
+
 QString kindList(Flow flow, std::initializer_list<MoveKind> except)
 {
     QStringList z;

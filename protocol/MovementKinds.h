@@ -50,6 +50,12 @@ const QString& inStockKindList();
 // each time; + 0 keeps the planners from taking the kinds for a look-up on the (zt, DW_ID) index,
 // which reads every receipt of the shop.
 QString inStockUnitTest(const QString& row = QString());
+// What a serial box asks of the movement rows `a`: the units in stock in a warehouse whose number
+// matches a LIKE pattern, oldest lot first, as "where … order by +a.Auto_ID". The units' index
+// serves it (its condition in the same words); ordering by the bare row number would have SQLite
+// walk the whole history in that order instead. `pattern` and `warehouse` are SQL text already
+// quoted (a LIKE pattern with its escape clause, a string literal).
+QString inStockUnitsMatching(const QString& pattern, const QString& warehouse);
 // The kinds of one flow as SQL list text, leaving out those in `except`.
 QString kindList(Flow flow, std::initializer_list<MoveKind> except = {});
 // The ztsm of a loan turned into a sale: a kind-4 row that moves no stock.

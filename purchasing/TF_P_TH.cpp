@@ -104,13 +104,10 @@ QString TF_P_TH::serialQuery(const QString& text) const
 {
     using namespace U_Public;
     // the unit in stock in the return's warehouse, at its own movement price
-    // the in-stock units' index serves it (its condition in the same words); +Auto_ID keeps SQLite from walking
-    // the whole history in Auto_ID order instead
     return QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ch, a.ys, a.pz, b.Kc_SP, b.P_Gn as p_gn, "
                           "a.dj, 1 as sl, 1 as dzl, a.dj as zje, '' as bz "
-                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID where %1 "
-                          "and a.ch like %2%3 and a.W_Name = %4 order by +a.Auto_ID")
-        .arg(tp::inStockUnitTest(QStringLiteral("a")), LikeStr(text), LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
+                          "from StockChange a join PartBasic b on a.P_ID = b.P_ID ") +
+           tp::inStockUnitsMatching(LikeStr(text) + LikeEscape, QuotedStr(AdvComboBox_ck->currentText()));
 }
 
 double TF_P_TH::serialPrice(const tp::ClientDataSet& row) { return row.FieldByName(QStringLiteral("dj")).AsFloat(); }

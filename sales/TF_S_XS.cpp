@@ -74,11 +74,7 @@ QString soldUnitQuery(const QString& serial)
 QString inStockUnitQuery(const QString& fragment, const QString& warehouse)
 {
     using namespace U_Public;
-    // the in-stock units' index serves it (its condition in the same words); +Auto_ID keeps SQLite from walking
-    // the whole history in Auto_ID order instead
-    return QString::fromLatin1(kUnitColumns) + QStringLiteral("where %1 and a.ch like %2%3 and a.W_Name = %4 "
-                                                              "order by +a.Auto_ID")
-                                                   .arg(tp::inStockUnitTest(QStringLiteral("a")), LikeStr(fragment), LikeEscape, QuotedStr(warehouse));
+    return QString::fromLatin1(kUnitColumns) + tp::inStockUnitsMatching(LikeStr(fragment) + LikeEscape, QuotedStr(warehouse));
 }
 
 void prepareReturnPicker(TF_SelectSPck& picker, const QString& customerName)

@@ -432,14 +432,11 @@ void TF_khjh::ScanSerial()
     {
         tp::BusyCursor busy;
         // the typed text is a literal: % and _ match themselves
-        // the in-stock units' index serves it (its condition in the same words); +Auto_ID keeps SQLite from walking
-        // the whole history in Auto_ID order instead
         found = U_Public::Select_SQL(QStringLiteral("select a.P_ID as p_id, b.P_Name as p_name, b.P_Unit as T_P_Unit, a.ys, a.ch, 1 as sl, "
                                                     "' ' as bz, a.pz, b.P_Gn as p_gn, b.Kc_SP, b.P_RetailPrice as dj from StockChange a "
-                                                    "join PartBasic b on a.P_ID = b.P_ID where %1 and a.ch like %2%3 "
-                                                    "and a.W_Name = %4 order by +a.Auto_ID")
-                                         .arg(tp::inStockUnitTest(QStringLiteral("a")), U_Public::LikeStr(text), U_Public::LikeEscape,
-                                              QuotedStr(AdvComboBox_ck->currentText())),
+                                                    "join PartBasic b on a.P_ID = b.P_ID ") +
+                                         tp::inStockUnitsMatching(U_Public::LikeStr(text) + U_Public::LikeEscape,
+                                                                  QuotedStr(AdvComboBox_ck->currentText())),
                                      rows) &&
                 !rows.IsEmpty();
     }

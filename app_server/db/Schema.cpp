@@ -48,7 +48,6 @@ const std::vector<const char*>& retiredIndexes()
 
 namespace {
 
-
 std::vector<TableDef> buildCatalogue()
 {
     std::vector<TableDef> t;
