@@ -1,4 +1,5 @@
 #include "SqliteLog.h"
+#include "SqlitePages.h"
 #include <sqlite3.h>
 #include <algorithm>
 #include <cstdint>
@@ -205,6 +206,7 @@ void prepareLibrary()
     std::call_once(once, [] {
         // refused once the library has started (something opened a file first): then it keeps them
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        wrapPageCache();
         sqlite3_initialize();
         sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
         // the wrapped layer's file sits behind ours; a layer of another version is left as it is

@@ -9,7 +9,8 @@
 // power cut could miss: frames collected but not yet written belong to no commit.
 //
 // The library's own memory statistics are switched off (a lock on every allocation; nothing here
-// reads them). Both happen once, before the first connection of the process opens.
+// reads them), and its page cache is wrapped (SqlitePages.h). All of it happens once, before the
+// first connection of the process opens.
 
 namespace srv::sqlite {
 
