@@ -175,4 +175,19 @@ QString FormatDate(const QDate& Date, int Format)
     }
 }
 
+bool IsMachineDate(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n != 10 && n != 16 && n != 19) return false;
+    // QDate and QTime parsing take one-digit fields too ("2026-1-5"): the shape is checked first
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const bool sep = i == 4 || i == 7 ? c == u'-' : i == 10 ? c == u' ' : i == 13 || i == 16 ? c == u':' : c.isDigit() && c.unicode() < 128;
+        if (!sep) return false;
+    }
+    if (!QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).isValid()) return false;
+    if (n == 10) return true;
+    return QTime::fromString(text.mid(11), n == 16 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss")).isValid();
+}
+
 } // namespace Calendar

@@ -32,4 +32,8 @@ bool GetLunarDate(const QDate& InDate, int& iLunarYear, int& iLunarMonth, int& i
 // 5 and 6: as 4 with the digits written out ("○一二…" and "零壹贰…"); any other format: empty.
 QString FormatDate(const QDate& Date, int Format);
 
+// A date as the programs exchange it: "yyyy-MM-dd", optionally followed by " HH:mm" or
+// " HH:mm:ss", every part with all its digits and naming a real day and time of day.
+bool IsMachineDate(const QString& text);
+
 } // namespace Calendar

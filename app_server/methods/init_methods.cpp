@@ -8,6 +8,7 @@
 #include "app_server/Call.h"
 #include "app_server/db/Schema.h"
 #include "ledger/Ledger.h"
+#include "protocol/Calendar.h"
 #include "app_server/db/Caches.h"
 #include <optional>
 #include "money_common.h"
@@ -342,7 +343,9 @@ tp::Value updateInitialization(Call& c)
         s.from = c.str("rq1").trimmed();
         s.to = c.str("rq2").trimmed();
         const QDate a = QDate::fromString(s.from, QStringLiteral("yyyy-MM-dd")), b = QDate::fromString(s.to, QStringLiteral("yyyy-MM-dd"));
-        if (!a.isValid() || !b.isValid()) refuse(QStringLiteral("营业时间不正确，请重新选择！"));
+        // the rows are cut by their first ten characters: a short form would miss them
+        if (s.from.size() != 10 || s.to.size() != 10 || !Calendar::IsMachineDate(s.from) || !Calendar::IsMachineDate(s.to))
+            refuse(QStringLiteral("营业时间不正确，请重新选择！"));
         if (a > b) refuse(QStringLiteral("开始日期不能大于截止日期，请重新选择！"));
         clearBusiness(db, s, op);
         what += QStringLiteral("[%1至%2]").arg(s.from, s.to);

@@ -1,4 +1,5 @@
 #include "postings_common.h"
+#include "ledger/PostingChecks.h"
 #include "money_common.h"
 #include <QSqlQuery>
 
@@ -8,6 +9,8 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
 {
     const Row& h = s.header;
     p.dwId = h.text("ghs_id");
+    // every form of a party's document asks for the party before it posts
+    ledger::requireParty(p.dwId, side);
     const QString fkfs = h.text("fkfs");
     const char* const warehouses[] = {"ckmc", "ckmc_s", "ckmc_t"};
     // the party, the settlement method as stored and the warehouses in one statement
@@ -29,10 +32,12 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     if (!fkfs.isEmpty() && p.settlement.isEmpty()) refuse(QStringLiteral("结算方式[%1]不存在！").arg(fkfs));
     for (int i = 0; i < 3; ++i) {
         const QString w = binds[2 + i].toString();
-        if (!w.isEmpty() && !(q.value(2 + i).toInt() > 0)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
+        // a warehouse field the header carries names one on file, also when it is left empty
+        if ((!w.isEmpty() || h.has(warehouses[i])) && !(q.value(2 + i).toInt() > 0)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
     }
     q.finish();
     p.dateTime = ledger::normaliseDate(h.text("rq"));
+    ledger::requireDate(h.text("HK_Date_Time"), QStringLiteral("还款日期"), true);
     p.dwName = h.text("Ghs_Name");
     p.user = h.text("U_name");
     p.handler = h.text("ygmc");

@@ -1,6 +1,7 @@
 // Purchase postings: receipt, purchase return, price protection.
 #include "postings_common.h"
 #include "ledger/BulkBooking.h"
+#include "ledger/PostingChecks.h"
 #include "money_common.h"
 #include <QSet>
 #include <QSqlQuery>
@@ -19,6 +20,7 @@ void receipt(PostingScope& ps, bool& clashed)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     const QString w = h.text("ckmc");
     BulkBooking book(p);
     book.prepare(lines, w, false);
@@ -71,6 +73,7 @@ void saveCgth(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     const QString thId = h.text("TH_ID");
     takePartyHeader(p, ps, QStringLiteral("CT"), Side::Supplier);
     ps.retire({3});

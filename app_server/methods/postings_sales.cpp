@@ -1,6 +1,7 @@
 // Sales postings: wholesale sale, sales return, exchange, goods loan, loan return, loan-to-sale.
 #include "postings_common.h"
 #include "ledger/BulkBooking.h"
+#include "ledger/PostingChecks.h"
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -131,6 +132,7 @@ void savePfXs(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     takePartyHeader(p, ps, QStringLiteral("CK"), Side::Customer);
     ps.retire({4, 44});
 
@@ -155,6 +157,7 @@ void saveXsTh(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     const QString oldId = h.text("old_id");
     QString thId = h.text("TH_ID");
     // a temporary return reopened from the register keeps the sale it is against in DD_ID
@@ -189,6 +192,13 @@ void updateXshh(PostingScope& ps)
     requirePositive(out, p.goods);
     requireDistinctSerials(back);
     requireDistinctSerials(out);
+    // an exchange may take nothing back or give nothing out, not both; its due is what goes out
+    // less what comes back (negative: money back to the customer)
+    std::vector<DocLine> both = back;
+    both.insert(both.end(), out.begin(), out.end());
+    requireLines(both);
+    requirePriceAndRate(both, p.goods);
+    requireDue(h, checkedLineAmounts(ps.call.packet("v3"), out, p.goods) - checkedLineAmounts(ps.call.packet("v2"), back, p.goods));
     takePartyHeader(p, ps, QStringLiteral("HH"), Side::Customer);
 
     // taken back first, so a unit returned and issued again from the same warehouse works
@@ -214,6 +224,7 @@ void updateKhjh(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    checkedAmounts(ps.call.packet("v1"), lines, p.goods);
     takePartyHeader(p, ps, QStringLiteral("JH"), Side::Customer);
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
@@ -277,6 +288,9 @@ void updateKhhh(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    // the lines go back at their loans' prices: what the packet says of them is not booked
+    requireLines(lines);
+    requirePriceAndRate(lines, p.goods);
     takePartyHeader(p, ps, QStringLiteral("HR"), Side::Customer);
     p.settlement.clear();
     p.invoiceNo = h.text("bz");
@@ -300,6 +314,7 @@ void saveJzXs(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     takePartyHeader(p, ps, QStringLiteral("CK"), Side::Customer);
 
     BulkBooking book(p);

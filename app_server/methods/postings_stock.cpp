@@ -1,6 +1,7 @@
 // Stock postings: loss, gain, transfer, stocktaking.
 #include "ledger/BulkBooking.h"
 #include "ledger/Posting.h"
+#include "ledger/PostingChecks.h"
 #include <QSqlQuery>
 
 namespace srv {
@@ -25,9 +26,12 @@ void saveKcBs(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    requireLines(lines);
+    requirePriceAndRate(lines, p.goods);
+    const QString w = h.text("ckmc");
+    requireWarehouse(db, w);
     takeHeader(p, h);
     p.id = ps.number(QStringLiteral("BS"));
-    const QString w = h.text("ckmc");
     BulkBooking book(p);
     book.prepare(lines, w, true);
     for (const DocLine& l : lines) book.issue(l, 9, QStringLiteral("商品报损"), w, 0);
@@ -40,9 +44,12 @@ void saveKcBy(PostingScope& ps)
     const Row& h = ps.header;
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    requireLines(lines);
+    requirePriceAndRate(lines, p.goods);
+    const QString w = h.text("ckmc");
+    requireWarehouse(db, w);
     takeHeader(p, h);
     p.id = ps.number(QStringLiteral("BY"));
-    const QString w = h.text("ckmc");
     BulkBooking book(p);
     book.prepare(lines, w, false);
     for (const DocLine& l : lines) book.receive(l, 10, QStringLiteral("商品报溢"), w, l.dj, true);
@@ -58,9 +65,10 @@ void saveKcDb(PostingScope& ps)
     std::vector<DocLine> lines = readLines(ps.call.packet("v1"));
     const QString from = h.text("ckmc"), to = h.text("ckmc1");
     if (from == to) refuse(QStringLiteral("发货仓库与收货仓库不能相同！"));
-    for (const QString& w : {from, to})
-        if (!warehouseExists(db, w)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
+    for (const QString& w : {from, to}) requireWarehouse(db, w);
+    requireLines(lines);
     requirePositive(lines, p.goods);
+    requirePriceAndRate(lines, p.goods);
     requireDistinctSerials(lines);
     takeHeader(p, h);
     p.wNameKcdb = to;
@@ -93,6 +101,7 @@ void saveKcPd(PostingScope& ps)
     takeHeader(p, h);
     p.invoiceNo = QStringLiteral("库存盘点");
     const QString w = h.text("ckmc");
+    requireWarehouse(db, w);
 
     struct SheetLine {
         QString pid, ch;

@@ -1,5 +1,6 @@
 // Temporary documents, orders and saved stocktaking sheets: stored without effect on stock or money.
 #include "ledger/Posting.h"
+#include "ledger/PostingChecks.h"
 #include <QSqlQuery>
 
 namespace srv {
@@ -43,6 +44,7 @@ TempHeader headerOf(const Row& h, int zt)
     t.party = h.text("Ghs_id");
     t.partyName = h.text("Ghs_Name");
     t.date = h.text("rq");
+    requireDate(t.date, QStringLiteral("单据日期"), true);
     t.w = h.text("ckmc");
     t.w1 = h.text("W_Name1");
     t.handler = h.text("ygmc");
@@ -68,7 +70,7 @@ bool replaceOpen(Database& db, const QString& oldId, int zt)
 tp::Value saveTempDj(Call& c)
 {
     Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
+    const Row h = singleHeaderRow(c.packet("v2"));
     const int zt = int(h.integer("zt"));
     QString prefix;
     switch (zt) {
@@ -98,6 +100,7 @@ tp::Value saveOrder(Call& c, int zt, const QString& prefix, const QString& soldT
         TempHeader t = headerOf(h, zt);
         t.ddId.clear();
         t.jhrq = h.text("JhRQ");
+        requireDate(t.jhrq, QStringLiteral("交货日期"), true);
         t.deposit = h.money("yfje");
         const QString oldId = h.text("old_id");
         if (!oldId.isEmpty()) {
@@ -118,7 +121,7 @@ tp::Value saveCgdd(Call& c) { return saveOrder(c, 22, QStringLiteral("CD"), QStr
 tp::Value updateKcpdTemp(Call& c)
 {
     Database& db = c.db();
-    const Row h = headerRow(c.packet("v2"));
+    const Row h = singleHeaderRow(c.packet("v2"));
     const tp::DataPacket& lp = c.packet("v1");
     const QString pd = h.text("pd_id");
     if (pd.isEmpty()) refuse(QStringLiteral("请先新建盘点单！"));

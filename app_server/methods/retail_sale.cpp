@@ -3,6 +3,7 @@
 #include "protocol/Calendar.h"
 #include "app_server/Call.h"
 #include "ledger/Posting.h"
+#include "ledger/PostingChecks.h"
 #include "money_common.h"
 #include "retail_repair.h"
 #include <QDate>
@@ -227,6 +228,7 @@ void saveHyXs(PostingScope& ps)
     Posting p(db, frame.allowNegative);
     const tp::DataPacket& linePacket = ps.call.packet("v1");
     std::vector<DocLine> lines = readLines(linePacket);
+    requireLines(lines);
     for (DocLine& l : lines)
         if (l.serial()) l.sl = l.sl < 0 ? -1 : 1; // a serial line is one unit, sold or taken back
     requireDistinctSerials(lines);
@@ -241,6 +243,7 @@ void saveHyXs(PostingScope& ps)
     for (const DocLine& l : lines)
         if (!(l.dzl > 0 || (l.dzl == 0 && l.bz.section(u';', 0, 0) == QStringLiteral("赠送"))))
             refuse(QStringLiteral("商品[%1]的折扣率必须大于0！").arg(p.goods.get(l.pid).name));
+    requirePriceAndRate(lines, p.goods);
 
     const std::optional<Member>& member = frame.member;
     const tp::Currency xj = h.money("xj"), czk = h.money("czk"), xyk = h.money("xyk"), djq = h.money("djq"),
@@ -260,7 +263,7 @@ void saveHyXs(PostingScope& ps)
     else if (const QString known = mm::settlementName(db, settlement); !known.isEmpty()) settlement = known;
     // money booked to a method or a warehouse that does not exist would land nowhere
     else if (!settlement.isEmpty()) refuse(QStringLiteral("结算方式[%1]不存在！").arg(settlement));
-    if (const QString w = h.text("ckmc"); !w.isEmpty() && !frame.warehouseKnown) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
+    if (!frame.warehouseKnown) refuse(QStringLiteral("仓库[%1]不存在！").arg(h.text("ckmc")));
     p.dateTime = normaliseDate(h.text("rq"));
     p.dwId = member ? member->id : QString();
     p.dwName = h.text("ghs_Name");

@@ -1,5 +1,6 @@
 #include "uncalled_sql.h"
 #include "app_server/db/Schema.h"
+#include "ledger/PostingChecks.h"
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -41,6 +42,8 @@ void addContains(Sql& s, const QStringList& columns, const QString& text)
 
 void addPeriod(Sql& s, const QString& column, const QString& rq1, const QString& rq2)
 {
+    // either end may be left open; a given end is a day as the programs write it
+    for (const QString& rq : {rq1.trimmed(), rq2.trimmed()}) ledger::requireDate(rq, QStringLiteral("查询日期"), true);
     const QString a = rq1.trimmed().left(10), b = rq2.trimmed().left(10);
     if (!a.isEmpty() && !b.isEmpty()) s.add(QStringLiteral(" and substr(%1,1,10) between ? and ?").arg(column), {a, b});
     else if (!a.isEmpty()) s.add(QStringLiteral(" and substr(%1,1,10) >= ?").arg(column), {a});

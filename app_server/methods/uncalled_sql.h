@@ -43,7 +43,8 @@ QString containsPattern(const QString& text);
 
 // " and (lower(c1) like ? escape '\' or …)" when the trimmed text is not empty.
 void addContains(Sql& s, const QStringList& columns, const QString& text);
-// " and substr(column,1,10) >= ? / <= ?" for the given ends (first ten characters of each).
+// " and substr(column,1,10) >= ? / <= ?" for the given ends (first ten characters of each); an end
+// that is given but no machine date is refused ("查询日期[…]不正确！").
 void addPeriod(Sql& s, const QString& column, const QString& rq1, const QString& rq2);
 // " and column = ?" unless the value means all.
 void addEquals(Sql& s, const QString& column, const QString& value);

@@ -97,14 +97,14 @@ QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
     switch (rnd.bounded(14)) {
     case 0: {
         const QString ch = QStringLiteral("N%1").arg(n);
-        s.post("Save_cgjh", {line("P001", ch, 900 + rnd.bounded(200), 1), line("P002", QString(), 18 + rnd.bounded(5), 1 + rnd.bounded(5))},
-               head("G001", A, 0, double(rnd.bounded(500))));
+        const QList<QVariantMap> lines{line("P001", ch, 900 + rnd.bounded(200), 1), line("P002", QString(), 18 + rnd.bounded(5), 1 + rnd.bounded(5))};
+        s.post("Save_cgjh", lines, head("G001", A, amountOf(lines), double(rnd.bounded(500))));
         return QStringLiteral("receipt ") + ch;
     }
     case 1: {
         QList<QVariantMap> lines{line("P002", QString(), 35, 1 + rnd.bounded(3))};
         if (const QString ch = s.pick(rnd, inStock); !ch.isEmpty()) lines << line("P001", ch, 1500, 1);
-        s.post("Save_PfXs", lines, head(customer, A, 0, double(rnd.bounded(800))));
+        s.post("Save_PfXs", lines, head(customer, A, amountOf(lines), double(rnd.bounded(800))));
         return QStringLiteral("sale to ") + customer;
     }
     case 2: {
@@ -115,7 +115,7 @@ QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
             if (ch.isEmpty()) return QStringLiteral("nothing to sell and return");
             s.post("Save_PfXs", {line("P001", ch, 1500, 1)}, head("K001", A, 1500, 0));
         }
-        const Answer a = s.post("Save_XsTh", {line("P001", ch, 1500, 1)}, head("K001", A, 0, double(rnd.bounded(300))));
+        const Answer a = s.post("Save_XsTh", {line("P001", ch, 1500, 1)}, head("K001", A, 1500, double(rnd.bounded(300))));
         return QStringLiteral("return ") + ch + u' ' + a.msg;
     }
     case 3: {
@@ -206,7 +206,7 @@ TEST_P(Caches, UpdateDataRepairsDamagedCachesAndCountsThem)
     s.ts.loginAdmin();
     ASSERT_EQ(s.topUp(100, 10), 0);
     ASSERT_EQ(s.points(30), 0);
-    s.expectOk(s.post("Save_PfXs", {line("P001", "S1", 1500, 1)}, head("K001", A, 0, 500)), "sale");
+    s.expectOk(s.post("Save_PfXs", {line("P001", "S1", 1500, 1)}, head("K001", A, 1500, 500)), "sale");
     const double due = s.cmoney("K001"), stock = s.qty("P002", A), cash = s.scalar("select dqje from Settlement where Settlement = '现金'");
 
     // damage one value of every cache (no trigger watches the cached columns themselves)

@@ -3,6 +3,7 @@
 // customers and a supplier, written with plain statements; packet builders and the read-backs the
 // forms' queries make.
 #include "support/TestServer.h"
+#include <QSet>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
@@ -60,7 +61,17 @@ inline QVariantMap line(const QString& pid, const QString& ch, double dj, double
                   {"T_P_Unit", QString()}, {"dj", dj}, {"sl", sl}, {"zje", dj * sl}, {"bz", QString()}, {"dzl", 1.0},
                   {"p_gn", QString()}, {"Kc_SP", 0}};
     for (auto it = more.cbegin(); it != more.cend(); ++it) m[it.key()] = it.value();
+    // the line amount as the forms make it, unless the case sets its own
+    if (!more.contains("zje")) m["zje"] = dj * (ch.isEmpty() ? sl : 1.0) * m.value("dzl").toDouble();
     return m;
+}
+
+// The amount due of these lines, as the forms' footer sums it.
+inline double amountOf(const QList<QVariantMap>& lines)
+{
+    double sum = 0;
+    for (const QVariantMap& l : lines) sum += num(l.value("zje"));
+    return sum;
 }
 
 // A document header.
@@ -132,13 +143,28 @@ public:
     TServerMethods1Client& p() { return ts.proxy(); }
     QString acc() const { return ts.account(); }
 
+    // A header of a document with amounts whose money is left at 0 (due, paid, discount,
+    // prepayment) by a case about goods: the due is the lines' sum, as the forms send it, and all
+    // of it is the discount, so the document moves goods and no money.
+    static QVariantMap movingGoodsOnly(const QByteArray& method, const QList<QVariantMap>& lines, QVariantMap h)
+    {
+        static const QSet<QByteArray> withDue{"Save_PfXs", "Save_XsTh", "Save_cgjh", "Save_cgth", "Save_JzXs"};
+        if (!withDue.contains(method)) return h;
+        for (const char* f : {"yfje", "sfje", "yhje", "yfk"})
+            if (num(h.value(QString::fromLatin1(f))) != 0) return h;
+        const double sum = amountOf(lines);
+        h["yfje"] = sum;
+        h["yhje"] = sum;
+        return h;
+    }
+
     // The posting methods with a number, by name, lines first and header second.
     Answer post(const char* method, const QList<QVariantMap>& lines, const QVariantMap& header)
     {
         Answer a;
-        const tp::OleVariant v1 = ole(packet(lines, lines.isEmpty() ? line("P002", QString(), 0, 1) : QVariantMap()));
-        const tp::OleVariant v2 = ole(packet({header}));
         const QByteArray m(method);
+        const tp::OleVariant v1 = ole(packet(lines, lines.isEmpty() ? line("P002", QString(), 0, 1) : QVariantMap()));
+        const tp::OleVariant v2 = ole(packet({movingGoodsOnly(m, lines, header)}));
         auto& x = p();
         if (m == "Save_PfXs") a.status = x.Save_PfXs(acc(), a.msg, a.djid, v1, v2);
         else if (m == "Save_XsTh") a.status = x.Save_XsTh(acc(), a.msg, a.djid, v1, v2);

@@ -228,3 +228,21 @@ TEST(Calendar, DateDiff)
     EXPECT_EQ(CalcDateDiff(a, QDateTime(QDate(2021, 1, 3), QTime(18, 0))), 2);
     EXPECT_EQ(CalcDateDiff(a, QDateTime(QDate(2020, 12, 31), QTime(19, 0))), 0);  // truncated towards zero
 }
+
+TEST(Calendar, MachineDates)
+{
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"2026-02-28", true},          {"2024-02-29", true},          {"2026-03-15 10:20", true},
+        {"2026-03-15 23:59:59", true}, {"1899-12-30 00:00:00", true},
+        {"2026-13-45", false},         {"2026-02-30", false},         {"2025-02-29", false},
+        {"0000-00-00", false},         {"abc", false},                {"", false},
+        {"2026-1-5", false},           {"2026-01-5", false},          {"1899-12-30 25:61:61", false},
+        {"2026-03-15 24:00", false},   {"2026-03-15 10:2", false},    {"2026-03-15T10:20:30", false},
+        {"2026-03-15 10:20:30.5", false}, {" 2026-03-15", false},     {"2026/03/15", false},
+        {"２０２６-03-15", false},       {"2026-03-15 10:20:", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsMachineDate(QString::fromUtf8(c.text)), c.ok) << c.text;
+}

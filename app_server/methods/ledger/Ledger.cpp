@@ -1,4 +1,5 @@
 #include "Ledger.h"
+#include "PostingChecks.h"
 #include "app_server/Call.h"
 #include "protocol/Exception.h"
 #include <QDate>
@@ -56,8 +57,9 @@ QString normaliseDate(const QString& rqIn)
 {
     const QString rq = rqIn.trimmed();
     if (rq.isEmpty()) return clock::now();
-    if (rq.size() >= 19 && rq[10] == u' ') return rq.left(19);
-    if (rq.size() == 16 && rq[10] == u' ') return rq + QStringLiteral(":00");
+    // a day that does not exist, or a short form, would drop out of every period the reports ask for
+    requireDate(rq, QStringLiteral("单据日期"));
+    if (rq.size() == 16) return rq + QStringLiteral(":00");
     if (rq.size() == 10) return rq + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     return rq;
 }

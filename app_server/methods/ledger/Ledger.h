@@ -23,9 +23,9 @@ constexpr double kEps = 1e-9;
 
 // ---------------------------------------------------------------- values
 
-// A header date made fit for movement rows and heads: "yyyy-mm-dd hh:mm:ss" is kept (first 19
-// characters), "yyyy-mm-dd hh:mm" gets ":00", a date alone gets the server's current time, an empty
-// text becomes clock::now(). Anything else is kept as sent.
+// A header date made fit for movement rows and heads: "yyyy-mm-dd hh:mm:ss" is kept,
+// "yyyy-mm-dd hh:mm" gets ":00", a date alone gets the server's current time, an empty text becomes
+// clock::now(). Anything else is refused ("单据日期[rq]不正确！", requireDate).
 QString normaliseDate(const QString& rq);
 
 // Packet cells are read by srv::Row (Cells.h); the server's time is srv::clock.

@@ -1,5 +1,6 @@
 #include "Posting.h"
 #include "BulkBooking.h"
+#include "PostingChecks.h"
 #include "protocol/Exception.h"
 #include <QSet>
 
@@ -193,7 +194,7 @@ tp::Value posted(Call& c, const QString& djid)
     return qint32(0);
 }
 
-PostingScope::PostingScope(Call& c, const tp::DataPacket& headerPacket) : call(c), db(c.db()), header(headerRow(headerPacket)) {}
+PostingScope::PostingScope(Call& c, const tp::DataPacket& headerPacket) : call(c), db(c.db()), header(singleHeaderRow(headerPacket)) {}
 
 QString PostingScope::number(const QString& prefix)
 {

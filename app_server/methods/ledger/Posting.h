@@ -103,7 +103,7 @@ public:
     PostingScope(Call& c, const tp::DataPacket& headerPacket);
     Call& call;
     Database& db;
-    const Row header; // refused "单据数据不完整！" when the packet has no row
+    const Row header; // refused "单据数据不完整！" without a row, "单据表头只能有一行！" with more (singleHeaderRow)
 
     // Takes the next number with `prefix`; the last number taken is the one the posting answers
     // and records its key under.
