@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <ctime>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -72,6 +73,7 @@ void buildFixture(srv::Database& db, const Size& z)
     std::optional<srv::Caches::Hold> hold(db);
     db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1'), ('仓库2')"));
     db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name) values ('K001', '批发客户')"));
+    db.exec(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name) values ('G001', '供货商')"));
     db.exec(numbers.arg(100) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) "
                                               "select 'BP' || (i - 1), '手机' || (i - 1), '台', 0 from n union all "
                                               "select 'BQ' || (i - 1), '配件' || (i - 1), '个', 0 from n"));
@@ -124,7 +126,8 @@ tp::DataPacket unitLines(const QString& prefix, int first, int lines, bool quant
     return p;
 }
 
-tp::DataPacket saleHeader(const QString& party = QStringLiteral("K001"), const QString& to = QString())
+// A header of `party` due `due` (the lines' sum), a third of it paid.
+tp::DataPacket saleHeader(const QString& party = QStringLiteral("K001"), const QString& to = QString(), double due = 30000)
 {
     tp::DataPacket p;
     const char* texts[] = {"ghs_id", "Ghs_Name", "rq", "ckmc", "ckmc1", "ygmc", "fkfs", "bz", "U_name", "Chain_ID", "old_id", "InvoiceNO"};
@@ -132,7 +135,7 @@ tp::DataPacket saleHeader(const QString& party = QStringLiteral("K001"), const Q
     for (const char* m : {"yfje", "sfje", "yhje", "yfk"}) p.fields.append({QString::fromLatin1(m), tp::FieldType::Float, 0});
     p.appendRow({party, QStringLiteral("批发客户"), QStringLiteral("2024-03-15"), QStringLiteral("仓库1"), to,
                  QStringLiteral("张三"), QStringLiteral("现金"), QString(), QStringLiteral("admin"), QStringLiteral("01"), QString(),
-                 QString(), 30000.0, 10000.0, 0.0, 0.0});
+                 QString(), due, party.isEmpty() ? 0.0 : std::round(due / 3), 0.0, 0.0});
     return p;
 }
 
@@ -234,7 +237,8 @@ Figures runOn(const QString& engine, const Size& z)
         QString msg, djid;
         const tp::OleVariant lines(saleLines(next, kBigSale));
         t.restart();
-        if (proxy.Save_PfXs(account, msg, djid, lines, header) != 0) std::printf("  refused: %s\n", qPrintable(msg));
+        if (proxy.Save_PfXs(account, msg, djid, lines, tp::OleVariant(saleHeader(QStringLiteral("K001"), QString(), 1500.0 * kBigSale))) != 0)
+            std::printf("  refused: %s\n", qPrintable(msg));
         else f.bigSaleMs = t.nsecsElapsed() / 1e6;
     }
 
@@ -252,11 +256,11 @@ Figures runOn(const QString& engine, const Size& z)
         return status == 0 ? ms : -1;
     };
     if (f.bigSaleMs >= 0 && (z.serialReceipts - z.sold) / 2 - (postings + 2) * kLines - kBigSale >= 2 * kBigSale + 2 * kLines) {
-        f.bigTransferMs = timed("Save_KcDb", unitLines(QStringLiteral("SN"), next, kBigSale), saleHeader(QString(), QStringLiteral("仓库2")));
+        f.bigTransferMs = timed("Save_KcDb", unitLines(QStringLiteral("SN"), next, kBigSale), saleHeader(QString(), QStringLiteral("仓库2"), 0));
         next += 2 * kBigSale;
-        f.bigReceiptMs = timed("Save_cgjh", unitLines(QStringLiteral("NEW"), 0, kBigSale), saleHeader(QString()));
-        f.bigReturnMs = timed("Save_XsTh", unitLines(QStringLiteral("SN"), 2, kBigSale), saleHeader());
-        f.bigLossMs = timed("Save_KcBs", unitLines(QString(), 0, kBigSale, true), saleHeader(QString()));
+        f.bigReceiptMs = timed("Save_cgjh", unitLines(QStringLiteral("NEW"), 0, kBigSale), saleHeader(QStringLiteral("G001"), QString(), 1000.0 * kBigSale));
+        f.bigReturnMs = timed("Save_XsTh", unitLines(QStringLiteral("SN"), 2, kBigSale), saleHeader(QStringLiteral("K001"), QString(), 1000.0 * kBigSale));
+        f.bigLossMs = timed("Save_KcBs", unitLines(QString(), 0, kBigSale, true), saleHeader(QString(), QString(), 0));
         auto db = server.context().engine->open(account);
         printPlans(*db, engine);
     }
