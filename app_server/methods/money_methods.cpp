@@ -1,6 +1,7 @@
 // Expense and income names and records, deposits, withdrawals and account transfers.
 #include "app_server/Call.h"
 #include "ledger/Ledger.h"
+#include "ledger/PostingChecks.h"
 #include "money_common.h"
 #include "protocol/Exception.h"
 
@@ -53,6 +54,8 @@ tp::Value updateMoneyFyZc(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("费用资料"));
+    // the account statements find a record by the day it names
+    ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
     Database& db = c.db();
     const qint64 zt = integer(p, 0, "zt");
     if (zt != 0 && zt != 1) refuse(QStringLiteral("费用类别[%1]不正确！").arg(zt));
@@ -97,6 +100,8 @@ tp::Value updateMoneyXjYh(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("出入款资料"));
+    // the account statements find a record by the day it names
+    ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
     Database& db = c.db();
     const QString account = needAccount(db, text(p, 0, "mc"), QStringLiteral("账户"));
     const tp::Currency je = money(p, 0, "je");
@@ -141,6 +146,8 @@ tp::Value updateMoneyXjYhZz(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("转账资料"));
+    // the account statements find a record by the day it names
+    ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
     Database& db = c.db();
     const QString out = needAccount(db, text(p, 0, "mc_c"), QStringLiteral("出款账户"));
     const QString in = needAccount(db, text(p, 0, "mc_r"), QStringLiteral("入款账户"));

@@ -30,6 +30,8 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     const QVariant exact = q.value(1);
     p.settlement = fkfs.isEmpty() ? QString() : !exact.isNull() ? exact.toString() : mm::settlementName(p.db, fkfs);
     if (!fkfs.isEmpty() && p.settlement.isEmpty()) refuse(QStringLiteral("结算方式[%1]不存在！").arg(fkfs));
+    // money paid through no method would be in no account
+    if (fkfs.isEmpty() && !h.money("sfje").isZero()) refuse(QStringLiteral("请选择付款方式！"));
     for (int i = 0; i < 3; ++i) {
         const QString w = binds[2 + i].toString();
         // a warehouse field the header carries names one on file, also when it is left empty

@@ -9,7 +9,8 @@ namespace srv {
 // (taken by the scope, so the posting answers it).
 // A party, settlement method or warehouse (ckmc, ckmc_s, ckmc_t) the header names but the account
 // set does not know is refused with its name, before anything is written; so is a header without a
-// party, one whose warehouse field is empty, and a date (rq, HK_Date_Time) that names no day.
+// party, one whose warehouse field is empty, money paid without a settlement method, and a date (rq,
+// HK_Date_Time) that names no day.
 void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side);
 
 // The head of a document of `side` posted from header h: the posting's header values, warehouse

@@ -98,6 +98,15 @@ tp::Value saveOrder(Call& c, int zt, const QString& prefix, const QString& soldT
         Database& db = s.db;
         const Row& h = s.header;
         TempHeader t = headerOf(h, zt);
+        // the order forms ask for lines, the party and the warehouse before they save
+        {
+            GoodsCache goods(db);
+            const std::vector<DocLine> lines = readLines(c.packet("v1"));
+            requireLines(lines);
+            requirePriceAndRate(lines, goods);
+        }
+        requireParty(t.party, zt == 44 ? Side::Customer : Side::Supplier);
+        requireWarehouse(db, t.w);
         t.ddId.clear();
         t.jhrq = h.text("JhRQ");
         requireDate(t.jhrq, QStringLiteral("交货日期"), true);

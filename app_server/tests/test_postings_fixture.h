@@ -62,7 +62,8 @@ inline QVariantMap line(const QString& pid, const QString& ch, double dj, double
                   {"p_gn", QString()}, {"Kc_SP", 0}};
     for (auto it = more.cbegin(); it != more.cend(); ++it) m[it.key()] = it.value();
     // the line amount as the forms make it, unless the case sets its own
-    if (!more.contains("zje")) m["zje"] = dj * (ch.isEmpty() ? sl : 1.0) * m.value("dzl").toDouble();
+    const QVariant rate = m.value("dzl");
+    if (!more.contains("zje")) m["zje"] = dj * (ch.isEmpty() ? sl : 1.0) * (rate.isNull() ? 1.0 : rate.toDouble());
     return m;
 }
 

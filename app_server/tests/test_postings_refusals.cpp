@@ -29,6 +29,15 @@ struct Stocked {
         a.status = s.p().Save_HyXs(s.acc(), a.msg, a.djid, ole(packet(lines, tillLine("P002", "", 1, 1))), ole(packet({header})));
         return a;
     }
+    // A deposit into the cash account.
+    Answer deposit(const QString& rq)
+    {
+        const QVariantMap r{{"mc", "现金"}, {"je", cur(10)}, {"rq", rq}, {"Personnel_Name", "张三"}, {"bz", QString()}, {"U_Name", "admin"},
+                            {"sm", "现金入款"}, {"t_id", QString()}, {"t_je", cur(0)}};
+        Answer a;
+        a.status = s.p().Update_Money_XjYh(s.acc(), a.msg, ole(packet({r})));
+        return a;
+    }
     Answer payment(const QVariantMap& more)
     {
         QVariantMap h{{"kh_id", "K001"}, {"kh_Name", "客户一"}, {"fkje", cur(10)}, {"yhje", cur(0)}, {"fkfs", "现金"},
@@ -96,6 +105,7 @@ TEST_P(PostingRefusals, DatesThatNameNoDay)
         cases.push_back({std::string("till sale rq ") + b,
                          [v](Stocked& x) { return x.till({tillLine("P002", "", 39, 1)}, tillHead(QString(), {.xj = 39}, {{"rq", v}})); }, 1, day});
         cases.push_back({std::string("customer payment rq ") + b, [v](Stocked& x) { return x.payment({{"rq", v}}); }, 1, day});
+        cases.push_back({std::string("cash deposit rq ") + b, [v](Stocked& x) { return x.deposit(v); }, 1, day});
         cases.push_back({std::string("period of a query ") + b,
                          [v](Stocked& x) {
                              Answer a;
@@ -197,6 +207,19 @@ TEST_P(PostingRefusals, PartiesMethodsAndWarehouses)
          1, "请选择客户！"},
         {"a receipt from no supplier", [](Stocked& x) { return x.s.post("Save_cgjh", {line("P002", "", 20, 1)}, head("", A, 20, 0)); }, -1,
          "请选择供货商！"},
+        {"a sale paid through no settlement method",
+         [](Stocked& x) { return x.s.post("Save_PfXs", {line("P002", "", 50, 1)}, head("K001", A, 50, 50, {{"fkfs", QString()}})); }, 1, "请选择付款方式！"},
+        {"a sales order to no customer",
+         [](Stocked& x) { return x.s.post("Save_Xsdd", {line("P002", "", 50, 1)}, head("", A, 0, 0, {{"JhRQ", "2024-03-20"}, {"yfje", cur(0)}})); }, 1,
+         "请选择客户！"},
+        {"a purchase order from no supplier",
+         [](Stocked& x) { return x.s.post("Save_cgdd", {line("P002", "", 20, 1)}, head("", A, 0, 0, {{"JhRQ", "2024-03-20"}, {"yfje", cur(0)}})); }, 1,
+         "请选择供货商！"},
+        {"a purchase order with no lines",
+         [](Stocked& x) { return x.s.post("Save_cgdd", {}, head("G001", A, 0, 0, {{"JhRQ", "2024-03-20"}, {"yfje", cur(0)}})); }, 1, "请选择商品信息！"},
+        {"a sales order from a warehouse not on file",
+         [](Stocked& x) { return x.s.post("Save_Xsdd", {line("P002", "", 50, 1)}, head("K001", "NOPE", 0, 0, {{"JhRQ", "2024-03-20"}, {"yfje", cur(0)}})); },
+         1, "仓库[NOPE]不存在！"},
         {"a sale from no warehouse", [](Stocked& x) { return x.s.post("Save_PfXs", {line("P002", "", 50, 1)}, head("K001", "", 50, 50)); }, 1,
          "仓库[]不存在！"},
         {"an exchange taking back into no warehouse",
