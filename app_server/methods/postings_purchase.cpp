@@ -74,6 +74,7 @@ void saveCgth(PostingScope& ps)
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
+    requireNoNegativeArrears(h);
     const QString thId = h.text("TH_ID");
     takePartyHeader(p, ps, QStringLiteral("CT"), Side::Supplier);
     ps.retire({3});

@@ -158,6 +158,7 @@ void saveXsTh(PostingScope& ps)
     Posting p(db);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
+    requireNoNegativeArrears(h);
     const QString oldId = h.text("old_id");
     QString thId = h.text("TH_ID");
     // a temporary return reopened from the register keeps the sale it is against in DD_ID

@@ -65,6 +65,12 @@ void requireDue(const Row& header, double lineSum, const char* field)
         refuse(QStringLiteral("应收金额%1元与商品金额合计%2元不符！").arg(QString::number(due, 'f', 2), QString::number(lineSum, 'f', 2)));
 }
 
+void requireNoNegativeArrears(const Row& h)
+{
+    if (h.money("yfje") - h.money("sfje") - h.money("yhje") - h.money("yfk") < tp::Currency())
+        refuse(QStringLiteral("欠款金额不能为负数，请调整后再保存！"));
+}
+
 void requireParty(const QString& partyId, Side side)
 {
     if (partyId.isEmpty()) refuse(side == Side::Customer ? QStringLiteral("请选择客户！") : QStringLiteral("请选择供货商！"));

@@ -29,6 +29,11 @@ double checkedAmounts(const tp::DataPacket& p, const std::vector<DocLine>& lines
 // The header's amount due is the sum of its lines' amounts (the forms' footer sum).
 void requireDue(const Row& header, double lineSum, const char* field = "yfje");
 
+// A return pays out at most what it owes: due − paid − discount − prepayment is not below 0
+// ("欠款金额不能为负数，请调整后再保存！"); the returns' forms refuse it, where a sale keeps it as a
+// prepayment.
+void requireNoNegativeArrears(const Row& header);
+
 // The party a document is made out to ("请选择客户！" / "请选择供货商！").
 void requireParty(const QString& partyId, Side side);
 // A warehouse on file in WareBasic ("仓库[name]不存在！"), the empty name too.
