@@ -6,7 +6,8 @@
 // A posting method is a body run by runPosting (or registered through posting()), which reads the
 // header, answers a Client_Key posted before and, after the body, records the key and answers the
 // number. The body, in order (see postings_sales.cpp):
-//   Posting p(s.db); lines = checkedLines(...);
+//   Posting p(s.db); lines = checkedLines(...); the checks of PostingChecks.h the document's form
+//   makes (lines, prices and rates, line amounts and the due, party, warehouse);
 //   fill p.dateTime (normaliseDate), p.dwId/dwName, user, handler, settlement, invoiceNo, chain;
 //   p.id = s.number(prefix); s.retire(kinds);
 //   the lines through a BulkBooking (prepare, then per line issue / receive / add, then flush),
