@@ -304,6 +304,7 @@ void TF_Set_Use::Change()
     if (tp::Rights::isAdmin(name)) d.AdvEdit1->setEnabled(false);
     d.UsesID = f("id").AsString();
     d.Uses_name = name;
+    // the password boxes stay empty: the stored password is a hash and is never read back
     d.CheckBox1->setChecked(f("U_Ht").AsBoolean());
     d.CheckBox2->setChecked(f("U_Qt").AsBoolean());
     d.CheckBox4->setChecked(f("U_Mobile").AsBoolean());
