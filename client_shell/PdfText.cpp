@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -21,46 +22,71 @@ bool pdfTextIsRadicalOrStroke(char32_t c)
     return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x31C0 && c <= 0x31EF);
 }
 
-// The ideograph of each glyph of the printed CJK family that also draws a radical or stroke:
-// the lowest code point of the unified blocks drawn with that glyph.
-const QHash<quint32, char32_t>& pdfTextIdeographOfGlyph()
+// The ideograph of each glyph of a family that also draws a radical or stroke: the lowest code
+// point of the unified blocks drawn with that glyph.
+QHash<quint32, char32_t> pdfTextSharedGlyphs(const QRawFont& font)
 {
-    static const QHash<quint32, char32_t> map = [] {
-        QHash<quint32, char32_t> m;
-        const QRawFont font = QRawFont::fromFont(QFont(defaultFontFamily()));
-        if (!font.isValid()) return m;
-        for (const auto& [from, to] : {std::pair<char32_t, char32_t>{0x4E00, 0x9FFF}, {0x3400, 0x4DBF}}) {
-            QString chars;
-            for (char32_t c = from; c <= to; ++c) chars.append(QChar(char16_t(c)));
-            QList<quint32> glyphs(chars.size());
-            int n = int(glyphs.size());
-            if (!font.glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &n)) continue;
-            for (int i = 0; i < n && i < chars.size(); ++i)
-                if (glyphs[i] != 0 && !m.contains(glyphs[i])) m.insert(glyphs[i], char32_t(chars[i].unicode()));
-        }
-        // only the glyphs a radical or stroke shares are ever asked for
-        QHash<quint32, char32_t> shared;
-        for (char32_t c = 0x2E80; c <= 0x31EF; ++c) {
-            if (!pdfTextIsRadicalOrStroke(c)) continue;
-            const QChar ch{char16_t(c)};
-            quint32 g = 0;
-            int one = 1;
-            if (font.glyphIndexesForChars(&ch, 1, &g, &one) && g != 0 && m.contains(g)) shared.insert(g, m.value(g));
-        }
-        return shared;
-    }();
-    return map;
+    QHash<quint32, char32_t> m;
+    if (!font.isValid()) return m;
+    for (const auto& [from, to] : {std::pair<char32_t, char32_t>{0x4E00, 0x9FFF}, {0x3400, 0x4DBF}}) {
+        QString chars;
+        for (char32_t c = from; c <= to; ++c) chars.append(QChar(char16_t(c)));
+        QList<quint32> glyphs(chars.size());
+        int n = int(glyphs.size());
+        if (!font.glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &n)) continue;
+        for (int i = 0; i < n && i < chars.size(); ++i)
+            if (glyphs[i] != 0 && !m.contains(glyphs[i])) m.insert(glyphs[i], char32_t(chars[i].unicode()));
+    }
+    // only the glyphs a radical or stroke shares are ever asked for
+    QHash<quint32, char32_t> shared;
+    for (char32_t c = 0x2E80; c <= 0x31EF; ++c) {
+        if (!pdfTextIsRadicalOrStroke(c)) continue;
+        const QChar ch{char16_t(c)};
+        quint32 g = 0;
+        int one = 1;
+        if (font.glyphIndexesForChars(&ch, 1, &g, &one) && g != 0 && m.contains(g)) shared.insert(g, m.value(g));
+    }
+    return shared;
 }
 
-char32_t pdfTextIdeographByFont(char32_t c)
+char32_t pdfTextIdeographByFont(char32_t c, const QString& family)
 {
-    const QRawFont font = QRawFont::fromFont(QFont(defaultFontFamily()));
-    if (!font.isValid()) return c;
+    struct Face {
+        QRawFont font;
+        QHash<quint32, char32_t> shared;
+    };
+    static QHash<QString, Face> faces;
+    auto it = faces.find(family);
+    if (it == faces.end()) {
+        Face f;
+        f.font = QRawFont::fromFont(QFont(family));
+        f.shared = pdfTextSharedGlyphs(f.font);
+        it = faces.insert(family, f);
+    }
+    if (!it->font.isValid()) return c;
     const QChar ch{char16_t(c)};
     quint32 g = 0;
     int one = 1;
-    if (!font.glyphIndexesForChars(&ch, 1, &g, &one) || g == 0) return c;
-    return pdfTextIdeographOfGlyph().value(g, c);
+    if (!it->font.glyphIndexesForChars(&ch, 1, &g, &one) || g == 0) return c;
+    return it->shared.value(g, c);
+}
+
+// The installed family a PDF font names ("NotoSansCJKjp-Regular": "Noto Sans CJK JP"); the
+// printed CJK family when none matches.
+QString pdfTextFamilyOf(const QByteArray& baseFont)
+{
+    const QString wanted = QString::fromLatin1(baseFont.left(baseFont.indexOf('-') < 0 ? baseFont.size() : baseFont.indexOf('-')))
+                               .toLower();
+    static QHash<QString, QString> known;
+    if (const auto it = known.constFind(wanted); it != known.constEnd()) return *it;
+    QString found = defaultFontFamily();
+    for (const QString& f : QFontDatabase::families())
+        if (QString(f).remove(u' ').toLower() == wanted) {
+            found = f;
+            break;
+        }
+    known.insert(wanted, found);
+    return found;
 }
 
 // ---- the character maps (ToUnicode CMaps) as Qt's writer writes them
@@ -112,7 +138,7 @@ QByteArray pdfTextToHex(const QString& s)
 
 // The map's body (between "endcodespacerange" and "endcmap") mended; empty when nothing changes
 // or the body holds something not understood.
-QByteArray pdfTextMendBody(const QByteArray& body, bool* changed)
+QByteArray pdfTextMendBody(const QByteArray& body, const QString& family, bool* changed)
 {
     *changed = false;
     const QList<PdfTextToken> t = pdfTextTokens(body);
@@ -170,7 +196,7 @@ QByteArray pdfTextMendBody(const QByteArray& body, bool* changed)
     for (auto it = map.begin(); it != map.end(); ++it) {
         const QString& s = it.value();
         if (s.size() != 1) continue;
-        const char32_t to = textCharFor(s[0].unicode());
+        const char32_t to = textCharFor(s[0].unicode(), family);
         if (to != s[0].unicode()) {
             it.value() = QString(QChar(char16_t(to)));
             *changed = true;
@@ -190,26 +216,27 @@ QByteArray pdfTextMendBody(const QByteArray& body, bool* changed)
     return out;
 }
 
-QByteArray pdfTextMendCMap(const QByteArray& cmap)
+QByteArray pdfTextMendCMap(const QByteArray& cmap, const QString& family)
 {
     const QByteArray head = "endcodespacerange";
     const int start = cmap.indexOf(head);
     const int end = cmap.indexOf("endcmap", start);
     if (start < 0 || end < 0) return {};
     bool changed = false;
-    const QByteArray body = pdfTextMendBody(cmap.mid(start + head.size(), end - start - head.size()), &changed);
+    const QByteArray body = pdfTextMendBody(cmap.mid(start + head.size(), end - start - head.size()), family, &changed);
     if (!changed) return {};
     return cmap.left(start + head.size()) + body + cmap.mid(end);
 }
 
 } // namespace
 
-char32_t textCharFor(char32_t c)
+char32_t textCharFor(char32_t c, const QString& family)
 {
     if (c == 0x09) return 0x20;
     if (!pdfTextIsRadicalOrStroke(c)) return c;
-    // the printed family's own glyph first: a simplified-Chinese font draws ⼾ as 户, not as 戶
-    if (const char32_t byFont = pdfTextIdeographByFont(c); byFont != c) return byFont;
+    // the font's own glyph first: a simplified-Chinese font draws ⼾ as 户, not as 戶
+    if (const char32_t byFont = pdfTextIdeographByFont(c, family.isEmpty() ? defaultFontFamily() : family); byFont != c)
+        return byFont;
     const QString k = QString(QChar(char16_t(c))).normalized(QString::NormalizationForm_KC);
     return k.size() == 1 ? char32_t(k[0].unicode()) : c;
 }
@@ -234,7 +261,22 @@ QByteArray mendPdfText(const QByteArray& pdf)
         const int data = s + 7;
         const int len = m.captured(1).toInt();
         if (pdf.mid(data + len, 10) != "\nendstream") continue;
-        const QByteArray mended = pdfTextMendCMap(pdf.mid(data, len));
+        // the font whose map this is: "/ToUnicode <n> 0 R" in its dictionary, after /BaseFont
+        QString family;
+        const int objAt = pdf.lastIndexOf(" 0 obj", dict);
+        const int lineAt = pdf.lastIndexOf('\n', objAt) + 1;
+        if (objAt > 0) {
+            const QByteArray ref = "/ToUnicode " + pdf.mid(lineAt, objAt - lineAt).trimmed() + " 0 R";
+            const int use = pdf.indexOf(ref);
+            const int name = use < 0 ? -1 : pdf.lastIndexOf("/BaseFont /", use);
+            if (name >= 0 && name > pdf.lastIndexOf("endobj", use)) {
+                const int nameAt = name + 11;
+                int nameEnd = nameAt;
+                while (nameEnd < pdf.size() && !QChar::isSpace(uchar(pdf[nameEnd])) && pdf[nameEnd] != '/') ++nameEnd;
+                family = pdfTextFamilyOf(pdf.mid(nameAt, nameEnd - nameAt));
+            }
+        }
+        const QByteArray mended = pdfTextMendCMap(pdf.mid(data, len), family);
         if (mended.isEmpty()) continue;
         edits.append({dict, data + len - dict, "<< /Length " + QByteArray::number(mended.size()) + " >>\nstream\n" + mended});
     }

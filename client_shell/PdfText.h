@@ -19,8 +19,9 @@ bool mendPdfTextFile(const QString& path);
 // After painting on a printer: mends the file when the printer wrote a PDF file.
 void mendPrinterPdf(const QPrinter& printer);
 
-// The character a PDF's map should give for code point c: an ideograph for a radical or stroke
-// that shares its glyph, a blank for a tab; c itself otherwise.
-char32_t textCharFor(char32_t c);
+// The character a PDF's map should give for code point c drawn in family (empty: the printed CJK
+// family): the ideograph for a radical or stroke that shares its glyph, a blank for a tab; c
+// itself otherwise.
+char32_t textCharFor(char32_t c, const QString& family = {});
 
 } // namespace tp::report
