@@ -5,6 +5,7 @@
 #include "F_Main.h"
 #include "PaymentDialog.h"
 #include "U_Public_Session.h"
+#include "U_Public_Setup.h"
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -365,10 +365,9 @@ void TAccountsWindow::loadPartyDocuments()
         return;
     }
     const bool all = CheckBox1->isChecked();
-    const QLocale loc;
     const QString when = all ? QStringLiteral("  查询时间：所有时间")
-                             : QStringLiteral("  查询时间：") + loc.toString(DateTimePicker1->date(), QLocale::ShortFormat) + QStringLiteral("至") +
-                                   loc.toString(DateTimePicker2->date(), QLocale::ShortFormat);
+                             : QStringLiteral("  查询时间：") + U_Public::DateToStr(DateTimePicker1->date()) + QStringLiteral("至") +
+                                   U_Public::DateToStr(DateTimePicker2->date());
     detailNumber(TabParties)->setText(ds->FieldByName(s.headPartyName).AsString() + when);
     const QString sql = partyDocumentsStatement(ds->FieldByName(s.headParty).AsString());
     tp::BusyCursor busy;

@@ -94,6 +94,8 @@ public:
     QString table() const;
     // The drop-down of the "编辑" button: 增加根类型 (not shown), 增加子类型, 修改类型, 删除类型.
     QMenu* menu() const { return m_menu; }
+    // True while a node's caption is open for editing.
+    bool isNaming() const { return m_editing != nullptr; }
 
 public slots:
     void addChild();

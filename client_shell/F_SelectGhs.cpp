@@ -11,7 +11,8 @@ TF_SelectGhs::TF_SelectGhs(QWidget* parent)
     : TPartyPicker({QStringLiteral("F_SelectGhs"), QStringLiteral("选择供货商"), QStringLiteral("CDS_Ghs"),
                     tp::forms::TF_Set_ProvideAdd, QStringLiteral("Provide_id"), QStringLiteral("供货商编号或名称："),
                     QStringLiteral("可以输入供货商编号、名称或名称简拼查询。快捷键是：F2"),
-                    QStringLiteral("  F2-输入供货商编号 F3-查询 F4-选中 F5-新增 F6-修改 Esc-退出")},
+                    QStringLiteral("  F2-输入供货商编号 F3-查询 F4-选中 F5-新增 F6-修改 Esc-退出"),
+                    {QStringLiteral("选中"), QStringLiteral("新增"), QStringLiteral("退出"), QStringLiteral("修改"), QStringLiteral("查询")}},
                    Form1 ? Form1->RzTreeView3 : nullptr, parent)
 {
     CDS_Ghs = dataSet();

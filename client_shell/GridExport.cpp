@@ -1,6 +1,7 @@
 #include "GridExport.h"
 
 #include "DBGridEh.h"
+#include "PdfText.h"
 #include "server_access/MsgService.h"
 #include "protocol/Exception.h"
 
@@ -309,6 +310,7 @@ int PrintGridTo(const DBGridEh* grid, const QString& Title, QPrinter* printer)
                    GridPageFooter(pg, pages, when));
     }
     p.end();
+    tp::report::mendPrinterPdf(*printer);
     return pages;
 }
 

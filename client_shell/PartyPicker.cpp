@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TPartyPicker::TPartyPicker(const Names& names, QTreeWidget* sourceTree, QWidget* parent) : QDialog(parent), m_names(names)
 {
@@ -72,7 +73,12 @@ TPartyPicker::TPartyPicker(const Names& names, QTreeWidget* sourceTree, QWidget*
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
     auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) bar->addWidget(b);
+    QList<QPushButton*> buttons{SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5};
+    if (!names.buttonOrder.isEmpty())
+        std::stable_sort(buttons.begin(), buttons.end(), [&](const QPushButton* a, const QPushButton* b) {
+            return names.buttonOrder.indexOf(a->text()) < names.buttonOrder.indexOf(b->text());
+        });
+    for (QPushButton* b : buttons) bar->addWidget(b);
     bar->addSpacing(12);
     bar->addWidget(new QLabel(names.searchLabel, this));
     bar->addWidget(Edit1, 1);

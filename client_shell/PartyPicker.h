@@ -51,6 +51,8 @@ protected:
         QString searchLabel; // "客户编号或名称："
         QString searchHint;
         QString status;
+        // the tool bar's buttons by caption, left to right; empty: 查询 选中 新增 修改 退出
+        QStringList buttonOrder = {};
     };
     TPartyPicker(const Names& names, QTreeWidget* sourceTree, QWidget* parent);
 

@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -466,7 +465,7 @@ void TPaymentDialog::printAfterSave(Currency paid)
     p.handler = AdvComboBox_jbr->currentText();
     p.settlement = AdvComboBox_fkfs->currentText();
     p.user = U_Public::U_Name;
-    p.date = QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat);
+    p.date = U_Public::DateToStr(DateTimePicker1->date());
     m_side.print(p);
 }
 

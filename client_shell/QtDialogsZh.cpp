@@ -1,10 +1,16 @@
 #include "QtDialogsZh.h"
 
+#include "U_Public_Setup.h"
+
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTreeView>
 
 namespace {
 
@@ -68,6 +74,14 @@ const Text kTexts[] = {
     {"QFileDialog", "Show &hidden files", "显示隐藏文件(&H)"},
     {"QFileDialog", "Sidebar", "侧边栏"},
     {"QFileDialog", "Unknown", "未知"},
+    {"QAbstractFileIconProvider", "%1 File", "%1 文件"},
+    {"QAbstractFileIconProvider", "Alias", "别名"},
+    {"QAbstractFileIconProvider", "Drive", "驱动器"},
+    {"QAbstractFileIconProvider", "File", "文件"},
+    {"QAbstractFileIconProvider", "File Folder", "文件夹"},
+    {"QAbstractFileIconProvider", "Folder", "文件夹"},
+    {"QAbstractFileIconProvider", "Shortcut", "快捷方式"},
+    {"QAbstractFileIconProvider", "Unknown", "未知"},
     {"QFileSystemModel", "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters or no punctuation marks.", "<b>不能使用名称“%1”。</b><p>请换一个名称，字符少一些或不含标点符号。"},
     {"QFileSystemModel", "Computer", "计算机"},
     {"QFileSystemModel", "Date Modified", "修改日期"},
@@ -240,6 +254,37 @@ private:
     QHash<QByteArray, QString> m_texts;
 };
 
+// The file dialog's list: the modification time as the program writes dates and the size in
+// Chinese units; Qt writes both in the machine's locale, which a shop's machine often lacks.
+class FileDialogCells : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3))
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                if (index.column() == 3) return U_Public::DateTimeToStr(files->lastModified(source));
+                if (!files->isDir(source))
+                    return QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(files->size(source));
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Gives every file dialog drawn by Qt itself (not the desktop's) those cells before it is shown.
+class FileDialogWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* d = qobject_cast<QFileDialog*>(watched))
+                if (!d->proxyModel() && d->findChild<QTreeView*>(QStringLiteral("treeView"))) d->setProxyModel(new FileDialogCells(d));
+        return false;
+    }
+};
+
 } // namespace
 
 namespace U_Public {
@@ -256,6 +301,7 @@ void InstallQtTranslations(bool withQtCatalogue)
     if (installed || !QCoreApplication::instance()) return;
     installed = true;
     QCoreApplication::installTranslator(QtDialogsTranslator());
+    QCoreApplication::instance()->installEventFilter(new FileDialogWatch(QCoreApplication::instance()));
     if (!withQtCatalogue) return;
     // installed later, asked first: Qt's catalogue, where the machine has it, for everything it knows
     auto* qt = new QTranslator(QCoreApplication::instance());

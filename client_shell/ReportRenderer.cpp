@@ -1,6 +1,7 @@
 #include "client_shell/ReportRenderer.h"
 
 #include "client_shell/U_Public_Money.h"
+#include "PdfText.h"
 #include "protocol/Currency.h"
 #include "server_access/ClientDataSet.h"
 
@@ -497,6 +498,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error)
         paintPage(p, doc, i, k);
     }
     p.end();
+    mendPdfTextFile(path); // searched and copied as the shop reads it
     return true;
 }
 
@@ -517,6 +519,7 @@ bool print(const Document& doc, QPrinter& printer, bool keepPageSetup)
         paintPage(p, doc, i, k);
     }
     p.end();
+    mendPrinterPdf(printer); // "打印到文件 (PDF)"
     return true;
 }
 

@@ -708,6 +708,8 @@ void Print_hycz(TPrint_Hycz r)
     tp::BusyCursor busy;
     if (!tp::rawprint::send(s.Print_Name, QStringLiteral("POS_Print"), bytes, &why)) {
         busy.restore();
+        // said, not swallowed: the top-up is stored, and the member would otherwise leave
+        // without a receipt nobody knew was missing
         tp::Msg::Warning(QStringLiteral("打印失败:打印机驱动出错"));
     }
 }

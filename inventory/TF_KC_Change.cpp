@@ -277,7 +277,7 @@ bool TF_KC_Change::Save()
     }
     if (!U_Public::Setup_Kcdb) return SaveDB();
     TF_Kc_ChangeTs prompt(this);
-    prompt.setInfo(from, to, QLocale().toString(DateTimePicker_djrq->date(), QLocale::ShortFormat), AdvComboBox_jbr->currentText(),
+    prompt.setInfo(from, to, U_Public::DateToStr(DateTimePicker_djrq->date()), AdvComboBox_jbr->currentText(),
                    CDS_DB->RecordCount(), transfer::quantityTotal(*CDS_DB));
     if (prompt.exec() != QDialog::Accepted) return false;
     return prompt.temporary() ? SaveTempDb() : SaveDB();

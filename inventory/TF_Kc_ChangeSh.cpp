@@ -225,7 +225,7 @@ bool TF_Kc_ChangeSh::Save()
         return false;
     }
     TF_Kc_ChangeShTs prompt(this);
-    prompt.setInfo(Label_Ck1->text(), Label_Ck2->text(), QLocale().toString(DateTimePicker_djrq->date(), QLocale::ShortFormat),
+    prompt.setInfo(Label_Ck1->text(), Label_Ck2->text(), U_Public::DateToStr(DateTimePicker_djrq->date()),
                    AdvComboBox_jbr->currentText(), CDS_DB->RecordCount(), transfer::quantityTotal(*CDS_DB));
     if (prompt.exec() != QDialog::Accepted) return false;
     return prompt.approved() ? SaveDB() : ShNot(prompt.reason());

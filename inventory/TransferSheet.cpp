@@ -10,6 +10,7 @@
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -190,7 +191,7 @@ void printSheet(ClientDataSet& lines, const tp::doc::StockHeader& h, const QDate
     r.ckmc2 = h.tail;
     r.ygmc = h.handler;
     r.u_name = U_Public::U_Name;
-    r.rq = QLocale().toString(date, QLocale::ShortFormat);
+    r.rq = U_Public::DateToStr(date);
     U_Print::Print_Kcdb(r, lines, true);
 }
 

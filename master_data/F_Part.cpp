@@ -168,9 +168,10 @@ void TF_Part::ToggleTypes()
 void TF_Part::afterDialog(QDialog* dialog, bool saved)
 {
     auto* d = static_cast<TF_PartBasic*>(dialog);
-    if (saved) {
+    // goods stored under keep-adding are listed too, though that showing ends with Cancel
+    if (saved || !d->lastStoredCode().isEmpty()) {
         Query();
-        locate(d->AdvEdit1->text().trimmed());
+        locate(saved ? d->AdvEdit1->text().trimmed() : d->lastStoredCode());
     }
     // the dialog's category edits, without a query
     copyTreeFrom(d->typeTree());

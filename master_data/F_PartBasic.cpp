@@ -502,9 +502,11 @@ bool TF_PartBasic::store(int zt)
 {
     std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
     const tp::OleVariant data = packet->Data();
-    return U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
+    const bool stored = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
         return s.Update_Spxx(U_Public::Client_Database, U_Public::Result_Str, data, zt);
     });
+    if (stored) m_lastStored = AdvEdit1->text().trimmed();
+    return stored;
 }
 
 void TF_PartBasic::resetForNext()

@@ -21,11 +21,35 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace U_Public;
+
+namespace {
+
+// Keeps the warehouse list's cells half its width, so that it always shows two columns.
+class UseWareColumns : public QObject {
+public:
+    explicit UseWareColumns(QListWidget* list) : QObject(list), m_list(list) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_list->viewport()) {
+            const int row = m_list->fontMetrics().height() + 6;
+            // the list keeps room for its scroll bar and frame when it wraps
+            const int room = m_list->viewport()->width() - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 6;
+            m_list->setGridSize(QSize(qMax(1, room / 2), row));
+        }
+        return false;
+    }
+
+private:
+    QListWidget* m_list;
+};
+
+} // namespace
 
 TF_Set_UseAdd::TF_Set_UseAdd(QWidget* parent) : QDialog(parent)
 {
@@ -53,9 +77,11 @@ TF_Set_UseAdd::TF_Set_UseAdd(QWidget* parent) : QDialog(parent)
     CheckBox4 = check("CheckBox4", QStringLiteral("手机端操作权限"));
     CheckListBox1 = new QListWidget(box);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setFlow(QListView::TopToBottom);
+    // two columns: each item half the list's width, left to right, then the next row
+    CheckListBox1->setFlow(QListView::LeftToRight);
     CheckListBox1->setWrapping(true);
     CheckListBox1->setResizeMode(QListView::Adjust);
+    CheckListBox1->viewport()->installEventFilter(new UseWareColumns(CheckListBox1));
     ComboBox1 = new QComboBox(box);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     SpeedButton1 = new QToolButton(box);
@@ -278,6 +304,7 @@ void TF_Set_Use::Change()
     if (tp::Rights::isAdmin(name)) d.AdvEdit1->setEnabled(false);
     d.UsesID = f("id").AsString();
     d.Uses_name = name;
+    // the password boxes stay empty: the stored password is a hash and is never read back
     d.CheckBox1->setChecked(f("U_Ht").AsBoolean());
     d.CheckBox2->setChecked(f("U_Qt").AsBoolean());
     d.CheckBox4->setChecked(f("U_Mobile").AsBoolean());

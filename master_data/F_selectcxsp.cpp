@@ -180,7 +180,8 @@ TF_selectcxsp::TF_selectcxsp(QWidget* parent) : QDialog(parent)
 
     connect(AdvEdit1, &QLineEdit::textEdited, AdvEdit2, &QLineEdit::setText);
     connect(AdvEdit4, &QLineEdit::textEdited, AdvEdit5, &QLineEdit::setText);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+    // the state change, not the click: assistive tools tick the box without clicking it
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         specialSwitched(on);
         if (on) {
             AdvEdit4->setText(AdvEdit1->text());

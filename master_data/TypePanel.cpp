@@ -106,6 +106,9 @@ bool TTypePanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == RzTreeView1 && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            // the Enter that ends naming a category comes here too, before the name is stored:
+            // it only ends the naming, the next Enter takes the category under its new name
+            if (m_editor->isNaming()) return false;
             take();
             return true;
         }

@@ -4,6 +4,7 @@
 
 #include "client_shell/DocumentPrint.h"
 #include "client_shell/F_SelectSP.h"
+#include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
@@ -14,7 +15,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QToolButton>
 
 namespace {
@@ -119,7 +119,7 @@ void TF_p_DD::Load_PrintData(U_Record::TPrintrk& r) const
 {
     tp::doc::fillPrintHeader(*this, r);
     auto& a = const_cast<TF_p_DD&>(*this).amounts();
-    r.djrq = QLocale().toString(DateTimePicker_djrq->date(), QLocale::ShortFormat);
+    r.djrq = U_Public::DateToStr(DateTimePicker_djrq->date());
     r.dhje = a.due();
     r.ydje = a.paid();
     r.ghsqk = Label_qk->text() + AdvEdit_qk->text();

@@ -12,6 +12,7 @@
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/PaymentDialog.h"
+#include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"
@@ -495,6 +496,25 @@ TEST_P(AccountsCase, TheArrearsFilterLoadsTheLowerGridForAPartyItShows)
     EXPECT_TRUE(w->detailNumber(TAccountsWindow::TabParties)->text().startsWith("乙方"));
     ASSERT_EQ(mx->RecordCount(), 1);
     EXPECT_EQ(mx->FieldByName(side().headParty).AsString(), "A002");
+}
+
+TEST_P(AccountsCase, TheLowerGridsCaptionWritesThePeriodAsTheProgramWritesDates)
+{
+    // the program's start-up fixes how dates are written, whatever the machine's locale
+    const U_Public::TFormatSettings before = U_Public::FormatSettings();
+    U_Public::Set_Initialization();
+    post(false, QStringLiteral("A001"), 800, 0);
+    std::unique_ptr<TAccountsWindow> w(sideOf().window());
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    w->DateTimePicker1->setDate(first);
+    w->DateTimePicker2->setDate(today);
+    w->CheckBox1->setChecked(true);
+    w->CheckBox1->setChecked(false);
+    ASSERT_GE(w->dataSet(TAccountsWindow::TabParties)->RecordCount(), 1);
+    EXPECT_EQ(w->detailNumber(TAccountsWindow::TabParties)->text(),
+              QStringLiteral("甲方  查询时间：") + first.toString(u"yyyy-MM-dd") + u'至' + today.toString(u"yyyy-MM-dd"));
+    U_Public::FormatSettings() = before;
 }
 
 TEST_P(AccountsCase, TheLedgerFiltersAndItsLinesShowTheUnit)

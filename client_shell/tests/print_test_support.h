@@ -64,15 +64,17 @@ inline void formLines(tp::ClientDataSet& ds, const QList<FormLine>& rows)
     }
 }
 
-// pdftotext of a file (poppler-utils), NFKC-normalised; empty when it cannot run.
-inline QString nfkc(const QString& s) { return s.normalized(QString::NormalizationForm_KC); }
+// pdftotext of a file (poppler-utils), as searching or copying from it gives it; empty when it
+// cannot run.
 inline QString pdfText(const QString& path)
 {
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
     if (!p.waitForFinished(30000)) return {};
-    // the CJK fonts map some ideographs to their radicals' code points: compare in NFKC
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// Common characters the CJK fonts draw with the glyphs of radicals.
+inline const QString kRadicalGlyphText = QStringLiteral("手机 文 人 金 页 角 长 大 户 方 日 欠 网 老 色 一二三");
 
 } // namespace printtest

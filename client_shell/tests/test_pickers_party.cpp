@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <QTreeWidget>
 
 using namespace U_Public;
@@ -159,6 +160,27 @@ TEST_P(PartyPickers, EnterWithOneMatchChoosesAndAnEmptyListChoosesNothing)
     QTest::keyClick(g.Edit1, Qt::Key_Return);
     EXPECT_EQ(g.result(), QDialog::Accepted);
     EXPECT_EQ(g.CDS_Ghs->FieldByName("Provide_id").AsString(), "G003");
+}
+
+// The tool bar as it stands on the screen, left to right: each picker has its own order.
+TEST_P(PartyPickers, TheToolBarsShowTheirButtonsInTheirOwnOrder)
+{
+    auto shownOrder = [](QDialog& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        QList<QPushButton*> bar;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->objectName().startsWith("SpeedButton") && b->isVisible()) bar << b;
+        std::sort(bar.begin(), bar.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        QStringList texts;
+        for (QPushButton* b : bar) texts << b->text() + "(" + b->toolTip().section(u'：', 1) + ")";
+        d.hide();
+        return texts;
+    };
+    TF_SelectKh kh;
+    EXPECT_EQ(shownOrder(kh), (QStringList{"查询(F3)", "选中(F4)", "新增(F5)", "修改(F6)", "退出(Esc)"}));
+    TF_SelectGhs ghs;
+    EXPECT_EQ(shownOrder(ghs), (QStringList{"选中(F4)", "新增(F5)", "退出(Esc)", "修改(F6)", "查询(F3)"}));
 }
 
 TEST_P(PartyPickers, ChangingFillsTheDialogAndLocksTheOpeningBalanceAfterBusiness)

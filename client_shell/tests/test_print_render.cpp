@@ -3,6 +3,8 @@
 #include "print_test_support.h"
 #include "test_shell_support.h"
 
+#include "client_shell/DBGridEh.h"
+#include "client_shell/GridExport.h"
 #include "client_shell/ReportPreview.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Money.h"
@@ -12,6 +14,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <functional>
 #include <QTemporaryDir>
 
 using namespace tp::report;
@@ -275,9 +279,8 @@ TEST_F(PrintRender, VouchersPrintFixedAmountsAndCapitalFiguresToPdf)
     const QString pdf = dir.filePath("skd.pdf");
     ASSERT_TRUE(writePdf(rec.last().doc, pdf, nullptr));
     const QString text = printtest::pdfText(pdf);
-    EXPECT_TRUE(text.contains(printtest::nfkc("￥100.00"))) << text.toStdString();
-    // (the PDF's text maps 角 to its radical, which no normalisation undoes: compare up to it)
-    EXPECT_TRUE(text.contains(printtest::nfkc("金额大写"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("￥100.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("金额大写")) << text.toStdString();
     EXPECT_TRUE(text.contains("壹佰零拾零元"));
     EXPECT_TRUE(text.contains("零分整"));
     EXPECT_TRUE(text.contains("李四"));
@@ -298,8 +301,66 @@ TEST_F(PrintRender, VouchersPrintFixedAmountsAndCapitalFiguresToPdf)
     U_Print::Print_Xsck(s, lines, true);
     ASSERT_TRUE(writePdf(rec.last().doc, dir.filePath("xsd.pdf"), nullptr));
     const QString sale = printtest::pdfText(dir.filePath("xsd.pdf"));
-    EXPECT_TRUE(sale.contains(printtest::nfkc("应收金额：100 "))) << sale.toStdString();
+    EXPECT_TRUE(sale.contains("应收金额：100 ")) << sale.toStdString();
     EXPECT_TRUE(sale.contains("CK0001"));
+}
+
+// Every way a PDF leaves the programs: the preview's "导出PDF", printing to a PDF file from the
+// print dialog, and a grid's print; each must give back the characters it shows when searched.
+TEST_F(PrintRender, PdfsGiveBackTheCharactersTheyShowNotRadicals)
+{
+    const QString shown = printtest::kRadicalGlyphText;
+    ReportData data;
+    data.variables.insert("单号", shown);
+    RowTable lines;
+    lines.names = {"P_Name", "zje"};
+    lines.rows.append(QStringList{"手机", "1999"});
+    data.sources.insert("lines", lines);
+    const Document doc = layout(simpleTemplate(), data);
+
+    ClientDataSet ds;
+    ds.addFieldDef("name", tp::FieldType::String, 100);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("name").setAsString(shown);
+    ds.Post();
+    QWidget form;
+    auto* grid = new DBGridEh(&form);
+    grid->setDataSet(&ds);
+    grid->addColumn("name", "名称", 400);
+
+    QTemporaryDir dir;
+    const struct {
+        const char* way;
+        std::function<bool(const QString&)> write;
+    } ways[] = {
+        {"preview export", [&](const QString& path) { return TReportPreview(doc).exportPdf(path); }},
+        {"print to file",
+         [&](const QString& path) {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(path);
+             return print(doc, printer);
+         }},
+        {"grid print",
+         [&](const QString& path) {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(path);
+             return U_Public::PrintGridTo(grid, "商品信息", &printer) == 1;
+         }},
+    };
+    for (const auto& w : ways) {
+        const QString path = dir.filePath(QString::fromLatin1(w.way) + ".pdf");
+        ASSERT_TRUE(w.write(path)) << w.way;
+        const QString text = printtest::pdfText(path);
+        ASSERT_FALSE(text.isEmpty()) << w.way << ": pdftotext read nothing";
+        for (const QString& word : shown.split(u' '))
+            EXPECT_TRUE(text.contains(word)) << w.way << ": " << word.toStdString() << " not in " << text.toStdString();
+        for (QChar c : text)
+            EXPECT_FALSE((c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) || (c.unicode() >= 0x31C0 && c.unicode() <= 0x31EF))
+                << w.way << ": radical U+" << QString::number(c.unicode(), 16).toStdString() << " in " << text.toStdString();
+    }
 }
 
 TEST_F(PrintRender, MissingOrBrokenTemplateSaysSoAndPrintsNothing)

@@ -9,6 +9,15 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTreeView>
+#include <QAction>
+#include <QTemporaryDir>
+#include <QDir>
+#include "client_shell/U_Public_Setup.h"
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -192,6 +201,78 @@ TEST(QtDialogs, TheStandardDialogsSpeakChineseWithTheProjectsOwnCatalogue)
     EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << qPrintable(buttons.join(u'|'));
     EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"), QStringLiteral("打印预览"));
     EXPECT_EQ(QCoreApplication::translate("QPageSetupWidget", "Portrait"), QStringLiteral("纵向"));
+}
+
+// Every text a save dialog shows the shop: labels, buttons, tips, menus, the column titles and the
+// cells of the detail view. Only the names of files and folders, the paths and the filter the
+// program gave may be in Latin letters; the modification time is written as the program writes
+// dates.
+TEST(QtDialogs, TheFileDialogShowsNoEnglishAndItsDatesInTheProgramsFormat)
+{
+    U_Public::InstallQtTranslations(/*withQtCatalogue=*/false);
+    const U_Public::TFormatSettings before = U_Public::FormatSettings();
+    U_Public::SetDateFormat(); // as the start-up does
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    QFile file(dir.filePath("a.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+
+    QFileDialog d(nullptr, QStringLiteral("导出"), dir.path(), QStringLiteral("Excel文件 (*.xlsx)"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setViewMode(QFileDialog::Detail);
+    d.show();
+    auto* view = d.findChild<QTreeView*>("treeView");
+    ASSERT_TRUE(view);
+    QAbstractItemModel* model = view->model();
+    QModelIndex root = view->rootIndex();
+    for (int i = 0; i < 200 && model->rowCount(root) < 2; ++i) {
+        QTest::qWait(10);
+        root = view->rootIndex();
+    }
+    ASSERT_EQ(model->rowCount(root), 2);
+
+    QStringList texts;
+    auto add = [&](const QString& where, const QString& t) {
+        if (!t.isEmpty()) texts << where + ": " + t;
+    };
+    add("title", d.windowTitle());
+    for (QLabel* l : d.findChildren<QLabel*>()) add("label", l->text());
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        add("button", b->text());
+        add("tip", b->toolTip());
+    }
+    for (QAction* a : d.findChildren<QAction*>()) add("menu", a->text());
+    for (QComboBox* c : d.findChildren<QComboBox*>())
+        if (c->objectName() != "lookInCombo" && c->objectName() != "fileTypeCombo")
+            for (int i = 0; i < c->count(); ++i) add("list", c->itemText(i));
+    for (int c = 0; c < model->columnCount(root); ++c) add("column", model->headerData(c, Qt::Horizontal).toString());
+    QString shownDate;
+    QString folderType;
+    for (int r = 0; r < model->rowCount(root); ++r) {
+        const bool isFile = model->index(r, 0, root).data().toString() == "a.xlsx";
+        for (int c = 1; c < model->columnCount(root); ++c) {
+            const QString t = model->index(r, c, root).data().toString();
+            // a file's kind is the machine's file-type description, in the program's language
+            if (!(isFile && c == 2)) add("cell", t);
+            if (isFile && c == 3) shownDate = t;
+            if (!isFile && c == 2) folderType = t;
+        }
+    }
+    EXPECT_EQ(folderType, "文件夹");
+
+    static const QRegularExpression latin("[A-Za-z]{2,}");
+    QStringList english;
+    for (const QString& t : texts) {
+        const QString body = t.section(": ", 1);
+        if (body.contains(latin)) english << t;
+    }
+    EXPECT_TRUE(english.isEmpty()) << english.join(u'\n').toStdString();
+    EXPECT_EQ(shownDate, U_Public::DateTimeToStr(QFileInfo(dir.filePath("a.xlsx")).lastModified()));
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(shownDate).hasMatch()) << shownDate.toStdString();
+    U_Public::FormatSettings() = before;
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QTabWidget>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QAction>
 #include <QTest>
 #include <QToolButton>
 
@@ -275,6 +277,40 @@ TEST_P(GoodsDialog, ServerRefusalKeepsTheDialogOpen)
     EXPECT_TRUE(boxes.last().request.text.startsWith("服务器返回提示！"));
     EXPECT_EQ(d->result(), 0);
     EXPECT_EQ(d->AdvEdit2->text(), "新手机");
+}
+
+// A category added in the panel is named as the user types it; the Enter that ends the naming
+// leaves the box, the tree and the stored row agreeing on the new name.
+TEST_P(GoodsDialog, ANewCategoryNamedInThePanelIsTheOneTheBoxShows)
+{
+    TF_PartBasic d;
+    CopyTreeView(main->RzTreeView1, d.typeTree());
+    d.show();
+    TTypePanel* panel = d.typePanel();
+    panel->toggleButton()->click();
+    QTreeWidget* tree = d.typeTree();
+    tree->setCurrentItem(node(tree, "配件"));
+    QAction* add = panel->editButton()->menu()->findChild<QAction*>("N2");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->text(), "增加子类型");
+    add->trigger();
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor) << "the new category opens for naming";
+    EXPECT_EQ(editor->text(), "新类型");
+    editor->setText("保护壳"); // typed (QTest types no Chinese)
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* named = node(tree, "保护壳");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(node(tree, "新类型"), nullptr);
+    const QString code = U_Public::NodeData(named)->Num;
+    EXPECT_EQ(text("select NoteName from Part_Class where Child_Num='" + code + "'"), "保护壳");
+    // still choosing: the named category is taken with a second Enter
+    if (panel->isVisible()) QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(d.AdvEditBtn1->text(), "保护壳");
+    EXPECT_EQ(d.lbID(), code);
+    EXPECT_TRUE(boxes.errors().isEmpty());
 }
 
 TEST_P(GoodsDialog, TypePanelPicksEditsAndCopiesTheTreeBack)

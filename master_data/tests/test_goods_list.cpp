@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace U_Public;
 using shelltest::ModalScript;
@@ -254,6 +255,40 @@ TEST_P(GoodsList, StockDetailFollowsTheCurrentGoods)
     EXPECT_EQ(f->DBGridEh2->footerText("Part_ZJE"), "330");
     f->locate("B01");
     EXPECT_EQ(f->CDS_Stock->RecordCount(), 0);
+}
+
+// Goods saved one after another under "保存后继续添加" are in the list when the dialog closes,
+// although that dialog ends with 退出.
+TEST_P(GoodsList, GoodsAddedUnderKeepAddingAreListedWhenTheDialogCloses)
+{
+    auto f = open();
+    f->RzTreeView1->setCurrentItem(node(f->RzTreeView1, "配件"));
+    const int before = f->DBGridEh1->model()->rowCount();
+    EXPECT_EQ(f->DBGridEh1->footerText("P_Name"), QString::number(before));
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_PartBasic*>(w);
+        if (!d) return false;
+        EXPECT_TRUE(d->CheckBox3->isChecked());
+        for (const char* code : {"K01", "K02"}) {
+            d->AdvEdit1->setText(code);
+            d->AdvEdit2->setText(QString("充电线") + code);
+            d->BitBtn1->click(); // keep-adding: the dialog stays
+        }
+        EXPECT_TRUE(d->isVisible()) << "keep-adding keeps the dialog open";
+        QTimer::singleShot(0, d, [d] { QTest::keyClick(d, Qt::Key_Escape); });
+        return true;
+    });
+    f->SpeedButton2->click();
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(text("select count(*) from PartBasic where P_ID in ('K01','K02')"), "2") << boxes.texts().join('|').toStdString();
+    const int rows = f->DBGridEh1->model()->rowCount();
+    EXPECT_EQ(rows, before + 2);
+    EXPECT_EQ(f->DBGridEh1->footerText("P_Name"), QString::number(before + 2));
+    QStringList shown;
+    for (int r = 0; r < rows; ++r) shown << f->DBGridEh1->cellText(r, "P_ID");
+    EXPECT_TRUE(shown.contains("K01") && shown.contains("K02")) << shown.join(',').toStdString();
+    EXPECT_EQ(f->CDS_Spxx()->FieldByName("P_ID").AsString(), "K02"); // the last one saved is current
 }
 
 TEST_P(GoodsList, AddAndEditThroughTheGoodsDialog)

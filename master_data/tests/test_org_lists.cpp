@@ -321,6 +321,29 @@ TEST_P(OrgLists, OperatorChecksInOrder)
     EXPECT_EQ(number("select count(*) from U_Ware where U_Name='zhao' and w_name='一号仓'"), 1);
 }
 
+TEST_P(OrgLists, TheOperatorDialogListsTheWarehousesInTwoColumns)
+{
+    ts->exec("insert into WareBasic (W_Name) values ('一号仓'), ('二号仓'), ('三号仓')");
+    TF_Set_Use list;
+    QList<QRect> cells;
+    int shownWidth = 0;
+    withDialog<TF_Set_UseAdd>([&] { list.BitBtn1->click(); }, [&](TF_Set_UseAdd* d) {
+        QTest::qWait(50); // the list lays its items out after it is shown
+        QListWidget* w = d->CheckListBox1;
+        shownWidth = w->viewport()->width();
+        for (int i = 0; i < w->count(); ++i) cells << w->visualItemRect(w->item(i));
+        ModalScript::click(d->BitBtn2);
+    });
+    ASSERT_EQ(cells.size(), 3);
+    // 一号仓 | 二号仓 on the first line, 三号仓 under 一号仓, all inside the list
+    EXPECT_EQ(cells[0].y(), cells[1].y());
+    EXPECT_GT(cells[1].x(), cells[0].x());
+    EXPECT_EQ(cells[2].x(), cells[0].x());
+    EXPECT_GT(cells[2].y(), cells[0].y());
+    EXPECT_LE(cells[1].right(), shownWidth);
+    EXPECT_GE(cells[1].x(), shownWidth / 3);
+}
+
 TEST_P(OrgLists, OperatorEditsKeepOrReplaceThePasswordAndFollowTheSession)
 {
     ts->exec("insert into WareBasic (W_Name) values ('一号仓'), ('二号仓')");

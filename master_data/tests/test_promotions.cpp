@@ -14,6 +14,7 @@
 #include "master_data/Module.h"
 #include "server_access/ClientDataSet.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
@@ -83,6 +84,27 @@ TEST_P(Promotions, GoodsWithoutAPromotionOpenWithItsDefaults)
     EXPECT_EQ(d.CheckBox_Lbtj->text(), "该零售折扣应用于\"配件\"类别中的所有商品");
     ASSERT_EQ(d.CDS_Hydj->RecordCount(), 2);
     EXPECT_FALSE(d.CheckBox_Hydj->isChecked());
+}
+
+// "启用特价商品" ticked without a mouse click (an assistive tool's toggle) opens the special prices
+// with the retail price, as a click does; unticked the same way, it closes them.
+TEST_P(Promotions, TheSpecialPriceBoxFollowsItsStateHoweverItIsTicked)
+{
+    auto w = window("G3");
+    TF_selectcxsp d;
+    d.fillFrom(*w->CDS_Goods);
+    d.show();
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(d.CheckBox1);
+    ASSERT_TRUE(box && box->actionInterface());
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(d.CheckBox1->isChecked());
+    EXPECT_TRUE(d.AdvEdit4->isEnabled());
+    EXPECT_TRUE(d.AdvEdit5->isEnabled());
+    EXPECT_EQ(d.AdvEdit4->text(), d.AdvEdit1->text());
+    EXPECT_EQ(d.AdvEdit5->text(), d.AdvEdit1->text());
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(d.CheckBox1->isChecked());
+    EXPECT_FALSE(d.AdvEdit4->isEnabled());
 }
 
 TEST_P(Promotions, EachValidityRoundTripsAndMasksAreSundayFirst)
