@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using tp::Currency;
@@ -59,7 +58,8 @@ TPaymentDialog::TPaymentDialog(const tp::accounts::Side& side, QWidget* parent) 
 {
     setObjectName(side.dialogForm);
     setWindowTitle(side.dialogCaption);
-    m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // one payment per opening: the dialog ends with its posting
+    m_road.nextSheet = [this] { accept(); };
     build();
 
     // creation: the remembered choices, today, the lists
@@ -404,7 +404,7 @@ void TPaymentDialog::InsertData(Currency paid, Currency discount)
     set(QStringLiteral("bz"), AdvEdit_bz->text());
     set(QStringLiteral("U_Name"), U_Public::U_Name);
     CDS_DJ->FieldByName(QStringLiteral("Yfk")).setAsBoolean(CheckBox3->isChecked());
-    set(QStringLiteral("Client_Key"), m_key);
+    set(QStringLiteral("Client_Key"), m_road.key());
     CDS_DJ->Post();
 }
 
@@ -447,13 +447,10 @@ bool TPaymentDialog::save()
     InsertData(paid, discount);
     const tp::OleVariant header = CDS_DJ->Data();
     const tp::OleVariant allocation = CDS_mx->Data();
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& srv) {
-        return m_side.post(srv, U_Public::Result_Str, header, allocation);
-    });
-    if (!ok) return false;
-    if (CheckBox1->isChecked()) printAfterSave(paid);
-    accept();
-    return true;
+    // the printout shows this save's amount
+    m_road.print = [this, paid](const QString&) { printAfterSave(paid); };
+    return m_road.post([&](TServerMethods1Client& srv, QString&) { return m_side.post(srv, U_Public::Result_Str, header, allocation); },
+                       CheckBox1->isChecked());
 }
 
 void TPaymentDialog::printAfterSave(Currency paid)
