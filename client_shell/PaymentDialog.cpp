@@ -59,7 +59,7 @@ TPaymentDialog::TPaymentDialog(const tp::accounts::Side& side, QWidget* parent) 
     setObjectName(side.dialogForm);
     setWindowTitle(side.dialogCaption);
     // one payment per opening: the dialog ends with its posting
-    m_road.nextSheet = [this] { accept(); };
+    m_road.afterPosting = [this](const QString&) { accept(); };
     build();
 
     // creation: the remembered choices, today, the lists

@@ -94,8 +94,8 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     setObjectName(sale ? QStringLiteral("F_jzxs") : QStringLiteral("F_khhh"));
     setWindowTitle(sale ? QStringLiteral("客户借货转销售") : QStringLiteral("客户还货"));
     m_road.refusalPrefix = QStringLiteral("服务器返回提示：");
-    // the dialog ends with its posting: the next sheet is the window's
-    m_road.nextSheet = [this] { accept(); };
+    // the dialog ends with its posting: the next sheet is the loan window's
+    m_road.afterPosting = [this](const QString&) { accept(); };
     ClientDataSet1 = new ClientDataSet(QStringLiteral("ClientDataSet1"), this);
     ClientDataSet2 = new ClientDataSet(QStringLiteral("ClientDataSet2"), this);
     header = new ClientDataSet(sale ? QStringLiteral("CDS_XS_DJ") : QStringLiteral("CDS_hh_DJ"), this);

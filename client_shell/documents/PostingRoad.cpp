@@ -40,8 +40,10 @@ bool PostingRoad::post(const Send& send, bool printAfterSave, const QList<Client
     if (djid) *djid = number;
     if (printAfterSave && print) print(number);
     if (afterPosting) afterPosting(number);
-    if (nextSheet) nextSheet();
-    newSheet();
+    if (nextSheet) {
+        nextSheet();
+        newSheet();
+    }
     return true;
 }
 

@@ -9,8 +9,8 @@
 //      (U_Public::Send); a status the window does not count as posted is refused with the refusal
 //      prefix + the server's message;
 //   4. refused or failed: nothing else happens, the sheet and its key stay for the retry;
-//      posted: "print after save" when asked, the window's after-posting step, the next sheet,
-//      and a new key.
+//      posted: "print after save" when asked, the window's after-posting step, then the next
+//      sheet with a new key (a dialog that ends with its posting has no next sheet and keeps it).
 // Where a sheet starts afresh without a posting (the window opens, its lines are emptied, a stored
 // document or order is taken up), the window calls newSheet() itself. No widget: the window hands
 // in what the steps need.
@@ -41,7 +41,7 @@ public:
     std::function<void(const QString& djid)> print;
     // Whatever the window does with the new document before the next sheet (unset: nothing).
     std::function<void(const QString& djid)> afterPosting;
-    // Empties the sheet for the next document (unset: nothing).
+    // Empties the sheet for the next document; unset: the window has no next sheet.
     std::function<void()> nextSheet;
 
     // The key the sheet's header carries.
