@@ -11,6 +11,7 @@
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -59,6 +60,7 @@ TPaymentDialog::TPaymentDialog(const tp::accounts::Side& side, QWidget* parent) 
     setObjectName(side.dialogForm);
     setWindowTitle(side.dialogCaption);
     // one payment per opening: the dialog ends with its posting
+    m_road.refusalPrefix = U_Public::ServerPrefix;
     m_road.afterPosting = [this](const QString&) { accept(); };
     build();
 

@@ -19,6 +19,7 @@
 #include "protocol/MovementKinds.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -284,10 +285,10 @@ bool TF_KC_Change::Save()
 bool TF_KC_Change::SaveTempDb()
 {
     const tp::doc::StockHeader h = header();
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
+    const bool ok = U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
         tp::doc::buildStockTempHeader(h, 78, *CDS_DB_DD, QStringLiteral("W_Name1"));
         U_Public::yzCDS_Ch(*CDS_DB);
-        return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, CDS_DB->Data(), CDS_DB_DD->Data());
+        return U_Public::Send(s, &TServerMethods1Client::Save_Temp_Dj, CDS_DB->Data(), CDS_DB_DD->Data());
     });
     if (ok) NextSheet();
     return ok;

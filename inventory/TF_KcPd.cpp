@@ -16,6 +16,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QButtonGroup>
@@ -125,7 +126,6 @@ TF_KcPd::TF_KcPd(QWidget* parent) : TDockForm(parent)
     U_Public::SetDBGrid(this);
     // F2 belongs to the form's commands, not to the cell editor
     DBGridEh1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
-    m_road.refusalPrefix = QStringLiteral("服务器返回提示：");
     m_road.afterPosting = [](const QString&) { tp::Msg::Info(QStringLiteral("修正库存完成！")); };
     m_road.nextSheet = [this] { ClearForm(); };
     ClearForm();
@@ -502,7 +502,7 @@ bool TF_KcPd::SaveSheet()
 {
     if (!sheetChecks()) return false;
     stocktake::buildSavedHeader({Label2->text(), AdvComboBox2->currentText(), Label6->text()}, *CDS_Pd_DJ_Temp);
-    const bool ok = U_Public::ServerCall(U_Public::Prefix{QStringLiteral("服务器返回提示：")}, &TServerMethods1Client::Update_Kcpd_Temp,
+    const bool ok = U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix}, &TServerMethods1Client::Update_Kcpd_Temp,
                                          ClientDataSet1->Data(), CDS_Pd_DJ_Temp->Data());
     if (ok) ClearForm();
     return ok;

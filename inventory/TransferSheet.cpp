@@ -10,6 +10,7 @@
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -167,7 +168,6 @@ QString dateTime(const QDate& date)
 bool post(tp::doc::PostingRoad& road, tp::doc::StockHeader h, ClientDataSet& lines, ClientDataSet& header, bool printAfterSave)
 {
     h.clientKey = road.key();
-    road.refusalPrefix = QStringLiteral("服务器返回提示：");
     return road.post(
         [&](TServerMethods1Client& s, QString& djid) {
             tp::doc::buildStockHeader(h, header, QStringLiteral("ckmc1"));

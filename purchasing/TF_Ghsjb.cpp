@@ -11,6 +11,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/IniFile.h"
@@ -576,6 +577,7 @@ TF_Ghsjb::TF_Ghsjb(QWidget* parent) : TDockForm(parent)
     AdvComboBox_fkfs->setEnabled(false);
     LoadSupplier(QString());
     linesChanged();
+    m_road.refusalPrefix = U_Public::ServerPrefix;
     m_road.nextSheet = [this] { NextSheet(); };
     m_opening = false;
 }

@@ -14,6 +14,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/IniFile.h"
@@ -93,7 +94,6 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
 {
     setObjectName(sale ? QStringLiteral("F_jzxs") : QStringLiteral("F_khhh"));
     setWindowTitle(sale ? QStringLiteral("客户借货转销售") : QStringLiteral("客户还货"));
-    m_road.refusalPrefix = QStringLiteral("服务器返回提示：");
     // the dialog ends with its posting: the next sheet is the loan window's
     m_road.afterPosting = [this](const QString&) { accept(); };
     ClientDataSet1 = new ClientDataSet(QStringLiteral("ClientDataSet1"), this);

@@ -22,6 +22,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/IniFile.h"
@@ -128,7 +129,6 @@ TF_khjh::TF_khjh(QWidget* parent) : TDockForm(parent)
     if (AdvComboBox_ck->count() > 0) AdvComboBox_ck->setCurrentIndex(0);
     U_Public::Load_Ygxx(AdvComboBox_jbr, 0);
     if (AdvComboBox_jbr->count() > 0) AdvComboBox_jbr->setCurrentIndex(0);
-    m_road.refusalPrefix = QStringLiteral("服务器返回提示：");
     m_road.print = [](const QString& djid) { U_Print::Print_Khjh_Cx(djid, false); };
     m_road.nextSheet = [this] { NextSheet(); };
     NextSheet();

@@ -3,7 +3,7 @@
 // (Client_Database) and the message slot (Result_Str) are added here, and the call runs under the
 // standard server-call pattern (U_Public::ServerCall: busy cursor, lock, Test_Net, status, message).
 //   U_Public::ServerCall(&TServerMethods1Client::Save_PfXs, djid, lines.Data(), header.Data());
-//   U_Public::ServerCall(U_Public::Prefix(QStringLiteral("服务器返回提示：")), &TServerMethods1Client::Exe_SQL, sql);
+//   U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix}, &TServerMethods1Client::Exe_SQL, sql);
 // Arguments are taken before the call: a packet that must be built under the pattern (so that its
 // failure is a local message) is built inside a lambda given to the pattern, which sends it with
 // Send(s, &TServerMethods1Client::Method, …).
@@ -16,6 +16,8 @@ namespace U_Public {
 
 // The standard prefix of a server's refusal message.
 inline const QString ServerPrefix = QStringLiteral("服务器返回提示！");
+// The prefix most posting windows show before a refusal of their posting.
+inline const QString PostingPrefix = QStringLiteral("服务器返回提示：");
 
 // "本地提示：" + carriage return + text: how a failure on this side of the wire is shown.
 QString LocalMessage(const QString& text);

@@ -32,7 +32,7 @@ public:
 
     // --- the window's own steps, set once ---
     // Shown before the server's message on a refusal.
-    QString refusalPrefix = U_Public::ServerPrefix;
+    QString refusalPrefix = U_Public::PostingPrefix;
     // A prefix that depends on the status (set: used instead of refusalPrefix).
     std::function<QString(int status)> refusalPrefixFor;
     // The statuses that mean posted; unset: 0 only.
