@@ -59,8 +59,8 @@ TPaymentDialog::TPaymentDialog(const tp::accounts::Side& side, QWidget* parent) 
 {
     setObjectName(side.dialogForm);
     setWindowTitle(side.dialogCaption);
-    // one payment per opening: the dialog ends with its posting
     m_road.refusalPrefix = U_Public::ServerPrefix;
+    // one payment per opening: the dialog ends with its posting
     m_road.afterPosting = [this](const QString&) { accept(); };
     build();
 
