@@ -11,6 +11,7 @@
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using tp::Currency;
@@ -58,7 +58,9 @@ TPaymentDialog::TPaymentDialog(const tp::accounts::Side& side, QWidget* parent) 
 {
     setObjectName(side.dialogForm);
     setWindowTitle(side.dialogCaption);
-    m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_road.refusalPrefix = U_Public::ServerPrefix;
+    // one payment per opening: the dialog ends with its posting
+    m_road.afterPosting = [this](const QString&) { accept(); };
     build();
 
     // creation: the remembered choices, today, the lists
@@ -403,7 +405,7 @@ void TPaymentDialog::InsertData(Currency paid, Currency discount)
     set(QStringLiteral("bz"), AdvEdit_bz->text());
     set(QStringLiteral("U_Name"), U_Public::U_Name);
     CDS_DJ->FieldByName(QStringLiteral("Yfk")).setAsBoolean(CheckBox3->isChecked());
-    set(QStringLiteral("Client_Key"), m_key);
+    set(QStringLiteral("Client_Key"), m_road.key());
     CDS_DJ->Post();
 }
 
@@ -446,13 +448,10 @@ bool TPaymentDialog::save()
     InsertData(paid, discount);
     const tp::OleVariant header = CDS_DJ->Data();
     const tp::OleVariant allocation = CDS_mx->Data();
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& srv) {
-        return m_side.post(srv, U_Public::Result_Str, header, allocation);
-    });
-    if (!ok) return false;
-    if (CheckBox1->isChecked()) printAfterSave(paid);
-    accept();
-    return true;
+    // the printout shows this save's amount
+    m_road.print = [this, paid](const QString&) { printAfterSave(paid); };
+    return m_road.post([&](TServerMethods1Client& srv, QString&) { return m_side.post(srv, U_Public::Result_Str, header, allocation); },
+                       CheckBox1->isChecked());
 }
 
 void TPaymentDialog::printAfterSave(Currency paid)

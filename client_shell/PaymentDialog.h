@@ -13,6 +13,7 @@
 // and yhje to 0; unticking clears both; amounts typed into a ticked row replace them and count only
 // while it is ticked. "选择全部欠款单据" sets every row's tick to its state the same way.
 #include "AccountsSide.h"
+#include "documents/PostingRoad.h"
 
 #include <QDialog>
 
@@ -51,7 +52,7 @@ public:
     QString confirmationText(tp::Currency paid, tp::Currency discount) const;
 
     QString partyCode() const { return m_partyCode; } // KhID / GhsID
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
 
     QLineEdit* AdvEditBtn1 = nullptr; // party name
     QPushButton* BitBtn_Find = nullptr;
@@ -90,5 +91,5 @@ private:
 
     tp::accounts::Side m_side;
     QString m_partyCode;
-    QString m_key;
+    tp::doc::PostingRoad m_road;
 };

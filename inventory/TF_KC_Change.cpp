@@ -19,6 +19,7 @@
 #include "protocol/MovementKinds.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -33,7 +34,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using inv::button;
@@ -147,11 +147,10 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
     DateTimePicker_djrq->setEnabled(U_Public::HasRight(4, 18));
     U_Public::SetDBGrid(this);
     U_Public::RestoreGridLayouts(this);
-    newKey();
+    m_road.print = [](const QString& djid) { U_Print::Print_Kcdb_Cx(djid, false); };
+    m_road.nextSheet = [this] { NextSheet(); };
     m_opening = false;
 }
-
-void TF_KC_Change::newKey() { m_key = QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 void TF_KC_Change::linesChanged()
 {
@@ -286,10 +285,10 @@ bool TF_KC_Change::Save()
 bool TF_KC_Change::SaveTempDb()
 {
     const tp::doc::StockHeader h = header();
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
+    const bool ok = U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
         tp::doc::buildStockTempHeader(h, 78, *CDS_DB_DD, QStringLiteral("W_Name1"));
         U_Public::yzCDS_Ch(*CDS_DB);
-        return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, CDS_DB->Data(), CDS_DB_DD->Data());
+        return U_Public::Send(s, &TServerMethods1Client::Save_Temp_Dj, CDS_DB->Data(), CDS_DB_DD->Data());
     });
     if (ok) NextSheet();
     return ok;
@@ -297,13 +296,7 @@ bool TF_KC_Change::SaveTempDb()
 
 bool TF_KC_Change::SaveDB()
 {
-    tp::doc::StockHeader h = header();
-    h.clientKey = m_key;
-    QString djid;
-    if (!transfer::post(h, *CDS_DB, *CDS_DB_DJ, djid)) return false;
-    NextSheet();
-    if (CheckBox2->isChecked()) U_Print::Print_Kcdb_Cx(djid, false);
-    return true;
+    return transfer::post(m_road, header(), *CDS_DB, *CDS_DB_DJ, CheckBox2->isChecked());
 }
 
 tp::doc::StockHeader TF_KC_Change::header() const
@@ -327,7 +320,7 @@ void TF_KC_Change::NextSheet()
     Temp_ID.clear();
     if (!U_Public::Ht_Myyg.isEmpty()) AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(U_Public::Ht_Myyg));
     AdvComboBox_ck1->setEnabled(true);
-    newKey();
+    m_road.newSheet();
 }
 
 void TF_KC_Change::OpenTemporary()
@@ -354,7 +347,7 @@ void TF_KC_Change::OpenTemporary()
     transfer::appendLines(*CDS_DB, rows);
     if (!CDS_DB->IsEmpty()) CDS_DB->First();
     Temp_ID = id;
-    newKey();
+    m_road.newSheet();
 }
 
 void TF_KC_Change::PrintOpen() { transfer::printSheet(*CDS_DB, header(), DateTimePicker_djrq->date()); }

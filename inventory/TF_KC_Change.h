@@ -5,6 +5,7 @@
 // (Save_Temp_Dj), which "打开" reopens (the chooser TF_Kc_SelectDb) to change and save again.
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
+#include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
 class QCheckBox;
@@ -43,7 +44,7 @@ public:
     tp::ClientDataSet* CDS_DB_DD = nullptr;
 
     QString Temp_ID; // the waiting transfer the sheet was opened from
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
 
 public slots:
     bool Save();
@@ -67,9 +68,8 @@ private:
     tp::doc::StockHeader header() const; // the header boxes as the packets take them
     void typed(const QString& field, const QString& text);
     void linesChanged();
-    void newKey();
 
-    QString m_key;
+    tp::doc::PostingRoad m_road;
     bool m_closeConfirmed = false;
     bool m_opening = true;
 };

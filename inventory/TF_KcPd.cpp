@@ -16,6 +16,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QButtonGroup>
@@ -34,7 +35,6 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using U_Public::QuotedStr;
@@ -126,6 +126,8 @@ TF_KcPd::TF_KcPd(QWidget* parent) : TDockForm(parent)
     U_Public::SetDBGrid(this);
     // F2 belongs to the form's commands, not to the cell editor
     DBGridEh1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
+    m_road.afterPosting = [](const QString&) { tp::Msg::Info(QStringLiteral("修正库存完成！")); };
+    m_road.nextSheet = [this] { ClearForm(); };
     ClearForm();
     U_Public::Load_Ygxx(AdvComboBox2, 0);
     AdvComboBox2->setCurrentIndex(AdvComboBox2->findText(U_Public::Ht_Myyg));
@@ -375,8 +377,6 @@ void TF_KcPd::buildHistoryTab(QWidget* page)
 
 bool TF_KcPd::sheetOpen() const { return !Label2->text().isEmpty(); }
 
-void TF_KcPd::newKey() { m_key = QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
 void TF_KcPd::showSerialColumn(bool serial)
 {
     for (DBGridEh* g : {DBGridEh1, DBGridEh3, DBGridEh4}) g->setColumnVisible(QStringLiteral("ch"), serial);
@@ -397,7 +397,7 @@ void TF_KcPd::ClearForm()
     ClientDataSet3->EmptyDataSet();
     AdvEdit2->clear();
     PageControl2->setCurrentIndex(0);
-    newKey();
+    m_road.newSheet();
 }
 
 DBGridEh* TF_KcPd::pageGrid() const
@@ -502,9 +502,8 @@ bool TF_KcPd::SaveSheet()
 {
     if (!sheetChecks()) return false;
     stocktake::buildSavedHeader({Label2->text(), AdvComboBox2->currentText(), Label6->text()}, *CDS_Pd_DJ_Temp);
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [this](TServerMethods1Client& s) {
-        return s.Update_Kcpd_Temp(U_Public::Client_Database, U_Public::Result_Str, ClientDataSet1->Data(), CDS_Pd_DJ_Temp->Data());
-    });
+    const bool ok = U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix}, &TServerMethods1Client::Update_Kcpd_Temp,
+                                         ClientDataSet1->Data(), CDS_Pd_DJ_Temp->Data());
     if (ok) ClearForm();
     return ok;
 }
@@ -522,17 +521,14 @@ bool TF_KcPd::PostSheet()
     h.handler = AdvComboBox2->currentText();
     h.remark = QStringLiteral("库存盘点");
     h.oldId = Label6->text(); // the sheet is posted once: the server retires its saved copy
-    h.clientKey = m_key;
-    QString djid;
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [&](TServerMethods1Client& s) {
-        stocktake::buildPostingLines(*ClientDataSet1, choice, *CDS_Pd);
-        tp::doc::buildStockHeader(h, *CDS_Pd_DJ);
-        return s.Save_KcPd(U_Public::Client_Database, U_Public::Result_Str, djid, CDS_Pd->Data(), CDS_Pd_DJ->Data());
-    });
-    if (!ok) return false;
-    tp::Msg::Info(QStringLiteral("修正库存完成！"));
-    ClearForm();
-    return true;
+    h.clientKey = m_road.key();
+    return m_road.post(
+        [&](TServerMethods1Client& s, QString& djid) {
+            stocktake::buildPostingLines(*ClientDataSet1, choice, *CDS_Pd);
+            tp::doc::buildStockHeader(h, *CDS_Pd_DJ);
+            return U_Public::Send(s, &TServerMethods1Client::Save_KcPd, djid, CDS_Pd->Data(), CDS_Pd_DJ->Data());
+        },
+        false);
 }
 
 void TF_KcPd::VoidSheet()

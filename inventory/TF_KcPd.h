@@ -7,6 +7,7 @@
 // A posting names the sheet in old_id and sends the sheet's posting key (made whenever a sheet
 // starts), and always walks the whole sheet: the filter box is emptied first.
 #include "client_shell/F_Main.h"
+#include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
 class QComboBox;
@@ -83,7 +84,7 @@ public:
     tp::ClientDataSet* CDS_Pdcx = nullptr;
 
     bool sheetOpen() const;
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
 
 public slots:
     void NewSheet();
@@ -111,9 +112,8 @@ private:
     void ClearForm();
     void showSerialColumn(bool serial);
     bool sheetChecks();
-    void newKey();
     DBGridEh* pageGrid() const;
 
-    QString m_key;
+    tp::doc::PostingRoad m_road;
     bool m_closeConfirmed = false;
 };

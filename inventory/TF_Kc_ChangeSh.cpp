@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTime>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using inv::button;
@@ -137,12 +136,11 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
     U_Public::SetDBGrid(this);
     if (!U_Public::HasRight(4, 23)) DBGridEh2->dataModel()->setColumnReadOnly(QStringLiteral("sl"), true);
     U_Public::RestoreGridLayouts(this);
-    newKey();
+    m_road.print = [](const QString& djid) { U_Print::Print_Kcdb_Cx(djid, false); };
+    m_road.nextSheet = [this] { NextSheet(); };
     Open_TempSh();
     m_opening = false;
 }
-
-void TF_Kc_ChangeSh::newKey() { m_key = QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 void TF_Kc_ChangeSh::Open_TempSh()
 {
@@ -171,7 +169,7 @@ void TF_Kc_ChangeSh::chooseTransfer()
     CDS_DB->EmptyDataSet();
     transfer::appendLines(*CDS_DB, rows);
     if (!CDS_DB->IsEmpty()) CDS_DB->First();
-    newKey();
+    m_road.newSheet();
 }
 
 void TF_Kc_ChangeSh::EditLine()
@@ -250,13 +248,7 @@ bool TF_Kc_ChangeSh::ShNot(const QString& reason)
 
 bool TF_Kc_ChangeSh::SaveDB()
 {
-    tp::doc::StockHeader h = header();
-    h.clientKey = m_key;
-    QString djid;
-    if (!transfer::post(h, *CDS_DB, *CDS_DB_DJ, djid)) return false;
-    NextSheet();
-    if (CheckBox2->isChecked()) U_Print::Print_Kcdb_Cx(djid, false);
-    return true;
+    return transfer::post(m_road, header(), *CDS_DB, *CDS_DB_DJ, CheckBox2->isChecked());
 }
 
 tp::doc::StockHeader TF_Kc_ChangeSh::header() const
@@ -281,7 +273,7 @@ void TF_Kc_ChangeSh::NextSheet()
     AdvEdit_bz->clear();
     CDS_DB->EmptyDataSet();
     if (!U_Public::Ht_Myyg.isEmpty()) AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(U_Public::Ht_Myyg));
-    newKey();
+    m_road.newSheet();
 }
 
 void TF_Kc_ChangeSh::PrintOpen() { transfer::printSheet(*CDS_DB, header(), DateTimePicker_djrq->date()); }

@@ -6,6 +6,7 @@
 // and stays on the form.
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
+#include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
 class QCheckBox;
@@ -42,7 +43,7 @@ public:
     QCheckBox* CheckBox2 = nullptr;           // "保存后打印单据"
 
     QString Temp_ID;
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
 
 public slots:
     void Open_TempSh();
@@ -62,7 +63,6 @@ protected:
 private:
     tp::doc::StockHeader header() const; // the header boxes as the packets take them
     void typed(const QString& field, const QString& text);
-    void newKey();
-    QString m_key;
+    tp::doc::PostingRoad m_road;
     bool m_opening = true;
 };

@@ -11,6 +11,7 @@
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -165,21 +166,16 @@ QString dateTime(const QDate& date)
     return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm"));
 }
 
-bool post(const tp::doc::StockHeader& h, ClientDataSet& lines, ClientDataSet& header, QString& djid)
+bool post(tp::doc::PostingRoad& road, tp::doc::StockHeader h, ClientDataSet& lines, ClientDataSet& header, bool printAfterSave)
 {
-    const QString repeated = [&lines] {
-        tp::BusyCursor busy;
-        return U_Public::PD_Chcf(lines);
-    }();
-    if (!repeated.isEmpty()) {
-        tp::Msg::Info(QStringLiteral("本地提示：\r下列串号重复输入：") + repeated);
-        return false;
-    }
-    return U_Public::ServerCall(QStringLiteral("服务器返回提示："), [&](TServerMethods1Client& s) {
-        tp::doc::buildStockHeader(h, header, QStringLiteral("ckmc1"));
-        U_Public::yzCDS_Ch(lines);
-        return s.Save_KcDb(U_Public::Client_Database, U_Public::Result_Str, djid, lines.Data(), header.Data());
-    });
+    h.clientKey = road.key();
+    return road.post(
+        [&](TServerMethods1Client& s, QString& djid) {
+            tp::doc::buildStockHeader(h, header, QStringLiteral("ckmc1"));
+            U_Public::yzCDS_Ch(lines);
+            return U_Public::Send(s, &TServerMethods1Client::Save_KcDb, djid, lines.Data(), header.Data());
+        },
+        printAfterSave, {&lines});
 }
 
 void printSheet(ClientDataSet& lines, const tp::doc::StockHeader& h, const QDate& date)

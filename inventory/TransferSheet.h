@@ -3,6 +3,7 @@
 // quantity and the remark, with the 修改 and 删除 buttons), a line from a picked or stored row, the
 // line editor that changes only quantity and remark, and the "单据信息" part of their save prompts.
 #include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/PostingRoad.h"
 
 #include <QDate>
 #include <QDialog>
@@ -35,10 +36,10 @@ bool editLine(QWidget* parent, tp::ClientDataSet& lines);
 
 // The header's rq: the chosen date and the clock time, "yyyy-mm-dd hh:mm".
 QString dateTime(const QDate& date);
-// The posting of a transfer (Save_KcDb): a serial number on two lines stops it ("下列串号重复输入："),
-// then the header with the tail ckmc1, serial lines back to quantity 1, the call under the
-// server-call pattern. True when posted; djid is the new number.
-bool post(const tp::doc::StockHeader& h, tp::ClientDataSet& lines, tp::ClientDataSet& header, QString& djid);
+// The posting of a transfer (Save_KcDb) on the window's posting road: the header under the road's
+// key with the tail ckmc1, serial lines back to quantity 1. True when posted.
+bool post(tp::doc::PostingRoad& road, tp::doc::StockHeader h, tp::ClientDataSet& lines, tp::ClientDataSet& header,
+          bool printAfterSave);
 // "打印单据": the unsaved sheet in print preview.
 void printSheet(tp::ClientDataSet& lines, const tp::doc::StockHeader& h, const QDate& date);
 

@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Exception.h"
 #include "server_access/MsgService.h"
+#include "server_access/PostingKey.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace pos {
@@ -161,7 +161,7 @@ static bool uploadSale(const tp::DataPacket& heads, int row, QString& message, Q
         // a sale from before the keys gets one, kept before anything is sent, so every attempt
         // carries the same key
         if (header.value(0, QStringLiteral("Client_Key")).toString().isEmpty()) {
-            const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const QString key = tp::newPostingKey();
             db.exec(QStringLiteral("update PJ_CK set Client_Key=? where id=? and coalesce(Client_Key,'')=''"), {key, id});
             header.setCell(0, header.indexOf(QStringLiteral("Client_Key")),
                            db.scalar(QStringLiteral("select Client_Key from PJ_CK where id=?"), {id}));

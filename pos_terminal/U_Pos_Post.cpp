@@ -7,13 +7,13 @@
 #include "protocol/Calendar.h"
 #include "protocol/Exception.h"
 #include "server_access/MsgService.h"
+#include "server_access/PostingKey.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QSet>
-#include <QUuid>
 
 namespace pos {
 
@@ -130,7 +130,7 @@ bool SaveXS(TForm1& form, const TJZ& jz)
     }
     tp::BusyCursor busy;
     // one key per sale, kept while it is retried: a sale whose answer was lost is not posted twice
-    if (form.saleKey.isEmpty()) form.saleKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    tp::keepPostingKey(form.saleKey);
     const tp::DataPacket head = saleHeader(form, r, form.saleKey);
     yzCDS_Ch(form.CDS_Ls);
     QString djid;
@@ -234,7 +234,7 @@ bool SaveXS_Client(TForm1& form, const TJZ& jz)
     const QString mid = form.memberId();
     const QString mname = form.Edit_hymc->text();
     const QString handler = form.ComboBox_jbr->currentText();
-    if (form.saleKey.isEmpty()) form.saleKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    tp::keepPostingKey(form.saleKey);
     QString djid;
     try {
         LocalTransaction t(db);

@@ -11,6 +11,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/IniFile.h"
@@ -27,7 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using tp::ClientDataSet;
@@ -577,7 +577,8 @@ TF_Ghsjb::TF_Ghsjb(QWidget* parent) : TDockForm(parent)
     AdvComboBox_fkfs->setEnabled(false);
     LoadSupplier(QString());
     linesChanged();
-    m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_road.refusalPrefix = U_Public::ServerPrefix;
+    m_road.nextSheet = [this] { NextSheet(); };
     m_opening = false;
 }
 
@@ -688,11 +689,6 @@ void TF_Ghsjb::linesChanged()
     SpeedButton_ghs->setEnabled(empty);
 }
 
-int TF_Ghsjb::postClaim(TServerMethods1Client& server, const tp::OleVariant& header, const tp::OleVariant& lines)
-{
-    return server.Update_GhsJb(U_Public::Client_Database, U_Public::Result_Str, header, lines);
-}
-
 bool TF_Ghsjb::Save()
 {
     auto fail = [](const QString& text, QWidget* focus) {
@@ -728,12 +724,13 @@ bool TF_Ghsjb::Save()
     header.FieldByName(QStringLiteral("bz")).setAsString(AdvEdit_bz->text());
     header.FieldByName(QStringLiteral("ygmc")).setAsString(AdvComboBox_jbr->currentText());
     header.FieldByName(QStringLiteral("U_Name")).setAsString(U_Public::U_Name);
-    header.FieldByName(QStringLiteral("Client_Key")).setAsString(m_key);
+    header.FieldByName(QStringLiteral("Client_Key")).setAsString(m_road.key());
     header.Post();
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"),
-                                         [&](TServerMethods1Client& s) { return postClaim(s, header.Data(), ClientDataSet1->Data()); });
-    if (ok) NextSheet();
-    return ok;
+    return m_road.post(
+        [&](TServerMethods1Client& s, QString&) {
+            return U_Public::Send(s, &TServerMethods1Client::Update_GhsJb, header.Data(), ClientDataSet1->Data());
+        },
+        false);
 }
 
 void TF_Ghsjb::NextSheet()
@@ -745,7 +742,7 @@ void TF_Ghsjb::NextSheet()
     AdvEdit_bz->clear();
     AdvEdit_ch->clear();
     linesChanged();
-    m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_road.newSheet();
 }
 
 bool TF_Ghsjb::eventFilter(QObject* watched, QEvent* event)

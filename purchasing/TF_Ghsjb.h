@@ -11,6 +11,7 @@
 // that stand on a receipt row (kind 2) of the supplier; a kind-16 lot's own party is a customer.
 #include "client_shell/F_Main.h"
 #include "client_shell/QueryForm.h"
+#include "client_shell/documents/PostingRoad.h"
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
 
@@ -161,7 +162,7 @@ public:
     QPushButton* Button_exit = nullptr;     // "退出(Esc)"
     TGhsjbHistory* History = nullptr;       // the tab "价保记录查询"
 
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
 
     // The supplier by code, or the default supplier for an empty code.
     void LoadSupplier(const QString& id);
@@ -175,14 +176,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The claim to the server; a test replaces it to lose the answer.
-    virtual int postClaim(TServerMethods1Client& server, const tp::OleVariant& header, const tp::OleVariant& lines);
 
 private:
     void linesChanged();
     void remember(const QString& key, const QString& value);
 
-    QString m_key;
+    tp::doc::PostingRoad m_road;
     bool m_fixing = false;
     bool m_opening = true;
 };

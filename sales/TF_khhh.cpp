@@ -14,6 +14,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/IniFile.h"
@@ -33,7 +34,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using tp::ClientDataSet;
@@ -94,7 +94,8 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
 {
     setObjectName(sale ? QStringLiteral("F_jzxs") : QStringLiteral("F_khhh"));
     setWindowTitle(sale ? QStringLiteral("客户借货转销售") : QStringLiteral("客户还货"));
-    m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // the dialog ends with its posting: the next sheet is the loan window's
+    m_road.afterPosting = [this](const QString&) { accept(); };
     ClientDataSet1 = new ClientDataSet(QStringLiteral("ClientDataSet1"), this);
     ClientDataSet2 = new ClientDataSet(QStringLiteral("ClientDataSet2"), this);
     header = new ClientDataSet(sale ? QStringLiteral("CDS_XS_DJ") : QStringLiteral("CDS_hh_DJ"), this);
@@ -465,29 +466,19 @@ void TLoanEnd::InsertData()
         h.paid = m_amounts.paid();
         h.discount = m_amounts.discount();
     }
-    h.clientKey = m_key;
+    h.clientKey = m_road.key();
     tp::doc::buildLoanHeader(h, *header, *ClientDataSet1);
 }
 
 bool TLoanEnd::SaveDJ()
 {
-    QString repeated;
-    {
-        tp::BusyCursor busy;
-        repeated = U_Public::PD_Chcf(*ClientDataSet1);
-    }
-    if (!repeated.isEmpty()) {
-        tp::Msg::Info(QStringLiteral("本地提示：") + u'\r' + QStringLiteral("下列串号重复输入：") + repeated);
-        return false;
-    }
-    QString djid;
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [this, &djid](TServerMethods1Client& s) {
-        InsertData();
-        return m_sale ? s.Save_JzXs(U_Public::Client_Database, U_Public::Result_Str, djid, ClientDataSet1->Data(), header->Data())
-                      : s.Update_Khhh(U_Public::Client_Database, U_Public::Result_Str, djid, ClientDataSet1->Data(), header->Data());
-    });
-    if (ok) accept();
-    return ok;
+    const auto method = m_sale ? &TServerMethods1Client::Save_JzXs : &TServerMethods1Client::Update_Khhh;
+    return m_road.post(
+        [this, method](TServerMethods1Client& s, QString& djid) {
+            InsertData();
+            return U_Public::Send(s, method, djid, ClientDataSet1->Data(), header->Data());
+        },
+        false, {ClientDataSet1});
 }
 
 void TLoanEnd::keyPressEvent(QKeyEvent* event)

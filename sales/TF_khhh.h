@@ -9,6 +9,7 @@
 // or to paste. One posting key per opening of the dialog, sent with every attempt, so a posting
 // sent again after a lost answer is answered with its first number. OK only after status 0.
 #include "client_shell/DocumentAmounts.h"
+#include "client_shell/documents/PostingRoad.h"
 
 #include <QDialog>
 
@@ -68,7 +69,7 @@ public:
     tp::ClientDataSet* header = nullptr;         // CDS_hh_DJ / CDS_XS_DJ
 
     bool isSale() const { return m_sale; }
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
     tp::doc::DocumentAmounts& amounts() { return m_amounts; }
 
     // One line from a row carrying p_id, p_name, P_Unit, ys, ch, sl, bz, pz, bh (and dj for the sale).
@@ -94,7 +95,7 @@ private:
     void showAmount(tp::doc::DocumentAmounts::Box b, tp::Currency v);
 
     bool m_sale;
-    QString m_key;
+    tp::doc::PostingRoad m_road;
     tp::doc::DocumentAmounts m_amounts{tp::doc::DocumentAmounts::Style::Return};
     QLineEdit* m_typing = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/IniFile.h"
@@ -44,7 +45,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using tp::ClientDataSet;
@@ -129,6 +129,8 @@ TF_khjh::TF_khjh(QWidget* parent) : TDockForm(parent)
     if (AdvComboBox_ck->count() > 0) AdvComboBox_ck->setCurrentIndex(0);
     U_Public::Load_Ygxx(AdvComboBox_jbr, 0);
     if (AdvComboBox_jbr->count() > 0) AdvComboBox_jbr->setCurrentIndex(0);
+    m_road.print = [](const QString& djid) { U_Print::Print_Khjh_Cx(djid, false); };
+    m_road.nextSheet = [this] { NextSheet(); };
     NextSheet();
     for (DBGridEh* g : {DBGridEh_cx[0], DBGridEh_cx[1]}) g->RestoreGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), kForm);
     DBGridEh_cx[0]->setColumnVisible(QStringLiteral("zje"), U_Public::HasRight(3, 35));
@@ -495,30 +497,18 @@ void TF_khjh::InsertData()
     h.handler = AdvComboBox_jbr->currentText();
     h.remark = AdvEdit_bz->text();
     h.invoiceNo = AdvEdit_bz->text(); // the saved loan's printout takes its remark from there
-    h.clientKey = m_key;
+    h.clientKey = m_road.key();
     tp::doc::buildLoanHeader(h, *CDS_Jh_DJ, *ClientDataSet1);
 }
 
 bool TF_khjh::SaveDJ()
 {
-    QString repeated;
-    {
-        tp::BusyCursor busy;
-        repeated = U_Public::PD_Chcf(*ClientDataSet1);
-    }
-    if (!repeated.isEmpty()) {
-        tp::Msg::Info(QStringLiteral("本地提示：") + u'\r' + QStringLiteral("下列串号重复输入：") + repeated);
-        return false;
-    }
-    QString djid;
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [this, &djid](TServerMethods1Client& s) {
-        InsertData();
-        return s.Update_Khjh(U_Public::Client_Database, U_Public::Result_Str, djid, ClientDataSet1->Data(), CDS_Jh_DJ->Data());
-    });
-    if (!ok) return false;
-    if (CheckBox2->isChecked()) U_Print::Print_Khjh_Cx(djid, false);
-    NextSheet();
-    return true;
+    return m_road.post(
+        [this](TServerMethods1Client& s, QString& djid) {
+            InsertData();
+            return U_Public::Send(s, &TServerMethods1Client::Update_Khjh, djid, ClientDataSet1->Data(), CDS_Jh_DJ->Data());
+        },
+        CheckBox2->isChecked(), {ClientDataSet1});
 }
 
 void TF_khjh::NextSheet()
@@ -529,7 +519,7 @@ void TF_khjh::NextSheet()
     tp::doc::declare(*ClientDataSet1, tp::doc::loanLineFields());
     DBGridEh1->setDataSet(ClientDataSet1);
     SelectKH(QString());
-    m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_road.newSheet();
 }
 
 void TF_khjh::Load_PrintData(U_Record::TPrintck& r) const

@@ -10,6 +10,7 @@
 // return list does nothing: its rows are returns, and the view command shows loan documents.
 #include "client_shell/F_Main.h"
 #include "client_shell/U_Record.h"
+#include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
 class QCheckBox;
@@ -50,7 +51,7 @@ public:
     void NextSheet();
     void Load_PrintData(U_Record::TPrintck& r) const;
     void PrintOpen();
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
 
     // ---- the query tabs ----
     void QueryLoans();
@@ -121,6 +122,6 @@ private:
     void openLoanEnd(TLoanEnd& dlg, int mode);
     QString queryText(int tab) const;
 
-    QString m_key;
+    tp::doc::PostingRoad m_road;
     int m_typeTab = 0; // the query tab the type tree was opened for
 };

@@ -1,4 +1,5 @@
 #include "U_Public_Net.h"
+#include "ServerCall.h"
 #include "F_Set_Data.h"
 #include "MsgService.h"
 #include "protocol/Exception.h"
@@ -35,7 +36,6 @@ const QString kSysSetup = QStringLiteral("SysSetup.ini");
 const QString kServerProgram = QStringLiteral("Tavrix_Pelmo");
 const QString kDefaultPassword = QStringLiteral("quvemb");
 const QString kConnectFailed = QStringLiteral("连接服务器失败！");
-const QString kServerPrefix = QStringLiteral("服务器返回提示！");
 
 QString g_programFolder;
 std::function<void(int)> g_exitHook;
@@ -315,7 +315,7 @@ bool ServerCall(const QString& serverPrefix, const std::function<int(TServerMeth
         }
     }
     if (!ran) {
-        tp::Msg::Info(QStringLiteral("本地提示：") + QChar(13) + localError);
+        tp::Msg::Info(LocalMessage(localError));
         return false;
     }
     if (iRet != 0) {
@@ -355,9 +355,9 @@ bool ServerCallQuiet(int& status, QString& localError, const std::function<int(T
 #ifndef TP_POS_BUILD
 bool Select_SQL(const QString& SQL_Str, tp::ClientDataSet& CDS_Select)
 {
-    return ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
+    return ServerCall(ServerPrefix, [&](TServerMethods1Client& s) {
         tp::OleVariant V1;
-        const int status = s.GetSearchData(Client_Database, Result_Str, SQL_Str, V1);
+        const int status = Send(s, &TServerMethods1Client::GetSearchData, SQL_Str, V1);
         if (status != 0) return status;
         const QString indexName = CDS_Select.IndexName();
         const QString indexFields = CDS_Select.IndexFieldNames();
@@ -378,7 +378,7 @@ bool Select_SQL(const QString& SQL_Str, tp::ClientDataSet& CDS_Select)
 
 bool Exec_SQL(const QString& SQL_Str)
 {
-    return ServerCall(kServerPrefix, [&](TServerMethods1Client& s) { return s.Exe_SQL(Client_Database, Result_Str, SQL_Str); });
+    return ServerCall(&TServerMethods1Client::Exe_SQL, SQL_Str);
 }
 #endif
 

@@ -115,11 +115,11 @@ bool Test_Net();
 
 // Busy cursor on every path; under the server-call lock: Test_Net (false raises the local error
 // "连接服务器失败！"), then the call on the current proxy, whose status goes to iRet. A tp::Exception
-// from the test or the call shows "本地提示：" + carriage return + its message; a non-zero status
-// shows serverPrefix + Result_Str. True only when the call answered 0. Messages are shown after
-// the lock is released. User-interface thread only.
-//   U_Public::ServerCall("服务器返回提示！", [&](TServerMethods1Client& s) {
-//       return s.Save_PfXs(Client_Database, Result_Str, djid, lines.Data(), head.Data()); });
+// from the test or the call shows LocalMessage(its message); a non-zero status shows serverPrefix +
+// Result_Str. True only when the call answered 0. Messages are shown after the lock is released.
+// User-interface thread only. A call site names its method through the call form (ServerCall.h),
+// which adds the session's arguments:
+//   U_Public::ServerCall(&TServerMethods1Client::Save_PfXs, djid, lines.Data(), head.Data());
 bool ServerCall(const QString& serverPrefix, const std::function<int(TServerMethods1Client&)>& call);
 
 // The same for background tasks, which pass their own message variable inside `call` and leave

@@ -429,6 +429,26 @@ TEST_P(AccountsCase, APaymentSentAgainUnderItsKeyIsStoredOnce)
     EXPECT_NEAR(cached("A001"), 400, 0.0001) << "the balance moved once";
 }
 
+TEST_P(AccountsCase, APaymentWhoseAnswerWasLostIsStoredOnceWhenSavedAgain)
+{
+    const QString s1 = post(false, QStringLiteral("A001"), 1000, 0);
+    auto d = dialogFor(QStringLiteral("A001"));
+    payRow(*d, s1, 600);
+    const QString key = d->postingKey();
+    boxes.clear();
+    {
+        shelltest::LoseAnswers lose;
+        EXPECT_FALSE(confirmSave(*d));
+    }
+    EXPECT_EQ(boxes.last().request.text, QStringLiteral("本地提示：\r连接服务器失败！"));
+    EXPECT_NE(d->result(), int(QDialog::Accepted)) << "the dialog stays for the retry";
+    EXPECT_EQ(d->postingKey(), key);
+    EXPECT_TRUE(confirmSave(*d)) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(d->result(), int(QDialog::Accepted));
+    EXPECT_EQ(count(side().head + " where Dj_zt=3"), 1);
+    EXPECT_NEAR(cached("A001"), 400, 0.0001) << "the balance moved once";
+}
+
 TEST_P(AccountsCase, AServerRefusalKeepsTheEntriesAndTheKey)
 {
     const QString s1 = post(false, QStringLiteral("A001"), 1000, 0);

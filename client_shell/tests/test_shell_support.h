@@ -6,6 +6,8 @@
 #include "client_shell/TDM.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/documents/PostingRoad.h"
+#include "protocol/Exception.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -76,6 +78,25 @@ private:
 };
 
 // Clears the session globals and the settings folder, and records exits instead of ending.
+// The next `count` postings reach the server, which commits them, and their answers are lost as on
+// a broken line (the window shows "本地提示：" + CR + "连接服务器失败！"). Ends with the scope.
+class LoseAnswers {
+public:
+    explicit LoseAnswers(int count = 1) : m_left(count)
+    {
+        tp::doc::PostingRoad::answerProbe = [this](const QString&) {
+            if (m_left-- > 0) throw tp::Exception(QStringLiteral("连接服务器失败！"));
+        };
+    }
+    ~LoseAnswers() { tp::doc::PostingRoad::answerProbe = nullptr; }
+    LoseAnswers(const LoseAnswers&) = delete;
+    LoseAnswers& operator=(const LoseAnswers&) = delete;
+    int left() const { return m_left; }
+
+private:
+    int m_left;
+};
+
 inline QList<int>& exits()
 {
     static QList<int> e;

@@ -303,6 +303,28 @@ TEST_P(Stocktaking, SavedSheetReopensAndPostsOnce)
     EXPECT_EQ(num("select count(*) from StockPD where PDZT=0"), 0);
 }
 
+TEST_P(Stocktaking, APostingSentAgainAfterALostAnswerBooksOnce)
+{
+    auto f = open();
+    newSheet(*f, false, false);
+    count(*f, QStringLiteral("P002"), QStringLiteral("45"));
+    const QString key = f->postingKey();
+    {
+        shelltest::LoseAnswers lose;
+        EXPECT_FALSE(post(*f, false));
+    }
+    EXPECT_EQ(boxes.last().request.text, QStringLiteral("本地提示：\r连接服务器失败！"));
+    EXPECT_TRUE(f->sheetOpen()) << "the sheet stays for the retry";
+    EXPECT_EQ(f->postingKey(), key);
+    boxes.clear();
+    ASSERT_TRUE(post(*f, false)) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.last().request.text, QStringLiteral("修正库存完成！"));
+    EXPECT_DOUBLE_EQ(stock("P002"), 45);
+    EXPECT_EQ(num("select count(distinct id) from StockChange where InvoiceNO='库存盘点'"), 1);
+    EXPECT_FALSE(f->sheetOpen());
+    EXPECT_NE(f->postingKey(), key);
+}
+
 TEST_P(Stocktaking, PostingChecksAndRight)
 {
     auto f = open();

@@ -283,6 +283,49 @@ TEST_P(Transfer, QueryListsDocumentsAndLinesByTheThreeBoxes)
     EXPECT_EQ(q.Cds_Mx1->RecordCount(), 0);
 }
 
+TEST_P(Transfer, APostingSentAgainAfterALostAnswerIsOneTransfer)
+{
+    const QString lost = QStringLiteral("本地提示：\r连接服务器失败！");
+    // posted at once
+    U_Public::Setup_Kcdb = false;
+    auto f = sheet();
+    scan(*f, QStringLiteral("SN1"));
+    const QString key = f->postingKey();
+    {
+        shelltest::LoseAnswers lose;
+        EXPECT_FALSE(f->Save());
+    }
+    EXPECT_EQ(boxes.last().request.text, lost);
+    EXPECT_EQ(f->CDS_DB->RecordCount(), 1) << "the sheet stays for the retry";
+    EXPECT_EQ(f->postingKey(), key);
+    ASSERT_TRUE(f->Save()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(num("select count(distinct id) from StockChange where zt=8"), 1);
+    EXPECT_EQ(unitWarehouse("SN1"), QStringLiteral("分仓"));
+    EXPECT_TRUE(f->CDS_DB->IsEmpty());
+    EXPECT_NE(f->postingKey(), key);
+
+    // approved on the receiving side
+    U_Public::Setup_Kcdb = true;
+    scan(*f, QStringLiteral("SN2"));
+    ASSERT_TRUE(save(*f, true));
+    auto sh = std::make_unique<TF_Kc_ChangeSh>();
+    sh->show();
+    sh->chooseTransfer();
+    sh->AdvComboBox_jbr->setCurrentText(QStringLiteral("李四"));
+    const QString approvalKey = sh->postingKey();
+    {
+        shelltest::LoseAnswers lose;
+        EXPECT_FALSE(decide(*sh, true));
+    }
+    EXPECT_EQ(boxes.last().request.text, lost);
+    EXPECT_EQ(invtest::column(*sh->CDS_DB, "ch"), QStringList{"SN2"});
+    EXPECT_EQ(sh->postingKey(), approvalKey);
+    ASSERT_TRUE(decide(*sh, true)) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(num("select count(distinct id) from StockChange where zt=8"), 2);
+    EXPECT_EQ(unitWarehouse("SN2"), QStringLiteral("分仓"));
+    EXPECT_TRUE(sh->CDS_DB->IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Transfer, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

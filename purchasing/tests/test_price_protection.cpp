@@ -121,6 +121,28 @@ TEST_P(PriceProtection, BothModesMoveTheRightAccount)
     EXPECT_DOUBLE_EQ(num("select dj from ghsjb where ch = 'N2'"), 1190);
 }
 
+TEST_P(PriceProtection, AClaimSentAgainAfterALostAnswerIsStoredOnce)
+{
+    tp::MessageRecorder rec;
+    const double before = num("select Provide_Money from ProvideBasic where Provide_id = 'G001'");
+    purchasing::mergeUnit(*form->ClientDataSet1, {"P001", "手机", "", "N1", "", Currency::fromInt(1200), Currency::fromInt(1000),
+                                                  qint64(num("select Auto_ID from StockChange where ch = 'N1' and T_SL = 1")), 2});
+    const QString key = form->postingKey();
+    {
+        shelltest::LoseAnswers lose;
+        EXPECT_FALSE(form->Save());
+    }
+    EXPECT_EQ(rec.texts(), QStringList{"本地提示：\r连接服务器失败！"});
+    EXPECT_EQ(serials(), QStringList{"N1"}) << "the sheet stays for the retry";
+    EXPECT_EQ(form->postingKey(), key);
+    rec.clear();
+    ASSERT_TRUE(form->Save()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(num("select count(distinct djid) from ghsjb"), 1);
+    EXPECT_DOUBLE_EQ(num("select Provide_Money from ProvideBasic where Provide_id = 'G001'"), before - 200) << "moved once";
+    EXPECT_TRUE(form->ClientDataSet1->IsEmpty());
+    EXPECT_NE(form->postingKey(), key);
+}
+
 TEST_P(PriceProtection, AForgedPriceIsRefused)
 {
     tp::MessageRecorder rec;

@@ -268,4 +268,56 @@ TEST_P(LoanForms, TheChecksInTheirOrder)
     EXPECT_EQ(num("select count(*) from StockChange where zt = 15"), 0);
 }
 
+TEST_P(LoanForms, EachPostingSentAgainAfterALostAnswerIsOneDocument)
+{
+    tp::MessageRecorder rec;
+    form->SelectKH("K001");
+    form->AdvComboBox_ck->setCurrentIndex(form->AdvComboBox_ck->findText("总仓"));
+    form->AdvComboBox_jbr->setCurrentIndex(form->AdvComboBox_jbr->findText("李四"));
+    addCases(5);
+    const QString key = form->postingKey();
+    {
+        shelltest::LoseAnswers lose;
+        QTest::keyClick(form.get(), Qt::Key_F5);
+    }
+    EXPECT_EQ(rec.texts(), QStringList{"本地提示：\r连接服务器失败！"});
+    EXPECT_EQ(form->ClientDataSet1->RecordCount(), 1) << "the sheet stays for the retry";
+    EXPECT_EQ(form->postingKey(), key);
+    rec.clear();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(num("select count(distinct id) from StockChange where zt = 15"), 1);
+    const QString loan = one("select max(id) from StockChange where zt = 15").toString();
+    EXPECT_EQ(num("select Part_SL from Stock where P_ID = 'P002' and W_Name = '总仓'"), 45) << "taken out once";
+    EXPECT_TRUE(form->ClientDataSet1->IsEmpty());
+    EXPECT_NE(form->postingKey(), key);
+
+    // the loan's return and its sale, each answer lost once
+    for (const bool sale : {false, true}) {
+        SCOPED_TRACE(sale ? "sale" : "return");
+        ASSERT_TRUE(pick("P002"));
+        std::unique_ptr<TLoanEnd> dlg;
+        if (sale) dlg = std::make_unique<TF_jzxs>();
+        else dlg = std::make_unique<TF_khhh>();
+        ASSERT_TRUE(form->fillLoanEnd(*dlg, 0));
+        dlg->EditCell("sl", "1");
+        if (sale) dlg->AdvComboBox3->setCurrentIndex(dlg->AdvComboBox3->findText("现金"));
+        const QString endKey = dlg->postingKey();
+        rec.clear();
+        {
+            shelltest::LoseAnswers lose;
+            EXPECT_FALSE(dlg->Save());
+        }
+        EXPECT_EQ(rec.texts(), QStringList{"本地提示：\r连接服务器失败！"});
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(dlg->postingKey(), endKey);
+        rec.clear();
+        EXPECT_TRUE(dlg->Save()) << rec.texts().join('|').toStdString();
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(out(loan, "P002"), 3) << "one case back, one sold";
+    EXPECT_EQ(num("select count(distinct id) from StockChange where zt = 16"), 1);
+    EXPECT_EQ(num("select count(*) from PJ_CK where Dj_zt = 1 and C_id = 'K001'"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LoanForms, ::testing::ValuesIn(testkit::testEngines()));

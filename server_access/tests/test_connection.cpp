@@ -1,6 +1,7 @@
 // The connection of U_Public against a real server in the test process: connect, the probe and its
 // reconnect, the standard call pattern, the generic query and statement, quoting, the client id,
 // the process search and the start of the local server program.
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/MsgService.h"
 #include "protocol/IniFile.h"
@@ -558,6 +559,35 @@ TEST_F(Connected, ExecSqlRunsAStatementAndShowsTheRefusalOfAnythingElse)
     ASSERT_EQ(rec.count(), 1);
     EXPECT_FALSE(Result_Str.isEmpty());
     EXPECT_EQ(rec.last().request.text, QStringLiteral("服务器返回提示！") + Result_Str);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Connected, TheCallFormSendsTheSessionsAccountSetAndShowsTheNamedPrefix)
+{
+    tp::MessageRecorder rec;
+    EXPECT_TRUE(ServerCall(&TServerMethods1Client::Exe_SQL, QStringLiteral("delete from UseLog where U_Name = 'nobody'")));
+    EXPECT_EQ(rec.count(), 0);
+    const struct {
+        const char* prefix; // nullptr: the standard one
+        const char* shown;
+    } cases[] = {{nullptr, "服务器返回提示！"}, {"服务器返回提示：", "服务器返回提示："}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        rec.clear();
+        const QString sql = QStringLiteral("select 1");
+        const bool ok = c.prefix ? ServerCall(Prefix{QString::fromUtf8(c.prefix)}, &TServerMethods1Client::Exe_SQL, sql)
+                                 : ServerCall(&TServerMethods1Client::Exe_SQL, sql);
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(Result_Str.isEmpty());
+        EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8(c.shown) + Result_Str});
+    }
+    // the account set is the session's: one nobody logged in on is refused
+    const QString account = Client_Database;
+    Client_Database = QStringLiteral("no_such_account");
+    rec.clear();
+    EXPECT_FALSE(ServerCall(&TServerMethods1Client::Exe_SQL, QStringLiteral("delete from UseLog where U_Name = 'nobody'")));
+    Client_Database = account;
+    EXPECT_EQ(rec.count(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
