@@ -654,9 +654,12 @@ void DBGridEh::resizeEvent(QResizeEvent* event)
     placeFrozen();
 }
 
-// The table lays out its headers and scroll bars for a viewport down to the bottom edge; with a
-// footer the viewport ends above it, so the vertical header and the vertical scroll range are
-// recomputed for the shorter viewport.
+// The table lays out its headers and scroll bars for a viewport down to the bottom edge (it sets the
+// viewport's margins with none at the bottom); with a footer the viewport ends above it, so the
+// vertical range is recomputed for the shorter viewport. That range is set before the footer's
+// margin: setting the margin lays out the scroll bars at once, and a bar shown or hidden by the
+// table's range and then flipped back by the footer's range would resize the viewport, which lays
+// the grid out again, for ever.
 void DBGridEh::updateGeometries()
 {
     if (m_inGeometry) return;
@@ -666,6 +669,8 @@ void DBGridEh::updateGeometries()
         const int fh = footerHeight();
         if (fh == 0) break;
         const QMargins m = viewportMargins();
+        const QSize before = viewport()->size();
+        fitVerticalRange(std::max(0, before.height() - (fh - m.bottom())));
         setViewportMargins(m.left(), m.top(), m.right(), fh);
         const QSize laidOut = viewport()->size();
         fitVerticalToViewport();
@@ -681,7 +686,12 @@ void DBGridEh::fitVerticalToViewport()
     QHeaderView* vh = verticalHeader();
     const QRect vg = viewport()->geometry();
     if (!vh->isHidden()) vh->setGeometry(vg.left() - vh->width(), vg.top(), vh->width(), vg.height());
-    const int height = vg.height();
+    fitVerticalRange(vg.height());
+}
+
+void DBGridEh::fitVerticalRange(int height)
+{
+    QHeaderView* vh = verticalHeader();
     QScrollBar* bar = verticalScrollBar();
     if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
         // rows that fit when the last row is at the bottom (as many as are visible, no more)

@@ -150,6 +150,7 @@ private:
     void placeFooter();
     int footerHeight() const;
     void fitVerticalToViewport();
+    void fitVerticalRange(int viewportHeight);
     void updateSortIndicator();
     void findInColumn();
     void attachFrozen();
