@@ -560,6 +560,7 @@ TPaymentHistory::TPaymentHistory(const tp::accounts::Side& side, QWidget* parent
     DBGridEh1->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
     DBGridEh1->setFooter(QStringLiteral("Fk_je"), FooterValueType::Sum);
     DBGridEh1->setFooter(side.allocYh, FooterValueType::Sum);
+    DBGridEh1->setColumnKind(QStringList{QStringLiteral("Fk_je"), side.allocYh}, ColumnKind::Money);
     v->addWidget(DBGridEh1, 1);
     auto* b = new QHBoxLayout;
     BitBtn1 = new QPushButton(QStringLiteral("查看单据"), this);

@@ -374,8 +374,9 @@ tp::ClientDataSet* DBGridEh::dataSet() const { return m_model ? m_model->dataSet
 
 // ---------------------------------------------------------------- columns
 
-void DBGridEh::addColumn(const QString& field, const QString& title, int width)
+void DBGridEh::addColumn(const QString& field, const QString& title, int width, ColumnKind kind)
 {
+    if (kind != ColumnKind::Plain) setColumnKind(field, kind);
     m_columns.append(field);
     if (width > 0) m_initialWidths.insert(field.toLower(), width);
     if (!title.isEmpty()) m_titles.insert(field.toLower(), title);
@@ -404,6 +405,7 @@ void DBGridEh::setColumns(const QList<GridColumn>& columns)
         if (c.width > 0) m_initialWidths.insert(key, c.width);
         if (!c.title.isEmpty()) m_titles.insert(key, c.title);
         if (c.footer != FooterValueType::None) m_footers.insert(key, {c.footer, c.footerText});
+        if (c.kind != ColumnKind::Plain) setColumnKind(c.field, c.kind);
     }
     if (m_model) {
         const bool frozenSync = m_inFrozenSync;
@@ -413,6 +415,11 @@ void DBGridEh::setColumns(const QList<GridColumn>& columns)
         m_model->setColumns(m_columns);
         for (const GridColumn& c : columns)
             if (c.width > 0) setFieldColumnWidth(c.field, c.width);
+        // shown in the order given: columns the grid had before do not keep their old places
+        QList<LayoutEntry> order;
+        for (const GridColumn& c : columns) order.append({c.field, 0, isColumnVisible(c.field)});
+        applyLayout(order);
+        m_snapshot = captureLayout();
         m_inFrozenSync = frozenSync;
         syncFrozen();
     }
@@ -478,6 +485,84 @@ int DBGridEh::fieldColumnWidth(const QString& field) const
     const int w = m_header->sectionSize(c);
     if (w > 0) return w;
     return m_knownWidths.value(field.toLower(), m_header->defaultSectionSize());
+}
+
+// ---------------------------------------------------------------- column kinds
+
+void DBGridEh::setColumnKind(const QString& field, ColumnKind kind)
+{
+    const QString key = field.toLower();
+    if (kind == ColumnKind::Plain) m_kinds.remove(key);
+    else m_kinds.insert(key, kind);
+    applyColumnKind(field, kind);
+    invalidateFooters();
+}
+
+void DBGridEh::setColumnKind(const QStringList& fields, ColumnKind kind)
+{
+    for (const QString& f : fields) setColumnKind(f, kind);
+}
+
+void DBGridEh::setColumnKind(std::initializer_list<const char*> fields, ColumnKind kind)
+{
+    for (const char* f : fields) setColumnKind(QString::fromLatin1(f), kind);
+}
+
+ColumnKind DBGridEh::columnKind(const QString& field) const { return m_kinds.value(field.toLower(), ColumnKind::Plain); }
+
+QString DBGridEh::moneyText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QString();
+    if (v.userType() == qMetaTypeId<tp::Currency>()) return v.value<tp::Currency>().toString(2);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) return v.toString();
+    return tp::Currency::fromDouble(d).toString(2);
+}
+
+// The model's side of a kind: the money text, the check box.
+void DBGridEh::applyColumnKind(const QString& field, ColumnKind kind)
+{
+    if (!m_model) return;
+    m_model->setDisplayFormatter(field, kind == ColumnKind::Money ? tp::DataSetModel::Formatter(&DBGridEh::moneyText)
+                                                                  : tp::DataSetModel::Formatter());
+    m_model->setCheckColumn(field, kind == ColumnKind::Check);
+    if (kind == ColumnKind::Serial && m_model->rowCount() > 0) fitSerialColumns(0, m_model->rowCount() - 1);
+}
+
+// A serial column grows to show the longest serial of these rows in full (never narrower than the
+// form made it: the column does not jump as lines come and go).
+void DBGridEh::fitSerialColumns(int firstRow, int lastRow)
+{
+    if (!m_model || m_kinds.isEmpty()) return;
+    const QFontMetrics fm(font());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) {
+        if (it.value() != ColumnKind::Serial) continue;
+        const int c = logicalColumn(it.key());
+        if (c < 0) continue;
+        int widest = 0;
+        for (int r = std::max(0, firstRow); r <= lastRow && r < m_model->rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString()));
+        if (widest == 0) continue;
+        if (widest + padding > fieldColumnWidth(it.key())) {
+            const bool hidden = m_header->isSectionHidden(c);
+            if (hidden) m_knownWidths.insert(it.key(), widest + padding);
+            else m_header->resizeSection(c, widest + padding);
+        }
+    }
+}
+
+void DBGridEh::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    if (!m_model || model != m_model) return;
+    for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) applyColumnKind(it.key(), it.value());
+    // after a reset: onModelReset, once the layout is back
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) { fitSerialColumns(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        fitSerialColumns(from.row(), to.row());
+    });
 }
 
 QString DBGridEh::cellText(int row, const QString& field) const
@@ -553,6 +638,7 @@ void DBGridEh::onModelReset()
             updateSortIndicator();
         }
     }
+    if (m_model && m_model->rowCount() > 0) fitSerialColumns(0, m_model->rowCount() - 1);
     invalidateFooters();
     updateGeometries();
 }
@@ -610,11 +696,14 @@ void DBGridEh::recomputeFooters() const
             if (c < 0) break;
             const tp::FieldType t = ds->fields()[c].type;
             QVariant v = d.type == FooterValueType::Sum ? ds->Sum(it.key()) : ds->Avg(it.key());
+            const bool money = t == tp::FieldType::Currency || columnKind(it.key()) == ColumnKind::Money;
             if (!v.isValid()) {
-                if (d.type == FooterValueType::Sum) text = t == tp::FieldType::Currency ? QStringLiteral("0.00") : QStringLiteral("0");
+                if (d.type == FooterValueType::Sum) text = money ? QStringLiteral("0.00") : QStringLiteral("0");
                 break;
             }
-            if (v.canConvert<tp::Currency>() && v.userType() == qMetaTypeId<tp::Currency>())
+            if (money)
+                text = moneyText(v);
+            else if (v.canConvert<tp::Currency>() && v.userType() == qMetaTypeId<tp::Currency>())
                 text = v.value<tp::Currency>().toString(2);
             else if (v.userType() == QMetaType::Double)
                 text = tp::DataSetModel::formatValue(tp::FieldType::Float, v);
@@ -654,9 +743,12 @@ void DBGridEh::resizeEvent(QResizeEvent* event)
     placeFrozen();
 }
 
-// The table lays out its headers and scroll bars for a viewport down to the bottom edge; with a
-// footer the viewport ends above it, so the vertical header and the vertical scroll range are
-// recomputed for the shorter viewport.
+// The table lays out its headers and scroll bars for a viewport down to the bottom edge (it sets the
+// viewport's margins with none at the bottom); with a footer the viewport ends above it, so the
+// vertical range is recomputed for the shorter viewport. That range is set before the footer's
+// margin: setting the margin lays out the scroll bars at once, and a bar shown or hidden by the
+// table's range and then flipped back by the footer's range would resize the viewport, which lays
+// the grid out again, for ever.
 void DBGridEh::updateGeometries()
 {
     if (m_inGeometry) return;
@@ -666,6 +758,8 @@ void DBGridEh::updateGeometries()
         const int fh = footerHeight();
         if (fh == 0) break;
         const QMargins m = viewportMargins();
+        const QSize before = viewport()->size();
+        fitVerticalRange(std::max(0, before.height() - (fh - m.bottom())));
         setViewportMargins(m.left(), m.top(), m.right(), fh);
         const QSize laidOut = viewport()->size();
         fitVerticalToViewport();
@@ -681,7 +775,12 @@ void DBGridEh::fitVerticalToViewport()
     QHeaderView* vh = verticalHeader();
     const QRect vg = viewport()->geometry();
     if (!vh->isHidden()) vh->setGeometry(vg.left() - vh->width(), vg.top(), vh->width(), vg.height());
-    const int height = vg.height();
+    fitVerticalRange(vg.height());
+}
+
+void DBGridEh::fitVerticalRange(int height)
+{
+    QHeaderView* vh = verticalHeader();
     QScrollBar* bar = verticalScrollBar();
     if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
         // rows that fit when the last row is at the bottom (as many as are visible, no more)

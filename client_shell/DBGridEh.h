@@ -27,6 +27,11 @@ class GridHeaderView;
 
 enum class FooterValueType { None, StaticText, Count, Sum, Avg };
 
+// What a column's cells are. Money shows two decimals, whatever the field's type (the data and an
+// export keep the full value), its footer too; Check shows a field of 0 and 1 as a check box;
+// Serial widens the column to the longest serial it holds.
+enum class ColumnKind { Plain, Money, Check, Serial };
+
 // A column as a window lays out many at once (DBGridEh::setColumns).
 struct GridColumn {
     QString field;
@@ -34,6 +39,7 @@ struct GridColumn {
     int width = 0;
     FooterValueType footer = FooterValueType::None;
     QString footerText;
+    ColumnKind kind = ColumnKind::Plain;
 };
 
 class DBGridEh : public QTableView {
@@ -52,10 +58,11 @@ public:
 
     // ---- columns ----
     // Appends a column; width 0 keeps the default width. Titles "a|b" are shown on two levels.
-    void addColumn(const QString& field, const QString& title = QString(), int width = 0);
+    void addColumn(const QString& field, const QString& title = QString(), int width = 0, ColumnKind kind = ColumnKind::Plain);
     void clearColumns(); // back to every field of the dataset
-    // Replaces the columns by these (with their footers) at once: the grid is laid out once, not
-    // per column, which counts with many run-time columns over many rows.
+    // Replaces the columns by these (with their footers and kinds) at once, shown in this order:
+    // the grid is laid out once, not per column, which counts with many run-time columns over many
+    // rows.
     void setColumns(const QList<GridColumn>& columns);
     QStringList columnFields() const;        // every column in display order, hidden ones too
     QStringList visibleColumnFields() const; // shown columns in display order
@@ -66,6 +73,13 @@ public:
     bool isColumnVisible(const QString& field) const;
     void setFieldColumnWidth(const QString& field, int width);
     int fieldColumnWidth(const QString& field) const;
+    // A column's kind, kept by field name like its title (also for columns not added yet).
+    void setColumnKind(const QString& field, ColumnKind kind);
+    void setColumnKind(const QStringList& fields, ColumnKind kind);
+    void setColumnKind(std::initializer_list<const char*> fields, ColumnKind kind); // Latin-1 names
+    ColumnKind columnKind(const QString& field) const;
+    // The text of an amount in a money column: two decimals, empty for null.
+    static QString moneyText(const QVariant& value);
     // The text a cell shows (check boxes as "√" or empty), by view row and field.
     QString cellText(int row, const QString& field) const;
 
@@ -121,6 +135,7 @@ signals:
     void footersChanged();
 
 protected:
+    void setModel(QAbstractItemModel* model) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
@@ -150,6 +165,9 @@ private:
     void placeFooter();
     int footerHeight() const;
     void fitVerticalToViewport();
+    void fitVerticalRange(int viewportHeight);
+    void applyColumnKind(const QString& field, ColumnKind kind);
+    void fitSerialColumns(int firstRow, int lastRow);
     void updateSortIndicator();
     void findInColumn();
     void attachFrozen();
@@ -167,6 +185,7 @@ private:
     QHash<QString, QString> m_titles;      // by lower-case field
     QHash<QString, int> m_knownWidths;     // last width > 0 of each column, by lower-case field
     QHash<QString, FooterDef> m_footers;   // by lower-case field
+    QHash<QString, ColumnKind> m_kinds;    // by lower-case field
     mutable QHash<QString, QString> m_footerCache;
     mutable bool m_footersStale = true;
     bool m_footerUpdateQueued = false;

@@ -470,6 +470,8 @@ void TDocumentForm::buildListGrid(int list)
     for (const QString& f : order)
         for (const auto& t : titles)
             if (t.first == f) grid->addColumn(f, t.second);
+    grid->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    grid->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     tp::DataSetModel* m = grid->dataModel();
     for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "zje", "pz"}) m->setColumnReadOnly(QString::fromLatin1(f), true);
     for (const char* f : {"ys", "ch"}) m->setColumnReadOnly(QString::fromLatin1(f), !m_cfg.editSerial);

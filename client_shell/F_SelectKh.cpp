@@ -26,6 +26,7 @@ TF_SelectKh::TF_SelectKh(QWidget* parent)
                 {"C_Address", "联系地址", 160},  {"C_Xyed", "信用额度", 80},  {"mrsjbz", "默认售价", 80},
                 {"C_BZ", "备注", 120}};
     for (const auto& c : cols) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    DBGridEh1->setColumnKind(QStringLiteral("C_Xyed"), ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("C_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("C_Name"), FooterValueType::Count);
     U_Public::SetDBGrid(this);

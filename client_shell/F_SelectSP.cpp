@@ -76,6 +76,7 @@ TF_SelectSP::TF_SelectSP(QWidget* parent) : TGoodsPicker(QStringLiteral("F_Selec
         grid->addColumn(QStringLiteral("P_StockUp"), QStringLiteral("库存上限"), 60);
         grid->addColumn(QStringLiteral("P_StockDown"), QStringLiteral("库存下限"), 60);
         grid->addColumn(QStringLiteral("P_BZ"), QStringLiteral("备注"), 120);
+        grid->setColumnKind({"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3"}, ColumnKind::Money);
         grid->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
         grid->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     }

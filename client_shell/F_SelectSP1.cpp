@@ -47,6 +47,7 @@ TF_SelectSP1::TF_SelectSP1(QWidget* parent) : TGoodsPicker(QStringLiteral("F_Sel
         grid->addColumn(QStringLiteral("P_PurchasePrice2"), QStringLiteral("计划进价2"), 70);
         grid->addColumn(QStringLiteral("P_PurchasePrice3"), QStringLiteral("计划进价3"), 70);
         if (g == 0) grid->addColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 70);
+        grid->setColumnKind({"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3"}, ColumnKind::Money);
         grid->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
         grid->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     }

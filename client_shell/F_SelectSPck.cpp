@@ -40,6 +40,7 @@ TF_SelectSPck::TF_SelectSPck(QWidget* parent) : TGoodsPicker(QStringLiteral("F_S
     DBGridEh1->addColumn(QStringLiteral("P_TradePrice3"), QStringLiteral("批发价格3"), 70);
     DBGridEh1->addColumn(QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70);
     DBGridEh1->addColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 70);
+    DBGridEh1->setColumnKind({"P_TradePrice1", "P_TradePrice2", "P_TradePrice3", "P_RetailPrice"}, ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
 
@@ -55,6 +56,7 @@ TF_SelectSPck::TF_SelectSPck(QWidget* parent) : TGoodsPicker(QStringLiteral("F_S
     DBGridEh2->addColumn(QStringLiteral("P_TradePrice2"), QStringLiteral("批发价格2"), 70);
     DBGridEh2->addColumn(QStringLiteral("P_TradePrice3"), QStringLiteral("批发价格3"), 70);
     DBGridEh2->addColumn(QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70);
+    DBGridEh2->setColumnKind({"P_TradePrice1", "P_TradePrice2", "P_TradePrice3", "P_RetailPrice"}, ColumnKind::Money);
     DBGridEh2->setFooter(QStringLiteral("xssl"), FooterValueType::Sum);
 
     const struct {

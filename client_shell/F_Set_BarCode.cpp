@@ -78,6 +78,7 @@ TF_Set_BarCode::TF_Set_BarCode(QWidget* parent) : TDockForm(parent)
                    {"P_Member_Price", "会员价"}, {"P_tm", "条码"},      {"P_Unit", "单位"},       {"p_pz", "基本配置"},
                    {"p_gn", "主要功能"},       {"TM_SL", "打印数量"}};
     for (const auto& c : columns) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    DBGridEh1->setColumnKind({"P_RetailPrice", "P_Member_Price"}, ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     DBGridEh1->setFooter(QStringLiteral("TM_SL"), FooterValueType::Sum);

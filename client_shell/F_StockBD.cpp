@@ -60,6 +60,7 @@ void TF_StockBD::addColumns(DBGridEh* grid)
         const QString field = QString::fromLatin1(c.field);
         grid->addColumn(field, QString::fromUtf8(c.title), i == 1 ? 140 : (i < 3 ? 80 : 70));
         if (i >= 3) grid->setFooter(field, FooterValueType::Sum);
+        if (field.endsWith(QLatin1String("je"))) grid->setColumnKind(field, ColumnKind::Money); // the amounts beside the quantities
         ++i;
     }
 }

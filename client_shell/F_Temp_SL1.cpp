@@ -142,6 +142,8 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("dj"), QStringLiteral("进价"), 80);
     DBGridEh1->addColumn(QStringLiteral("ys"), QStringLiteral("颜色"), 60);
     DBGridEh1->addColumn(QStringLiteral("pz"), QStringLiteral("配置"), 140);
+    DBGridEh1->setColumnKind(QStringLiteral("dj"), ColumnKind::Money);
+    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     DBGridEh1->setFooter(QStringLiteral("ch"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("dj"), FooterValueType::Count);
     PopupMenu2 = new QMenu(this);

@@ -82,6 +82,8 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 80);
     DBGridEh1->addColumn(QStringLiteral("ys"), QStringLiteral("颜色"), 60);
     DBGridEh1->addColumn(QStringLiteral("pz"), QStringLiteral("配置"), 120);
+    DBGridEh1->setColumnKind(QStringLiteral("dj"), ColumnKind::Money);
+    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     DBGridEh1->setFooter(QStringLiteral("ch"), FooterValueType::Count);
     for (const char* f : {"ch", "ys", "pz"}) DBGridEh1->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     CheckBox1 = new QCheckBox(QStringLiteral("全选"), quick);

@@ -249,6 +249,8 @@ void TGoodsPicker::addGoodsMenu(bool withAdd, bool withSave)
 void TGoodsPicker::finishSetup(const QStringList& layoutGrids)
 {
     DBGridEh3->addColumn(kDelete, QStringLiteral("删除"), 40);
+    DBGridEh3->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    DBGridEh3->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     DBGridEh3->dataModel()->setColumnReadOnly(kDelete, true);
     U_Public::SetDBGrid(this);
     m_layoutGrids = layoutGrids;

@@ -49,6 +49,7 @@ struct ColumnInfo {
     int width = 0;
     int fieldIndex = -1; // in the dataset
     tp::FieldType type = tp::FieldType::String;
+    ColumnKind kind = ColumnKind::Plain;
 };
 
 QList<ColumnInfo> shownColumns(const DBGridEh* grid)
@@ -62,6 +63,7 @@ QList<ColumnInfo> shownColumns(const DBGridEh* grid)
         c.width = grid->fieldColumnWidth(f);
         c.fieldIndex = ds ? ds->FieldIndex(f) : -1;
         if (c.fieldIndex >= 0) c.type = ds->fields()[c.fieldIndex].type;
+        c.kind = grid->columnKind(f);
         out.append(c);
     }
     return out;
@@ -146,7 +148,15 @@ void ExportGridToXlsx(const DBGridEh* grid, const QString& fileName)
             const QVariant& raw = ds->cellAt(r, ci.fieldIndex);
             if (!raw.isValid()) continue;
             const QString shown = grid->cellText(r, ci.field);
-            if (isNumericType(ci.type) && shown == tp::DataSetModel::formatValue(ci.type, raw)) {
+            if (ci.kind == ColumnKind::Money && (isNumericType(ci.type) || !shown.isEmpty())) {
+                // the grid shows two decimals; the sheet gets the amount as kept
+                bool ok = true;
+                const double amount = ci.type == tp::FieldType::Currency ? raw.value<tp::Currency>().toDouble() : raw.toDouble(&ok);
+                if (ok) worksheet_write_number(ws, row, lxw_col_t(c), amount, moneyFmt);
+                else worksheet_write_string(ws, row, lxw_col_t(c), utf8(shown).constData(), nullptr);
+            } else if (ci.kind == ColumnKind::Check) {
+                worksheet_write_boolean(ws, row, lxw_col_t(c), shown.isEmpty() ? 0 : 1, nullptr);
+            } else if (isNumericType(ci.type) && shown == tp::DataSetModel::formatValue(ci.type, raw)) {
                 if (ci.type == tp::FieldType::Currency)
                     worksheet_write_number(ws, row, lxw_col_t(c), raw.value<tp::Currency>().toDouble(), moneyFmt);
                 else

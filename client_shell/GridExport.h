@@ -13,8 +13,9 @@ namespace U_Public {
 // ---- export ----
 
 // Writes every row of the grid as it shows them (shown columns in display order, their titles, two
-// rows of titles for two-level titles) to an .xlsx file: numbers as numbers (money with two
-// decimals), other cells as the text the grid shows. Raises tp::Exception when the file cannot be
+// rows of titles for two-level titles) to an .xlsx file: numbers as numbers (money columns
+// with their full value in a two-decimal format), check columns as true or false, other cells as
+// the text the grid shows. Raises tp::Exception when the file cannot be
 // written.
 void ExportGridToXlsx(const DBGridEh* grid, const QString& fileName);
 

@@ -68,6 +68,8 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     CDS_Ddcx_mx = detailDataSet(0);
     DBGridEh* g = grid(0);
     for (const auto& [f, t] : side.listColumns) g->addColumn(f, t);
+    g->setColumnKind({"zje", "yfje"}, ColumnKind::Money);
+    g->setColumnKind(QStringLiteral("SaveZT"), ColumnKind::Check);
     g->setColumnVisible(QStringLiteral("JhRQ"), false);
     g->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
@@ -76,6 +78,8 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     g->setFooter(QStringLiteral("yfje"), FooterValueType::Sum);
     DBGridEh* d = detailGrid(0);
     for (const auto& [f, t] : side.lineColumns) d->addColumn(f, t);
+    d->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    d->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     d->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     d->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     d->setFooter(QStringLiteral("sl"), FooterValueType::Sum);

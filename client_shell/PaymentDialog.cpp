@@ -148,6 +148,7 @@ void TPaymentDialog::build()
     DBGridEh1->addColumn(QStringLiteral("hkje"), QStringLiteral("本单还款"), 90);
     DBGridEh1->addColumn(QStringLiteral("yhje"), QStringLiteral("本单优惠"), 90);
     DBGridEh1->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 160);
+    DBGridEh1->setColumnKind(QStringList{arrears, QStringLiteral("hkje"), QStringLiteral("yhje"), QStringLiteral("qk")}, ColumnKind::Money);
     if (s.supplier) {
         DBGridEh1->addColumn(QStringLiteral("qk"), QStringLiteral("欠款金额"), 90);
         DBGridEh1->setColumnVisible(QStringLiteral("qk"), false);

@@ -47,21 +47,24 @@ void buildColumns(DBGridEh& grid, const QStringList& warehouses, int chosen, boo
         {QStringLiteral("P_Name"), QStringLiteral("商品信息|商品名称"), 140, FooterValueType::Count, {}},
         {QStringLiteral("P_Unit"), QStringLiteral("商品信息|单位"), 80, FooterValueType::None, {}},
     };
-    auto add = [&columns](const QString& f, const QString& title) { columns.append({f, title, 60, FooterValueType::Sum, {}}); };
+    auto add = [&columns](const QString& f, const QString& title, ColumnKind kind) {
+        columns.append({f, title, 60, FooterValueType::Sum, {}, kind});
+    };
+    const ColumnKind money = ColumnKind::Money, quantity = ColumnKind::Plain;
     for (int i = 1; i <= warehouses.size(); ++i) {
         if (chosen != 0 && chosen != i) continue;
         const QString w = warehouses.at(i - 1) + QLatin1Char('|');
-        add(field(i, 0), w + QStringLiteral("数量"));
+        add(field(i, 0), w + QStringLiteral("数量"), quantity);
         if (costs) {
-            add(field(i, 1), w + QStringLiteral("成本价"));
-            add(field(i, 2), w + QStringLiteral("成本总额"));
+            add(field(i, 1), w + QStringLiteral("成本价"), money);
+            add(field(i, 2), w + QStringLiteral("成本总额"), money);
         }
-        add(field(i, 3), w + QStringLiteral("销售价"));
-        add(field(i, 4), w + QStringLiteral("销售总值"));
+        add(field(i, 3), w + QStringLiteral("销售价"), money);
+        add(field(i, 4), w + QStringLiteral("销售总值"), money);
     }
-    add(QStringLiteral("sl"), QStringLiteral("合计|总数量"));
-    if (costs) add(QStringLiteral("cbzj"), QStringLiteral("合计|成本总额"));
-    add(QStringLiteral("xszj"), QStringLiteral("合计|销售总值"));
+    add(QStringLiteral("sl"), QStringLiteral("合计|总数量"), quantity);
+    if (costs) add(QStringLiteral("cbzj"), QStringLiteral("合计|成本总额"), money);
+    add(QStringLiteral("xszj"), QStringLiteral("合计|销售总值"), money);
     grid.setColumns(columns); // laid out once
     grid.setFrozenCols(kGoodsFields);
 }

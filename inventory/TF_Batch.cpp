@@ -47,6 +47,8 @@ TF_Batch::TF_Batch(QWidget* parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("ys"), QStringLiteral("颜色"));
     DBGridEh1->addColumn(QStringLiteral("pz"), QStringLiteral("配置"));
     DBGridEh1->setColumnVisible(QStringLiteral("pz"), false);
+    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
+    DBGridEh1->setColumnKind({"Dj", "je"}, ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
     DBGridEh1->setFooter(QStringLiteral("sl"), FooterValueType::Sum);

@@ -50,11 +50,14 @@ TF_BsByCX::TF_BsByCX(QWidget* parent) : TQueryForm(bsByCXSetup(), parent)
               {"zsl", "数量"}, {"zje", "总金额"}, {"InvoiceNO", "备注"}});
     g1->setFooter(QStringLiteral("zsl"), FooterValueType::Sum);
     g1->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
+    g1->setColumnKind(QStringLiteral("zje"), ColumnKind::Money);
     DBGridEh* g2 = detailGrid(t);
     cols(g2, {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"ch", "串号"}, {"ys", "颜色"}, {"dj", "单价"},
               {"sl", "数量"}, {"zje", "总金额"}, {"bz", "备注"}});
     g2->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
     g2->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
+    g2->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    g2->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
 
     connect(SpeedButton_View, &QPushButton::clicked, this, &TF_BsByCX::viewDocument);
     connect(g1, &QAbstractItemView::clicked, this, &TF_BsByCX::showLines);

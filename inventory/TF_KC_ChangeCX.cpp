@@ -29,6 +29,7 @@ TQueryForm::Setup kcChangeCXSetup()
 void columns(DBGridEh* g, const QList<std::pair<const char*, const char*>>& cols)
 {
     for (const auto& [f, t] : cols) g->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    g->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
 }
 
 // The lines of transfers: the receiving rows, each with its document's sending warehouse.

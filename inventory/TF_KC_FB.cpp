@@ -54,6 +54,7 @@ TF_KC_FB::TF_KC_FB(QWidget* parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 80);
     DBGridEh1->addColumn(QStringLiteral("Part_CB"), QStringLiteral("成本价"), 80);
     DBGridEh1->addColumn(QStringLiteral("kcje"), QStringLiteral("库存总额"), 90);
+    DBGridEh1->setColumnKind({"Part_CB", "kcje"}, ColumnKind::Money);
 
     CDS_Tj = new tp::ClientDataSet(QStringLiteral("CDS_Tj"), this);
     CDS_Tj->addFieldDef(QStringLiteral("xm"), tp::FieldType::String, 50);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -83,6 +84,8 @@ TF_KC_MX::TF_KC_MX(QWidget* parent) : TQueryForm(kcMXSetup(), parent)
                 {"rsl", "入库数量"},    {"csl", "出库数量"},   {"sj", "单价"},       {"zje", "总金额"},
                 {"U_Name", "操作员"},   {"Personnel_Name", "经办人"}, {"bz", "备注"}, {"ys", "颜色"}, {"pz", "配置"}};
     for (const auto& c : cols) g->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    g->setColumnKind({"sj", "zje"}, ColumnKind::Money);
+    g->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     for (const char* f : {"P_ID", "U_Name", "Personnel_Name", "bz", "ys", "pz"}) g->setColumnVisible(QString::fromLatin1(f), false);
     g->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
@@ -96,6 +99,13 @@ TF_KC_MX::TF_KC_MX(QWidget* parent) : TQueryForm(kcMXSetup(), parent)
     bindKey(Qt::Key_F3, [this] { printCurrent(); });
     bindKey(Qt::Key_F4, [this] { viewDocument(); });
     finishSetup();
+
+    // wide enough for every shown column and tall enough for a dozen movements, within the screen
+    int columns = 0;
+    for (const QString& f : g->visibleColumnFields()) columns += g->fieldColumnWidth(f);
+    QSize size(columns + 80, 640);
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
 }
 
 void TF_KC_MX::setGoods(const QString& name, double quantity)

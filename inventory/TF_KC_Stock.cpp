@@ -176,6 +176,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(kcStockSetup(), parent)
                     {"Unit_SL", "辅助单位库存"}});
     g0->setColumnVisible(QStringLiteral("Unit_SL"), false);
     sums(g0, {"xssl", "zsl", "zje", "xsze"});
+    g0->setColumnKind({"cb", "zje", "P_RetailPrice", "xsze"}, ColumnKind::Money);
 
     // the pivot's fields, one group per warehouse of the box as it is now
     m_pivotWarehouses = U_Public::Ware_Name;
@@ -189,11 +190,13 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(kcStockSetup(), parent)
     addColumns(g3, {{"w_name", "仓库名称"}, {"zsl", "库存数量"}});
     if (costs) addColumns(g3, {{"zcb", "库存成本"}, {"zje", "库存总值"}});
     sums(g3, {"zsl", "zcb", "zje"});
+    g3->setColumnKind({"zcb", "zje"}, ColumnKind::Money);
 
     DBGridEh* g4 = grid(TabCategories);
     addColumns(g4, {{"lbbh", "类别编号"}, {"lbmc", "类别名称"}, {"zsl", "库存数量"}});
     if (costs) addColumns(g4, {{"zcb", "库存成本"}, {"zje", "库存总值"}});
     sums(g4, {"zsl", "zcb", "zje"});
+    g4->setColumnKind({"zcb", "zje"}, ColumnKind::Money);
 
     DBGridEh* g5 = grid(TabUnits);
     addColumns(g5, {{"id", "单据号"}, {"Date_Time", "入库日期"}, {"zl", "账龄(天)"}, {"ztsm", "单据说明"}, {"P_ID", "商品编码"},
@@ -205,6 +208,8 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(kcStockSetup(), parent)
     g5->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     g5->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
     sums(g5, {"sl", "zje"});
+    g5->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
+    g5->setColumnKind({"dj", "zje"}, ColumnKind::Money);
 
     DBGridEh* g6 = grid(TabSerials);
     addColumns(g6, {{"id", "单据号"}, {"Date_Time", "单据日期"}, {"ztsm", "单据说明"}, {"dw_name", "往来单位"}, {"P_ID", "商品编码"},
@@ -212,6 +217,8 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(kcStockSetup(), parent)
     if (costs) addColumns(g6, {{"dj", "单价"}});
     addColumns(g6, {{"U_Name", "操作员"}, {"Personnel_Name", "经办人"}, {"bz", "备注"}});
     g6->setColumnVisible(QStringLiteral("bz"), false);
+    g6->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
+    g6->setColumnKind(QStringLiteral("dj"), ColumnKind::Money);
     g6->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     g6->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
 

@@ -206,6 +206,7 @@ void TF_KcPd::buildSheetTab(QWidget* page)
     addTextColumns(DBGridEh1, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"},     {"lx", "类型"},     {"ch", "串号"},
                            {"kcsl", "库存数量"}, {"dj", "单价"},       {"pdsl", "盘点数量"}, {"yksl", "盈亏数量"}, {"ykje", "盈亏金额"},
                            {"ys", "颜色"},       {"pz", "配置"},       {"tm", "条码"}});
+    DBGridEh1->setColumnKind({"dj", "ykje"}, ColumnKind::Money);
     for (const QString& f : DBGridEh1->columnFields())
         if (f != QLatin1String("pdsl")) DBGridEh1->dataModel()->setColumnReadOnly(f, true);
     DBGridEh1->setFooter(QStringLiteral("spid"), FooterValueType::StaticText, QStringLiteral("记录数："));
@@ -230,6 +231,7 @@ void TF_KcPd::buildSheetTab(QWidget* page)
     DBGridEh3->setDataSet(ClientDataSet2);
     addTextColumns(DBGridEh3, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"lx", "类型"}, {"ch", "串号"},
                            {"dj", "单价"}, {"kcsl", "库存数量"}});
+    DBGridEh3->setColumnKind(QStringLiteral("dj"), ColumnKind::Money);
     DBGridEh3->setFooter(QStringLiteral("spid"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh3->setFooter(QStringLiteral("spmc"), FooterValueType::Count);
     DBGridEh3->setFooter(QStringLiteral("kcsl"), FooterValueType::Sum);
@@ -249,6 +251,7 @@ void TF_KcPd::buildSheetTab(QWidget* page)
     DBGridEh4->setDataSet(ClientDataSet3);
     addTextColumns(DBGridEh4, {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"lx", "类型"}, {"ch", "串号"},
                            {"kcsl", "库存数量"}, {"dj", "单价"}, {"pdsl", "盘点数量"}, {"yksl", "盈亏数量"}, {"ykje", "盈亏金额"}});
+    DBGridEh4->setColumnKind({"dj", "ykje"}, ColumnKind::Money);
     for (const char* f : {"kcsl", "pdsl", "yksl", "ykje"}) DBGridEh4->setFooter(QString::fromLatin1(f), FooterValueType::Sum);
     DBGridEh4->setItemDelegate(new RowDelegate(
         [this](int row) {
@@ -356,6 +359,7 @@ void TF_KcPd::buildHistoryTab(QWidget* page)
                            {"P_Name", "商品名称"}, {"T_P_Unit", "单位"},     {"P_Type", "型号"},     {"Part_SL", "库存数量"},
                            {"Part_CB", "单价"},   {"Part_ZJE", "库存总额"}, {"PD_SL", "盘点数量"}, {"YK_sl", "盈亏数量"},
                            {"YK_je", "盈亏金额"}, {"U_Name", "操作员"}});
+    DBGridEh2->setColumnKind({"Part_CB", "Part_ZJE", "YK_je"}, ColumnKind::Money);
     QMenu* m = new QMenu(this);
     m->addAction(QStringLiteral("设置显示列"), this, [this] { U_Public::SeTtitle(DBGridEh2); });
     m->addAction(QStringLiteral("导    出"), this, [this] { U_Public::SaveExcel(DBGridEh2); });

@@ -57,6 +57,7 @@ TF_Kc_SelectDb::TF_Kc_SelectDb(QWidget* parent) : QDialog(parent)
     for (const auto& [f, t] : QList<std::pair<const char*, const char*>>{
              {"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"ch", "串号"}, {"ys", "颜色"}, {"sl", "数量"}, {"bz", "备注"}})
         DBGridEh2->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    DBGridEh2->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     Label_id = named(new QLabel, "Label_id");
 
     auto* row = new QHBoxLayout;

@@ -60,6 +60,8 @@ TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : TQueryForm(kcChkcqkSetup(), parent
                 {"PZ", "配置"},          {"sl", "入库数量"},        {"dj", "单价"},       {"zje", "总金额"},    {"U_Name", "操作员"},
                 {"Personnel_Name", "经办人"}, {"bz", "备注"}};
     for (const auto& c : cols) g->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    g->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    g->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     for (const char* f : {"P_ID", "Personnel_Name", "bz"}) g->setColumnVisible(QString::fromLatin1(f), false);
     g->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);

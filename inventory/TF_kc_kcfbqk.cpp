@@ -57,6 +57,7 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(QWidget* parent) : TQueryForm(kcKcfbqkSetup(), parent
     g1->addColumn(QStringLiteral("zje"), QStringLiteral("库存销售总值"));
     g1->setFooter(QStringLiteral("w_name"), FooterValueType::StaticText, QStringLiteral("记录数："));
     for (const char* f : {"zsl", "zcb", "zje"}) g1->setFooter(QString::fromLatin1(f), FooterValueType::Sum);
+    g1->setColumnKind({"zcb", "zje"}, ColumnKind::Money);
 
     QWidget* p1 = page(t1);
     RadioButton_table = radio(p1, "RadioButton_table", QStringLiteral("表格显示"));

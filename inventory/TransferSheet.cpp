@@ -134,6 +134,7 @@ void buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration,
         grid->addColumn(QString::fromLatin1(fld), QString::fromUtf8(t));
     }
     tp::DataSetModel* m = grid->dataModel();
+    grid->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     for (const char* c : {"P_ID", "P_Name", "T_P_Unit", "ch", "ys", "pz"}) m->setColumnReadOnly(QString::fromLatin1(c), true);
     grid->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
     auto* typed = new TypedDelegate(lines, hooks.typed, grid);

@@ -101,6 +101,7 @@ TF_Part::TF_Part(QWidget* parent) : TMasterList(goodsList(), parent)
                    {"P_Address", "生产厂商", 100},    {"P_StockUp", "库存上限", 60},      {"P_StockDown", "库存下限", 60},
                    {"P_BZ", "备注", 120}};
     for (const auto& c : columns) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    DBGridEh1->setColumnKind({"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1", "P_TradePrice2", "P_TradePrice3", "P_RetailPrice", "P_MinimumPrice", "P_Member_Price"}, ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Part::EditGoods);
@@ -115,6 +116,7 @@ TF_Part::TF_Part(QWidget* parent) : TMasterList(goodsList(), parent)
     DBGridEh2->addColumn(QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 80);
     DBGridEh2->addColumn(QStringLiteral("Part_CB"), QStringLiteral("成本价"), 80);
     DBGridEh2->addColumn(QStringLiteral("Part_ZJE"), QStringLiteral("库存总价"), 90);
+    DBGridEh2->setColumnKind({"Part_CB", "Part_ZJE"}, ColumnKind::Money);
     DBGridEh2->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh2->setFooter(QStringLiteral("Part_SL"), FooterValueType::Sum);
     DBGridEh2->setFooter(QStringLiteral("Part_ZJE"), FooterValueType::Sum);

@@ -113,6 +113,8 @@ TF_PartBeginAdd::TF_PartBeginAdd(const QString& code, const QString& name, const
     DBGridEh1->addColumn(QStringLiteral("dj"), QStringLiteral("成本"), 80);
     DBGridEh1->addColumn(QStringLiteral("ys"), QStringLiteral("颜色"), 60);
     DBGridEh1->addColumn(QStringLiteral("pz"), QStringLiteral("配置"), 120);
+    DBGridEh1->setColumnKind(QStringLiteral("dj"), ColumnKind::Money);
+    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     DBGridEh1->setFooter(QStringLiteral("ch"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("dj"), FooterValueType::Count);
     PopupMenu1 = new QMenu(this);
@@ -352,6 +354,7 @@ TF_PartBegin::TF_PartBegin(QWidget* parent) : QDialog(parent)
         int width;
     } columns[] = {{"P_ID", "商品编码", 100}, {"P_Name", "商品名称", 160}, {"P_Unit", "单位", 40},       {"cx", "商品类型", 80},
                    {"Part_SL", "库存数量", 80}, {"Part_CB", "成本价", 80},  {"Part_ZJE", "库存总额", 90}};
+    DBGridEh1->setColumnKind({"Part_CB", "Part_ZJE"}, ColumnKind::Money);
     for (const auto& c : columns) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
     DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);

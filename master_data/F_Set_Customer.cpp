@@ -62,6 +62,7 @@ TF_Set_Customer::TF_Set_Customer(QWidget* parent) : TMasterList(customerSetup(),
                 {"mrsjbz", "默认售价", 80},     {"mr", "默认客户", 60},             {"C_Stop", "是否禁用", 60},
                 {"C_BZ", "备注", 120}};
     for (const auto& c : cols) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    DBGridEh1->setColumnKind(QStringLiteral("C_Xyed"), ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("C_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("C_Name"), FooterValueType::Count);
 

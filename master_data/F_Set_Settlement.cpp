@@ -91,6 +91,7 @@ TF_Set_Settlement::TF_Set_Settlement(QWidget* parent)
     CDS_Settlement = dataSet();
     DBGridEh1->addColumn(QStringLiteral("Settlement"), QStringLiteral("付款方式"), 180);
     DBGridEh1->addColumn(QStringLiteral("S_Money"), QStringLiteral("期初金额"), 110);
+    DBGridEh1->setColumnKind(QStringLiteral("S_Money"), ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("Settlement"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("S_Money"), FooterValueType::Sum);
     SetDBGrid(this);

@@ -110,6 +110,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : TDockForm(parent)
                       {"cx", "商品类型"}, {"P_tm", "条码"}, {"P_TradePrice1", "批发价格1"}, {"P_TradePrice2", "批发价格2"},
                       {"P_TradePrice3", "批发价格3"}, {"P_RetailPrice", "零售价"}, {"P_Member_Price", "会员价"}, {"dzl", "零售折扣"},
                       {"sptj", "是否特价"}, {"tjje", "普通特价"}, {"hytjje", "会员特价"}});
+    DBGridEh1->setColumnKind({"P_TradePrice1", "P_TradePrice2", "P_TradePrice3", "P_RetailPrice", "P_Member_Price", "tjje", "hytjje"}, ColumnKind::Money);
     for (const char* f : {"P_TradePrice1", "P_TradePrice2", "P_TradePrice3"}) DBGridEh1->setColumnVisible(QString::fromLatin1(f), false);
     DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
@@ -118,6 +119,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : TDockForm(parent)
                      {{"hylx", "会员类型名称"}, {"spmc", "商品名称"}, {"lsj", "零售价"}, {"hyj", "会员价"}, {"lszk", "零售折扣"},
                       {"hyzk", "会员折扣"}, {"hyzkfa", "会员折扣方案"}, {"hydjzk", "会员等级分类折扣"}, {"sptj", "特价商品"},
                       {"pttj", "普通特价"}, {"hytj", "会员特价"}, {"zzzk", "最终折扣"}, {"zzsj", "最终售价"}});
+    DBGridEh2->setColumnKind({"lsj", "hyj", "pttj", "hytj", "zzsj"}, ColumnKind::Money);
     {
         auto* v = new QVBoxLayout(p1);
         auto* bar = new QHBoxLayout;
@@ -168,6 +170,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : TDockForm(parent)
                      {{"rq", "设置日期"}, {"p_id", "商品编号"}, {"p_name", "商品名称"}, {"P_Unit", "单位"}, {"P_RetailPrice", "零售价"},
                       {"ksrq", "开始日期"}, {"jzrq", "截止日期"}, {"zt", "是否启用"}, {"zsfs", "赠送方式"}, {"u_name", "操作员"},
                       {"bz", "备注"}});
+    DBGridEh3->setColumnKind(QStringLiteral("P_RetailPrice"), ColumnKind::Money);
     DBGridEh3->setFooter(QStringLiteral("rq"), FooterValueType::Count);
     Label_RuleName = new QLabel(p2);
     Label_RuleName->setObjectName(QStringLiteral("Label_RuleName"));
@@ -178,6 +181,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : TDockForm(parent)
                      {{"p_id", "商品编号"}, {"p_name", "商品名称"}, {"P_Unit", "单位"}, {"P_RetailPrice", "零售价"}, {"zssl", "赠送数量"},
                       {"bz", "备注"}});
     DBGridEh4->setFooter(QStringLiteral("zssl"), FooterValueType::Sum);
+    DBGridEh4->setColumnKind(QStringLiteral("P_RetailPrice"), ColumnKind::Money);
     {
         auto* v = new QVBoxLayout(p2);
         auto* bar = new QHBoxLayout;

@@ -115,6 +115,7 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent) : QDialog(parent)
     const std::pair<const char*, const char*> cols[] = {{"p_id", "商品编号"}, {"p_name", "商品名称"}, {"dw", "单位"},
                                                         {"sj", "零售价"},     {"zssl", "赠送数量"},  {"bz", "备注"}};
     for (const auto& [f, t] : cols) DBGridEh1->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    DBGridEh1->setColumnKind(QStringLiteral("sj"), ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("zssl"), FooterValueType::Sum);
     for (const char* f : {"p_id", "p_name", "dw", "sj"}) DBGridEh1->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     {
@@ -154,6 +155,7 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent) : QDialog(parent)
     const std::pair<const char*, const char*> goodsCols[] = {
         {"p_id", "商品编号"}, {"p_name", "商品名称"}, {"P_Unit", "单位"}, {"P_Type", "规格"}, {"P_RetailPrice", "零售价"}};
     for (const auto& [f, t] : goodsCols) DBGridEh2->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    DBGridEh2->setColumnKind(QStringLiteral("P_RetailPrice"), ColumnKind::Money);
     Button_Pick = Picker::button(Panel_Goods, "Button_Pick", QStringLiteral("选中"));
     Button_Cancel = Picker::button(Panel_Goods, "Button_Cancel", QStringLiteral("取消"));
     {

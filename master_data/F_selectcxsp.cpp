@@ -125,6 +125,7 @@ TF_selectcxsp::TF_selectcxsp(QWidget* parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("dj"), QStringLiteral("原始售价"), 80);
     DBGridEh1->addColumn(QStringLiteral("dzl"), QStringLiteral("优惠折扣"), 80);
     DBGridEh1->addColumn(QStringLiteral("yhdj"), QStringLiteral("优惠单价"), 80);
+    DBGridEh1->setColumnKind({"dj", "yhdj"}, ColumnKind::Money);
     for (const char* f : {"hylb", "dj", "yhdj"}) DBGridEh1->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     // a new rate gives the type's price at once
     connect(CDS_Hydj, &tp::ClientDataSet::afterPost, this, [this] {

@@ -136,6 +136,8 @@ void TForm1::buildUi()
                              {"DZL", "折扣率"}, {"zhj", "售价"}, {"sl", "数量"}, {"zje", "总金额"}, {"Part_SL", "库存数量"},
                              {"ch", "串号"}, {"ys", "颜色"}, {"spbz", "备注"}};
     for (auto& c : cols) DBGridEh_ls->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    DBGridEh_ls->setColumnKind({"dj", "zhj", "zje"}, ColumnKind::Money);
+    DBGridEh_ls->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     DBGridEh_ls->setFooter(QStringLiteral("bz"), FooterValueType::StaticText, QStringLiteral("记录数"));
     DBGridEh_ls->setFooter(QStringLiteral("P_id"), FooterValueType::Count);
     DBGridEh_ls->setFooter(QStringLiteral("sl"), FooterValueType::Sum);

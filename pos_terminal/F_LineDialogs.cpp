@@ -270,6 +270,7 @@ TF_selecthy::TF_selecthy(QWidget* parent) : QDialog(parent)
     const char* cols[][2] = {{"M_ID", "会员编号"}, {"M_Name", "会员姓名"}, {"M_Type", "会员类型"}, {"M_Integral", "会员积分"},
                              {"M_Money", "卡内金额"}, {"M_Consume", "累计消费"}, {"M_Tel", "联系电话"}};
     for (auto& c : cols) Grid->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    Grid->setColumnKind({"M_Money", "M_Consume"}, ColumnKind::Money);
     Grid->setFooter(QStringLiteral("M_Name"), FooterValueType::Count);
     Grid->setFooter(QStringLiteral("M_Money"), FooterValueType::Sum);
     Grid->setFooter(QStringLiteral("M_Consume"), FooterValueType::Sum);

@@ -98,6 +98,8 @@ TF_POS_th::TF_POS_th(TForm1& form, QWidget* parent) : QDialog(parent), m_form(fo
     const char* cols[][2] = {{"spid", "商品编码"}, {"spmc", "商品名称"}, {"dw", "单位"}, {"ch", "串号"}, {"dj", "零售价"},
                              {"dzl", "折扣率"},    {"sl", "退货数量"},   {"zje", "总金额"}};
     for (auto& c : cols) Grid_th->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    Grid_th->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    Grid_th->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     Grid_th->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
     Grid_th->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
     root->addWidget(Grid_th, 1);
@@ -124,6 +126,7 @@ TF_POS_th::TF_POS_th(TForm1& form, QWidget* parent) : QDialog(parent), m_form(fo
     const char* goodsCols[][2] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Unit", "单位"}, {"P_Type", "规格"},
                                   {"NoteName", "商品类型"}, {"P_RetailPrice", "零售价"}, {"Part_SL", "库存数量"}};
     for (auto& c : goodsCols) Grid_sp->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    Grid_sp->setColumnKind(QStringLiteral("P_RetailPrice"), ColumnKind::Money);
     Grid_sp->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     Grid_sp->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     popup(Panel_dj, Grid_dj, "Grid_dj", &CDS_dj, [this] { takeReceipt(); });
@@ -132,6 +135,7 @@ TF_POS_th::TF_POS_th(TForm1& form, QWidget* parent) : QDialog(parent), m_form(fo
                                     {"FK_Xj", "现金"},      {"FK_Czk", "储值卡"},     {"FK_Xyk", "信用卡"},   {"FK_Djq", "代金券"},
                                     {"fk_jf", "积分消费"},  {"bz", "备注"}};
     for (auto& c : receiptCols) Grid_dj->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    Grid_dj->setColumnKind({"YS_je", "SS_je", "YH_je", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq"}, ColumnKind::Money);
     Grid_dj->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     Grid_dj->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
     for (const char* f : {"YS_je", "SS_je", "YH_je", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "fk_jf"})

@@ -83,6 +83,7 @@ TF_bdxp::TF_bdxp(const QStringList& handlers, QWidget* parent) : QDialog(parent)
     const char* cols[][2] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"dj", "原价"},
                              {"dzl", "折扣率"},    {"zhj", "售价"},       {"sl", "销售数量"},  {"zje", "总金额"}};
     for (auto& c : cols) DBGridEh_mx->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    DBGridEh_mx->setColumnKind({"dj", "zhj", "zje"}, ColumnKind::Money);
     DBGridEh_mx->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
     DBGridEh_mx->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
     DBGridEh_mx->setReadOnly(true);

@@ -103,6 +103,7 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
                                     {"FK_Djq", "代金券"},      {"FK_Zfb", "储蓄卡"},      {"FK_Wx", "微信"},     {"FK_Qt1", "扫呗"},
                                     {"FK_Qt2", "其它"},        {"bz", "备注"}};
     for (auto& c : receiptCols) Grid[0]->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    Grid[0]->setColumnKind({"YS_je", "SS_je", "YH_je", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "FK_Zfb", "FK_Wx", "FK_Qt1", "FK_Qt2"}, ColumnKind::Money);
     Grid[0]->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     Grid[0]->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
     for (const char* f : {"YS_je", "SS_je", "YH_je", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "FK_Zfb", "FK_Wx", "FK_Qt1", "FK_Qt2"})
@@ -110,6 +111,7 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
     const char* summaryCols[][2] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"P_Type", "规格"},
                                     {"P_Brand", "型号"},  {"NoteName", "商品类型"}, {"xssl", "销售数量"}, {"xsje", "销售总额"}};
     for (auto& c : summaryCols) Grid[1]->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    Grid[1]->setColumnKind(QStringLiteral("xsje"), ColumnKind::Money);
     Grid[1]->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     Grid[1]->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     Grid[1]->setFooter(QStringLiteral("xssl"), FooterValueType::Sum);
@@ -119,6 +121,8 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
                                  {"T_P_Unit", "单位"},   {"Dj", "原价"},        {"dzl", "折扣率"},     {"zhj", "售价"},
                                  {"sl", "销售数量"},     {"zje", "总金额"},     {"ch", "串号"},        {"tcje", "提成金额"}};
     for (auto& c : lineCols) Grid[2]->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    Grid[2]->setColumnKind({"Dj", "zhj", "zje", "tcje"}, ColumnKind::Money);
+    Grid[2]->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     for (const char* f : {"sl", "zje", "tcje"}) Grid[2]->setFooter(QString::fromLatin1(f), FooterValueType::Sum);
 
     auto* takings = new QWidget(Pages);

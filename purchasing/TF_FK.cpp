@@ -163,6 +163,7 @@ TF_FK::TF_FK(QWidget* parent) : TAccountsWindow(purchasing::supplierSide(), pare
               {"yfk", "预付款扣除"}, {"je", "应付余额"}});
     count(g1, "Provide_id", "Provide_Name");
     sums(g1, {"YF", "SF", "YH", "yfk", "je"});
+    g1->setColumnKind({"YF", "SF", "YH", "yfk", "je"}, ColumnKind::Money);
 
     DBGridEh* g2 = detailGrid(TabParties);
     const Cols docs = {{"id", "单据号"},         {"Date_Time", "日期"},   {"sm", "单据说明"}, {"Personnel_Name", "经办人"},
@@ -176,6 +177,7 @@ TF_FK::TF_FK(QWidget* parent) : TAccountsWindow(purchasing::supplierSide(), pare
     for (DBGridEh* g : {g2, g3}) {
         count(g, "id", "Date_Time");
         sums(g, {"YF_je", "SF_je", "YH_je", "yfk_je", "qk", "yf"});
+        g->setColumnKind({"YF_je", "SF_je", "YH_je", "yfk_je", "qk", "yf"}, ColumnKind::Money);
     }
 
     DBGridEh* g4 = detailGrid(TabLedger);
@@ -184,12 +186,14 @@ TF_FK::TF_FK(QWidget* parent) : TAccountsWindow(purchasing::supplierSide(), pare
               {"pz", "配置"}});
     count(g4, "id", "Date_Time");
     sums(g4, {"sl", "zje"});
+    g4->setColumnKind({"Dj", "zje"}, ColumnKind::Money);
 
     DBGridEh* g5 = grid(TabPayments);
     cols(g5, {{"ID", "单据号"}, {"Date_Time", "单据日期"}, {"Provide_Name", "供货商名称"}, {"Personnel_Name", "经办人"},
               {"sf", "付款金额"}, {"yh", "优惠金额"}, {"Settlement", "付款方式"}, {"sm", "备注说明"}, {"rk_jrrq", "制单日期"}});
     count(g5, "ID", "Date_Time");
     sums(g5, {"sf", "yh"});
+    g5->setColumnKind({"sf", "yh"}, ColumnKind::Money);
 
     DBGridEh* g7 = grid(TabReconcile);
     cols(g7, {{"id", "单据号"}, {"Date_Time", "单据日期"}, {"DW_Name", "供货商名称"}, {"Ztsm", "单据类型"}, {"P_ID", "商品编码"},
@@ -197,6 +201,7 @@ TF_FK::TF_FK(QWidget* parent) : TAccountsWindow(purchasing::supplierSide(), pare
               {"jrrq", "制单日期"}, {"ys", "颜色"}, {"pz", "配置"}});
     count(g7, "id", "Date_Time");
     sums(g7, {"sl", "zje"});
+    g7->setColumnKind({"Dj", "zje"}, ColumnKind::Money);
     g7->setColumnVisible(QStringLiteral("ys"), false);
     g7->setColumnVisible(QStringLiteral("pz"), false);
 

@@ -189,6 +189,8 @@ TF_Ghsjb_je::TF_Ghsjb_je(const QString& supplier, const ClientDataSet& goods, QW
     DBGridEh1->addColumn(QStringLiteral("ch"), QStringLiteral("串号"), 140);
     DBGridEh1->addColumn(QStringLiteral("dj"), QStringLiteral("原始进价"), 80);
     DBGridEh1->addColumn(QStringLiteral("dj1"), QStringLiteral("调整后进价"), 80);
+    DBGridEh1->setColumnKind({"dj", "dj1"}, ColumnKind::Money);
+    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     DBGridEh1->setFooter(QStringLiteral("rq"), FooterValueType::Count);
     for (const char* f : {"rq", "ch", "dj"}) DBGridEh1->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     v->addWidget(DBGridEh1, 1);
@@ -277,6 +279,7 @@ TF_Ghsjb_spxx::TF_Ghsjb_spxx(const QString& supplier, const QString& supplierNam
         {"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Unit", "单位"}, {"p_pz", "基本配置"}, {"p_gn", "主要功能"}, {"cx", "商品类型"},
         {"P_PurchasePrice1", "计划进价1"}, {"P_PurchasePrice2", "计划进价2"}, {"P_PurchasePrice3", "计划进价3"}, {"rq", "最后进货日期"}};
     for (const auto& [f, t] : cols) DBGridEh1->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    DBGridEh1->setColumnKind({"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3"}, ColumnKind::Money);
     DBGridEh1->dataModel()->setReadOnly(true);
     v->addWidget(DBGridEh1, 2);
     v->addWidget(new QLabel(QStringLiteral("已选中的商品"), this));
@@ -288,6 +291,8 @@ TF_Ghsjb_spxx::TF_Ghsjb_spxx(const QString& supplier, const QString& supplierNam
     const QList<std::pair<const char*, const char*>> lines{{"spid", "商品编码"}, {"spmc", "商品名称"}, {"ys", "颜色"},   {"ch", "串号"},
                                                             {"dj", "原始进价"},  {"dj1", "调整后进价"}, {"ce", "进价差额"}, {"bz", "备注"}};
     for (const auto& [f, t] : lines) DBGridEh2->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    DBGridEh2->setColumnKind({"dj", "dj1", "ce"}, ColumnKind::Money);
+    DBGridEh2->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     for (const char* f : {"spid", "spmc", "ys", "ch", "dj", "ce"}) DBGridEh2->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     v->addWidget(DBGridEh2, 1);
     auto* bottom = new QHBoxLayout;
@@ -402,6 +407,7 @@ TGhsjbHistory::TGhsjbHistory(QWidget* parent) : TQueryForm(historySetup(), paren
                                                            {"yfje", "应付金额"},  {"sfje", "实付金额"},    {"zfbz", "付款方式"},
                                                            {"ygmc", "经办人"},    {"bz", "备注"}};
     for (const auto& [f, t] : cols) g->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    g->setColumnKind({"yfje", "sfje"}, ColumnKind::Money);
     g->setFooter(QStringLiteral("dw_id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("dw_name"), FooterValueType::Count);
     g->setFooter(QStringLiteral("yfje"), FooterValueType::Sum);
@@ -411,6 +417,8 @@ TGhsjbHistory::TGhsjbHistory(QWidget* parent) : TQueryForm(historySetup(), paren
                                                             {"ch", "串号"},       {"dj", "原始进价"},     {"dj1", "调整后进价"},
                                                             {"ce", "进价差额"},   {"spbz", "备注"}};
     for (const auto& [f, t] : lines) d->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    d->setColumnKind({"dj", "dj1", "ce"}, ColumnKind::Money);
+    d->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     d->setFooter(QStringLiteral("dj1"), FooterValueType::Count);
     d->setFooter(QStringLiteral("ce"), FooterValueType::Sum);
     connect(g, &QAbstractItemView::clicked, this, &TGhsjbHistory::showLines);
@@ -509,6 +517,8 @@ TF_Ghsjb::TF_Ghsjb(QWidget* parent) : TDockForm(parent)
                                                            {"ch", "串号"},       {"dj", "原始进价"},     {"dj1", "调整后进价"},
                                                            {"ce", "进价差额"},   {"bz", "备注"}};
     for (const auto& [f, t] : cols) DBGridEh1->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    DBGridEh1->setColumnKind({"dj", "dj1", "ce"}, ColumnKind::Money);
+    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     for (const char* f : {"spid", "spmc", "ys", "ch", "dj", "ce"}) DBGridEh1->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     DBGridEh1->setFooter(QStringLiteral("spid"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("spmc"), FooterValueType::Count);

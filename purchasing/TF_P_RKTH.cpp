@@ -108,6 +108,7 @@ void TF_P_RKTH::buildColumns()
               {"yfk_je", "预付款扣除"},    {"qk", "欠款金额"},        {"Settlement", "付款方式"},    {"u_name", "操作员"},
               {"InvoiceNO", "发票号"},     {"rk_jrrq", "制单日期"},   {"bz", "备注"}});
     count(g1, "id", "Date_Time");
+    g1->setColumnKind({"YF_je", "SF_je", "YH_je", "yfk_je", "qk"}, ColumnKind::Money);
     for (const char* f : {"YF_je", "SF_je", "YH_je", "yfk_je", "qk"}) money(g1, f);
 
     DBGridEh* g2 = detailGrid(TabDocuments);
@@ -115,6 +116,7 @@ void TF_P_RKTH::buildColumns()
               {"T_P_Unit", "单位"}, {"dj", "进价"},       {"sl", "进货数量"},     {"zje", "总金额"},     {"ch", "串号"},
               {"ys", "颜色"},       {"pz", "配置"},       {"bz", "备注"}});
     count(g2, "id", "Date_Time");
+    g2->setColumnKind({"dj", "zje"}, ColumnKind::Money);
     money(g2, "sl");
     money(g2, "zje");
 
@@ -122,6 +124,7 @@ void TF_P_RKTH::buildColumns()
     cols(g3, {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"P_Type", "规格"}, {"NoteName", "商品类型"},
               {"rksl", "进货数量"}, {"rkje", "平均进价"}, {"zje", "总金额"}});
     count(g3, "P_ID", "P_Name");
+    g3->setColumnKind({"rkje", "zje"}, ColumnKind::Money);
     money(g3, "rksl");
     money(g3, "zje");
 
@@ -130,6 +133,7 @@ void TF_P_RKTH::buildColumns()
               {"P_Name", "商品名称"}, {"T_P_Unit", "单位"},    {"dj", "进价"},             {"sl", "进货数量"},    {"zje", "总金额"},
               {"ch", "串号"},         {"ys", "颜色"},          {"pz", "配置"},             {"jrrq", "制单时间"},  {"U_Name", "操作员"}});
     count(g4, "id", "Date_Time");
+    g4->setColumnKind({"dj", "zje"}, ColumnKind::Money);
     money(g4, "sl");
     money(g4, "zje");
 
@@ -138,6 +142,7 @@ void TF_P_RKTH::buildColumns()
               {"zsl", "数量合计"}, {"zje", "金额合计"}});
     count(g5, "splx", "jhsl");
     for (const char* f : {"jhsl", "jhje", "thsl", "thje", "zsl", "zje"}) money(g5, f);
+    g5->setColumnKind({"jhje", "thje", "zje"}, ColumnKind::Money);
 }
 
 void TF_P_RKTH::setThZt(int zt)

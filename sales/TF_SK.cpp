@@ -164,6 +164,7 @@ TF_SK::TF_SK(QWidget* parent) : TAccountsWindow(sales::customerSide(), parent)
               {"yfk", "预付款扣除"}, {"je", "应收余额"}});
     count(g1, "C_id", "C_Name");
     sums(g1, {"YS", "SS", "YH", "yfk", "je"});
+    g1->setColumnKind({"YS", "SS", "YH", "yfk", "je"}, ColumnKind::Money);
 
     const Cols docs = {{"id", "单据号"},           {"Date_Time", "单据日期"}, {"sm", "单据说明"},      {"Personnel_Name", "经办人"},
                        {"YS_je", "应收金额"},       {"SS_je", "实收金额"},     {"YH_je", "优惠金额"},   {"yfk_je", "预付款扣除"},
@@ -173,6 +174,7 @@ TF_SK::TF_SK(QWidget* parent) : TAccountsWindow(sales::customerSide(), parent)
         cols(g, docs);
         count(g, "id", "Date_Time");
         sums(g, {"YS_je", "SS_je", "YH_je", "yfk_je", "qk", "yf"});
+        g->setColumnKind({"YS_je", "SS_je", "YH_je", "yfk_je", "qk", "yf"}, ColumnKind::Money);
     }
 
     DBGridEh* g4 = detailGrid(TabLedger);
@@ -181,12 +183,14 @@ TF_SK::TF_SK(QWidget* parent) : TAccountsWindow(sales::customerSide(), parent)
               {"ys", "颜色"}, {"pz", "配置"}});
     count(g4, "id", "Date_Time");
     sums(g4, {"sl", "zje"});
+    g4->setColumnKind({"Dj", "zje"}, ColumnKind::Money);
 
     DBGridEh* g5 = grid(TabPayments);
     cols(g5, {{"ID", "单据号"}, {"Date_Time", "单据日期"}, {"C_Name", "客户名称"}, {"Personnel_Name", "经办人"}, {"ss", "付款金额"},
               {"yh", "优惠金额"}, {"Settlement", "付款方式"}, {"sm", "单据说明"}, {"ck_jrrq", "制单日期"}});
     count(g5, "ID", "Date_Time");
     sums(g5, {"ss", "yh"});
+    g5->setColumnKind({"ss", "yh"}, ColumnKind::Money);
 
     DBGridEh* g7 = grid(TabReconcile);
     cols(g7, {{"id", "单据号"}, {"Date_Time", "单据日期"}, {"DW_Name", "客户名称"}, {"Ztsm", "单据类型"}, {"P_ID", "商品编码"},
@@ -194,6 +198,7 @@ TF_SK::TF_SK(QWidget* parent) : TAccountsWindow(sales::customerSide(), parent)
               {"zje", "总金额"}, {"ys", "颜色"}, {"pz", "配置"}, {"jrrq", "制单日期"}});
     count(g7, "id", "Date_Time");
     sums(g7, {"sl", "zje"});
+    g7->setColumnKind({"Dj", "zje"}, ColumnKind::Money);
     g7->setColumnVisible(QStringLiteral("ys"), false);
     g7->setColumnVisible(QStringLiteral("pz"), false);
 

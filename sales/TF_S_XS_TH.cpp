@@ -126,6 +126,7 @@ void TF_S_XS_TH::buildColumns()
               {"lr", "利润"},              {"Settlement", "付款方式"}, {"InvoiceNO", "发票号"},    {"ck_jrrq", "制单日期"},
               {"u_name", "操作员"},        {"BZ", "备注"}});
     count(g1, "id", "Date_Time");
+    g1->setColumnKind({"YS_je", "SS_je", "YH_je", "yfk_je", "qk", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "fk_zfb", "fk_wx", "FK_Qt1", "FK_Qt2", "XS_CB", "lr"}, ColumnKind::Money);
     for (const char* f : {"YS_je", "SS_je", "YH_je", "yfk_je", "qk", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "fk_zfb", "fk_wx", "FK_Qt1",
                           "FK_Qt2", "XS_CB", "lr"})
         money(g1, f);
@@ -135,6 +136,7 @@ void TF_S_XS_TH::buildColumns()
               {"T_P_Unit", "单位"},  {"InvoiceNO", "联系电话"}, {"dj", "单价"},      {"dzl", "折扣率"},     {"sl", "销售数量"},
               {"zje", "总金额"},     {"ch", "串号"},           {"ys", "颜色"},        {"pz", "配置"},        {"bz", "备注"}});
     count(g2, "id", "Date_Time");
+    g2->setColumnKind({"dj", "zje"}, ColumnKind::Money);
     money(g2, "sl");
     money(g2, "zje");
 
@@ -142,6 +144,7 @@ void TF_S_XS_TH::buildColumns()
     cols(g3, {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Unit", "单位"}, {"P_Type", "规格"}, {"NoteName", "商品类型"},
               {"xssl", "销售数量"}, {"xscb", "销售成本"}, {"xsje", "销售总额"}, {"lr", "利润"}});
     count(g3, "P_ID", "P_Name");
+    g3->setColumnKind({"xscb", "xsje", "lr"}, ColumnKind::Money);
     for (const char* f : {"xssl", "xscb", "xsje", "lr"}) money(g3, f);
 
     DBGridEh* g4 = grid(TabLines);
@@ -152,6 +155,7 @@ void TF_S_XS_TH::buildColumns()
               {"pz", "配置"},          {"Settlement", "付款方式"}, {"jrrq", "制单日期"},     {"bz", "备注"},
               {"U_Name", "操作员"},    {"Personnel_Name", "经办人"}});
     count(g4, "id", "Date_Time");
+    g4->setColumnKind({"dj", "zje", "cb", "lr"}, ColumnKind::Money);
     for (const char* f : {"sl", "zje", "lr"}) money(g4, f);
 
     DBGridEh* g5 = grid(TabCategories);
@@ -159,6 +163,7 @@ void TF_S_XS_TH::buildColumns()
               {"zsl", "数量合计"}, {"zje", "金额合计"}});
     g5->setFooter(QStringLiteral("splx"), FooterValueType::StaticText, QStringLiteral("记录数："));
     for (const char* f : {"xssl", "xsje", "thsl", "thje", "zsl", "zje"}) money(g5, f);
+    g5->setColumnKind({"xsje", "thje", "zje"}, ColumnKind::Money);
 }
 
 void TF_S_XS_TH::setChooser()

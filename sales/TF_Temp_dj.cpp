@@ -57,6 +57,8 @@ TF_Temp_dj::TF_Temp_dj(QWidget* parent) : TQueryForm(tempDjSetup(), parent)
         {"W_Name", "仓库名称"},    {"Personnel_Name", "经办人"}, {"zsl", "商品总数"},      {"zje", "商品总额"},
         {"SaveZT", "过账状态"},    {"Temp_DateTime", "制单日期"}, {"dj_bz", "备注"},       {"JhRQ", "交货日期"}};
     for (const auto& [f, t] : cols) g->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    g->setColumnKind({"zje"}, ColumnKind::Money);
+    g->setColumnKind(QStringLiteral("SaveZT"), ColumnKind::Check);
     g->setColumnVisible(QStringLiteral("JhRQ"), false);
     g->setFooter(QStringLiteral("id"), FooterValueType::StaticText, QStringLiteral("记录数："));
     g->setFooter(QStringLiteral("Date_Time"), FooterValueType::Count);
@@ -67,6 +69,8 @@ TF_Temp_dj::TF_Temp_dj(QWidget* parent) : TQueryForm(tempDjSetup(), parent)
         {"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"dj", "单价"}, {"sl", "数量"},
         {"ys", "颜色"},       {"ch", "串号"},         {"pz", "配置"},       {"zje", "总金额"}, {"bz", "备注"}};
     for (const auto& [f, t] : lines) d->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
+    d->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    d->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     d->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     d->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
     d->setFooter(QStringLiteral("sl"), FooterValueType::Sum);

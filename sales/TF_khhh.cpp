@@ -179,6 +179,8 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
         if (c.edit) DBGridEh1->setItemDelegateForColumn(DBGridEh1->dataModel()->columnOf(f), cells);
     }
     DBGridEh1->setFooter(QStringLiteral("P_id"), FooterValueType::StaticText, QStringLiteral("记录数："));
+    DBGridEh1->setColumnKind({"dj", "zje"}, ColumnKind::Money);
+    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     DBGridEh1->setFooter(QStringLiteral("p_name"), FooterValueType::Count);
     DBGridEh1->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
     if (sale) DBGridEh1->setFooter(QStringLiteral("zje"), FooterValueType::Sum);

@@ -310,6 +310,8 @@ void TF_khjh::buildQueryTab(QWidget* page, int tab)
     }
     g->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
     if (tab == 0) g->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
+    g->setColumnKind(QStringLiteral("zje"), ColumnKind::Money);
+    g->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(g, 1);
     const QString title = tab == 0 ? QStringLiteral("客户借货记录") : QStringLiteral("客户还货记录");

@@ -140,6 +140,13 @@ void DataSetModel::setBoolDisplay(const QString& field, bool asCheckBox, const Q
     if (c >= 0 && rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c));
 }
 
+void DataSetModel::setCheckColumn(const QString& field, bool asCheckBox)
+{
+    settings(field).otherAsCheck = asCheckBox;
+    const int c = columnOf(field);
+    if (c >= 0 && rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
 void DataSetModel::setDisplayFormatter(const QString& field, Formatter formatter)
 {
     settings(field).formatter = std::move(formatter);
@@ -167,8 +174,9 @@ int DataSetModel::fieldIndexAt(int column) const
 bool DataSetModel::isCheckColumn(int column) const
 {
     const int c = fieldIndexAt(column);
-    if (c < 0 || !m_ds || m_ds->fields()[c].type != FieldType::Boolean) return false;
+    if (c < 0 || !m_ds) return false;
     const ColumnSettings* s = findSettings(m_shown[column]);
+    if (m_ds->fields()[c].type != FieldType::Boolean) return s && s->otherAsCheck && m_ds->fields()[c].type != FieldType::Blob;
     return !s || s->boolAsCheck;
 }
 
@@ -206,7 +214,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 
     switch (role) {
     case Qt::DisplayRole:
-        if (type == FieldType::Boolean && (!s || s->boolAsCheck)) return QVariant();
+        if (isCheckColumn(index.column())) return QVariant();
         if (s && s->formatter) return s->formatter(v);
         if (type == FieldType::Boolean && v.isValid() && s) return v.toBool() ? s->trueText : s->falseText;
         return formatValue(type, v);
@@ -222,6 +230,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         if (isCheckColumn(index.column())) return (v.isValid() && v.toBool()) ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
+        if (isCheckColumn(index.column())) return int(Qt::AlignCenter);
         switch (type) {
         case FieldType::Integer:
         case FieldType::LargeInt:
@@ -242,7 +251,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     QVariant v;
     if (role == Qt::CheckStateRole) {
         if (!isCheckColumn(index.column())) return false;
-        v = value.toInt() == Qt::Checked;
+        const bool checked = value.toInt() == Qt::Checked;
+        v = m_ds->fields()[c].type == FieldType::Boolean ? QVariant(checked) : QVariant(checked ? 1 : 0);
     } else if (role == Qt::EditRole) {
         v = value;
     } else {

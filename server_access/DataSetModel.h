@@ -5,7 +5,7 @@
 // field name, so they survive a reload of the dataset. Hidden columns are not columns of the model.
 //
 // Display: Currency with two decimals, floats with up to 15 significant digits and no trailing zeros,
-// Boolean fields as check boxes (or as texts when asked), null as empty. Edits through the model go to
+// Boolean fields as check boxes (or as texts when asked; other fields when asked), null as empty. Edits through the model go to
 // the dataset (edit, set, post) and fail without change when the value does not convert.
 #include "ClientDataSet.h"
 
@@ -40,6 +40,9 @@ public:
     // Boolean fields: a check box (default), or the given texts.
     void setBoolDisplay(const QString& field, bool asCheckBox, const QString& trueText = QStringLiteral("True"),
                         const QString& falseText = QStringLiteral("False"));
+    // A field of another type shown as a check box, ticked when its value is true or non-zero; a
+    // tick sets 1 or 0.
+    void setCheckColumn(const QString& field, bool asCheckBox);
     // Replaces the default display text of a column (null cells are passed as invalid QVariant).
     void setDisplayFormatter(const QString& field, Formatter formatter);
 
@@ -74,6 +77,7 @@ private:
         bool visible = true;
         bool readOnly = false;
         bool boolAsCheck = true;
+        bool otherAsCheck = false;
         QString trueText = QStringLiteral("True");
         QString falseText = QStringLiteral("False");
         Formatter formatter;

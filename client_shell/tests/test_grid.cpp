@@ -798,3 +798,143 @@ TEST(GridFrozen, FrozenCellsAreEditedWhereTheyCanBeSeen)
     EXPECT_EQ(f.ds.FieldByName("c2").AsString(), "in c2");
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
 }
+
+// ------------------------------------------------------------------------------------------------
+namespace {
+
+// Amounts that answers bring as floats and integers, a 0/1 status and serials, as a list shows them.
+struct KindsForm {
+    QWidget form;
+    DBGridEh* grid;
+    ClientDataSet ds;
+    KindsForm()
+    {
+        form.setObjectName("F_Test");
+        grid = new DBGridEh(&form);
+        grid->setObjectName("DBGridEh1");
+        ds.addFieldDef("id", FieldType::String, 20);
+        ds.addFieldDef("sl", FieldType::Float);
+        ds.addFieldDef("dj", FieldType::Float);
+        ds.addFieldDef("je", FieldType::Integer);
+        ds.addFieldDef("SaveZT", FieldType::Integer);
+        ds.addFieldDef("ch", FieldType::String, 50);
+        ds.CreateDataSet();
+        const struct {
+            const char* id;
+            double sl;
+            QVariant dj;
+            int je, zt;
+            const char* ch;
+        } rows[] = {{"A", 2, 1999.0, 0, 1, "SN1"}, {"B", 0.5, 399.9998, 500, 0, "SN2"}, {"C", 1, QVariant(), -999, 1, ""}};
+        for (const auto& r : rows) {
+            ds.Append();
+            ds.FieldByName("id").setAsString(r.id);
+            ds.FieldByName("sl").setAsFloat(r.sl);
+            if (r.dj.isValid()) ds.FieldByName("dj").setAsFloat(r.dj.toDouble());
+            ds.FieldByName("je").setAsInteger(r.je);
+            ds.FieldByName("SaveZT").setAsInteger(r.zt);
+            ds.FieldByName("ch").setAsString(r.ch);
+            ds.Post();
+        }
+        // as a window does: kinds with the columns, before the dataset is open in the grid
+        grid->addColumn("id", "单据号", 60);
+        grid->addColumn("sl", "数量", 50);
+        grid->addColumn("dj", "单价", 60, ColumnKind::Money);
+        grid->addColumn("je", "金额", 60);
+        grid->setColumnKind(QStringList{"je"}, ColumnKind::Money);
+        grid->addColumn("SaveZT", "过账状态", 60, ColumnKind::Check);
+        grid->addColumn("ch", "串号", 60, ColumnKind::Serial);
+        grid->setFooter("sl", FooterValueType::Sum);
+        grid->setFooter("dj", FooterValueType::Sum);
+        grid->setFooter("je", FooterValueType::Sum);
+        grid->setDataSet(&ds);
+        U_Public::SetDBGrid(&form);
+        form.resize(600, 300);
+        grid->resize(580, 280);
+        form.show();
+        QCoreApplication::processEvents();
+    }
+    // what the view shows in a cell
+    QVariant shown(int row, const QString& field, int role = Qt::DisplayRole) const
+    {
+        QAbstractItemModel* m = grid->model();
+        return m->data(m->index(row, grid->logicalColumn(field)), role);
+    }
+    // whether the view shows the cell's text in full
+    bool fits(int row, const QString& field) const
+    {
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        return grid->fontMetrics().horizontalAdvance(shown(row, field).toString()) + 2 * margin <=
+               grid->columnWidth(grid->logicalColumn(field));
+    }
+};
+
+} // namespace
+
+TEST(GridKinds, MoneyShowsTwoDecimalsWhateverTheFieldAndQuantitiesStayAsTheyAre)
+{
+    KindsForm f;
+    const struct {
+        int row;
+        const char* field;
+        const char* text;
+    } cells[] = {{0, "dj", "1999.00"}, {1, "dj", "400.00"}, {2, "dj", ""},       {0, "je", "0.00"},
+                 {1, "je", "500.00"},  {2, "je", "-999.00"}, {1, "sl", "0.5"},    {0, "sl", "2"}};
+    for (const auto& c : cells) EXPECT_EQ(f.shown(c.row, c.field).toString(), QString(c.text)) << c.row << " " << c.field;
+    EXPECT_EQ(f.grid->footerText("dj"), "2399.00");
+    EXPECT_EQ(f.grid->footerText("je"), "-499.00");
+    EXPECT_EQ(f.grid->footerText("sl"), "3.5");
+    // a kind set on a grid already showing its rows, and taken back
+    f.grid->setColumnKind("sl", ColumnKind::Money);
+    EXPECT_EQ(f.shown(1, "sl").toString(), "0.50");
+    EXPECT_EQ(f.grid->footerText("sl"), "3.50");
+    f.grid->setColumnKind("sl", ColumnKind::Plain);
+    EXPECT_EQ(f.shown(1, "sl").toString(), "0.5");
+    // a new answer keeps the kind
+    f.ds.LoadFromPacket(f.ds.ToPacket());
+    EXPECT_EQ(f.shown(1, "dj").toString(), "400.00");
+}
+
+TEST(GridKinds, StatusColumnsAreCheckBoxesAndSerialColumnsShowTheLongestSerial)
+{
+    KindsForm f;
+    EXPECT_EQ(f.shown(0, "SaveZT").toString(), "") << "no 0 or 1 text beside the box";
+    EXPECT_EQ(f.shown(0, "SaveZT", Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(f.shown(1, "SaveZT", Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(f.grid->cellText(0, "SaveZT"), "√");
+    EXPECT_EQ(f.grid->cellText(1, "SaveZT"), "");
+    // read-only list: the box cannot be ticked
+    EXPECT_FALSE(f.grid->model()->flags(f.grid->model()->index(1, f.grid->logicalColumn("SaveZT"))) & Qt::ItemIsUserCheckable);
+
+    EXPECT_TRUE(f.fits(0, "ch"));
+    EXPECT_EQ(f.grid->columnWidth(f.grid->logicalColumn("ch")), 60) << "short serials keep the width the form gave";
+    // a 15-digit serial arriving in a new line, in an edited line and in a new answer is shown whole
+    f.ds.Append();
+    f.ds.FieldByName("ch").setAsString("861234560012345");
+    f.ds.Post();
+    EXPECT_TRUE(f.fits(3, "ch"));
+    ASSERT_TRUE(f.ds.Locate("id", "A"));
+    f.ds.Edit();
+    f.ds.FieldByName("ch").setAsString("86123456001234567890");
+    f.ds.Post();
+    EXPECT_TRUE(f.fits(0, "ch"));
+    f.grid->setFieldColumnWidth("ch", 60);
+    f.ds.LoadFromPacket(f.ds.ToPacket());
+    EXPECT_TRUE(f.fits(0, "ch"));
+    EXPECT_TRUE(f.fits(3, "ch"));
+}
+
+TEST(GridKinds, ExportKeepsTheFullAmountAndTheTicks)
+{
+    QTemporaryDir dir;
+    KindsForm f;
+    const QString file = dir.filePath("kinds.xlsx");
+    U_Public::ExportGridToXlsx(f.grid, file);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(zipEntry(in.readAll(), "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<v>399.9998</v>")) << "the amount as kept, not the two decimals shown";
+    EXPECT_TRUE(sheet.contains("<v>-999</v>"));
+    EXPECT_FALSE(sheet.contains("400.00"));
+    EXPECT_TRUE(sheet.contains("t=\"b\"")) << "the status as true or false";
+}

@@ -546,7 +546,7 @@ TEST_P(GoodsPickers, IncomingPickerCapturesNewSerialsAndKeepsSerialLinesAtOne)
     EXPECT_EQ(column(*p.CDS_Select, "dzl"), (QStringList{"1", "1", "1"}));
     // the units go in as one batch: the chosen lines' grid and its sums show all of them
     EXPECT_EQ(p.DBGridEh3->model()->rowCount(), 3);
-    EXPECT_EQ(p.DBGridEh3->footerText("zje"), "2080");
+    EXPECT_EQ(p.DBGridEh3->footerText("zje"), "2080.00");
 
     p.CDS_Select->First();
     p.EditLine("sl", "3");

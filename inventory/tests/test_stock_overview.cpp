@@ -11,12 +11,15 @@
 #include "TF_KC_MX.h"
 #include "TF_KC_Stock.h"
 #include "TF_xgxx.h"
+#include "Module.h"
 
 #include "client_shell/CategoryTree.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/F_Popedom.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
 #include "client_shell/tests/print_test_support.h"
 #include "protocol/IniFile.h"
 
@@ -27,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -727,6 +732,130 @@ TEST_P(Overview, LayoutsPerOperatorWithTheNameEscaped)
         EXPECT_FALSE(f->grid(TF_KC_Stock::TabMovement)->isColumnVisible("qcje")) << "the statement's layout is shared";
     }
     qputenv("TP_SETTINGS_DIR", settings);
+}
+
+namespace {
+
+// The overview as the main window opens it: registered with the module's forms, docked by name.
+struct RegisteredOverview {
+    TF_KC_Stock* form = nullptr;
+    explicit RegisteredOverview(TForm1& main)
+    {
+        registerInventoryForms();
+        main.show();
+        EXPECT_TRUE(FormRegistry::open(tp::forms::TF_KC_Stock));
+        QCoreApplication::processEvents();
+        form = qobject_cast<TF_KC_Stock*>(U_Public::FindFormWidget(QStringLiteral("F_KC_Stock")));
+    }
+    ~RegisteredOverview()
+    {
+        delete form;
+        shelltest::clearRegistry();
+    }
+};
+
+// The titles as the grid shows them, in display order.
+QStringList shownTitles(const DBGridEh& g)
+{
+    QStringList out;
+    const QHeaderView* h = g.horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        if (!h->isSectionHidden(l)) out << g.model()->headerData(l, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
+QString shownText(const DBGridEh& g, int row, const char* field)
+{
+    return g.model()->data(g.model()->index(row, g.logicalColumn(QString::fromLatin1(field)))).toString();
+}
+
+} // namespace
+
+// Nine movements (the row count at which the detail's footer flipped its scroll bar for ever): the
+// detail opens from the stock tab's "查看明细", as large as its columns ask within the screen,
+// showing amounts with two decimals and a long serial whole.
+TEST_P(Overview, DetailOfNineMovementsOpensFromTheStockTab)
+{
+    // the detail lists today's movements when it opens
+    const QString now = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int i = 0; i < 9; ++i)
+        ts->exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, W_Name, Date_Time, dzl) values "
+                                "('XS%1', 4, '销售单', 'P002', 33.3333, 1, 0, 10, '%2', '总仓', '%3 10:00:0%1', 1)")
+                     .arg(i)
+                     .arg(i == 0 ? QStringLiteral("861234560012345") : QString())
+                     .arg(now));
+    RegisteredOverview o(*main);
+    ASSERT_NE(o.form, nullptr);
+    o.form->setCurrentTab(TF_KC_Stock::TabStock);
+    query(*o.form);
+    ASSERT_TRUE(o.form->CDS_Stock->Locate("P_ID", "P002"));
+    bool seen = false;
+    ModalScript script;
+    script.then([&seen](QWidget* w) {
+        auto* d = qobject_cast<TF_KC_MX*>(w);
+        if (!d) return false;
+        seen = true;
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        DBGridEh& g = *d->grid(0);
+        EXPECT_EQ(g.model()->rowCount(), 9);
+        EXPECT_EQ(shownText(g, 0, "sj"), QStringLiteral("33.33"));
+        EXPECT_EQ(shownText(g, 0, "zje"), QStringLiteral("33.33"));
+        EXPECT_EQ(shownText(g, 0, "csl"), QStringLiteral("1"));
+        EXPECT_EQ(g.footerText(QStringLiteral("zje")), QStringLiteral("300.00"));
+        EXPECT_EQ(g.footerText(QStringLiteral("csl")), QStringLiteral("9"));
+        const QString serial = shownText(g, 0, "ch");
+        EXPECT_EQ(serial, QStringLiteral("861234560012345"));
+        EXPECT_LT(g.fontMetrics().horizontalAdvance(serial) + 6, g.columnWidth(g.logicalColumn(QStringLiteral("ch"))));
+        // as wide as its shown columns, or the whole screen; every movement in sight
+        int columns = 0;
+        for (const QString& f : g.visibleColumnFields()) columns += g.fieldColumnWidth(f);
+        const QSize screen = d->screen()->availableGeometry().size();
+        EXPECT_GE(d->width(), std::min(columns, screen.width()));
+        EXPECT_GE(d->height(), std::min(600, screen.height()));
+        EXPECT_EQ(g.verticalScrollBar()->maximum(), 0) << "all nine rows shown";
+        ModalScript::click(d->SpeedButton13);
+        return true;
+    });
+    QTest::keyClick(o.form, Qt::Key_F4);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(script.remaining(), 0);
+}
+
+// The pivot as built when the window opens, then by a query: the goods, one group per warehouse of
+// the box, the totals last; costs and prices with two decimals, quantities as counted.
+TEST_P(Overview, PivotShowsEachWarehouseThenTheTotals)
+{
+    RegisteredOverview o(*main);
+    ASSERT_NE(o.form, nullptr);
+    o.form->setCurrentTab(TF_KC_Stock::TabPivot);
+    query(*o.form);
+    QCoreApplication::processEvents();
+    DBGridEh& g = *o.form->grid(TF_KC_Stock::TabPivot);
+    QStringList want{"商品信息|商品编码", "商品信息|商品名称", "商品信息|单位"};
+    for (const char* w : {"总仓", "分仓"})
+        for (const char* t : {"数量", "成本价", "成本总额", "销售价", "销售总值"})
+            want << QString::fromUtf8(w) + QLatin1Char('|') + QString::fromUtf8(t);
+    want << QStringLiteral("合计|总数量") << QStringLiteral("合计|成本总额") << QStringLiteral("合计|销售总值");
+    EXPECT_EQ(shownTitles(g), want);
+    ASSERT_TRUE(o.form->CDS_Kcfb->Locate("P_ID", "P002"));
+    const int row = o.form->CDS_Kcfb->RecNo() - 1;
+    EXPECT_EQ(shownText(g, row, "F_1_sl"), QStringLiteral("50"));
+    EXPECT_EQ(shownText(g, row, "F_1_cb"), QStringLiteral("10.00"));
+    EXPECT_EQ(shownText(g, row, "F_2_cbzj"), QStringLiteral("600.00"));
+    EXPECT_EQ(shownText(g, row, "xszj"), QStringLiteral("3120.00"));
+    EXPECT_FALSE(g.footerText(QStringLiteral("sl")).contains(QLatin1Char('.'))) << "a count of units";
+    EXPECT_TRUE(g.footerText(QStringLiteral("cbzj")).endsWith(QStringLiteral(".00")));
+
+    // one warehouse chosen, then every one again: still in box order with the totals last
+    o.form->AdvComboBox1->setCurrentIndex(2);
+    query(*o.form);
+    EXPECT_EQ(shownTitles(g).mid(3, 1), QStringList{QStringLiteral("分仓|数量")});
+    EXPECT_EQ(shownTitles(g).last(), QStringLiteral("合计|销售总值"));
+    o.form->AdvComboBox1->setCurrentIndex(0);
+    query(*o.form);
+    EXPECT_EQ(shownTitles(g), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Overview, ::testing::ValuesIn(testkit::testEngines()));

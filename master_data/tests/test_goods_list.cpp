@@ -252,7 +252,7 @@ TEST_P(GoodsList, StockDetailFollowsTheCurrentGoods)
     f->N_StockDetail->setChecked(true);
     EXPECT_TRUE(f->DBGridEh2->isVisible());
     EXPECT_EQ(f->CDS_Stock->RecordCount(), 2);
-    EXPECT_EQ(f->DBGridEh2->footerText("Part_ZJE"), "330");
+    EXPECT_EQ(f->DBGridEh2->footerText("Part_ZJE"), "330.00");
     f->locate("B01");
     EXPECT_EQ(f->CDS_Stock->RecordCount(), 0);
 }

@@ -3,6 +3,7 @@
 #include "TF_bdzk.h"
 #include "sales_test_support.h"
 
+#include "client_shell/DBGridEh.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/tests/print_test_support.h"
 
@@ -177,6 +178,19 @@ TEST_P(SaleForm, ASerialLineGoesOutAsOneUnitAndDuplicatesStopThePosting)
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_EQ(num("select count(*) from TempSheet where zt = 4"), 2);
     EXPECT_EQ(num("select max(sl) from TempSheet where zt = 4"), 1) << "saved with quantity 1";
+}
+
+TEST_P(SaleForm, TheLineGridShowsAmountsWithTwoDecimals)
+{
+    header();
+    scan(*form, "SN1001");
+    const QAbstractItemModel* m = form->DBGridEh1->model();
+    auto shown = [&](const char* field) { return m->index(0, form->DBGridEh1->logicalColumn(QString::fromLatin1(field))).data().toString(); };
+    EXPECT_EQ(shown("dj"), QStringLiteral("1800.00"));
+    EXPECT_EQ(shown("zje"), QStringLiteral("1800.00"));
+    EXPECT_EQ(shown("sl"), QStringLiteral("1")) << "a quantity is not money";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DBGridEh1->footerText(QStringLiteral("zje")), QStringLiteral("1800.00"));
 }
 
 TEST_P(SaleForm, GridEditsRoundAndTheDiscountDialogCapsAtOne)

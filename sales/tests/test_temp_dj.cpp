@@ -83,6 +83,16 @@ TEST_P(TempRegister, ListsTheKindsOfItsSideWithTheirLines)
     // posted ones only when asked
     QTest::mouseClick(f->CheckBox1, Qt::LeftButton);
     EXPECT_EQ(column(*f->CDS_Ddcx, "id"), (QStringList{"T-S1", "T-R1", "T-S2"}));
+    {
+        // as the list shows them: the posting state as a box, ticked for the posted one; the total
+        // with two decimals
+        const QAbstractItemModel* m = f->grid(0)->model();
+        const int zt = f->grid(0)->logicalColumn(QStringLiteral("SaveZT")), je = f->grid(0)->logicalColumn(QStringLiteral("zje"));
+        const QList<int> ticks{m->index(0, zt).data(Qt::CheckStateRole).toInt(), m->index(2, zt).data(Qt::CheckStateRole).toInt()};
+        EXPECT_EQ(ticks, (QList<int>{Qt::Unchecked, Qt::Checked}));
+        EXPECT_EQ(m->index(2, zt).data().toString(), QString()) << "no 0 or 1 beside the box";
+        EXPECT_EQ(m->index(0, je).data().toString(), QStringLiteral("180.00"));
+    }
     // a condition on the party's phone, anywhere in it
     f->AdvEdit_cx->setText(QStringLiteral("00002"));
     QTest::keyClick(f->AdvEdit_cx, Qt::Key_Return);
