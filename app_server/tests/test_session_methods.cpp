@@ -302,8 +302,9 @@ TEST_P(SessionMethods, TheTerminalsSettlementMethodsComeWithNewAndUpgradedAccoun
     TestServer ts(GetParam());
     auto methods = [&] {
         QStringList out;
-        const tp::DataPacket p = ts.query("select Settlement from Settlement order by Settlement");
-        for (int r = 0; r < p.rowCount(); ++r) out << p.cell(r, 0).toString();
+        auto db = ts.server().context().engine->open(ts.account());
+        QSqlQuery q = db->exec("select Settlement from Settlement");
+        while (q.next()) out << q.value(0).toString();
         return out;
     };
     QStringList expected{"其它2", "微信", "扫呗", "支付宝", "现金"};
