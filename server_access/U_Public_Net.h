@@ -7,7 +7,7 @@
 //
 // Settings read here, SysSetup.ini section [user]:
 //   server_name      host of the application server (written by the server-address dialog)
-//   server_port      its TCP port (written by the dialog); empty means the driver's default port
+//   server_port      its TCP port (written by the dialog); empty means the server's default, 8081
 //   SoftVer          installation type; 1 and 2 start the local server program when it is not running
 //   server_password  the connection password, default "quvemb"; the server must be set to the same
 //                    value. It is only ever handed to the connection: never shown, logged or written.
@@ -95,7 +95,7 @@ bool GetServer(QString& server_name, QString& server_port);
 // it without saving.
 void LinkData();
 
-// Connects Con1 to host and port (an empty port: the driver's default) with sGUID and the
+// Connects Con1 to host and port (an empty port: the server's default) with sGUID and the
 // connection password, and makes a new proxy. True when the connection is open; never shows a
 // message, never throws. why, when given, receives the reason of a failure.
 bool Load_Server(const QString& HostName, const QString& port, QString* why = nullptr);

@@ -129,7 +129,8 @@ inline std::function<void(pos::TF_dl_zt&)> onlineStart(quint16 port, const QStri
 
 // A terminal off-line on a seeded local file: warehouse "总仓", cashier "张三" (password "pw"),
 // goods A1 (stock goods, 5 in stock, retail 100, member 90), N1 (non-stock), S1 (serial goods with
-// units 35800001 and 99800001), a member M1 of type "金卡" (rate 0.9).
+// units 35800001 and 99800001), a member M1 of type "金卡" (rate 0.9); 张三 logged in through the
+// start-up wizard.
 struct OfflineTerminal {
     ProgramFolder folder;
     std::unique_ptr<pos::TForm1> form;
@@ -182,7 +183,7 @@ struct OfflineTerminal {
 };
 
 // A terminal on-line against the server in the test process (per engine): warehouse "总仓", the
-// non-stock goods N1 at 20 (member 18), "admin" logged in.
+// non-stock goods N1 at 20 (member 18), "admin" logged in through the start-up wizard.
 class OnlineTerminal : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
