@@ -269,6 +269,7 @@ TEST(SaleWindow, LineDialogsConfirmWithEnter)
         d->Edit->selectAll();
         QTest::keyClicks(d->Edit, "3");
         QTest::keyClick(d->Edit, Qt::Key_Return);
+        if (d->isVisible()) d->reject(); // Enter did not confirm
     });
     t.key(Qt::Key_BracketRight);
     EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "sl").toDouble(), 3);
@@ -281,7 +282,7 @@ TEST(SaleWindow, LineDialogsConfirmWithEnter)
         ASSERT_NE(ok, nullptr);
         ok->setFocus();
         QTest::keyClick(ok, Qt::Key_Return);
-        if (d->isVisible()) d->reject();
+        if (d->isVisible()) d->reject(); // Enter did not confirm
     });
     t.key(Qt::Key_BracketRight);
     EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "sl").toDouble(), 2);
@@ -290,6 +291,7 @@ TEST(SaleWindow, LineDialogsConfirmWithEnter)
         d->Edit->selectAll();
         QTest::keyClicks(d->Edit, "95");
         QTest::keyClick(d->Edit, Qt::Key_Enter);
+        if (d->isVisible()) d->reject();
     });
     t.key(Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "dj").toDouble(), 95.00);
