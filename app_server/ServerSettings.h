@@ -1,11 +1,12 @@
 #pragma once
 // The server's own settings: an ini file, section [server].
+#include "protocol/Wire.h"
 #include <QString>
 
 namespace srv {
 
 struct ServerSettings {
-    quint16 port = 8081;
+    quint16 port = tp::kDefaultServerPort;
     QString bind = QStringLiteral("127.0.0.1");
     QString password = QStringLiteral("quvemb");   // the connection password the clients send
     QString engine = QStringLiteral("sqlite");     // sqlite | postgresql

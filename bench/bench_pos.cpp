@@ -89,7 +89,7 @@ void setUpWindow(pos::TForm1& form)
 {
     form.AdvComboBox_ck->addItem(QStringLiteral("总仓"));
     form.AdvComboBox_ck->setCurrentIndex(0);
-    form.memberQuery = pos::memberQueryText();
+    pos::Load_Sys(&form); // the settings and the member query, as the log-in loads them
     form.show();
 }
 

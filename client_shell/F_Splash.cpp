@@ -5,6 +5,7 @@
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 #include "U_SMS.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 
 int TF_Welcome::SplashDelayMs = 1000;
 int TF_Welcome::ServerWaitMs = 1500;
+int TF_Welcome::ServerStartLimitMs = 15000;
 
 TF_Welcome::TF_Welcome(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -71,8 +73,14 @@ void TF_Welcome::Timer1Timer()
     U_Public::Set_Ys();
     U_Public::Set_Initialization();
     setCaption(QStringLiteral("正在连接服务器...."), true);
-    U_Public::Open_Server();
+    const bool started = U_Public::Open_Server();
     QThread::msleep(ulong(qMax(0, ServerWaitMs)));
+    // a server started just now may need longer than the wait to open its account sets
+    if (started) {
+        QString host, port;
+        U_Public::GetServer(host, port);
+        U_Public::WaitForServer(host, port, ServerStartLimitMs);
+    }
     U_Public::LinkData();
     if (U_Public::ProgramEnding()) return accept();
     setCaption(QStringLiteral("正在加载账套信息...."), true);

@@ -22,6 +22,7 @@ public:
     // the local server program.
     static int SplashDelayMs; // 1000
     static int ServerWaitMs;  // 1500
+    static int ServerStartLimitMs; // 15000: how long a server started by the client may take to answer
 
 protected:
     void showEvent(QShowEvent* event) override;

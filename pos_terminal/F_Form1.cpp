@@ -657,7 +657,12 @@ void TForm1::setLineKind(const QString& kind)
 void TForm1::lockScreen()
 {
     TF_Lock lock(this);
-    lock.setWindowState(Qt::WindowFullScreen);
+    lock.adjustSize();
+    if (QScreen* s = screen()) {
+        QRect frame = lock.frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        lock.move(frame.topLeft());
+    }
     lock.exec();
 }
 

@@ -64,11 +64,18 @@ static QDoubleSpinBox* numberBox(QWidget* parent, int decimals, double value)
     return s;
 }
 
+// Enter confirms: in the value box and on "确定" (the default button); on the focused cancel
+// button it cancels.
 static void okCancel(QDialog* d, QLayout* l, const QString& ok = QStringLiteral("确定"), const QString& cancel = QStringLiteral("取消"))
 {
     auto* row = new QHBoxLayout;
-    QObject::connect(addButton(row, ok, d), &QPushButton::clicked, d, &QDialog::accept);
-    QObject::connect(addButton(row, cancel, d), &QPushButton::clicked, d, &QDialog::reject);
+    QPushButton* okButton = addButton(row, ok, d);
+    QPushButton* cancelButton = addButton(row, cancel, d);
+    okButton->setAutoDefault(true);
+    cancelButton->setAutoDefault(true);
+    okButton->setDefault(true);
+    QObject::connect(okButton, &QPushButton::clicked, d, &QDialog::accept);
+    QObject::connect(cancelButton, &QPushButton::clicked, d, &QDialog::reject);
     static_cast<QBoxLayout*>(l)->addLayout(row);
 }
 

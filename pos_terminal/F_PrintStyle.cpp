@@ -20,6 +20,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
+#include <QGuiApplication>
+#include <algorithm>
 
 namespace pos {
 
@@ -161,7 +166,13 @@ TF_PrintStyle::TF_PrintStyle(QWidget* parent) : QDialog(parent)
                     QStringLiteral("思普瑞特sp-pos"), QStringLiteral("北洋"), QStringLiteral("芯烨"), QStringLiteral("公达"), QStringLiteral("研科")});
     g->addWidget(new QLabel(QStringLiteral("选择打印机品牌"), p), row, 0);
     g->addWidget(type, row++, 1, 1, 3);
-    left->addWidget(GroupBox_main);
+    // the settings scroll, so the window and its buttons fit a small screen
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(GroupBox_main);
+    scroll->setMinimumWidth(std::min(GroupBox_main->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(), 640));
+    left->addWidget(scroll, 1);
 
     auto* right = new QVBoxLayout;
     Memo_Preview = new QPlainTextEdit(this);
@@ -185,6 +196,10 @@ TF_PrintStyle::TF_PrintStyle(QWidget* parent) : QDialog(parent)
     }
     right->addLayout(buttons);
     top->addLayout(right, 2);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        resize(std::min(std::max(sizeHint().width(), 1000), room.width()), std::min(std::max(sizeHint().height(), 700), room.height() - 40));
+    }
 
     connect(Button_preview, &QPushButton::clicked, this, &TF_PrintStyle::preview);
     connect(Button_test, &QPushButton::clicked, this, &TF_PrintStyle::printTest);

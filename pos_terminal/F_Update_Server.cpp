@@ -124,9 +124,8 @@ TF_Net_ZT::TF_Net_ZT(QWidget* parent) : QDialog(parent)
 bool TF_Net_ZT::connectServer()
 {
     tp::BusyCursor busy;
-    const tp::IniFile ini = U_Public::SysSetupIni();
-    const QString server = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Name"), QString()).trimmed();
-    const QString port = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Port"), QStringLiteral("8080")).trimmed();
+    QString server, port;
+    configuredServer(server, port);
     return U_Public::Load_Server(server, port);
 }
 

@@ -183,19 +183,21 @@ TF_dl_zt::TF_dl_zt(TForm1* form, QWidget* parent) : QDialog(parent), m_form(form
 
     U_Public::SetDBGrid(this);
     const int ver = softVer();
+    // the same server as the back office's unless this terminal has been pointed elsewhere
+    QString server, port;
+    configuredServer(server, port);
     if (ver >= 2) {
         RadioButton_dw->setEnabled(true);
         Label_note->hide();
-        tp::IniFile ini = U_Public::SysSetupIni();
-        Edit_server->setText(ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Name"), QString()));
-        Edit_port->setText(ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Port"), QStringLiteral("8080")));
+        Edit_server->setText(server);
+        Edit_port->setText(port);
     } else {
         RadioButton_dw->setEnabled(false);
         Label_note->show();
         if (ver == 1) {
             Edit_server->setText(QStringLiteral("127.0.0.1"));
             Edit_server->setEnabled(false);
-            Edit_port->setText(QStringLiteral("8080"));
+            Edit_port->setText(port);
         } else {
             Edit_server->setText(hostedServer());
             Edit_port->setText(QStringLiteral("8016"));
@@ -214,7 +216,7 @@ void TF_dl_zt::showPage(Page p)
 
 void TF_dl_zt::testConnection()
 {
-    startLocalServer();
+    startLocalServer(Edit_server->text().trimmed(), Edit_port->text().trimmed());
     const bool ok = U_Public::Load_Server(Edit_server->text().trimmed(), Edit_port->text().trimmed());
     tp::Msg::Info(ok ? QStringLiteral("连接服务器成功！") : QStringLiteral("连接服务器失败！"));
 }
@@ -246,9 +248,9 @@ void TF_dl_zt::nextFromNet()
         return;
     }
     if (RadioButton_lw->isChecked()) {
-        startLocalServer();
-        Net_zt = Online;
         if (softVer() == 1) Edit_server->setText(QStringLiteral("127.0.0.1"));
+        startLocalServer(Edit_server->text().trimmed(), Edit_port->text().trimmed());
+        Net_zt = Online;
         if (!U_Public::Load_Server(Edit_server->text().trimmed(), Edit_port->text().trimmed())) {
             tp::Msg::Info(QStringLiteral("连接服务器失败！"));
             return;

@@ -154,6 +154,13 @@ TF_qd::TF_qd(TForm1& form, QWidget* parent) : QDialog(parent), m_form(form)
     GridLines->setObjectName(QStringLiteral("DBGridEh2"));
     GridLines->setDataSet(&CDS_Lines);
     GridLines->setReadOnly(true);
+    // the lists show their own columns only: the recall reads the others from the datasets
+    const char* headCols[][2] = {{"djh", "单据号"}, {"Date_Time", "日期"}, {"W_Name", "仓库名称"}, {"Provide_id", "会员编号"},
+                                 {"Provide_Name", "会员姓名"}, {"zje", "总金额"}};
+    for (auto& c : headCols) Grid->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+    const char* lineCols[][2] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Unit", "单位"}, {"dj", "原价"}, {"dzl", "折扣率"},
+                                 {"zhj", "售价"}, {"sl", "销售数量"}, {"zje", "总金额"}, {"ch", "串号"}, {"ys", "颜色"}};
+    for (auto& c : lineCols) GridLines->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
     l->addWidget(GridLines, 1);
     auto* b = new QHBoxLayout;
     auto* take = new QPushButton(QStringLiteral("取单(F5)"), this);
@@ -198,10 +205,6 @@ void TF_qd::query()
     if (!Edit_djh->text().isEmpty()) sql += QStringLiteral(" and id like %1%2").arg(U_Public::LikeStr(Edit_djh->text()), U_Public::LikeEscape);
     sql += QStringLiteral(" group by id order by id");
     if (!Select_SQL(sql, CDS_Head)) return;
-    const char* cols[][2] = {{"djh", "单据号"}, {"Date_Time", "日期"}, {"W_Name", "仓库名称"}, {"Provide_id", "会员编号"},
-                             {"Provide_Name", "会员姓名"}, {"zje", "总金额"}};
-    for (auto& c : cols) Grid->setColumnTitle(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
-    Grid->setColumnVisible(QStringLiteral("Personnel_Name"), false);
     CDS_Head.First();
     showLines();
 }
@@ -219,9 +222,6 @@ void TF_qd::showLines()
                         .arg(QuotedStr(id)),
                     CDS_Lines))
         return;
-    const char* cols[][2] = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Unit", "单位"}, {"dj", "原价"}, {"dzl", "折扣率"},
-                             {"zhj", "售价"}, {"sl", "销售数量"}, {"zje", "总金额"}, {"ch", "串号"}, {"ys", "颜色"}};
-    for (auto& c : cols) GridLines->setColumnTitle(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
 }
 
 bool TF_qd::recall()

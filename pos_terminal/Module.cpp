@@ -20,6 +20,7 @@
 #include "U_Update_Client.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
+#include "client_shell/QtDialogsZh.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_SMS.h"
 #include "server_access/U_Public_Net.h"
@@ -102,6 +103,8 @@ void registerPosTerminalForms()
 int runPosTerminal()
 {
     QLocale::setDefault(QLocale::system());
+    // Qt's own dialogs (the password prompt, file and print dialogs) in Chinese, as in the back office
+    U_Public::InstallQtTranslations();
     if (!U_Public::CheckSingleInstance(QStringLiteral("TavPelmo_POS1"))) return 0;
     pos::TForm1 form;
     if (!form.FormCreate()) return 0; // cancelling the wizard ends the program

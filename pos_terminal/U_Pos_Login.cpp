@@ -3,6 +3,8 @@
 #include "F_xp.h"
 #include "U_PrintSet.h"
 #include "U_Pos.h"
+#include "U_Pos_Sale.h"
+#include "U_Update_Client.h"
 #include "LocalDb.h"
 #include "client_shell/F_Account.h"
 #include "client_shell/U_Public_Session.h"
@@ -10,6 +12,7 @@
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
+#include "protocol/Wire.h"
 #include "protocol/PasswordHash.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -111,6 +114,7 @@ void Load_Sys(TForm1* form)
 {
     tp::IniFile ini = U_Public::SysSetupIni();
     if (form) {
+        form->memberQuery = memberQueryText();
         const int ck = ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox_ck"), -1);
         if (ck >= 0 && ck < form->AdvComboBox_ck->count()) form->AdvComboBox_ck->setCurrentIndex(ck);
         openDisplayFromSettings();
@@ -207,6 +211,8 @@ bool Czy_dl()
     tp::BusyCursor busy;
     QString message;
     const bool ok = serverLogin(message, false);
+    // logged in: the operators' hashes for a later off-line log-in
+    if (ok) Store_CzyPass();
     busy.restore();
     if (!message.isEmpty()) tp::Msg::Info(message);
     return ok;
@@ -328,9 +334,8 @@ bool Select_Account_Update(int mode, QString& message, TForm1* form, const QStri
 bool Open_Server_Data(QPlainTextEdit* log, TForm1* form, const QString& preferred)
 {
     auto say = [log](const QString& t) { if (log) log->appendPlainText(t); };
-    tp::IniFile ini = U_Public::SysSetupIni();
-    const QString server = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Name"), QString()).trimmed();
-    const QString port = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Port"), QStringLiteral("8080")).trimmed();
+    QString server, port;
+    configuredServer(server, port);
     if (server.isEmpty() || port.isEmpty()) { say(QStringLiteral("更新数据失败：服务器地址或端口不正确！")); return false; }
     if (!U_Public::Load_Server(server, port)) { say(QStringLiteral("更新数据失败：连接服务器失败！")); return false; }
     QString message;
@@ -344,13 +349,26 @@ QString hostedServer()
     return U_Public::SysSetupIni().ReadString(QStringLiteral("Server"), QStringLiteral("Hosted_Name"), QString()).trimmed();
 }
 
-void startLocalServer()
+void startLocalServer(const QString& server, const QString& port)
 {
-    U_Public::Open_Server();
-    if (serverStartWaitMs <= 0) return;
+    if (!U_Public::Open_Server(server, port) || serverStartWaitMs <= 0) return;
     QEventLoop loop;
     QTimer::singleShot(serverStartWaitMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // a server started just now may take longer to open its account sets
+    U_Public::WaitForServer(server, port, 15000);
+}
+
+void configuredServer(QString& server, QString& port)
+{
+    const tp::IniFile ini = U_Public::SysSetupIni();
+    QString backOfficeServer, backOfficePort;
+    U_Public::GetServer(backOfficeServer, backOfficePort);
+    server = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Name"), QString()).trimmed();
+    if (server.isEmpty()) server = backOfficeServer.trimmed();
+    port = ini.ReadString(QStringLiteral("Server"), QStringLiteral("S_Port"), QString()).trimmed();
+    if (port.isEmpty()) port = backOfficePort.trimmed();
+    if (port.isEmpty()) port = QString::number(tp::kDefaultServerPort);
 }
 
 } // namespace pos

@@ -60,7 +60,7 @@ int defaultAccountRow(tp::ClientDataSet& ds);
 // is taken when listed and refused otherwise. False with the reason in message when the list could
 // not be had or nothing was chosen.
 bool Select_Account_Update(int mode, QString& message, TForm1* form, const QString& preferred = {});
-// Connects from the saved [Server] settings and takes the account set for a download or upload
+// Connects to configuredServer() and takes the account set for a download or upload
 // started off-line; logs to the memo. False when no account set was obtained.
 bool Open_Server_Data(QPlainTextEdit* log, TForm1* form, const QString& preferred = {});
 
@@ -69,7 +69,13 @@ QString hostedServer();
 
 // Waited after starting the local server program before connecting (ms); tests set 0.
 extern int serverStartWaitMs;
-// Starts the local server program when the installation type asks for it, then waits.
-void startLocalServer();
+// Starts the local server program when the installation type asks for it and nothing answers on
+// server and port; after a start waits for it to answer.
+void startLocalServer(const QString& server, const QString& port);
+
+// The server the terminal proposes and connects to when it has no box of its own: [Server] S_Name
+// and S_Port (written by the wizard after every successful start); before the first start the back
+// office's [user] server_name and server_port; the port otherwise the server's own default.
+void configuredServer(QString& server, QString& port);
 
 } // namespace pos

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QSet>
+#include <functional>
 
 namespace pos {
 
@@ -112,9 +113,11 @@ void sendMemberSms(const TJZ& r, const QString& mid, const QString& phone, const
     if (devices().sendSms) devices().sendSms(sms);
 }
 
-static void afterPosting(TForm1& form, const TJZ& r, const QString& djid)
+// The receipt first, then what follows it (the member SMS), then the window clears.
+static void afterPosting(TForm1& form, const TJZ& r, const QString& djid, const std::function<void()>& afterReceipt = {})
 {
     if (r.prxp && devices().printReceipt) devices().printReceipt(djid, r.zl);
+    if (afterReceipt) afterReceipt();
     form.setPreviousSale(r.ysje, r.zl);
     form.NextSheet();
 }
@@ -138,8 +141,7 @@ bool SaveXS(TForm1& form, const TJZ& jz)
         return s.Save_HyXs(U_Public::Client_Database, U_Public::Result_Str, djid, form.CDS_Ls.Data(), tp::OleVariant(head));
     });
     if (!ok) return false;
-    sendMemberSms(r, form.memberId(), form.Edit_lxdh->text(), form.Edit_hymc->text(), djid);
-    afterPosting(form, r, djid);
+    afterPosting(form, r, djid, [&] { sendMemberSms(r, form.memberId(), form.Edit_lxdh->text(), form.Edit_hymc->text(), djid); });
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "server_access/U_Public_Net.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -189,7 +191,10 @@ bool Update_ServerToClient(const LocalDb& db, QPlainTextEdit* log, const QString
         say(log, QStringLiteral("下载服务器数据出错，表：") + table);
         return false;
     }
-    if (!Update_Table(db, log, table, ds)) return false;
+    if (!Update_Table(db, log, table, ds)) {
+        say(log, QStringLiteral("更新表结构出错，表：") + table);
+        return false;
+    }
     say(log, QStringLiteral("更新表完成，表：") + table);
     return true;
 }
@@ -229,6 +234,43 @@ bool Update_StockChange(const LocalDb& db, QPlainTextEdit* log)
     }
     say(log, QStringLiteral("更新表完成，表：StockChange"));
     return true;
+}
+
+bool Update_CzyPass(const LocalDb& db)
+{
+    int status = 0;
+    QString local, message;
+    tp::OleVariant v;
+    if (!U_Public::ServerCallQuiet(status, local, [&](TServerMethods1Client& s) { return s.Get_PosCzy(U_Public::Client_Database, message, v); }) ||
+        !v.isPacket())
+        return false;
+    const tp::DataPacket& p = v.packet();
+    const int id = p.indexOf(QStringLiteral("id")), pass = p.indexOf(QStringLiteral("U_Pass"));
+    if (id < 0 || pass < 0 || !db.hasTable(QStringLiteral("Users"))) return false;
+    try {
+        LocalTransaction t(db);
+        db.execEach(QStringLiteral("update Users set U_Pass=? where id=?"), p.rowCount(), [&](int r) {
+            QString hash = p.cell(r, pass).toString();
+            if (!hash.isEmpty() && !tp::PasswordHash::isHash(hash)) hash = tp::PasswordHash::make(hash);
+            return QVariantList{hash, p.cell(r, id).toString()};
+        });
+        t.commit();
+    } catch (const tp::Exception&) {
+        return false;
+    }
+    return true;
+}
+
+void Store_CzyPass()
+{
+    if (!offlineAllowed() || !QFileInfo::exists(localDbPath())) return;
+    if (workingDb().isOpen()) {
+        Update_CzyPass(workingDb());
+        return;
+    }
+    LocalDb db;
+    QString error;
+    if (db.open(localDbPath(), &error)) Update_CzyPass(db);
 }
 
 bool downloadRunning() { return g_downloading; }
@@ -312,7 +354,28 @@ bool Update_Client(const TUpdate_Client& groups, QPlainTextEdit* log, QProgressB
     progress(40);
     if (groups.hyxx) refresh({QStringLiteral("Member"), QStringLiteral("Member_dzl"), QStringLiteral("Member_JF")}, keepSaleData);
     progress(50);
-    if (groups.czy) refresh({QStringLiteral("Users")}, false);
+    if (groups.czy) {
+        // the server hands the hashes to a logged-in terminal operator only: without that log-in
+        // (a download before it, or off-line) the copy keeps the hashes it had
+        QHash<QString, QString> kept;
+        if (ADO_Con_Client.hasTable(QStringLiteral("Users"))) {
+            const tp::DataPacket old = ADO_Con_Client.select(QStringLiteral("select id, U_Pass from Users"));
+            for (int i = 0; i < old.rowCount(); ++i) kept.insert(old.cell(i, 0).toString(), old.cell(i, 1).toString());
+        }
+        refresh({QStringLiteral("Users")}, false);
+        if (!Update_CzyPass(ADO_Con_Client)) {
+            try {
+                LocalTransaction t(ADO_Con_Client);
+                for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                    ADO_Con_Client.exec(QStringLiteral("update Users set U_Pass=? where id=? and coalesce(U_Pass, '')=''"), {it.value(), it.key()});
+                t.commit();
+            } catch (const tp::Exception& e) {
+                say(log, QStringLiteral("更新数据出错：") + e.message());
+                ok = false;
+            }
+            say(log, QStringLiteral("操作员密码将在联网登录后更新"));
+        }
+    }
     progress(60);
     if (groups.ckxx) refresh({QStringLiteral("WareBasic")}, false);
     progress(70);

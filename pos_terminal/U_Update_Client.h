@@ -50,6 +50,13 @@ bool Update_ServerToClient(const LocalDb& db, QPlainTextEdit* log, const QString
 // Replaces the copied serial units; the rows of sales made off-line stay.
 bool Update_StockChange(const LocalDb& db, QPlainTextEdit* log);
 
+// The operators' password hashes of the local copy, from the server (Get_PosCzy: only to a
+// terminal operator logged in there). False, leaving the copy as it is, when the server refuses.
+bool Update_CzyPass(const LocalDb& db);
+// After an on-line log-in: the hashes into the local copy when this terminal has one, so the
+// operators can log in off-line later. Shows nothing.
+void Store_CzyPass();
+
 // The download. True when every chosen table was refreshed; false when the server (off-line
 // start) or the local file was out of reach, any table failed (its old copy stays), or it was
 // cancelled or held back because sales wait for upload.

@@ -75,6 +75,7 @@ std::vector<MethodDef> buildTable()
     b.M("Getxsje", {P("v1"), VC("dzl"), VC("xsdj"), VB("sptj")});
     b.M("Update_Data", {});
     b.M("Update_Initialization", {I("zt"), S("rq1"), S("rq2"), S("U_Name")});
+    b.M("Get_PosCzy", {VP("v1")});
 
     b.family = MethodFamily::Postings;
     b.M("Save_PfXs", {VS("djid"), P("v1"), P("v2")});

@@ -9,6 +9,9 @@ namespace tp {
 
 namespace cbor { class Writer; }
 
+// The application server's TCP port when its settings name none; the clients propose the same.
+inline constexpr quint16 kDefaultServerPort = 8081;
+
 // Argument kinds of the server methods.
 enum class ArgKind { String, Integer, Boolean, Currency, DateTime, OleVariant };
 QString argKindName(ArgKind k);

@@ -15,7 +15,7 @@ if [ ! -f "$run/SysSetup.ini" ]; then
 fi
 cd "$run"
 if [ -x "$run/Tavrix_Pelmo_Client" ]; then
-  # installation type 1: the client starts the server itself when it is not running
+  # installation type 1: the client starts the server itself when nothing answers on port 8081
   exec "$run/Tavrix_Pelmo_Client"
 else
   exec "$run/Tavrix_Pelmo" --settings "$run/Tavrix_Pelmo.ini"

@@ -2,6 +2,7 @@
 // The client end of the server connection (the data module's connection component): parameters,
 // open/close, and one blocking call at a time.
 #include "protocol/MethodTable.h"
+#include "protocol/Wire.h"
 #include <QMap>
 #include <QObject>
 #include <memory>
@@ -33,8 +34,8 @@ public:
     void close();
     bool connected() const;
 
-    // Port used when the parameter Port is missing (the driver's own default).
-    static constexpr quint16 DefaultPort = 211;
+    // Port used when the parameter Port is missing: the server's own default.
+    static constexpr quint16 DefaultPort = kDefaultServerPort;
     // How long a call may wait for its answer.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 

@@ -33,6 +33,13 @@ QMessageBox::StandardButton showOnUiThread(const Request& r)
     QString shown = r.text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QMessageBox box(r.icon, r.caption, shown, r.buttons, QApplication::activeWindow());
+    // the buttons read the same in both programs, whatever catalogue the machine has
+    static const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } kTexts[] = {{QMessageBox::Ok, "确定"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}, {QMessageBox::Cancel, "取消"}};
+    for (const auto& t : kTexts)
+        if (QAbstractButton* b = box.button(t.button)) b->setText(QString::fromUtf8(t.text));
     if (r.defaultButton != QMessageBox::NoButton && (r.buttons & r.defaultButton)) box.setDefaultButton(r.defaultButton);
     const QMessageBox::StandardButton esc = escapeAnswer(r);
     if (esc != QMessageBox::NoButton && (r.buttons & esc)) box.setEscapeButton(esc);

@@ -4,6 +4,7 @@
 #include "MsgService.h"
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
+#include "protocol/Wire.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QUuid>
 
@@ -38,6 +41,7 @@ const QString kDefaultPassword = QStringLiteral("quvemb");
 const QString kConnectFailed = QStringLiteral("连接服务器失败！");
 
 QString g_programFolder;
+QString g_startNote;
 std::function<void(int)> g_exitHook;
 
 // Every proxy ever made. Abandoned ones stay here until the program ends: a caller may still hold
@@ -88,7 +92,7 @@ tp::DSConnection& Con1()
         if (QCoreApplication::instance()) c->moveToThread(QCoreApplication::instance()->thread());
         c->setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("tcp/ip"));
         c->setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        c->setParam(QStringLiteral("Port"), QStringLiteral("8081"));
+        c->setParam(QStringLiteral("Port"), QString::number(tp::kDefaultServerPort));
         c->setParam(QStringLiteral("DatasnapContext"), QStringLiteral("datasnap/"));
         c->setParam(QStringLiteral("Filters"), QStringLiteral("{}"));
         return c;
@@ -198,7 +202,11 @@ void LinkData()
         dialog.exec();
         return;
     }
-    while (!Load_Server(host, port)) {
+    QString why;
+    while (!Load_Server(host, port, &why)) {
+        QString text = kConnectFailed + QChar(13) + why;
+        if (!g_startNote.isEmpty()) text += QChar(13) + g_startNote;
+        tp::Msg::Info(text);
         auto dialog = std::make_unique<TF_Set_Data>();
         dialog->Edit1->setText(host);
         dialog->Edit2->setText(port);
@@ -209,8 +217,9 @@ void LinkData()
     }
 }
 
-bool Load_Server(const QString& HostName, const QString& port)
+bool Load_Server(const QString& HostName, const QString& port, QString* why)
 {
+    if (why) why->clear();
     QMutexLocker lock(&ServerLock());
     try {
         tp::DSConnection& con = Con1();
@@ -222,25 +231,78 @@ bool Load_Server(const QString& HostName, const QString& port)
         con.setParam(QStringLiteral("DSAuthenticationPassword"), connectionPassword());
         con.setParam(QStringLiteral("TlsCaFile"), serverCaFile());
         con.open();
-        if (!con.connected()) return false;
+        if (!con.connected()) {
+            if (why) *why = QStringLiteral("服务器没有应答");
+            return false;
+        }
         _Server = newProxy();
         return true;
+    } catch (const tp::Exception& e) {
+        if (why) *why = e.message();
+        return false;
     } catch (...) {
         return false;
     }
 }
 
-void Open_Server()
+namespace {
+
+QString hostOrLocal(const QString& host) { return host.trimmed().isEmpty() ? QStringLiteral("127.0.0.1") : host.trimmed(); }
+
+quint16 portOrDefault(const QString& port)
 {
+    bool ok = false;
+    const quint16 p = port.trimmed().toUShort(&ok);
+    return ok && p ? p : tp::kDefaultServerPort;
+}
+
+} // namespace
+
+bool ServerAnswers(const QString& host, const QString& port, int timeoutMs)
+{
+    QTcpSocket probe;
+    probe.connectToHost(hostOrLocal(host), portOrDefault(port));
+    const bool answered = probe.waitForConnected(timeoutMs);
+    probe.abort();
+    return answered;
+}
+
+bool Open_Server(const QString& host, const QString& port)
+{
+    g_startNote.clear();
     try {
         const tp::IniFile ini(SettingsPath(kSysSetup));
         const int softVer = ini.ReadInteger(kUser, QStringLiteral("SoftVer"), 0);
-        if (softVer != 1 && softVer != 2) return;
-        if (FindProcess(kServerProgram)) return;
-        QProcess::startDetached(QDir(ProgramFolder()).filePath(kServerProgram), {}, QString());
+        if (softVer != 1 && softVer != 2) return false;
+        QString h = host, p = port;
+        if (h.trimmed().isEmpty() && p.trimmed().isEmpty()) GetServer(h, p);
+        if (ServerAnswers(h, p)) return false;
+        const quint16 listen = portOrDefault(p);
+        const QString program = QDir(ProgramFolder()).filePath(kServerProgram);
+        if (!QFileInfo(program).isExecutable()) {
+            g_startNote = QStringLiteral("程序目录中没有服务器程序：") + program;
+            return false;
+        }
+        if (!QProcess::startDetached(program, {QStringLiteral("--port"), QString::number(listen)}, QString())) {
+            g_startNote = QStringLiteral("服务器程序无法启动：") + program;
+            return false;
+        }
+        g_startNote = QStringLiteral("已启动服务器程序%1（端口%2），它没有应答，请查看它的设置文件 %1.ini 和日志。")
+                          .arg(program).arg(listen);
+        return true;
     } catch (...) {
-        // a failed start shows up as the server-address dialog of the connect loop
+        // a failed start shows up as the message and the server-address dialog of the connect loop
+        return false;
     }
+}
+
+QString ServerStartNote() { return g_startNote; }
+
+void WaitForServer(const QString& host, const QString& port, int limitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < limitMs && !ServerAnswers(host, port, 200)) QThread::msleep(100);
 }
 
 bool FindProcess(const QString& AFileName)

@@ -7,7 +7,7 @@
 //
 // Settings read here, SysSetup.ini section [user]:
 //   server_name      host of the application server (written by the server-address dialog)
-//   server_port      its TCP port (written by the dialog); empty means the driver's default port
+//   server_port      its TCP port (written by the dialog); empty means the server's default, 8081
 //   SoftVer          installation type; 1 and 2 start the local server program when it is not running
 //   server_password  the connection password, default "quvemb"; the server must be set to the same
 //                    value. It is only ever handed to the connection: never shown, logged or written.
@@ -89,18 +89,31 @@ void GetGUID();
 // Reads [user] server_name and server_port (empty when missing); always true.
 bool GetServer(QString& server_name, QString& server_port);
 
-// The start-up connect loop: returns with an open connection and a proxy. The program ends inside
-// the server-address dialog when the user closes it without saving.
+// The start-up connect loop: returns with an open connection and a proxy. After every failed
+// connect it says why ("连接服务器失败！", the reason, and what the start of the local server did),
+// then shows the server-address dialog. The program ends inside the dialog when the user closes
+// it without saving.
 void LinkData();
 
-// Connects Con1 to host and port (an empty port: the driver's default) with sGUID and the
+// Connects Con1 to host and port (an empty port: the server's default) with sGUID and the
 // connection password, and makes a new proxy. True when the connection is open; never shows a
-// message, never throws.
-bool Load_Server(const QString& HostName, const QString& port);
+// message, never throws. why, when given, receives the reason of a failure.
+bool Load_Server(const QString& HostName, const QString& port, QString* why = nullptr);
 
-// For installation types 1 and 2 starts the server program "Tavrix_Pelmo" from the program's
-// folder when no process of that name runs. Failures are swallowed.
-void Open_Server();
+// True when something accepts a TCP connection on host and port within timeoutMs (an empty host:
+// this machine; an empty port: tp::kDefaultServerPort).
+bool ServerAnswers(const QString& host, const QString& port, int timeoutMs = 500);
+
+// For installation types 1 and 2: when nothing answers on host and port (empty: the configured
+// [user] server_name and server_port), starts the server program "Tavrix_Pelmo" from the program's
+// folder on that port. Whether a process of that name runs elsewhere says nothing: it may be
+// another installation on another port. True when the program was started. Failures are
+// swallowed; ServerStartNote tells what happened, for the message of a connect that still fails.
+bool Open_Server(const QString& host = QString(), const QString& port = QString());
+QString ServerStartNote();
+
+// After Open_Server started the program: waits until host and port answer, at most limitMs.
+void WaitForServer(const QString& host, const QString& port, int limitMs);
 
 // True when a running process has that executable name (compared without regard to case, with or
 // without ".exe").

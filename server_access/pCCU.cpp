@@ -18,6 +18,8 @@ int TServerMethods1Client::czydl(const QString& Client_Database, QString& Result
 { return invoke(FczydlCommand, "czydl", {In(Client_Database), Var(Result_Str), In(U_Name), In(AppID), In(Client_Ver)}); }
 int TServerMethods1Client::Yz_use(const QString& Client_Database, const QString& U_Name, const QString& U_mm, QString& Result_Str, tp::OleVariant& v0)
 { return invoke(FYz_useCommand, "Yz_use", {In(Client_Database), In(U_Name), In(U_mm), Var(Result_Str), Var(v0)}); }
+int TServerMethods1Client::Get_PosCzy(const QString& Client_Database, QString& Result_Str, tp::OleVariant& v1)
+{ return invoke(FGet_PosCzyCommand, "Get_PosCzy", {In(Client_Database), Var(Result_Str), Var(v1)}); }
 QString TServerMethods1Client::EchoString(const QString& T_Str)
 { return invokeString(FEchoStringCommand, "EchoString", {In(T_Str)}); }
 int TServerMethods1Client::GetSearchData(const QString& Client_Database, QString& Result_Str, const QString& SqlStr, tp::OleVariant& V1)

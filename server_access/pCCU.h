@@ -17,6 +17,7 @@ public:
     int Get_Account(QString& Result_Str, tp::OleVariant& v1);
     int czydl(const QString& Client_Database, QString& Result_Str, const QString& U_Name, const QString& AppID, qint32 Client_Ver);
     int Yz_use(const QString& Client_Database, const QString& U_Name, const QString& U_mm, QString& Result_Str, tp::OleVariant& v0);
+    int Get_PosCzy(const QString& Client_Database, QString& Result_Str, tp::OleVariant& v1);
     QString EchoString(const QString& T_Str);
     int GetSearchData(const QString& Client_Database, QString& Result_Str, const QString& SqlStr, tp::OleVariant& V1);
     int Exe_SQL(const QString& Client_Database, QString& Result_Str, const QString& SqlStr);
@@ -242,6 +243,7 @@ private:
     std::unique_ptr<tp::ServerMethodCommand> FGet_AccountCommand;
     std::unique_ptr<tp::ServerMethodCommand> FczydlCommand;
     std::unique_ptr<tp::ServerMethodCommand> FYz_useCommand;
+    std::unique_ptr<tp::ServerMethodCommand> FGet_PosCzyCommand;
     std::unique_ptr<tp::ServerMethodCommand> FEchoStringCommand;
     std::unique_ptr<tp::ServerMethodCommand> FGetSearchDataCommand;
     std::unique_ptr<tp::ServerMethodCommand> FExe_SQLCommand;

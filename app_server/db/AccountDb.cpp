@@ -77,6 +77,8 @@ void prepare(Database& db, const ServerSettings& settings)
     Transaction tx(db);
     upgrade(db);
     seed(db);
+    // seed() leaves a table with rows alone; these go in by name
+    for (const QString& stmt : tenderSettlementSql()) db.exec(stmt);
     seedAdmin(db, settings);
     setVersion(db);
     // caches of an older account set were kept without triggers: made true once

@@ -578,7 +578,7 @@ QString sqlString(const QString& s)
 // no goods or warehouse; 9 cache triggers once per statement where the engine has them; 10 the
 // open rows' index over the quantity rows alone; 11 no index by kind and remaining quantity; 12 the
 // in-stock units' index with the kinds tested one by one, and no lots' index by serial number
-int schemaVersion() { return 12; }
+int schemaVersion() { return 13; }
 
 const std::vector<TableDef>& schemaTables()
 {
@@ -725,6 +725,16 @@ QString addColumnSql(const TableDef& t, const ColumnDef& c, Engine e)
         .arg(QString::fromLatin1(t.name), QString::fromLatin1(c.name), d);
 }
 
+QStringList tenderSettlementSql()
+{
+    QStringList s;
+    for (const char* name : {"支付宝", "微信", "扫呗", "其它2"}) {
+        const QString n = sqlString(QString::fromUtf8(name));
+        s << QStringLiteral("INSERT INTO Settlement (Settlement) SELECT %1 WHERE NOT EXISTS (SELECT 1 FROM Settlement WHERE Settlement = %1)").arg(n);
+    }
+    return s;
+}
+
 QStringList seedSql(Engine)
 {
     // "insert … select … where not exists (…)" runs in both engines and adds only what is missing.
@@ -745,6 +755,7 @@ QStringList seedSql(Engine)
     s << onceIn(QStringLiteral("Chain"), QStringLiteral("Chain_ID, Chain_Name"),
                 QStringLiteral("'01', ") + sqlString(QStringLiteral("总店")), QStringLiteral("Chain_ID = '01'"));
     s << onceIn(QStringLiteral("Settlement"), QStringLiteral("Settlement"), cash, {});
+    s << tenderSettlementSql();
     const struct {
         const char* table;
         const char* caption;

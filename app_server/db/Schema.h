@@ -96,4 +96,9 @@ QString addColumnSql(const TableDef& table, const ColumnDef& column, Engine engi
 // also run after an upgrade has created new tables. The operator admin is not among them.
 QStringList seedSql(Engine engine);
 
+// The settlement methods the terminal's tenders book to besides cash ("支付宝", "微信", "扫呗",
+// "其它2"), each inserted when missing: part of seedSql, and run by every upgrade, so an account
+// set made before them gets them too.
+QStringList tenderSettlementSql();
+
 } // namespace srv

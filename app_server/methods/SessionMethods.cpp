@@ -93,6 +93,18 @@ tp::Value czydl(Call& c)
 
 tp::Value echoString(Call& c) { return c.str("T_Str"); }
 
+// The terminal's operators with their password hashes, for the local copy an off-line log-in checks.
+// Only to an operator who may use the terminal; no other method hands out a hash.
+tp::Value getPosCzy(Call& c)
+{
+    Database& db = c.db();
+    QSqlQuery q = db.exec(QStringLiteral("select U_Qt from Users where U_Name=?"), {c.loggedInOperator()});
+    if (!q.next() || q.value(0).toInt() == 0) refuse(QStringLiteral("该操作员不允许登录前台！"));
+    c.set("v1", tp::OleVariant(QueryRunner::select(db, QStringLiteral("select id, U_Name, U_Pass from Users where U_Qt<>0 order by id"), {})));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
 // Runs a generic query or statement of the client under the query watch: past the time limit, or
 // once the client has gone, the engine stops it.
 template <class F>
@@ -179,6 +191,7 @@ void registerSessionMethods(MethodRegistry& r)
     r.add("Exe_SQL", exeSql, Tx::Write);
     r.add("InsertLog_Sys", insertLogSys, Tx::Write);
     r.add("Get_Zjsj", getZjsj, Tx::Read);
+    r.add("Get_PosCzy", getPosCzy, Tx::Read);
     r.add("Update_Data", updateData, Tx::Write);
 }
 

@@ -167,7 +167,7 @@ TEST_P(MasterOrg, SettlementMethodsBalanceAndRename)
         {"add", settlement("银行", 100, 1, "", true), true, ""},
         {"same name", settlement("银行", 0, 1), false, "付款方式已经存在：银行"},
         {"empty name", settlement(" ", 0, 1), false, "付款方式不能为空"},
-        {"change an unknown one", settlement("支付宝", 0, 2, "微信"), false, "付款方式不存在：微信"},
+        {"change an unknown one", settlement("储蓄卡", 0, 2, "无此账户"), false, "付款方式不存在：无此账户"},
         {"rename onto another", settlement("现金", 100, 2, "银行"), false, "付款方式已经存在：现金"},
     };
     for (const Case& c : cases) {

@@ -238,7 +238,7 @@ TEST_P(MemberMethods, TopUpWithBonusAndReversalNeverBelowZero)
         {"below zero", "M1", "-70", "-10.01", "现金"},
         {"unknown member", "NOPE", "10", "0", "现金"},
         {"no account", "M1", "10", "0", ""},
-        {"unknown account", "M1", "10", "0", "支付宝"},
+        {"unknown account", "M1", "10", "0", "无此账户"},
     };
     for (const auto& r : refused) {
         djid = QStringLiteral("sent");

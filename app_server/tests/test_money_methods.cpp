@@ -110,7 +110,7 @@ TEST_P(MoneyMethods, ExpenseAndIncomeRecordsMoveTheirAccounts)
     struct { const char* what; int add; qint64 id; const char* mc; int zt; const char* account; } refused[] = {
         {"unknown name", 0, 0, "工资", 0, "现金"},
         {"income name as an expense", 0, 0, "利息", 0, "现金"},
-        {"unknown account", 0, 0, "房租", 0, "支付宝"},
+        {"unknown account", 0, 0, "房租", 0, "无此账户"},
         {"unknown kind", 0, 0, "房租", 2, "现金"},
         {"change of a deleted record", 1, 99999, "房租", 0, "现金"},
     };

@@ -179,7 +179,7 @@ protected:
 
 TEST(SchemaCatalogue, IsConsistent)
 {
-    EXPECT_EQ(schemaVersion(), 12);
+    EXPECT_EQ(schemaVersion(), 13);
     QSet<QString> tableNames, indexNames;
     for (const TableDef& t : schemaTables()) {
         SCOPED_TRACE(t.name);
@@ -262,7 +262,7 @@ TEST_F(SqliteSchema, EveryTableCreatesAndSeedsOnce)
     createAll();
     ASSERT_TRUE(execAll(m_db, seedSql(Engine::SQLite))) << "seeds must run again without harm";
 
-    for (const char* one : {"Sys_Setup", "Company", "Member_JF", "SMS_SYS", "Sys_Version", "Settlement", "Chain"})
+    for (const char* one : {"Sys_Setup", "Company", "Member_JF", "SMS_SYS", "Sys_Version", "Chain"})
         EXPECT_EQ(scalar(m_db, QStringLiteral("select count(*) from %1").arg(QLatin1String(one))).toInt(), 1) << one;
 
     QSqlQuery setup(m_db);
@@ -278,7 +278,12 @@ TEST_F(SqliteSchema, EveryTableCreatesAndSeedsOnce)
 
     EXPECT_EQ(scalar(m_db, QStringLiteral("select Version from Sys_Version")).toInt(), schemaVersion());
     EXPECT_EQ(scalar(m_db, QStringLiteral("select Chain_Name from Chain where Chain_ID='01'")).toString(), q("总店"));
-    EXPECT_EQ(scalar(m_db, QStringLiteral("select Settlement from Settlement")).toString(), q("现金"));
+    // cash and the methods the terminal's tenders book to, each once
+    QStringList methods;
+    QSqlQuery st(m_db);
+    ASSERT_TRUE(st.exec(QStringLiteral("select Settlement from Settlement order by rowid")));
+    while (st.next()) methods << st.value(0).toString();
+    EXPECT_EQ(methods, QStringList({q("现金"), q("支付宝"), q("微信"), q("扫呗"), q("其它2")}));
     EXPECT_EQ(scalar(m_db, QStringLiteral("select jf_Double_sl from Member_JF")).toInt(), 2);
     EXPECT_EQ(scalar(m_db, QStringLiteral("select count(*) from Users")).toInt(), 0) << "admin is the lead's seed";
 

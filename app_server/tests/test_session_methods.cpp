@@ -263,3 +263,63 @@ TEST(SchemaUpgrade, VersionOneAccountSetKeepsItsRows)
     EXPECT_EQ(db->scalar("select count(*) from Users").toInt(), 1);
     EXPECT_EQ(db->scalar("select count(*) from Part_Class where Child_Num='00000001'").toInt(), 1);
 }
+
+// The terminal's operators' hashes go to a logged-in terminal operator only, and only theirs.
+TEST_P(SessionMethods, TerminalOperatorsHashesGoOnlyToATerminalOperator)
+{
+    TestServer ts(GetParam());
+    ts.exec(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt) values ('02', 'till', '%1', 0, 1), ('03', 'office', '%2', 1, 0)")
+                .arg(srv::PasswordHash::make("t1"), srv::PasswordHash::make("o1")));
+    auto con = ts.connect(QStringLiteral("tavrix-POSCZY"));
+    TServerMethods1Client p(con.get());
+    QString msg;
+    tp::OleVariant rows, row;
+    EXPECT_NE(p.Get_PosCzy(ts.account(), msg, rows), 0) << "before a log-in";
+    EXPECT_FALSE(rows.isPacket());
+    auto logIn = [&](const char* name, const char* pass) {
+        ASSERT_EQ(p.Yz_use(ts.account(), name, pass, msg, row), 0) << msg.toStdString();
+        ASSERT_EQ(p.czydl(ts.account(), msg, name, "tavrix-POSCZY", QByteArray(name) == "office" ? 50 : 51), 0) << msg.toStdString();
+    };
+    logIn("office", "o1");
+    EXPECT_NE(p.Get_PosCzy(ts.account(), msg, rows), 0);
+    EXPECT_EQ(msg, QStringLiteral("该操作员不允许登录前台！"));
+    logIn("till", "t1");
+    ASSERT_EQ(p.Get_PosCzy(ts.account(), msg, rows), 0) << msg.toStdString();
+    const tp::DataPacket& u = rows.packet();
+    QStringList names;
+    for (int r = 0; r < u.rowCount(); ++r) {
+        names << u.value(r, "U_Name").toString();
+        EXPECT_TRUE(srv::PasswordHash::isHash(u.value(r, "U_Pass").toString()));
+    }
+    EXPECT_EQ(names, QStringList({"admin", "till"}));
+    EXPECT_TRUE(srv::PasswordHash::verify("t1", u.value(1, "U_Pass").toString()));
+}
+
+// Cash and the methods the terminal's tenders book to: in a new account set, and added by the
+// upgrade to one that lacks them, beside the shop's own.
+TEST_P(SessionMethods, TheTerminalsSettlementMethodsComeWithNewAndUpgradedAccountSets)
+{
+    TestServer ts(GetParam());
+    auto methods = [&] {
+        QStringList out;
+        auto db = ts.server().context().engine->open(ts.account());
+        QSqlQuery q = db->exec("select Settlement from Settlement");
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    QStringList expected{"其它2", "微信", "扫呗", "支付宝", "现金"};
+    expected.sort();
+    QStringList fresh = methods();
+    fresh.sort();
+    EXPECT_EQ(fresh, expected);
+    ts.execDirect("delete from Settlement where Settlement <> '现金'");
+    ts.execDirect("insert into Settlement (Settlement) values ('银行')");
+    ts.execDirect(QStringLiteral("update Sys_Version set Version = %1").arg(srv::schemaVersion() - 1));
+    ts.restart();
+    ts.loginAdmin(); // opening the account set upgrades it
+    expected << "银行";
+    expected.sort();
+    QStringList upgraded = methods();
+    upgraded.sort();
+    EXPECT_EQ(upgraded, expected);
+}

@@ -41,7 +41,7 @@ TEST_P(SettingsForms, ParametersRoundTripAndReachTheSession)
     {
         TF_Set_Parameter d;
         ASSERT_TRUE(d.BitBtn1->isEnabled());
-        EXPECT_EQ(d.ComboBox2->count(), 2);
+        EXPECT_EQ(d.ComboBox2->count(), 6); // cash, the till's four tender methods and the shop's card
         d.CheckBox1->setChecked(true);
         d.AdvEdit1->setValue(50);
         for (QCheckBox* c : {d.CheckBox2, d.CheckBox3, d.CheckBox4, d.CheckBox5, d.CheckBox7, d.CheckBox8, d.CheckBox9, d.CheckBox10,
@@ -49,7 +49,7 @@ TEST_P(SettingsForms, ParametersRoundTripAndReachTheSession)
             c->setChecked(true);
         d.CheckBox6->setChecked(false);
         d.ComboBox1->setCurrentIndex(1);
-        d.ComboBox2->setCurrentIndex(1);
+        d.ComboBox2->setCurrentIndex(d.ComboBox2->findText(QStringLiteral("建行卡")));
         d.RadioGroup1->button(1)->setChecked(true);
         d.RadioGroup2->button(1)->setChecked(true);
         d.RadioGroup3->button(0)->setChecked(true);

@@ -53,6 +53,7 @@ inline void openLocal()
 } // namespace postest
 
 #include "F_Form1.h"
+#include "F_dl_zt.h"
 #include "protocol/PasswordHash.h"
 #include "server_access/MsgService.h"
 #include "client_shell/U_Public_Session.h"
@@ -81,9 +82,55 @@ void whenModal(std::function<void(T*)> fn)
     timer->start();
 }
 
+// The terminal's real start-up on form: FormCreate shows the wizard, which drive fills in and
+// confirms as a cashier would. True when the wizard ended with OK.
+inline bool startUp(pos::TForm1& form, const std::function<void(pos::TF_dl_zt&)>& drive)
+{
+    const auto keep = pos::TForm1::runWizard;
+    pos::TForm1::runWizard = [&](pos::TF_dl_zt& w) {
+        drive(w);
+        return w.result();
+    };
+    const bool ok = form.FormCreate();
+    pos::TForm1::runWizard = keep;
+    return ok;
+}
+
+// The wizard's log-in page: operator and password, then F4. From the refresh page it goes on first.
+inline void logIn(pos::TF_dl_zt& w, const QString& name, const QString& pass)
+{
+    if (w.page() == pos::TF_dl_zt::PageRefresh) QTest::keyClick(&w, Qt::Key_F4);
+    w.ComboBox_czy->setCurrentText(name);
+    w.Edit_pass->setText(pass);
+    QTest::keyClick(&w, Qt::Key_F4);
+}
+
+// Off-line: F6, a server name when the box is empty (the page asks for one), F4, then the log-in.
+inline std::function<void(pos::TF_dl_zt&)> offlineStart(const QString& name, const QString& pass)
+{
+    return [=](pos::TF_dl_zt& w) {
+        QTest::keyClick(&w, Qt::Key_F6);
+        if (w.Edit_server->text().trimmed().isEmpty()) w.Edit_server->setText(QStringLiteral("127.0.0.1"));
+        QTest::keyClick(&w, Qt::Key_F4);
+        logIn(w, name, pass);
+    };
+}
+
+// On-line to the server at 127.0.0.1:port, then the log-in.
+inline std::function<void(pos::TF_dl_zt&)> onlineStart(quint16 port, const QString& name, const QString& pass)
+{
+    return [=](pos::TF_dl_zt& w) {
+        w.Edit_server->setText(QStringLiteral("127.0.0.1"));
+        w.Edit_port->setText(QString::number(port));
+        QTest::keyClick(&w, Qt::Key_F4);
+        logIn(w, name, pass);
+    };
+}
+
 // A terminal off-line on a seeded local file: warehouse "总仓", cashier "张三" (password "pw"),
 // goods A1 (stock goods, 5 in stock, retail 100, member 90), N1 (non-stock), S1 (serial goods with
-// units 35800001 and 99800001), a member M1 of type "金卡" (rate 0.9).
+// units 35800001 and 99800001), a member M1 of type "金卡" (rate 0.9); 张三 logged in through the
+// start-up wizard.
 struct OfflineTerminal {
     ProgramFolder folder;
     std::unique_ptr<pos::TForm1> form;
@@ -110,19 +157,8 @@ struct OfflineTerminal {
         db.exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx) values ('金卡', 0.9, 10, 0, 1000), ('白金', 0.8, 10, 1000, 5000)");
         db.exec("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_Tel, M_State, zdsj) values "
                 "('M1', '王五', '金卡', 1000, 300, 900, '13800000001', 0, 1)");
-        pos::Net_zt = pos::Offline;
-        U_Public::U_Name = "张三";
-        U_Public::Fkc = false;
-        pos::SelectMH = false;
         form = std::make_unique<pos::TForm1>();
-        pos::DM().CDS_Czy.Close();
-        pos::Load_Czy(nullptr);
-        pos::locateOperator("张三");
-        pos::Set_Czy_Qx();
-        pos::Get_Ware(form->AdvComboBox_ck);
-        pos::Load_Sys(form.get());
-        form->memberQuery = pos::memberQueryText();
-        form->AdvComboBox_ck->setCurrentIndex(0);
+        EXPECT_TRUE(startUp(*form, offlineStart(QStringLiteral("张三"), QStringLiteral("pw"))));
         form->show();
         EXPECT_EQ(rec.count(), 0) << rec.texts().join("|").toStdString();
     }
@@ -147,23 +183,26 @@ struct OfflineTerminal {
 };
 
 // A terminal on-line against the server in the test process (per engine): warehouse "总仓", the
-// non-stock goods N1 at 20 (member 18), "admin" logged in.
+// non-stock goods N1 at 20 (member 18), "admin" logged in through the start-up wizard.
 class OnlineTerminal : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
         ts = std::make_unique<testkit::TestServer>(GetParam());
-        connectTerminal(*ts, folder);
+        folder.sysSetup().WriteInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 2);
+        folder.sysSetup().WriteString(QStringLiteral("user"), QStringLiteral("server_password"), ts->settings().password);
+        pos::serverStartWaitMs = 0;
         ts->exec("insert into WareBasic (W_Name) values ('总仓')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓')");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_Member_Price, Kc_SP) values ('N1', '贴膜服务', '次', 20, 18, 1)");
-        pos::Net_zt = pos::Online;
-        U_Public::U_Name = "admin";
-        U_Public::Uses_ID = "01";
+        seed();
         form = std::make_unique<pos::TForm1>();
-        form->AdvComboBox_ck->addItem(QStringLiteral("总仓"));
-        form->memberQuery = pos::memberQueryText();
+        tp::MessageRecorder rec;
+        ASSERT_TRUE(startUp(*form, onlineStart(ts->port(), QStringLiteral("admin"), QString()))) << rec.texts().join("|").toStdString();
         form->show();
     }
+    // The shop's data beyond the fixture's, written before the terminal starts.
+    virtual void seed() {}
     void TearDown() override
     {
         form.reset();

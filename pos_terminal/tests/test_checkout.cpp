@@ -491,13 +491,10 @@ TEST(CheckoutCommand, OfflineSaleIsPostedFromTheScreen)
 
 class CheckoutOnline : public postest::OnlineTerminal {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        POSws = 0;
-        POSws_zt = true;
-        Posqx = QString();
-        u_yhje = Currency::fromInt(1000000);
-        OnlineTerminal::SetUp();
+        ts->exec("update Sys_Setup set POSws=0, POSws_zt=1");
+        ts->exec("update Users set yhje=1000000 where U_Name='admin'");
     }
 };
 

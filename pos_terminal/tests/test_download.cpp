@@ -129,6 +129,7 @@ TEST_P(Download, AFailingTableKeepsItsOldCopyAndTheRunSaysSo)
     EXPECT_FALSE(download(allGroups(), &log));
     EXPECT_TRUE(log.contains(QStringLiteral("插入数据出错：表Member;database or disk is full"))) << log.join("\n").toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("更新表完成，表：Member")));
+    EXPECT_TRUE(log.contains(QStringLiteral("更新表结构出错，表：Member")));
     EXPECT_EQ(local("select group_concat(M_ID) from Member").toString(), "OLD");
     // the other tables went on
     EXPECT_EQ(local("select count(*) from PartBasic where P_ID = 'OLD'").toInt(), 0);

@@ -5,6 +5,7 @@
 #include "U_Pos_Post.h"
 #include "pos_test_support.h"
 #include "Module.h"
+#include "client_shell/DBGridEh.h"
 #include "client_shell/SmsGateway.h"
 #include "client_shell/U_Public_Setup.h"
 
@@ -291,6 +292,81 @@ TEST_P(PostingOnline, MemberPurchaseSmsGoesToTheSharedSender)
     EXPECT_EQ(ts->query("select bz from SMS_Record").cell(0, 0).toString(), QStringLiteral("会员消费"));
     U_Public::hyxf_SMS = false;
     tp::setSmsGateway(nullptr);
+}
+
+// On-line the receipt prints first and the member SMS follows, with the member's name and phone
+// the sale had.
+TEST_P(PostingOnline, TheReceiptPrintsBeforeTheMemberSms)
+{
+    ts->exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx) values ('金卡', 1, 10, 0, 1000)");
+    ts->exec("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_Tel, M_State) values "
+             "('M1', '王五', '金卡', 0, 0, 0, '13800000001', 0)");
+    U_Public::hyxf_SMS = true;
+    const Devices keep = devices();
+    QStringList order;
+    devices().printReceipt = [&](const QString& djid, Currency) { order << QStringLiteral("receipt ") + djid.left(2); };
+    devices().sendSms = [&](const Thyxx_SMS& sms) { order << QStringLiteral("sms ") + sms.hymc + u' ' + sms.lxdh; };
+    tp::MessageRecorder rec;
+    form->Edit_hy->setText("M1");
+    QTest::keyClick(form->Edit_hy, Qt::Key_Return);
+    scan("N1");
+    TJZ r = cash(Currency::fromInt(20), Currency::fromInt(20));
+    r.prxp = true;
+    EXPECT_TRUE(SaveXS(*form, r)) << rec.texts().join("|").toStdString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("receipt LS"), QStringLiteral("sms 王五 13800000001")}));
+    devices() = keep;
+    U_Public::hyxf_SMS = false;
+}
+
+// Each tender the terminal books to a settlement method of its own is accepted by a new account
+// set; a method the shop removed is named in the refusal, and the sale stays in the window.
+TEST_P(PostingOnline, EveryTendersSettlementMethodExistsAndAMissingOneIsNamed)
+{
+    struct Case {
+        const char* method;
+        Currency TJZ::*tender;
+    } cases[] = {{"支付宝", &TJZ::zfb}, {"微信", &TJZ::wx}, {"扫呗", &TJZ::qt1}, {"其它2", &TJZ::qt2}};
+    tp::MessageRecorder rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        scan("N1");
+        TJZ r = cash(Currency::fromInt(20), Currency::fromInt(20));
+        r.xj = Currency();
+        r.*c.tender = Currency::fromInt(20);
+        r.Fkfs = QString::fromUtf8(c.method);
+        ASSERT_TRUE(SaveXS(*form, r)) << rec.texts().join("|").toStdString();
+        EXPECT_TRUE(form->CDS_Ls.IsEmpty());
+    }
+    const tp::DataPacket p = ts->query("select Settlement from PJ_CK where dj_zt=1 order by id");
+    ASSERT_EQ(p.rowCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.cell(i, 0).toString(), QString::fromUtf8(cases[i].method));
+    ts->exec("delete from Settlement where Settlement='其它2'");
+    scan("N1");
+    TJZ r = cash(Currency::fromInt(20), Currency::fromInt(20));
+    r.xj = Currency();
+    r.qt2 = Currency::fromInt(20);
+    r.Fkfs = QStringLiteral("其它2");
+    EXPECT_FALSE(SaveXS(*form, r));
+    EXPECT_EQ(rec.last().request.text, QStringLiteral("服务器返回提示！结算方式[其它2]不存在！"));
+    EXPECT_EQ(form->CDS_Ls.RecordCount(), 1);
+}
+
+// The held-sale list shows its own columns only, under their titles.
+TEST_P(PostingOnline, TheRecallListShowsItsColumns)
+{
+    tp::MessageRecorder rec;
+    scan("N1");
+    ASSERT_TRUE(holdSale(*form)) << rec.texts().join("|").toStdString();
+    QStringList head, lines, headTitles;
+    whenModal<TF_qd>([&](TF_qd* d) {
+        head = d->Grid->visibleColumnFields();
+        for (const QString& f : head) headTitles << d->Grid->columnTitle(f);
+        lines = d->GridLines->visibleColumnFields();
+        d->reject();
+    });
+    QTest::keyClick(form->Edit_sm, Qt::Key_End);
+    EXPECT_EQ(headTitles, (QStringList{"单据号", "日期", "仓库名称", "会员编号", "会员姓名", "总金额"}));
+    EXPECT_EQ(lines, (QStringList{"P_ID", "P_Name", "P_Unit", "dj", "dzl", "zhj", "sl", "zje", "ch", "ys"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostingOnline, ::testing::ValuesIn(testkit::testEngines()));

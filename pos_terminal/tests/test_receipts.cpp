@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 
 using namespace pos;
@@ -398,4 +400,28 @@ TEST_F(ReceiptFixture, SettingsDialogStoresTheStyleAtOnceAndGuardsItsLinks)
     FormRegistry::Unregister(tp::forms::TF_PaySetup);
     Jbrjz = false;
     Posqx.clear();
+}
+
+// The style editor opened from the receipt settings fits the screen's height, its buttons inside the window.
+TEST_F(ReceiptFixture, StyleEditorFitsTheScreenWithItsButtons)
+{
+    tp::MessageRecorder msgs;
+    TF_xp settings;
+    QRect window, screen;
+    QStringList outside;
+    postest::whenModal<TF_PrintStyle>([&](TF_PrintStyle* e) {
+        window = e->frameGeometry();
+        screen = e->screen()->availableGeometry();
+        for (QPushButton* b : e->findChildren<QPushButton*>()) {
+            const QStringList wanted{QStringLiteral("预览"), QStringLiteral("打印测试页"), QStringLiteral("保存"), QStringLiteral("退出")};
+            if (!wanted.contains(b->text())) continue;
+            const QRect r(b->mapTo(e, QPoint(0, 0)), b->size());
+            if (!b->isVisible() || !e->rect().contains(r)) outside << b->text();
+        }
+        e->reject();
+    });
+    settings.Button_style->click();
+    ASSERT_TRUE(window.isValid());
+    EXPECT_LE(window.height(), screen.height());
+    EXPECT_EQ(outside, QStringList());
 }

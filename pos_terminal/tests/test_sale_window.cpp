@@ -3,6 +3,8 @@
 #include "F_LineDialogs.h"
 #include "client_shell/DBGridEh.h"
 #include "pos_test_support.h"
+#include <QPushButton>
+#include <QScreen>
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -232,7 +234,12 @@ TEST(SaleWindow, LockScreenKeepsTheKeyboardUntilTheCashiersPassword)
     postest::OfflineTerminal t;
     tp::MessageRecorder rec;
     bool sawEscIgnored = false;
+    QRect shown, screen;
+    bool fullScreen = true;
     whenModal<TF_Lock>([&](TF_Lock* d) {
+        shown = d->frameGeometry();
+        screen = d->screen()->availableGeometry();
+        fullScreen = d->windowState() & Qt::WindowFullScreen;
         QTest::keyClick(d, Qt::Key_Escape);
         sawEscIgnored = d->isVisible();
         d->close();
@@ -242,6 +249,51 @@ TEST(SaleWindow, LockScreenKeepsTheKeyboardUntilTheCashiersPassword)
         QTest::keyClick(d->Edit, Qt::Key_Return);
     });
     t.key(Qt::Key_F7);
+    // a small window in the middle of the screen
+    EXPECT_FALSE(fullScreen);
+    EXPECT_LT(shown.width(), screen.width() / 2);
+    EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 4) << shown.x() << "," << shown.y();
     EXPECT_TRUE(sawEscIgnored);
     EXPECT_EQ(rec.texts(), (QStringList{QStringLiteral("密码不正确，请重新输入！")}));
+}
+
+// Every line dialog confirms with Enter: in its box, and on "确定".
+TEST(SaleWindow, LineDialogsConfirmWithEnter)
+{
+    postest::OfflineTerminal t;
+    tp::MessageRecorder rec;
+    t.scan("A1");
+    ASSERT_EQ(t.form->CDS_Ls.RecordCount(), 1) << rec.texts().join("|").toStdString();
+    // quantity: typed into the box, Enter
+    whenModal<TF_xgsl>([](TF_xgsl* d) {
+        d->Edit->selectAll();
+        QTest::keyClicks(d->Edit, "3");
+        QTest::keyClick(d->Edit, Qt::Key_Return);
+        if (d->isVisible()) d->reject(); // Enter did not confirm
+    });
+    t.key(Qt::Key_BracketRight);
+    EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "sl").toDouble(), 3);
+    // quantity: Enter on the focused OK button
+    whenModal<TF_xgsl>([](TF_xgsl* d) {
+        d->Edit->setValue(2);
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定")) ok = b;
+        ASSERT_NE(ok, nullptr);
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        if (d->isVisible()) d->reject(); // Enter did not confirm
+    });
+    t.key(Qt::Key_BracketRight);
+    EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "sl").toDouble(), 2);
+    // price: Enter in the box
+    whenModal<TF_xgdj>([](TF_xgdj* d) {
+        d->Edit->selectAll();
+        QTest::keyClicks(d->Edit, "95");
+        QTest::keyClick(d->Edit, Qt::Key_Enter);
+        if (d->isVisible()) d->reject();
+    });
+    t.key(Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "dj").toDouble(), 95.00);
+    EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "zje").toDouble(), 190.00);
 }

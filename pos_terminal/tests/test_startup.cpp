@@ -2,17 +2,24 @@
 // types without off-line mode, the single-instance lock and the log-in of the next cashier.
 #include "F_dl_zt.h"
 #include "pos_test_support.h"
+#include "U_Pos_Post.h"
 #include "Module.h"
+#include "client_shell/DBGridEh.h"
+#include "client_shell/QtDialogsZh.h"
 #include "client_shell/F_Account.h"
 #include "client_shell/SmsGateway.h"
 #include "client_shell/U_Public_Setup.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QDialog>
 
 using namespace pos;
 using postest::whenModal;
@@ -161,23 +168,59 @@ TEST(Startup, InstallationsWithoutOfflineModeCannotChooseIt)
         EXPECT_TRUE(w.RadioButton_lw->isChecked()) << ver;
         EXPECT_FALSE(w.Label_note->isHidden());
         EXPECT_EQ(w.Edit_server->text(), ver == 1 ? QString("127.0.0.1") : QString("pos.example.net"));
-        EXPECT_EQ(w.Edit_port->text(), ver == 1 ? QString("8080") : QString("8016"));
+        EXPECT_EQ(w.Edit_port->text(), ver == 1 ? QString("8081") : QString("8016"));
         EXPECT_EQ(w.Edit_server->isEnabled(), ver == 0);
     }
 }
 
-TEST(Startup, CancellingTheWizardEndsTheProgramAndASecondCopyIsRefused)
+// The real program: its message boxes and Qt's own dialogs speak Chinese, cancelling the wizard
+// ends it, and a second copy is refused.
+TEST(Startup, TheProgramsBoxesAreChineseCancelEndsItAndASecondCopyIsRefused)
 {
     postest::ProgramFolder folder;
-    tp::MessageRecorder rec;
+    folder.sysSetup().WriteInteger("user", "SoftVer", 2);
     int shown = 0;
+    struct Seen {
+        QString text;
+        QStringList buttons;
+    };
+    QList<Seen> seen;
+    auto look = [&seen](QDialog* d) {
+        Seen s;
+        if (auto* box = qobject_cast<QMessageBox*>(d)) s.text = box->text();
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->isVisible()) s.buttons << b->text();
+        s.buttons.sort();
+        seen << s;
+        d->reject();
+    };
     TForm1::runWizard = [&](TF_dl_zt& w) {
         ++shown;
+        w.Edit_server->clear();
+        whenModal<QMessageBox>(look);
+        QTest::keyClick(&w, Qt::Key_F4); // no server name: the real box says so
+        whenModal<QMessageBox>(look);
+        tp::Msg::Box(QStringLiteral("继续吗？"), tp::Msg::CaptionQuestion, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                     QMessageBox::Question, QMessageBox::No);
+        whenModal<QDialog>(look);
+        QString typed;
+        askServerPassword(QStringLiteral("张三"), typed); // the password prompt of the switch to on-line
         QTest::keyClick(&w, Qt::Key_Escape);
         return w.result();
     };
     EXPECT_EQ(runPosTerminal(), 0);
     EXPECT_EQ(shown, 1);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].text, QStringLiteral("请输入服务器名称"));
+    EXPECT_EQ(seen[0].buttons, QStringList{QStringLiteral("确定")});
+    QStringList yesNoCancel{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")};
+    yesNoCancel.sort();
+    EXPECT_EQ(seen[1].buttons, yesNoCancel);
+    QStringList okCancel{QStringLiteral("确定"), QStringLiteral("取消")};
+    okCancel.sort();
+    EXPECT_EQ(seen[2].buttons, okCancel);
+    QCoreApplication::removeTranslator(U_Public::QtDialogsTranslator());
+    tp::MessageRecorder rec;
     EXPECT_EQ(runPosTerminal(), 0); // the lock is held
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(rec.last().request.text, QStringLiteral("程序已经运行！"));
@@ -265,3 +308,133 @@ TEST(Startup, SmsGatewayLogInShowsItsResultInTheSaleWindow)
     EXPECT_TRUE(t.form->Label_SMS->text().isEmpty());
     tp::setSmsGateway(nullptr);
 }
+
+// The terminal proposes the server the back office uses unless it was pointed elsewhere, and the
+// server's own port when nothing names one.
+TEST(Startup, TheWizardProposesTheBackOfficesServer)
+{
+    struct Case {
+        int ver;
+        const char *userName, *userPort, *sName, *sPort;
+        const char *server, *port;
+    } cases[] = {
+        {2, "", "", "", "", "", "8081"},
+        {2, "10.0.0.5", "9000", "", "", "10.0.0.5", "9000"},
+        {2, "10.0.0.5", "9000", "pos-srv", "7000", "pos-srv", "7000"},
+        {1, "", "", "", "", "127.0.0.1", "8081"},
+        {1, "127.0.0.1", "9001", "", "", "127.0.0.1", "9001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.userName) + ":" + c.userPort + " / " + c.sName + ":" + c.sPort);
+        postest::ProgramFolder folder;
+        tp::IniFile ini = folder.sysSetup();
+        ini.WriteInteger("user", "SoftVer", c.ver);
+        if (*c.userName) ini.WriteString("user", "server_name", c.userName);
+        if (*c.userPort) ini.WriteString("user", "server_port", c.userPort);
+        if (*c.sName) ini.WriteString("Server", "S_Name", c.sName);
+        if (*c.sPort) ini.WriteString("Server", "S_Port", c.sPort);
+        TF_dl_zt w(nullptr);
+        EXPECT_EQ(w.Edit_server->text(), QString::fromLatin1(c.server));
+        EXPECT_EQ(w.Edit_port->text(), QString::fromLatin1(c.port));
+    }
+}
+
+// A member is opened at the till after the real start-up, off-line and on-line: found by phone,
+// shown in the member panel, and the line repriced at the member price.
+TEST(Startup, AMemberOpensAtTheTillOffline)
+{
+    postest::OfflineTerminal t; // started through the wizard
+    tp::MessageRecorder rec;
+    t.scan("A1");
+    ASSERT_EQ(t.form->DBGridEh_ls->cellText(0, "zhj").toDouble(), 100.00) << rec.texts().join("|").toStdString();
+    t.form->Edit_hy->setText("13800000001");
+    QTest::keyClick(t.form->Edit_hy, Qt::Key_Return);
+    EXPECT_EQ(rec.texts(), QStringList());
+    EXPECT_EQ(t.form->Label_hybh->text(), QStringLiteral("M1"));
+    EXPECT_EQ(t.form->Edit_hymc->text(), QStringLiteral("王五"));
+    EXPECT_EQ(t.form->DBGridEh_ls->cellText(0, "zhj").toDouble(), 81.00); // member price at the type's rate
+}
+
+class StartupMember : public postest::OnlineTerminal {
+protected:
+    void seed() override
+    {
+        ts->exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx) values ('金卡', 1, 10, 0, 1000)");
+        ts->exec("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_Tel, M_State) values "
+                 "('M7', '赵钱', '金卡', 0, 0, 0, '13900000007', 0)");
+    }
+};
+
+TEST_P(StartupMember, AMemberOpensAtTheTillOnline)
+{
+    tp::MessageRecorder rec;
+    scan("N1");
+    ASSERT_EQ(form->DBGridEh_ls->cellText(0, "zhj").toDouble(), 20.00) << rec.texts().join("|").toStdString();
+    form->Edit_hy->setText("13900000007");
+    QTest::keyClick(form->Edit_hy, Qt::Key_Return);
+    EXPECT_EQ(rec.texts(), QStringList());
+    EXPECT_EQ(form->Label_hybh->text(), QStringLiteral("M7"));
+    EXPECT_EQ(form->Edit_hymc->text(), QStringLiteral("赵钱"));
+    EXPECT_EQ(form->DBGridEh_ls->cellText(0, "zhj").toDouble(), 18.00);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StartupMember, ::testing::ValuesIn(testkit::testEngines()));
+
+// A fresh terminal follows the wizard: on-line with the refresh, log-in; the next start off-line
+// logs the cashier in with the password and sells.
+class StartupRoad : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StartupRoad, FromAFreshTerminalToAnOfflineSale)
+{
+    postest::ProgramFolder folder;
+    testkit::TestServer ts(GetParam());
+    serverStartWaitMs = 0;
+    registerPosTerminalForms();
+    folder.sysSetup().WriteInteger("user", "SoftVer", 2);
+    folder.sysSetup().WriteString("user", "server_password", ts.settings().password);
+    folder.sysSetup().WriteBool("POS", "Update", true);
+    ts.exec("insert into WareBasic (W_Name) values ('总仓')");
+    ts.exec(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_POS, Chain_ID, Chain_Name) values ('02', '张三', '%1', 0, 1, '%2', '01', '总店')")
+                .arg(tp::PasswordHash::make("pw", 1000), QString(62, u'1')));
+    ts.exec("insert into U_Ware (U_Name, w_name) values ('张三', '总仓')");
+    ts.exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_Member_Price, Kc_SP) values ('N1', '贴膜服务', '次', 20, 18, 1)");
+    QFile::remove(localDbPath());
+    tp::MessageRecorder rec;
+    {
+        TForm1 form;
+        ASSERT_TRUE(postest::startUp(form, [&](TF_dl_zt& w) {
+            w.Edit_server->setText("127.0.0.1");
+            w.Edit_port->setText(QString::number(ts.port()));
+            QTest::keyClick(&w, Qt::Key_F4);
+            ASSERT_EQ(w.page(), TF_dl_zt::PageRefresh) << rec.texts().join("|").toStdString();
+            QTest::keyClick(&w, Qt::Key_F5); // the download, before anyone has logged in
+            EXPECT_EQ(rec.last().request.text, QStringLiteral("更新完成！")) << w.Memo_log->toPlainText().toStdString();
+            postest::logIn(w, QStringLiteral("张三"), QStringLiteral("pw"));
+        })) << rec.texts().join("|").toStdString();
+        EXPECT_EQ(Net_zt, Online);
+    }
+    workingDb().close();
+    U_Public::Con1().close();
+    rec.clear();
+    TForm1 till;
+    ASSERT_TRUE(postest::startUp(till, [&](TF_dl_zt& w) {
+        QTest::keyClick(&w, Qt::Key_F6);
+        QTest::keyClick(&w, Qt::Key_F4);
+        postest::logIn(w, QStringLiteral("张三"), QStringLiteral("wrong"));
+        EXPECT_EQ(rec.last().request.text, QStringLiteral("密码不正确，请重新输入！"));
+        postest::logIn(w, QStringLiteral("张三"), QStringLiteral("pw"));
+    })) << rec.texts().join("|").toStdString();
+    EXPECT_EQ(Net_zt, Offline);
+    till.show();
+    till.Edit_sm->setText("N1");
+    QTest::keyClick(till.Edit_sm, Qt::Key_Return);
+    ASSERT_EQ(till.DBGridEh_ls->cellText(0, "zje").toDouble(), 20.00) << rec.texts().join("|").toStdString();
+    TJZ r;
+    r.ysje = r.ssje = r.xj = r.zl = till.saleTotal();
+    r.Fkfs = QStringLiteral("现金");
+    ASSERT_TRUE(SaveXS_Client(till, r)) << rec.texts().join("|").toStdString();
+    EXPECT_EQ(till.CDS_Ls.RecordCount(), 0);
+    EXPECT_EQ(workingDb().scalar("select count(*) from PJ_CK where POSXS_ZT=0").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StartupRoad, ::testing::ValuesIn(testkit::testEngines()));

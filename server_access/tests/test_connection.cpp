@@ -246,7 +246,7 @@ protected:
         // a stand-in server program: notes its process id and stays a moment under the server's name
         QFile f(m_program.filePath(QStringLiteral("Tavrix_Pelmo")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/started\"\nsleep 3 &\nwait\n");
+        f.write("#!/bin/sh\necho $$ \"$@\" >> \"$(dirname \"$0\")/started\"\nsleep 3 &\nwait\n");
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         setProgramFolder(m_program.path());
@@ -257,11 +257,18 @@ protected:
         setProgramFolder(QString());
         Connection::TearDown();
     }
-    QStringList startedPids()
+    // "pid arguments…" of every start
+    QStringList starts()
     {
         QFile f(m_program.filePath(QStringLiteral("started")));
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList startedPids()
+    {
+        QStringList pids;
+        for (const QString& line : starts()) pids << line.section(u' ', 0, 0);
+        return pids;
     }
     QTemporaryDir m_program;
 };
@@ -276,21 +283,41 @@ TEST_F(OpenServer, OtherInstallationTypesStartNothing)
     EXPECT_TRUE(startedPids().isEmpty());
 }
 
-TEST_F(OpenServer, TypesOneAndTwoStartTheProgramOnceFromTheProgramFolder)
+// Whether the server runs is decided by the configured port answering, not by process names: a
+// process of that name may be another installation on another port.
+TEST_F(OpenServer, TypesOneAndTwoStartTheProgramWhenNothingAnswersOnTheConfiguredPort)
 {
-    if (FindProcess(QStringLiteral("Tavrix_Pelmo"))) GTEST_SKIP() << "a server program runs on this machine";
+    QTcpServer listening;
+    ASSERT_TRUE(listening.listen(QHostAddress::LocalHost, 0));
+    const QString live = QString::number(listening.serverPort());
+    QString dead;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        dead = QString::number(probe.serverPort());
+    }
+    sysSetup().WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
     for (const char* v : {"1", "2"}) {
         SCOPED_TRACE(v);
         for (const QString& pid : startedPids()) ::kill(pid.toInt(), SIGTERM);
         QFile::remove(m_program.filePath(QStringLiteral("started")));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !FindProcess(QStringLiteral("Tavrix_Pelmo")); }, 3000));
         sysSetup().WriteString(QStringLiteral("user"), QStringLiteral("SoftVer"), QString::fromLatin1(v));
-        Open_Server();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return startedPids().size() == 1 && FindProcess(QStringLiteral("Tavrix_Pelmo.exe")); }, 3000));
-        // it runs now: a second start-up starts nothing
-        Open_Server();
+        // something answers there: nothing is started
+        sysSetup().WriteString(QStringLiteral("user"), QStringLiteral("server_port"), live);
+        EXPECT_FALSE(Open_Server());
         QTest::qWait(300);
-        EXPECT_EQ(startedPids().size(), 1);
+        EXPECT_TRUE(starts().isEmpty());
+        // nothing answers: started from the program's folder on that port
+        sysSetup().WriteString(QStringLiteral("user"), QStringLiteral("server_port"), dead);
+        EXPECT_TRUE(Open_Server());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return starts().size() == 1 && FindProcess(QStringLiteral("Tavrix_Pelmo")); }, 3000));
+        EXPECT_EQ(starts().first().section(u' ', 1), QStringLiteral("--port ") + dead);
+        EXPECT_TRUE(ServerStartNote().contains(m_program.filePath(QStringLiteral("Tavrix_Pelmo")))) << ServerStartNote().toStdString();
+        // a process of that name runs now, but not on the port: started again
+        EXPECT_TRUE(Open_Server());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return starts().size() == 2; }, 3000));
+        // the address and port given win over the settings
+        EXPECT_FALSE(Open_Server(QStringLiteral("127.0.0.1"), live));
     }
 }
 
@@ -298,7 +325,9 @@ TEST_F(OpenServer, AMissingProgramIsSwallowed)
 {
     QFile::remove(m_program.filePath(QStringLiteral("Tavrix_Pelmo")));
     sysSetup().WriteString(QStringLiteral("user"), QStringLiteral("SoftVer"), QStringLiteral("1"));
-    EXPECT_NO_THROW(Open_Server());
+    sysSetup().WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QStringLiteral("1"));
+    EXPECT_FALSE(Open_Server());
+    EXPECT_EQ(ServerStartNote(), QStringLiteral("程序目录中没有服务器程序：") + m_program.filePath(QStringLiteral("Tavrix_Pelmo")));
 }
 
 // ---------------------------------------------------------------------------------------------

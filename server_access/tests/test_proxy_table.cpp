@@ -314,6 +314,7 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     CALL(Getxsje, p.s(0), p.vs(1), p.o(2), p.vc(3), p.vc(4), p.vb(5));
     CALL(Update_Data, p.s(0), p.vs(1));
     CALL(Update_Initialization, p.s(0), p.vs(1), p.i(2), p.s(3), p.s(4), p.s(5));
+    CALL(Get_PosCzy, p.s(0), p.vs(1), p.vo(2));
     CALL(Save_PfXs, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
     CALL(Save_XsTh, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
     CALL(Save_Xsdd, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
@@ -527,7 +528,7 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     for (const Received& r : calls) got.insert(r.method);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(calls.size(), expected.size());
-    EXPECT_EQ(called, kPos ? 170 : 183);
+    EXPECT_EQ(called, kPos ? 171 : 184);
 }
 
 TEST_F(ProxyTable, FirstCallPreparesTheCommandLaterCallsReuseIt)

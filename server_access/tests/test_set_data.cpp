@@ -270,6 +270,11 @@ TEST_F(SetData, AfterAFailedConnectTheLoopShowsTheConfiguredAddressAndTriesTheSa
     }, &shown);
     LinkData();
     EXPECT_EQ(shown, 1);
+    // before the dialog: why the configured address failed
+    ASSERT_GE(rec.count(), 1);
+    const QString why = rec.entries().first().request.text;
+    EXPECT_TRUE(why.startsWith(QStringLiteral("连接服务器失败！") + QChar(13) + QStringLiteral("无法连接服务器 127.0.0.1:")))
+        << why.toStdString();
     EXPECT_EQ(edit1, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(edit2.toUShort() != 0, true);
     EXPECT_NE(edit2, goodPort());
