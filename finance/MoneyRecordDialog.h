@@ -14,6 +14,8 @@
 // Openers reach it by object names and properties: the list that changes a record fills the boxes
 // (AdvComboBox1 name, AdvEdit1 amount, AdvComboBox2 handler, AdvComboBox3 settlement method,
 // DateTimePicker1, AdvEdit2 remark), sets the caption and puts the record's id into Tag (0: new).
+// It selects by findText, so a name that is no longer listed leaves the box empty and the save
+// asks for it.
 #include "client_shell/documents/PostingRoad.h"
 
 #include <QDialog>
