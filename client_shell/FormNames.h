@@ -24,7 +24,8 @@
     X(TF_member_hylx) X(TF_member_jffa) X(TF_ic) X(TF_Member) X(TF_member_hycz) X(TF_member_hyjf) \
     X(TF_MemberXF) \
     /* money */ \
-    X(TF_Money_Out) X(TF_Money_In) X(TF_Money_Yh) X(TF_Money_Jyqk) \
+    X(TF_Money_Out) X(TF_Money_In) X(TF_Money_Yh) X(TF_Money_Jyqk) X(TF_Money_OutAdd) X(TF_Money_InAdd) \
+    X(TF_Set_Fy_Sr) \
     /* repair */ \
     X(TF_Wx_Wxdj) X(TF_Wx_Fcwx) X(TF_Wx_Scfh) X(TF_Wx_Gjpg) X(TF_Wx_Pg) X(TF_Wx_Wxwc) X(TF_Wx_Khqj) \
     X(TF_Wx_Wxxm) X(TF_Wx_Wxd) X(TF_Wx_Wxjscx) X(TF_Wx_Ygwxtj) \

@@ -1,6 +1,7 @@
 // Expense and income names and records, deposits, withdrawals and account transfers.
 #include "app_server/Call.h"
 #include "ledger/Ledger.h"
+#include "ledger/Posting.h"
 #include "ledger/PostingChecks.h"
 #include "money_common.h"
 #include "protocol/Exception.h"
@@ -54,44 +55,50 @@ tp::Value updateMoneyFyZc(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("费用资料"));
-    // the account statements find a record by the day it names
-    ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
-    Database& db = c.db();
-    const qint64 zt = integer(p, 0, "zt");
-    if (zt != 0 && zt != 1) refuse(QStringLiteral("费用类别[%1]不正确！").arg(zt));
-    const QString kind = zt == 0 ? kExpense : kIncome;
-    const QString name = text(p, 0, "mc");
-    if (!db.scalar(QStringLiteral("select id from Fy_Sr where mc=? and zt=?"), {name, kind}).isValid())
-        refuse(QStringLiteral("%1名称[%2]不存在！").arg(kind, name));
-    const QString account = needAccount(db, text(p, 0, "Settlement"), QStringLiteral("结算方式"));
-    const QVariantList fields{name, bindMoney(money(p, 0, "je")), text(p, 0, "rq"), text(p, 0, "Personnel_Name"),
-                              account, text(p, 0, "bz"), zt, text(p, 0, "U_Name"), text(p, 0, "Chain_name")};
+    // a record sent again under its Client_Key (its answer was lost) is answered as the first time
+    // and written once
+    return ledger::runPosting(
+        c, "v1",
+        [&p](ledger::PostingScope& s) {
+            // the account statements find a record by the day it names
+            ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
+            Database& db = s.db;
+            const qint64 zt = integer(p, 0, "zt");
+            if (zt != 0 && zt != 1) refuse(QStringLiteral("费用类别[%1]不正确！").arg(zt));
+            const QString kind = zt == 0 ? kExpense : kIncome;
+            const QString name = text(p, 0, "mc");
+            if (!db.scalar(QStringLiteral("select id from Fy_Sr where mc=? and zt=?"), {name, kind}).isValid())
+                refuse(QStringLiteral("%1名称[%2]不存在！").arg(kind, name));
+            const QString account = needAccount(db, text(p, 0, "Settlement"), QStringLiteral("结算方式"));
+            const QVariantList fields{name, bindMoney(money(p, 0, "je")), text(p, 0, "rq"), text(p, 0, "Personnel_Name"),
+                                      account, text(p, 0, "bz"), zt, text(p, 0, "U_Name"), text(p, 0, "Chain_name")};
 
-    qint64 id = 0;
-    QString oldAccount;
-    if (integer(p, 0, "add") == 0) {
-        QVariantList b = fields;
-        b << clock::now();
-        QSqlQuery q = db.exec(QStringLiteral("insert into Fy_Sr_jl (mc, je, rq, Personnel_Name, Settlement, bz, zt, U_Name,"
-                                             " Chain_name, jrrq, dqje) values (?,?,?,?,?,?,?,?,?,?,0) returning id"),
-                              b);
-        if (!q.next()) throw tp::Exception(QStringLiteral("费用记录没有得到编号"));
-        id = q.value(0).toLongLong();
-    } else {
-        id = integer(p, 0, "id");
-        QSqlQuery q = db.exec(QStringLiteral("select Settlement from Fy_Sr_jl where id=?"), {id});
-        if (!q.next()) refuse(QStringLiteral("该记录已经不存在，请重新查询！"));
-        oldAccount = q.value(0).toString();
-        QVariantList b = fields;
-        b << id;
-        db.exec(QStringLiteral("update Fy_Sr_jl set mc=?, je=?, rq=?, Personnel_Name=?, Settlement=?, bz=?, zt=?, U_Name=?,"
-                               " Chain_name=? where id=?"),
-                b);
-    }
-    const tp::Currency bal = ledger::settlementBalance(db, account);
-    db.exec(QStringLiteral("update Fy_Sr_jl set dqje=? where id=?"), {bindMoney(bal), id});
-    c.setMessage(QString());
-    return qint32(0);
+            qint64 id = 0;
+            QString oldAccount;
+            if (integer(p, 0, "add") == 0) {
+                QVariantList b = fields;
+                b << clock::now();
+                QSqlQuery q = db.exec(QStringLiteral("insert into Fy_Sr_jl (mc, je, rq, Personnel_Name, Settlement, bz, zt, U_Name,"
+                                                     " Chain_name, jrrq, dqje) values (?,?,?,?,?,?,?,?,?,?,0) returning id"),
+                                      b);
+                if (!q.next()) throw tp::Exception(QStringLiteral("费用记录没有得到编号"));
+                id = q.value(0).toLongLong();
+            } else {
+                id = integer(p, 0, "id");
+                QSqlQuery q = db.exec(QStringLiteral("select Settlement from Fy_Sr_jl where id=?"), {id});
+                if (!q.next()) refuse(QStringLiteral("该记录已经不存在，请重新查询！"));
+                oldAccount = q.value(0).toString();
+                QVariantList b = fields;
+                b << id;
+                db.exec(QStringLiteral("update Fy_Sr_jl set mc=?, je=?, rq=?, Personnel_Name=?, Settlement=?, bz=?, zt=?, U_Name=?,"
+                                       " Chain_name=? where id=?"),
+                        b);
+            }
+            const tp::Currency bal = ledger::settlementBalance(db, account);
+            db.exec(QStringLiteral("update Fy_Sr_jl set dqje=? where id=?"), {bindMoney(bal), id});
+            s.adopt(QString::number(id));
+        },
+        ledger::Answer::MessageOnly);
 }
 
 // ---- deposits and withdrawals ----------------------------------------------------------------------

@@ -23,14 +23,20 @@ int name(TestServer& ts, const char* mc, const char* kind, qint32 id = 0, const 
                                            QString::fromUtf8(old), id);
 }
 
-int moneyRecord(TestServer& ts, int add, qint64 id, const char* mc, const char* je, int zt, const char* account, QString* msg = nullptr)
+// `key` set: the packet carries it as its trailing Client_Key.
+int moneyRecord(TestServer& ts, int add, qint64 id, const char* mc, const char* je, int zt, const char* account, QString* msg = nullptr,
+                const QString& key = {})
 {
     QString m;
-    const tp::DataPacket p = mmtest::record(
+    tp::DataPacket p = mmtest::record(
         {{"add", add}, {"mc", QString::fromUtf8(mc)}, {"je", money(je)}, {"rq", QStringLiteral("2024-03-15")},
          {"Personnel_Name", QStringLiteral("小王")}, {"Settlement", QString::fromUtf8(account)}, {"bz", QString()},
          {"zt", zt}, {"U_Name", QStringLiteral("admin")}, {"dqje", QVariant()}, {"Chain_name", QStringLiteral("总店")},
          {"id", id}});
+    if (!key.isEmpty()) {
+        p.fields.append({QStringLiteral("Client_Key"), tp::FieldType::String, 64});
+        p.setCell(0, p.fieldCount() - 1, key);
+    }
     const int rc = ts.proxy().Update_Money_FyZc(ts.account(), m, tp::OleVariant(p));
     if (msg) *msg = m;
     return rc;
@@ -119,6 +125,41 @@ TEST_P(MoneyMethods, ExpenseAndIncomeRecordsMoveTheirAccounts)
         EXPECT_FALSE(msg.isEmpty()) << r.what;
     }
     EXPECT_EQ(balance(ts, "现金"), cur("1050.5"));
+}
+
+TEST_P(MoneyMethods, ARecordSentAgainUnderItsKeyIsWrittenOnce)
+{
+    TestServer ts(GetParam());
+    ts.exec("update Settlement set S_Money=1000 where Settlement='现金'");
+    ASSERT_EQ(name(ts, "房租", "费用"), 0);
+    QString msg = QStringLiteral("旧消息");
+    const QString key = QStringLiteral("6f1c2a9e-0000-4000-8000-00000000a001");
+    ASSERT_EQ(moneyRecord(ts, 0, 0, "房租", "200", 0, "现金", &msg, key), 0) << msg.toStdString();
+    // the same save again (its answer was lost): answered as before, nothing written
+    msg = QStringLiteral("旧消息");
+    EXPECT_EQ(moneyRecord(ts, 0, 0, "房租", "200", 0, "现金", &msg, key), 0);
+    EXPECT_TRUE(msg.isEmpty());
+    EXPECT_EQ(intAt(ts, "select count(*) from Fy_Sr_jl"), 1);
+    EXPECT_EQ(balance(ts, "现金"), cur("800"));
+
+    // a change under its own key is applied once as well
+    const qint64 id = intAt(ts, "select id from Fy_Sr_jl");
+    const QString changeKey = QStringLiteral("6f1c2a9e-0000-4000-8000-00000000a002");
+    ASSERT_EQ(moneyRecord(ts, 1, id, "房租", "300", 0, "现金", &msg, changeKey), 0) << msg.toStdString();
+    ts.exec("update Fy_Sr_jl set je=250");
+    EXPECT_EQ(moneyRecord(ts, 1, id, "房租", "300", 0, "现金", &msg, changeKey), 0);
+    EXPECT_EQ(moneyAt(ts, "select je from Fy_Sr_jl"), cur("250"));
+
+    // a refused record keeps no key: the corrected save under it is written
+    const QString refusedKey = QStringLiteral("6f1c2a9e-0000-4000-8000-00000000a003");
+    EXPECT_NE(moneyRecord(ts, 0, 0, "房租", "10", 0, "支付宝", &msg, refusedKey), 0);
+    EXPECT_EQ(moneyRecord(ts, 0, 0, "房租", "10", 0, "现金", &msg, refusedKey), 0) << msg.toStdString();
+    EXPECT_EQ(intAt(ts, "select count(*) from Fy_Sr_jl"), 2);
+
+    // without a key every save is a record of its own
+    ASSERT_EQ(moneyRecord(ts, 0, 0, "房租", "5", 0, "现金"), 0);
+    ASSERT_EQ(moneyRecord(ts, 0, 0, "房租", "5", 0, "现金"), 0);
+    EXPECT_EQ(intAt(ts, "select count(*) from Fy_Sr_jl"), 4);
 }
 
 TEST_P(MoneyMethods, DepositsAndWithdrawalsKeepTheirNumber)

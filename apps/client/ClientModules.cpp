@@ -2,6 +2,7 @@
 
 #include "client_shell/F_Set_BarCode.h"
 #include "client_shell/U_SMS.h"
+#include "finance/Module.h"
 #include "master_data/Module.h"
 #include "sales/Module.h"
 #include "purchasing/Module.h"
@@ -15,4 +16,5 @@ void registerClientModules()
     registerSalesForms();
     registerPurchasingForms();
     registerInventoryForms();
+    registerFinanceForms();
 }

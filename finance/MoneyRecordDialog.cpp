@@ -1,0 +1,262 @@
+#include "MoneyRecordDialog.h"
+
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/U_Public_Lookups.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+
+#include "protocol/Currency.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const MoneyKind& MoneyKind::expense()
+{
+    static const MoneyKind k{0,
+                             QStringLiteral("费用"),
+                             QStringLiteral("F_Money_OutAdd"),
+                             QStringLiteral("添加支出费用"),
+                             QStringLiteral("修改费用支出"),
+                             QStringLiteral("支出费用"),
+                             QStringLiteral("费用名称："),
+                             QStringLiteral("付款金额："),
+                             QStringLiteral("付款方式："),
+                             QStringLiteral("费用名称不能为空，请选择！"),
+                             QStringLiteral("付款方式不能为空，请选择！"),
+                             QString()};
+    return k;
+}
+
+const MoneyKind& MoneyKind::income()
+{
+    static const MoneyKind k{1,
+                             QStringLiteral("收入"),
+                             QStringLiteral("F_Money_InAdd"),
+                             QStringLiteral("添加其它收入"),
+                             QStringLiteral("修改其它收入"),
+                             QStringLiteral("其它收入"),
+                             QStringLiteral("收入名称："),
+                             QStringLiteral("收款金额："),
+                             QStringLiteral("收款方式："),
+                             QStringLiteral("收入名称不能为空，请选择！"),
+                             QStringLiteral("收款方式不能为空，请选择！"),
+                             QStringLiteral("收入设置")};
+    return k;
+}
+
+namespace {
+
+bool isEnterKey(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QComboBox* dropDownList(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(false);
+    return c;
+}
+
+} // namespace
+
+TMoneyRecordDialog::TMoneyRecordDialog(const MoneyKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
+{
+    setObjectName(kind.form);
+    setWindowTitle(kind.caption);
+    m_road.refusalPrefix = U_Public::ServerPrefix;
+    // one record per opening: the dialog ends with its posting
+    m_road.afterPosting = [this](const QString&) { accept(); };
+    build();
+
+    U_Public::Load_FyZc(AdvComboBox1, kind.zt);
+    U_Public::Load_Ygxx(AdvComboBox2, 0);
+    QList<bool> credit;
+    U_Public::Load_Settlement(AdvComboBox3, credit, -1);
+    DateTimePicker1->setDate(QDate::currentDate());
+    tp::IniFile ini = U_Public::SysSetupIni();
+    for (QComboBox* box : {AdvComboBox1, AdvComboBox2, AdvComboBox3}) {
+        box->setCurrentIndex(box->findText(ini.ReadString(kind.form, box->objectName(), QString())));
+        remember(box);
+    }
+}
+
+void TMoneyRecordDialog::build()
+{
+    auto* v = new QVBoxLayout(this);
+    GroupBox1 = new QGroupBox(m_kind.group, this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* g = new QGridLayout(GroupBox1);
+
+    AdvComboBox1 = dropDownList(GroupBox1, "AdvComboBox1");
+    SpeedButton1 = new QToolButton(GroupBox1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    FormRegistry::bindEnabled(SpeedButton1, tp::forms::TF_Set_Fy_Sr);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TMoneyRecordDialog::setUpNames);
+    AdvEdit1 = new QLineEdit(QStringLiteral("0.00"), GroupBox1);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvComboBox2 = dropDownList(GroupBox1, "AdvComboBox2");
+    AdvComboBox3 = dropDownList(GroupBox1, "AdvComboBox3");
+    DateTimePicker1 = new QDateEdit(GroupBox1);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    AdvEdit2 = new QLineEdit(GroupBox1);
+    AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
+    AdvEdit2->setMaxLength(100);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(AdvComboBox1, 1);
+    nameRow->addWidget(SpeedButton1);
+    g->addWidget(new QLabel(m_kind.nameLabel, GroupBox1), 0, 0);
+    g->addLayout(nameRow, 0, 1);
+    g->addWidget(new QLabel(m_kind.amountLabel, GroupBox1), 1, 0);
+    g->addWidget(AdvEdit1, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("经办人："), GroupBox1), 2, 0);
+    g->addWidget(AdvComboBox2, 2, 1);
+    g->addWidget(new QLabel(m_kind.settlementLabel, GroupBox1), 3, 0);
+    g->addWidget(AdvComboBox3, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("日    期："), GroupBox1), 4, 0);
+    g->addWidget(DateTimePicker1, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("备注信息："), GroupBox1), 5, 0);
+    g->addWidget(AdvEdit2, 5, 1);
+    v->addWidget(GroupBox1);
+
+    auto* buttons = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("退出"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    // Enter follows the chain below, it does not press a default button
+    for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TMoneyRecordDialog::save);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1})
+        w->installEventFilter(this);
+}
+
+void TMoneyRecordDialog::remember(QComboBox* box)
+{
+    // only the user's own picks: the list's selections for a change are not written
+    connect(box, &QComboBox::textActivated, this, [section = m_kind.form, key = box->objectName()](const QString& text) {
+        U_Public::SysSetupIni().WriteString(section, key, text);
+    });
+}
+
+void TMoneyRecordDialog::setUpNames()
+{
+    const QString kept = AdvComboBox1->currentText();
+    FormRegistry::open(tp::forms::TF_Set_Fy_Sr, [this](QWidget* list) {
+        // the list reads the names of the kind it is given
+        list->setProperty("zt", m_kind.nameKind);
+        if (!m_kind.setupCaption.isEmpty()) list->setWindowTitle(m_kind.setupCaption);
+    });
+    U_Public::Load_FyZc(AdvComboBox1, m_kind.zt);
+    AdvComboBox1->setCurrentIndex(AdvComboBox1->findText(kept));
+}
+
+// ---- saving ----
+
+tp::OleVariant TMoneyRecordDialog::packet() const
+{
+    using FT = tp::FieldType;
+    tp::ClientDataSet cds(QStringLiteral("CDS"));
+    const struct {
+        const char* name;
+        FT type;
+        int size;
+    } fields[] = {{"add", FT::Integer, 0},           {"mc", FT::String, 50},       {"je", FT::Currency, 0},
+                  {"rq", FT::String, 20},            {"Personnel_Name", FT::String, 20}, {"Settlement", FT::String, 20},
+                  {"bz", FT::String, 100},           {"zt", FT::Integer, 0},       {"U_Name", FT::String, 20},
+                  {"dqje", FT::Currency, 0},         {"Chain_name", FT::String, 100}, {"id", FT::Integer, 0},
+                  {"Client_Key", FT::String, 64}};
+    for (const auto& f : fields) cds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    cds.CreateDataSet();
+    cds.Append();
+    auto field = [&cds](const char* name) { return cds.FieldByName(QString::fromLatin1(name)); };
+    field("add").setAsInteger(m_tag != 0 ? 1 : 0);
+    field("mc").setAsString(AdvComboBox1->currentText());
+    field("je").setAsCurrency(tp::Currency::parse(AdvEdit1->text().trimmed()).value_or(tp::Currency()));
+    field("rq").setAsString(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
+    field("Personnel_Name").setAsString(AdvComboBox2->currentText());
+    field("Settlement").setAsString(AdvComboBox3->currentText());
+    field("bz").setAsString(AdvEdit2->text());
+    field("zt").setAsInteger(m_kind.zt);
+    field("U_Name").setAsString(U_Public::U_Name);
+    field("Chain_name").setAsString(U_Public::Chain_Name);
+    field("id").setAsInteger(m_tag);
+    field("Client_Key").setAsString(m_road.key());
+    cds.Post();
+    return cds.Data();
+}
+
+bool TMoneyRecordDialog::save()
+{
+    if (AdvEdit1->text().trimmed().isEmpty()) AdvEdit1->setText(QStringLiteral("0"));
+    const struct {
+        QComboBox* box;
+        QString message;
+    } required[] = {{AdvComboBox1, m_kind.noName},
+                    {AdvComboBox2, QStringLiteral("经办人不能为空，请选择！")},
+                    {AdvComboBox3, m_kind.noSettlement}};
+    for (const auto& r : required) {
+        if (!r.box->currentText().isEmpty()) continue;
+        tp::Msg::Info(r.message);
+        r.box->setFocus();
+        return false;
+    }
+    return m_road.post([this](TServerMethods1Client& server, QString&) {
+        return U_Public::Send(server, &TServerMethods1Client::Update_Money_FyZc, packet());
+    }, false);
+}
+
+// ---- keys ----
+
+bool TMoneyRecordDialog::amountKeyDropped(const QKeyEvent* k) const
+{
+    const QString t = AdvEdit1->text();
+    const bool selected = AdvEdit1->hasSelectedText();
+    if (k->key() == Qt::Key_Backspace) return false;
+    const QString typed = k->text();
+    // moves, Delete and the other editing keys type no character
+    if (typed.size() != 1 || !typed.at(0).isPrint()) return false;
+    const QChar c = typed.at(0);
+    if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-')) return true;
+    if (c == QLatin1Char('.') && (t.isEmpty() || t.contains(QLatin1Char('.')))) return true;
+    if (c == QLatin1Char('-') && !(t.isEmpty() || selected)) return true;
+    // at most two decimals
+    const int dot = t.indexOf(QLatin1Char('.'));
+    return !selected && dot >= 0 && t.size() - dot - 1 >= 2;
+}
+
+bool TMoneyRecordDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (isEnterKey(k)) {
+        // name → amount → handler → settlement method → remark → 保存
+        const QList<QWidget*> chain{AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1};
+        const qsizetype at = chain.indexOf(static_cast<QWidget*>(watched));
+        if (watched == Button1) Button1->click();
+        else if (at >= 0) chain.at(at + 1)->setFocus();
+        return at >= 0;
+    }
+    if (watched == AdvEdit1 && amountKeyDropped(k)) return true;
+    return QDialog::eventFilter(watched, event);
+}
