@@ -1235,14 +1235,8 @@ bool TDocumentForm::SaveXS()
 
 void TDocumentForm::NextSheet()
 {
-    for (const LineList& l : m_lists) {
-        {
-            const QSignalBlocker block(l.ds);
-            l.ds->Close();
-            tp::doc::declare(*l.ds, tp::doc::lineFields());
-        }
-        l.grid->setDataSet(l.ds);
-    }
+    // heard by the grids: their rows and footers follow the emptied lists
+    for (const LineList& l : m_lists) tp::doc::declare(*l.ds, tp::doc::lineFields());
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
     CheckBox_hkrq->setChecked(false);

@@ -5,6 +5,7 @@
 #include "Module.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/FormNames.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/Exception.h"
@@ -72,6 +73,7 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     EXPECT_EQ(column(*form, "zje"), (QStringList{"1200", "1200", "85"}));
     EXPECT_EQ(form->AdvEdit_ys->text(), "2485.00");
     EXPECT_EQ(form->AdvEdit_ss->text(), "2485.00");
+    EXPECT_EQ(shelltest::shownFooters(*form->DBGridEh1, {"P_Name", "sl", "zje"}), (QStringList{"3", "12", "2485"}));
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled()) << "the receipt's warehouse stays free";
     EXPECT_TRUE(editable(*form, "dj"));
     EXPECT_FALSE(editable(*form, "zje"));
@@ -81,6 +83,7 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     PromptSeen seen;
     ASSERT_TRUE(save(*form, false, &seen));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     EXPECT_EQ(seen.captions, (QStringList{"本单应付金额：", "本单实付金额：", "本单优惠金额：", "本单欠款金额："}));
     EXPECT_EQ(seen.amounts, (QStringList{"2485.00", "2000.00", "0.00", "485.00", "0.00"}));
 
@@ -281,6 +284,7 @@ TEST_P(ReceiptForm, TemporaryAndStockAlarmReceiptsReopenedByName)
     addLines(*form, {{"P001", "手机", "N1", 1200, 1}});
     ASSERT_TRUE(save(*form, true));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     const QString temp = one("select id from TempSheet where zt = 2").toString();
     ASSERT_FALSE(temp.isEmpty());
     // a receipt the stock alarm left: no party, warehouse, handler or settlement; amounts 0

@@ -3,6 +3,8 @@
 #include "TF_S_XS.h"
 #include "sales_test_support.h"
 
+#include "client_shell/tests/grid_view_support.h"
+
 #include <QCheckBox>
 #include <QTabWidget>
 
@@ -218,8 +220,10 @@ TEST_P(ExchangeForm, OneSerialOnceInEachListIsPostedAndReadBack)
     EXPECT_EQ(rows.value(2, "ztsm").toString(), "换货换出");
     EXPECT_EQ(num("select C_Money from CustomerBasic where C_ID = 'K001'"), 5800) << "paid in full";
     EXPECT_EQ(one("select djid from Sys_PostKey where Client_Key = '" + key + "'").toString(), id);
-    // next sheet
+    // next sheet, in both grids
     EXPECT_TRUE(form->allListsEmpty());
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh2));
     EXPECT_TRUE(form->AdvEdit_ch2->text().isEmpty());
     EXPECT_EQ(form->AdvEdit_hcze->text(), "0.00");
     EXPECT_NE(form->postingKey(), key);

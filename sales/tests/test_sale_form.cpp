@@ -4,6 +4,7 @@
 #include "sales_test_support.h"
 
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/print_test_support.h"
 
 #include <QCheckBox>
@@ -62,6 +63,11 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()) << "the warehouse is locked while the sale holds lines";
     EXPECT_EQ(form->AdvEdit_ys->text(), "1800.00");
     EXPECT_EQ(form->AdvEdit_ss->text(), "1800.00");
+    using shelltest::shownCells;
+    using shelltest::shownFooters;
+    const QStringList cols{"P_ID", "ch", "sl", "zje"}, sums{"P_ID", "P_Name", "sl", "zje"};
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN1001", "1", "1800"}}));
+    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "1", "1", "1800"}));
     type(form->AdvEdit_ss, "1000");
     EXPECT_EQ(form->AdvEdit_qkje->text(), "800.00");
     const QString key = form->postingKey();
@@ -80,12 +86,16 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     EXPECT_EQ(num("select C_Money from CustomerBasic where C_ID = 'K001'"), 4800);
     EXPECT_EQ(num("select count(*) from StockChange where ch = 'SN1001' and zt = 4"), 1);
     EXPECT_EQ(one("select djid from Sys_PostKey where Client_Key = '" + key + "'").toString(), head.cell(0, 0).toString());
-    // next sheet
+    // next sheet, as the grid shows it
     EXPECT_TRUE(form->lines().IsEmpty());
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), QList<QStringList>{}) << "no ghost of the posted line";
+    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "0", "0", "0"}));
     EXPECT_EQ(form->KhID, "K000");
     EXPECT_EQ(form->AdvEdit_ys->text(), "0.00");
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled());
     EXPECT_NE(form->postingKey(), key) << "a new sheet posts under a new key";
+    scan(*form, "SN10012");
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN10012", "1", "1999"}})) << "the next line stands alone";
 }
 
 TEST_P(SaleForm, TheSaveChecksInTheirOrder)
@@ -319,7 +329,8 @@ TEST_P(SaleForm, ATemporarySaleTakenUpAgainAndPosted)
     ASSERT_TRUE(save(true));
     const QString temp = one("select id from TempSheet where zt = 4").toString();
     ASSERT_FALSE(temp.isEmpty());
-    EXPECT_TRUE(form->lines().IsEmpty());
+    EXPECT_EQ(shelltest::shownRows(*form->DBGridEh1), 0) << "the temporarily saved line is gone from the view";
+    EXPECT_EQ(form->DBGridEh1->footerText("zje"), "0");
 
     // the register's sequence, in a second form opened modally
     TF_S_XS again;
