@@ -85,6 +85,8 @@ public:
     QString footerText(const QString& field) const;
     // Where the footer cell of a shown column is drawn, in the grid's coordinates (empty when none).
     QRect footerCellRect(const QString& field) const;
+    // The height of the footer row below the cells (0 without footers).
+    int footerHeight() const;
 
     // ---- look and behaviour ----
     int tag() const { return m_tag; }
@@ -148,7 +150,6 @@ private:
     void invalidateFooters();
     void recomputeFooters() const;
     void placeFooter();
-    int footerHeight() const;
     void fitVerticalToViewport();
     void updateSortIndicator();
     void findInColumn();

@@ -20,6 +20,7 @@
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 #include "WidgetHelpers.h"
+#include "WindowSize.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -44,6 +45,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -195,6 +198,9 @@ void TDocumentForm::buildControls()
     SpeedButton_info->setPopupMode(QToolButton::InstantPopup);
     PopupMenu_info = named(new QMenu(this), "PopupMenu_info");
     SpeedButton_info->setMenu(PopupMenu_info);
+    // the menu's arrow is drawn over the caption's end unless the button leaves room for it
+    SpeedButton_info->setMinimumWidth(SpeedButton_info->sizeHint().width() +
+                                      SpeedButton_info->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, SpeedButton_info));
     kh->addWidget(Label_khmc, 0, 0);
     kh->addWidget(AdvEdit_khmc, 0, 1);
     kh->addWidget(SpeedButton_kh, 0, 2);
@@ -368,6 +374,7 @@ void TDocumentForm::buildControls()
     CheckBox_yfk->setEnabled(false);
     AdvEdit_yfk->setEnabled(false);
     v->addLayout(am);
+    m_amountRow = am;
 
     // bottom row
     auto* bottom = new QHBoxLayout;
@@ -406,7 +413,7 @@ void TDocumentForm::buildControls()
     connect(SpeedButton_fkfs, &QToolButton::clicked, this, &TDocumentForm::AddSettlement);
     connect(Button_hide, &QPushButton::clicked, Panel_detail, &QWidget::hide);
     connect(CheckBox_hkrq, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
-    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         U_Public::SysSetupIni().WriteBool(m_cfg.formName, QStringLiteral("CheckBox2"), on);
     });
     for (const LineList& l : m_lists) {
@@ -1185,14 +1192,24 @@ void TDocumentForm::closeModalOk()
     done(QDialog::Accepted);
 }
 
+void tp::doc::announceSaved(const QString& caption, const QString& number)
+{
+    if (!Form1) return;
+    const QString text = number.isEmpty() ? QStringLiteral("%1：单据已临时保存").arg(caption)
+                                          : QStringLiteral("%1：单据已保存，单据号：%2").arg(caption, number);
+    Form1->statusBar()->showMessage(text, 15000);
+}
+
 bool TDocumentForm::SaveTempXS()
 {
     const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [this](TServerMethods1Client& s) {
         tp::doc::InsertData(1, m_cfg.kind, headerValues(), *m_tempHeader, *m_lines);
         return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, m_lines->Data(), m_tempHeader->Data());
     });
-    if (ok) NextSheet();
-    return ok;
+    if (!ok) return false;
+    tp::doc::announceSaved(m_cfg.caption, QString());
+    NextSheet();
+    return true;
 }
 
 void TDocumentForm::buildPostedHeader(ClientDataSet& header, ClientDataSet& lines)
@@ -1227,6 +1244,7 @@ bool TDocumentForm::SaveXS()
         return status;
     });
     if (!ok) return false;
+    tp::doc::announceSaved(m_cfg.caption, djid);
     if (CheckBox2->isChecked()) printPosted(djid);
     afterPosting(djid);
     NextSheet();
@@ -1450,6 +1468,22 @@ void TDocumentForm::closeEvent(QCloseEvent* event)
         return;
     }
     TDockForm::closeEvent(event);
+}
+
+void TDocumentForm::showEvent(QShowEvent* event)
+{
+    // docked, the tab gives the size; as a window of its own the form brings its size along
+    if (isWindow() && !m_sized) {
+        tp::ui::applyOpeningSize(this, DBGridEh1, m_cfg.formName);
+        m_sized = true;
+    }
+    TDockForm::showEvent(event);
+}
+
+void TDocumentForm::hideEvent(QHideEvent* event)
+{
+    if (isWindow() && m_sized) tp::ui::keepWindowSize(this, m_cfg.formName);
+    TDockForm::hideEvent(event);
 }
 
 void TDocumentForm::reject()

@@ -136,7 +136,7 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
 
     tp::IniFile ini = U_Public::SysSetupIni();
     CheckBox2->setChecked(ini.ReadBool(kcChangeSection, QStringLiteral("CheckBox2"), true));
-    connect(CheckBox2, &QCheckBox::clicked, this,
+    connect(CheckBox2, &QCheckBox::toggled, this,
             [](bool on) { U_Public::SysSetupIni().WriteBool(kcChangeSection, QStringLiteral("CheckBox2"), on); });
     const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(kcChangeSection, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(handler));
@@ -291,8 +291,10 @@ bool TF_KC_Change::SaveTempDb()
         U_Public::yzCDS_Ch(*CDS_DB);
         return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, CDS_DB->Data(), CDS_DB_DD->Data());
     });
-    if (ok) NextSheet();
-    return ok;
+    if (!ok) return false;
+    tp::doc::announceSaved(windowTitle(), QString());
+    NextSheet();
+    return true;
 }
 
 bool TF_KC_Change::SaveDB()
@@ -301,6 +303,7 @@ bool TF_KC_Change::SaveDB()
     h.clientKey = m_key;
     QString djid;
     if (!transfer::post(h, *CDS_DB, *CDS_DB_DJ, djid)) return false;
+    tp::doc::announceSaved(windowTitle(), djid);
     NextSheet();
     if (CheckBox2->isChecked()) U_Print::Print_Kcdb_Cx(djid, false);
     return true;

@@ -126,7 +126,7 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
 
     tp::IniFile ini = U_Public::SysSetupIni();
     CheckBox2->setChecked(ini.ReadBool(kcChangeShSection, QStringLiteral("CheckBox2"), false));
-    connect(CheckBox2, &QCheckBox::clicked, this,
+    connect(CheckBox2, &QCheckBox::toggled, this,
             [](bool on) { U_Public::SysSetupIni().WriteBool(kcChangeShSection, QStringLiteral("CheckBox2"), on); });
     const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(kcChangeShSection, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(handler));

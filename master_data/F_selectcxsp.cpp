@@ -180,7 +180,7 @@ TF_selectcxsp::TF_selectcxsp(QWidget* parent) : QDialog(parent)
 
     connect(AdvEdit1, &QLineEdit::textEdited, AdvEdit2, &QLineEdit::setText);
     connect(AdvEdit4, &QLineEdit::textEdited, AdvEdit5, &QLineEdit::setText);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         specialSwitched(on);
         if (on) {
             AdvEdit4->setText(AdvEdit1->text());

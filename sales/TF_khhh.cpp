@@ -10,6 +10,7 @@
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
+#include "client_shell/WindowSize.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -414,6 +415,21 @@ void TLoanEnd::EditCell(const QString& field, const QVariant& value)
                                                             l.FieldByName(QStringLiteral("sl")).AsFloat());
     }
     l.Post();
+}
+
+void TLoanEnd::showEvent(QShowEvent* event)
+{
+    if (!m_sized) {
+        tp::ui::applyOpeningSize(this, DBGridEh1, objectName());
+        m_sized = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void TLoanEnd::hideEvent(QHideEvent* event)
+{
+    if (m_sized) tp::ui::keepWindowSize(this, objectName());
+    QDialog::hideEvent(event);
 }
 
 void TLoanEnd::EditLine()

@@ -86,6 +86,7 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         ts.reset();
+        shelltest::clearRegistry();
         shelltest::resetSession();
     }
 

@@ -1,5 +1,7 @@
 // The wholesale sale driven through its controls against a real server, on both engines.
+#include "TF_S_HH.h"
 #include "TF_S_XS.h"
+#include "TF_S_XSTH.h"
 #include "TF_bdzk.h"
 #include "sales_test_support.h"
 
@@ -8,6 +10,10 @@
 #include "client_shell/tests/print_test_support.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
 #include "client_shell/DocumentPrint.h"
 
 using namespace salestest;
@@ -449,6 +455,69 @@ TEST_P(SaleForm, ClosingAsksOnceWhileTheSaleHoldsLines)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(rec.texts(), QStringList(2, "有商品正在销售是否确认要退出?"));
     EXPECT_TRUE(rec.errors().isEmpty());
+}
+
+TEST_P(SaleForm, TheStatusLineTellsWhatBecameOfTheSheet)
+{
+    tp::MessageRecorder rec;
+    TForm1 main;
+    header();
+    scan(*form, "SN1001");
+    ASSERT_TRUE(save(true));
+    EXPECT_EQ(main.statusBar()->currentMessage(), "商品销售：单据已临时保存");
+    header();
+    scan(*form, "SN10012");
+    ASSERT_TRUE(save(false));
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(main.statusBar()->currentMessage(), "商品销售：单据已保存，单据号：" + one("select id from PJ_CK where Dj_zt = 1").toString());
+}
+
+TEST_P(SaleForm, OpenedModallyAtATenLineSizeThenAtItsSavedSize)
+{
+    form.reset();
+    const auto open = [](const std::function<void(TF_S_XS&)>& look) {
+        TF_S_XS sale;
+        shelltest::ModalScript script;
+        script.then([&](QWidget* w) {
+            if (w != &sale) return false;
+            look(sale);
+            QTimer::singleShot(0, &sale, &QDialog::reject);
+            return true;
+        });
+        sale.exec();
+        EXPECT_EQ(script.remaining(), 0);
+    };
+    QSize first;
+    open([&](TF_S_XS& sale) {
+        const int row = sale.DBGridEh1->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(sale.DBGridEh1->viewport()->height(), 10 * row) << "ten lines show";
+        for (QWidget* w : {static_cast<QWidget*>(sale.SpeedButton_info), static_cast<QWidget*>(sale.DateTimePicker_hkrq),
+                           static_cast<QWidget*>(sale.AdvEdit_lxr)}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_LE(w->mapTo(&sale, QPoint(w->width(), 0)).x(), sale.width()) << "the header shows whole";
+        }
+        first = sale.size();
+        sale.resize(first + QSize(0, 40));
+    });
+    open([&](TF_S_XS& sale) { EXPECT_EQ(sale.size(), first + QSize(0, 40)) << "the size it was left at"; });
+}
+
+TEST_P(SaleForm, TheDetailsButtonOfTheCustomerFormsLeavesRoomForItsMenuArrow)
+{
+    form.reset();
+    for (const char* name : {"F_S_XS", "F_S_XSTH", "F_S_HH"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TDocumentForm> f;
+        if (QString(name) == "F_S_XS") f = std::make_unique<TF_S_XS>();
+        else if (QString(name) == "F_S_XSTH") f = std::make_unique<TF_S_XSTH>();
+        else f = std::make_unique<TF_S_HH>();
+        f->show();
+        QToolButton* b = f->SpeedButton_info;
+        EXPECT_EQ(b->text(), "显示详细信息");
+        const int need = b->fontMetrics().horizontalAdvance(b->text()) + b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
+        EXPECT_GE(b->width(), need) << "the arrow is drawn beside the caption, not over it";
+        EXPECT_LE(b->mapTo(f.get(), QPoint(b->width(), 0)).x(), f->width());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleForm, ::testing::ValuesIn(testkit::testEngines()));
