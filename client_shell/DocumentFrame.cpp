@@ -254,7 +254,7 @@ void TDocumentForm::buildControls()
     DateTimePicker_hkrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker_hkrq->setCalendarPopup(true);
     DateTimePicker_hkrq->setEnabled(false);
-    doc->addWidget(caption(QStringLiteral("单据日期："), this));
+    doc->addWidget(caption(m_cfg.dateLabel, this));
     doc->addWidget(DateTimePicker_djrq);
     doc->addWidget(Label_ck);
     doc->addWidget(AdvComboBox_ck, 1);
@@ -386,7 +386,7 @@ void TDocumentForm::buildControls()
     Button_import->setToolTip(QStringLiteral("导入编辑好的Excel文件"));
     Button_import->setVisible(m_cfg.import);
     for (QPushButton* b : {Button_save, Button_exit, Button_import}) b->setAutoDefault(false);
-    bottom->addWidget(caption(QStringLiteral("备注："), this));
+    bottom->addWidget(caption(m_cfg.remarkLabel, this));
     bottom->addWidget(AdvEdit_bz, 1);
     bottom->addWidget(CheckBox2);
     bottom->addWidget(Button_save);
@@ -547,6 +547,7 @@ void TDocumentForm::buildMenu()
     N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
     N_link->setObjectName(QStringLiteral("N_link"));
     N_link->setVisible(m_cfg.salesCommands && !m_cfg.linkCommand.isEmpty());
+    add(QStringLiteral("导入Excel"), [this] { importTriggered(); })->setVisible(m_cfg.import && m_cfg.importInMenu);
     add(QStringLiteral("保    存"), [this] { Save(); });
     connect(SpeedButton_other, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton_other->mapToGlobal(QPoint(0, SpeedButton_other->height()))); });
 
@@ -664,7 +665,8 @@ Currency TDocumentForm::shownBalance() const
 void TDocumentForm::onSettlementChanged()
 {
     if (m_opening) return;
-    remember(QStringLiteral("AdvComboBox_fkfs"), AdvComboBox_fkfs->currentText());
+    // a form without the box keeps no choice of it
+    if (m_cfg.settlement) remember(QStringLiteral("AdvComboBox_fkfs"), AdvComboBox_fkfs->currentText());
     m_amounts.settlementChanged(creditSettlement());
 }
 

@@ -104,6 +104,7 @@ struct DocumentConfig {
     bool repaymentDate = true;  // "还款日期"
     bool prepayment = true;     // "扣除预付款："
     bool import = true;         // "导入Excel"
+    bool importInMenu = false;  // the grid menu has "导入Excel" too, after the link command
     bool remarkEnterSaves = true; // Enter in the remark box moves to the save button
     bool pickerNeedsWarehouse = true; // "添加商品" asks for a warehouse first
     bool discountBoxOnEmpty = false;  // Enter in "本单折扣(F3)：" works on an empty grid too
@@ -153,6 +154,8 @@ struct DocumentConfig {
     bool salesCommands = true;  // "其它操作", "导出Excel" and the link command
     QString pickerWarehouseMissing = QStringLiteral("请先选择仓库！"); // "添加商品" without a warehouse
     QString templateFile;       // set: "单据设置" opens this template of folder "report" in the designer
+    QString dateLabel = QStringLiteral("单据日期：");   // the document date's caption
+    QString remarkLabel = QStringLiteral("备注：");     // the remark's caption
 };
 
 class TDocumentForm : public TDockForm {

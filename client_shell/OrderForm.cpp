@@ -172,8 +172,9 @@ TOrderForm::TOrderForm(const OrderSide& side, QWidget* parent) : TDocumentForm(s
     DateTimePicker_jhrq->setCalendarPopup(true);
     DateTimePicker_jhrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto* jhrqLabel = new QLabel(QStringLiteral("交货日期："), this);
-    documentRow()->insertWidget(2, jhrqLabel);
-    documentRow()->insertWidget(3, DateTimePicker_jhrq);
+    const int at = side.deliveryFirst ? 0 : 2;
+    documentRow()->insertWidget(at, jhrqLabel);
+    documentRow()->insertWidget(at + 1, DateTimePicker_jhrq);
 
     PageControl_dd = new QTabWidget(this);
     PageControl_dd->setObjectName(QStringLiteral("PageControl_dd"));

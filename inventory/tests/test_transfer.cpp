@@ -273,6 +273,14 @@ TEST_P(Transfer, QueryListsDocumentsAndLinesByTheThreeBoxes)
              QDate::currentDate().toString("yyyy-MM-dd") + " 09:00', 1, '李四')");
     TF_KC_ChangeCX q;
     q.show();
+    QStringList captions;
+    for (QLabel* l : q.findChildren<QLabel*>())
+        if (l->isVisibleTo(&q)) captions << l->text();
+    EXPECT_TRUE(captions.contains("调出仓库：")) << captions.join('|').toStdString();
+    EXPECT_FALSE(captions.contains("仓库名称："));
+    ASSERT_NE(q.StatusBar1, nullptr);
+    EXPECT_TRUE(q.StatusBar1->isVisible());
+    EXPECT_EQ(q.StatusBar1->text(), "  F2-导出 F3-打印 F4-查看单据 Esc-退出");
     ASSERT_EQ(q.CDS_Dj->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(q.CDS_Dj->FieldByName("zsl").AsFloat(), 3);
     EXPECT_EQ(q.CDS_Dj->FieldByName("InvoiceNO").AsString(), QStringLiteral("补货"));

@@ -10,7 +10,9 @@
 #include "server_access/pCCU.h"
 #include "protocol/Exception.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QTimer>
 #include "client_shell/DocumentPrint.h"
 
@@ -102,6 +104,27 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     EXPECT_EQ(form->GhsID, "G000");
     EXPECT_TRUE(form->AdvEdit_fph->text().isEmpty());
     EXPECT_NE(form->postingKey(), key);
+}
+
+TEST_P(ReceiptForm, TheGridMenuImportsAfterOpeningAnOrder)
+{
+    QStringList shown;
+    QAction* import = nullptr;
+    for (QAction* a : form->PopupMenu1->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        shown << a->text();
+        if (a->text() == "导入Excel") import = a;
+    }
+    EXPECT_EQ(shown, (QStringList{"设置显示列", "添加商品", "修改商品", "删除商品", "打印单据", "单据设置", "导出Excel", "打开临时保存单",
+                                  "打开采购订单", "导入Excel", "保    存"}));
+    ASSERT_NE(import, nullptr);
+    tp::MessageRecorder rec;
+    header();
+    addLines(*form, {{"P002", "保护壳", "", 8.5, 10}});
+    rec.answerNo();
+    import->trigger();
+    EXPECT_EQ(rec.texts(), QStringList{"有商品正在入库是否要导入Excel文件?"}) << "the import's own question";
+    EXPECT_EQ(form->lines().RecordCount(), 1);
 }
 
 TEST_P(ReceiptForm, AUnitAlreadyOnFileKeepsTheDocumentAndListsIt)
