@@ -49,7 +49,7 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setFocusPolicy(Qt::NoFocus);
     addCriterion(CheckBox1);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TQueryForm::Query);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TQueryForm::Query);
     SpeedButton10->setToolTip(QStringLiteral("快捷键是：F2"));
     SpeedButton12->setToolTip(QStringLiteral("快捷键是：F3"));
     SpeedButton_Modify = toolButton("SpeedButton_Modify", QStringLiteral("修改"));

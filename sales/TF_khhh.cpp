@@ -286,7 +286,7 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     connect(Button_cancel, &QPushButton::clicked, Panel_ch, &QWidget::hide);
     connect(Button_ok, &QPushButton::clicked, this, &TLoanEnd::ConfirmSerials);
     connect(PageControl_ch, &QTabWidget::currentChanged, this, [this](int i) { CheckBox_all->setVisible(i == 0); });
-    connect(CheckBox_all, &QCheckBox::clicked, this, [this](bool on) {
+    connect(CheckBox_all, &QCheckBox::toggled, this, [this](bool on) {
         ClientDataSet& u = *ClientDataSet2;
         u.DisableControls();
         for (u.First(); !u.Eof(); u.Next()) {

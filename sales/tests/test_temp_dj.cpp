@@ -83,6 +83,10 @@ TEST_P(TempRegister, ListsTheKindsOfItsSideWithTheirLines)
     // posted ones only when asked
     QTest::mouseClick(f->CheckBox1, Qt::LeftButton);
     EXPECT_EQ(column(*f->CDS_Ddcx, "id"), (QStringList{"T-S1", "T-R1", "T-S2"}));
+    // the box acts on its state, however it changes (keyboard focus, assistive technology)
+    f->CheckBox1->setChecked(false);
+    EXPECT_EQ(column(*f->CDS_Ddcx, "id"), (QStringList{"T-S1", "T-R1"}));
+    f->CheckBox1->setChecked(true);
     // a condition on the party's phone, anywhere in it
     f->AdvEdit_cx->setText(QStringLiteral("00002"));
     QTest::keyClick(f->AdvEdit_cx, Qt::Key_Return);
