@@ -82,6 +82,7 @@ struct Side {
     QString windowCaption;   // 收款账务
     QString procedureForm;   // TF_SK_Procedure
     QString procedureCaption; // 收款过程
+    QString procedureListTitle; // the caption above the history's list (付款过程记录); empty: none
     QString partyEditName;   // AdvEditBtn1
     QString windowPartyLabel; // 客户名称：
     QString windowPartyHint;

@@ -544,6 +544,7 @@ TPaymentHistory::TPaymentHistory(const tp::accounts::Side& side, QWidget* parent
         g->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
     }
     v->addLayout(g);
+    if (!side.procedureListTitle.isEmpty()) v->addWidget(new QLabel(side.procedureListTitle, this));
     CDS_Fk = new tp::ClientDataSet(QStringLiteral("CDS_Fk"), this);
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));

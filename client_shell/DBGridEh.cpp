@@ -333,7 +333,12 @@ DBGridEh::~DBGridEh()
 
 void DBGridEh::setDataSet(tp::ClientDataSet* ds)
 {
-    if (m_model && dataSet() == ds) return;
+    if (m_model && dataSet() == ds) {
+        // the same dataset may have changed unheard (under a signal blocker): the view reads it again
+        m_model->setColumns(m_columns);
+        invalidateFooters();
+        return;
+    }
     if (m_model) {
         disconnect(m_model, nullptr, this, nullptr);
         if (m_model->dataSet()) disconnect(m_model->dataSet(), nullptr, this, nullptr);

@@ -99,6 +99,8 @@ public:
     QString footerText(const QString& field) const;
     // Where the footer cell of a shown column is drawn, in the grid's coordinates (empty when none).
     QRect footerCellRect(const QString& field) const;
+    // The height of the footer row below the cells (0 without footers).
+    int footerHeight() const;
 
     // ---- look and behaviour ----
     int tag() const { return m_tag; }
@@ -163,7 +165,6 @@ private:
     void invalidateFooters();
     void recomputeFooters() const;
     void placeFooter();
-    int footerHeight() const;
     void fitVerticalToViewport();
     void fitVerticalRange(int viewportHeight);
     void applyColumnKind(const QString& field, ColumnKind kind);

@@ -20,6 +20,7 @@
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 #include "WidgetHelpers.h"
+#include "WindowSize.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -44,6 +45,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -195,6 +198,9 @@ void TDocumentForm::buildControls()
     SpeedButton_info->setPopupMode(QToolButton::InstantPopup);
     PopupMenu_info = named(new QMenu(this), "PopupMenu_info");
     SpeedButton_info->setMenu(PopupMenu_info);
+    // the menu's arrow is drawn over the caption's end unless the button leaves room for it
+    SpeedButton_info->setMinimumWidth(SpeedButton_info->sizeHint().width() +
+                                      SpeedButton_info->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, SpeedButton_info));
     kh->addWidget(Label_khmc, 0, 0);
     kh->addWidget(AdvEdit_khmc, 0, 1);
     kh->addWidget(SpeedButton_kh, 0, 2);
@@ -248,7 +254,7 @@ void TDocumentForm::buildControls()
     DateTimePicker_hkrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker_hkrq->setCalendarPopup(true);
     DateTimePicker_hkrq->setEnabled(false);
-    doc->addWidget(caption(QStringLiteral("单据日期："), this));
+    doc->addWidget(caption(m_cfg.dateLabel, this));
     doc->addWidget(DateTimePicker_djrq);
     doc->addWidget(Label_ck);
     doc->addWidget(AdvComboBox_ck, 1);
@@ -368,6 +374,7 @@ void TDocumentForm::buildControls()
     CheckBox_yfk->setEnabled(false);
     AdvEdit_yfk->setEnabled(false);
     v->addLayout(am);
+    m_amountRow = am;
 
     // bottom row
     auto* bottom = new QHBoxLayout;
@@ -379,7 +386,7 @@ void TDocumentForm::buildControls()
     Button_import->setToolTip(QStringLiteral("导入编辑好的Excel文件"));
     Button_import->setVisible(m_cfg.import);
     for (QPushButton* b : {Button_save, Button_exit, Button_import}) b->setAutoDefault(false);
-    bottom->addWidget(caption(QStringLiteral("备注："), this));
+    bottom->addWidget(caption(m_cfg.remarkLabel, this));
     bottom->addWidget(AdvEdit_bz, 1);
     bottom->addWidget(CheckBox2);
     bottom->addWidget(Button_save);
@@ -406,7 +413,7 @@ void TDocumentForm::buildControls()
     connect(SpeedButton_fkfs, &QToolButton::clicked, this, &TDocumentForm::AddSettlement);
     connect(Button_hide, &QPushButton::clicked, Panel_detail, &QWidget::hide);
     connect(CheckBox_hkrq, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
-    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         U_Public::SysSetupIni().WriteBool(m_cfg.formName, QStringLiteral("CheckBox2"), on);
     });
     for (const LineList& l : m_lists) {
@@ -542,6 +549,7 @@ void TDocumentForm::buildMenu()
     N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
     N_link->setObjectName(QStringLiteral("N_link"));
     N_link->setVisible(m_cfg.salesCommands && !m_cfg.linkCommand.isEmpty());
+    add(QStringLiteral("导入Excel"), [this] { importTriggered(); })->setVisible(m_cfg.import && m_cfg.importInMenu);
     add(QStringLiteral("保    存"), [this] { Save(); });
     connect(SpeedButton_other, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton_other->mapToGlobal(QPoint(0, SpeedButton_other->height()))); });
 
@@ -659,7 +667,8 @@ Currency TDocumentForm::shownBalance() const
 void TDocumentForm::onSettlementChanged()
 {
     if (m_opening) return;
-    remember(QStringLiteral("AdvComboBox_fkfs"), AdvComboBox_fkfs->currentText());
+    // a form without the box keeps no choice of it
+    if (m_cfg.settlement) remember(QStringLiteral("AdvComboBox_fkfs"), AdvComboBox_fkfs->currentText());
     m_amounts.settlementChanged(creditSettlement());
 }
 
@@ -1187,14 +1196,24 @@ void TDocumentForm::closeModalOk()
     done(QDialog::Accepted);
 }
 
+void tp::doc::announceSaved(const QString& caption, const QString& number)
+{
+    if (!Form1) return;
+    const QString text = number.isEmpty() ? QStringLiteral("%1：单据已临时保存").arg(caption)
+                                          : QStringLiteral("%1：单据已保存，单据号：%2").arg(caption, number);
+    Form1->statusBar()->showMessage(text, 15000);
+}
+
 bool TDocumentForm::SaveTempXS()
 {
     const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [this](TServerMethods1Client& s) {
         tp::doc::InsertData(1, m_cfg.kind, headerValues(), *m_tempHeader, *m_lines);
         return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, m_lines->Data(), m_tempHeader->Data());
     });
-    if (ok) NextSheet();
-    return ok;
+    if (!ok) return false;
+    tp::doc::announceSaved(m_cfg.caption, QString());
+    NextSheet();
+    return true;
 }
 
 void TDocumentForm::buildPostedHeader(ClientDataSet& header, ClientDataSet& lines)
@@ -1229,6 +1248,7 @@ bool TDocumentForm::SaveXS()
         return status;
     });
     if (!ok) return false;
+    tp::doc::announceSaved(m_cfg.caption, djid);
     if (CheckBox2->isChecked()) printPosted(djid);
     afterPosting(djid);
     NextSheet();
@@ -1237,14 +1257,8 @@ bool TDocumentForm::SaveXS()
 
 void TDocumentForm::NextSheet()
 {
-    for (const LineList& l : m_lists) {
-        {
-            const QSignalBlocker block(l.ds);
-            l.ds->Close();
-            tp::doc::declare(*l.ds, tp::doc::lineFields());
-        }
-        l.grid->setDataSet(l.ds);
-    }
+    // heard by the grids: their rows and footers follow the emptied lists
+    for (const LineList& l : m_lists) tp::doc::declare(*l.ds, tp::doc::lineFields());
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_hkrq->setDate(QDate::currentDate().addMonths(1));
     CheckBox_hkrq->setChecked(false);
@@ -1458,6 +1472,22 @@ void TDocumentForm::closeEvent(QCloseEvent* event)
         return;
     }
     TDockForm::closeEvent(event);
+}
+
+void TDocumentForm::showEvent(QShowEvent* event)
+{
+    // docked, the tab gives the size; as a window of its own the form brings its size along
+    if (isWindow() && !m_sized) {
+        tp::ui::applyOpeningSize(this, DBGridEh1, m_cfg.formName);
+        m_sized = true;
+    }
+    TDockForm::showEvent(event);
+}
+
+void TDocumentForm::hideEvent(QHideEvent* event)
+{
+    if (isWindow() && m_sized) tp::ui::keepWindowSize(this, m_cfg.formName);
+    TDockForm::hideEvent(event);
 }
 
 void TDocumentForm::reject()

@@ -104,6 +104,7 @@ struct DocumentConfig {
     bool repaymentDate = true;  // "还款日期"
     bool prepayment = true;     // "扣除预付款："
     bool import = true;         // "导入Excel"
+    bool importInMenu = false;  // the grid menu has "导入Excel" too, after the link command
     bool remarkEnterSaves = true; // Enter in the remark box moves to the save button
     bool pickerNeedsWarehouse = true; // "添加商品" asks for a warehouse first
     bool discountBoxOnEmpty = false;  // Enter in "本单折扣(F3)：" works on an empty grid too
@@ -153,6 +154,8 @@ struct DocumentConfig {
     bool salesCommands = true;  // "其它操作", "导出Excel" and the link command
     QString pickerWarehouseMissing = QStringLiteral("请先选择仓库！"); // "添加商品" without a warehouse
     QString templateFile;       // set: "单据设置" opens this template of folder "report" in the designer
+    QString dateLabel = QStringLiteral("单据日期：");   // the document date's caption
+    QString remarkLabel = QStringLiteral("备注：");     // the remark's caption
 };
 
 class TDocumentForm : public TDockForm {
@@ -358,6 +361,8 @@ protected:
     virtual void buildPostedHeader(tp::ClientDataSet& header, tp::ClientDataSet& lines);
     // The document row (date, warehouse, handler, settlement), for a form's own header boxes.
     QHBoxLayout* documentRow() const { return m_docRow; }
+    // The amount row, for a form's own amount boxes.
+    QHBoxLayout* amountRow() const { return m_amountRow; }
 
     // The unit price of a line by the customer's default price level (the row holds
     // P_RetailPrice and P_TradePrice1..3).
@@ -369,6 +374,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void reject() override;
     void SaveGridLayouts() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -411,6 +418,15 @@ private:
     bool m_savedModal = false;
     bool m_closeConfirmed = false;
     bool m_hadLines = false;
+    bool m_sized = false; // opened as a window of its own at its opening size
     QLineEdit* m_typing = nullptr; // the amount box whose typed text runs the rules
     QHBoxLayout* m_docRow = nullptr;
+    QHBoxLayout* m_amountRow = nullptr;
 };
+
+namespace tp::doc {
+// Tells the main window's status line that a document of the form with this caption was saved:
+// with its number after a posting, without one after a temporary save. The sheet is emptied at
+// the same time, so the line says what became of it.
+void announceSaved(const QString& caption, const QString& number);
+} // namespace tp::doc

@@ -107,7 +107,7 @@ TF_Send_SMS::TF_Send_SMS(QWidget* parent) : QDialog(parent)
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { RzBitBtn1Click(); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Memo1->setFocus(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [](bool on) {
+    connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) {
         U_Public::SysSetupIni().WriteBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), on);
     });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);

@@ -140,7 +140,7 @@ TF_Set_BarCode::TF_Set_BarCode(QWidget* parent) : TDockForm(parent)
     connect(BtnTreeCancel, &QPushButton::clicked, Panel1, &QWidget::hide);
     connect(BtnQuery, &QPushButton::clicked, this, &TF_Set_BarCode::Query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_Set_BarCode::Query);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TF_Set_BarCode::Query);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TF_Set_BarCode::Query);
     connect(BtnSetSl, &QPushButton::clicked, this, &TF_Set_BarCode::SetQuantity);
     connect(BtnSetup, &QPushButton::clicked, this, &TF_Set_BarCode::Setup);
     connect(BtnPrint, &QPushButton::clicked, this, &TF_Set_BarCode::PrintLabels);

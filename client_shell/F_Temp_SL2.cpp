@@ -161,7 +161,7 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : QDialog(parent)
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { AdvEdit3->setFocus(); });
     connect(AdvEdit3, &QLineEdit::returnPressed, Button1, &QPushButton::click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_Temp_SL2::quickSelect);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TF_Temp_SL2::selectAll);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TF_Temp_SL2::selectAll);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         Label8->setText(QStringLiteral("共%1个串号").arg(Picker::memoLines(Memo1->toPlainText()).size()));
     });

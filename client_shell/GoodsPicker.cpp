@@ -170,7 +170,7 @@ TGoodsPicker::TGoodsPicker(const QString& formName, bool extraRetail, QWidget* p
     Edit1->installEventFilter(this);
     CheckBox1 = new QCheckBox(QStringLiteral("隐藏0库存商品"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    connect(CheckBox1, &QCheckBox::clicked, this, &TGoodsPicker::Query);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TGoodsPicker::Query);
     auto button = [this](const char* name, const QString& text, const QString& hint) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));

@@ -49,7 +49,7 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setFocusPolicy(Qt::NoFocus);
     addCriterion(CheckBox1);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TQueryForm::Query);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TQueryForm::Query);
     SpeedButton10->setToolTip(QStringLiteral("快捷键是：F2"));
     SpeedButton12->setToolTip(QStringLiteral("快捷键是：F3"));
     SpeedButton_Modify = toolButton("SpeedButton_Modify", QStringLiteral("修改"));
@@ -176,8 +176,9 @@ TOrderForm::TOrderForm(const OrderSide& side, QWidget* parent) : TDocumentForm(s
     DateTimePicker_jhrq->setCalendarPopup(true);
     DateTimePicker_jhrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto* jhrqLabel = new QLabel(QStringLiteral("交货日期："), this);
-    documentRow()->insertWidget(2, jhrqLabel);
-    documentRow()->insertWidget(3, DateTimePicker_jhrq);
+    const int at = side.deliveryFirst ? 0 : 2;
+    documentRow()->insertWidget(at, jhrqLabel);
+    documentRow()->insertWidget(at + 1, DateTimePicker_jhrq);
 
     PageControl_dd = new QTabWidget(this);
     PageControl_dd->setObjectName(QStringLiteral("PageControl_dd"));

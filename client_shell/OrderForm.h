@@ -28,6 +28,7 @@ class QTabWidget;
 struct OrderSide {
     DocumentConfig entry;   // the entry tab; entry.formName is also the query tab's Grid.ini section
     QString entryCaption;   // "销售订单"
+    bool deliveryFirst = false; // "交货日期：" leads the document row (else it follows the order date)
     int kind = 44;          // TempSheet.zt of the orders
     // rights items of entry.rightsGroup
     int queryRight = 18, modifyRight = 16;

@@ -83,7 +83,7 @@ TPaymentDialog::TPaymentDialog(const tp::accounts::Side& side, QWidget* parent) 
             [section](const QString& t) { U_Public::SysSetupIni().WriteString(section, QStringLiteral("AdvComboBox_fkfs"), t); });
     connect(AdvComboBox_jbr, &QComboBox::currentTextChanged, this,
             [section](const QString& t) { U_Public::SysSetupIni().WriteString(section, QStringLiteral("AdvComboBox_jbr"), t); });
-    connect(CheckBox1, &QCheckBox::clicked, this,
+    connect(CheckBox1, &QCheckBox::toggled, this,
             [section](bool on) { U_Public::SysSetupIni().WriteBool(section, QStringLiteral("CheckBox1"), on); });
 }
 

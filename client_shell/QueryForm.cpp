@@ -86,6 +86,11 @@ TQueryForm::TQueryForm(const Setup& setup, QWidget* parent) : TDockForm(parent),
     v->addWidget(Panel2);
     v->addWidget(Panel8);
     v->addWidget(PageControl1, 1);
+    if (!setup.status.isEmpty()) {
+        StatusBar1 = new QLabel(setup.status, this);
+        StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+        v->addWidget(StatusBar1);
+    }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int tab) { tabChanged(tab); });
 }
 
@@ -182,7 +187,7 @@ void TQueryForm::buildCriteria()
         AdvComboBox_ck->addItem(kAllWarehouses);
         AdvComboBox_ck->addItems(U_Public::Ware_Name);
         AdvComboBox_ck->setCurrentIndex(0);
-        row2->addWidget(label(QStringLiteral("仓库名称："), panel));
+        row2->addWidget(label(m_setup.warehouseLabel, panel));
         row2->addWidget(AdvComboBox_ck);
     } else {
         AdvComboBox_ck->hide();

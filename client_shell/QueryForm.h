@@ -94,6 +94,8 @@ public:
         QString partyEditName; // "AdvEditBtn_kh"
         QString partyHint;
         bool viewButton = false; // "查看单据"
+        QString warehouseLabel = QStringLiteral("仓库名称："); // the warehouse box's caption
+        QString status; // the status bar's text below the tabs; empty: none
         // export and print need this rights item (group, item); group 0: no right asked
         int outputRightGroup = 0, outputRightItem = 0;
     };
@@ -126,6 +128,7 @@ public:
     QPushButton* SpeedButton7 = nullptr;  // "选中"
     QPushButton* SpeedButton8 = nullptr;  // "取消"
     QPushButton* BitBtn1 = nullptr;       // "查询"
+    QLabel* StatusBar1 = nullptr;         // Setup::status (nullptr without)
 
     // ---- toolbar ----
     QPushButton* SpeedButton10 = nullptr;     // "导出"

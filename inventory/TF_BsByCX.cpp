@@ -37,7 +37,7 @@ TF_BsByCX::TF_BsByCX(QWidget* parent) : TQueryForm(bsByCXSetup(), parent)
     connect(AdvComboBox_lx, &QComboBox::currentIndexChanged, this, [this] { Query(); });
 
     const int t = addTab(QStringLiteral("报损报溢查询"), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Dj"));
-    addDetail(t, QStringLiteral("单据号："), QStringLiteral("该单据的商品明细"), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_MX"));
+    addDetail(t, QStringLiteral("该单据的商品明细  单据号："), QString(), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_MX"));
     CDS_Dj = dataSet(t);
     CDS_MX = detailDataSet(t);
     auto cols = [](DBGridEh* g, std::initializer_list<std::pair<const char*, const char*>> list) {

@@ -136,7 +136,7 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
 
     tp::IniFile ini = U_Public::SysSetupIni();
     CheckBox2->setChecked(ini.ReadBool(kcChangeSection, QStringLiteral("CheckBox2"), true));
-    connect(CheckBox2, &QCheckBox::clicked, this,
+    connect(CheckBox2, &QCheckBox::toggled, this,
             [](bool on) { U_Public::SysSetupIni().WriteBool(kcChangeSection, QStringLiteral("CheckBox2"), on); });
     const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(kcChangeSection, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(handler));
@@ -147,6 +147,7 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
     DateTimePicker_djrq->setEnabled(U_Public::HasRight(4, 18));
     U_Public::SetDBGrid(this);
     U_Public::RestoreGridLayouts(this);
+    m_road.announce = [this](const QString& djid) { tp::doc::announceSaved(windowTitle(), djid); };
     m_road.print = [](const QString& djid) { U_Print::Print_Kcdb_Cx(djid, false); };
     m_road.nextSheet = [this] { NextSheet(); };
     m_opening = false;
@@ -290,8 +291,10 @@ bool TF_KC_Change::SaveTempDb()
         U_Public::yzCDS_Ch(*CDS_DB);
         return U_Public::Send(s, &TServerMethods1Client::Save_Temp_Dj, CDS_DB->Data(), CDS_DB_DD->Data());
     });
-    if (ok) NextSheet();
-    return ok;
+    if (!ok) return false;
+    tp::doc::announceSaved(windowTitle(), QString());
+    NextSheet();
+    return true;
 }
 
 bool TF_KC_Change::SaveDB()

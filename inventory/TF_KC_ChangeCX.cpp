@@ -23,6 +23,8 @@ TQueryForm::Setup kcChangeCXSetup()
     s.caption = QStringLiteral("库存调拔查询");
     s.criteria = TQueryForm::Dates | TQueryForm::Warehouse | TQueryForm::Handler;
     s.viewButton = true;
+    s.warehouseLabel = QStringLiteral("调出仓库：");
+    s.status = QStringLiteral("  F2-导出 F3-打印 F4-查看单据 Esc-退出");
     return s;
 }
 

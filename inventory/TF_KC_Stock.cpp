@@ -126,7 +126,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(kcStockSetup(), parent)
     CheckBox1 = named(new QCheckBox(QStringLiteral("隐藏0库存商品")), "CheckBox1");
     CheckBox1->setChecked(true);
     criteriaRow(TabStock)->layout()->addWidget(CheckBox1);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] {
         if (m_ready) Query();
     });
 

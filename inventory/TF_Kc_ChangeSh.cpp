@@ -125,7 +125,7 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
 
     tp::IniFile ini = U_Public::SysSetupIni();
     CheckBox2->setChecked(ini.ReadBool(kcChangeShSection, QStringLiteral("CheckBox2"), false));
-    connect(CheckBox2, &QCheckBox::clicked, this,
+    connect(CheckBox2, &QCheckBox::toggled, this,
             [](bool on) { U_Public::SysSetupIni().WriteBool(kcChangeShSection, QStringLiteral("CheckBox2"), on); });
     const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg : ini.ReadString(kcChangeShSection, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(handler));
@@ -136,6 +136,7 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
     U_Public::SetDBGrid(this);
     if (!U_Public::HasRight(4, 23)) DBGridEh2->dataModel()->setColumnReadOnly(QStringLiteral("sl"), true);
     U_Public::RestoreGridLayouts(this);
+    m_road.announce = [this](const QString& djid) { tp::doc::announceSaved(windowTitle(), djid); };
     m_road.print = [](const QString& djid) { U_Print::Print_Kcdb_Cx(djid, false); };
     m_road.nextSheet = [this] { NextSheet(); };
     Open_TempSh();

@@ -122,7 +122,7 @@ TF_Chain::TF_Chain(QWidget* parent) : TListDialog(QStringLiteral("F_Chain"), QSt
     BitBtn6 = addCommand("BitBtn6", QStringLiteral("退出"), 0, [this] { reject(); });
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用分店"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    connect(CheckBox1, &QCheckBox::clicked, this, &TF_Chain::Query);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TF_Chain::Query);
     addToBar(CheckBox1);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -175,6 +175,8 @@ void TF_PartBeginAdd::serialEntry(bool on)
     AdvEdit2->setEnabled(!on);
     GroupBox_Ch->setVisible(on);
     if (on) {
+        // the dialog grows to hold the serial group with its boxes and its grid
+        if (isVisible()) resize(size().expandedTo(sizeHint()));
         Edit_Ch->setFocus();
     } else {
         // the units stay in the grid but are not sent

@@ -21,7 +21,7 @@ TRecordDialog::TRecordDialog(const QString& name, QWidget* parent) : QDialog(par
     CheckBox3 = new QCheckBox(QStringLiteral("保存后继续添加"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setChecked(true);
-    connect(CheckBox3, &QCheckBox::clicked, this,
+    connect(CheckBox3, &QCheckBox::toggled, this,
             [this](bool on) { U_Public::SysSetupIni().WriteBool(objectName(), QStringLiteral("CheckBox3"), on); });
 }
 

@@ -85,6 +85,7 @@ tp::accounts::Side makeSupplierSide()
     s.windowCaption = QStringLiteral("付款账务");
     s.procedureForm = QStringLiteral("TF_FK_Procedure");
     s.procedureCaption = QStringLiteral("付款过程");
+    s.procedureListTitle = QStringLiteral("付款过程记录");
     s.partyEditName = QStringLiteral("AdvEditBtn_ghs");
     s.windowPartyLabel = QStringLiteral("供货商名称：");
     s.windowPartyHint = QStringLiteral("可以输入供货商编号、名称、简码查询");

@@ -42,6 +42,7 @@ DocumentConfig receiptConfig()
                       QStringLiteral("本单欠款金额：")};
     c.closingQuestion = QStringLiteral("有商品正在入库是否确认要退出?");
     c.linkCommand = QStringLiteral("打开采购订单");
+    c.importInMenu = true;
     c.priceRight = 2;
     c.postRight = 8;
     c.tempRight = 9;

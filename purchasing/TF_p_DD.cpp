@@ -32,6 +32,8 @@ OrderSide makeSide()
     c.header = QStringLiteral("CDS_DD_DJ");
     c.tempHeader = QStringLiteral("CDS_DD_Temp");
     c.warehouseLabel = QStringLiteral("仓库：");
+    c.dateLabel = QStringLiteral("日期：");
+    c.remarkLabel = QStringLiteral("备    注：");
     c.warehouseMissing = QStringLiteral("请选择仓库！");
     c.amountLabels = {QStringLiteral("订货金额："), QStringLiteral("预付订金："), QString(), QString()};
     c.closingQuestion = QStringLiteral("有商品正在订单中是否确认要退出?");
@@ -60,6 +62,7 @@ OrderSide makeSide()
     c.settlementCreditBox.clear(); // an order's settlement methods carry no credit flag
 
     s.entryCaption = QStringLiteral("采购订单");
+    s.deliveryFirst = true;
     s.kind = 22;
     s.queryRight = 15;
     s.modifyRight = 13;

@@ -29,6 +29,7 @@ OrderSide makeSide()
     c.header = QStringLiteral("CDS_DD_DJ");
     c.tempHeader = QStringLiteral("CDS_DD_Temp");
     c.warehouseLabel = QStringLiteral("仓库：");
+    c.remarkLabel = QStringLiteral("备    注：");
     c.warehouseMissing = QStringLiteral("请选择仓库！");
     c.amountLabels = {QStringLiteral("订货金额："), QStringLiteral("预付订金："), QString(), QString()};
     c.closingQuestion = QStringLiteral("有商品正在订单中是否确认要退出?");

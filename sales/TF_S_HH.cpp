@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using tp::Currency;
 
@@ -69,8 +68,7 @@ Currency footerSum(const tp::ClientDataSet& ds)
 
 TF_S_HH::TF_S_HH(QWidget* parent) : TDocumentForm(exchangeConfig(), parent)
 {
-    // the two totals above the amount row; the amount due itself stays hidden
-    auto* totals = new QHBoxLayout;
+    // the two totals lead the amount row; the amount due itself stays hidden
     AdvEdit_thze = new QLineEdit(this);
     AdvEdit_thze->setObjectName(QStringLiteral("AdvEdit_thze"));
     AdvEdit_hcze = new QLineEdit(this);
@@ -79,12 +77,11 @@ TF_S_HH::TF_S_HH(QWidget* parent) : TDocumentForm(exchangeConfig(), parent)
         e->setReadOnly(true);
         e->setText(Currency().toString(2));
     }
-    totals->addWidget(new QLabel(QStringLiteral("退回总额："), this));
-    totals->addWidget(AdvEdit_thze);
-    totals->addWidget(new QLabel(QStringLiteral("换出总额："), this));
-    totals->addWidget(AdvEdit_hcze);
-    totals->addStretch();
-    if (auto* v = qobject_cast<QVBoxLayout*>(layout())) v->insertLayout(v->indexOf(PageControl1) + 1, totals);
+    QHBoxLayout* row = amountRow();
+    row->insertWidget(0, new QLabel(QStringLiteral("退回总额："), this));
+    row->insertWidget(1, AdvEdit_thze);
+    row->insertWidget(2, new QLabel(QStringLiteral("换出总额："), this));
+    row->insertWidget(3, AdvEdit_hcze);
     Label_ys->hide();
     AdvEdit_ys->hide();
     // no prepayment is deducted in an exchange: the box shows, disabled

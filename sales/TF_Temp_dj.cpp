@@ -43,7 +43,7 @@ TF_Temp_dj::TF_Temp_dj(QWidget* parent) : TQueryForm(tempDjSetup(), parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setFocusPolicy(Qt::NoFocus);
     addCriterion(CheckBox1);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TQueryForm::Query);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TQueryForm::Query);
     DateTimePicker1->setDate(QDate(2000, 1, 1));
 
     addTab(QStringLiteral("临时保存单"), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_Ddcx"));

@@ -10,6 +10,7 @@
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
+#include "client_shell/WindowSize.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -288,7 +289,7 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     connect(Button_cancel, &QPushButton::clicked, Panel_ch, &QWidget::hide);
     connect(Button_ok, &QPushButton::clicked, this, &TLoanEnd::ConfirmSerials);
     connect(PageControl_ch, &QTabWidget::currentChanged, this, [this](int i) { CheckBox_all->setVisible(i == 0); });
-    connect(CheckBox_all, &QCheckBox::clicked, this, [this](bool on) {
+    connect(CheckBox_all, &QCheckBox::toggled, this, [this](bool on) {
         ClientDataSet& u = *ClientDataSet2;
         u.DisableControls();
         for (u.First(); !u.Eof(); u.Next()) {
@@ -417,6 +418,21 @@ void TLoanEnd::EditCell(const QString& field, const QVariant& value)
                                                             l.FieldByName(QStringLiteral("sl")).AsFloat());
     }
     l.Post();
+}
+
+void TLoanEnd::showEvent(QShowEvent* event)
+{
+    if (!m_sized) {
+        tp::ui::applyOpeningSize(this, DBGridEh1, objectName());
+        m_sized = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void TLoanEnd::hideEvent(QHideEvent* event)
+{
+    if (m_sized) tp::ui::keepWindowSize(this, objectName());
+    QDialog::hideEvent(event);
 }
 
 void TLoanEnd::EditLine()

@@ -89,6 +89,8 @@ public:
 protected:
     TLoanEnd(bool sale, QWidget* parent);
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refreshDue();
@@ -98,6 +100,7 @@ private:
     tp::doc::PostingRoad m_road;
     tp::doc::DocumentAmounts m_amounts{tp::doc::DocumentAmounts::Style::Return};
     QLineEdit* m_typing = nullptr;
+    bool m_sized = false;
 };
 
 class TF_XG_SL;

@@ -235,7 +235,7 @@ void TF_khjh::buildEntryTab(QWidget* page)
     connect(SpeedButton_print, &QPushButton::clicked, this, &TF_khjh::PrintOpen);
     connect(Button_save, &QPushButton::clicked, this, [this] { Save(); });
     connect(Button_exit, &QPushButton::clicked, this, &TF_khjh::close);
-    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kForm, QStringLiteral("CheckBox2"), on); });
+    connect(CheckBox2, &QCheckBox::toggled, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kForm, QStringLiteral("CheckBox2"), on); });
 }
 
 void TF_khjh::buildQueryTab(QWidget* page, int tab)

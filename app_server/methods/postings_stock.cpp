@@ -154,6 +154,8 @@ void saveKcPd(PostingScope& ps)
         for (const DocLine& u : uncountedUnits) {
             for (; q != losses.end() && q->row < u.row; ++q) all.push_back(*q);
             if (here.contains(u.ch)) all.push_back(u);
+            // the history shows what was booked: a unit gone before the posting was no longer on the book
+            else sheetLines[size_t(u.row)].book = 0;
         }
         all.insert(all.end(), q, losses.end());
         losses = std::move(all);

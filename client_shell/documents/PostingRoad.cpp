@@ -38,6 +38,7 @@ bool PostingRoad::post(const Send& send, bool printAfterSave, const QList<Client
     });
     if (!ok) return false;
     if (djid) *djid = number;
+    if (announce) announce(number);
     if (printAfterSave && print) print(number);
     if (afterPosting) afterPosting(number);
     if (nextSheet) {

@@ -9,8 +9,8 @@
 //      (U_Public::Send); a status the window does not count as posted is refused with the refusal
 //      prefix + the server's message;
 //   4. refused or failed: nothing else happens, the sheet and its key stay for the retry;
-//      posted: "print after save" when asked, the window's after-posting step, then the next
-//      sheet with a new key (a dialog that ends with its posting has no next sheet and keeps it).
+//      posted: the saved notice, "print after save" when asked, the window's after-posting step,
+//      then the next sheet with a new key (a dialog that ends with its posting has no next sheet and keeps it).
 // Where a sheet starts afresh without a posting (the window opens, its lines are emptied, a stored
 // document or order is taken up), the window calls newSheet() itself. No widget: the window hands
 // in what the steps need.
@@ -37,6 +37,9 @@ public:
     std::function<QString(int status)> refusalPrefixFor;
     // The statuses that mean posted; unset: 0 only.
     std::function<bool(int status)> postedStatus;
+    // Tells the user the document was saved (the status line), first after a posting, so that it
+    // already stands when printing reports a missing printer (unset: nothing).
+    std::function<void(const QString& djid)> announce;
     // "打印" after a posting, when the post asks for it.
     std::function<void(const QString& djid)> print;
     // Whatever the window does with the new document before the next sheet (unset: nothing).

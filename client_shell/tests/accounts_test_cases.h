@@ -87,6 +87,7 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         ts.reset();
+        shelltest::clearRegistry();
         shelltest::resetSession();
     }
 

@@ -3,6 +3,7 @@
 #include "client_shell/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/GridExport.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/MsgService.h"
 #include "protocol/Exception.h"
@@ -241,6 +242,25 @@ TEST(GridFooter, CountsAndSumsFollowTheRows)
     ASSERT_NE(footer, nullptr);
     EXPECT_TRUE(footer->isVisible());
     EXPECT_EQ(footer->geometry().top(), f.grid->viewport()->geometry().bottom() + 1);
+}
+
+TEST(GridFooter, SettingTheSameDataSetAgainShowsWhatChangedUnheard)
+{
+    GridForm f(0);
+    f.grid->setFooter("name", FooterValueType::Count);
+    f.grid->setFooter("je", FooterValueType::Sum);
+    EXPECT_EQ(shelltest::shownFooters(*f.grid, {"name", "je"}), (QStringList{"3", "113.75"}));
+    {
+        const QSignalBlocker block(&f.ds);
+        f.ds.EmptyDataSet();
+        f.ds.Append();
+        f.ds.FieldByName("code").setAsString("B01");
+        f.ds.FieldByName("je").setAsCurrency(Currency::fromDouble(7));
+        f.ds.Post();
+    }
+    f.grid->setDataSet(&f.ds);
+    EXPECT_EQ(shelltest::shownCells(*f.grid, {"code", "je"}), (QList<QStringList>{{"B01", "7.00"}}));
+    EXPECT_EQ(shelltest::shownFooters(*f.grid, {"name", "je"}), (QStringList{"1", "7.00"}));
 }
 
 TEST(GridLayout, OrderWidthAndVisibilitySurviveInGridIni)

@@ -52,6 +52,13 @@ TEST_P(QueryTest, OneRowPerDocumentWithPositiveFigures)
     EXPECT_EQ(d.FieldByName("InvoiceNO").AsString(), "摔坏");
     EXPECT_EQ(d.FieldByName("ztsm").AsString(), "商品报损");
     EXPECT_EQ(w.detailNumber(0)->text(), d.FieldByName("id").AsString()) << "the lines of the current document";
+    QLabel* caption = nullptr;
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        EXPECT_NE(l->text(), "该单据的商品明细") << "no caption after the number";
+        if (l->text() == "该单据的商品明细  单据号：") caption = l;
+    }
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LT(caption->mapTo(&w, QPoint(0, 0)).x(), w.detailNumber(0)->mapTo(&w, QPoint(0, 0)).x()) << "the number follows the caption";
     ASSERT_EQ(w.CDS_MX->RecordCount(), 3);
     EXPECT_EQ(w.CDS_MX->Sum("sl").toDouble(), 3) << "absolute quantities";
     EXPECT_EQ(w.CDS_MX->FieldByName("T_P_Unit").AsString(), "台");

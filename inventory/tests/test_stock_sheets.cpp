@@ -5,7 +5,9 @@
 #include "client_shell/DBGridEh.h"
 #include "client_shell/F_SelectSP.h"
 #include "client_shell/U_Print.h"
+#include "client_shell/U_Public_Setup.h"
 #include "client_shell/tests/print_test_support.h"
+#include "protocol/IniFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -337,6 +339,21 @@ TEST_P(SheetTest, ThePrintChoiceIsRemembered)
         EXPECT_EQ(form->CheckBox2->isChecked(), true) << "each form keeps its own choice";
         form = std::make_unique<TF_Byd>();
         EXPECT_EQ(form->CheckBox2->isChecked(), chosen);
+    }
+}
+
+TEST_P(SheetTest, TheSheetsRememberNoSettlementMethodTheyHaveNot)
+{
+    for (const char* section : {"F_Bsd", "F_Byd"}) {
+        SCOPED_TRACE(section);
+        form = QString(section) == "F_Bsd" ? std::unique_ptr<TStockSheet>(std::make_unique<TF_Bsd>()) : std::make_unique<TF_Byd>();
+        form->show();
+        EXPECT_FALSE(form->AdvComboBox_fkfs->isVisible());
+        form->selectWarehouse(QStringLiteral("总仓"));
+        form.reset();
+        const tp::IniFile ini = U_Public::SysSetupIni();
+        EXPECT_FALSE(ini.ValueExists(section, "AdvComboBox_fkfs"));
+        EXPECT_TRUE(ini.ValueExists(section, "AdvComboBox_ck")) << "what the sheet has is remembered";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "TF_PdNew.h"
 
 #include "client_shell/DocumentPackets.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/print_test_support.h"
 #include "client_shell/F_Popedom.h"
 #include "server_access/U_Public_Net.h"
@@ -216,6 +217,29 @@ TEST_P(Stocktaking, MovementBetweenSnapshotAndPostingIsKept)
              "('BS9', 9, '商品报损', 'P002', 10, -2, 0, 10, '', '总仓', '2026-02-01 00:00:00', 1)");
     ASSERT_TRUE(post(*f, false));
     EXPECT_DOUBLE_EQ(stock("P002"), 43); // 48 + (45 − 50)
+}
+
+TEST_P(Stocktaking, TheHistoryShowsNoLossForAUnitThatLeftBeforeThePosting)
+{
+    auto f = open();
+    newSheet(*f, true, false);
+    count(*f, QStringLiteral("SN1"));
+    count(*f, QStringLiteral("SN2"));
+    // SN3 is sold meanwhile: not counted, and no longer here to be written off
+    ts->exec("update StockChange set T_SL = 0 where ch = 'SN3'");
+    ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, W_Name, Date_Time, dzl) values "
+             "('CK9', 4, '批发销售', 'P001', 1800, -1, 0, 1500, 'SN3', '总仓', '2026-02-01 00:00:00', 1)");
+    ASSERT_TRUE(post(*f, true));
+    EXPECT_DOUBLE_EQ(booked(9), 0) << "nothing written off";
+    f->QueryHistory();
+    const QList<QStringList> rows = shelltest::shownCells(*f->DBGridEh2, {"P_ID", "Part_SL", "PD_SL", "YK_sl", "YK_je"});
+    ASSERT_EQ(rows.size(), 3);
+    for (const QStringList& r : rows) {
+        SCOPED_TRACE(r.join('|').toStdString());
+        EXPECT_EQ(r.value(0), "P001");
+        EXPECT_EQ(r.value(3).toDouble(), 0) << "no gain or loss shown where none was booked";
+        EXPECT_EQ(r.value(4).toDouble(), 0);
+    }
 }
 
 TEST_P(Stocktaking, PostedDocumentsAreListedAndPrinted)

@@ -13,6 +13,7 @@
 
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DocumentPackets.h"
+#include "client_shell/F_Main.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/U_Public_Net.h"
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QUuid>
 
 namespace {
@@ -204,6 +206,7 @@ TEST_P(Transfer, OnlyTemporaryByRightExceptForOperator01)
 TEST_P(Transfer, WithoutApprovalSavePostsAtOnce)
 {
     U_Public::Setup_Kcdb = false;
+    TForm1 main;
     auto f = sheet();
     EXPECT_FALSE(f->Button_open->isVisibleTo(f.get()));
     tp::ClientDataSet pick;
@@ -229,6 +232,8 @@ TEST_P(Transfer, WithoutApprovalSavePostsAtOnce)
     EXPECT_DOUBLE_EQ(num("select cb from StockChange where zt=8"), 10);
     EXPECT_EQ(one("select count(*) from Sys_PostKey where Client_Key='" + key + "'").toInt(), 1);
     EXPECT_NE(f->postingKey(), key);
+    // saved with no message box: the status line names the document
+    EXPECT_EQ(main.statusBar()->currentMessage(), "库存调拔：单据已保存，单据号：" + one("select max(id) from StockChange where zt=8").toString());
 }
 
 TEST_P(Transfer, RefusalsKeepTheSheet)
@@ -268,6 +273,14 @@ TEST_P(Transfer, QueryListsDocumentsAndLinesByTheThreeBoxes)
              QDate::currentDate().toString("yyyy-MM-dd") + " 09:00', 1, '李四')");
     TF_KC_ChangeCX q;
     q.show();
+    QStringList captions;
+    for (QLabel* l : q.findChildren<QLabel*>())
+        if (l->isVisibleTo(&q)) captions << l->text();
+    EXPECT_TRUE(captions.contains("调出仓库：")) << captions.join('|').toStdString();
+    EXPECT_FALSE(captions.contains("仓库名称："));
+    ASSERT_NE(q.StatusBar1, nullptr);
+    EXPECT_TRUE(q.StatusBar1->isVisible());
+    EXPECT_EQ(q.StatusBar1->text(), "  F2-导出 F3-打印 F4-查看单据 Esc-退出");
     ASSERT_EQ(q.CDS_Dj->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(q.CDS_Dj->FieldByName("zsl").AsFloat(), 3);
     EXPECT_EQ(q.CDS_Dj->FieldByName("InvoiceNO").AsString(), QStringLiteral("补货"));

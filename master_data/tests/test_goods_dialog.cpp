@@ -226,6 +226,9 @@ TEST_P(GoodsDialog, KeepAddingResetsForTheNextGoods)
     EXPECT_FALSE(SysSetupIni().ReadBool("F_PartBasic", "CheckBox3", true));
     TF_PartBasic again;
     EXPECT_FALSE(again.CheckBox3->isChecked());
+    // ticked without a click (keyboard focus, assistive technology): remembered all the same
+    again.CheckBox3->setChecked(true);
+    EXPECT_TRUE(SysSetupIni().ReadBool("F_PartBasic", "CheckBox3", false));
 }
 
 TEST_P(GoodsDialog, EditKeepsWhatTheDialogDoesNotEdit)

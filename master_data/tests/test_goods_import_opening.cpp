@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 
 using namespace U_Public;
@@ -244,6 +245,29 @@ TEST_P(Opening, SerialNumbersAreEnteredReloadedAndReplaced)
     });
     EXPECT_EQ(text("select count(*) from StockChange where P_ID='S1' and zt=1"), "1");
     EXPECT_EQ(text("select ch from StockChange where P_ID='S1' and zt=1"), "CH9");
+}
+
+TEST_P(Opening, TickingSerialEntryShowsTheWholeSerialGroup)
+{
+    TF_PartBegin w;
+    w.SpeedButton1->click();
+    enter(w, "S1", [&](TF_PartBeginAdd* d) {
+        d->CheckBox1->setFocus();
+        QTest::keyClick(d->CheckBox1, Qt::Key_Space);
+        ASSERT_TRUE(d->CheckBox1->isChecked());
+        QCoreApplication::processEvents();
+        const QRect inside = d->rect();
+        for (QWidget* box : {static_cast<QWidget*>(d->Edit_Ch), static_cast<QWidget*>(d->AdvEdit_Cb),
+                             static_cast<QWidget*>(d->ComboBox_Ys), static_cast<QWidget*>(d->Button_Add)}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_TRUE(inside.contains(QRect(box->mapTo(d, QPoint(0, 0)), box->size()))) << "not cut off";
+            EXPECT_GE(box->width(), box->minimumSizeHint().width());
+        }
+        EXPECT_GE(d->Edit_Ch->width(), 100) << "room for a serial number";
+        const int row = d->DBGridEh1->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(d->DBGridEh1->viewport()->height(), 5 * row) << "the grid holds several units";
+        d->BitBtn2->click();
+    });
 }
 
 TEST_P(Opening, RefusedAfterAnotherMovementAcceptedInAnotherWarehouse)

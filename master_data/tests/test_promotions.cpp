@@ -210,6 +210,23 @@ TEST_P(Promotions, SingleSaveChecksAndRates)
     EXPECT_TRUE(boxes.last().request.text.startsWith("服务器返回提示！"));
 }
 
+TEST_P(Promotions, TheSpecialPriceBoxFollowsItsStateHoweverItChanges)
+{
+    auto w = window("G1");
+    TF_selectcxsp d;
+    d.show();
+    d.fillFrom(*w->CDS_Goods);
+    d.AdvEdit1->setText("100");
+    ASSERT_FALSE(d.CheckBox1->isChecked());
+    ASSERT_FALSE(d.AdvEdit4->isEnabled());
+    d.CheckBox1->setChecked(true); // as assistive technology or a script toggles it: no click
+    EXPECT_TRUE(d.AdvEdit4->isEnabled());
+    EXPECT_TRUE(d.AdvEdit5->isEnabled());
+    EXPECT_EQ(d.AdvEdit4->text(), d.AdvEdit1->text()) << "the special prices start at the retail price";
+    d.CheckBox1->setChecked(false);
+    EXPECT_FALSE(d.AdvEdit4->isEnabled());
+}
+
 TEST_P(Promotions, MemberTypeGridAndItsPacket)
 {
     ts->exec("insert into Member_dzl (hylx, p_id, dzl) values ('金卡', 'G1', 0.8)");

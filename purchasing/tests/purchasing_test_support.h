@@ -67,7 +67,11 @@ protected:
         Chain_ID = QStringLiteral("01");
         Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
     }
-    void TearDown() override { shelltest::resetSession(); }
+    void TearDown() override
+    {
+        shelltest::clearRegistry(); // what a test registered is gone for the next one
+        shelltest::resetSession();
+    }
 
     tp::DataPacket q(const QString& sql) { return ts->query(sql); }
     QVariant one(const QString& sql)

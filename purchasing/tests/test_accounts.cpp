@@ -7,6 +7,7 @@
 #include "client_shell/tests/accounts_test_cases.h"
 #include "client_shell/tests/print_test_support.h"
 
+#include <QLabel>
 #include <QUuid>
 
 using namespace accountstest;
@@ -160,6 +161,13 @@ TEST_P(SupplierAccounts, TheHistoryTracesAReceiptAndEachDocumentOpensInItsPrint)
     TF_FK_Procedure h(&w);
     h.load(*w.CDS_Yfsfmx);
     EXPECT_EQ(h.windowTitle(), "付款过程");
+    QLabel* listTitle = nullptr;
+    for (QLabel* l : h.findChildren<QLabel*>())
+        if (l->text() == "付款过程记录") listTitle = l;
+    ASSERT_NE(listTitle, nullptr) << "the list's caption";
+    h.show();
+    EXPECT_LT(listTitle->geometry().bottom(), h.DBGridEh1->geometry().top() + 1) << "above the list";
+    h.hide();
     EXPECT_EQ(h.Label_Arrears->text(), "350.00");
     ASSERT_EQ(h.CDS_Fk->RecordCount(), 1);
     h.BitBtn1->click();

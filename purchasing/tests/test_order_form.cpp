@@ -10,6 +10,7 @@
 #include "client_shell/tests/print_test_support.h"
 #include "server_access/pCCU.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -72,6 +73,29 @@ protected:
 };
 
 } // namespace
+
+TEST_P(PurchaseOrder, ItsOwnCaptionsInReadingOrder)
+{
+    QCoreApplication::processEvents();
+    // the shown captions of the entry tab, row by row, left to right
+    QList<QLabel*> labels;
+    for (QLabel* l : form->Panel_entry->findChildren<QLabel*>())
+        if (l->isVisibleTo(form.get()) && !l->text().isEmpty()) labels << l;
+    auto pos = [this](QLabel* l) { return l->mapTo(form.get(), QPoint(0, l->height() / 2)); };
+    std::sort(labels.begin(), labels.end(), [&](QLabel* a, QLabel* b) {
+        const QPoint pa = pos(a), pb = pos(b);
+        return std::abs(pa.y() - pb.y()) > 4 ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList shown;
+    for (QLabel* l : labels) shown << l->text();
+    const int delivery = shown.indexOf("交货日期："), date = shown.indexOf("日期："), warehouse = shown.indexOf("仓库：");
+    EXPECT_GE(delivery, 0) << shown.join('|').toStdString();
+    EXPECT_EQ(date, delivery + 1) << "the order date follows the delivery date: " << shown.join('|').toStdString();
+    EXPECT_GT(warehouse, date);
+    EXPECT_FALSE(shown.contains("单据日期："));
+    EXPECT_TRUE(shown.contains("备    注："));
+    EXPECT_FALSE(shown.contains("备注："));
+}
 
 TEST_P(PurchaseOrder, SavesTheShortLinePacketAndAsksASettlementOnlyForADeposit)
 {

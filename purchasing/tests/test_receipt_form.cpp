@@ -5,11 +5,14 @@
 #include "Module.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/FormNames.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/Exception.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QTimer>
 #include "client_shell/DocumentPrint.h"
 
@@ -72,6 +75,7 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     EXPECT_EQ(column(*form, "zje"), (QStringList{"1200", "1200", "85"}));
     EXPECT_EQ(form->AdvEdit_ys->text(), "2485.00");
     EXPECT_EQ(form->AdvEdit_ss->text(), "2485.00");
+    EXPECT_EQ(shelltest::shownFooters(*form->DBGridEh1, {"P_Name", "sl", "zje"}), (QStringList{"3", "12", "2485"}));
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled()) << "the receipt's warehouse stays free";
     EXPECT_TRUE(editable(*form, "dj"));
     EXPECT_FALSE(editable(*form, "zje"));
@@ -81,6 +85,7 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     PromptSeen seen;
     ASSERT_TRUE(save(*form, false, &seen));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     EXPECT_EQ(seen.captions, (QStringList{"本单应付金额：", "本单实付金额：", "本单优惠金额：", "本单欠款金额："}));
     EXPECT_EQ(seen.amounts, (QStringList{"2485.00", "2000.00", "0.00", "485.00", "0.00"}));
 
@@ -99,6 +104,27 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     EXPECT_EQ(form->GhsID, "G000");
     EXPECT_TRUE(form->AdvEdit_fph->text().isEmpty());
     EXPECT_NE(form->postingKey(), key);
+}
+
+TEST_P(ReceiptForm, TheGridMenuImportsAfterOpeningAnOrder)
+{
+    QStringList shown;
+    QAction* import = nullptr;
+    for (QAction* a : form->PopupMenu1->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        shown << a->text();
+        if (a->text() == "导入Excel") import = a;
+    }
+    EXPECT_EQ(shown, (QStringList{"设置显示列", "添加商品", "修改商品", "删除商品", "打印单据", "单据设置", "导出Excel", "打开临时保存单",
+                                  "打开采购订单", "导入Excel", "保    存"}));
+    ASSERT_NE(import, nullptr);
+    tp::MessageRecorder rec;
+    header();
+    addLines(*form, {{"P002", "保护壳", "", 8.5, 10}});
+    rec.answerNo();
+    import->trigger();
+    EXPECT_EQ(rec.texts(), QStringList{"有商品正在入库是否要导入Excel文件?"}) << "the import's own question";
+    EXPECT_EQ(form->lines().RecordCount(), 1);
 }
 
 TEST_P(ReceiptForm, AUnitAlreadyOnFileKeepsTheDocumentAndListsIt)
@@ -281,6 +307,7 @@ TEST_P(ReceiptForm, TemporaryAndStockAlarmReceiptsReopenedByName)
     addLines(*form, {{"P001", "手机", "N1", 1200, 1}});
     ASSERT_TRUE(save(*form, true));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     const QString temp = one("select id from TempSheet where zt = 2").toString();
     ASSERT_FALSE(temp.isEmpty());
     // a receipt the stock alarm left: no party, warehouse, handler or settlement; amounts 0

@@ -3,6 +3,7 @@
 #include "TF_P_TH.h"
 #include "purchasing_test_support.h"
 
+#include "client_shell/tests/grid_view_support.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 
@@ -76,6 +77,7 @@ TEST_P(ReturnForm, ASerialScannedAtItsMovementPriceAndPostedWithTheInvoice)
     PromptSeen seen;
     ASSERT_TRUE(save(*form, false, &seen));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     EXPECT_EQ(seen.captions, (QStringList{"本单应收金额：", "本单实收金额：", "本单优惠金额：", "本单欠款金额："}));
     const tp::DataPacket head = q("select id, InvoiceNO, TH_ID from PJ_RK where Dj_zt = 2");
     ASSERT_EQ(head.rowCount(), 1);
@@ -130,6 +132,7 @@ TEST_P(ReturnForm, ATemporaryReturnForgetsTheReceiptAndEmptyingDropsIt)
     ASSERT_TRUE(form->loadReceipt(rk));
     ASSERT_TRUE(save(*form, true));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     const tp::DataPacket t = q("select distinct id, DD_ID from TempSheet where zt = 3");
     ASSERT_EQ(t.rowCount(), 1);
     EXPECT_TRUE(t.value(0, "DD_ID").toString().isEmpty()) << "a temporary return does not name the receipt";

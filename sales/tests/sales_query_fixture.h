@@ -60,6 +60,7 @@ protected:
         main.reset();
         settle();
         ts.reset();
+        shelltest::clearRegistry();
     }
     static void settle()
     {

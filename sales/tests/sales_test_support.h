@@ -69,7 +69,11 @@ protected:
         Setup_Xyed = 0;
         khxf_sms = false;
     }
-    void TearDown() override { shelltest::resetSession(); }
+    void TearDown() override
+    {
+        shelltest::clearRegistry(); // what a test registered is gone for the next one
+        shelltest::resetSession();
+    }
 
     tp::DataPacket q(const QString& sql) { return ts->query(sql); }
     QVariant one(const QString& sql)

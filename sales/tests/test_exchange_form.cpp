@@ -3,6 +3,8 @@
 #include "TF_S_XS.h"
 #include "sales_test_support.h"
 
+#include "client_shell/tests/grid_view_support.h"
+
 #include <QCheckBox>
 #include <QTabWidget>
 
@@ -146,6 +148,24 @@ TEST_P(ExchangeForm, TheDifferenceEitherWayAndItsHeader)
     EXPECT_EQ(num("select count(*) from PJ_CK"), 1) << "only the fixture's payment";
 }
 
+TEST_P(ExchangeForm, TheTwoTotalsLeadTheAmountRow)
+{
+    QCoreApplication::processEvents();
+    auto at = [this](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRect returned = at(form->AdvEdit_thze), issued = at(form->AdvEdit_hcze), paid = at(form->AdvEdit_ss);
+    const QRect lists = at(form->PageControl1);
+    EXPECT_GT(returned.top(), lists.bottom()) << "below the line lists";
+    EXPECT_EQ(returned.center().y(), paid.center().y()) << "in the row of the amount boxes";
+    EXPECT_EQ(issued.center().y(), paid.center().y());
+    EXPECT_LT(issued.right(), paid.left()) << "ahead of the amount paid";
+    QLabel* caption = nullptr;
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == "退回总额：") caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(at(caption).left(), lists.left()) << "inside the margins, as the lists";
+    EXPECT_EQ(at(caption).center().y(), paid.center().y());
+}
+
 TEST_P(ExchangeForm, TheChecksInTheirOrder)
 {
     tp::MessageRecorder rec;
@@ -218,8 +238,10 @@ TEST_P(ExchangeForm, OneSerialOnceInEachListIsPostedAndReadBack)
     EXPECT_EQ(rows.value(2, "ztsm").toString(), "换货换出");
     EXPECT_EQ(num("select C_Money from CustomerBasic where C_ID = 'K001'"), 5800) << "paid in full";
     EXPECT_EQ(one("select djid from Sys_PostKey where Client_Key = '" + key + "'").toString(), id);
-    // next sheet
+    // next sheet, in both grids
     EXPECT_TRUE(form->allListsEmpty());
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh2));
     EXPECT_TRUE(form->AdvEdit_ch2->text().isEmpty());
     EXPECT_EQ(form->AdvEdit_hcze->text(), "0.00");
     EXPECT_NE(form->postingKey(), key);

@@ -3,6 +3,8 @@
 #include "TF_S_XSTH.h"
 #include "sales_test_support.h"
 
+#include "client_shell/tests/grid_view_support.h"
+
 #include <QAction>
 #include <QCheckBox>
 
@@ -77,6 +79,7 @@ TEST_P(ReturnForm, AReturnAgainstASale)
     EXPECT_EQ(form->AdvEdit_ss->text(), "0.00") << "a credit method pays nothing out";
     // a temporary save keeps the sale in DD_ID
     ASSERT_TRUE(save(true));
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     EXPECT_EQ(one("select DD_ID from TempSheet where zt = 5").toString(), sale);
     const QString temp = one("select id from TempSheet where zt = 5").toString();
     EXPECT_TRUE(form->TH_ID.isEmpty());
@@ -90,6 +93,7 @@ TEST_P(ReturnForm, AReturnAgainstASale)
     rec.clear();
     ASSERT_TRUE(save(false));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
     const tp::DataPacket r = q("select id, TH_ID, YS_je from PJ_CK where Dj_zt = 2");
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_TRUE(r.cell(0, 0).toString().startsWith("XT"));

@@ -1,13 +1,20 @@
 // The wholesale sale driven through its controls against a real server, on both engines.
+#include "TF_S_HH.h"
 #include "TF_S_XS.h"
+#include "TF_S_XSTH.h"
 #include "TF_bdzk.h"
 #include "sales_test_support.h"
 
 #include "client_shell/DBGridEh.h"
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/print_test_support.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
 #include "client_shell/DocumentPrint.h"
 
 using namespace salestest;
@@ -63,6 +70,11 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()) << "the warehouse is locked while the sale holds lines";
     EXPECT_EQ(form->AdvEdit_ys->text(), "1800.00");
     EXPECT_EQ(form->AdvEdit_ss->text(), "1800.00");
+    using shelltest::shownCells;
+    using shelltest::shownFooters;
+    const QStringList cols{"P_ID", "ch", "sl", "zje"}, sums{"P_ID", "P_Name", "sl", "zje"};
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN1001", "1", "1800"}}));
+    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "1", "1", "1800"}));
     type(form->AdvEdit_ss, "1000");
     EXPECT_EQ(form->AdvEdit_qkje->text(), "800.00");
     const QString key = form->postingKey();
@@ -81,12 +93,16 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     EXPECT_EQ(num("select C_Money from CustomerBasic where C_ID = 'K001'"), 4800);
     EXPECT_EQ(num("select count(*) from StockChange where ch = 'SN1001' and zt = 4"), 1);
     EXPECT_EQ(one("select djid from Sys_PostKey where Client_Key = '" + key + "'").toString(), head.cell(0, 0).toString());
-    // next sheet
+    // next sheet, as the grid shows it
     EXPECT_TRUE(form->lines().IsEmpty());
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), QList<QStringList>{}) << "no ghost of the posted line";
+    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "0", "0", "0"}));
     EXPECT_EQ(form->KhID, "K000");
     EXPECT_EQ(form->AdvEdit_ys->text(), "0.00");
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled());
     EXPECT_NE(form->postingKey(), key) << "a new sheet posts under a new key";
+    scan(*form, "SN10012");
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN10012", "1", "1999"}})) << "the next line stands alone";
 }
 
 TEST_P(SaleForm, TheSaveChecksInTheirOrder)
@@ -333,7 +349,8 @@ TEST_P(SaleForm, ATemporarySaleTakenUpAgainAndPosted)
     ASSERT_TRUE(save(true));
     const QString temp = one("select id from TempSheet where zt = 4").toString();
     ASSERT_FALSE(temp.isEmpty());
-    EXPECT_TRUE(form->lines().IsEmpty());
+    EXPECT_EQ(shelltest::shownRows(*form->DBGridEh1), 0) << "the temporarily saved line is gone from the view";
+    EXPECT_EQ(form->DBGridEh1->footerText("zje"), "0");
 
     // the register's sequence, in a second form opened modally
     TF_S_XS again;
@@ -452,6 +469,69 @@ TEST_P(SaleForm, ClosingAsksOnceWhileTheSaleHoldsLines)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(rec.texts(), QStringList(2, "有商品正在销售是否确认要退出?"));
     EXPECT_TRUE(rec.errors().isEmpty());
+}
+
+TEST_P(SaleForm, TheStatusLineTellsWhatBecameOfTheSheet)
+{
+    tp::MessageRecorder rec;
+    TForm1 main;
+    header();
+    scan(*form, "SN1001");
+    ASSERT_TRUE(save(true));
+    EXPECT_EQ(main.statusBar()->currentMessage(), "商品销售：单据已临时保存");
+    header();
+    scan(*form, "SN10012");
+    ASSERT_TRUE(save(false));
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(main.statusBar()->currentMessage(), "商品销售：单据已保存，单据号：" + one("select id from PJ_CK where Dj_zt = 1").toString());
+}
+
+TEST_P(SaleForm, OpenedModallyAtATenLineSizeThenAtItsSavedSize)
+{
+    form.reset();
+    const auto open = [](const std::function<void(TF_S_XS&)>& look) {
+        TF_S_XS sale;
+        shelltest::ModalScript script;
+        script.then([&](QWidget* w) {
+            if (w != &sale) return false;
+            look(sale);
+            QTimer::singleShot(0, &sale, &QDialog::reject);
+            return true;
+        });
+        sale.exec();
+        EXPECT_EQ(script.remaining(), 0);
+    };
+    QSize first;
+    open([&](TF_S_XS& sale) {
+        const int row = sale.DBGridEh1->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(sale.DBGridEh1->viewport()->height(), 10 * row) << "ten lines show";
+        for (QWidget* w : {static_cast<QWidget*>(sale.SpeedButton_info), static_cast<QWidget*>(sale.DateTimePicker_hkrq),
+                           static_cast<QWidget*>(sale.AdvEdit_lxr)}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_LE(w->mapTo(&sale, QPoint(w->width(), 0)).x(), sale.width()) << "the header shows whole";
+        }
+        first = sale.size();
+        sale.resize(first + QSize(0, 40));
+    });
+    open([&](TF_S_XS& sale) { EXPECT_EQ(sale.size(), first + QSize(0, 40)) << "the size it was left at"; });
+}
+
+TEST_P(SaleForm, TheDetailsButtonOfTheCustomerFormsLeavesRoomForItsMenuArrow)
+{
+    form.reset();
+    for (const char* name : {"F_S_XS", "F_S_XSTH", "F_S_HH"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TDocumentForm> f;
+        if (QString(name) == "F_S_XS") f = std::make_unique<TF_S_XS>();
+        else if (QString(name) == "F_S_XSTH") f = std::make_unique<TF_S_XSTH>();
+        else f = std::make_unique<TF_S_HH>();
+        f->show();
+        QToolButton* b = f->SpeedButton_info;
+        EXPECT_EQ(b->text(), "显示详细信息");
+        const int need = b->fontMetrics().horizontalAdvance(b->text()) + b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
+        EXPECT_GE(b->width(), need) << "the arrow is drawn beside the caption, not over it";
+        EXPECT_LE(b->mapTo(f.get(), QPoint(b->width(), 0)).x(), f->width());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleForm, ::testing::ValuesIn(testkit::testEngines()));

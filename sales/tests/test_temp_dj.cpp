@@ -93,6 +93,10 @@ TEST_P(TempRegister, ListsTheKindsOfItsSideWithTheirLines)
         EXPECT_EQ(m->index(2, zt).data().toString(), QString()) << "no 0 or 1 beside the box";
         EXPECT_EQ(m->index(0, je).data().toString(), QStringLiteral("180.00"));
     }
+    // the box acts on its state, however it changes (keyboard focus, assistive technology)
+    f->CheckBox1->setChecked(false);
+    EXPECT_EQ(column(*f->CDS_Ddcx, "id"), (QStringList{"T-S1", "T-R1"}));
+    f->CheckBox1->setChecked(true);
     // a condition on the party's phone, anywhere in it
     f->AdvEdit_cx->setText(QStringLiteral("00002"));
     QTest::keyClick(f->AdvEdit_cx, Qt::Key_Return);
