@@ -191,7 +191,16 @@ void Session::process()
         tp::Message m;
         if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad frame: ") + err); return; }
         item.clear();
-        m_socket->write(tp::frame(dispatch(m)));
+        QByteArray answer;
+        try {
+            answer = dispatch(m);
+        } catch (const std::exception& e) {
+            // nothing a call raises may end the connection's thread, nor the process
+            answer = tp::encodeError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            answer = tp::encodeError(QStringLiteral("服务器内部错误"));
+        }
+        m_socket->write(tp::frame(std::move(answer)));
         if (m_idleTimer) m_idleTimer->start();
         if (m_socket->bytesToWrite() > m_ctx.settings.sendLimit) {
             m_paused = true;
@@ -288,6 +297,13 @@ QByteArray Session::dispatch(const tp::Message& m)
             Log::warn(QStringLiteral("%1 failed: %2").arg(name, what));
             if (def->result == tp::ResultKind::String) return tp::encodeError(what);
             call.setMessage(what);
+            result = qint32(-1);
+        } catch (...) {
+            if (txDb) { try { txDb->rollback(); } catch (...) {} }
+            restoreVars();
+            Log::warn(QStringLiteral("%1 failed").arg(name));
+            if (def->result == tp::ResultKind::String) return tp::encodeError(QStringLiteral("服务器内部错误"));
+            call.setMessage(QStringLiteral("服务器内部错误"));
             result = qint32(-1);
         }
     }
@@ -399,7 +415,15 @@ private:
         switch (m_reader.next(&item, &err)) {
         case tp::FrameReader::Status::NeedMore: return;
         case tp::FrameReader::Status::Error: drop(err); return;
-        case tp::FrameReader::Status::Frame: hello(item); return;
+        case tp::FrameReader::Status::Frame:
+            try {
+                hello(item);
+            } catch (const std::exception& e) {
+                drop(QStringLiteral("bad hello: ") + QString::fromUtf8(e.what()));
+            } catch (...) {
+                drop(QStringLiteral("bad hello"));
+            }
+            return;
         }
     }
 

@@ -752,7 +752,23 @@ struct Decoder {
 
 } // namespace
 
-bool decodeMessage(const QByteArray& item, Message* out, QString* err)
+namespace {
+
+// A decoder never raises: whatever a conversion throws is the frame's fault, given as its reason.
+template <typename F>
+bool noThrow(F&& f, QString* err)
+{
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        if (err) *err = QString::fromUtf8(e.what());
+    } catch (...) {
+        if (err) *err = QStringLiteral("malformed CBOR");
+    }
+    return false;
+}
+
+bool decodeMessageItem(const QByteArray& item, Message* out, QString* err)
 {
     cbor::Reader r(item.constData(), item.size());
     Decoder d{r, {}};
@@ -785,11 +801,22 @@ bool decodeMessage(const QByteArray& item, Message* out, QString* err)
     return done(true);
 }
 
+} // namespace
+
+bool decodeMessage(const QByteArray& item, Message* out, QString* err)
+{
+    return noThrow([&] { return decodeMessageItem(item, out, err); }, err);
+}
+
 bool decodePacket(const QByteArray& item, DataPacket* out, QString* err)
 {
     cbor::Reader r(item.constData(), item.size());
     Decoder d{r, {}};
-    const bool okk = d.readPacketBody(out) && (r.atEnd() || d.fail(QStringLiteral("trailing bytes after the packet")));
+    QString thrown;
+    const bool okk = noThrow([&] {
+        return d.readPacketBody(out) && (r.atEnd() || d.fail(QStringLiteral("trailing bytes after the packet")));
+    }, &thrown);
+    if (!thrown.isEmpty()) d.fail(thrown);
     if (!okk) {
         if (err) *err = r.error().isEmpty() ? QStringLiteral("malformed packet") : r.error();
         *out = DataPacket();
