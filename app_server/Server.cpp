@@ -189,11 +189,12 @@ void Session::process()
         if (st == tp::FrameReader::Status::Error) { drop(err); return; }
         m_frameTimer->stop();
         tp::Message m;
-        if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad frame: ") + err); return; }
+        const bool decoded = tp::decodeMessage(item, &m, &err, tp::CellRule::Exact);
         item.clear();
         QByteArray answer;
         try {
-            answer = dispatch(m);
+            // the frame's length kept the stream in step: a bad one is answered, not fatal
+            answer = decoded ? dispatch(m) : refuseFrame(m, err);
         } catch (const std::exception& e) {
             // nothing a call raises may end the connection's thread, nor the process
             answer = tp::encodeError(QString::fromUtf8(e.what()));
@@ -226,6 +227,32 @@ Database& Session::genericDatabase(const QString& account, bool loggedIn)
 qintptr Session::descriptor() const { return m_socket ? m_socket->socketDescriptor() : -1; }
 
 // ---------------------------------------------------------------- dispatch
+
+QByteArray Session::refuseFrame(const tp::Message& m, const QString& why)
+{
+    QString name = m.text(QStringLiteral("method"));
+    const tp::MethodDef* def = name.startsWith(QLatin1String(tp::kClassPrefix))
+        ? tp::findMethod(name.mid(int(qstrlen(tp::kClassPrefix)))) : nullptr;
+    Log::warn(QStringLiteral("connection %1 (%2): request refused: %3").arg(m_peer, Log::quoted(clientId()), Log::quoted(why)));
+    if (!def) return tp::encodeError(QStringLiteral("请求无效：%1").arg(why));
+    name = QLatin1String(def->name);
+    const std::vector<tp::ArgDef>& sig = def->args;
+    const QString what = m.faultArg >= 0 && size_t(m.faultArg) < sig.size()
+        ? QStringLiteral("%1：参数 %2 (%3) 无效：%4").arg(name).arg(m.faultArg).arg(QLatin1String(sig[size_t(m.faultArg)].name), why)
+        : QStringLiteral("%1：请求无效：%2").arg(name, why);
+    const auto msg = std::find_if(sig.begin(), sig.end(), [](const tp::ArgDef& a) { return qstrcmp(a.name, "Result_Str") == 0; });
+    if (def->result == tp::ResultKind::String || msg == sig.end()) return tp::encodeError(what);
+    // the vars as sent where they came through, the message in Result_Str
+    QList<tp::Value> vars;
+    for (size_t i = 0; i < sig.size(); ++i) {
+        if (!sig[i].var) continue;
+        tp::Value v = tp::defaultValue(sig[i].kind);
+        if (qstrcmp(sig[i].name, "Result_Str") == 0) v = what;
+        else if (qsizetype(i) < m.args.size() && int(i) != m.faultArg) tp::coerce(m.args[qsizetype(i)], sig[i].kind, &v, nullptr);
+        vars.append(std::move(v));
+    }
+    return tp::encodeAnswer(tp::Value(qint32(-1)), std::move(vars));
+}
 
 QByteArray Session::dispatch(const tp::Message& m)
 {
@@ -320,6 +347,8 @@ class AppServer::Listener : public QTcpServer {
 public:
     explicit Listener(ServerContext& ctx) : m_ctx(ctx)
     {
+        // a burst of connects waits in the kernel instead of being dropped there
+        setListenBacklogSize(std::max(128, ctx.helloCap + ctx.connectionCap));
         // out of descriptors for a moment: try again shortly instead of never
         connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
             QTimer::singleShot(200, this, [this] { resumeAccepting(); });
@@ -332,6 +361,10 @@ public:
     int open() const { return m_greeting + m_sessions; }
     std::atomic<int> m_greeting{0};
     std::atomic<int> m_sessions{0};
+    // Connections waiting for their hello, oldest first (the listener's thread only).
+    QList<Greeter*> m_waiting;
+    // Makes room for a newcomer from `address` among the connections without hello.
+    void makeRoomFor(const QString& address);
 
     void startSession(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<ClientState> state, const QString& peer)
     {
@@ -364,9 +397,11 @@ private:
 class AppServer::Greeter : public QObject {
 public:
     Greeter(QTcpSocket* socket, Listener& listener)
-        : QObject(&listener), m_socket(socket), m_listener(listener), m_reader(kHelloFrameLimit), m_peer(peerOf(socket))
+        : QObject(&listener), m_socket(socket), m_listener(listener), m_reader(kHelloFrameLimit), m_peer(peerOf(socket)),
+          m_address(socket->peerAddress().toString())
     {
         ++m_listener.m_greeting;
+        m_listener.m_waiting.append(this);
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setReadBufferSize(kHelloFrameLimit + 4);
@@ -387,13 +422,33 @@ public:
             onReadyRead();
         }
     }
-    ~Greeter() override { --m_listener.m_greeting; }
+    ~Greeter() override
+    {
+        leave();
+        --m_listener.m_greeting;
+    }
+
+    const QString& address() const { return m_address; }
+
+    // Closed to make room for a newcomer: told why, where the client can read it.
+    void evict()
+    {
+        if (m_done) return;
+        if (!m_listener.m_ctx.tls()) {
+            m_socket->write(tp::frame(tp::encodeHelloReply(false, QStringLiteral("服务器连接数已满，请稍后再试"))));
+            m_socket->flush();
+        }
+        drop(QStringLiteral("no hello yet, oldest of the connections waiting for one"));
+    }
 
 private:
+    void leave() { m_listener.m_waiting.removeOne(this); }
+
     void drop(const QString& why)
     {
         if (m_done) return;
         m_done = true;
+        leave();
         Log::warn(QStringLiteral("connection %1 closed before hello: %2").arg(m_peer, Log::quoted(why)));
         m_socket->abort();
         deleteLater();
@@ -432,7 +487,7 @@ private:
         const ServerContext& ctx = m_listener.m_ctx;
         tp::Message m;
         QString err;
-        if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad hello: ") + err); return; }
+        if (!tp::decodeMessage(item, &m, &err, tp::CellRule::Exact)) { drop(QStringLiteral("bad hello: ") + err); return; }
         const tp::WireValue* hello = m.get(QStringLiteral("hello"));
         if (!hello || !std::holds_alternative<qint64>(*hello) || std::get<qint64>(*hello) != 1) {
             refuse(QStringLiteral("需要先发送 hello"));
@@ -447,7 +502,12 @@ private:
             refuse(QStringLiteral("客户端标识过长"));
             return;
         }
+        if (m_listener.m_sessions >= ctx.connectionCap) {
+            refuse(QStringLiteral("服务器连接数已满，请稍后再试"));
+            return;
+        }
         m_done = true;
+        leave();
         auto state = m_listener.m_ctx.attach(id, m.text(QStringLiteral("session")));
         m_socket->write(tp::frame(tp::encodeHelloReply(true, QString(), state->secret)));
         m_socket->flush();
@@ -467,8 +527,23 @@ private:
     Listener& m_listener;
     tp::FrameReader m_reader;
     QString m_peer;
+    QString m_address;
     bool m_done = false;
 };
+
+void AppServer::Listener::makeRoomFor(const QString& address)
+{
+    // one address first makes room among its own, so that it cannot crowd out the others
+    Greeter* oldestOfAddress = nullptr;
+    int ofAddress = 0;
+    for (Greeter* g : std::as_const(m_waiting)) {
+        if (g->address() != address) continue;
+        if (!oldestOfAddress) oldestOfAddress = g;
+        ++ofAddress;
+    }
+    if (ofAddress >= m_ctx.settings.helloLimitPerAddress) oldestOfAddress->evict();
+    else if (m_waiting.size() >= m_ctx.helloCap) m_waiting.first()->evict();
+}
 
 void AppServer::Listener::closeAll(QDeadlineTimer deadline)
 {
@@ -493,15 +568,16 @@ void AppServer::Listener::incomingConnection(qintptr handle)
         delete s;
         return;
     }
-    if (open() >= m_ctx.connectionCap) {
+    if (m_sessions >= m_ctx.connectionCap) {
         // over the cap: say so where the client can read it, and close
-        Log::warn(QStringLiteral("connection %1 refused: %2 connections open").arg(peerOf(s)).arg(open()));
+        Log::warn(QStringLiteral("connection %1 refused: %2 connections open").arg(peerOf(s)).arg(int(m_sessions)));
         if (!m_ctx.tls()) s->write(tp::frame(tp::encodeHelloReply(false, QStringLiteral("服务器连接数已满，请稍后再试"))));
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });
         s->disconnectFromHost();
         return;
     }
+    makeRoomFor(s->peerAddress().toString());
     new Greeter(s, *this);
 }
 
@@ -547,10 +623,15 @@ static void loadTls(ServerContext& ctx)
 void AppServer::start()
 {
     const qint64 fds = raiseDescriptorLimit();
-    const qint64 carried = std::max<qint64>(1, (fds - kReservedDescriptors) / kDescriptorsPerSession);
+    // a connection without hello holds its socket only: an eighth of the descriptors at most
+    const qint64 spare = std::max<qint64>(0, fds - kReservedDescriptors);
+    m_ctx.helloCap = int(std::min<qint64>(m_ctx.settings.helloLimit, std::max<qint64>(2, spare / 8)));
+    const qint64 carried = std::max<qint64>(1, (spare - m_ctx.helloCap) / kDescriptorsPerSession);
     m_ctx.connectionCap = int(std::min<qint64>(m_ctx.settings.maxConnections, carried));
     if (m_ctx.connectionCap < m_ctx.settings.maxConnections)
         Log::warn(QStringLiteral("max_connections lowered to %1: the descriptor limit is %2").arg(m_ctx.connectionCap).arg(fds));
+    if (m_ctx.helloCap < m_ctx.settings.helloLimit)
+        Log::warn(QStringLiteral("hello_limit lowered to %1: the descriptor limit is %2").arg(m_ctx.helloCap).arg(fds));
     loadTls(m_ctx);
     if (m_ctx.settings.engine == QLatin1String("sqlite")) {
         m_ctx.engine = makeSqliteEngine(m_ctx.settings.dataDir);

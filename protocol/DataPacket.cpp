@@ -211,7 +211,11 @@ bool DataPacket::normalizeCell(FieldType t, QVariant& v)
         if (id == QMetaType::LongLong) return true;
         if (id == qMetaTypeId<Currency>()) { v = qint64(v.value<Currency>().rounded(0).raw() / Currency::Scale); return true; }
         bool ok = false;
-        qint64 x = v.toLongLong(&ok);
+        qint64 x = 0;
+        // a double at or beyond 2^63 has no integer to become
+        const bool real = id == QMetaType::Double || id == QMetaType::Float;
+        if (real && !(std::fabs(v.toDouble()) < 9223372036854775808.0)) return false;
+        x = v.toLongLong(&ok);
         if (!ok) {
             const double d = v.toDouble(&ok);
             // a double at or beyond 2^63 has no integer to become

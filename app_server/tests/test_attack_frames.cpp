@@ -74,8 +74,10 @@ TEST(AttackFrames, AConversionThatRaisesEndsNeitherServerNorConnection)
     RawClient good(child.port());
     ASSERT_FALSE(good.hello().isEmpty());
     good.send(tp::frame(echoCallWith(packet)));
-    good.answer(3000);
+    const tp::Message m = RawClient::decoded(good.answer(3000));
+    EXPECT_TRUE(m.text(QStringLiteral("error")).contains(QStringLiteral("field je"))) << m.text(QStringLiteral("error")).toStdString();
     EXPECT_TRUE(child.running()) << child.log().toStdString();
+    EXPECT_TRUE(good.echoes(QStringLiteral("still here")));
     RawClient late(child.port());
     EXPECT_FALSE(late.hello().isEmpty());
 }
