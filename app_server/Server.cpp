@@ -25,6 +25,10 @@ constexpr int kClientIdLimit = 128;
 // connection may cost (socket, its thread's wake-up, database files).
 constexpr qint64 kReservedDescriptors = 64;
 constexpr qint64 kDescriptorsPerSession = 6;
+// A connection without hello counts as a stranger's once silent this long; hello_limit times this
+// many are carried for a burst of clients that connect together.
+constexpr qint64 kSilentMs = 1000;
+constexpr int kHelloBurst = 4;
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
 {
@@ -401,6 +405,7 @@ public:
           m_address(socket->peerAddress().toString())
     {
         ++m_listener.m_greeting;
+        m_since.start();
         m_listener.m_waiting.append(this);
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -429,6 +434,7 @@ public:
     }
 
     const QString& address() const { return m_address; }
+    qint64 waitedMs() const { return m_since.elapsed(); }
 
     // Closed to make room for a newcomer: told why, where the client can read it.
     void evict()
@@ -528,21 +534,31 @@ private:
     tp::FrameReader m_reader;
     QString m_peer;
     QString m_address;
+    QElapsedTimer m_since;
     bool m_done = false;
 };
 
 void AppServer::Listener::makeRoomFor(const QString& address)
 {
+    // a burst of clients is accepted before any of them is read: only a connection silent for a
+    // while is taken for a stranger's, unless even a burst could not be carried
+    if (m_waiting.size() >= kHelloBurst * m_ctx.helloCap) {
+        m_waiting.first()->evict();
+        return;
+    }
     // one address first makes room among its own, so that it cannot crowd out the others
     Greeter* oldestOfAddress = nullptr;
+    Greeter* oldest = nullptr;
     int ofAddress = 0;
     for (Greeter* g : std::as_const(m_waiting)) {
+        const bool silent = g->waitedMs() >= kSilentMs;
+        if (silent && !oldest) oldest = g;
         if (g->address() != address) continue;
-        if (!oldestOfAddress) oldestOfAddress = g;
+        if (silent && !oldestOfAddress) oldestOfAddress = g;
         ++ofAddress;
     }
-    if (ofAddress >= m_ctx.settings.helloLimitPerAddress) oldestOfAddress->evict();
-    else if (m_waiting.size() >= m_ctx.helloCap) m_waiting.first()->evict();
+    if (ofAddress >= m_ctx.settings.helloLimitPerAddress && oldestOfAddress) oldestOfAddress->evict();
+    else if (m_waiting.size() >= m_ctx.helloCap && oldest) oldest->evict();
 }
 
 void AppServer::Listener::closeAll(QDeadlineTimer deadline)
@@ -623,10 +639,10 @@ static void loadTls(ServerContext& ctx)
 void AppServer::start()
 {
     const qint64 fds = raiseDescriptorLimit();
-    // a connection without hello holds its socket only: an eighth of the descriptors at most
+    // a connection without hello holds its socket only: with its bursts, half of the descriptors at most
     const qint64 spare = std::max<qint64>(0, fds - kReservedDescriptors);
-    m_ctx.helloCap = int(std::min<qint64>(m_ctx.settings.helloLimit, std::max<qint64>(2, spare / 8)));
-    const qint64 carried = std::max<qint64>(1, (spare - m_ctx.helloCap) / kDescriptorsPerSession);
+    m_ctx.helloCap = int(std::min<qint64>(m_ctx.settings.helloLimit, std::max<qint64>(2, spare / (2 * kHelloBurst))));
+    const qint64 carried = std::max<qint64>(1, (spare - kHelloBurst * m_ctx.helloCap) / kDescriptorsPerSession);
     m_ctx.connectionCap = int(std::min<qint64>(m_ctx.settings.maxConnections, carried));
     if (m_ctx.connectionCap < m_ctx.settings.maxConnections)
         Log::warn(QStringLiteral("max_connections lowered to %1: the descriptor limit is %2").arg(m_ctx.connectionCap).arg(fds));
