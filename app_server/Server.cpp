@@ -25,6 +25,10 @@ constexpr int kClientIdLimit = 128;
 // connection may cost (socket, its thread's wake-up, database files).
 constexpr qint64 kReservedDescriptors = 64;
 constexpr qint64 kDescriptorsPerSession = 6;
+// A connection without hello counts as a stranger's once silent this long; hello_limit times this
+// many are carried for a burst of clients that connect together.
+constexpr qint64 kSilentMs = 1000;
+constexpr int kHelloBurst = 4;
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
 {
@@ -189,9 +193,19 @@ void Session::process()
         if (st == tp::FrameReader::Status::Error) { drop(err); return; }
         m_frameTimer->stop();
         tp::Message m;
-        if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad frame: ") + err); return; }
+        const bool decoded = tp::decodeMessage(item, &m, &err, tp::CellRule::Exact);
         item.clear();
-        m_socket->write(tp::frame(dispatch(m)));
+        QByteArray answer;
+        try {
+            // the frame's length kept the stream in step: a bad one is answered, not fatal
+            answer = decoded ? dispatch(m) : refuseFrame(m, err);
+        } catch (const std::exception& e) {
+            // nothing a call raises may end the connection's thread, nor the process
+            answer = tp::encodeError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            answer = tp::encodeError(QStringLiteral("服务器内部错误"));
+        }
+        m_socket->write(tp::frame(std::move(answer)));
         if (m_idleTimer) m_idleTimer->start();
         if (m_socket->bytesToWrite() > m_ctx.settings.sendLimit) {
             m_paused = true;
@@ -217,6 +231,32 @@ Database& Session::genericDatabase(const QString& account, bool loggedIn)
 qintptr Session::descriptor() const { return m_socket ? m_socket->socketDescriptor() : -1; }
 
 // ---------------------------------------------------------------- dispatch
+
+QByteArray Session::refuseFrame(const tp::Message& m, const QString& why)
+{
+    QString name = m.text(QStringLiteral("method"));
+    const tp::MethodDef* def = name.startsWith(QLatin1String(tp::kClassPrefix))
+        ? tp::findMethod(name.mid(int(qstrlen(tp::kClassPrefix)))) : nullptr;
+    Log::warn(QStringLiteral("connection %1 (%2): request refused: %3").arg(m_peer, Log::quoted(clientId()), Log::quoted(why)));
+    if (!def) return tp::encodeError(QStringLiteral("请求无效：%1").arg(why));
+    name = QLatin1String(def->name);
+    const std::vector<tp::ArgDef>& sig = def->args;
+    const QString what = m.faultArg >= 0 && size_t(m.faultArg) < sig.size()
+        ? QStringLiteral("%1：参数 %2 (%3) 无效：%4").arg(name).arg(m.faultArg).arg(QLatin1String(sig[size_t(m.faultArg)].name), why)
+        : QStringLiteral("%1：请求无效：%2").arg(name, why);
+    const auto msg = std::find_if(sig.begin(), sig.end(), [](const tp::ArgDef& a) { return qstrcmp(a.name, "Result_Str") == 0; });
+    if (def->result == tp::ResultKind::String || msg == sig.end()) return tp::encodeError(what);
+    // the vars as sent where they came through, the message in Result_Str
+    QList<tp::Value> vars;
+    for (size_t i = 0; i < sig.size(); ++i) {
+        if (!sig[i].var) continue;
+        tp::Value v = tp::defaultValue(sig[i].kind);
+        if (qstrcmp(sig[i].name, "Result_Str") == 0) v = what;
+        else if (qsizetype(i) < m.args.size() && int(i) != m.faultArg) tp::coerce(m.args[qsizetype(i)], sig[i].kind, &v, nullptr);
+        vars.append(std::move(v));
+    }
+    return tp::encodeAnswer(tp::Value(qint32(-1)), std::move(vars));
+}
 
 QByteArray Session::dispatch(const tp::Message& m)
 {
@@ -289,6 +329,13 @@ QByteArray Session::dispatch(const tp::Message& m)
             if (def->result == tp::ResultKind::String) return tp::encodeError(what);
             call.setMessage(what);
             result = qint32(-1);
+        } catch (...) {
+            if (txDb) { try { txDb->rollback(); } catch (...) {} }
+            restoreVars();
+            Log::warn(QStringLiteral("%1 failed").arg(name));
+            if (def->result == tp::ResultKind::String) return tp::encodeError(QStringLiteral("服务器内部错误"));
+            call.setMessage(QStringLiteral("服务器内部错误"));
+            result = qint32(-1);
         }
     }
     // moved, not shared: a query's packet is then answered where its rows were written
@@ -304,6 +351,8 @@ class AppServer::Listener : public QTcpServer {
 public:
     explicit Listener(ServerContext& ctx) : m_ctx(ctx)
     {
+        // a burst of connects waits in the kernel instead of being dropped there
+        setListenBacklogSize(std::max(128, ctx.helloCap + ctx.connectionCap));
         // out of descriptors for a moment: try again shortly instead of never
         connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
             QTimer::singleShot(200, this, [this] { resumeAccepting(); });
@@ -316,6 +365,10 @@ public:
     int open() const { return m_greeting + m_sessions; }
     std::atomic<int> m_greeting{0};
     std::atomic<int> m_sessions{0};
+    // Connections waiting for their hello, oldest first (the listener's thread only).
+    QList<Greeter*> m_waiting;
+    // Makes room for a newcomer from `address` among the connections without hello.
+    void makeRoomFor(const QString& address);
 
     void startSession(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<ClientState> state, const QString& peer)
     {
@@ -348,9 +401,12 @@ private:
 class AppServer::Greeter : public QObject {
 public:
     Greeter(QTcpSocket* socket, Listener& listener)
-        : QObject(&listener), m_socket(socket), m_listener(listener), m_reader(kHelloFrameLimit), m_peer(peerOf(socket))
+        : QObject(&listener), m_socket(socket), m_listener(listener), m_reader(kHelloFrameLimit), m_peer(peerOf(socket)),
+          m_address(socket->peerAddress().toString())
     {
         ++m_listener.m_greeting;
+        m_since.start();
+        m_listener.m_waiting.append(this);
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setReadBufferSize(kHelloFrameLimit + 4);
@@ -371,13 +427,34 @@ public:
             onReadyRead();
         }
     }
-    ~Greeter() override { --m_listener.m_greeting; }
+    ~Greeter() override
+    {
+        leave();
+        --m_listener.m_greeting;
+    }
+
+    const QString& address() const { return m_address; }
+    qint64 waitedMs() const { return m_since.elapsed(); }
+
+    // Closed to make room for a newcomer: told why, where the client can read it.
+    void evict()
+    {
+        if (m_done) return;
+        if (!m_listener.m_ctx.tls()) {
+            m_socket->write(tp::frame(tp::encodeHelloReply(false, QStringLiteral("服务器连接数已满，请稍后再试"))));
+            m_socket->flush();
+        }
+        drop(QStringLiteral("no hello yet, oldest of the connections waiting for one"));
+    }
 
 private:
+    void leave() { m_listener.m_waiting.removeOne(this); }
+
     void drop(const QString& why)
     {
         if (m_done) return;
         m_done = true;
+        leave();
         Log::warn(QStringLiteral("connection %1 closed before hello: %2").arg(m_peer, Log::quoted(why)));
         m_socket->abort();
         deleteLater();
@@ -399,7 +476,15 @@ private:
         switch (m_reader.next(&item, &err)) {
         case tp::FrameReader::Status::NeedMore: return;
         case tp::FrameReader::Status::Error: drop(err); return;
-        case tp::FrameReader::Status::Frame: hello(item); return;
+        case tp::FrameReader::Status::Frame:
+            try {
+                hello(item);
+            } catch (const std::exception& e) {
+                drop(QStringLiteral("bad hello: ") + QString::fromUtf8(e.what()));
+            } catch (...) {
+                drop(QStringLiteral("bad hello"));
+            }
+            return;
         }
     }
 
@@ -408,7 +493,7 @@ private:
         const ServerContext& ctx = m_listener.m_ctx;
         tp::Message m;
         QString err;
-        if (!tp::decodeMessage(item, &m, &err)) { drop(QStringLiteral("bad hello: ") + err); return; }
+        if (!tp::decodeMessage(item, &m, &err, tp::CellRule::Exact)) { drop(QStringLiteral("bad hello: ") + err); return; }
         const tp::WireValue* hello = m.get(QStringLiteral("hello"));
         if (!hello || !std::holds_alternative<qint64>(*hello) || std::get<qint64>(*hello) != 1) {
             refuse(QStringLiteral("需要先发送 hello"));
@@ -423,7 +508,12 @@ private:
             refuse(QStringLiteral("客户端标识过长"));
             return;
         }
+        if (m_listener.m_sessions >= ctx.connectionCap) {
+            refuse(QStringLiteral("服务器连接数已满，请稍后再试"));
+            return;
+        }
         m_done = true;
+        leave();
         auto state = m_listener.m_ctx.attach(id, m.text(QStringLiteral("session")));
         m_socket->write(tp::frame(tp::encodeHelloReply(true, QString(), state->secret)));
         m_socket->flush();
@@ -443,8 +533,33 @@ private:
     Listener& m_listener;
     tp::FrameReader m_reader;
     QString m_peer;
+    QString m_address;
+    QElapsedTimer m_since;
     bool m_done = false;
 };
+
+void AppServer::Listener::makeRoomFor(const QString& address)
+{
+    // a burst of clients is accepted before any of them is read: only a connection silent for a
+    // while is taken for a stranger's, unless even a burst could not be carried
+    if (m_waiting.size() >= kHelloBurst * m_ctx.helloCap) {
+        m_waiting.first()->evict();
+        return;
+    }
+    // one address first makes room among its own, so that it cannot crowd out the others
+    Greeter* oldestOfAddress = nullptr;
+    Greeter* oldest = nullptr;
+    int ofAddress = 0;
+    for (Greeter* g : std::as_const(m_waiting)) {
+        const bool silent = g->waitedMs() >= kSilentMs;
+        if (silent && !oldest) oldest = g;
+        if (g->address() != address) continue;
+        if (silent && !oldestOfAddress) oldestOfAddress = g;
+        ++ofAddress;
+    }
+    if (ofAddress >= m_ctx.settings.helloLimitPerAddress && oldestOfAddress) oldestOfAddress->evict();
+    else if (m_waiting.size() >= m_ctx.helloCap && oldest) oldest->evict();
+}
 
 void AppServer::Listener::closeAll(QDeadlineTimer deadline)
 {
@@ -469,15 +584,16 @@ void AppServer::Listener::incomingConnection(qintptr handle)
         delete s;
         return;
     }
-    if (open() >= m_ctx.connectionCap) {
+    if (m_sessions >= m_ctx.connectionCap) {
         // over the cap: say so where the client can read it, and close
-        Log::warn(QStringLiteral("connection %1 refused: %2 connections open").arg(peerOf(s)).arg(open()));
+        Log::warn(QStringLiteral("connection %1 refused: %2 connections open").arg(peerOf(s)).arg(int(m_sessions)));
         if (!m_ctx.tls()) s->write(tp::frame(tp::encodeHelloReply(false, QStringLiteral("服务器连接数已满，请稍后再试"))));
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });
         s->disconnectFromHost();
         return;
     }
+    makeRoomFor(s->peerAddress().toString());
     new Greeter(s, *this);
 }
 
@@ -523,10 +639,15 @@ static void loadTls(ServerContext& ctx)
 void AppServer::start()
 {
     const qint64 fds = raiseDescriptorLimit();
-    const qint64 carried = std::max<qint64>(1, (fds - kReservedDescriptors) / kDescriptorsPerSession);
+    // a connection without hello holds its socket only: with its bursts, half of the descriptors at most
+    const qint64 spare = std::max<qint64>(0, fds - kReservedDescriptors);
+    m_ctx.helloCap = int(std::min<qint64>(m_ctx.settings.helloLimit, std::max<qint64>(2, spare / (2 * kHelloBurst))));
+    const qint64 carried = std::max<qint64>(1, (spare - kHelloBurst * m_ctx.helloCap) / kDescriptorsPerSession);
     m_ctx.connectionCap = int(std::min<qint64>(m_ctx.settings.maxConnections, carried));
     if (m_ctx.connectionCap < m_ctx.settings.maxConnections)
         Log::warn(QStringLiteral("max_connections lowered to %1: the descriptor limit is %2").arg(m_ctx.connectionCap).arg(fds));
+    if (m_ctx.helloCap < m_ctx.settings.helloLimit)
+        Log::warn(QStringLiteral("hello_limit lowered to %1: the descriptor limit is %2").arg(m_ctx.helloCap).arg(fds));
     loadTls(m_ctx);
     if (m_ctx.settings.engine == QLatin1String("sqlite")) {
         m_ctx.engine = makeSqliteEngine(m_ctx.settings.dataDir);

@@ -44,6 +44,7 @@ struct ServerContext {
     LoginThrottle loginThrottle;
     QueryWatch queryWatch;
     int connectionCap = 0; // settings.maxConnections, lowered to what the descriptor limit carries
+    int helloCap = 0;      // settings.helloLimit, likewise
     QSslCertificate tlsCert;
     QSslKey tlsKey;
     bool tls() const { return !tlsCert.isNull(); }
@@ -82,6 +83,8 @@ public:
 
     // Handles one decoded call and gives the answer item (public for tests of the dispatch).
     QByteArray dispatch(const tp::Message& m);
+    // The answer to a frame that did not decode: the call's refusal naming what was wrong.
+    QByteArray refuseFrame(const tp::Message& m, const QString& why);
 
 public slots:
     void start();

@@ -25,6 +25,8 @@ ServerSettings ServerSettings::load(const QString& iniPath)
     if (QDir::isRelativePath(s.dataDir)) s.dataDir = QDir(base).filePath(s.dataDir);
     s.frameLimit = quint32(num("frame_limit", s.frameLimit, 1024, 0xFFFFFFF0LL));
     s.maxConnections = int(num("max_connections", s.maxConnections, 1, 100000));
+    s.helloLimit = int(num("hello_limit", s.helloLimit, 1, 100000));
+    s.helloLimitPerAddress = int(num("hello_limit_per_address", s.helloLimitPerAddress, 1, 100000));
     s.helloTimeout = int(num("hello_timeout", s.helloTimeout, 1, 3600));
     s.frameTimeout = int(num("frame_timeout", s.frameTimeout, 1, 86400));
     s.idleTimeout = int(num("idle_timeout", s.idleTimeout, 0, 30 * 86400));

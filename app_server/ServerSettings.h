@@ -14,8 +14,12 @@ struct ServerSettings {
     quint32 frameLimit = 64u * 1024 * 1024;
     // Connections and their time limits (seconds). The cap is lowered at start when the
     // descriptor limit cannot carry it.
-    int maxConnections = 100;
-    int helloTimeout = 10;       // from connect to an accepted hello
+    int maxConnections = 100;    // greeted connections
+    // Connections that have not said hello yet, apart from the greeted ones: in all and from one
+    // address; a newcomer over either closes the oldest of them.
+    int helloLimit = 64;
+    int helloLimitPerAddress = 8;
+    int helloTimeout = 3;        // from connect to an accepted hello
     int frameTimeout = 60;       // from the first byte of a request to its last
     int idleTimeout = 3600;      // an authenticated connection with no request (0: never)
     qint64 sendLimit = 16ll * 1024 * 1024; // unsent answers above this stop the reading of requests

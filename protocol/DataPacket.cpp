@@ -1,6 +1,8 @@
 #include "DataPacket.h"
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tp {
 
@@ -209,8 +211,17 @@ bool DataPacket::normalizeCell(FieldType t, QVariant& v)
         if (id == QMetaType::LongLong) return true;
         if (id == qMetaTypeId<Currency>()) { v = qint64(v.value<Currency>().rounded(0).raw() / Currency::Scale); return true; }
         bool ok = false;
-        qint64 x = v.toLongLong(&ok);
-        if (!ok) { double d = v.toDouble(&ok); if (ok) x = qint64(d); }
+        qint64 x = 0;
+        // a double at or beyond 2^63 has no integer to become
+        const bool real = id == QMetaType::Double || id == QMetaType::Float;
+        if (real && !(std::fabs(v.toDouble()) < 9223372036854775808.0)) return false;
+        x = v.toLongLong(&ok);
+        if (!ok) {
+            const double d = v.toDouble(&ok);
+            // a double at or beyond 2^63 has no integer to become
+            ok = ok && std::isfinite(d) && std::fabs(d) < 9223372036854775808.0;
+            if (ok) x = qint64(d);
+        }
         if (!ok) return false;
         v = x;
         return true;
@@ -226,9 +237,20 @@ bool DataPacket::normalizeCell(FieldType t, QVariant& v)
         return true;
     case FieldType::Currency: {
         if (id == qMetaTypeId<Currency>()) return true;
-        if (id == QMetaType::Double || id == QMetaType::Float) { v = QVariant::fromValue(Currency::fromDouble(v.toDouble())); return true; }
+        if (id == QMetaType::Double || id == QMetaType::Float) {
+            // beyond the range of money: not a value of this field (never an exception here)
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || !(std::fabs(d) * Currency::Scale < 9223372036854775808.0)) return false;
+            v = QVariant::fromValue(Currency::fromDouble(d));
+            return true;
+        }
         if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::ULongLong) {
-            v = QVariant::fromValue(Currency::fromInt(v.toLongLong()));
+            bool ok = false;
+            const qint64 units = v.toLongLong(&ok);
+            if (!ok || units > std::numeric_limits<qint64>::max() / Currency::Scale
+                || units < std::numeric_limits<qint64>::min() / Currency::Scale)
+                return false;
+            v = QVariant::fromValue(Currency::fromInt(units));
             return true;
         }
         if (id == QMetaType::Bool) { v = QVariant::fromValue(Currency::fromInt(v.toBool() ? 1 : 0)); return true; }

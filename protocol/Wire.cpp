@@ -363,11 +363,46 @@ inline bool isAscii(const char* p, qsizetype n)
     return (any & 0x8080808080808080ull) == 0;
 }
 
+// Characters (code points) of valid UTF-8: the bytes that do not continue a sequence.
+qsizetype utf8Length(const char* p, qsizetype n)
+{
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) k += (uchar(p[i]) & 0xc0) != 0x80;
+    return k;
+}
+
+const char* kindOfItem(int initial)
+{
+    switch (initial < 0 ? -1 : initial >> 5) {
+    case cbor::Unsigned:
+    case cbor::Negative: return "integer";
+    case cbor::Bytes: return "bytes";
+    case cbor::Text: return "text";
+    case cbor::Array: return "array";
+    case cbor::Map: return "map";
+    case cbor::Tag: return "tagged item";
+    case cbor::Simple:
+        if (initial == 0xf4 || initial == 0xf5) return "boolean";
+        if (initial >= 0xf9 && initial <= 0xfb) return "float";
+        return "simple value";
+    }
+    return "nothing";
+}
+
 struct Decoder {
     cbor::Reader& r;
     QByteArray scratch;
+    CellRule rule = CellRule::Convert;
+    const char* begin = nullptr; // the whole item, for a second look at part of it
+    qsizetype size = 0;
 
-    bool fail(const QString& e) { return r.fail(e); }
+    const FieldDef* inField = nullptr; // the field of the cell being read, named in its refusal
+
+    bool fail(const QString& e)
+    {
+        if (inField && !e.startsWith(QLatin1String("field "))) return r.fail(QStringLiteral("field %1: %2").arg(inField->name, e));
+        return r.fail(e);
+    }
     bool ok() const { return !r.failed(); }
 
     // A text or byte string next; *ptr stays valid until the next string is read.
@@ -508,14 +543,19 @@ struct Decoder {
         }
     }
 
-    // A cell of a packet row, before its field type is applied.
-    bool readCell(QVariant* out)
+    // A cell of a packet row, before its field type is applied; `f` names the field in a refusal.
+    bool readCell(QVariant* out, const FieldDef* f = nullptr)
     {
         AtomValue a;
-        if (!readAtom(&a)) return ok() ? fail(QStringLiteral("bad cell")) : false;
+        if (!readAtom(&a)) {
+            if (!ok()) return false;
+            return fail(f ? QStringLiteral("field %1: %2 where a cell is expected").arg(f->name, QLatin1String(kindOfItem(r.peek())))
+                          : QStringLiteral("bad cell"));
+        }
         *out = toVariant(a);
         return true;
     }
+    bool readCell(QVariant* out, const FieldDef& f) { return readCell(out, &f); }
 
     // A cell straight into its column: the usual forms take no detour through a QVariant; any other
     // form is brought to the field's type as a variant, or refused.
@@ -524,6 +564,8 @@ struct Decoder {
         const int b = r.peek();
         if (b == 0xf6 || b == 0xf7) { r.takeByte(); c.appendNull(); return true; }
         const int major = b >> 5;
+        if (rule == CellRule::Exact && !exactKind(f.type, b))
+            return fail(QStringLiteral("field %1: %2 where %3 is declared").arg(f.name, QLatin1String(kindOfItem(b)), fieldTypeName(f.type)));
         switch (f.type) {
         case FieldType::String:
         case FieldType::Memo:
@@ -533,6 +575,7 @@ struct Decoder {
                 const char* p;
                 qsizetype n;
                 if (!readString(cbor::Text, &p, &n, "text expected")) return false;
+                if (!fitsSize(f, p, n)) return false;
                 c.appendBytes(p, n);
                 return true;
             }
@@ -576,11 +619,41 @@ struct Decoder {
             break;
         }
         QVariant v;
-        if (!readCell(&v)) return false;
+        if (!readCell(&v, f)) return false;
         if (v.isValid() && !DataPacket::normalizeCell(f.type, v))
             return fail(QStringLiteral("cell of field %1 does not fit its type").arg(f.name));
         col.append(v);
         return true;
+    }
+
+    // The kinds of item a field takes under CellRule::Exact: its own, and for numbers the exact
+    // forms of another number (an integer for a float or money, a decimal for a float).
+    static bool exactKind(FieldType t, int initial)
+    {
+        const int major = initial >> 5;
+        const bool integer = major == cbor::Unsigned || major == cbor::Negative;
+        switch (t) {
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Date:
+        case FieldType::DateTime: return major == cbor::Text;
+        case FieldType::Blob: return major == cbor::Bytes;
+        case FieldType::Integer:
+        case FieldType::LargeInt: return integer;
+        case FieldType::Boolean: return initial == 0xf4 || initial == 0xf5;
+        case FieldType::Currency: return major == cbor::Tag || integer;
+        case FieldType::Float: return (initial >= 0xf9 && initial <= 0xfb) || major == cbor::Tag || integer;
+        }
+        return false;
+    }
+
+    // A text no longer than its string field's declared size (in characters), under CellRule::Exact.
+    bool fitsSize(const FieldDef& f, const char* p, qsizetype n)
+    {
+        if (rule != CellRule::Exact || f.type != FieldType::String || f.size <= 0 || n <= f.size) return true;
+        const qsizetype chars = utf8Length(p, n);
+        if (chars <= f.size) return true;
+        return fail(QStringLiteral("field %1: %2 characters, more than its size %3").arg(f.name).arg(chars).arg(f.size));
     }
 
     // A definite count, or -1 for an indefinite container; the head of an array or map is next.
@@ -628,25 +701,10 @@ struct Decoder {
         return ok();
     }
 
-    bool readRows(QList<QList<QVariant>>* pending, DataPacket* p, bool fieldsKnown)
+    bool readRows(DataPacket* p)
     {
         qint64 n;
         if (!readContainer(cbor::Array, &n, QStringLiteral("packet rows must be an array"))) return false;
-        if (!fieldsKnown) {
-            for (qint64 i = 0; more(n, i); ++i) {
-                qint64 cells;
-                if (!readContainer(cbor::Array, &cells, QStringLiteral("packet row must be an array"))) return false;
-                QList<QVariant> row;
-                for (qint64 k = 0; more(cells, k); ++k) {
-                    QVariant v;
-                    if (!readCell(&v)) return false;
-                    row.append(std::move(v));
-                }
-                if (!ok()) return false;
-                pending->append(std::move(row));
-            }
-            return ok();
-        }
         p->syncColumns();
         const int nf = p->fieldCount();
         // a declared length is only a claim: reserve no more rows than the bytes left can hold
@@ -666,7 +724,10 @@ struct Decoder {
             qint64 c = 0;
             for (; more(cells, c); ++c) {
                 if (c >= nf) return fail(QStringLiteral("packet row has more cells than the %1 fields").arg(nf));
-                if (!readCellInto(*cols[size_t(c)], *data[size_t(c)], p->fields[int(c)])) return false;
+                inField = &p->fields[int(c)];
+                const bool read = readCellInto(*cols[size_t(c)], *data[size_t(c)], *inField);
+                inField = nullptr;
+                if (!read) return false;
             }
             if (!ok()) return false;
             if (c != nf) return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(c).arg(nf));
@@ -681,7 +742,7 @@ struct Decoder {
         qint64 n;
         if (!readContainer(cbor::Map, &n, QStringLiteral("packet must be a map"))) return false;
         bool haveFields = false, haveRows = false;
-        QList<QList<QVariant>> pending; // rows seen before the fields
+        qsizetype rowsAt = -1; // rows seen before the fields: read again once the fields are known
         for (qint64 i = 0; more(n, i); ++i) {
             QString key;
             if (!readText(&key)) return false;
@@ -691,7 +752,12 @@ struct Decoder {
                 haveFields = true;
             } else if (key == u"rows") {
                 if (haveRows) return fail(QStringLiteral("rows given twice"));
-                if (!readRows(&pending, p, haveFields)) return false;
+                if (haveFields) {
+                    if (!readRows(p)) return false;
+                } else {
+                    rowsAt = r.offset();
+                    if (!skipItem(0)) return false;
+                }
                 haveRows = true;
             } else {
                 return fail(QStringLiteral("unknown packet key %1").arg(key));
@@ -699,16 +765,42 @@ struct Decoder {
         }
         if (!ok()) return false;
         if (!haveFields) return fail(QStringLiteral("packet without fields"));
-        if (pending.isEmpty()) return true;
-        p->syncColumns();
-        for (auto& row : pending) {
-            if (row.size() != p->fieldCount())
-                return fail(QStringLiteral("packet row has %1 cells for %2 fields").arg(row.size()).arg(p->fieldCount()));
-            for (int c = 0; c < row.size(); ++c)
-                if (!DataPacket::normalizeCell(p->fields[c].type, row[c]))
-                    return fail(QStringLiteral("cell of field %1 does not fit its type").arg(p->fields[c].name));
-            p->appendRow(row);
+        if (rowsAt < 0) return true;
+        cbor::Reader rows(begin + rowsAt, size - rowsAt);
+        Decoder d{rows, {}, rule, begin, size};
+        if (!d.readRows(p)) return fail(rows.error().isEmpty() ? QStringLiteral("malformed CBOR") : rows.error());
+        return true;
+    }
+
+    // Passes over one item of any kind, checking only its structure.
+    bool skipItem(int depth)
+    {
+        if (depth > 64) return fail(QStringLiteral("malformed CBOR: nested too deeply"));
+        const int b = r.peek();
+        if (b < 0) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
+        if (b == 0xff) return fail(QStringLiteral("malformed CBOR: unexpected break"));
+        const quint8 major = quint8(b >> 5);
+        if (major == cbor::Text || major == cbor::Bytes) {
+            const char* p;
+            qsizetype len;
+            return r.string(major, &p, &len, &scratch) || fail(QStringLiteral("malformed CBOR"));
         }
+        quint8 m;
+        quint64 count;
+        bool indef;
+        if (!r.head(&m, &count, &indef)) return false;
+        if (m == cbor::Tag) return skipItem(depth + 1);
+        if (m != cbor::Array && m != cbor::Map) return true; // integers, simple values and floats: the head is all
+        if (indef) {
+            while (!r.takeBreak()) {
+                if (r.atEnd()) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
+                if (!skipItem(depth + 1)) return false;
+            }
+            return true;
+        }
+        if (count > quint64(r.left())) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
+        for (quint64 i = 0; i < (m == cbor::Map ? 2 * count : count); ++i)
+            if (!skipItem(depth + 1)) return false;
         return true;
     }
 
@@ -752,10 +844,26 @@ struct Decoder {
 
 } // namespace
 
-bool decodeMessage(const QByteArray& item, Message* out, QString* err)
+namespace {
+
+// A decoder never raises: whatever a conversion throws is the frame's fault, given as its reason.
+template <typename F>
+bool noThrow(F&& f, QString* err)
+{
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        if (err) *err = QString::fromUtf8(e.what());
+    } catch (...) {
+        if (err) *err = QStringLiteral("malformed CBOR");
+    }
+    return false;
+}
+
+bool decodeMessageItem(const QByteArray& item, Message* out, QString* err, CellRule rule)
 {
     cbor::Reader r(item.constData(), item.size());
-    Decoder d{r, {}};
+    Decoder d{r, {}, rule, item.constData(), item.size()};
     auto done = [&](bool okk) {
         if (!okk || r.failed()) {
             if (err) *err = r.error().isEmpty() ? QStringLiteral("malformed CBOR") : r.error();
@@ -771,7 +879,10 @@ bool decodeMessage(const QByteArray& item, Message* out, QString* err)
         if (key == u"args" || key == u"vars") {
             bool isArgs = key == u"args";
             if ((isArgs && out->hasArgs) || (!isArgs && out->hasVars)) return done(d.fail(QStringLiteral("%1 given twice").arg(key)));
-            if (!d.readArray(isArgs ? &out->args : &out->vars)) return done(false);
+            if (!d.readArray(isArgs ? &out->args : &out->vars)) {
+                if (isArgs) out->faultArg = int(out->args.size());
+                return done(false);
+            }
             (isArgs ? out->hasArgs : out->hasVars) = true;
         } else {
             WireValue v;
@@ -785,11 +896,22 @@ bool decodeMessage(const QByteArray& item, Message* out, QString* err)
     return done(true);
 }
 
+} // namespace
+
+bool decodeMessage(const QByteArray& item, Message* out, QString* err, CellRule rule)
+{
+    return noThrow([&] { return decodeMessageItem(item, out, err, rule); }, err);
+}
+
 bool decodePacket(const QByteArray& item, DataPacket* out, QString* err)
 {
     cbor::Reader r(item.constData(), item.size());
-    Decoder d{r, {}};
-    const bool okk = d.readPacketBody(out) && (r.atEnd() || d.fail(QStringLiteral("trailing bytes after the packet")));
+    Decoder d{r, {}, CellRule::Convert, item.constData(), item.size()};
+    QString thrown;
+    const bool okk = noThrow([&] {
+        return d.readPacketBody(out) && (r.atEnd() || d.fail(QStringLiteral("trailing bytes after the packet")));
+    }, &thrown);
+    if (!thrown.isEmpty()) d.fail(thrown);
     if (!okk) {
         if (err) *err = r.error().isEmpty() ? QStringLiteral("malformed packet") : r.error();
         *out = DataPacket();

@@ -34,13 +34,24 @@ struct Message {
     QMap<QString, WireValue> entries; // every key except args, vars
     bool hasArgs = false, hasVars = false;
     QList<WireValue> args, vars;
+    // After a failed decode: the argument that was being read (-1: none); what came before it,
+    // such as the method's name, is kept.
+    int faultArg = -1;
     bool has(const QString& k) const { return entries.contains(k); }
     QString text(const QString& k) const;
     const WireValue* get(const QString& k) const { auto it = entries.find(k); return it == entries.end() ? nullptr : &*it; }
 };
 
-// Decodes exactly one CBOR item holding a map; false (with the reason) otherwise.
-bool decodeMessage(const QByteArray& item, Message* out, QString* err);
+// How packet cells meet their fields' declared types.
+enum class CellRule {
+    Convert, // brought to the field's type where a conversion exists (answers, stored rows)
+    // a client's call: a cell of another kind is refused (a number may be another exact number),
+    // and so is a text longer than its string field's declared size
+    Exact,
+};
+
+// Decodes exactly one CBOR item holding a map; false (with the reason) otherwise. Never raises.
+bool decodeMessage(const QByteArray& item, Message* out, QString* err, CellRule rule = CellRule::Convert);
 
 // Encoders return the CBOR item (without the length prefix).
 // `session`: the secret of an earlier accepted hello, to resume that connection's login.

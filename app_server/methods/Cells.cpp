@@ -1,4 +1,5 @@
 #include "Cells.h"
+#include "protocol/Exception.h"
 #include <cmath>
 
 namespace srv {
@@ -27,6 +28,16 @@ bool isCurrency(const QVariant& v) { return v.metaType() == QMetaType::fromType<
 bool absent(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 QVariant cellOf(const tp::DataPacket& p, int row, const char* name) { return cellAt(p, row, field(p, name)); }
+
+// A number beyond the range of money is refused naming its field.
+std::optional<tp::Currency> moneyOfField(const tp::DataPacket& p, int row, Field f)
+{
+    try {
+        return moneyIfAny(cellAt(p, row, f));
+    } catch (const tp::Exception& e) {
+        throw tp::Exception(QStringLiteral("field %1: %2").arg(p.fields[f.col].name, e.message()));
+    }
+}
 
 } // namespace
 
@@ -98,8 +109,8 @@ QString trimmed(const tp::DataPacket& p, int row, const char* field) { return te
 bool flag(const tp::DataPacket& p, int row, const char* field) { return flagOf(cellOf(p, row, field)); }
 qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt) { return integerOf(cellOf(p, row, field), dflt); }
 double number(const tp::DataPacket& p, int row, const char* field, double dflt) { return numberOf(cellOf(p, row, field), dflt); }
-tp::Currency money(const tp::DataPacket& p, int row, const char* field) { return moneyIfAny(cellOf(p, row, field)).value_or(tp::Currency()); }
-std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* field) { return moneyIfAny(cellOf(p, row, field)); }
+tp::Currency money(const tp::DataPacket& p, int row, const char* name) { return moneyOfField(p, row, field(p, name)).value_or(tp::Currency()); }
+std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* name) { return moneyOfField(p, row, field(p, name)); }
 
 } // namespace cells
 
@@ -107,7 +118,7 @@ bool Row::has(const char* field) const { return cells::field(*m_p, field).col >=
 bool Row::isNull(cells::Field f) const { return cells::absent(cells::cellAt(*m_p, m_row, f)); }
 QString Row::text(cells::Field f) const { return cells::textOf(cells::cellAt(*m_p, m_row, f)); }
 double Row::number(cells::Field f, double def) const { return cells::numberOf(cells::cellAt(*m_p, m_row, f), def); }
-tp::Currency Row::money(cells::Field f) const { return cells::moneyIfAny(cells::cellAt(*m_p, m_row, f)).value_or(tp::Currency()); }
+tp::Currency Row::money(cells::Field f) const { return cells::moneyOfField(*m_p, m_row, f).value_or(tp::Currency()); }
 qint64 Row::integer(cells::Field f, qint64 def) const { return cells::integerOf(cells::cellAt(*m_p, m_row, f), def); }
 
 } // namespace srv

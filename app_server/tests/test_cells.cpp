@@ -2,7 +2,9 @@
 #include "support/TestServer.h"
 #include "app_server/db/Database.h"
 #include "app_server/methods/Cells.h"
+#include "protocol/Exception.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 using testkit::TestServer;
 
@@ -68,6 +70,31 @@ TEST(Cells, OneReadingOfEveryKindOfCell)
     EXPECT_FALSE(srv::Row(empty, 0).has("w"));
     EXPECT_TRUE(srv::Row(empty, 0).isNull(srv::cells::field(empty, "V"))) << "a row past the end, by a field looked up once";
     EXPECT_FALSE(srv::Row(empty, 0).has(srv::cells::field(empty, "VV")));
+}
+
+// A number a field holds but money cannot is refused naming the field, however it is read.
+TEST(Cells, MoneyPastItsRangeIsRefusedNamingTheField)
+{
+    for (double v : {9.3e14, -1e300}) {
+        tp::DataPacket p;
+        p.fields.append({QStringLiteral("dj"), tp::FieldType::Float, 0});
+        p.appendRow({QVariant(v)});
+        const srv::Row r(p, 0);
+        const std::function<void()> reads[] = {
+            [&] { r.money("DJ"); },
+            [&] { r.money(srv::cells::field(p, "dj")); },
+            [&] { srv::cells::moneyIfCarried(p, 0, "dj"); },
+        };
+        for (const auto& read : reads) {
+            try {
+                read();
+                ADD_FAILURE() << v << " read as money";
+            } catch (const tp::Exception& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("field dj: 金额超出范围")) << v;
+            }
+        }
+        EXPECT_DOUBLE_EQ(r.number("dj"), v) << "as a number it is what was sent";
+    }
 }
 
 TEST(Cells, MoneyBoundAndReadExactlyOnEveryEngine)

@@ -20,7 +20,7 @@ inline tp::DataPacket record(std::initializer_list<std::pair<const char*, QVaria
         else if (v.metaType().id() == QMetaType::Bool) t = tp::FieldType::Boolean;
         else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong) t = tp::FieldType::Integer;
         else if (v.metaType().id() == QMetaType::Double) t = tp::FieldType::Float;
-        p.fields.append({QString::fromLatin1(name), t, t == tp::FieldType::String ? 50 : 0});
+        p.fields.append({QString::fromLatin1(name), t, t == tp::FieldType::String ? 250 : 0}); // the widest text column of Member
         QVariant cell = v;
         if (t == tp::FieldType::Integer) cell = v.toLongLong();
         row.append(cell);

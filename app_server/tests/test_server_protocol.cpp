@@ -84,6 +84,8 @@ TEST(ServerProtocol, HelloIsRequiredAndPasswordChecked)
     EXPECT_FALSE(c.connected());
 }
 
+// A frame whose length keeps the stream in step is answered however bad its item; one that
+// breaks the stream closes that connection only.
 TEST(ServerProtocol, BadFramesCloseOnlyThatConnection)
 {
     TestServer ts;
@@ -91,17 +93,24 @@ TEST(ServerProtocol, BadFramesCloseOnlyThatConnection)
     auto good = ts.connect();
     TServerMethods1Client proxy(good.get());
 
-    const QByteArray attacks[] = {
-        QByteArray("\x00\x00\x00\x05garbage-and-more", 20), // not CBOR
-        lengthOnly(0),                                        // empty frame
-        lengthOnly(0xFFFFFFF0u),                              // far beyond the limit
-        tp::frame(QByteArray("\x83\x01\x02\x03", 4)),         // an array, not a map
+    const struct { QByteArray bytes; bool closes; } attacks[] = {
+        {QByteArray("\x00\x00\x00\x05garbage-and-more", 20), true}, // not CBOR, then a length past the limit
+        {lengthOnly(0), true},                                        // empty frame
+        {lengthOnly(0xFFFFFFF0u), true},                              // far beyond the limit
+        {tp::frame(QByteArray("\x83\x01\x02\x03", 4)), false},        // an array, not a map
+        {tp::frame(QByteArray("garbage", 7)), false},                 // not CBOR
     };
-    for (const QByteArray& a : attacks) {
+    for (const auto& a : attacks) {
         Raw r(ts.port());
         r.hello();
-        r.send(a);
-        EXPECT_TRUE(r.closedByServer());
+        r.send(a.bytes);
+        if (a.closes) {
+            EXPECT_TRUE(r.closedByServer()) << a.bytes.toHex().toStdString();
+        } else {
+            EXPECT_FALSE(r.decoded(r.answer()).text(QStringLiteral("error")).isEmpty()) << a.bytes.toHex().toStdString();
+            r.send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.EchoString"), {QStringLiteral("again")})));
+            EXPECT_EQ(r.decoded(r.answer()).text(QStringLiteral("result")), QStringLiteral("again"));
+        }
         EXPECT_EQ(proxy.EchoString(QStringLiteral("still here")), QStringLiteral("still here"));
     }
 }

@@ -286,3 +286,110 @@ TEST(Wire, StreamedAnswerIsFramedWhereItLies)
         EXPECT_EQ(inPlace, message.size() < 20) << message.size();
     }
 }
+
+namespace {
+
+// {"method": "M", "args": [<packet of one field and one row holding the raw CBOR cell>]}; with
+// `rowsFirst` the rows come before the fields.
+QByteArray callWithCell(const char* type, int size, const QByteArray& cell, bool rowsFirst = false)
+{
+    QByteArray fields, rows;
+    {
+        QCborStreamWriter w(&fields);
+        w.append(QLatin1String("fields"));
+        w.startArray(1); w.startArray(3);
+        w.append(QLatin1String("kc")); w.append(QLatin1String(type)); w.append(qint64(size));
+        w.endArray(); w.endArray();
+    }
+    {
+        QCborStreamWriter w(&rows);
+        w.append(QLatin1String("rows"));
+        w.startArray(1); w.startArray(1);
+    }
+    rows += cell;
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.startMap(2);
+    w.append(QLatin1String("method")); w.append(QLatin1String("M"));
+    w.append(QLatin1String("args"));
+    w.startArray(1);
+    w.startMap(2);
+    return out + (rowsFirst ? rows + fields : fields + rows);
+}
+
+QByteArray cborOf(const QCborValue& v) { return v.toCbor(); }
+
+} // namespace
+
+// A client's cells meet their declared types exactly: another kind, a text past the field's size,
+// a number no field can hold are refused naming the field (never raised), whichever comes first,
+// fields or rows; answers and stored rows still convert.
+TEST(Wire, ExactCellsRefuseOtherKindsAndOverlongTexts)
+{
+    const QByteArray decimal = QByteArray::fromHex("c482231903e8"); // 1000 ten-thousandths
+    const QByteArray hugeDecimal = QByteArray::fromHex("c482233bffffffffffffffff");
+    const QByteArray pastMoney = QByteArray::fromHex("fb430a6ea3fd210000"); // 9.3e14
+    const QByteArray nan = QByteArray::fromHex("f97e00"), inf = QByteArray::fromHex("fb7ff0000000000000");
+    const QByteArray mapCell = QByteArray::fromHex("a1616101"), arrayCell = QByteArray::fromHex("820102");
+    const struct {
+        const char* type;
+        int size;
+        QByteArray cell;
+        bool exact;   // decoded under CellRule::Exact
+        bool convert; // decoded under CellRule::Convert
+    } cases[] = {
+        {"currency", 0, decimal, true, true},
+        {"currency", 0, cborOf(5), true, true},
+        {"currency", 0, cborOf(1.5), false, true},
+        {"currency", 0, pastMoney, false, false},
+        {"currency", 0, cborOf(QStringLiteral("1")), false, true},
+        {"currency", 0, hugeDecimal, false, false},
+        {"float", 0, cborOf(1.5), true, true},
+        {"float", 0, cborOf(2), true, true},
+        {"float", 0, decimal, true, true},
+        {"float", 0, nan, false, false},
+        {"float", 0, inf, false, false},
+        {"float", 0, cborOf(QStringLiteral("1")), false, true},
+        {"float", 0, cborOf(true), false, true},
+        {"integer", 0, cborOf(7), true, true},
+        {"integer", 0, cborOf(1.0), false, true},
+        {"integer", 0, cborOf(1e300), false, false},
+        {"largeint", 0, QByteArray::fromHex("3bffffffffffffffff"), false, false},
+        {"boolean", 0, cborOf(true), true, true},
+        {"boolean", 0, cborOf(1), false, true},
+        {"boolean", 0, cborOf(QStringLiteral("1")), false, true},
+        {"string", 5, cborOf(QStringLiteral("abcde")), true, true},
+        {"string", 5, cborOf(QStringLiteral("中文五个字")), true, true},
+        {"string", 5, cborOf(QStringLiteral("abcdef")), false, true},
+        {"string", 5, cborOf(QStringLiteral("中文六个字符")), false, true},
+        {"string", 0, cborOf(QString(100000, u'x')), true, true},
+        {"string", 50, cborOf(12), false, true},
+        {"string", 50, mapCell, false, false},
+        {"string", 50, arrayCell, false, false},
+        {"memo", 10, cborOf(QString(1000, u'x')), true, true},
+        {"date", 0, cborOf(QStringLiteral("2026-01-05")), true, true},
+        {"date", 0, cborOf(20260105), false, true},
+        {"blob", 0, cborOf(QByteArray("\x01\x02", 2)), true, true},
+        {"blob", 0, cborOf(QStringLiteral("x")), false, true},
+        {"string", 5, cborOf(QCborValue::Null), true, true},
+        {"currency", 0, cborOf(QCborValue::Undefined), true, true},
+    };
+    for (const auto& c : cases) {
+        for (bool rowsFirst : {false, true}) {
+            for (CellRule rule : {CellRule::Exact, CellRule::Convert}) {
+                const bool want = rule == CellRule::Exact ? c.exact : c.convert;
+                const std::string what = std::string(c.type) + "(" + std::to_string(c.size) + ") " + c.cell.toHex().left(24).toStdString()
+                    + (rowsFirst ? " rows first" : "") + (rule == CellRule::Exact ? " exact" : " convert");
+                Message m;
+                QString err;
+                bool ok = false;
+                EXPECT_NO_THROW(ok = decodeMessage(callWithCell(c.type, c.size, c.cell, rowsFirst), &m, &err, rule)) << what;
+                EXPECT_EQ(ok, want) << what << ": " << err.toStdString();
+                if (ok) continue;
+                EXPECT_TRUE(err.contains(QLatin1String("kc"))) << what << ": " << err.toStdString();
+                EXPECT_EQ(m.text(QStringLiteral("method")), QStringLiteral("M")) << what;
+                EXPECT_EQ(m.faultArg, 0) << what;
+            }
+        }
+    }
+}
