@@ -259,7 +259,7 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
 
     ledger::Movement m;
     m.id = ledger::nextNumber(db, QStringLiteral("JZ"));
-    m.zt = 1;
+    m.zt = tp::zt(tp::MoveKind::Opening);
     m.ztsm = QStringLiteral("期初建账");
     m.pid = o.pid;
     m.wName = o.ware;

@@ -1,7 +1,7 @@
 // Reverse posting and deletion of posted sales, sales returns, purchase receipts and purchase
 // returns: every effect is undone and the document comes back as a temporary document under its
 // own number (open after a reverse posting, a closed record after a deletion).
-#include "ledger/Posting.h"
+#include "PostingFrame.h"
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
