@@ -245,7 +245,7 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
     }
     old.finish();
     for (const OldRow& r : oldRows) {
-        ledger::stockUndoIn(db, *g, o.ware, r.sl, r.cb, false, true);
+        ledger::stockUndoIn(db, *g, o.ware, r.sl, r.cb, ledger::ShortStock::Book, true);
         db.exec(QStringLiteral("delete from StockChange where Auto_ID=?"), {r.id});
     }
 

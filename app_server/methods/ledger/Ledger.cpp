@@ -314,10 +314,10 @@ double stockIn(Database& db, const QString& pid, const QString& w, double q, tp:
 
 void refuseShortStock(const Goods& g) { refuse(QStringLiteral("[%1]库存数量小于出库数量。").arg(g.name), 1); }
 
-IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative)
+IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, ShortStock shortStock, bool allowNegative)
 {
     const StockLevel s = stockLevel(db, g.pid, w);
-    if (guard && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
+    if (shortStock == ShortStock::Refuse && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
     IssueResult r;
     r.cost = s.exists ? s.cost : g.lastPurchasePrice;
     r.after = s.qty - q;
@@ -325,11 +325,11 @@ IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, b
     return r;
 }
 
-double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative,
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, ShortStock shortStock, bool allowNegative,
                    const ReceiptTrace* trace)
 {
     const StockLevel s = stockLevel(db, g.pid, w);
-    if (guard && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
+    if (shortStock == ShortStock::Refuse && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
     const double after = s.qty - q;
     tp::Currency cost = s.exists ? s.cost : c;
     if (s.exists && after > kEps) {

@@ -119,15 +119,21 @@ double stockIn(Database& db, const QString& pid, const QString& w, double q, tp:
 // The moving average after a receipt of q at c into qty at cost.
 tp::Currency averageAfterReceipt(double qty, tp::Currency cost, double q, tp::Currency c);
 
+// How an issue meets a warehouse that holds less than it takes.
+enum class ShortStock {
+    Refuse, // refused unless Sys_Setup.Fkc allows negative stock
+    Book,   // booked whatever the stock holds (stocktaking: the count is the stock)
+};
+
 struct IssueResult {
     tp::Currency cost; // Part_CB before the issue: the row's cb
     double after = 0;  // Part_SL after
 };
-// Issue of q (kinds 3, 4, 7, 9, 15, 17): Part_SL −= q, Part_CB unchanged. With `guard` the issue is
+// Issue of q (kinds 3, 4, 7, 9, 15, 17): Part_SL −= q, Part_CB unchanged. With ShortStock::Refuse the issue is
 // refused "[P_Name]库存数量小于出库数量。" when the warehouse holds less than q and Sys_Setup.Fkc is off
 // (pass `allowNegative` = negativeStockAllowed(db)). A missing row is created with Part_SL −q and
 // Part_CB = the goods' last purchase price.
-IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative);
+IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, ShortStock shortStock, bool allowNegative);
 
 // What a receipt row recorded of the stock it entered: Part_SL after it (KC_sl) and Part_CB before
 // it (Pre_CB; null on rows written before it was kept).
@@ -140,9 +146,9 @@ struct ReceiptTrace {
 // while Part_SL − q > 0, else unchanged. When `trace` shows that nothing has touched the stock
 // since that receipt (it is the goods' latest row in w, Part_SL is its KC_sl and Part_CB the average
 // it made), Part_CB goes back to its Pre_CB exactly: the rounded average alone cannot be undone
-// exactly. Refused like stockOut when `guard` and the stock would go below zero with Fkc off.
+// exactly. Refused like stockOut (ShortStock::Refuse) when the stock would go below zero with Fkc off.
 // Returns Part_SL after.
-double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative,
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, ShortStock shortStock, bool allowNegative,
                    const ReceiptTrace* trace = nullptr);
 
 // Stock.xssl += sl (net sold: Σ sl of kinds 4 and 5); creates the row when missing.

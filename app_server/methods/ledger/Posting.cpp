@@ -1,7 +1,5 @@
 #include "Posting.h"
 #include "BulkBooking.h"
-#include "PostingChecks.h"
-#include "protocol/Exception.h"
 #include <QSet>
 
 namespace srv::ledger {
@@ -84,9 +82,9 @@ Posting::Written Posting::issue(const DocLine& l, const RowKind& kind, const QSt
         IssueResult r;
         if (l.serial()) {
             takeSerialLot(db, l.ch, w, l.pid);
-            r = stockOut(db, g, w, l.sl, false, true);
+            r = stockOut(db, g, w, l.sl, ShortStock::Book, true);
         } else {
-            r = stockOut(db, g, w, l.sl, shortStock == ShortStock::Refuse, allowNegative);
+            r = stockOut(db, g, w, l.sl, shortStock, allowNegative);
             consumeQuantityLots(db, l.pid, w, l.sl);
         }
         m.cb = r.cost;

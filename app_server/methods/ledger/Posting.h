@@ -32,12 +32,6 @@ void requireRates(const std::vector<DocLine>& lines, GoodsCache& goods);
 // Refuses a serial number that stands on two lines ("下列串号重复输入：" + ch).
 void requireDistinctSerials(const std::vector<DocLine>& lines);
 
-// How an issue meets a warehouse that holds less than it takes.
-enum class ShortStock {
-    Refuse, // refused unless Sys_Setup.Fkc allows negative stock
-    Book,   // booked whatever the stock holds (stocktaking: the count is the stock)
-};
-
 // Where a serial unit received comes from.
 enum class Arrival {
     Back, // a unit the shop has had: a return, a transfer, a loan coming back, a count
