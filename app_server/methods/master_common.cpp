@@ -260,7 +260,7 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
     ledger::Movement m;
     m.id = ledger::nextNumber(db, QStringLiteral("JZ"));
     m.zt = tp::zt(tp::MoveKind::Opening);
-    m.ztsm = QStringLiteral("期初建账");
+    m.ztsm = tp::moveKindText(tp::MoveKind::Opening);
     m.pid = o.pid;
     m.wName = o.ware;
     m.dateTime = clock::now();
