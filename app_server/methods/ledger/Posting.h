@@ -7,7 +7,6 @@
 // a line taken back goes alone: latestReturnableSale + reviveLatestLot + stockIn into the revived
 // lot's warehouse and p.write of a sale row with negative sl; its PartyHead carries the tenders and points.
 #include "Ledger.h"
-#include <functional>
 
 namespace srv::ledger {
 
