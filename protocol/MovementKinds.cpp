@@ -24,6 +24,12 @@ const MoveKindInfo* moveKind(int zt)
     return zt >= 1 && zt <= int(k.size()) ? &k[size_t(zt - 1)] : nullptr;
 }
 
+QString moveKindText(MoveKind k)
+{
+    const MoveKindInfo* i = moveKind(zt(k));
+    return i ? QString::fromUtf8(i->text) : QString();
+}
+
 bool isInStockKind(int zt)
 {
     const MoveKindInfo* k = moveKind(zt);

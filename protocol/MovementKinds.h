@@ -21,6 +21,11 @@ enum class MoveKind : int {
     Loan = 15,
     LoanReturn = 16,
     RepairIssue = 17,
+    // kinds of temporary documents only (TempSheet.zt), never of a movement row
+    PurchaseOrder = 22,
+    HeldSale = 41,
+    SalesOrder = 44,
+    WaitingTransfer = 78,
 };
 
 constexpr int zt(MoveKind k) { return int(k); }
@@ -40,6 +45,8 @@ const std::vector<MoveKindInfo>& moveKinds();
 // nullptr for a code outside 1..17.
 const MoveKindInfo* moveKind(int zt);
 bool isInStockKind(int zt);
+// The ztsm a posting of a movement kind writes (its text above).
+QString moveKindText(MoveKind k);
 // The in-stock kinds as SQL list text: "1,2,5,8,10,12,16".
 const QString& inStockKindList();
 // That a movement row (a table name or alias; '' for none) is a serial unit in stock, as an SQL

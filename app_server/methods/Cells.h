@@ -6,6 +6,7 @@
 // false for flags. Money is read exactly (the packet's currency type or decimal text, see moneyOf);
 // a money cell read as text is the amount as the shop sees it: "500", "12.5", never "500.0000".
 #include "app_server/db/Database.h"
+#include "app_server/methods/Clock.h"
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
 #include <QDate>
@@ -14,13 +15,6 @@
 #include <optional>
 
 namespace srv {
-
-namespace clock {
-QDateTime current();
-QDate date();
-QString now();   // "yyyy-mm-dd hh:mm:ss"
-QString today(); // "yyyy-mm-dd"
-} // namespace clock
 
 // Shortest decimal form of an amount: 500, 500.5, -0.25.
 QString shortAmount(tp::Currency c);

@@ -1,7 +1,7 @@
 // Document postings, temporary documents, reverse postings and payments. The bookkeeping they share
 // is in ledger/ (Ledger.h: stock, lots, balances, numbers; Posting.h: one posting's rows).
 #include "app_server/Call.h"
-#include "ledger/Posting.h"
+#include "PostingFrame.h"
 
 namespace srv {
 

@@ -245,7 +245,7 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
     }
     old.finish();
     for (const OldRow& r : oldRows) {
-        ledger::stockUndoIn(db, *g, o.ware, r.sl, r.cb, false, true);
+        ledger::stockUndoIn(db, *g, o.ware, r.sl, r.cb, ledger::ShortStock::Book, true);
         db.exec(QStringLiteral("delete from StockChange where Auto_ID=?"), {r.id});
     }
 
@@ -259,8 +259,8 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
 
     ledger::Movement m;
     m.id = ledger::nextNumber(db, QStringLiteral("JZ"));
-    m.zt = 1;
-    m.ztsm = QStringLiteral("期初建账");
+    m.zt = tp::zt(tp::MoveKind::Opening);
+    m.ztsm = tp::moveKindText(tp::MoveKind::Opening);
     m.pid = o.pid;
     m.wName = o.ware;
     m.dateTime = clock::now();

@@ -1,8 +1,6 @@
 // Expense and income names and records, deposits, withdrawals and account transfers.
 #include "app_server/Call.h"
-#include "ledger/Ledger.h"
-#include "ledger/Posting.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include "money_common.h"
 #include "protocol/Exception.h"
 

@@ -1,5 +1,5 @@
 #include "postings_common.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include "money_common.h"
 #include <QSqlQuery>
 
@@ -48,12 +48,12 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     p.id = s.number(prefix);
 }
 
-ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, int djZt, const QString& sm, int sign)
+ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, ledger::HeadKind kind, const QString& sm)
 {
     ledger::PartyHead s;
     s.side = side;
     s.id = p.id;
-    s.djZt = djZt;
+    s.djZt = kind;
     s.dateTime = p.dateTime;
     s.partyId = p.dwId;
     s.partyName = p.dwName;
@@ -65,9 +65,11 @@ ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side si
     s.chain = p.chain;
     s.invoiceNo = p.invoiceNo;
     const tp::Currency due = h.money("yfje"), paid = h.money("sfje"), disc = h.money("yhje");
-    s.dueJe = sign > 0 ? due : -due;
-    s.paidJe = sign > 0 ? paid : -paid;
-    s.yhJe = sign > 0 ? disc : -disc;
+    // a return's figures are stored negative, against the document it returns
+    const bool back = kind == ledger::HeadKind::Return;
+    s.dueJe = back ? -due : due;
+    s.paidJe = back ? -paid : paid;
+    s.yhJe = back ? -disc : disc;
     s.paid = s.paidJe;
     s.yh = s.yhJe;
     if (side == ledger::Side::Customer) s.xsCb = p.xsCb;
@@ -75,10 +77,10 @@ ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side si
     return s;
 }
 
-void ownAllocation(Database& db, const ledger::PartyHead& s, int zt)
+void ownAllocation(Database& db, const ledger::PartyHead& s)
 {
     if (s.paidJe.isZero() && s.yhJe.isZero()) return;
-    ledger::insertAllocation(db, s.side, s.id, s.id, s.dateTime, s.paidJe, s.yhJe, s.settlement, zt);
+    ledger::insertAllocation(db, s.side, s.id, s.id, s.dateTime, s.paidJe, s.yhJe, s.settlement, s.djZt);
 }
 
 } // namespace srv

@@ -1,6 +1,6 @@
 #pragma once
 // What the sales and purchase postings share beyond Posting.h.
-#include "ledger/Posting.h"
+#include "PostingFrame.h"
 
 namespace srv {
 
@@ -14,11 +14,11 @@ namespace srv {
 void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side);
 
 // The head of a document of `side` posted from header h: the posting's header values, warehouse
-// ckmc, remark bz, and yfje / sfje / yhje as owed, paid and discounted (negated when sign < 0, for
+// ckmc, remark bz, and yfje / sfje / yhje as owed, paid and discounted (negated for
 // returns); the money paid is also what goes through the settlement method. Sales heads get the
 // posting's cost of sales.
-ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, int djZt, const QString& sm, int sign);
+ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, ledger::HeadKind kind, const QString& sm);
 // The amount paid and the discount given at posting, as the document's own allocation.
-void ownAllocation(Database& db, const ledger::PartyHead& head, int zt);
+void ownAllocation(Database& db, const ledger::PartyHead& head);
 
 } // namespace srv

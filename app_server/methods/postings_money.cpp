@@ -1,5 +1,5 @@
 // Customer and supplier payments (with their allocation over open documents) and their deletion.
-#include "ledger/Posting.h"
+#include "PostingFrame.h"
 #include "money_common.h"
 #include <QSqlQuery>
 
@@ -72,7 +72,7 @@ void payment(PostingScope& ps, Side side)
             if (!fits) refuse(QStringLiteral("单据号[%1]的还款金额大于欠款金额，请重新输入！").arg(doc));
             db.exec(QStringLiteral("update %1 set %2 = %2 + ?, YH_je = YH_je + ? where id = ?").arg(QLatin1String(n.head), QLatin1String(n.paidCol)),
                     {bindMoney(hk), bindMoney(yh), doc});
-            insertAllocation(db, side, doc, id, date, hk, yh, fkfs, 3);
+            insertAllocation(db, side, doc, id, date, hk, yh, fkfs, HeadKind::Payment);
             sumPaid += hk;
             sumDisc += yh;
         }
@@ -85,7 +85,7 @@ void payment(PostingScope& ps, Side side)
     PartyHead s;
     s.side = side;
     s.id = id;
-    s.djZt = 3;
+    s.djZt = HeadKind::Payment;
     s.dateTime = date;
     s.partyId = party;
     s.partyName = h.text(n.hPartyName);

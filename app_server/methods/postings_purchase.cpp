@@ -1,7 +1,6 @@
 // Purchase postings: receipt, purchase return, price protection.
 #include "postings_common.h"
-#include "ledger/BulkBooking.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include "money_common.h"
 #include <QSet>
 #include <QSqlQuery>
@@ -34,11 +33,11 @@ void receipt(PostingScope& ps, bool& clashed)
     }
 
     takePartyHeader(p, ps, QStringLiteral("RK"), Side::Supplier);
-    ps.retire({2, 22});
+    ps.retire({MoveKind::Receipt, MoveKind::PurchaseOrder});
     QHash<QString, tp::Currency> price; // each goods' last price on the receipt
     QStringList priced;
     for (const DocLine& l : lines) {
-        book.receive(l, 2, QStringLiteral("采购入库"), w, l.dj, true);
+        book.receive(l, MoveKind::Receipt, w, l.dj, Arrival::New);
         if (!price.contains(l.pid)) priced << l.pid;
         price[l.pid] = l.dj;
     }
@@ -46,11 +45,11 @@ void receipt(PostingScope& ps, bool& clashed)
     inBatches(db, QStringLiteral("with v(p, d) as (values %1) update PartBasic set Lately_PurchasePrice = v.d from v where PartBasic.P_ID = v.p"),
               QStringLiteral("(?, ?)"), 2, size_t(priced.size()),
               [&](size_t i, QVariantList& b) { b << priced[qsizetype(i)] << bindMoney(price.value(priced[qsizetype(i)])); });
-    PartyHead s = headOf(p, h, Side::Supplier, 1, QStringLiteral("采购进货"), 1);
+    PartyHead s = headOf(p, h, Side::Supplier, HeadKind::Sheet, QStringLiteral("采购进货"));
     s.yfkJe = h.money("yfk");
     deductPrepayment(db, Side::Supplier, p.dwId, p.id, s.yfkJe, p.dateTime);
     insertHead(db, s);
-    ownAllocation(p.db, s, 1);
+    ownAllocation(p.db, s);
 }
 
 // The receipt form reads every status but −1 and 1 as posted: any other refusal answers −1.
@@ -77,7 +76,7 @@ void saveCgth(PostingScope& ps)
     requireNoNegativeArrears(h);
     const QString thId = h.text("TH_ID");
     takePartyHeader(p, ps, QStringLiteral("CT"), Side::Supplier);
-    ps.retire({3});
+    ps.retire({MoveKind::PurchaseReturn});
 
     if (!thId.isEmpty()) {
         // against one receipt: only its goods, and no more than it brought in less what went back
@@ -112,12 +111,12 @@ void saveCgth(PostingScope& ps)
     const QString w = h.text("ckmc");
     BulkBooking book(p);
     book.prepare(lines, w, true);
-    for (const DocLine& l : lines) book.issue(l, 3, QStringLiteral("采购退货"), w, 0);
+    for (const DocLine& l : lines) book.issue(l, MoveKind::PurchaseReturn, w, 0);
     book.flush();
-    PartyHead s = headOf(p, h, Side::Supplier, 2, QStringLiteral("采购退货"), -1);
+    PartyHead s = headOf(p, h, Side::Supplier, HeadKind::Return, QStringLiteral("采购退货"));
     s.thId = thId;
     insertHead(db, s);
-    ownAllocation(p.db, s, 2);
+    ownAllocation(p.db, s);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_RK set TH_Zt = 1 where id = ? and Dj_zt = 1"), {thId});
 }
 
@@ -181,7 +180,7 @@ void updateGhsJb(PostingScope& ps)
     PartyHead s;
     s.side = Side::Supplier;
     s.id = id;
-    s.djZt = 3;
+    s.djZt = HeadKind::Payment;
     s.dateTime = t;
     s.partyId = sup;
     s.partyName = h.text("Ghs_Name");

@@ -1,7 +1,7 @@
 // Reverse posting and deletion of posted sales, sales returns, purchase receipts and purchase
 // returns: every effect is undone and the document comes back as a temporary document under its
 // own number (open after a reverse posting, a closed record after a deletion).
-#include "ledger/Posting.h"
+#include "PostingFrame.h"
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -64,6 +64,7 @@ tp::Value reverse(Call& c, Side side, bool deletion)
     const Row r = headerRow(c.packet("v1"));
     const QString id = r.text("id");
     const int djZt = int(r.integer("Dj_zt"));
+    const bool sheet = djZt == int(HeadKind::Sheet), returnSheet = djZt == int(HeadKind::Return);
     const QString user = r.text("u_name"), reason = r.text("bz");
     const QString table = sales ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK");
     const QString alloc = sales ? QStringLiteral("KhFk") : QStringLiteral("GhsFk");
@@ -76,7 +77,7 @@ tp::Value reverse(Call& c, Side side, bool deletion)
                                     : QStringLiteral("select Provide_id, Provide_Name, W_Name, Date_Time, Personnel_Name, Settlement, bz, sm, TH_ID, "
                                                      "YF_je, TH_Zt from PJ_RK where id = ? and Dj_zt = ?"),
                               {id, djZt});
-        if (!q.next() || (djZt != 1 && djZt != 2)) refuse(QStringLiteral("单据已经变化，请重新查询！"));
+        if (!q.next() || (!sheet && !returnSheet)) refuse(QStringLiteral("单据已经变化，请重新查询！"));
         head.party = q.value(0).toString();
         head.partyName = q.value(1).toString();
         head.w = q.value(2).toString();
@@ -94,11 +95,12 @@ tp::Value reverse(Call& c, Side side, bool deletion)
         refuse(QStringLiteral("该单据不能反结账（删除），请用退货处理！"));
 
     const std::vector<Line> lines = linesOf(db, id);
-    const int outKind = sales ? 4 : 3, inKind = sales ? 5 : 2;
-    if (djZt == 1 && head.returned) refuse(QStringLiteral("该单据已经做过退货，不能反结账！"));
-    if (sales && djZt == 1)
+    const int outKind = tp::zt(sales ? MoveKind::Sale : MoveKind::PurchaseReturn);
+    const int inKind = tp::zt(sales ? MoveKind::SalesReturn : MoveKind::Receipt);
+    if (sheet && head.returned) refuse(QStringLiteral("该单据已经做过退货，不能反结账！"));
+    if (sales && sheet)
         for (const Line& l : lines)
-            if (l.zt == 4 && l.tsl + kEps < l.sl) refuse(QStringLiteral("该单据已经做过退货，不能反结账！"));
+            if (l.zt == tp::zt(MoveKind::Sale) && l.tsl + kEps < l.sl) refuse(QStringLiteral("该单据已经做过退货，不能反结账！"));
     for (const Line& l : lines) {
         const bool lotUsed = l.zt == inKind && l.tsl + kEps < std::fabs(l.sl);
         const bool laterRow = !l.ch.isEmpty() &&
@@ -132,15 +134,15 @@ tp::Value reverse(Call& c, Side side, bool deletion)
             else refillQuantityLots(db, l.pid, l.w, q, before, after);
         } else if (l.zt == inKind) {
             const ReceiptTrace trace{l.autoId, l.kcSl, l.preCb};
-            stockUndoIn(db, g, l.w, q, l.cb, true, allowNegative, &trace);
+            stockUndoIn(db, g, l.w, q, l.cb, ShortStock::Refuse, allowNegative, &trace);
         }
         // the row goes now, so the next line of the same goods sees this one's stock
         db.exec(QStringLiteral("delete from StockChange where Auto_ID = ?"), {l.autoId});
     }
     // 2. returnability given back by an undone sales return
-    if (sales && djZt == 2) {
+    if (sales && returnSheet) {
         for (const Line& l : lines) {
-            if (l.zt != 5) continue;
+            if (l.zt != tp::zt(MoveKind::SalesReturn)) continue;
             if (!l.ch.isEmpty()) {
                 const QVariant sale = db.scalar(QStringLiteral("select Auto_ID from StockChange where ch = ? and zt = 4 and T_SL = 0 and DW_ID = ? "
                                                                "and Auto_ID < ? order by Auto_ID desc limit 1"),
@@ -198,7 +200,7 @@ tp::Value reverse(Call& c, Side side, bool deletion)
     db.exec(QStringLiteral("delete from %1 where id = ?").arg(table), {id});
 
     // 4. back as a temporary document under the same number
-    const int tempKind = sales ? (djZt == 1 ? 4 : 5) : (djZt == 1 ? 2 : 3);
+    const MoveKind tempKind = sales ? (sheet ? MoveKind::Sale : MoveKind::SalesReturn) : (sheet ? MoveKind::Receipt : MoveKind::PurchaseReturn);
     const QString made = clock::now();
     const QString remark = deletion ? QStringLiteral("已删除：") + reason : head.bz;
     for (const Line& l : lines) {
@@ -206,7 +208,7 @@ tp::Value reverse(Call& c, Side side, bool deletion)
                                "Settlement, U_Name, Chain_ID, JhRQ, Temp_DateTime, yfje, dj_bz, InvoiceNO, P_ID, dj, sl, dzl, bz, ch, ys, pz, "
                                "T_P_Unit, T_P_Tm, Useful_Life, DD_ID) values (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, '', '', ?, 0, ?, '', ?, ?, ?, ?, "
                                "?, ?, ?, ?, ?, ?, '', ?)"),
-                {id, tempKind, deletion ? 1 : 0, head.party, head.partyName, head.w, head.date, head.handler, head.settlement, user,
+                {id, tp::zt(tempKind), deletion ? 1 : 0, head.party, head.partyName, head.w, head.date, head.handler, head.settlement, user,
                  made, remark, l.pid, bindMoney(l.dj), std::fabs(l.sl), l.dzl, l.bz, l.ch, l.ys, l.pz, l.unit, l.barcode, head.thId});
     }
     if (deletion) useLog(db, user, QStringLiteral("删除单据:[%1];原因:%2").arg(id, reason));

@@ -1,7 +1,6 @@
 // Sales postings: wholesale sale, sales return, exchange, goods loan, loan return, loan-to-sale.
 #include "postings_common.h"
-#include "ledger/BulkBooking.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -83,7 +82,7 @@ public:
             }
             cost = tp::Currency::fromDouble(costSum / l.sl);
         }
-        m_book.receive(l, 5, ztsm, w, cost, false);
+        m_book.receive(l, {MoveKind::SalesReturn, ztsm}, w, cost, Arrival::Back);
     }
 
 private:
@@ -134,19 +133,19 @@ void savePfXs(PostingScope& ps)
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     takePartyHeader(p, ps, QStringLiteral("CK"), Side::Customer);
-    ps.retire({4, 44});
+    ps.retire({MoveKind::Sale, MoveKind::SalesOrder});
 
     const QString w = h.text("ckmc");
     std::vector<double> tsl;
     for (const DocLine& l : lines) tsl.push_back(l.sl);
-    p.issueAll(lines, 4, QStringLiteral("商品销售"), w, tsl);
+    p.issueAll(lines, MoveKind::Sale, w, tsl);
 
-    PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("销售出库"), 1);
+    PartyHead s = headOf(p, h, Side::Customer, HeadKind::Sheet, QStringLiteral("销售出库"));
     s.yfkJe = h.money("yfk");
     s.hkDate = h.text("HK_Date_Time");
     deductPrepayment(db, Side::Customer, p.dwId, p.id, s.yfkJe, p.dateTime);
     insertHead(db, s);
-    ownAllocation(p.db, s, 1);
+    ownAllocation(p.db, s);
 }
 
 // ---------------------------------------------------------------- sales return
@@ -162,9 +161,9 @@ void saveXsTh(PostingScope& ps)
     const QString oldId = h.text("old_id");
     QString thId = h.text("TH_ID");
     // a temporary return reopened from the register keeps the sale it is against in DD_ID
-    if (thId.isEmpty() && !oldId.isEmpty()) thId = tempDdId(db, oldId, 5);
+    if (thId.isEmpty() && !oldId.isEmpty()) thId = tempDdId(db, oldId, MoveKind::SalesReturn);
     takePartyHeader(p, ps, QStringLiteral("XT"), Side::Customer);
-    ps.retire({5});
+    ps.retire({MoveKind::SalesReturn});
 
     const QString w = h.text("ckmc");
     BulkBooking book(p);
@@ -173,10 +172,10 @@ void saveXsTh(PostingScope& ps)
     for (const DocLine& l : lines) returns.line(l, w, QStringLiteral("销售退货"));
     book.flush();
 
-    PartyHead s = headOf(p, h, Side::Customer, 2, QStringLiteral("销售退货"), -1);
+    PartyHead s = headOf(p, h, Side::Customer, HeadKind::Return, QStringLiteral("销售退货"));
     s.thId = thId;
     insertHead(db, s);
-    ownAllocation(p.db, s, 2);
+    ownAllocation(p.db, s);
     if (!thId.isEmpty()) db.exec(QStringLiteral("update PJ_CK set th_zt = 1 where id = ? and Dj_zt = 1"), {thId});
 }
 
@@ -209,12 +208,12 @@ void updateXshh(PostingScope& ps)
     book.prepare(out, wOut, true);
     Returns returns(p, book, back, QString());
     for (const DocLine& l : back) returns.line(l, wBack, QStringLiteral("换货退回"));
-    for (const DocLine& l : out) book.issue(l, 4, QStringLiteral("换货换出"), wOut, l.sl);
+    for (const DocLine& l : out) book.issue(l, {MoveKind::Sale, QStringLiteral("换货换出")}, wOut, l.sl);
     book.flush();
 
-    PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("销售换货"), 1);
+    PartyHead s = headOf(p, h, Side::Customer, HeadKind::Sheet, QStringLiteral("销售换货"));
     insertHead(db, s);
-    ownAllocation(p.db, s, 1);
+    ownAllocation(p.db, s);
 }
 
 // ---------------------------------------------------------------- loans
@@ -233,7 +232,7 @@ void updateKhjh(PostingScope& ps)
     const QString w = h.text("ckmc");
     BulkBooking book(p);
     book.prepare(lines, w, true);
-    for (const DocLine& l : lines) book.issue(l, 15, QStringLiteral("客户借货"), w, l.sl);
+    for (const DocLine& l : lines) book.issue(l, MoveKind::Loan, w, l.sl);
     book.flush();
 }
 
@@ -304,7 +303,7 @@ void updateKhhh(PostingScope& ps)
         const Lot loan = loans.end(l);
         // back into the warehouse it was lent from, at the loan's price and cost
         l.dj = loan.dj;
-        book.receive(l, 16, QStringLiteral("客户还货"), loan.wName, loan.cb, false);
+        book.receive(l, MoveKind::LoanReturn, loan.wName, loan.cb, Arrival::Back);
     }
     book.flush();
 }
@@ -326,7 +325,7 @@ void saveJzXs(PostingScope& ps)
         const Lot loan = loans.end(l);
         const Goods& g = p.goods.get(l.pid);
         // the goods left the warehouse with the loan: a sale row without stock effect
-        Movement m = p.rowFor(l, 4, tp::loanToSaleText(), loan.wName);
+        Movement m = p.rowFor(l, {MoveKind::Sale, tp::loanToSaleText()}, loan.wName);
         m.sl = l.sl;
         m.tsl = l.sl;
         m.cb = loan.cb;
@@ -335,9 +334,9 @@ void saveJzXs(PostingScope& ps)
     }
     book.flush();
 
-    PartyHead s = headOf(p, h, Side::Customer, 1, QStringLiteral("借货转销售"), 1);
+    PartyHead s = headOf(p, h, Side::Customer, HeadKind::Sheet, QStringLiteral("借货转销售"));
     insertHead(db, s);
-    ownAllocation(p.db, s, 1);
+    ownAllocation(p.db, s);
 }
 
 } // namespace

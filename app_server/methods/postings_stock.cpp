@@ -1,7 +1,5 @@
 // Stock postings: loss, gain, transfer, stocktaking.
-#include "ledger/BulkBooking.h"
-#include "ledger/Posting.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include <QSqlQuery>
 
 namespace srv {
@@ -34,7 +32,7 @@ void saveKcBs(PostingScope& ps)
     p.id = ps.number(QStringLiteral("BS"));
     BulkBooking book(p);
     book.prepare(lines, w, true);
-    for (const DocLine& l : lines) book.issue(l, 9, QStringLiteral("商品报损"), w, 0);
+    for (const DocLine& l : lines) book.issue(l, MoveKind::Loss, w, 0);
     book.flush();
 }
 
@@ -52,7 +50,7 @@ void saveKcBy(PostingScope& ps)
     p.id = ps.number(QStringLiteral("BY"));
     BulkBooking book(p);
     book.prepare(lines, w, false);
-    for (const DocLine& l : lines) book.receive(l, 10, QStringLiteral("商品报溢"), w, l.dj, true);
+    for (const DocLine& l : lines) book.receive(l, MoveKind::Gain, w, l.dj, Arrival::New);
     book.flush();
 }
 
@@ -73,14 +71,14 @@ void saveKcDb(PostingScope& ps)
     takeHeader(p, h);
     p.wNameKcdb = to;
     p.id = ps.number(QStringLiteral("DB"));
-    ps.retire({78}, true);
+    ps.retire({MoveKind::WaitingTransfer}, {.rejectedToo = true});
     BulkBooking book(p);
     book.prepare(lines, from, true);
     book.prepare(lines, to, false);
     for (const DocLine& l : lines) {
-        const Posting::Written out = book.issue(l, 7, QStringLiteral("调拔出库"), from, 0);
+        const Posting::Written out = book.issue(l, MoveKind::TransferOut, from, 0);
         // the receiving side takes the sender's average cost
-        book.receive(l, 8, QStringLiteral("调拔入库"), to, out.cb, false);
+        book.receive(l, MoveKind::TransferIn, to, out.cb, Arrival::Back);
     }
     book.flush();
 }
@@ -166,14 +164,14 @@ void saveKcPd(PostingScope& ps)
     if (!losses.empty()) {
         p.id = ps.number(QStringLiteral("BS"));
         book.prepare(losses, w, true);
-        for (const DocLine& l : losses) book.issue(l, 9, QStringLiteral("盘点报损"), w, 0, false);
+        for (const DocLine& l : losses) book.issue(l, {MoveKind::Loss, QStringLiteral("盘点报损")}, w, 0, ShortStock::Book);
     }
     if (!gains.empty()) {
         p.id = ps.number(QStringLiteral("BY"));
         book.prepare(gains, w, false);
         for (const DocLine& l : gains) {
             const StockLevel s = book.level(l.pid, w);
-            book.receive(l, 10, QStringLiteral("盘点报溢"), w, s.cost > tp::Currency() ? s.cost : l.dj, false);
+            book.receive(l, {MoveKind::Gain, QStringLiteral("盘点报溢")}, w, s.cost > tp::Currency() ? s.cost : l.dj, Arrival::Back);
         }
     }
     book.flush();

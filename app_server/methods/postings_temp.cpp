@@ -1,6 +1,5 @@
 // Temporary documents, orders and saved stocktaking sheets: stored without effect on stock or money.
-#include "ledger/Posting.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include <QSqlQuery>
 
 namespace srv {

@@ -1,6 +1,6 @@
 // Repair orders: intake, repair items, and the parts issue of a dispatch with its undo.
 #include "app_server/Call.h"
-#include "ledger/Posting.h"
+#include "PostingFrame.h"
 #include "protocol/PYIndexUnit.h"
 #include "retail_repair.h"
 #include <QSqlQuery>
@@ -151,7 +151,7 @@ void updateWxPj(PostingScope& ps)
     for (const DocLine& l : lines) {
         QString w = Row(packet, l.row).text("ckmc");
         if (w.isEmpty()) w = headerWarehouse;
-        p.issue(l, 17, QStringLiteral("维修出库"), w, 0);
+        p.issue(l, tp::MoveKind::RepairIssue, w, 0);
     }
     db.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = ? where Wxjl_ID = ?"), {kDispatched, order});
 }

@@ -2,8 +2,7 @@
 // tender split, the member's points, stored value, spend total and type.
 #include "protocol/Calendar.h"
 #include "app_server/Call.h"
-#include "ledger/Posting.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include "money_common.h"
 #include "retail_repair.h"
 #include <QDate>
@@ -274,7 +273,7 @@ void saveHyXs(PostingScope& ps)
     p.chain = h.text("Chain_ID");
     p.id = ps.number(QStringLiteral("LS"));
     // the recalled held sale's rows go; a second posting of it is refused
-    ps.retire({41}, false, true);
+    ps.retire({tp::MoveKind::HeldSale}, {.deleteRows = true});
 
     const QString w = h.text("ckmc");
     PointsBase points;
@@ -284,7 +283,7 @@ void saveHyXs(PostingScope& ps)
     std::vector<double> sellingQty;
     const auto sell = [&] {
         if (selling.empty()) return;
-        p.issueAll(selling, 4, QStringLiteral("POS销售"), w, sellingQty);
+        p.issueAll(selling, {tp::MoveKind::Sale, QStringLiteral("POS销售")}, w, sellingQty);
         selling.clear();
         sellingQty.clear();
     };
@@ -296,7 +295,7 @@ void saveHyXs(PostingScope& ps)
         line.sptj = sptj;
         if (l.sl < 0) {
             sell();
-            takeBack(p, line, p.rowFor(line, 4, QStringLiteral("POS销售"), w), w);
+            takeBack(p, line, p.rowFor(line, {tp::MoveKind::Sale, QStringLiteral("POS销售")}, w), w);
         } else {
             selling.push_back(line);
             sellingQty.push_back(l.sl);
@@ -310,7 +309,7 @@ void saveHyXs(PostingScope& ps)
     PartyHead s;
     s.side = Side::Customer;
     s.id = p.id;
-    s.djZt = 1;
+    s.djZt = ledger::HeadKind::Sheet;
     s.dateTime = p.dateTime;
     s.partyId = p.dwId;
     s.partyName = p.dwName;

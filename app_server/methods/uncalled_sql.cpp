@@ -1,6 +1,6 @@
 #include "uncalled_sql.h"
 #include "app_server/db/Schema.h"
-#include "ledger/PostingChecks.h"
+#include "PostingFrame.h"
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>

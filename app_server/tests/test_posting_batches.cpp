@@ -81,19 +81,18 @@ Step sale(DocLine l) { const double q = l.sl; return out(4, std::move(l), q); }
 Step in(int zt, DocLine l, double cost, bool newUnit, const char* w = "W1") { return {Step::In, zt, std::move(l), w, cost, newUnit, 0, true}; }
 Step move(DocLine l) { return {Step::Move, 7, std::move(l), "W1", 0, false, 0, true}; }
 
-QString kindText(int zt) { return QString::fromUtf8(tp::moveKind(zt)->text); }
-
 // Books the steps in order through a Posting (line by line) or a BulkBooking (together).
 template <class Booker>
 void book(const std::vector<Step>& steps, Booker& b)
 {
     for (const Step& x : steps) {
         const QString w = QString::fromLatin1(x.w);
-        if (x.op == Step::Out) b.issue(x.line, x.zt, kindText(x.zt), w, x.tsl, x.guard);
-        else if (x.op == Step::In) b.receive(x.line, x.zt, kindText(x.zt), w, tp::Currency::fromDouble(x.cost), x.newUnit);
+        if (x.op == Step::Out) b.issue(x.line, tp::MoveKind(x.zt), w, x.tsl, x.guard ? ShortStock::Refuse : ShortStock::Book);
+        else if (x.op == Step::In)
+            b.receive(x.line, tp::MoveKind(x.zt), w, tp::Currency::fromDouble(x.cost), x.newUnit ? Arrival::New : Arrival::Back);
         else {
-            const Posting::Written o = b.issue(x.line, 7, kindText(7), w, 0);
-            b.receive(x.line, 8, kindText(8), QStringLiteral("W2"), o.cb, false);
+            const Posting::Written o = b.issue(x.line, MoveKind::TransferOut, w, 0);
+            b.receive(x.line, MoveKind::TransferIn, QStringLiteral("W2"), o.cb, Arrival::Back);
         }
     }
 }

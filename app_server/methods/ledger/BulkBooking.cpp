@@ -243,11 +243,12 @@ void BulkBooking::setLeft(LotRef& lot, double left)
     else m_changes.push_back({Change::Set, lot.autoId, left, QString()});
 }
 
-Posting::Written BulkBooking::issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard)
+Posting::Written BulkBooking::issue(const DocLine& l, const RowKind& kind, const QString& w, double tsl, ShortStock shortStock)
 {
     const Goods& g = m_p.goods.get(l.pid);
-    Movement m = m_p.rowFor(l, zt, ztsm, w);
-    m.sl = zt == tp::zt(tp::MoveKind::Sale) ? l.sl : -l.sl;
+    Movement m = m_p.rowFor(l, kind, w);
+    m.sl = kind.kind == tp::MoveKind::Sale ? l.sl : -l.sl;
+    const bool guard = shortStock == ShortStock::Refuse;
     m.tsl = tsl;
     if (!g.nonStock) {
         if (l.serial()) {
@@ -258,7 +259,7 @@ Posting::Written BulkBooking::issue(const DocLine& l, int zt, const QString& zts
                     lot = &r;
                     break;
                 }
-            if (!lot || lot->pid != l.pid) refuse(notInStock(l.ch, w));
+            if (!lot || lot->pid != l.pid) refuse(notInStock(l.ch, w), 1);
             lot->left = 0;
             if (lot->row >= 0) m_rows[size_t(lot->row)].tsl = 0;
             else m_changes.push_back({Change::Take, lot->autoId, 0, notInStock(l.ch, w)});
@@ -291,14 +292,15 @@ Posting::Written BulkBooking::issue(const DocLine& l, int zt, const QString& zts
     return book(std::move(m), g);
 }
 
-Posting::Written BulkBooking::receive(const DocLine& l, int zt, const QString& ztsm, const QString& w, tp::Currency c, bool newUnit)
+Posting::Written BulkBooking::receive(const DocLine& l, const RowKind& kind, const QString& w, tp::Currency c, Arrival arrival)
 {
     const Goods& g = m_p.goods.get(l.pid);
-    Movement m = m_p.rowFor(l, zt, ztsm, w);
-    m.sl = zt == tp::zt(tp::MoveKind::SalesReturn) ? -l.sl : l.sl;
+    Movement m = m_p.rowFor(l, kind, w);
+    m.sl = kind.kind == tp::MoveKind::SalesReturn ? -l.sl : l.sl;
+    const bool newUnit = arrival == Arrival::New;
     if (!g.nonStock) {
         if (l.serial()) {
-            if (inStock(l.ch) || (newUnit && onLoan(l.ch))) refuse(QStringLiteral("串号[%1]已经在库存中，不能重复入库！").arg(l.ch));
+            if (inStock(l.ch) || (newUnit && onLoan(l.ch))) refuse(QStringLiteral("串号[%1]已经在库存中，不能重复入库！").arg(l.ch), 1);
             if (newUnit) {
                 m_closedSales << l.ch;
                 if (m_pendingSales > 0)
@@ -388,7 +390,7 @@ std::vector<qint64> BulkBooking::flush()
         }
         taken.clear();
         for (const auto& [autoId, refusal] : takes)
-            if (!changed.remove(autoId)) refuse(refusal);
+            if (!changed.remove(autoId)) refuse(refusal, 1);
     };
     {
         std::vector<const Change*> lowers;
@@ -430,7 +432,7 @@ std::vector<qint64> BulkBooking::flush()
             }
             checkTaken();
             for (const Change* c : lowers)
-                if (!changed.contains(c->autoId)) refuse(c->refusal);
+                if (!changed.contains(c->autoId)) refuse(c->refusal, 1);
         }
         inBatches(m_db, QStringLiteral("with v(a, t) as (values %1) update StockChange set T_SL = v.t from v where StockChange.Auto_ID = v.a"),
                   QStringLiteral("(?, ?)"), 2, setOrder.size(), [&](size_t i, QVariantList& b) { b << setOrder[i] << set.value(setOrder[i]); });

@@ -39,9 +39,9 @@ public:
     void prepare(const std::vector<DocLine>& lines, const QString& w, bool issuing);
 
     // As Posting::issue: refused in the same cases with the same messages. autoId is given by flush().
-    Posting::Written issue(const DocLine& l, int zt, const QString& ztsm, const QString& w, double tsl, bool guard = true);
+    Posting::Written issue(const DocLine& l, const RowKind& kind, const QString& w, double tsl, ShortStock shortStock = ShortStock::Refuse);
     // As Posting::receive.
-    Posting::Written receive(const DocLine& l, int zt, const QString& ztsm, const QString& w, tp::Currency c, bool newUnit);
+    Posting::Written receive(const DocLine& l, const RowKind& kind, const QString& w, tp::Currency c, Arrival arrival);
     // As Posting::write: a prepared row of its own kind; its stock effect moves the level as the
     // triggers would move Part_SL.
     Posting::Written add(Movement m, const Goods& g);

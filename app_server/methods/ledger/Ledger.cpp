@@ -1,6 +1,5 @@
 #include "Ledger.h"
 #include "PostingChecks.h"
-#include "app_server/Call.h"
 #include "protocol/Exception.h"
 #include <QDate>
 #include <QDateTime>
@@ -62,12 +61,6 @@ QString normaliseDate(const QString& rqIn)
     if (rq.size() == 16) return rq + QStringLiteral(":00");
     if (rq.size() == 10) return rq + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     return rq;
-}
-
-Row headerRow(const tp::DataPacket& p)
-{
-    if (p.rowCount() < 1) refuse(QStringLiteral("单据数据不完整！"));
-    return Row(p, 0);
 }
 
 // ---------------------------------------------------------------- numbers and keys
@@ -220,7 +213,7 @@ QString inList(const QVariantList& values, QVariantList& binds)
 const Goods& GoodsCache::get(const QString& pid)
 {
     const Goods* g = find(pid);
-    if (!g) refuse(QStringLiteral("商品[%1]不存在！").arg(pid));
+    if (!g) refuse(QStringLiteral("商品[%1]不存在！").arg(pid), 1);
     return *g;
 }
 
@@ -319,12 +312,12 @@ double stockIn(Database& db, const QString& pid, const QString& w, double q, tp:
     return s.qty + q;
 }
 
-void refuseShortStock(const Goods& g) { refuse(QStringLiteral("[%1]库存数量小于出库数量。").arg(g.name)); }
+void refuseShortStock(const Goods& g) { refuse(QStringLiteral("[%1]库存数量小于出库数量。").arg(g.name), 1); }
 
-IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative)
+IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, ShortStock shortStock, bool allowNegative)
 {
     const StockLevel s = stockLevel(db, g.pid, w);
-    if (guard && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
+    if (shortStock == ShortStock::Refuse && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
     IssueResult r;
     r.cost = s.exists ? s.cost : g.lastPurchasePrice;
     r.after = s.qty - q;
@@ -332,11 +325,11 @@ IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, b
     return r;
 }
 
-double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative,
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, ShortStock shortStock, bool allowNegative,
                    const ReceiptTrace* trace)
 {
     const StockLevel s = stockLevel(db, g.pid, w);
-    if (guard && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
+    if (shortStock == ShortStock::Refuse && !allowNegative && s.qty + kEps < q) refuseShortStock(g);
     const double after = s.qty - q;
     tp::Currency cost = s.exists ? s.cost : c;
     if (s.exists && after > kEps) {
@@ -537,7 +530,7 @@ std::optional<Lot> tryTakeSerialLot(Database& db, const QString& ch, const QStri
 Lot takeSerialLot(Database& db, const QString& ch, const QString& w, const QString& pid)
 {
     std::optional<Lot> lot = tryTakeSerialLot(db, ch, w, pid);
-    if (!lot) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(ch, w));
+    if (!lot) refuse(QStringLiteral("串号[%1]不在仓库[%2]的库存中！").arg(ch, w), 1);
     return *lot;
 }
 
@@ -655,12 +648,12 @@ tp::Currency settlementBalance(Database& db, const QString& name)
 }
 
 void insertAllocation(Database& db, Side s, const QString& toId, const QString& fkId, const QString& dateTime,
-                      tp::Currency fk, tp::Currency yh, const QString& settlement, int zt)
+                      tp::Currency fk, tp::Currency yh, const QString& settlement, HeadKind zt)
 {
     const QString sql = s == Side::Customer
         ? QStringLiteral("insert into KhFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, Yh_je, Settlement, zt, fk_jrrq) values (?, ?, ?, ?, ?, ?, ?, ?)")
         : QStringLiteral("insert into GhsFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, YH_JE, Settlement, zt, fk_jrrq) values (?, ?, ?, ?, ?, ?, ?, ?)");
-    db.exec(sql, {toId, fkId, dateTime, bindMoney(fk), bindMoney(yh), settlement, zt, clock::now()});
+    db.exec(sql, {toId, fkId, dateTime, bindMoney(fk), bindMoney(yh), settlement, int(zt), clock::now()});
 }
 
 void deductPrepayment(Database& db, Side s, const QString& partyId, const QString& newDocId, tp::Currency amount,
@@ -682,14 +675,14 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
         credits.push_back(c);
     }
     q.finish();
-    if (amount > total) refuse(QStringLiteral("扣除的预付款大于预付款余额！"));
+    if (amount > total) refuse(QStringLiteral("扣除的预付款大于预付款余额！"), 1);
     tp::Currency rest = amount;
     for (const Credit& c : credits) {
         if (rest.isZero()) break;
         const tp::Currency t = std::min(rest, c.credit);
         db.exec(QStringLiteral("update %1 set yfk_je = yfk_je - ? where id = ?").arg(cust ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK")),
                 {bindMoney(t), c.id});
-        insertAllocation(db, s, newDocId, c.id, dateTime, t, {}, QStringLiteral("预付款扣除"), c.zt);
+        insertAllocation(db, s, newDocId, c.id, dateTime, t, {}, QStringLiteral("预付款扣除"), HeadKind(c.zt));
         rest -= t;
     }
 }
@@ -735,7 +728,7 @@ void insertHead(Database& db, const PartyHead& h)
     const HeadSql& sql = sales ? salesSql : purchaseSql;
     QVariantList v;
     v.reserve(38);
-    v << h.id << h.djZt << h.dateTime << h.partyId << h.partyName << h.wName << h.handler << h.settlement << h.bz << h.user << h.chain
+    v << h.id << int(h.djZt) << h.dateTime << h.partyId << h.partyName << h.wName << h.handler << h.settlement << h.bz << h.user << h.chain
       << h.invoiceNo << bindMoney(h.dueJe) << bindMoney(h.paidJe) << bindMoney(h.yhJe) << bindMoney(h.yfkJe) << bindMoney(h.paid)
       << bindMoney(h.yh) << clock::now() << 0 << h.sm << h.thId << 0;
     if (sales)
@@ -753,18 +746,19 @@ bool isRetired(Database& db, const QString& id)
     return db.scalar(QStringLiteral("select count(*) from TempSheet_Retired where id = ?"), {id}).toInt() > 0;
 }
 
-QString tempDdId(Database& db, const QString& id, int zt)
+QString tempDdId(Database& db, const QString& id, tp::MoveKind kind)
 {
-    const QVariant v = db.scalar(QStringLiteral("select DD_ID from TempSheet where id = ? and zt = ? and DD_ID <> '' limit 1"), {id, zt});
+    const QVariant v = db.scalar(QStringLiteral("select DD_ID from TempSheet where id = ? and zt = ? and DD_ID <> '' limit 1"), {id, tp::zt(kind)});
     return v.isValid() ? v.toString() : QString();
 }
 
-bool retireTemp(Database& db, const QString& oldId, const std::vector<int>& kinds, const QString& newId, bool rejectedToo,
-                bool deleteRows)
+bool retireTemp(Database& db, const QString& oldId, const std::vector<tp::MoveKind>& kinds, const QString& newId, Retirement how)
 {
     if (oldId.isEmpty()) return false;
+    std::vector<int> zts;
+    for (tp::MoveKind k : kinds) zts.push_back(tp::zt(k));
     const QString cond = QStringLiteral("id = ? and SaveZT in (%1) and zt in (%2)")
-                             .arg(rejectedToo ? QStringLiteral("0, 2") : QStringLiteral("0"), intList(kinds));
+                             .arg(how.rejectedToo ? QStringLiteral("0, 2") : QStringLiteral("0"), intList(zts));
     int zt = 0;
     QString ddId;
     {
@@ -774,16 +768,17 @@ bool retireTemp(Database& db, const QString& oldId, const std::vector<int>& kind
             ddId = q.value(1).toString();
         }
     }
-    QSqlQuery u = deleteRows ? db.exec(QStringLiteral("delete from TempSheet where %1").arg(cond), {oldId})
+    QSqlQuery u = how.deleteRows ? db.exec(QStringLiteral("delete from TempSheet where %1").arg(cond), {oldId})
                              : db.exec(QStringLiteral("update TempSheet set SaveZT = 1 where %1").arg(cond), {oldId});
     if (u.numRowsAffected() <= 0) {
         const bool exists = db.scalar(QStringLiteral("select count(*) from TempSheet where id = ?"), {oldId}).toInt() > 0;
-        if (exists || isRetired(db, oldId)) refuse(QStringLiteral("单据[%1]已经过账，不能重复过账！").arg(oldId));
+        if (exists || isRetired(db, oldId)) refuse(QStringLiteral("单据[%1]已经过账，不能重复过账！").arg(oldId), 1);
         return false;
     }
     db.exec(QStringLiteral("insert into TempSheet_Retired (id, zt, Gz_ID, Gz_Time) values (?, ?, ?, ?)"), {oldId, zt, newId, clock::now()});
-    if ((zt == 2 || zt == 4) && !ddId.isEmpty() && ddId != oldId)
-        retireTemp(db, ddId, {zt == 2 ? 22 : 44}, newId);
+    const bool receipt = zt == tp::zt(tp::MoveKind::Receipt);
+    if ((receipt || zt == tp::zt(tp::MoveKind::Sale)) && !ddId.isEmpty() && ddId != oldId)
+        retireTemp(db, ddId, {receipt ? tp::MoveKind::PurchaseOrder : tp::MoveKind::SalesOrder}, newId);
     return true;
 }
 

@@ -7,7 +7,8 @@
 // Refusals go through srv::refuse (the whole posting is rolled back); database errors raise
 // tp::Exception. Money is tp::Currency (four decimals); quantities are doubles, stored as sent.
 #include "app_server/db/Database.h"
-#include "app_server/methods/Cells.h"
+#include "app_server/methods/Clock.h"
+#include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
 #include "protocol/MovementKinds.h"
 #include <QHash>
@@ -16,7 +17,15 @@
 #include <optional>
 #include <vector>
 
+namespace srv {
+// Refuses the call the posting runs in (defined with the call: rolled back, the client gets the
+// status and message). The ledger's refusals answer status 1.
+[[noreturn]] void refuse(const QString& message, int status);
+} // namespace srv
+
 namespace srv::ledger {
+
+// The server's time is srv::clock; client packets are read in methods/ (PostingFrame.h).
 
 // Quantities are doubles: a difference below this is none.
 constexpr double kEps = 1e-9;
@@ -27,11 +36,6 @@ constexpr double kEps = 1e-9;
 // "yyyy-mm-dd hh:mm" gets ":00", a date alone gets the server's current time, an empty text becomes
 // clock::now(). Anything else is refused ("单据日期[rq]不正确！", requireDate).
 QString normaliseDate(const QString& rq);
-
-// Packet cells are read by srv::Row (Cells.h); the server's time is srv::clock.
-
-// The one-row header packet; refuses an empty packet ("单据数据不完整！").
-Row headerRow(const tp::DataPacket& p);
 
 // ---------------------------------------------------------------- numbers and keys
 
@@ -115,15 +119,21 @@ double stockIn(Database& db, const QString& pid, const QString& w, double q, tp:
 // The moving average after a receipt of q at c into qty at cost.
 tp::Currency averageAfterReceipt(double qty, tp::Currency cost, double q, tp::Currency c);
 
+// How an issue meets a warehouse that holds less than it takes.
+enum class ShortStock {
+    Refuse, // refused unless Sys_Setup.Fkc allows negative stock
+    Book,   // booked whatever the stock holds (stocktaking: the count is the stock)
+};
+
 struct IssueResult {
     tp::Currency cost; // Part_CB before the issue: the row's cb
     double after = 0;  // Part_SL after
 };
-// Issue of q (kinds 3, 4, 7, 9, 15, 17): Part_SL −= q, Part_CB unchanged. With `guard` the issue is
+// Issue of q (kinds 3, 4, 7, 9, 15, 17): Part_SL −= q, Part_CB unchanged. With ShortStock::Refuse the issue is
 // refused "[P_Name]库存数量小于出库数量。" when the warehouse holds less than q and Sys_Setup.Fkc is off
 // (pass `allowNegative` = negativeStockAllowed(db)). A missing row is created with Part_SL −q and
 // Part_CB = the goods' last purchase price.
-IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, bool guard, bool allowNegative);
+IssueResult stockOut(Database& db, const Goods& g, const QString& w, double q, ShortStock shortStock, bool allowNegative);
 
 // What a receipt row recorded of the stock it entered: Part_SL after it (KC_sl) and Part_CB before
 // it (Pre_CB; null on rows written before it was kept).
@@ -136,9 +146,9 @@ struct ReceiptTrace {
 // while Part_SL − q > 0, else unchanged. When `trace` shows that nothing has touched the stock
 // since that receipt (it is the goods' latest row in w, Part_SL is its KC_sl and Part_CB the average
 // it made), Part_CB goes back to its Pre_CB exactly: the rounded average alone cannot be undone
-// exactly. Refused like stockOut when `guard` and the stock would go below zero with Fkc off.
+// exactly. Refused like stockOut (ShortStock::Refuse) when the stock would go below zero with Fkc off.
 // Returns Part_SL after.
-double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, bool guard, bool allowNegative,
+double stockUndoIn(Database& db, const Goods& g, const QString& w, double q, tp::Currency c, ShortStock shortStock, bool allowNegative,
                    const ReceiptTrace* trace = nullptr);
 
 // Stock.xssl += sl (net sold: Σ sl of kinds 4 and 5); creates the row when missing.
@@ -171,6 +181,15 @@ struct Movement {
     bool sptj = false;
     QVariant preCb;          // receipts: Part_CB of W_Name before the row (Pre_CB); null otherwise
 };
+// The kind a posting writes a movement row of, and its ztsm: the kind's own text (tp::moveKind)
+// unless the posting names another ({MoveKind::Loss, "盘点报损"}).
+struct RowKind {
+    RowKind(tp::MoveKind k) : kind(k), ztsm(tp::moveKindText(k)) {}
+    RowKind(tp::MoveKind k, const QString& text) : kind(k), ztsm(text) {}
+    tp::MoveKind kind;
+    QString ztsm;
+};
+
 // Inserts the row and answers its Auto_ID.
 qint64 insertMovement(Database& db, const Movement& m);
 // Inserts the rows in their order, several to a statement, and answers their Auto_IDs in that order.
@@ -234,6 +253,13 @@ double newLotQty(bool serial, double q, double partSlAfter);
 
 enum class Side { Customer, Supplier };
 
+// What a head is (Dj_zt of PJ_CK / PJ_RK, and the zt of the allocations made against it).
+enum class HeadKind : int {
+    Sheet = 1,   // a sale or a purchase receipt
+    Return = 2,  // its return
+    Payment = 3, // a payment, a prepayment, an opening balance
+};
+
 // The balances as stored. They are caches the triggers keep (db/Caches.h): C_Money is
 // Σ (YS_je − SS_je − YH_je − yfk_je) of the customer's PJ_CK heads, Provide_Money the same of the
 // supplier's PJ_RK heads; 0 for an unknown party.
@@ -247,7 +273,7 @@ tp::Currency settlementBalance(Database& db, const QString& name);
 
 // One KhFk / GhsFk row (Date_Time of the paying document, fk_jrrq the server's time).
 void insertAllocation(Database& db, Side s, const QString& toId, const QString& fkId, const QString& dateTime,
-                      tp::Currency fk, tp::Currency yh, const QString& settlement, int zt);
+                      tp::Currency fk, tp::Currency yh, const QString& settlement, HeadKind zt);
 
 // Takes `amount` (> 0) of prepayment from the party's credit heads (arrears < 0), oldest Date_Time
 // first: yfk_je −= t on each and one allocation row (FkTo_ID = newDocId, Fk_ID = the credit head,
@@ -263,7 +289,7 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
 struct PartyHead {
     Side side = Side::Customer;
     QString id;
-    int djZt = 1;
+    HeadKind djZt = HeadKind::Sheet;
     QString dateTime;
     QString partyId, partyName;   // C_id, C_Name / Provide_id, Provide_Name
     QString wName, handler, settlement, bz, user, chain, invoiceNo;
@@ -287,17 +313,21 @@ void insertHead(Database& db, const PartyHead& h);
 // Retirement of the temporary document, order, held sale or waiting transfer named in `oldId` by
 // the posting `newId`:
 // - its rows of the kinds in `kinds` with SaveZT 0 (and 2 when `rejectedToo`) get SaveZT 1, or are
-//   deleted when `deleteRows` (held sales); one TempSheet_Retired row is written; a retired kind-2
-//   or kind-4 document also retires the order named in its DD_ID the same way;
+//   deleted when `deleteRows` (held sales); one TempSheet_Retired row is written; a retired receipt
+//   or sale also retires the order named in its DD_ID the same way;
 // - when nothing was retired and old_id is already retired or its rows are in another state:
 //   refused "单据[old_id]已经过账，不能重复过账！";
 // - when old_id exists nowhere (or is empty): nothing, false.
 // Answers whether something was retired.
-bool retireTemp(Database& db, const QString& oldId, const std::vector<int>& kinds, const QString& newId,
-                bool rejectedToo = false, bool deleteRows = false);
+struct Retirement {
+    bool rejectedToo = false; // a transfer rejected (SaveZT 2) is retired as well
+    bool deleteRows = false;  // the rows go (held sales) instead of being marked
+};
+bool retireTemp(Database& db, const QString& oldId, const std::vector<tp::MoveKind>& kinds, const QString& newId,
+                Retirement how = {});
 bool isRetired(Database& db, const QString& id);
 // The DD_ID of a temporary document of kind `zt` ('' when none).
-QString tempDdId(Database& db, const QString& id, int zt);
+QString tempDdId(Database& db, const QString& id, tp::MoveKind kind);
 
 // One UseLog row with the server's time.
 void useLog(Database& db, const QString& user, const QString& content);
