@@ -9,6 +9,7 @@
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -499,7 +500,7 @@ void TAccountsWindow::deletePayment()
     }
     if (!tp::Msg::Question(m_side.deleteQuestion)) return;
     const QString id = ds->FieldByName(QStringLiteral("id")).AsString();
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& srv) {
+    const bool ok = U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& srv) {
         return m_side.deletePayment(srv, U_Public::Result_Str, id, U_Public::U_Name);
     });
     if (ok) ds->Delete(); // gone from the list without a new query

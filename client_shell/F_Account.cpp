@@ -4,6 +4,7 @@
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -122,7 +123,7 @@ bool Select_Account(int zt)
     tp::ClientDataSet list;
     {
         tp::OleVariant v1;
-        if (!ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
+        if (!ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
                 const int status = s.Get_Account(Result_Str, v1);
                 if (status == 0) list.setData(v1);
                 return status;

@@ -5,6 +5,7 @@
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -198,7 +199,7 @@ bool Czy_dl()
 {
     int status = 0;
     const bool ok = ServerCall(kLoginPrefix, [&](TServerMethods1Client& s) {
-        status = s.czydl(Client_Database, Result_Str, U_Name, sGUID, 50);
+        status = U_Public::Send(s, &TServerMethods1Client::czydl, U_Name, sGUID, 50);
         return status == 5 ? 0 : status; // 5 logs in too, with the server's message
     });
     if (!ok) return false;

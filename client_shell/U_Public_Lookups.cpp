@@ -4,14 +4,13 @@
 #include "TDM.h"
 #include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
+#include "server_access/ServerCall.h"
 
 #include <QComboBox>
 
 namespace U_Public {
 
 namespace {
-
-const QString kServerPrefix = QStringLiteral("服务器返回提示！");
 
 // Every value of one column, in row order.
 QStringList column(const tp::ClientDataSet& ds, const QString& field)
@@ -127,15 +126,12 @@ void Get_dwxx(QComboBox* combo)
 {
     if (!combo) return;
     tp::OleVariant v1;
-    const bool ok = ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
-        return s.Get_dwxx(Client_Database, Result_Str, v1, 0);
-    });
-    if (!ok) return;
+    if (!ServerCall(&TServerMethods1Client::Get_dwxx, v1, 0)) return;
     tp::ClientDataSet ds;
     try {
         ds.setData(v1);
     } catch (const tp::Exception& e) {
-        tp::Msg::Info(QStringLiteral("本地提示：") + QChar(13) + e.message());
+        tp::Msg::Info(LocalMessage(e.message()));
         return;
     }
     replaceItems(combo, column(ds, QStringLiteral("P_Unit")));
@@ -152,17 +148,12 @@ QString Get_Selectck(const QComboBox* combo)
 tp::Currency Get_khxsje(const QString& dw_id, const QString& p_id, int zt)
 {
     tp::Currency price;
-    const bool ok = ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
-        return s.Get_Zjsj(Client_Database, Result_Str, price, p_id, dw_id, zt);
-    });
-    return ok ? price : tp::Currency();
+    return ServerCall(&TServerMethods1Client::Get_Zjsj, price, p_id, dw_id, zt) ? price : tp::Currency();
 }
 
 void InsertLog(const QString& Content)
 {
-    ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
-        return s.InsertLog_Sys(Client_Database, Result_Str, Content, U_Name);
-    });
+    ServerCall(&TServerMethods1Client::InsertLog_Sys, Content, U_Name);
 }
 
 } // namespace U_Public

@@ -9,6 +9,7 @@
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/MovementKinds.h"
+#include "server_access/ServerCall.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -58,8 +59,8 @@ TStockSheet::TStockSheet(bool loss, QWidget* parent) : TDocumentForm(sheetConfig
 int TStockSheet::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
     using namespace U_Public;
-    return m_loss ? server.Save_KcBs(Client_Database, Result_Str, djid, lines, header)
-                  : server.Save_KcBy(Client_Database, Result_Str, djid, lines, header);
+    return m_loss ? U_Public::Send(server, &TServerMethods1Client::Save_KcBs, djid, lines, header)
+                  : U_Public::Send(server, &TServerMethods1Client::Save_KcBy, djid, lines, header);
 }
 
 void TStockSheet::printPosted(const QString& djid)

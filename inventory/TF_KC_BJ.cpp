@@ -8,6 +8,7 @@
 #include "client_shell/GridExport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
@@ -158,8 +159,8 @@ bool TF_KC_BJ::saveDocument(int zt, const QString& kind)
     h.rq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     h.remark = QStringLiteral("报警生成单据");
     tp::doc::buildStockTempHeader(h, zt, *CDS_Head);
-    return U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [this](TServerMethods1Client& s) {
-        return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, CDS_Lines->Data(), CDS_Head->Data());
+    return U_Public::ServerCall(U_Public::ServerPrefix, [this](TServerMethods1Client& s) {
+        return U_Public::Send(s, &TServerMethods1Client::Save_Temp_Dj, CDS_Lines->Data(), CDS_Head->Data());
     });
 }
 

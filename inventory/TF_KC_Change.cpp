@@ -156,7 +156,10 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
 void TF_KC_Change::linesChanged()
 {
     AdvComboBox_ck1->setEnabled(CDS_DB->IsEmpty());
-    if (CDS_DB->IsEmpty()) Temp_ID.clear(); // an emptied sheet is saved as a new transfer
+    if (CDS_DB->IsEmpty()) { // an emptied sheet is saved as a new transfer
+        Temp_ID.clear();
+        m_road.newSheet();
+    }
 }
 
 void TF_KC_Change::AddGoods()

@@ -23,6 +23,7 @@
 #include "protocol/IniFile.h"
 #include "protocol/MovementKinds.h"
 #include "protocol/Rights.h"
+#include "server_access/ServerCall.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -584,8 +585,8 @@ void TF_KC_Stock::changeCost()
     packet.FieldByName(QStringLiteral("sl")).setAsCurrency(tp::Currency::fromDouble(qty));
     packet.Post();
     const int row = CDS_Stock->RecNo();
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示："), [&packet](TServerMethods1Client& s) {
-        return s.Update_ChangeCB(U_Public::Client_Database, U_Public::Result_Str, packet.Data());
+    const bool ok = U_Public::ServerCall(U_Public::PostingPrefix, [&packet](TServerMethods1Client& s) {
+        return U_Public::Send(s, &TServerMethods1Client::Update_ChangeCB, packet.Data());
     });
     if (!ok) return;
     Query();

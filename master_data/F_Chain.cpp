@@ -7,6 +7,7 @@
 #include "client_shell/GridExport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -90,7 +91,7 @@ bool TF_ChainAdd::store(int zt)
         .boolean(QStringLiteral("Chain_Stop"), CheckBox1->isChecked())
         .integer(QStringLiteral("zt"), zt)
         .text(QStringLiteral("Old_Chain_Name"), 50, zt == 0 ? QString() : Old_Chain_Name);
-    return ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_Chain(Client_Database, Result_Str, p.data()); });
+    return ServerCall(&TServerMethods1Client::Update_Chain, p.data());
 }
 
 void TF_ChainAdd::resetForNext()

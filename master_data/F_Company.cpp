@@ -6,6 +6,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QBuffer>
@@ -229,9 +230,7 @@ void TF_Company::Save()
     const tp::OleVariant picture = StreamToVariant(stream);
     const QString name = AdvEdit1->text(), address = AdvEdit2->text(), postal = AdvEdit3->text(), tel = AdvEdit4->text(),
                   fax = AdvEdit5->text(), net = AdvEdit6->text();
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) {
-            return s.Update_Company(Client_Database, Result_Str, name, address, postal, fax, tel, net, picture);
-        }))
+    if (!ServerCall(&TServerMethods1Client::Update_Company, name, address, postal, fax, tel, net, picture))
         return;
     C_Name = name;
     C_Address = address;

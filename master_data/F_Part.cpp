@@ -13,6 +13,7 @@
 #include "protocol/Exception.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QAction>
@@ -52,7 +53,7 @@ TMasterList::Setup goodsList()
     return s;
 }
 
-void localFailure(const std::exception& e) { tp::Msg::Info(QStringLiteral("本地提示：") + QChar(13) + QString::fromUtf8(e.what())); }
+void localFailure(const std::exception& e) { tp::Msg::Info(U_Public::LocalMessage(QString::fromUtf8(e.what()))); }
 
 } // namespace
 
@@ -213,17 +214,17 @@ void TF_Part::DeleteGoods()
 
 int TF_Part::deleteOne(TServerMethods1Client& server, const QString& code)
 {
-    return server.Delete_Spxx(U_Public::Client_Database, U_Public::Result_Str, code);
+    return U_Public::Send(server, &TServerMethods1Client::Delete_Spxx, code);
 }
 
 int TF_Part::deleteMany(TServerMethods1Client& server, const QStringList& codes)
 {
-    return server.Delete_Spxx_Pl(U_Public::Client_Database, U_Public::Result_Str, codeListPacket(QStringLiteral("P_id"), codes));
+    return U_Public::Send(server, &TServerMethods1Client::Delete_Spxx_Pl, codeListPacket(QStringLiteral("P_id"), codes));
 }
 
 int TF_Part::moveToType(TServerMethods1Client& server, const QString& typeCode, const QStringList& codes)
 {
-    return server.Update_Spxx_lb(U_Public::Client_Database, U_Public::Result_Str, typeCode, codeListPacket(QStringLiteral("P_id"), codes));
+    return U_Public::Send(server, &TServerMethods1Client::Update_Spxx_lb, typeCode, codeListPacket(QStringLiteral("P_id"), codes));
 }
 
 void TF_Part::ExportGoods()
@@ -246,9 +247,7 @@ void TF_Part::DisableGoods()
 {
     if (!CDS_Spxx()->Active() || CDS_Spxx()->IsEmpty()) return;
     const QString code = CDS_Spxx()->FieldByName(QStringLiteral("P_ID")).AsString();
-    if (!U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.jy_Spxx(U_Public::Client_Database, U_Public::Result_Str, code);
-        }))
+    if (!U_Public::ServerCall(&TServerMethods1Client::jy_Spxx, code))
         return;
     // the row stays until the next query, showing its new flag
     const tp::Field stop = CDS_Spxx()->FieldByName(QStringLiteral("P_StopUse"));

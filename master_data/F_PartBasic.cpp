@@ -11,6 +11,7 @@
 #include "protocol/PYIndexUnit.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -304,7 +305,7 @@ TF_PartBasic::TF_PartBasic(QWidget* parent) : TRecordDialog(QStringLiteral("F_Pa
     connect(AdvEditBtn1, &QLineEdit::textChanged, this, &TF_PartBasic::updateTclbCaption);
     connect(Button_Unit, &QPushButton::clicked, this, &TF_PartBasic::openUnits);
     setCodeProposal([](TServerMethods1Client& s, QString& code) {
-        return s.Get_AutoSpid(U_Public::Client_Database, U_Public::Result_Str, code);
+        return U_Public::Send(s, &TServerMethods1Client::Get_AutoSpid, code);
     });
     chooseCommission();
     updateTclbCaption();
@@ -502,9 +503,7 @@ bool TF_PartBasic::store(int zt)
 {
     std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
     const tp::OleVariant data = packet->Data();
-    const bool stored = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-        return s.Update_Spxx(U_Public::Client_Database, U_Public::Result_Str, data, zt);
-    });
+    const bool stored = U_Public::ServerCall(&TServerMethods1Client::Update_Spxx, data, zt);
     if (stored) m_lastStored = AdvEdit1->text().trimmed();
     return stored;
 }

@@ -10,6 +10,7 @@
 #include "protocol/Currency.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -281,9 +282,7 @@ void TF_PartBeginAdd::Save()
     }
     const tp::OleVariant headData = head.Data();
     busy.restore();
-    if (U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.Spxx_Qcjz(U_Public::Client_Database, U_Public::Result_Str, headData, units);
-        }))
+    if (U_Public::ServerCall(&TServerMethods1Client::Spxx_Qcjz, headData, units))
         accept();
 }
 
@@ -465,7 +464,7 @@ void TF_PartBegin::Export()
     try {
         U_Public::SaveExcel(DBGridEh1);
     } catch (const std::exception& e) {
-        tp::Msg::Info(QStringLiteral("本地提示：") + QChar(13) + QString::fromUtf8(e.what()));
+        tp::Msg::Info(U_Public::LocalMessage(QString::fromUtf8(e.what())));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "client_shell/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QFormLayout>
@@ -87,8 +88,8 @@ void TF_Part_ChangeSpid::Save()
         return;
     }
     const QString old = Label_ID->text();
-    if (U_Public::ServerCall(QStringLiteral("服务器返回提示："), [&](TServerMethods1Client& s) {
-            return s.Update_ChangeSpid(U_Public::Client_Database, U_Public::Result_Str, old, code, U_Public::U_Name);
+    if (U_Public::ServerCall(U_Public::PostingPrefix, [&](TServerMethods1Client& s) {
+            return U_Public::Send(s, &TServerMethods1Client::Update_ChangeSpid, old, code, U_Public::U_Name);
         }))
         accept();
 }

@@ -11,6 +11,7 @@
 #include "client_shell/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -157,15 +158,15 @@ void TF_Set_Customer::ImportCustomers()
 
 int TF_Set_Customer::deleteOne(TServerMethods1Client& s, const QString& code)
 {
-    return s.Delete_KHxx(U_Public::Client_Database, U_Public::Result_Str, code);
+    return U_Public::Send(s, &TServerMethods1Client::Delete_KHxx, code);
 }
 
 int TF_Set_Customer::deleteMany(TServerMethods1Client& s, const QStringList& codes)
 {
-    return s.Delete_Khxx_Pl(U_Public::Client_Database, U_Public::Result_Str, codeListPacket(QStringLiteral("c_id"), codes));
+    return U_Public::Send(s, &TServerMethods1Client::Delete_Khxx_Pl, codeListPacket(QStringLiteral("c_id"), codes));
 }
 
 int TF_Set_Customer::moveToType(TServerMethods1Client& s, const QString& typeCode, const QStringList& codes)
 {
-    return s.Update_Khxx_lb(U_Public::Client_Database, U_Public::Result_Str, typeCode, codeListPacket(QStringLiteral("C_ID"), codes));
+    return U_Public::Send(s, &TServerMethods1Client::Update_Khxx_lb, typeCode, codeListPacket(QStringLiteral("C_ID"), codes));
 }

@@ -12,6 +12,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "protocol/PYIndexUnit.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -133,7 +134,7 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent) : TRecordDialog(QStringL
     // Enter in the price level goes to the opening balance, or to the address while that is closed
     AdvComboBox2->installEventFilter(this);
     setCodeProposal([](TServerMethods1Client& s, QString& code) {
-        return s.Get_AutoKhid(U_Public::Client_Database, U_Public::Result_Str, code);
+        return U_Public::Send(s, &TServerMethods1Client::Get_AutoKhid, code);
     });
 
     U_Public::Load_Ygxx(AdvComboBox1, 0);
@@ -248,9 +249,7 @@ bool TF_Set_CustomerAdd::store(int zt)
     if (AdvEdit6->text().trimmed().isEmpty()) AdvEdit6->setText(QStringLiteral("0"));
     std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
     const tp::OleVariant data = packet->Data();
-    return U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-        return s.Update_Khxx(U_Public::Client_Database, U_Public::Result_Str, data, zt);
-    });
+    return U_Public::ServerCall(&TServerMethods1Client::Update_Khxx, data, zt);
 }
 
 void TF_Set_CustomerAdd::resetForNext()

@@ -6,6 +6,7 @@
 #include "client_shell/F_Main.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QDateEdit>
@@ -91,9 +92,7 @@ void TF_Set_Initialization::Start()
     const int zt = mode();
     const QString d1 = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString d2 = DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) {
-            return s.Update_Initialization(Client_Database, Result_Str, zt, d1, d2, U_Name);
-        }))
+    if (!ServerCall(&TServerMethods1Client::Update_Initialization, zt, d1, d2, U_Name))
         return;
     if (zt == 2) {
         tp::BusyCursor busy;
@@ -120,6 +119,6 @@ TF_SET_UpdateDB::TF_SET_UpdateDB(QWidget* parent) : QDialog(parent)
 
 void TF_SET_UpdateDB::Start()
 {
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_Data(Client_Database, Result_Str); })) return;
+    if (!ServerCall(&TServerMethods1Client::Update_Data)) return;
     tp::Msg::Info(QStringLiteral("升级数据库完成！"));
 }

@@ -9,6 +9,7 @@
 #include "protocol/PYIndexUnit.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QAction>
@@ -80,7 +81,7 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(QWidget* parent) : TRecordDialog(QStrin
     if (branches) {
         ComboBox1->addItems(md::ColumnTexts(chain, QStringLiteral("Chain_Name")));
         ComboBox1->setCurrentIndex(-1);
-        setCodeProposal([](TServerMethods1Client& s, QString& code) { return s.Get_AutoYgid(Client_Database, Result_Str, code); });
+        setCodeProposal([](TServerMethods1Client& s, QString& code) { return U_Public::Send(s, &TServerMethods1Client::Get_AutoYgid, code); });
     }
     finishSetup();
 }
@@ -109,7 +110,7 @@ bool TF_Set_PersonnelAdd::store(int zt)
         .integer(QStringLiteral("Personnel_Tc"), QVariant())
         .currency(QStringLiteral("Personnel_Tc_Je"), QVariant())
         .text(QStringLiteral("Chain_Name"), 50, ComboBox1->isHidden() ? QString() : ComboBox1->currentText());
-    return ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_ygxx(Client_Database, Result_Str, p.data(), zt); });
+    return ServerCall(&TServerMethods1Client::Update_ygxx, p.data(), zt);
 }
 
 void TF_Set_PersonnelAdd::resetForNext()
@@ -434,8 +435,8 @@ void TF_ygtc::Save()
             tiers.appendRow(cells);
         }
     }
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) {
-            return s.Update_ygxx_tc(Client_Database, Result_Str, head.data(), tp::OleVariant(tiers));
+    if (!ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
+            return U_Public::Send(s, &TServerMethods1Client::Update_ygxx_tc, head.data(), tp::OleVariant(tiers));
         }))
         return;
     Personnel_Tc_Je = percent;

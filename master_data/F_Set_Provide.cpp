@@ -7,6 +7,7 @@
 #include "client_shell/GridExport.h"
 #include "client_shell/PickerSupport.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -113,16 +114,16 @@ void TF_Set_Provide::ChangeSupplier() { runDialog(true); }
 
 int TF_Set_Provide::deleteOne(TServerMethods1Client& s, const QString& code)
 {
-    return s.Delete_Ghsxx(U_Public::Client_Database, U_Public::Result_Str, code);
+    return U_Public::Send(s, &TServerMethods1Client::Delete_Ghsxx, code);
 }
 
 int TF_Set_Provide::deleteMany(TServerMethods1Client& s, const QStringList& codes)
 {
-    return s.Delete_Ghsxx_Pl(U_Public::Client_Database, U_Public::Result_Str, codeListPacket(QStringLiteral("Provide_id"), codes));
+    return U_Public::Send(s, &TServerMethods1Client::Delete_Ghsxx_Pl, codeListPacket(QStringLiteral("Provide_id"), codes));
 }
 
 int TF_Set_Provide::moveToType(TServerMethods1Client& s, const QString& typeCode, const QStringList& codes)
 {
-    return s.Update_Ghsxx_lb(U_Public::Client_Database, U_Public::Result_Str, typeCode,
+    return U_Public::Send(s, &TServerMethods1Client::Update_Ghsxx_lb, typeCode,
                              codeListPacket(QStringLiteral("Provide_id"), codes));
 }

@@ -8,6 +8,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "protocol/PYIndexUnit.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -87,7 +88,7 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(QWidget* parent) : TRecordDialog(QStringLit
     setEnterChain({AdvEdit1, AdvEdit2, AdvEditBtn1, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7});
     setEnterSaves(AdvEdit7);
     setCodeProposal([](TServerMethods1Client& s, QString& code) {
-        return s.Get_AutoGhsid(U_Public::Client_Database, U_Public::Result_Str, code);
+        return U_Public::Send(s, &TServerMethods1Client::Get_AutoGhsid, code);
     });
     finishSetup();
 }
@@ -149,9 +150,7 @@ bool TF_Set_ProvideAdd::store(int zt)
     if (AdvEdit6->text().trimmed().isEmpty()) AdvEdit6->setText(QStringLiteral("0"));
     std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
     const tp::OleVariant data = packet->Data();
-    return U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-        return s.Update_Ghsxx(U_Public::Client_Database, U_Public::Result_Str, data, zt);
-    });
+    return U_Public::ServerCall(&TServerMethods1Client::Update_Ghsxx, data, zt);
 }
 
 void TF_Set_ProvideAdd::resetForNext()

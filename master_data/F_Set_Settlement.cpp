@@ -6,6 +6,7 @@
 #include "client_shell/PickerSupport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -80,7 +81,7 @@ void TF_Set_SettlementAdd::Save()
         .text(QStringLiteral("Old_Settlement"), 50, Old_Settlement)
         .boolean(QStringLiteral("jhqk"), CheckBox1->isChecked())
         .boolean(QStringLiteral("xsqk"), CheckBox2->isChecked());
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_Settlement(Client_Database, Result_Str, p.data()); }))
+    if (!ServerCall(&TServerMethods1Client::Update_Settlement, p.data()))
         return;
     accept();
 }

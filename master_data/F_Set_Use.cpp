@@ -10,6 +10,7 @@
 #include "protocol/Rights.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -209,8 +210,8 @@ void TF_Set_UseAdd::Save()
     tp::DataPacket w;
     w.fields.append({QStringLiteral("W_Name"), tp::FieldType::String, 50});
     for (const QString& x : wares) w.appendRow({x});
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) {
-            return s.Update_User(Client_Database, Result_Str, head.data(), tp::OleVariant(w));
+    if (!ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
+            return U_Public::Send(s, &TServerMethods1Client::Update_User, head.data(), tp::OleVariant(w));
         }))
         return;
     // the operator edited itself: its session follows
@@ -328,7 +329,7 @@ void TF_Set_Use::Delete()
         return;
     }
     if (!tp::Msg::Question(QStringLiteral("是否要删除该操作员?"))) return;
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Delete_User(Client_Database, Result_Str, name); })) return;
+    if (!ServerCall(&TServerMethods1Client::Delete_User, name)) return;
     CDS_User->Delete();
 }
 

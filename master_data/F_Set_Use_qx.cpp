@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
@@ -240,7 +241,7 @@ void TF_Set_Use_qx::Save()
         p.text(QStringLiteral("Mobile_Myyg"), 50, handlerOf(ComboBox2));
         p.text(QStringLiteral("Ht_Myyg"), 50, handlerOf(ComboBox3));
         busy.restore();
-        ok = ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_User_qx(Client_Database, Result_Str, p.data()); });
+        ok = ServerCall(&TServerMethods1Client::Update_User_qx, p.data());
     });
     if (!ok) return;
     // the logged-in operator's back-office handler changes at once, once it is stored

@@ -6,6 +6,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ void TF_Set_Ware_Add::Save()
     }
     const QString old = T_ZT == 1 ? QString() : Ware_Name_Old;
     const int zt = T_ZT;
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_Ware(Client_Database, Result_Str, name, old, zt); }))
+    if (!ServerCall(&TServerMethods1Client::Update_Ware, name, old, zt))
         return;
     // the operator can use a new warehouse at once; a renamed one keeps its place in the session
     if (zt == 1) {
@@ -105,7 +106,7 @@ void TF_Set_WareHouse::Delete()
 {
     if (!md::HasRow(*CDS_Ware)) return;
     const QString name = CDS_Ware->FieldByName(QStringLiteral("W_Name")).AsString();
-    if (!ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Delete_Ware(Client_Database, Result_Str, name); })) return;
+    if (!ServerCall(&TServerMethods1Client::Delete_Ware, name)) return;
     Ware_Name.removeAll(name);
     CDS_Ware->Delete();
 }

@@ -4,6 +4,7 @@
 #include "client_shell/PickerSupport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QHBoxLayout>
@@ -75,9 +76,7 @@ TF_Unit::TF_Unit(QWidget* parent) : QDialog(parent)
 
     U_Public::SetDBGrid(this);
     tp::OleVariant data;
-    if (U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.Get_dwxx(U_Public::Client_Database, U_Public::Result_Str, data, 0);
-        }))
+    if (U_Public::ServerCall(&TServerMethods1Client::Get_dwxx, data, 0))
         CDS_Unit->setData(data);
     if (!CDS_Unit->Active()) {
         // a failed load leaves an empty list that can still take words

@@ -16,6 +16,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -392,14 +393,12 @@ void TF_cxfa::ShowDetail()
     U_Public::CDS_Copy(*CDS_Goods, row);
     const tp::OleVariant v0 = row.Data();
     tp::OleVariant v1;
-    if (!U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.Select_sptjmx(U_Public::Client_Database, U_Public::Result_Str, v0, v1);
-        }))
+    if (!U_Public::ServerCall(&TServerMethods1Client::Select_sptjmx, v0, v1))
         return;
     try {
         CDS_Sptjmx->setData(v1);
     } catch (const tp::Exception& e) {
-        tp::Msg::Info(QStringLiteral("本地提示：") + QChar(13) + e.message());
+        tp::Msg::Info(U_Public::LocalMessage(e.message()));
     }
 }
 
@@ -443,7 +442,7 @@ void TF_cxfa::saveBatch(TF_pltj& dlg)
     dlg.buildPacket(rows, goods);
     const tp::OleVariant v1 = rows.Data();
     if (SavePromotion([&](TServerMethods1Client& s) {
-            return s.Update_Pltj(U_Public::Client_Database, U_Public::Result_Str, v1);
+            return U_Public::Send(s, &TServerMethods1Client::Update_Pltj, v1);
         }))
         QueryGoods();
 }
@@ -519,9 +518,7 @@ void TF_cxfa::DeleteRule()
     if (!CDS_Cxfa->Active() || CDS_Cxfa->IsEmpty()) return;
     if (!tp::Msg::Question(QStringLiteral("是否要删除该设置"))) return;
     const QString id = CDS_Cxfa->FieldByName(QStringLiteral("id")).AsString();
-    if (!U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.Delete_M1s1(U_Public::Client_Database, U_Public::Result_Str, id);
-        }))
+    if (!U_Public::ServerCall(&TServerMethods1Client::Delete_M1s1, id))
         return;
     CDS_Cxfa->Delete();
     ruleChanged();

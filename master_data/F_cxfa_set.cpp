@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -401,9 +402,7 @@ void TF_cxfa_set::Save()
     set("bz", AdvEdit2->text());
     head.Post();
     const tp::OleVariant vdj = head.Data(), vmx = CDS_Mx->Data();
-    if (!U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.Update_cxfa_m1s1(U_Public::Client_Database, U_Public::Result_Str, vdj, vmx);
-        }))
+    if (!U_Public::ServerCall(&TServerMethods1Client::Update_cxfa_m1s1, vdj, vmx))
         return;
     if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
         clearForNext();

@@ -11,6 +11,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QButtonGroup>
@@ -325,7 +326,7 @@ void TF_selectcxsp::Save()
     buildPacket(row);
     const tp::OleVariant v1 = row.Data(), rates = CDS_Hydj->Data();
     if (SavePromotion([&](TServerMethods1Client& s) {
-            return s.Update_cxsptj(U_Public::Client_Database, U_Public::Result_Str, v1, rates);
+            return U_Public::Send(s, &TServerMethods1Client::Update_cxsptj, v1, rates);
         }))
         accept();
 }

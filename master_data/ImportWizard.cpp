@@ -5,6 +5,7 @@
 #include "client_shell/PickerSupport.h"
 #include "protocol/Exception.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QApplication>
@@ -167,7 +168,7 @@ void TImportWizard::callServer(const std::function<int(TServerMethods1Client&, Q
     QString localError, message;
     if (U_Public::ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) { return call(s, message); })) return;
     if (!localError.isEmpty()) throw tp::Exception(m_setup.localPrefix + localError);
-    throw tp::Exception(QStringLiteral("服务器返回提示！") + message);
+    throw tp::Exception(U_Public::ServerPrefix + message);
 }
 
 void TImportWizard::Import()

@@ -2,6 +2,7 @@
 
 #include "client_shell/PickerSupport.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
@@ -13,7 +14,7 @@
 
 namespace md {
 
-void LocalError(const QString& message) { tp::Msg::Info(QStringLiteral("本地提示：") + QChar(13) + message); }
+void LocalError(const QString& message) { tp::Msg::Info(U_Public::LocalMessage(message)); }
 
 bool Guarded(const std::function<void()>& action)
 {

@@ -13,8 +13,6 @@ class QWidget;
 
 namespace md {
 
-inline const QString ServerPrefix = QStringLiteral("服务器返回提示！");
-
 // "本地提示：" + carriage return + the message, as every form shows a local failure.
 void LocalError(const QString& message);
 // Runs the action; a tp::Exception (or std::exception) it throws is shown as a local failure.

@@ -6,6 +6,7 @@
 #include "client_shell/PickerSupport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QApplication>
@@ -223,13 +224,13 @@ void TMasterList::DeleteMarked()
     // an unmarked current row is never deleted, and an empty list is not sent
     if (codes.isEmpty()) return;
     if (codes.size() == 1) {
-        if (!U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) { return deleteOne(s, codes.first()); }))
+        if (!U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) { return deleteOne(s, codes.first()); }))
             return;
         m_ds->setRecNo(rows.first());
         m_ds->Delete();
         return;
     }
-    if (U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) { return deleteMany(s, codes); }))
+    if (U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) { return deleteMany(s, codes); }))
         Query();
 }
 
@@ -241,7 +242,7 @@ void TMasterList::dropOnNode(QTreeWidgetItem* node)
     const QStringList codes = markedCodes();
     if (codes.isEmpty()) return;
     const QString code = d->Num, caption = d->Caption;
-    if (!U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) { return moveToType(s, code, codes); }))
+    if (!U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) { return moveToType(s, code, codes); }))
         return;
     const int codeCol = m_ds->FieldIndex(m_setup.typeCodeField);
     const int captionCol = m_ds->FieldIndex(m_setup.typeCaptionField);

@@ -1,6 +1,7 @@
 #include "PromoValidity.h"
 
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QButtonGroup>
@@ -141,7 +142,7 @@ bool SavePromotion(const std::function<int(TServerMethods1Client&)>& call)
     });
     if (ok) return true;
     busy.restore();
-    tp::Msg::Info(localError.isEmpty() ? QStringLiteral("服务器返回提示！") + message : QStringLiteral("本地提示：") + QChar(13) + localError,
+    tp::Msg::Info(localError.isEmpty() ? U_Public::ServerPrefix + message : U_Public::LocalMessage(localError),
                   QStringLiteral("保存失败"));
     return false;
 }

@@ -5,6 +5,7 @@
 #include "client_shell/CheckListEdit.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCheckBox>
@@ -39,7 +40,7 @@ void TRecordDialog::fetchProposedCode()
 {
     if (!m_proposal || !m_code) return;
     QString code;
-    if (U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) { return m_proposal(s, code); }))
+    if (U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) { return m_proposal(s, code); }))
         m_code->setText(code);
     else
         m_code->clear();

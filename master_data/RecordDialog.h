@@ -25,7 +25,7 @@
 //       addTypePanel(AdvEditBtn1, CategoryTreeEditor::Kind::Customer);
 //       setEnterChain({AdvEdit1, AdvEdit2, ..., saveButton});
 //       setCodeProposal([](TServerMethods1Client& s, QString& code) {
-//           return s.Get_AutoKhid(U_Public::Client_Database, U_Public::Result_Str, code); });
+//           return U_Public::Send(s, &TServerMethods1Client::Get_AutoKhid, code); });
 //       finishSetup();                                     // keep-adding box, proposed code
 //   }
 //   bool TF_X::checkInputs() { return check(!AdvEdit1->text().trimmed().isEmpty(), AdvEdit1, "…") && ...; }

@@ -697,6 +697,7 @@ void TF_Ghsjb::linesChanged()
     AdvEdit_sfje->setValue(sum.toDouble());
     const bool empty = ClientDataSet1->IsEmpty();
     SpeedButton_ghs->setEnabled(empty);
+    if (empty) m_road.newSheet(); // an emptied sheet is a new claim
 }
 
 bool TF_Ghsjb::Save()

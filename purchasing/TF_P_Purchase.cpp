@@ -13,6 +13,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
+#include "server_access/ServerCall.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +62,7 @@ DocumentConfig receiptConfig()
     c.columns = {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("T_P_Unit"), QStringLiteral("ch"), QStringLiteral("ys"),
                  QStringLiteral("dj"),   QStringLiteral("sl"),     QStringLiteral("zje"),      QStringLiteral("pz"), QStringLiteral("bz"),
                  QStringLiteral("xg"),   QStringLiteral("sc")};
-    c.postingPrefix = QStringLiteral("服务器返回提示！");
+    c.postingPrefix = U_Public::ServerPrefix;
     c.settlementCreditBox = QStringLiteral("CheckBox1");
     return c;
 }
@@ -84,12 +85,12 @@ bool TF_P_Purchase::formChecks()
 
 int TF_P_Purchase::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
-    return server.Save_cgjh(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+    return U_Public::Send(server, &TServerMethods1Client::Save_cgjh, djid, lines, header);
 }
 
 QString TF_P_Purchase::refusalPrefix(int status) const
 {
-    return status == 1 ? QStringLiteral("以下串号数据库中已经存在：") : QStringLiteral("服务器返回提示！");
+    return status == 1 ? QStringLiteral("以下串号数据库中已经存在：") : U_Public::ServerPrefix;
 }
 
 void TF_P_Purchase::printPosted(const QString& djid) { U_Print::Print_Cgjh_Cx(djid, false); }

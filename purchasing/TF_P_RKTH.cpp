@@ -10,6 +10,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
+#include "server_access/ServerCall.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -313,9 +314,9 @@ bool TF_P_RKTH::sendRequest(bool deletion, const QString& bz)
     tp::ClientDataSet request;
     tp::doc::buildReverseRequest(request, d.FieldByName(QStringLiteral("id")).AsString(), d.FieldByName(QStringLiteral("Dj_zt")).AsInteger(),
                                  d.FieldByName(QStringLiteral("W_Name")).AsString(), d.FieldByName(QStringLiteral("YF_je")).AsCurrency(), bz);
-    return U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-        return deletion ? s.Update_Delete_Rkd(U_Public::Client_Database, U_Public::Result_Str, request.Data())
-                        : s.Update_Fjz_Rkd(U_Public::Client_Database, U_Public::Result_Str, request.Data());
+    return U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
+        return deletion ? U_Public::Send(s, &TServerMethods1Client::Update_Delete_Rkd, request.Data())
+                        : U_Public::Send(s, &TServerMethods1Client::Update_Fjz_Rkd, request.Data());
     });
 }
 

@@ -14,6 +14,7 @@
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/MovementKinds.h"
+#include "server_access/ServerCall.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,7 +58,7 @@ DocumentConfig returnConfig()
     c.discountColumn = false;
     c.priceButton = false;
     c.copyLineAmount = true;
-    c.postingPrefix = QStringLiteral("服务器返回提示！");
+    c.postingPrefix = U_Public::ServerPrefix;
     c.settlementCreditBox = QStringLiteral("CheckBox1");
     return c;
 }
@@ -80,7 +81,7 @@ bool TF_P_TH::formChecks()
 
 int TF_P_TH::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
-    return server.Save_cgth(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+    return U_Public::Send(server, &TServerMethods1Client::Save_cgth, djid, lines, header);
 }
 
 void TF_P_TH::printPosted(const QString& djid) { U_Print::Print_Cgth_Cx(djid, false); }

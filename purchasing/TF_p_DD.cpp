@@ -11,6 +11,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
+#include "server_access/ServerCall.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -58,7 +59,7 @@ OrderSide makeSide()
     c.emptyGridAdds = false; // "修改商品" only with lines
     c.columns = {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("T_P_Unit"), QStringLiteral("dj"), QStringLiteral("sl"),
                  QStringLiteral("zje"),  QStringLiteral("bz"),     QStringLiteral("xg"),       QStringLiteral("sc")};
-    c.postingPrefix = QStringLiteral("服务器返回提示！");
+    c.postingPrefix = U_Public::ServerPrefix;
     c.settlementCreditBox.clear(); // an order's settlement methods carry no credit flag
 
     s.entryCaption = QStringLiteral("采购订单");
@@ -115,7 +116,7 @@ int TF_p_DD::postDocument(TServerMethods1Client& server, QString& djid, const tp
 {
     tp::ClientDataSet packet;
     orderLines(packet);
-    return server.Save_cgdd(U_Public::Client_Database, U_Public::Result_Str, djid, packet.Data(), header);
+    return U_Public::Send(server, &TServerMethods1Client::Save_cgdd, djid, packet.Data(), header);
 }
 
 void TF_p_DD::Load_PrintData(U_Record::TPrintrk& r) const

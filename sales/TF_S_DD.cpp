@@ -10,6 +10,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
+#include "server_access/ServerCall.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,7 +48,7 @@ OrderSide makeSide()
     c.duplicateSerials = false;
     c.invoice = false;
     c.serialKeepsText = true;
-    c.postingPrefix = QStringLiteral("服务器返回提示！");
+    c.postingPrefix = U_Public::ServerPrefix;
     c.hiddenColumns = {QStringLiteral("dzl"), QStringLiteral("pz")};
 
     s.entryCaption = QStringLiteral("销售订单");
@@ -100,7 +101,7 @@ TF_S_DD::TF_S_DD(QWidget* parent) : TOrderForm(orderSide(), parent)
 
 int TF_S_DD::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
-    return server.Save_Xsdd(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+    return U_Public::Send(server, &TServerMethods1Client::Save_Xsdd, djid, lines, header);
 }
 
 void TF_S_DD::Load_PrintData(U_Record::TPrintck& r) const

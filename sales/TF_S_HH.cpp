@@ -9,6 +9,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
+#include "server_access/ServerCall.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -139,7 +140,7 @@ void TF_S_HH::addLinks(tp::doc::DocHeader& h) const
 int TF_S_HH::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
     // the header first, then the returned lines (`lines`, the first list), then the issued lines
-    return server.Update_Xshh(U_Public::Client_Database, U_Public::Result_Str, djid, header, lines, this->lines(1).Data());
+    return U_Public::Send(server, &TServerMethods1Client::Update_Xshh, djid, header, lines, this->lines(1).Data());
 }
 
 void TF_S_HH::printPosted(const QString& djid) { U_Print::Print_Xsck_Cx(djid, false); }

@@ -16,6 +16,7 @@
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 #include "protocol/MovementKinds.h"
+#include "server_access/ServerCall.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -125,7 +126,7 @@ bool TF_S_XS::CheckXyed() { return sales::checkCredit(*this); }
 
 int TF_S_XS::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
-    return server.Save_PfXs(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+    return U_Public::Send(server, &TServerMethods1Client::Save_PfXs, djid, lines, header);
 }
 
 void TF_S_XS::afterPosting(const QString& djid)

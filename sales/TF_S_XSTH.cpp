@@ -16,6 +16,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
+#include "server_access/ServerCall.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -75,7 +76,7 @@ bool TF_S_XSTH::formChecks()
 
 int TF_S_XSTH::postDocument(TServerMethods1Client& server, QString& djid, const tp::OleVariant& lines, const tp::OleVariant& header)
 {
-    return server.Save_XsTh(U_Public::Client_Database, U_Public::Result_Str, djid, lines, header);
+    return U_Public::Send(server, &TServerMethods1Client::Save_XsTh, djid, lines, header);
 }
 
 void TF_S_XSTH::printPosted(const QString& djid) { U_Print::Print_Xsth_Cx(djid, false); }

@@ -8,6 +8,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
@@ -341,9 +342,9 @@ bool TF_S_XS_TH::sendRequest(bool deletion, const QString& bz)
     tp::ClientDataSet request;
     tp::doc::buildReverseRequest(request, d.FieldByName(QStringLiteral("id")).AsString(), d.FieldByName(QStringLiteral("Dj_zt")).AsInteger(),
                                  d.FieldByName(QStringLiteral("W_Name")).AsString(), d.FieldByName(QStringLiteral("YS_je")).AsCurrency(), bz);
-    return U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-        return deletion ? s.Update_Delete_Ckd(U_Public::Client_Database, U_Public::Result_Str, request.Data())
-                        : s.Update_Fjz_Ckd(U_Public::Client_Database, U_Public::Result_Str, request.Data());
+    return U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
+        return deletion ? U_Public::Send(s, &TServerMethods1Client::Update_Delete_Ckd, request.Data())
+                        : U_Public::Send(s, &TServerMethods1Client::Update_Fjz_Ckd, request.Data());
     });
 }
 

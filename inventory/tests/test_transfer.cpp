@@ -339,6 +339,27 @@ TEST_P(Transfer, APostingSentAgainAfterALostAnswerIsOneTransfer)
     EXPECT_TRUE(sh->CDS_DB->IsEmpty());
 }
 
+TEST_P(Transfer, AnEmptiedSheetAfterALostAnswerIsANewTransfer)
+{
+    U_Public::Setup_Kcdb = false;
+    auto f = sheet();
+    scan(*f, QStringLiteral("SN1"));
+    {
+        shelltest::LoseAnswers lose;
+        EXPECT_FALSE(f->Save());
+    }
+    ASSERT_EQ(unitWarehouse("SN1"), QStringLiteral("分仓")) << "the lost transfer was posted";
+    const QString key = f->postingKey();
+    boxes.answerYes();
+    f->DeleteLine();
+    ASSERT_TRUE(f->CDS_DB->IsEmpty());
+    EXPECT_NE(f->postingKey(), key);
+    scan(*f, QStringLiteral("SN2"));
+    ASSERT_TRUE(f->Save()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(num("select count(distinct id) from StockChange where zt=8"), 2);
+    EXPECT_EQ(unitWarehouse("SN2"), QStringLiteral("分仓")) << "the new goods are moved";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Transfer, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

@@ -143,6 +143,32 @@ TEST_P(PriceProtection, AClaimSentAgainAfterALostAnswerIsStoredOnce)
     EXPECT_NE(form->postingKey(), key);
 }
 
+TEST_P(PriceProtection, AnEmptiedSheetAfterALostAnswerIsANewClaim)
+{
+    tp::MessageRecorder rec;
+    auto unit = [this](const char* ch, int cost, int kind) {
+        purchasing::mergeUnit(*form->ClientDataSet1,
+                              {"P001", "手机", "", ch, "", Currency::fromInt(cost), Currency::fromInt(1000),
+                               qint64(num(QString("select Auto_ID from StockChange where ch = '%1' and T_SL = 1").arg(ch))), kind});
+    };
+    unit("N1", 1200, 2);
+    {
+        shelltest::LoseAnswers lose;
+        EXPECT_FALSE(form->Save());
+    }
+    ASSERT_EQ(num("select count(distinct djid) from ghsjb"), 1) << "the lost claim was stored";
+    const QString key = form->postingKey();
+    rec.answerYes();
+    form->DeleteLine();
+    ASSERT_TRUE(form->ClientDataSet1->IsEmpty());
+    EXPECT_NE(form->postingKey(), key);
+    unit("N2", 1190, 8);
+    rec.clear();
+    ASSERT_TRUE(form->Save()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(num("select count(distinct djid) from ghsjb"), 2);
+    EXPECT_DOUBLE_EQ(num("select dj from ghsjb where ch = 'N2'"), 1190) << "the new goods are claimed";
+}
+
 TEST_P(PriceProtection, AForgedPriceIsRefused)
 {
     tp::MessageRecorder rec;
