@@ -152,7 +152,7 @@ TEST_P(MoneyMethods, ARecordSentAgainUnderItsKeyIsWrittenOnce)
 
     // a refused record keeps no key: the corrected save under it is written
     const QString refusedKey = QStringLiteral("6f1c2a9e-0000-4000-8000-00000000a003");
-    EXPECT_NE(moneyRecord(ts, 0, 0, "房租", "10", 0, "支付宝", &msg, refusedKey), 0);
+    EXPECT_NE(moneyRecord(ts, 0, 0, "房租", "10", 0, "无此方式", &msg, refusedKey), 0);
     EXPECT_EQ(moneyRecord(ts, 0, 0, "房租", "10", 0, "现金", &msg, refusedKey), 0) << msg.toStdString();
     EXPECT_EQ(intAt(ts, "select count(*) from Fy_Sr_jl"), 2);
 

@@ -39,11 +39,11 @@ inline QStringList shownFooters(const DBGridEh& grid, const QStringList& fields)
 }
 
 // A document's line grid after its sheet was emptied, as shown: no row laid out, the line count and
-// the sums of quantity and amount at 0.
+// the sum of quantity at 0, the sum of amounts at 0.00.
 inline ::testing::AssertionResult showsNoLines(const DBGridEh& grid)
 {
     const QStringList footers = shownFooters(grid, {QStringLiteral("P_Name"), QStringLiteral("sl"), QStringLiteral("zje")});
-    if (shownRows(grid) == 0 && footers == QStringList{"0", "0", "0"}) return ::testing::AssertionSuccess();
+    if (shownRows(grid) == 0 && footers == QStringList{"0", "0", "0.00"}) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << grid.objectName().toStdString() << " shows " << shownRows(grid)
                                          << " rows, footers " << footers.join(QLatin1Char('|')).toStdString();
 }

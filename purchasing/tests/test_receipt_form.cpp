@@ -75,7 +75,7 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     EXPECT_EQ(column(*form, "zje"), (QStringList{"1200", "1200", "85"}));
     EXPECT_EQ(form->AdvEdit_ys->text(), "2485.00");
     EXPECT_EQ(form->AdvEdit_ss->text(), "2485.00");
-    EXPECT_EQ(shelltest::shownFooters(*form->DBGridEh1, {"P_Name", "sl", "zje"}), (QStringList{"3", "12", "2485"}));
+    EXPECT_EQ(shelltest::shownFooters(*form->DBGridEh1, {"P_Name", "sl", "zje"}), (QStringList{"3", "12", "2485.00"}));
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled()) << "the receipt's warehouse stays free";
     EXPECT_TRUE(editable(*form, "dj"));
     EXPECT_FALSE(editable(*form, "zje"));

@@ -73,8 +73,8 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     using shelltest::shownCells;
     using shelltest::shownFooters;
     const QStringList cols{"P_ID", "ch", "sl", "zje"}, sums{"P_ID", "P_Name", "sl", "zje"};
-    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN1001", "1", "1800"}}));
-    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "1", "1", "1800"}));
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN1001", "1", "1800.00"}}));
+    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "1", "1", "1800.00"}));
     type(form->AdvEdit_ss, "1000");
     EXPECT_EQ(form->AdvEdit_qkje->text(), "800.00");
     const QString key = form->postingKey();
@@ -96,13 +96,13 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     // next sheet, as the grid shows it
     EXPECT_TRUE(form->lines().IsEmpty());
     EXPECT_EQ(shownCells(*form->DBGridEh1, cols), QList<QStringList>{}) << "no ghost of the posted line";
-    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "0", "0", "0"}));
+    EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "0", "0", "0.00"}));
     EXPECT_EQ(form->KhID, "K000");
     EXPECT_EQ(form->AdvEdit_ys->text(), "0.00");
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled());
     EXPECT_NE(form->postingKey(), key) << "a new sheet posts under a new key";
     scan(*form, "SN10012");
-    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN10012", "1", "1999"}})) << "the next line stands alone";
+    EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN10012", "1", "1999.00"}})) << "the next line stands alone";
 }
 
 TEST_P(SaleForm, TheSaveChecksInTheirOrder)
@@ -350,7 +350,7 @@ TEST_P(SaleForm, ATemporarySaleTakenUpAgainAndPosted)
     const QString temp = one("select id from TempSheet where zt = 4").toString();
     ASSERT_FALSE(temp.isEmpty());
     EXPECT_EQ(shelltest::shownRows(*form->DBGridEh1), 0) << "the temporarily saved line is gone from the view";
-    EXPECT_EQ(form->DBGridEh1->footerText("zje"), "0");
+    EXPECT_EQ(form->DBGridEh1->footerText("zje"), "0.00");
 
     // the register's sequence, in a second form opened modally
     TF_S_XS again;
