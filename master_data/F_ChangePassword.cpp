@@ -2,7 +2,6 @@
 #include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
-#include "protocol/PasswordHash.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -87,9 +86,10 @@ void TF_ChangePassword::Save()
     }
     bool stored;
     {
+        // the server checks the old password again and keeps the new one as its hash
         tp::BusyCursor busy;
-        stored = Exec_SQL(QStringLiteral("update Users set U_Pass=") + QuotedStr(tp::PasswordHash::make(next)) +
-                          QStringLiteral(" where U_Name=") + QuotedStr(name));
+        const QString old = AdvEdit2->text();
+        stored = ServerCall(md::ServerPrefix, [&](TServerMethods1Client& s) { return s.Update_Pass(Client_Database, Result_Str, name, old, next); });
     }
     if (!stored) return;
     tp::Msg::Info(QStringLiteral("密码修改完成！"));

@@ -182,10 +182,27 @@ bool Update_Table(const LocalDb& db, QPlainTextEdit* log, const QString& table, 
     return true;
 }
 
+// The operators come with their password hashes, for the off-line login: only from the server's
+// method, since the generic query shows no operator's password.
+bool Update_Select_Users(tp::DataPacket& out)
+{
+    int status = 0;
+    QString local, message;
+    tp::OleVariant v;
+    const bool ok = U_Public::ServerCallQuiet(status, local, [&](TServerMethods1Client& s) {
+        return s.Get_Users(U_Public::Client_Database, message, v);
+    });
+    if (!ok || !v.isPacket()) return false;
+    out = v.packet();
+    return true;
+}
+
 bool Update_ServerToClient(const LocalDb& db, QPlainTextEdit* log, const QString& table)
 {
     tp::DataPacket ds;
-    if (!Update_Select_SQL(QStringLiteral("select * from ") + table, ds)) {
+    const bool got = table.compare(QLatin1String("Users"), Qt::CaseInsensitive) == 0 ? Update_Select_Users(ds)
+                                                                                     : Update_Select_SQL(QStringLiteral("select * from ") + table, ds);
+    if (!got) {
         say(log, QStringLiteral("下载服务器数据出错，表：") + table);
         return false;
     }

@@ -43,6 +43,8 @@ bool Open_Client_Data(LocalDb& db, QPlainTextEdit* log);
 void Update_Client_Database(const LocalDb& db, QPlainTextEdit* log);
 // One query on the server whatever the network mode; false without a message.
 bool Update_Select_SQL(const QString& sql, tp::DataPacket& out);
+// The operators with their password hashes (Get_Users), for the local copy.
+bool Update_Select_Users(tp::DataPacket& out);
 // Fits the local table to the server's fields and replaces its rows, all in one transaction.
 bool Update_Table(const LocalDb& db, QPlainTextEdit* log, const QString& table, const tp::DataPacket& ds);
 // Refreshes one copy table from the server.

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Schema.h"
 #include "Statements.h"
+#include "WriterQueue.h"
 #include "protocol/Currency.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -53,11 +54,15 @@ public:
     bool tableExists(const QString& table);
     QStringList columnsOf(const QString& table); // as stored, original spelling where known
 
-    // Write transaction under the account set's posting lock (Dialect::beginWrite).
+    // Write transaction under the account set's posting lock (Dialect::beginWrite). Where the
+    // engine gives a writer queue (setWriters), the transaction first waits its turn there, at most
+    // kWriterWaitMs, and is refused as busy after that.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTx; }
+    void setWriters(std::shared_ptr<WriterQueue> q) { m_writers = std::move(q); }
+    static constexpr int kWriterWaitMs = 15000;
 
     // While set, any statement that would change data or structure is refused: a method declared
     // as reading cannot write by mistake.
@@ -92,6 +97,9 @@ private:
     QString m_account;
     bool m_inTx = false;
     bool m_readOnly = false;
+    std::shared_ptr<WriterQueue> m_writers;
+    bool m_writerTurn = false;
+    void leaveWriters();
     QHash<quint64, QString> m_pgNames;
     std::unique_ptr<Statements> m_statements;
     bool m_statementsAsked = false;

@@ -4,6 +4,7 @@
 #include "app_server/Log.h"
 #include "protocol/Exception.h"
 #include <QSqlDriver>
+#include <algorithm>
 
 namespace srv {
 
@@ -46,16 +47,26 @@ void DbPool::enter()
 {
     QMutexLocker l(&m_mutex);
     QDeadlineTimer deadline(m_waitMs);
-    while (m_inCalls >= m_calls)
-        if (!m_freed.wait(&m_mutex, deadline)) throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
+    // first come, first served: a call that arrives while others wait queues behind them
+    const quint64 ticket = m_nextTicket++;
+    m_waiting.push_back(ticket);
+    while (m_inCalls >= m_calls || m_waiting.front() != ticket) {
+        if (!m_freed.wait(&m_mutex, deadline) && (m_inCalls >= m_calls || m_waiting.front() != ticket)) {
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), ticket));
+            m_freed.wakeAll(); // the one behind may be first now
+            throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
+        }
+    }
+    m_waiting.pop_front();
     ++m_inCalls;
+    if (!m_waiting.empty() && m_inCalls < m_calls) m_freed.wakeAll();
 }
 
 void DbPool::leave()
 {
     QMutexLocker l(&m_mutex);
     --m_inCalls;
-    m_freed.wakeOne();
+    if (!m_waiting.empty()) m_freed.wakeAll();
 }
 
 void DbPool::closeOldestIdle()

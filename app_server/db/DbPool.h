@@ -3,11 +3,13 @@
 // the database and gives it back when it ends, so a session holds none between calls and the
 // connections stay within `db_pool` however many clients are connected. At most half as many calls
 // use the database at once (each may need its own connection and one for the generic calls); a
-// call that finds every place taken waits for one, then gives up with a message.
+// call that finds every place taken waits for one, in the order the calls came, then gives up with a
+// message.
 #include "Database.h"
 #include <QSet>
 #include <QMutex>
 #include <QWaitCondition>
+#include <deque>
 #include <list>
 #include <vector>
 
@@ -66,6 +68,8 @@ private:
     QMutex m_mutex;
     QWaitCondition m_freed;
     int m_inCalls = 0, m_open = 0, m_peak = 0;
+    quint64 m_nextTicket = 0;
+    std::deque<quint64> m_waiting; // tickets of the calls waiting for a place, in their order
     struct Idle { QString key; std::unique_ptr<Database> db; };
     std::list<Idle> m_idle; // oldest first
     QSet<QString> m_noGeneric; // account sets whose engine gives no generic connection
