@@ -72,6 +72,11 @@ void Database::adopt()
     if (QObject* d = m_db.driver(); d && d->thread() != QThread::currentThread()) d->moveToThread(QThread::currentThread());
 }
 
+void Database::dropCache()
+{
+    if (sqlite3* h = sqliteHandle()) sqlite3_db_release_memory(h);
+}
+
 bool Database::lost() const
 {
     if (pg_conn* c = pgHandle()) {

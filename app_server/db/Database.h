@@ -36,6 +36,9 @@ public:
     // pulls its driver in (adopt).
     void release();
     void adopt();
+    // Gives back the memory of the pages the engine keeps cached for this connection (SQLite; a
+    // connection of another engine keeps none in this process).
+    void dropCache();
     // Stops the statement this connection runs now; callable from any thread while it lives.
     std::function<void()> canceller() const;
     // Cache of PostgreSQL table and column names by their ids, for result columns.

@@ -141,6 +141,12 @@ void DbPool::give(const QString& key, Kind kind, std::unique_ptr<Database> db)
     db->release();
     QMutexLocker l(&m_mutex);
     m_idle.push_back(Idle{key, std::move(db)});
+    int warm = 0;
+    for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+        if (it->cold || ++warm <= kWarm) continue;
+        it->db->dropCache(); // idle: no thread uses it meanwhile
+        it->cold = true;
+    }
 }
 
 Database* DbPool::Lease::get(Kind kind, const QString& account)

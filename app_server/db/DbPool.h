@@ -70,7 +70,11 @@ private:
     int m_inCalls = 0, m_open = 0, m_peak = 0;
     quint64 m_nextTicket = 0;
     std::deque<quint64> m_waiting; // tickets of the calls waiting for a place, in their order
-    struct Idle { QString key; std::unique_ptr<Database> db; };
+    // An idle connection keeps its page cache only while it is among the kWarm given back last
+    // (the next calls take those first); the others' caches are dropped, so the memory of the
+    // server's page caches is bounded by the calls at work and those few, not by the pool's size.
+    static constexpr int kWarm = 2;
+    struct Idle { QString key; std::unique_ptr<Database> db; bool cold = false; };
     std::list<Idle> m_idle; // oldest first
     QSet<QString> m_noGeneric; // account sets whose engine gives no generic connection
 };
