@@ -46,27 +46,32 @@ void DbPool::closeIdle()
 void DbPool::enter()
 {
     QMutexLocker l(&m_mutex);
-    QDeadlineTimer deadline(m_waitMs);
+    if (m_waiting.empty() && m_inCalls < m_calls) {
+        ++m_inCalls;
+        return;
+    }
     // first come, first served: a call that arrives while others wait queues behind them
-    const quint64 ticket = m_nextTicket++;
-    m_waiting.push_back(ticket);
-    while (m_inCalls >= m_calls || m_waiting.front() != ticket) {
-        if (!m_freed.wait(&m_mutex, deadline) && (m_inCalls >= m_calls || m_waiting.front() != ticket)) {
-            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), ticket));
-            m_freed.wakeAll(); // the one behind may be first now
+    QDeadlineTimer deadline(m_waitMs);
+    QWaitCondition mine;
+    m_waiting.push_back(&mine);
+    while (m_inCalls >= m_calls || m_waiting.front() != &mine) {
+        if (!mine.wait(&m_mutex, deadline) && (m_inCalls >= m_calls || m_waiting.front() != &mine)) {
+            const bool first = m_waiting.front() == &mine;
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &mine));
+            if (first && !m_waiting.empty() && m_inCalls < m_calls) m_waiting.front()->wakeOne();
             throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
         }
     }
     m_waiting.pop_front();
     ++m_inCalls;
-    if (!m_waiting.empty() && m_inCalls < m_calls) m_freed.wakeAll();
+    if (!m_waiting.empty() && m_inCalls < m_calls) m_waiting.front()->wakeOne();
 }
 
 void DbPool::leave()
 {
     QMutexLocker l(&m_mutex);
     --m_inCalls;
-    if (!m_waiting.empty()) m_freed.wakeAll();
+    if (!m_waiting.empty()) m_waiting.front()->wakeOne();
 }
 
 void DbPool::closeOldestIdle()

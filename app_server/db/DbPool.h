@@ -66,10 +66,9 @@ private:
     AccountRegistry& m_accounts;
     const int m_size, m_calls, m_waitMs;
     QMutex m_mutex;
-    QWaitCondition m_freed;
     int m_inCalls = 0, m_open = 0, m_peak = 0;
-    quint64 m_nextTicket = 0;
-    std::deque<quint64> m_waiting; // tickets of the calls waiting for a place, in their order
+    // the calls waiting for a place, in their order, each with its own wake-up
+    std::deque<QWaitCondition*> m_waiting;
     // An idle connection keeps its page cache only while it is among the kWarm given back last
     // (the next calls take those first); the others' caches are dropped, so the memory of the
     // server's page caches is bounded by the calls at work and those few, not by the pool's size.

@@ -25,12 +25,17 @@ bool WriterQueue::enter(QDeadlineTimer deadline)
 {
     QMutexLocker l(&m_mutex);
     const quint64 ticket = m_next++;
+    if (m_serving == ticket) return true;
+    QWaitCondition mine;
+    m_waiters.emplace(ticket, &mine);
     while (m_serving != ticket) {
-        if (!m_turn.wait(&m_mutex, deadline) && m_serving != ticket) {
+        if (!mine.wait(&m_mutex, deadline) && m_serving != ticket) {
+            m_waiters.erase(ticket);
             m_gaveUp.insert(ticket);
             return false;
         }
     }
+    m_waiters.erase(ticket);
     return true;
 }
 
@@ -39,7 +44,13 @@ void WriterQueue::leave()
     QMutexLocker l(&m_mutex);
     ++m_serving;
     while (m_gaveUp.erase(m_serving)) ++m_serving;
-    m_turn.wakeAll();
+    wakeServing();
+}
+
+void WriterQueue::wakeServing()
+{
+    const auto it = m_waiters.find(m_serving);
+    if (it != m_waiters.end()) it->second->wakeOne();
 }
 
 int WriterQueue::waiting()

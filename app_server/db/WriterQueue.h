@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWaitCondition>
 #include <memory>
+#include <map>
 #include <set>
 
 namespace srv {
@@ -26,11 +27,13 @@ public:
     int waiting();
 
 private:
+    void wakeServing(); // with the mutex held
     QMutex m_mutex;
-    QWaitCondition m_turn;
     quint64 m_next = 0;    // the ticket the next comer draws
     quint64 m_serving = 0; // the ticket whose turn it is, until its holder leaves
     std::set<quint64> m_gaveUp;
+    // each waiter's own wake-up: a turn wakes its one waiter, not all of them
+    std::map<quint64, QWaitCondition*> m_waiters;
 };
 
 } // namespace srv
