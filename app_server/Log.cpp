@@ -1,4 +1,5 @@
 #include "Log.h"
+#include "OwnerOnly.h"
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
@@ -16,6 +17,7 @@ void setFile(const QString& path)
     delete g_file;
     g_file = nullptr;
     if (path.isEmpty()) return;
+    ownerOnlyFile(path, /*create=*/true); // also a log an older server made readable to all
     g_file = new QFile(path);
     if (!g_file->open(QIODevice::Append | QIODevice::Text)) { delete g_file; g_file = nullptr; }
 }

@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
-//   build/bin/tp_bench            all
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase
+//   build/bin/tp_bench            all (but writers and mixedload, minutes each: only when named)
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase writers mixedload
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include "protocol/HeapTuning.h"
 #include <QApplication>
@@ -31,6 +31,8 @@ __attribute__((weak)) void benchAccounts();
 __attribute__((weak)) void benchInventory();
 __attribute__((weak)) void benchStockQueries();
 __attribute__((weak)) void benchPurchase();
+__attribute__((weak)) void benchWriters();
+__attribute__((weak)) void benchMixedLoad();
 
 int main(int argc, char** argv)
 {
@@ -63,9 +65,13 @@ int main(int argc, char** argv)
         {"inventory", benchInventory},
         {"stockqueries", benchStockQueries},
         {"purchase", benchPurchase},
+        {"writers", benchWriters},
+        {"mixedload", benchMixedLoad},
     };
     for (const Entry& e : all) {
-        bool wanted = argc < 2;
+        // the long loads run only when named
+        const bool long_ = std::strcmp(e.name, "writers") == 0 || std::strcmp(e.name, "mixedload") == 0;
+        bool wanted = argc < 2 && !long_;
         for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], e.name) == 0;
         if (!wanted) continue;
         if (!e.fn) { std::printf("%s: not built\n", e.name); continue; }

@@ -2,8 +2,8 @@
 #include "client_shell/PickerSupport.h"
 
 #include "MasterCommon.h"
-#include "protocol/PasswordHash.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QGridLayout>
@@ -87,9 +87,10 @@ void TF_ChangePassword::Save()
     }
     bool stored;
     {
+        // the server checks the old password again and keeps the new one as its hash
         tp::BusyCursor busy;
-        stored = Exec_SQL(QStringLiteral("update Users set U_Pass=") + QuotedStr(tp::PasswordHash::make(next)) +
-                          QStringLiteral(" where U_Name=") + QuotedStr(name));
+        const QString old = AdvEdit2->text();
+        stored = ServerCall(&TServerMethods1Client::Update_Pass, name, old, next);
     }
     if (!stored) return;
     tp::Msg::Info(QStringLiteral("密码修改完成！"));

@@ -71,6 +71,9 @@ std::vector<MethodDef> buildTable()
     b.M("GetSearchData", {S("SqlStr"), VP("V1")});
     b.M("Exe_SQL", {S("SqlStr")});
     b.M("InsertLog_Sys", {S("Content"), S("U_Name")});
+    // the logged-in operator's own password, the old one verified; kept as its hash
+    noPos(b.M("Update_Pass", {S("U_Name"), S("U_mm"), S("U_mm_New")}));
+    // the operators with their password hashes, for a terminal's local copy (off-line login)
     b.M("Get_Zjsj", {VC("zjsj"), S("P_id"), S("C_id"), I("zt")});
     b.M("Getxsje", {P("v1"), VC("dzl"), VC("xsdj"), VB("sptj")});
     b.M("Update_Data", {});

@@ -28,6 +28,10 @@ int TServerMethods1Client::Exe_SQL(const QString& Client_Database, QString& Resu
 { return invoke(FExe_SQLCommand, "Exe_SQL", {In(Client_Database), Var(Result_Str), In(SqlStr)}); }
 int TServerMethods1Client::InsertLog_Sys(const QString& Client_Database, QString& Result_Str, const QString& Content, const QString& U_Name)
 { return invoke(FInsertLog_SysCommand, "InsertLog_Sys", {In(Client_Database), Var(Result_Str), In(Content), In(U_Name)}); }
+#ifndef TP_POS_BUILD
+int TServerMethods1Client::Update_Pass(const QString& Client_Database, QString& Result_Str, const QString& U_Name, const QString& U_mm, const QString& U_mm_New)
+{ return invoke(FUpdate_PassCommand, "Update_Pass", {In(Client_Database), Var(Result_Str), In(U_Name), In(U_mm), In(U_mm_New)}); }
+#endif
 int TServerMethods1Client::Get_Zjsj(const QString& Client_Database, QString& Result_Str, tp::Currency& zjsj, const QString& P_id, const QString& C_id, qint32 zt)
 { return invoke(FGet_ZjsjCommand, "Get_Zjsj", {In(Client_Database), Var(Result_Str), Var(zjsj), In(P_id), In(C_id), In(zt)}); }
 int TServerMethods1Client::Getxsje(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v1, tp::Currency& dzl, tp::Currency& xsdj, bool& sptj)

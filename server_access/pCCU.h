@@ -22,6 +22,9 @@ public:
     int GetSearchData(const QString& Client_Database, QString& Result_Str, const QString& SqlStr, tp::OleVariant& V1);
     int Exe_SQL(const QString& Client_Database, QString& Result_Str, const QString& SqlStr);
     int InsertLog_Sys(const QString& Client_Database, QString& Result_Str, const QString& Content, const QString& U_Name);
+#ifndef TP_POS_BUILD
+    int Update_Pass(const QString& Client_Database, QString& Result_Str, const QString& U_Name, const QString& U_mm, const QString& U_mm_New);
+#endif
     int Get_Zjsj(const QString& Client_Database, QString& Result_Str, tp::Currency& zjsj, const QString& P_id, const QString& C_id, qint32 zt);
     int Getxsje(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v1, tp::Currency& dzl, tp::Currency& xsdj, bool& sptj);
     int Update_Data(const QString& Client_Database, QString& Result_Str);
@@ -248,6 +251,7 @@ private:
     std::unique_ptr<tp::ServerMethodCommand> FGetSearchDataCommand;
     std::unique_ptr<tp::ServerMethodCommand> FExe_SQLCommand;
     std::unique_ptr<tp::ServerMethodCommand> FInsertLog_SysCommand;
+    std::unique_ptr<tp::ServerMethodCommand> FUpdate_PassCommand;
     std::unique_ptr<tp::ServerMethodCommand> FGet_ZjsjCommand;
     std::unique_ptr<tp::ServerMethodCommand> FGetxsjeCommand;
     std::unique_ptr<tp::ServerMethodCommand> FUpdate_DataCommand;

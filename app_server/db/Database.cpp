@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "SqlText.h"
 #include "SqliteLog.h"
+#include "app_server/OwnerOnly.h"
 #include "protocol/Exception.h"
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,11 @@ void Database::release()
 void Database::adopt()
 {
     if (QObject* d = m_db.driver(); d && d->thread() != QThread::currentThread()) d->moveToThread(QThread::currentThread());
+}
+
+void Database::dropCache()
+{
+    if (sqlite3* h = sqliteHandle()) sqlite3_db_release_memory(h);
 }
 
 bool Database::lost() const
@@ -185,10 +191,26 @@ QStringList Database::columnsOf(const QString& table)
     return out;
 }
 
+void Database::leaveWriters()
+{
+    if (!m_writerTurn) return;
+    m_writerTurn = false;
+    m_writers->leave();
+}
+
 void Database::begin()
 {
     if (m_inTx) throw tp::Exception(QStringLiteral("transaction already open"));
-    m_dialect->beginWrite(*this);
+    if (m_writers) {
+        if (!m_writers->enter(QDeadlineTimer(kWriterWaitMs))) throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
+        m_writerTurn = true;
+    }
+    try {
+        m_dialect->beginWrite(*this);
+    } catch (...) {
+        leaveWriters();
+        throw;
+    }
     m_inTx = true;
     if (m_statements) m_statements->setDeferring(true);
 }
@@ -199,7 +221,15 @@ void Database::commit()
     m_inTx = false;
     if (m_statements) m_statements->setDeferring(false);
     // with the last changes when their answers are still owed
-    if (!m_statements || !m_statements->finish("COMMIT")) exec(QStringLiteral("COMMIT"));
+    try {
+        if (!m_statements || !m_statements->finish("COMMIT")) exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // a commit the engine refused leaves the transaction open: it goes, and the next writer's turn comes
+        if (m_writerTurn) { try { exec(QStringLiteral("ROLLBACK")); } catch (...) {} }
+        leaveWriters();
+        throw;
+    }
+    leaveWriters();
     if (m_schemaChangedInTx) {
         m_schemaChangedInTx = false;
         ++schemaGeneration;
@@ -221,6 +251,7 @@ void Database::rollback()
             done = c && PQtransactionStatus(c) == PQTRANS_IDLE;
         }
     }
+    struct Leave { Database* d; ~Leave() { d->leaveWriters(); } } leave{this};
     if (!done) exec(QStringLiteral("ROLLBACK"));
     if (m_schemaChangedInTx) {
         // what was prepared against the changed tables is outdated again
@@ -247,6 +278,9 @@ public:
     {
         sqlite::prepareLibrary();
         QDir().mkpath(m_dir);
+        // files an older server made readable to every local user
+        for (const QString& f : QDir(m_dir).entryList({QStringLiteral("*.sqlite"), QStringLiteral("*.sqlite-wal"), QStringLiteral("*.sqlite-shm")}, QDir::Files))
+            ownerOnlyFile(QDir(m_dir).filePath(f), false);
     }
     Engine kind() const override { return Engine::SQLite; }
 
@@ -267,6 +301,9 @@ public:
 private:
     std::unique_ptr<Database> openFile(const QString& path, const QString& sName)
     {
+        // SQLite gives the -wal and -shm files the database file's mode
+        ownerOnlyFile(path, /*create=*/true);
+        for (const char* ext : {"-wal", "-shm"}) ownerOnlyFile(path + QLatin1String(ext), false);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), newConnectionName(QStringLiteral("sqlite")));
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
@@ -278,6 +315,9 @@ private:
             throw tp::Exception(QStringLiteral("无法打开数据库 %1：%2").arg(sName, err));
         }
         auto d = std::make_unique<Database>(db, Engine::SQLite, sName);
+        d->setWriters(WriterQueue::of(path));
+        // fts3_tokenizer() would hand a caller a pointer of this process and take one back
+        sqlite3_db_config(d->sqliteHandle(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
         d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         // a commit is answered only once its log is on disk, so a saved sale survives a power cut
         d->exec(QStringLiteral("PRAGMA synchronous=FULL"));

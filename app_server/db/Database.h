@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Schema.h"
 #include "Statements.h"
+#include "WriterQueue.h"
 #include "protocol/Currency.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -35,6 +36,9 @@ public:
     // pulls its driver in (adopt).
     void release();
     void adopt();
+    // Gives back the memory of the pages the engine keeps cached for this connection (SQLite; a
+    // connection of another engine keeps none in this process).
+    void dropCache();
     // Stops the statement this connection runs now; callable from any thread while it lives.
     std::function<void()> canceller() const;
     // Cache of PostgreSQL table and column names by their ids, for result columns.
@@ -53,11 +57,15 @@ public:
     bool tableExists(const QString& table);
     QStringList columnsOf(const QString& table); // as stored, original spelling where known
 
-    // Write transaction under the account set's posting lock (Dialect::beginWrite).
+    // Write transaction under the account set's posting lock (Dialect::beginWrite). Where the
+    // engine gives a writer queue (setWriters), the transaction first waits its turn there, at most
+    // kWriterWaitMs, and is refused as busy after that.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTx; }
+    void setWriters(std::shared_ptr<WriterQueue> q) { m_writers = std::move(q); }
+    static constexpr int kWriterWaitMs = 15000;
 
     // While set, any statement that would change data or structure is refused: a method declared
     // as reading cannot write by mistake.
@@ -92,6 +100,9 @@ private:
     QString m_account;
     bool m_inTx = false;
     bool m_readOnly = false;
+    std::shared_ptr<WriterQueue> m_writers;
+    bool m_writerTurn = false;
+    void leaveWriters();
     QHash<quint64, QString> m_pgNames;
     std::unique_ptr<Statements> m_statements;
     bool m_statementsAsked = false;

@@ -4,6 +4,7 @@
 #include "app_server/Log.h"
 #include "protocol/Exception.h"
 #include <QSqlDriver>
+#include <algorithm>
 
 namespace srv {
 
@@ -45,17 +46,32 @@ void DbPool::closeIdle()
 void DbPool::enter()
 {
     QMutexLocker l(&m_mutex);
+    if (m_waiting.empty() && m_inCalls < m_calls) {
+        ++m_inCalls;
+        return;
+    }
+    // first come, first served: a call that arrives while others wait queues behind them
     QDeadlineTimer deadline(m_waitMs);
-    while (m_inCalls >= m_calls)
-        if (!m_freed.wait(&m_mutex, deadline)) throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
+    QWaitCondition mine;
+    m_waiting.push_back(&mine);
+    while (m_inCalls >= m_calls || m_waiting.front() != &mine) {
+        if (!mine.wait(&m_mutex, deadline) && (m_inCalls >= m_calls || m_waiting.front() != &mine)) {
+            const bool first = m_waiting.front() == &mine;
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &mine));
+            if (first && !m_waiting.empty() && m_inCalls < m_calls) m_waiting.front()->wakeOne();
+            throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
+        }
+    }
+    m_waiting.pop_front();
     ++m_inCalls;
+    if (!m_waiting.empty() && m_inCalls < m_calls) m_waiting.front()->wakeOne();
 }
 
 void DbPool::leave()
 {
     QMutexLocker l(&m_mutex);
     --m_inCalls;
-    m_freed.wakeOne();
+    if (!m_waiting.empty()) m_waiting.front()->wakeOne();
 }
 
 void DbPool::closeOldestIdle()
@@ -130,6 +146,12 @@ void DbPool::give(const QString& key, Kind kind, std::unique_ptr<Database> db)
     db->release();
     QMutexLocker l(&m_mutex);
     m_idle.push_back(Idle{key, std::move(db)});
+    int warm = 0;
+    for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+        if (it->cold || ++warm <= kWarm) continue;
+        it->db->dropCache(); // idle: no thread uses it meanwhile
+        it->cold = true;
+    }
 }
 
 Database* DbPool::Lease::get(Kind kind, const QString& account)

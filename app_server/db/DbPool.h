@@ -3,11 +3,13 @@
 // the database and gives it back when it ends, so a session holds none between calls and the
 // connections stay within `db_pool` however many clients are connected. At most half as many calls
 // use the database at once (each may need its own connection and one for the generic calls); a
-// call that finds every place taken waits for one, then gives up with a message.
+// call that finds every place taken waits for one, in the order the calls came, then gives up with a
+// message.
 #include "Database.h"
 #include <QSet>
 #include <QMutex>
 #include <QWaitCondition>
+#include <deque>
 #include <list>
 #include <vector>
 
@@ -64,9 +66,14 @@ private:
     AccountRegistry& m_accounts;
     const int m_size, m_calls, m_waitMs;
     QMutex m_mutex;
-    QWaitCondition m_freed;
     int m_inCalls = 0, m_open = 0, m_peak = 0;
-    struct Idle { QString key; std::unique_ptr<Database> db; };
+    // the calls waiting for a place, in their order, each with its own wake-up
+    std::deque<QWaitCondition*> m_waiting;
+    // An idle connection keeps its page cache only while it is among the kWarm given back last
+    // (the next calls take those first); the others' caches are dropped, so the memory of the
+    // server's page caches is bounded by the calls at work and those few, not by the pool's size.
+    static constexpr int kWarm = 2;
+    struct Idle { QString key; std::unique_ptr<Database> db; bool cold = false; };
     std::list<Idle> m_idle; // oldest first
     QSet<QString> m_noGeneric; // account sets whose engine gives no generic connection
 };

@@ -101,11 +101,15 @@ public:
     {
         if (!rolesReady()) ensureRoles(*openDb(QStringLiteral("postgres"), QString()));
         auto d = openDb(dbName(sName), sName, loggedIn ? m_sqlRole : m_openRole);
-        // before login Users and Member are the views without their passwords
-        if (!loggedIn) d->exec(QStringLiteral("set search_path to tavrix_open, public"));
+        setSearchPath(*d, loggedIn);
         return d;
     }
 
+    // Users (and before login Member) are the views without their passwords.
+    static void setSearchPath(Database& db, bool loggedIn)
+    {
+        db.exec(QStringLiteral("set search_path to %1, public").arg(loggedIn ? kLoggedInSchema : QStringLiteral("tavrix_open")));
+    }
     // As a connection pooler resets a server connection between clients: settings, locks, temporary
     // tables and prepared plans of the last client go.
     bool recycleGeneric(Database& db, bool loggedIn) override
@@ -113,13 +117,13 @@ public:
         pg_conn* c = db.pgHandle();
         if (!c || PQtransactionStatus(c) != PQTRANS_IDLE) return false;
         db.exec(QStringLiteral("discard all"));
-        if (!loggedIn) db.exec(QStringLiteral("set search_path to tavrix_open, public"));
+        setSearchPath(db, loggedIn);
         return true;
     }
 
-    // The role after login may read every table and change the business tables and the U_Pass
-    // of Users (QueryRunner holds that to the operator's own row); the one before login reads every
-    // table but Users and Member, which it sees through views that show no password.
+    // The role after login may read every table and change the business tables, and sees Users
+    // through a view that shows no password; the one before login reads every table but Users and
+    // Member, which it sees through views that show no password, and Czy_Login but its AppID.
     void grantGeneric(Database& db) override
     {
         ensureRoles(db);
@@ -136,36 +140,19 @@ public:
             if (!kept.contains(q.value(0).toString())) business << u'"' + q.value(0).toString() + u'"';
         if (!business.isEmpty()) db.exec(QStringLiteral("grant insert, update, delete on %1 to %2").arg(business.join(u','), sql));
         db.exec(QStringLiteral("revoke insert, update, delete on %1 from %2").arg(kept.join(u','), sql));
-        db.exec(QStringLiteral("grant update (u_pass) on users to %1").arg(sql));
-
-        db.exec(QStringLiteral("create schema if not exists tavrix_open"));
-        db.exec(QStringLiteral("grant usage on schema tavrix_open to %1").arg(open));
+        db.exec(QStringLiteral("revoke all on users from %1").arg(sql));
         db.exec(QStringLiteral("revoke all on users, member from %1").arg(open));
         for (const QString& col : passwordColumns()) {
             const QString table = col.section(u'.', 0, 0), pass = col.section(u'.', 1);
-            QStringList cols;
-            QSqlQuery c = db.exec(QStringLiteral("select attname, format_type(atttypid, atttypmod) from pg_attribute "
-                                                 "where attrelid = ?::regclass and attnum > 0 and not attisdropped order by attnum"),
-                                  {QStringLiteral("public.") + table});
-            while (c.next()) {
-                const QString name = c.value(0).toString();
-                const QString quoted = u'"' + name + u'"'; // a column may be named like a keyword
-                cols << (name == pass ? QStringLiteral("cast(null as %1) as %2").arg(c.value(1).toString(), quoted) : quoted);
-            }
-            // The view is made again only when it is not the one this server makes: its comment holds
-            // the column list it was made from and the definition PostgreSQL kept, so a change of the
-            // table's columns or of the view itself is seen in one statement.
-            const QString view = QStringLiteral("tavrix_open.") + table, list = cols.join(u',');
-            const QVariant same = db.scalar(QStringLiteral("select obj_description(to_regclass(?), 'pg_class') = ? || chr(10) || pg_get_viewdef(to_regclass(?))"),
-                                            {view, list, view});
-            if (!same.toBool()) {
-                db.exec(QStringLiteral("drop view if exists %1").arg(view));
-                db.exec(QStringLiteral("create view %1 as select %2 from public.%3").arg(view, list, table));
-                const QString kept = list + u'\n' + db.scalar(QStringLiteral("select pg_get_viewdef(to_regclass(?))"), {view}).toString();
-                db.exec(QStringLiteral("comment on view %1 is '%2'").arg(view, QString(kept).replace(u'\'', QStringLiteral("''"))));
-            }
-            db.exec(QStringLiteral("grant select on %1 to %2").arg(view, open));
+            passwordlessView(db, QStringLiteral("tavrix_open"), table, pass, open);
+            if (table == u"users") passwordlessView(db, kLoggedInSchema, table, pass, sql);
         }
+        // which workstations logged in is not for a client before login
+        QStringList loginColumns;
+        for (const QString& c : columnNames(db, QStringLiteral("czy_login")))
+            if (c != u"appid") loginColumns << u'"' + c + u'"';
+        db.exec(QStringLiteral("revoke all on czy_login from %1").arg(open));
+        db.exec(QStringLiteral("grant select (%1) on czy_login to %2").arg(loginColumns.join(u','), open));
     }
 
     std::unique_ptr<Database> openRegistry() override
@@ -182,6 +169,50 @@ public:
     }
 
 private:
+    // The logged-in role's schema, ahead of public in its search path: Users without passwords.
+    inline static const QString kLoggedInSchema = QStringLiteral("tavrix_sql");
+
+    static QStringList columnNames(Database& db, const QString& table)
+    {
+        QStringList out;
+        QSqlQuery c = db.exec(QStringLiteral("select attname from pg_attribute where attrelid = ?::regclass and attnum > 0 and not attisdropped "
+                                             "order by attnum"),
+                              {QStringLiteral("public.") + table});
+        while (c.next()) out << c.value(0).toString();
+        return out;
+    }
+
+    // schema.table: the table with its column `pass` as NULL, readable by `role`.
+    static void passwordlessView(Database& db, const QString& schema, const QString& table, const QString& pass, const QString& role)
+    {
+        QStringList cols;
+        QSqlQuery c = db.exec(QStringLiteral("select attname, format_type(atttypid, atttypmod) from pg_attribute "
+                                             "where attrelid = ?::regclass and attnum > 0 and not attisdropped order by attnum"),
+                              {QStringLiteral("public.") + table});
+        while (c.next()) {
+            const QString name = c.value(0).toString();
+            const QString quoted = u'"' + name + u'"'; // a column may be named like a keyword
+            cols << (name == pass ? QStringLiteral("cast(null as %1) as %2").arg(c.value(1).toString(), quoted) : quoted);
+        }
+        db.exec(QStringLiteral("create schema if not exists %1").arg(schema));
+        db.exec(QStringLiteral("grant usage on schema %1 to %2").arg(schema, role));
+        // The view is made again only when it is not the one this server makes: its comment holds
+        // the column list it was made from and the definition PostgreSQL kept, so a change of the
+        // table's columns or of the view itself is seen in one statement.
+        const QString view = schema + u'.' + table, list = cols.join(u',');
+        const QVariant same = db.scalar(QStringLiteral("select obj_description(to_regclass(?), 'pg_class') = ? || chr(10) || pg_get_viewdef(to_regclass(?))"),
+                                        {view, list, view});
+        if (!same.toBool()) {
+            db.exec(QStringLiteral("drop view if exists %1").arg(view));
+            db.exec(QStringLiteral("create view %1 as select %2 from public.%3").arg(view, list, table));
+            const QString kept = list + u'\n' + db.scalar(QStringLiteral("select pg_get_viewdef(to_regclass(?))"), {view}).toString();
+            db.exec(QStringLiteral("comment on view %1 is '%2'").arg(view, QString(kept).replace(u'\'', QStringLiteral("''"))));
+        }
+        // read only: a simple view could otherwise pass a change through to the table
+        db.exec(QStringLiteral("revoke all on %1 from %2").arg(view, role));
+        db.exec(QStringLiteral("grant select on %1 to %2").arg(view, role));
+    }
+
     bool rolesReady()
     {
         QMutexLocker l(&m_rolesMutex);

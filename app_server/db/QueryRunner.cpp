@@ -1,5 +1,6 @@
 #include "QueryRunner.h"
 #include "ResultColumns.h"
+#include "Schema.h"
 #include "SqlText.h"
 #include "protocol/Exception.h"
 #include "protocol/Wire.h"
@@ -43,17 +44,18 @@ QByteArray genericSelect(Database& db, const QString& sql, const QString& operat
 
 namespace {
 
-QString otherOperators(Database& db, const QString& operatorName)
+// The operators' rows as the generic statement must leave them (also through a trigger a client made).
+QString operatorRows(Database& db)
 {
     QString out;
-    QSqlQuery q = db.exec(QStringLiteral("select id, U_Name, U_Pass from Users where U_Name<>? order by id, U_Name"), {operatorName});
+    QSqlQuery q = db.exec(QStringLiteral("select id, U_Name, U_Pass from Users order by id, U_Name"));
     while (q.next()) out += q.value(0).toString() + u'\t' + q.value(1).toString() + u'\t' + q.value(2).toString() + u'\n';
     return out;
 }
 
 } // namespace
 
-int genericExecute(Database& db, const QString& sql, const QString& operatorName)
+int genericExecute(Database& db, const QString& sql, const QString& /*operatorName*/)
 {
     const QString kw = firstKeyword(sql);
     if (kw != u"insert" && kw != u"update" && kw != u"delete") throw tp::Exception(ResultColumns::onlyWrite());
@@ -62,10 +64,10 @@ int genericExecute(Database& db, const QString& sql, const QString& operatorName
     const bool own = !db.inTransaction();
     if (own) db.exec(QStringLiteral("BEGIN"));
     try {
-        const QString before = otherOperators(db, operatorName);
+        const QString before = operatorRows(db);
         const int n = db.dialect().genericExecute(db, sql);
-        if (otherOperators(db, operatorName) != before)
-            throw tp::Exception(QStringLiteral("通用语句只能修改当前操作员自己的密码。"));
+        if (operatorRows(db) != before)
+            throw tp::Exception(usersRefusal());
         if (own) db.exec(QStringLiteral("COMMIT"));
         return n;
     } catch (...) {

@@ -15,8 +15,8 @@ QByteArray selectPacket(Database& db, const QString& sql, const QStringList& bin
 int execute(Database& db, const QString& sql);
 // The generic query and statement of a client, on the connection Session::genericDatabase gives:
 // the query under the dialect's rules for a client with or without `operatorName` logged in; the
-// statement also may change in Users only the U_Pass of that operator (checked by comparing every
-// other operator's row before and after, in the statement's transaction).
+// statement never changes Users (checked also by comparing the operators' rows before and after, in
+// the statement's transaction).
 QByteArray genericSelect(Database& db, const QString& sql, const QString& operatorName);
 int genericExecute(Database& db, const QString& sql, const QString& operatorName);
 // Largest answer frame, in bytes, that a query may build (the server's frame limit).

@@ -599,6 +599,8 @@ const QStringList& passwordColumns()
     return c;
 }
 
+QString usersRefusal() { return QStringLiteral("通用语句不能修改操作员表Users，密码请用修改密码功能修改。"); }
+
 std::vector<const char*> tablesOfVersion1()
 {
     return {"Sys_Version", "Sys_Setup", "Company", "Users", "U_Ware", "UseLog",

@@ -63,9 +63,19 @@ private:
         auto* r = static_cast<ClientRules*>(self);
         const QString table = QString::fromUtf8(a).toLower();
         switch (action) {
-        case SQLITE_READ:
-            // a password column before login reads as NULL, wherever the text names it
-            if (!r->m_loggedIn && passwordColumns().contains(table + u'.' + QString::fromUtf8(b).toLower())) return SQLITE_IGNORE;
+        case SQLITE_READ: {
+            const QString column = table + u'.' + QString::fromUtf8(b).toLower();
+            // operators' passwords are read only by the server's own methods; the others' password
+            // columns only after login; wherever the text names them they read as NULL
+            if (column == u"users.u_pass" || (!r->m_loggedIn && passwordColumns().contains(column))) return SQLITE_IGNORE;
+            if (!r->m_loggedIn && (column == u"czy_login.appid" || table == u"pragma_database_list"))
+                return r->deny(QStringLiteral("登录前不能查询%1。").arg(column == u"czy_login.appid" ? QStringLiteral("Czy_Login.AppID") : QStringLiteral("数据库文件")));
+            return SQLITE_OK;
+        }
+        case SQLITE_FUNCTION:
+            // registers a pointer the caller names and answers an address of this process
+            if (QString::fromUtf8(b).compare(u"fts3_tokenizer", Qt::CaseInsensitive) == 0)
+                return r->deny(QStringLiteral("不能调用函数fts3_tokenizer。"));
             return SQLITE_OK;
         case SQLITE_INSERT:
         case SQLITE_UPDATE:
@@ -74,8 +84,7 @@ private:
             for (const QString& own : serverOwnTables())
                 if (own.compare(table, Qt::CaseInsensitive) == 0)
                     return r->deny(QStringLiteral("不能修改服务器的系统表%1。").arg(own));
-            if (table == u"users" && !(action == SQLITE_UPDATE && QString::fromUtf8(b).compare(u"U_Pass", Qt::CaseInsensitive) == 0))
-                return r->deny(QStringLiteral("通用语句只能修改当前操作员自己的密码。"));
+            if (table == u"users") return r->deny(usersRefusal());
             return SQLITE_OK;
         default: return SQLITE_OK;
         }
@@ -101,7 +110,8 @@ public:
     bool canAddIdentity() const override { return false; }
 
     // An immediate transaction takes the write lock at once, so two writers never deadlock on a
-    // lock upgrade; the busy timeout makes the second one wait.
+    // lock upgrade; the server's own writers have queued for their turn before (WriterQueue), so
+    // only a writer of another process can make it wait in the busy timeout.
     void beginWrite(Database& db) const override { db.exec(QStringLiteral("BEGIN IMMEDIATE")); }
 
     bool tableExists(Database& db, const QString& table) const override
@@ -136,7 +146,12 @@ public:
     QByteArray genericSelect(Database& db, const QString& sql, bool loggedIn) const override
     {
         ClientRules rules(handleOf(db), loggedIn);
-        return selectPacket(db, sql, {});
+        try {
+            return selectPacket(db, sql, {});
+        } catch (const tp::Exception&) {
+            if (!rules.refusal().isEmpty()) throw tp::Exception(rules.refusal());
+            throw;
+        }
     }
     int genericExecute(Database& db, const QString& sql) const override
     {

@@ -24,6 +24,12 @@ tp::Value getAccount(Call& c)
 
 QString verifiedKey(const QString& account, const QString& user) { return account.toLower() + u'\n' + user; }
 
+// A wrong password slows down its address and its operator alike.
+QStringList throttleKeys(Call& c, const QString& user)
+{
+    return {QStringLiteral("addr\n") + c.session().peer().section(u':', 0, -2), QStringLiteral("op\n") + c.account().toLower() + u'\n' + user};
+}
+
 tp::Value yzUse(Call& c)
 {
     const QString user = c.str("U_Name");
@@ -34,8 +40,7 @@ tp::Value yzUse(Call& c)
     const bool known = q.next();
     const bool match = PasswordHash::verify(c.str("U_mm"), known ? q.value(QStringLiteral("U_Pass")).toString() : unknownOperator);
     LoginThrottle& throttle = c.session().context().loginThrottle;
-    const QStringList keys{QStringLiteral("addr\n") + c.session().peer().section(u':', 0, -2),
-                           QStringLiteral("op\n") + c.account().toLower() + u'\n' + user};
+    const QStringList keys = throttleKeys(c, user);
     if (!known || !match) {
         if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
         refuse(QStringLiteral("用户名或密码错误！"));
@@ -91,6 +96,29 @@ tp::Value czydl(Call& c)
     return qint32(0);
 }
 
+// The logged-in operator changes its own password: the old one is verified against the stored hash
+// (a wrong one costs the same throttle as a wrong login), the new one is stored as its hash.
+tp::Value updatePass(Call& c)
+{
+    const QString user = c.str("U_Name");
+    if (user != c.loggedInOperator()) refuse(QStringLiteral("只能修改当前操作员自己的密码！"));
+    Database& db = c.db();
+    const QVariant stored = db.scalar(QStringLiteral("select U_Pass from Users where U_Name=?"), {user});
+    if (!stored.isValid()) refuse(QStringLiteral("操作员不存在：%1").arg(user));
+    LoginThrottle& throttle = c.session().context().loginThrottle;
+    const QStringList keys = throttleKeys(c, user);
+    if (!PasswordHash::verify(c.str("U_mm"), stored.toString())) {
+        if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
+        refuse(QStringLiteral("旧密码不正确，请重新输入！"));
+    }
+    throttle.succeeded(keys);
+    db.exec(QStringLiteral("update Users set U_Pass=? where U_Name=?"), {PasswordHash::make(c.str("U_mm_New")), user});
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// The operators as a terminal keeps them for its off-line login, password hashes included: only to
+// a client whose operator logged in as a terminal (czydl with version 51).
 tp::Value echoString(Call& c) { return c.str("T_Str"); }
 
 // The terminal's operators with their password hashes, for the local copy an off-line log-in checks.
@@ -190,6 +218,7 @@ void registerSessionMethods(MethodRegistry& r)
     r.add("GetSearchData", getSearchData, Tx::Read, Login::Open);
     r.add("Exe_SQL", exeSql, Tx::Write);
     r.add("InsertLog_Sys", insertLogSys, Tx::Write);
+    r.add("Update_Pass", updatePass, Tx::Write);
     r.add("Get_Zjsj", getZjsj, Tx::Read);
     r.add("Get_PosCzy", getPosCzy, Tx::Read);
     r.add("Update_Data", updateData, Tx::Write);

@@ -47,7 +47,7 @@ QStringList addClerkAndMember(TestServer& ts)
     const QString u = srv::PasswordHash::make(QStringLiteral("pw-clerk"), 1000), m = srv::PasswordHash::make(QStringLiteral("123456"), 1000);
     ts.exec(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt) values ('02', 'clerk', '%1', 1, 1)").arg(u));
     ts.exec(QStringLiteral("insert into Member (M_ID, M_Name, M_Pass) values ('M1', '张三', '%1')").arg(m));
-    return {u, m, ts.query(QStringLiteral("select U_Pass from Users where U_Name='admin'")).cell(0, 0).toString()};
+    return {u, m, ts.queryDirect(QStringLiteral("select U_Pass from Users where U_Name='admin'")).cell(0, 0).toString()};
 }
 
 std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& id = QStringLiteral("tavrix-CLERK"))
@@ -64,47 +64,88 @@ std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& 
 
 } // namespace
 
-// Before login the generic query reads no password, however the text reaches the column; after
-// login the operator's own tools read them as before.
-TEST_P(AttackGeneric, PasswordsAreHiddenBeforeLogin)
+// The generic query reads no password before login, and no operator's password after it, however
+// the text reaches the column; the login list still has its operators.
+TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
 {
     TestServer ts(GetParam());
     const QStringList hashes = addClerkAndMember(ts);
     auto bare = ts.connect();
-    TServerMethods1Client p(bare.get());
+    auto clerk = connectAsClerk(ts);
+    TServerMethods1Client before(bare.get()), after(clerk.get());
 
     QStringList texts = {
         QStringLiteral("select U_Pass from Users"),
         QStringLiteral("select * from Users"),
         QStringLiteral("select * from Users where u_qt<>0 order by id"),
+        QStringLiteral("select upper(U_Pass) as a, U_Pass || '' as b from Users"),
+        QStringLiteral("select U_Name from Users where U_Pass <> ''"),
+        QStringLiteral("select (select max(U_Pass) from Users) as x"),
+    };
+    QStringList memberTexts = {
         QStringLiteral("select M_ID, M_Pass from Member"),
         QStringLiteral("select * from Member"),
-        QStringLiteral("select upper(U_Pass) as a, U_Pass || '' as b from Users"),
         QStringLiteral("select (select max(M_Pass) from Member) as x"),
-        QStringLiteral("select U_Name from Users where U_Pass <> ''"),
     };
-    if (GetParam() == "postgresql")
-        texts << QStringLiteral("select row_to_json(u)::text as j from Users u") << QStringLiteral("select public.users.u_pass from public.users")
-              << QStringLiteral("select m::text as t from public.member m");
-    else
+    if (GetParam() == "postgresql") {
+        texts << QStringLiteral("select row_to_json(u)::text as j from Users u") << QStringLiteral("select public.users.u_pass from public.users");
+        memberTexts << QStringLiteral("select m::text as t from public.member m");
+    } else {
         texts << QStringLiteral("select json_object('p', U_Pass) as j from Users") << QStringLiteral("select main.Users.U_Pass from main.Users");
-    for (const QString& sql : texts) {
-        const Answer a = query(p, ts.account(), sql);
-        EXPECT_FALSE(anyCellHolds(a.rows, hashes)) << sql.toStdString();
-        if (a.status == 0 && sql.contains(QStringLiteral("where U_Pass"))) EXPECT_EQ(a.rows.rowCount(), 0) << sql.toStdString();
     }
-    // the login list before login still has its operators
-    const Answer list = query(p, ts.account(), QStringLiteral("select * from Users where u_qt<>0 order by id"));
+    const auto hides = [&](TServerMethods1Client& p, const QStringList& sqls, const char* who) {
+        for (const QString& sql : sqls) {
+            const Answer a = query(p, ts.account(), sql);
+            EXPECT_FALSE(anyCellHolds(a.rows, hashes)) << who << ": " << sql.toStdString();
+            if (a.status == 0 && sql.contains(QStringLiteral("where U_Pass"))) EXPECT_EQ(a.rows.rowCount(), 0) << sql.toStdString();
+        }
+    };
+    hides(before, texts + memberTexts, "before login");
+    hides(after, texts, "logged in");
+    // the login list before login still has its operators; the member's password is there after login
+    const Answer list = query(before, ts.account(), QStringLiteral("select * from Users where u_qt<>0 order by id"));
     ASSERT_EQ(list.status, 0) << list.msg.toStdString();
     EXPECT_EQ(list.rows.rowCount(), 2);
     EXPECT_EQ(list.rows.value(1, "U_Name").toString(), "clerk");
+    const Answer member = query(after, ts.account(), QStringLiteral("select M_Pass from Member where M_ID='M1'"));
+    ASSERT_EQ(member.status, 0) << member.msg.toStdString();
+    EXPECT_EQ(member.rows.cell(0, 0).toString(), hashes[1]);
+}
 
-    // after login the stored verifier reads as before (the operator editor and the till use it)
-    auto clerk = connectAsClerk(ts);
-    TServerMethods1Client cp(clerk.get());
-    const Answer after = query(cp, ts.account(), QStringLiteral("select U_Pass from Users where U_Name='clerk'"));
-    ASSERT_EQ(after.status, 0) << after.msg.toStdString();
-    EXPECT_EQ(after.rows.cell(0, 0).toString(), hashes[0]);
+// Before login the generic query tells nothing of the machine: not the data file's path, not the
+// workstations' client ids; SQLite's tokenizer registration (an address of the process, and a
+// pointer the caller names) is refused to everyone.
+TEST_P(AttackGeneric, TheMachineIsNotReadThroughTheGenericQuery)
+{
+    TestServer ts(GetParam());
+    addClerkAndMember(ts);
+    auto clerk = connectAsClerk(ts, QStringLiteral("tavrix-SECRET-ID"));
+    auto bare = ts.connect();
+    TServerMethods1Client before(bare.get()), after(clerk.get());
+    struct Case { const char* sql; bool sqliteOnly; bool refusedAfterLogin; };
+    const Case cases[] = {
+        {"select AppID from Czy_Login", false, false},
+        {"select * from Czy_Login", false, false},
+        {"select count(*) from Czy_Login where AppID like 'tavrix-%'", false, false},
+        {"select (select max(AppID) from Czy_Login) as x", false, false},
+        {"select file from pragma_database_list", true, false},
+        {"select * from pragma_database_list", true, false},
+        {"select count(*) from pragma_database_list", true, false},
+        {"select hex(fts3_tokenizer('simple')) as a", true, true},
+        {"select fts3_tokenizer('mine', x'0000000000000000') as a", true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.sqliteOnly && GetParam() != "sqlite") continue;
+        const Answer a = query(before, ts.account(), QString::fromUtf8(c.sql));
+        EXPECT_NE(a.status, 0) << c.sql;
+        EXPECT_FALSE(anyCellHolds(a.rows, {QStringLiteral("tavrix-SECRET-ID"), ts.dataDir()})) << c.sql;
+        const Answer b = query(after, ts.account(), QString::fromUtf8(c.sql));
+        if (c.refusedAfterLogin) EXPECT_NE(b.status, 0) << c.sql;
+        else EXPECT_EQ(b.status, 0) << c.sql << ": " << b.msg.toStdString();
+    }
+    // what a client before login needs of the table stays readable
+    const Answer names = query(before, ts.account(), QStringLiteral("select U_Name, Client_Ver from Czy_Login"));
+    EXPECT_EQ(names.status, 0) << names.msg.toStdString();
 }
 
 // A start keeps what it finds as it made it, and makes again the view without passwords and the
@@ -134,8 +175,8 @@ TEST_P(AttackGeneric, AChangedViewOrFunctionIsMadeAgainAtTheNextStart)
     EXPECT_EQ(answer(now, true).cell(0, 0).toString().size(), 19);
 }
 
-// The generic statement may change the business tables and the logged-in operator's own password,
-// nothing of other operators and nothing of the server's own tables.
+// The generic statement may change the business tables, nothing of the operators (not even the
+// logged-in one's own password: that goes through Update_Pass) and nothing of the server's own tables.
 TEST_P(AttackGeneric, StatementsKeepOffOtherOperatorsAndServerTables)
 {
     TestServer ts(GetParam());
@@ -162,6 +203,7 @@ TEST_P(AttackGeneric, StatementsKeepOffOtherOperatorsAndServerTables)
         "update Users set U_Name='admin2' where U_Name='admin'",
         "insert into Users (id, U_Name, U_Pass, U_Ht) values ('77', 'evil', '', 1)",
         "delete from Users where U_Name='admin'",
+        "update Users set U_Pass='plain-text' where U_Name='clerk'",
         "delete from Sys_PostKey",
         "update Sys_DjNo set xh = 0",
         "insert into Sys_DjNo (qz, rq, xh) values ('CK', '20240101', 1)",
@@ -178,11 +220,8 @@ TEST_P(AttackGeneric, StatementsKeepOffOtherOperatorsAndServerTables)
         EXPECT_FALSE(a.msg.contains(QStringLiteral("时间限制"))) << sql << ": refused at once, not left waiting";
         EXPECT_EQ(state(), before) << sql;
     }
-    // what the change-password dialog and the business forms do still goes through
-    const QString mine = srv::PasswordHash::make(QStringLiteral("new-pw"), 1000);
-    Answer a = exec(p, ts.account(), QStringLiteral("update Users set U_Pass='%1' where U_Name='clerk'").arg(mine));
-    ASSERT_EQ(a.status, 0) << a.msg.toStdString();
-    EXPECT_EQ(ts.query(QStringLiteral("select U_Pass from Users where U_Name='clerk'")).cell(0, 0).toString(), mine);
+    // what the business forms do still goes through
+    Answer a;
     a = exec(p, ts.account(), QStringLiteral("update PartBasic set P_Name='手机2' where P_ID='P1'"));
     EXPECT_EQ(a.status, 0) << a.msg.toStdString();
     a = exec(p, ts.account(), QStringLiteral("insert into UseLog (U_Name, Content) values ('clerk', 'x')"));

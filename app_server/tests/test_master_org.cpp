@@ -216,7 +216,7 @@ TEST_P(MasterOrg, OperatorPasswordIsHashedAndKeptByEditsWithoutOne)
     ASSERT_EQ(ware("二号仓", "", 1).rc, 0);
     Answer a = userSave(user("", "zhang", "pw1"), wares({"一号仓"}));
     ASSERT_EQ(a.rc, 0) << a.msg.toStdString();
-    tp::DataPacket u = ts->query("select * from Users where U_Name='zhang'");
+    tp::DataPacket u = ts->queryDirect("select * from Users where U_Name='zhang'");
     ASSERT_EQ(u.rowCount(), 1);
     const QString id = u.value(0, "id").toString();
     const QString hash = u.value(0, "U_Pass").toString();
@@ -235,13 +235,13 @@ TEST_P(MasterOrg, OperatorPasswordIsHashedAndKeptByEditsWithoutOne)
     for (const QString& sent : {QString(), hash}) {
         a = userSave(user(id, "zhang", sent, "zhang", 1), wares({"一号仓", "二号仓"}));
         ASSERT_EQ(a.rc, 0) << a.msg.toStdString();
-        EXPECT_EQ(ts->query("select U_Pass from Users where U_Name='zhang'").cell(0, 0).toString(), hash);
+        EXPECT_EQ(ts->queryDirect("select U_Pass from Users where U_Name='zhang'").cell(0, 0).toString(), hash);
     }
     EXPECT_EQ(count(*ts, "select count(*) from U_Ware where U_Name='zhang'"), 2);
     // a new password, a rename and one warehouse
     a = userSave(user(id, "li", "pw2", "zhang", 1), wares({"二号仓"}));
     ASSERT_EQ(a.rc, 0) << a.msg.toStdString();
-    const QString hash2 = ts->query("select U_Pass from Users where U_Name='li'").cell(0, 0).toString();
+    const QString hash2 = ts->queryDirect("select U_Pass from Users where U_Name='li'").cell(0, 0).toString();
     EXPECT_TRUE(srv::PasswordHash::verify("pw2", hash2));
     EXPECT_FALSE(srv::PasswordHash::verify("pw1", hash2));
     EXPECT_EQ(count(*ts, "select count(*) from Users where U_Name='zhang'"), 0);
@@ -277,7 +277,7 @@ TEST_P(MasterOrg, OperatorRightsStrings)
 {
     ASSERT_EQ(userSave(user("", "zhang", "pw"), wares({})).rc, 0);
     const QString id = ts->query("select id from Users where U_Name='zhang'").cell(0, 0).toString();
-    const QString hash = ts->query("select U_Pass from Users where U_Name='zhang'").cell(0, 0).toString();
+    const QString hash = ts->queryDirect("select U_Pass from Users where U_Name='zhang'").cell(0, 0).toString();
     auto rights = [&](const QString& forId, const QString& setup, const QString& pos) {
         return rec({{"U_Setup", setup}, {"U_Purchase", QString(26, '1')}, {"U_Sale", QString(38, '1')}, {"U_Kc", QString(25, '1')},
                     {"U_Money", QString(10, '1')}, {"U_Other", QString(12, '1')}, {"U_POS", pos}, {"U_Member", QString(11, '1')},
@@ -289,7 +289,7 @@ TEST_P(MasterOrg, OperatorRightsStrings)
     QString msg;
     const QString setup = "1101111111111111111100";
     ASSERT_EQ(p().Update_User_qx(acc(), msg, rights(id, setup, "")), 0) << msg.toStdString();
-    tp::DataPacket u = ts->query("select * from Users where id='" + id + "'");
+    tp::DataPacket u = ts->queryDirect("select * from Users where id='" + id + "'");
     EXPECT_EQ(u.value(0, "U_Setup").toString(), setup);
     EXPECT_EQ(u.value(0, "U_POS").toString(), "");
     EXPECT_DOUBLE_EQ(num(u.value(0, "yhje")), 50);

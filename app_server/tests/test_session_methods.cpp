@@ -33,7 +33,7 @@ TEST_P(SessionMethods, LoginChecksThePasswordAndNeverReturnsIt)
     QString msg;
     tp::OleVariant row;
     // the stored password is a salted hash
-    tp::DataPacket u = ts.query("select U_Pass from Users where U_Name='admin'");
+    tp::DataPacket u = ts.queryDirect("select U_Pass from Users where U_Name='admin'");
     EXPECT_TRUE(srv::PasswordHash::isHash(u.cell(0, 0).toString()));
 
     EXPECT_NE(p.Yz_use(ts.account(), "admin", "wrong", msg, row), 0);

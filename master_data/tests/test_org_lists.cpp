@@ -314,7 +314,7 @@ TEST_P(OrgLists, OperatorChecksInOrder)
     d.tickWarehouse("一号仓");
     d.BitBtn1->click();
     EXPECT_EQ(d.result(), QDialog::Accepted) << rec.texts().join('|').toStdString();
-    const tp::DataPacket u = ts->query("select * from Users where U_Name='zhao'");
+    const tp::DataPacket u = ts->queryDirect("select * from Users where U_Name='zhao'");
     EXPECT_TRUE(u.value(0, "U_Mobile").toBool());
     EXPECT_FALSE(u.value(0, "U_Ht").toBool());
     EXPECT_TRUE(tp::PasswordHash::verify("pw ", u.value(0, "U_Pass").toString()));

@@ -365,7 +365,7 @@ TEST_P(SettingsForms, OwnPasswordIsVerifiedByTheServerAndStoredOnlyAsAHash)
     d.BitBtn1->click();
     EXPECT_EQ(rec.texts(), QStringList{"密码修改完成！"});
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    const QString stored = text("select U_Pass from Users where U_Name='admin'");
+    const QString stored = ts->queryDirect("select U_Pass from Users where U_Name='admin'").cell(0, 0).toString();
     EXPECT_TRUE(tp::PasswordHash::isHash(stored));
     EXPECT_TRUE(tp::PasswordHash::verify("new pw ", stored)); // kept as typed
     EXPECT_FALSE(stored.contains("new pw"));

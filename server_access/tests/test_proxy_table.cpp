@@ -310,6 +310,9 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     CALL(GetSearchData, p.s(0), p.vs(1), p.s(2), p.vo(3));
     CALL(Exe_SQL, p.s(0), p.vs(1), p.s(2));
     CALL(InsertLog_Sys, p.s(0), p.vs(1), p.s(2), p.s(3));
+#ifndef TP_POS_BUILD
+    CALL(Update_Pass, p.s(0), p.vs(1), p.s(2), p.s(3), p.s(4));
+#endif
     CALL(Get_Zjsj, p.s(0), p.vs(1), p.vc(2), p.s(3), p.s(4), p.i(5));
     CALL(Getxsje, p.s(0), p.vs(1), p.o(2), p.vc(3), p.vc(4), p.vb(5));
     CALL(Update_Data, p.s(0), p.vs(1));
@@ -528,7 +531,7 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     for (const Received& r : calls) got.insert(r.method);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(calls.size(), expected.size());
-    EXPECT_EQ(called, kPos ? 171 : 184);
+    EXPECT_EQ(called, kPos ? 171 : 185);
 }
 
 TEST_F(ProxyTable, FirstCallPreparesTheCommandLaterCallsReuseIt)

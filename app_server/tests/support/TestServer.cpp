@@ -4,6 +4,7 @@
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/DbPool.h"
+#include "app_server/db/QueryRunner.h"
 #include "app_server/db/Dialect.h"
 #include "app_server/db/Schema.h"
 #include <QCryptographicHash>
@@ -470,6 +471,17 @@ void TestServer::execDirect(const QString& sql)
     // cost the database server a backend per test server
     srv::DbPool::Lease lease(*m_server->context().pool);
     lease.get(srv::DbPool::Kind::Own, m_account)->exec(sql);
+}
+
+tp::DataPacket TestServer::queryDirect(const QString& sql)
+{
+    srv::DbPool::Lease lease(*m_server->context().pool);
+    try {
+        return srv::QueryRunner::select(*lease.get(srv::DbPool::Kind::Own, m_account), sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << " — " << sql.toStdString();
+        return {};
+    }
 }
 
 QStringList TestServer::cacheDifferences()

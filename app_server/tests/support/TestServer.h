@@ -48,6 +48,9 @@ public:
     void exec(const QString& sql);
     // Runs a statement the generic call refuses (a trigger, a function) on the server's own connection.
     void execDirect(const QString& sql);
+    // A query on the server's own connection: what the generic query does not show (the operators'
+    // password hashes).
+    tp::DataPacket queryDirect(const QString& sql);
     // Every cache that differs from its formula over history, "Table.column key: stored / formula"
     // (the check mode of the cache rebuild: nothing is written).
     QStringList cacheDifferences();

@@ -1,0 +1,39 @@
+#pragma once
+// The writers of one database file take turns in the order they came. SQLite lets one writer in at
+// a time and has the others poll with growing sleeps, so under many writers a late comer often gets
+// in first and an early one waits out the busy timeout ("database is locked"). The server's own
+// connections to a file queue here before they open their write transaction instead.
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+#include <memory>
+#include <map>
+#include <set>
+
+namespace srv {
+
+class WriterQueue {
+public:
+    // The queue of the file at `path` (one per file in the process, whatever opened it).
+    static std::shared_ptr<WriterQueue> of(const QString& path);
+
+    // Waits for this caller's turn; false when the deadline passed first (the turn is given up).
+    bool enter(QDeadlineTimer deadline);
+    // Ends the turn of the caller that entered; the next in line goes.
+    void leave();
+
+    // Callers waiting now (tests).
+    int waiting();
+
+private:
+    void wakeServing(); // with the mutex held
+    QMutex m_mutex;
+    quint64 m_next = 0;    // the ticket the next comer draws
+    quint64 m_serving = 0; // the ticket whose turn it is, until its holder leaves
+    std::set<quint64> m_gaveUp;
+    // each waiter's own wake-up: a turn wakes its one waiter, not all of them
+    std::map<quint64, QWaitCondition*> m_waiters;
+};
+
+} // namespace srv

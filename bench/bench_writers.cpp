@@ -1,0 +1,237 @@
+// Many clients posting to one account set at once: N clients (threads with a connection each) post
+// 5-line sales of quantity goods for a while; figures: postings per second, failed postings and the
+// latency's median, p99 and maximum, with 1 client and with many. `writers`: 1 and 50 clients for
+// TP_BENCH_SECONDS (60) each. `mixedload`: 50 clients for TP_BENCH_SECONDS (300), each alternating a
+// sale with the stock list and the latest movements, the process's resident memory printed every
+// 15 s. SQLite always; PostgreSQL too when TP_TEST_PG names a server; TP_BENCH_ENGINES=sqlite or
+// postgresql runs that engine alone; TP_BENCH_CLIENTS changes the 50. The server runs in this
+// process, so the memory figure is that of server and clients together.
+#include "bench_server.h"
+#include "support/TestServer.h"
+#include "app_server/AccountRegistry.h"
+#include "app_server/Log.h"
+#include "app_server/Server.h"
+#include "app_server/db/Caches.h"
+#include "app_server/db/Database.h"
+#include "server_access/pCCU.h"
+#include "protocol/DataPacket.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kGoods = 100;
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Quantity goods WQ0..WQ99, a million of each in 仓库1 from one receipt, and the customer K001.
+void fillWriters(srv::Database& db)
+{
+    const QString numbers = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
+    db.begin();
+    std::optional<srv::Caches::Hold> hold(db);
+    db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1')"));
+    db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name) values ('K001', '批发客户')"));
+    db.exec(numbers.arg(kGoods - 1) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) select 'WQ' || i, '配件' || i, '个', 0 from n"));
+    db.exec(numbers.arg(kGoods - 1) +
+            QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, w_name_kcdb, "
+                           "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit, T_P_Tm, "
+                           "Useful_Life, tcje, sptj, wx_zt, Compare_ZW) "
+                           "select 'RKW' || i, 2, '采购入库', 'WQ' || i, 20, 1000000, 1, 20, 1000000, 1000000, 0, '', '', '', '', '仓库1', '', "
+                           "'G001', '供货商', '2023-01-01 10:00:00', '2023-01-01 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', "
+                           "0, 0, 0, '' from n"));
+    db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, 0, min(cb), 0 "
+                           "from StockChange where zt = 2 group by P_ID, W_Name"));
+    hold.reset();
+    db.commit();
+}
+
+tp::DataPacket writerLines(std::mt19937& rng)
+{
+    tp::DataPacket p;
+    p.fields = {{QStringLiteral("P_ID"), tp::FieldType::String, 50}, {QStringLiteral("ch"), tp::FieldType::String, 50},
+                {QStringLiteral("dj"), tp::FieldType::Float, 0},     {QStringLiteral("sl"), tp::FieldType::Float, 0},
+                {QStringLiteral("dzl"), tp::FieldType::Float, 0},    {QStringLiteral("bz"), tp::FieldType::String, 150}};
+    for (int k = 0; k < 5; ++k) p.appendRow({QStringLiteral("WQ%1").arg(rng() % kGoods), QString(), 30.0, 1.0, 1.0, QString()});
+    return p;
+}
+
+tp::DataPacket writerHeader()
+{
+    tp::DataPacket p;
+    const char* texts[] = {"ghs_id", "Ghs_Name", "rq", "ckmc", "ckmc1", "ygmc", "fkfs", "bz", "U_name", "Chain_ID", "old_id", "InvoiceNO"};
+    for (const char* t : texts) p.fields.append({QString::fromLatin1(t), tp::FieldType::String, 200});
+    for (const char* m : {"yfje", "sfje", "yhje", "yfk"}) p.fields.append({QString::fromLatin1(m), tp::FieldType::Float, 0});
+    p.appendRow({QStringLiteral("K001"), QStringLiteral("批发客户"), QStringLiteral("2024-03-15"), QStringLiteral("仓库1"), QString(),
+                 QStringLiteral("张三"), QStringLiteral("现金"), QString(), QStringLiteral("admin"), QStringLiteral("01"), QString(),
+                 QString(), 150.0, 150.0, 0.0, 0.0});
+    return p;
+}
+
+struct Run {
+    int postings = 0, failed = 0, queries = 0;
+    double seconds = 0, p50 = 0, p99 = 0, max = 0;
+    QString firstFailure;
+};
+
+// `clients` clients for `seconds`; with `mixed`, each sale is followed by two queries, and the
+// resident memory is printed every 15 s.
+Run drive(srv::AppServer& server, const srv::ServerSettings& st, const QString& account, int clients, int seconds, bool mixed)
+{
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    Run r;
+    std::vector<double> latencies;
+    const tp::OleVariant header(writerHeader());
+    std::vector<std::thread> threads;
+    QElapsedTimer wall;
+    std::latch ready(clients + 1);
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back([&, i] {
+            // each client connects and logs in on its own thread, then all start together
+            tp::DSConnection conn;
+            conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+            conn.setParam(QStringLiteral("Port"), QString::number(server.port()));
+            conn.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("tavrix-W%1").arg(i));
+            conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
+            conn.open();
+            TServerMethods1Client proxy(&conn);
+            benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-W%1").arg(i));
+            ready.arrive_and_wait();
+            std::mt19937 rng(unsigned(i) * 7919u + 1u);
+            std::vector<double> mine;
+            int failed = 0, queries = 0;
+            QString failure;
+            while (!stop.load()) {
+                QString msg, djid;
+                QElapsedTimer t;
+                t.start();
+                const int status = proxy.Save_PfXs(account, msg, djid, tp::OleVariant(writerLines(rng)), header);
+                mine.push_back(t.nsecsElapsed() / 1e6);
+                if (status != 0 && ++failed == 1) failure = msg;
+                if (mixed) {
+                    tp::OleVariant v;
+                    proxy.GetSearchData(account, msg, QStringLiteral("select * from Stock order by P_ID"), v);
+                    proxy.GetSearchData(account, msg, QStringLiteral("select * from StockChange order by Auto_ID desc limit 200"), v);
+                    queries += 2;
+                }
+            }
+            std::lock_guard<std::mutex> l(m);
+            latencies.insert(latencies.end(), mine.begin(), mine.end());
+            r.failed += failed;
+            r.queries += queries;
+            if (r.firstFailure.isEmpty()) r.firstFailure = failure;
+        });
+    ready.arrive_and_wait();
+    wall.start();
+    for (int s = 0; s < seconds; ++s) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (mixed && (s + 1) % 15 == 0) {
+            std::printf("    %4d s: resident %6.1f MiB\n", s + 1, residentKb() / 1024.0);
+            std::fflush(stdout);
+        }
+    }
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    r.seconds = wall.nsecsElapsed() / 1e9;
+    std::sort(latencies.begin(), latencies.end());
+    r.postings = int(latencies.size());
+    if (!latencies.empty()) {
+        r.p50 = latencies[latencies.size() / 2];
+        r.p99 = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+        r.max = latencies.back();
+    }
+    return r;
+}
+
+void print(int clients, const Run& r)
+{
+    std::printf("  %2d clients, %3.0f s: %6d sales, %7.1f/s, failed %d, p50 %.0f ms, p99 %.0f ms, max %.0f ms%s%s\n", clients, r.seconds,
+                r.postings, r.postings / r.seconds, r.failed, r.p50, r.p99, r.max, r.failed ? "; first: " : "", qPrintable(r.firstFailure));
+    std::fflush(stdout);
+}
+
+void onEngine(const QString& engine, bool mixed)
+{
+    QTemporaryDir dir;
+    srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchw%1_").arg(QCoreApplication::applicationPid()));
+    const int clients = qEnvironmentVariableIsSet("TP_BENCH_CLIENTS") ? qEnvironmentVariableIntValue("TP_BENCH_CLIENTS") : 50;
+    st.maxConnections = std::max(st.maxConnections, clients + 10);
+    const int seconds = qEnvironmentVariableIsSet("TP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("TP_BENCH_SECONDS") : mixed ? 300 : 60;
+    {
+        srv::AppServer server(st);
+        server.start();
+        const QString account = server.context().accounts->list().value(0).sName;
+        {
+            auto db = server.context().engine->open(account);
+            fillWriters(*db);
+        }
+        {
+            tp::DSConnection conn;
+            conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+            conn.setParam(QStringLiteral("Port"), QString::number(server.port()));
+            conn.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("tavrix-BENCH"));
+            conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
+            conn.open();
+            TServerMethods1Client proxy(&conn);
+            benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-BENCH"));
+            QString msg;
+            if (proxy.Update_Data(account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
+        }
+        std::printf("%s on %s (db_pool %d), resident at start %.1f MiB\n", mixed ? "mixed load" : "writers", qPrintable(engine), st.dbPool,
+                    residentKb() / 1024.0);
+        if (mixed) {
+            print(clients, drive(server, st, account, clients, seconds, true));
+            std::printf("  resident at the end %.1f MiB\n", residentKb() / 1024.0);
+        } else {
+            const Run one = drive(server, st, account, 1, seconds, false);
+            print(1, one);
+            const Run many = drive(server, st, account, clients, seconds, false);
+            print(clients, many);
+            std::printf("  %d clients / 1 client throughput: %.2f (target >= 1); failed %d (target 0); p99 %.0f ms (target < 1000)\n", clients,
+                        (many.postings / many.seconds) / (one.postings / one.seconds), many.failed, many.p99);
+        }
+        server.stop();
+    }
+    if (engine == u"postgresql") {
+        try {
+            auto pg = srv::makePostgresEngine(st);
+            srv::AccountRegistry reg(*pg, st);
+            for (const srv::AccountInfo& a : reg.list()) pg->drop(a.sName);
+            pg->dropRegistry();
+        } catch (const std::exception& e) {
+            std::printf("  cleanup failed: %s\n", e.what());
+        }
+    }
+}
+
+void onEngines(bool mixed)
+{
+    srv::Log::setQuiet(true);
+    const QString only = qEnvironmentVariable("TP_BENCH_ENGINES");
+    if (only.isEmpty() || only == u"sqlite") onEngine(QStringLiteral("sqlite"), mixed);
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG") && (only.isEmpty() || only == u"postgresql")) onEngine(QStringLiteral("postgresql"), mixed);
+}
+
+} // namespace
+
+void benchWriters() { onEngines(false); }
+void benchMixedLoad() { onEngines(true); }
