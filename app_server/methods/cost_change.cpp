@@ -1,6 +1,6 @@
 // The average cost of one goods in one warehouse set by hand (stock overview, "调整均价").
 #include "app_server/Call.h"
-#include "ledger/Ledger.h"
+#include "PostingFrame.h"
 #include "retail_repair.h"
 
 namespace srv {
