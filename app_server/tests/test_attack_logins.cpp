@@ -127,6 +127,8 @@ TEST(AttackLogins, PasswordChecksTellNothingAndSlowDown)
         EXPECT_NE(std::get<qint64>(*m.get(QStringLiteral("result"))), 0);
         return t.nsecsElapsed();
     };
+    // the first call of a connection also takes its database connection: not the one timed
+    c.call(QStringLiteral("GetSearchData"), {ts.account(), QString(), QStringLiteral("select 1"), tp::OleVariant()});
     // both do one key derivation; before, the unknown one answered 128 times faster. The bound is
     // loose because a loaded machine can stretch either single call several times over.
     const qint64 unknown = timeOf(QStringLiteral("nobody"));
