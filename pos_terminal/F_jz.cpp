@@ -178,7 +178,7 @@ TF_jz::TF_jz(QWidget* parent) : QDialog(parent)
 
     const tp::IniFile ini = U_Public::SysSetupIni();
     CheckBox1->setChecked(ini.ReadBool(QStringLiteral("F_jz"), QStringLiteral("CheckBox1"), true));
-    connect(CheckBox1, &QCheckBox::clicked, this, [](bool on) {
+    connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) {
         U_Public::SysSetupIni().WriteBool(QStringLiteral("F_jz"), QStringLiteral("CheckBox1"), on);
     });
     const QString pay = QStringLiteral("TavPay");

@@ -445,6 +445,9 @@ TEST(Checkout, SettlementNameAndPrintChoice)
     w.CheckBox1->click();
     EXPECT_FALSE(t.folder.sysSetup().ReadBool("F_jz", "CheckBox1", true));
     EXPECT_FALSE(t.open(c(100)).CheckBox1->isChecked());
+    // ticked without a click (keyboard focus, assistive technology): kept all the same
+    t.open(c(100)).CheckBox1->setChecked(true);
+    EXPECT_TRUE(t.folder.sysSetup().ReadBool("F_jz", "CheckBox1", false));
 }
 
 // ---- the command, from the sale window's keys ----
