@@ -4,6 +4,7 @@
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
 #include "F_Hint.h"
+#include "F_Main.h"
 #include "F_Report.h"
 #include "F_SeTtitle.h"
 #include "F_SelectGhs.h"

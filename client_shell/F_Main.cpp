@@ -1,4 +1,5 @@
 #include "F_Main.h"
+#include "DockForm.h"
 #include "FormNames.h"
 #include "F_Festival.h"
 #include "F_Login.h"
@@ -143,37 +144,6 @@ void CloseDockForm(QWidget* Form)
 }
 
 } // namespace U_Public
-
-// ---------------------------------------------------------------------------------------------
-
-TDockForm::TDockForm(QWidget* parent) : QDialog(parent) {}
-
-void TDockForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TDockForm::reject()
-{
-    if (isDocked()) close();
-    else QDialog::reject();
-}
-
-void TDockForm::closeEvent(QCloseEvent* event)
-{
-    SaveGridLayouts();
-    if (isDocked()) {
-        U_Public::CloseDockForm(this);
-        event->accept();
-        deleteLater();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -706,6 +676,16 @@ void TForm1::LoadCachedTrees()
     U_Public::LoadTree_Ghslx(RzTreeView3);
     U_Public::LoadTree_Khlx(RzTreeView2);
     U_Public::LoadTree_Splx(RzTreeView1);
+}
+
+QTreeWidget* TForm1::tree(Kind kind) const
+{
+    switch (kind) {
+    case Kind::Goods: return RzTreeView1;
+    case Kind::Customer: return RzTreeView2;
+    case Kind::Supplier: return RzTreeView3;
+    }
+    return nullptr;
 }
 
 void TForm1::closeActivePage()
