@@ -688,6 +688,18 @@ QTreeWidget* TForm1::tree(Kind kind) const
     return nullptr;
 }
 
+QLabel* TForm1::pane(Pane pane) const
+{
+    switch (pane) {
+    case Pane::Operator: return RzStatusPane1;
+    case Pane::AccountSet: return RzStatusPane2;
+    case Pane::Branch: return RzStatusPane4;
+    }
+    return nullptr;
+}
+
+void TForm1::message(const QString& text, int ms) { statusBar()->showMessage(text, ms); }
+
 void TForm1::closeActivePage()
 {
     if (QWidget* form = activeDockForm()) form->close();

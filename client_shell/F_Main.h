@@ -1,6 +1,7 @@
 #pragma once
 // The main window of the back office and its docked-form host (the docked forms' side: DockForm.h).
 #include "CategoryTree.h"
+#include "MainStatus.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -24,8 +25,8 @@ class TF_Wxgl;
 class TF_Setup;
 class TF_Image_res;
 
-// The main window; it is the program's CategoryTrees while it lives.
-class TForm1 : public QMainWindow, public CategoryTrees {
+// The main window; it is the program's CategoryTrees and MainStatus while it lives.
+class TForm1 : public QMainWindow, public CategoryTrees, public MainStatus {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -118,6 +119,9 @@ public:
 protected:
     QTreeWidget* tree(Kind kind) const override;
     void load() override { LoadCachedTrees(); }
+    QLabel* pane(Pane pane) const override;
+    void message(const QString& text, int ms) override;
+    QWidget* captionWindow() override { return this; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
