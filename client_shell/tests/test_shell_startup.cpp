@@ -143,6 +143,8 @@ TEST_F(Startup, RunsTheStepsInOrderAndEndsWithTheLogin)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
+// The main window's trees and status line serve only while it lives: afterwards a picker loads its
+// own tree and a login writes no status pane.
 TEST_F(Startup, PickersShowTheMainWindowsCachedTreeAndLoadTheirOwnOnceItIsGone)
 {
     ModalScript script;
@@ -161,6 +163,11 @@ TEST_F(Startup, PickersShowTheMainWindowsCachedTreeAndLoadTheirOwnOnceItIsGone)
     EXPECT_EQ(typesShown(), QStringList{QStringLiteral("所有客户")});
     form.reset();
     EXPECT_EQ(typesShown(), (QStringList{QStringLiteral("所有客户"), QStringLiteral("批发")}));
+    ModalScript again;
+    again.then(login(QStringLiteral("admin"), QString()));
+    U_Public::U_Login(0);
+    EXPECT_EQ(again.remaining(), 0);
+    EXPECT_EQ(U_Public::U_Name, QStringLiteral("admin"));
 }
 
 TEST_F(Startup, CancellingTheChooserEndsTheProgramWithExitCodeZero)
