@@ -2,7 +2,6 @@
 
 #include "CategoryTree.h"
 #include "DBGridEh.h"
-#include "F_Main.h"
 #include "PaymentDialog.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
@@ -188,7 +187,7 @@ void TAccountsWindow::buildTypeBox()
     Panel_lx->setMaximumHeight(220);
     Panel_lx->hide();
     static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(PageControl1), Panel_lx);
-    if (Form1 && Form1->RzTreeView2) U_Public::CopyTreeView(Form1->RzTreeView2, RzTreeView_lx);
+    CategoryTrees::copyTo(CategoryTrees::Kind::Customer, RzTreeView_lx);
     if (RzTreeView_lx->topLevelItemCount() > 0) RzTreeView_lx->topLevelItem(0)->setExpanded(true);
 
     connect(SpeedButton_lx, &QToolButton::clicked, this, [this] {

@@ -389,3 +389,32 @@ void CategoryTreeEditor::remove()
     delete node;
     emit treeChanged();
 }
+
+// ---------------------------------------------------------------------------------------------
+// the main window's cached trees
+
+namespace {
+CategoryTrees* g_categoryTrees = nullptr; // the registered main window
+} // namespace
+
+CategoryTrees::CategoryTrees() { g_categoryTrees = this; }
+
+CategoryTrees::~CategoryTrees()
+{
+    if (g_categoryTrees == this) g_categoryTrees = nullptr;
+}
+
+QTreeWidget* CategoryTrees::cached(Kind kind) { return g_categoryTrees ? g_categoryTrees->tree(kind) : nullptr; }
+
+bool CategoryTrees::copyTo(Kind kind, QTreeWidget* dest)
+{
+    QTreeWidget* source = cached(kind);
+    if (!source || !dest) return false;
+    U_Public::CopyTreeView(source, dest);
+    return true;
+}
+
+void CategoryTrees::reload()
+{
+    if (g_categoryTrees) g_categoryTrees->load();
+}

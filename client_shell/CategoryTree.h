@@ -116,3 +116,27 @@ private:
     QString m_oldCaption;
     bool m_updating = false;
 };
+
+// The cached trees of the main window: forms copy them instead of asking the server. The main window
+// registers itself while it lives; without one (a form built on its own) there are none, and a
+// form loads its tree from the server where it needs one.
+class CategoryTrees {
+public:
+    using Kind = CategoryTreeEditor::Kind;
+
+    // The cached tree of that kind; null when no main window is registered.
+    static QTreeWidget* cached(Kind kind);
+    // Copies the cached tree into dest (cleared first); false, dest untouched, when there is none.
+    static bool copyTo(Kind kind, QTreeWidget* dest);
+    // Loads the cached trees again from the server; nothing without a main window.
+    static void reload();
+
+protected:
+    CategoryTrees();
+    virtual ~CategoryTrees();
+    CategoryTrees(const CategoryTrees&) = delete;
+    CategoryTrees& operator=(const CategoryTrees&) = delete;
+
+    virtual QTreeWidget* tree(Kind kind) const = 0;
+    virtual void load() = 0;
+};

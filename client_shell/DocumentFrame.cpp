@@ -4,6 +4,7 @@
 #include "DBGridEh.h"
 #include "DecimalEdit.h"
 #include "F_Hint.h"
+#include "MainStatus.h"
 #include "F_Report.h"
 #include "F_SeTtitle.h"
 #include "F_SelectGhs.h"
@@ -1198,10 +1199,9 @@ void TDocumentForm::closeModalOk()
 
 void tp::doc::announceSaved(const QString& caption, const QString& number)
 {
-    if (!Form1) return;
     const QString text = number.isEmpty() ? QStringLiteral("%1：单据已临时保存").arg(caption)
                                           : QStringLiteral("%1：单据已保存，单据号：%2").arg(caption, number);
-    Form1->statusBar()->showMessage(text, 15000);
+    MainStatus::showMessage(text, 15000);
 }
 
 bool TDocumentForm::SaveTempXS()

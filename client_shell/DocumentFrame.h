@@ -55,7 +55,7 @@
 // the place of SelectKH.
 #include "client_shell/DocumentAmounts.h"
 #include "client_shell/DocumentPackets.h"
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 #include "protocol/Currency.h"
 
 #include <QDate>

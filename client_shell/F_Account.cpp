@@ -1,6 +1,6 @@
 #include "F_Account.h"
 #include "DBGridEh.h"
-#include "F_Main.h"
+#include "MainStatus.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 #include "server_access/MsgService.h"
@@ -18,7 +18,7 @@ namespace {
 void takeRow(const tp::ClientDataSet& ds)
 {
     U_Public::Client_Database = ds.FieldByName(QStringLiteral("S_Name")).AsString();
-    if (Form1) Form1->RzStatusPane2->setText(QStringLiteral("当前账套：") + ds.FieldByName(QStringLiteral("DB_Name")).AsString());
+    MainStatus::showAccountSet(ds.FieldByName(QStringLiteral("DB_Name")).AsString());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "F_Login.h"
-#include "F_Main.h"
+#include "MainStatus.h"
 #include "FramesArt.h"
 #include "TDM.h"
 #include "U_Public_Session.h"
@@ -189,10 +189,8 @@ void U_Login(int zt)
     TF_Login dlg(QApplication::activeWindow());
     dlg.Tag = zt;
     if (dlg.exec() != QDialog::Accepted) return;
-    if (Form1) {
-        Form1->RzStatusPane1->setText(QStringLiteral("当前操作员：") + U_Name);
-        Form1->RzStatusPane4->setText(QStringLiteral("所属分店：") + Chain_Name);
-    }
+    MainStatus::showOperator(U_Name);
+    MainStatus::showBranch(Chain_Name);
 }
 
 bool Czy_dl()

@@ -1,4 +1,5 @@
 #include "F_Main.h"
+#include "DockForm.h"
 #include "FormNames.h"
 #include "F_Festival.h"
 #include "F_Login.h"
@@ -143,37 +144,6 @@ void CloseDockForm(QWidget* Form)
 }
 
 } // namespace U_Public
-
-// ---------------------------------------------------------------------------------------------
-
-TDockForm::TDockForm(QWidget* parent) : QDialog(parent) {}
-
-void TDockForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TDockForm::reject()
-{
-    if (isDocked()) close();
-    else QDialog::reject();
-}
-
-void TDockForm::closeEvent(QCloseEvent* event)
-{
-    SaveGridLayouts();
-    if (isDocked()) {
-        U_Public::CloseDockForm(this);
-        event->accept();
-        deleteLater();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -707,6 +677,28 @@ void TForm1::LoadCachedTrees()
     U_Public::LoadTree_Khlx(RzTreeView2);
     U_Public::LoadTree_Splx(RzTreeView1);
 }
+
+QTreeWidget* TForm1::tree(Kind kind) const
+{
+    switch (kind) {
+    case Kind::Goods: return RzTreeView1;
+    case Kind::Customer: return RzTreeView2;
+    case Kind::Supplier: return RzTreeView3;
+    }
+    return nullptr;
+}
+
+QLabel* TForm1::pane(Pane pane) const
+{
+    switch (pane) {
+    case Pane::Operator: return RzStatusPane1;
+    case Pane::AccountSet: return RzStatusPane2;
+    case Pane::Branch: return RzStatusPane4;
+    }
+    return nullptr;
+}
+
+void TForm1::message(const QString& text, int ms) { statusBar()->showMessage(text, ms); }
 
 void TForm1::closeActivePage()
 {

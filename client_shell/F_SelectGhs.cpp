@@ -3,7 +3,6 @@
 #include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "CategoryTree.h"
-#include "F_Main.h"
 #include "FormNames.h"
 #include "server_access/U_Public_Net.h"
 
@@ -13,10 +12,10 @@ TF_SelectGhs::TF_SelectGhs(QWidget* parent)
                     QStringLiteral("可以输入供货商编号、名称或名称简拼查询。快捷键是：F2"),
                     QStringLiteral("  F2-输入供货商编号 F3-查询 F4-选中 F5-新增 F6-修改 Esc-退出"),
                     {QStringLiteral("选中"), QStringLiteral("新增"), QStringLiteral("退出"), QStringLiteral("修改"), QStringLiteral("查询")}},
-                   Form1 ? Form1->RzTreeView3 : nullptr, parent)
+                   CategoryTrees::cached(CategoryTrees::Kind::Supplier), parent)
 {
     CDS_Ghs = dataSet();
-    if (!Form1) U_Public::LoadTree_Ghslx(RzTreeView1);
+    if (!CategoryTrees::cached(CategoryTrees::Kind::Supplier)) U_Public::LoadTree_Ghslx(RzTreeView1);
     const struct {
         const char* field;
         const char* title;

@@ -3,7 +3,6 @@
 #include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
 #include "CategoryTree.h"
-#include "F_Main.h"
 #include "FormNames.h"
 #include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
@@ -13,10 +12,10 @@ TF_SelectKh::TF_SelectKh(QWidget* parent)
                     tp::forms::TF_Set_CustomerAdd, QStringLiteral("C_ID"), QStringLiteral("客户编号或名称："),
                     QStringLiteral("可以输入客户编号、名称或名称简拼查询。快捷键是：F2"),
                     QStringLiteral("  F2-输入客户编号 F3-查询 F4-选中 F5-新增 F6-修改 Esc-退出")},
-                   Form1 ? Form1->RzTreeView2 : nullptr, parent)
+                   CategoryTrees::cached(CategoryTrees::Kind::Customer), parent)
 {
     CDS_Kh = dataSet();
-    if (!Form1) U_Public::LoadTree_Khlx(RzTreeView1);
+    if (!CategoryTrees::cached(CategoryTrees::Kind::Customer)) U_Public::LoadTree_Khlx(RzTreeView1);
     const struct {
         const char* field;
         const char* title;

@@ -146,7 +146,7 @@ TF_Set_BarCode::TF_Set_BarCode(QWidget* parent) : TDockForm(parent)
     connect(BtnPrint, &QPushButton::clicked, this, &TF_Set_BarCode::PrintLabels);
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    if (Form1 && Form1->RzTreeView1) U_Public::CopyTreeView(Form1->RzTreeView1, RzTreeView1);
+    CategoryTrees::copyTo(CategoryTrees::Kind::Goods, RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
     U_Public::SetDBGrid(this);
     U_Public::RestoreGridLayouts(this);

@@ -1,7 +1,7 @@
 #pragma once
 // "条码打印": the goods list with a label quantity per goods (kept on the server), and the print
 // of that many labels of every listed goods through the workstation's label sheet.
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 
 class DBGridEh;
 class QCheckBox;

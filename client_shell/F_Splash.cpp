@@ -1,6 +1,6 @@
 #include "F_Splash.h"
 #include "F_Account.h"
-#include "F_Main.h"
+#include "CategoryTree.h"
 #include "FramesArt.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
@@ -89,7 +89,7 @@ void TF_Welcome::Timer1Timer()
     setCaption(QStringLiteral("正在加载系统参数...."), false);
     U_Public::Set_Setup();
     U_Public::Set_Company();
-    if (Form1) Form1->LoadCachedTrees();
+    CategoryTrees::reload();
     setCaption(QStringLiteral("正在验证用户信息...."), true);
     U_Public::Load_Sms();
     U_Public::SMS_dl();

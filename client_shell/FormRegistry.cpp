@@ -1,5 +1,5 @@
 #include "FormRegistry.h"
-#include "F_Main.h"
+#include "DockForm.h"
 #include "server_access/MsgService.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 #include "CategoryTree.h"
 #include "server_access/ClientDataSet.h"
 #include "DBGridEh.h"
-#include "F_Main.h"
 #include "F_SeTtitle.h"
 #include "F_SelectPrice.h"
 #include "server_access/MsgService.h"
@@ -142,8 +141,7 @@ TGoodsPicker::TGoodsPicker(const QString& formName, bool extraRetail, QWidget* p
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (Form1 && Form1->RzTreeView1) U_Public::CopyTreeView(Form1->RzTreeView1, RzTreeView1);
-    else U_Public::LoadTree_Splx(RzTreeView1);
+    if (!CategoryTrees::copyTo(CategoryTrees::Kind::Goods, RzTreeView1)) U_Public::LoadTree_Splx(RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { onTreeClicked(it); });
 

@@ -272,7 +272,7 @@ void TQueryForm::buildCategoryPanel()
     h->addLayout(buttons);
     Panel2->setMaximumHeight(220);
     Panel2->hide();
-    if (Form1 && Form1->RzTreeView1) U_Public::CopyTreeView(Form1->RzTreeView1, RzTreeView1);
+    CategoryTrees::copyTo(CategoryTrees::Kind::Goods, RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
 }
 
@@ -323,7 +323,7 @@ void TQueryForm::buildPartyPanel()
     QString id, name, tel, address;
     switch (m_setup.party) {
     case PartyKind::Supplier:
-        source = Form1 ? Form1->RzTreeView3 : nullptr;
+        source = CategoryTrees::cached(CategoryTrees::Kind::Supplier);
         DBGridEh6->addColumn(QStringLiteral("Provide_id"), QStringLiteral("供货商编号"), 90);
         DBGridEh6->addColumn(QStringLiteral("Provide_Name"), QStringLiteral("供货商名称"), 160);
         DBGridEh6->addColumn(QStringLiteral("Provide_Linkman"), QStringLiteral("联系人"), 70);
@@ -337,7 +337,7 @@ void TQueryForm::buildPartyPanel()
         break;
     case PartyKind::Customer:
     case PartyKind::CustomerMember:
-        source = Form1 ? Form1->RzTreeView2 : nullptr;
+        source = CategoryTrees::cached(CategoryTrees::Kind::Customer);
         DBGridEh6->addColumn(QStringLiteral("C_ID"), QStringLiteral("编号"), 90);
         DBGridEh6->addColumn(QStringLiteral("C_Name"), QStringLiteral("名称"), 160);
         if (m_setup.party == PartyKind::CustomerMember) DBGridEh6->addColumn(QStringLiteral("lx"), QStringLiteral("类型"), 50);

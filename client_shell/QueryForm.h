@@ -45,7 +45,7 @@
 //   }
 // Every filter helper gives "" when its criterion is not set, else " and ..." with the typed value
 // as an escaped literal. A summary by category folds its grouped rows with Fold().
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 
 #include <QHash>
 #include <QList>

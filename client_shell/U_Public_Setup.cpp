@@ -1,6 +1,6 @@
 #include "U_Public_Setup.h"
 #include "DES.h"
-#include "F_Main.h"
+#include "MainStatus.h"
 #include "U_Public_Session.h"
 
 #include <QApplication>
@@ -98,7 +98,7 @@ void Set_Initialization()
 {
     // The caption only: the short title is not made Qt's application display name, which the
     // desktop would append to the caption of every window and message box.
-    if (Form1) Form1->setWindowTitle(ProductTitle);
+    MainStatus::setCaption(ProductTitle);
     Ware_Name.clear();
     SetDateFormat();
     LoadScramblerKeys();

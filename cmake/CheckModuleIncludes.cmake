@@ -1,9 +1,12 @@
-# cmake -DMODULE=<folder> -DDIR=<its source folder> -DFORBIDDEN=<a,b,...> -DSTAMP=<file> -P CheckModuleIncludes.cmake
+# cmake -DMODULE=<folder> -DDIR=<its source folder> -DFORBIDDEN=<a,b,...> [-DSHELL_FORBIDDEN=<c,d,...>]
+#       -DSTAMP=<file> -P CheckModuleIncludes.cmake
 # Fails when a file of the module includes another business folder or the server, by prefix or by a
-# relative path that leaves the module's folder.
+# relative path that leaves the module's folder, or a folder of SHELL_FORBIDDEN (folders beneath the
+# shell that this module must not use, such as "client_shell/documents").
 string(REPLACE "," ";" forbidden "${FORBIDDEN}")
 list(REMOVE_ITEM forbidden ${MODULE})
 string(REPLACE ";" "|" alt "${forbidden}")
+string(REPLACE "," "|" shell_alt "${SHELL_FORBIDDEN}")
 get_filename_component(root "${DIR}" REALPATH)
 file(GLOB_RECURSE files "${DIR}/*.cpp" "${DIR}/*.h")
 set(bad "")
@@ -15,6 +18,8 @@ foreach(f ${files})
     set(why "")
     if(inc MATCHES "^(\\.\\./)*(${alt})/")
       set(why "another module or the server")
+    elseif(shell_alt AND inc MATCHES "^(${shell_alt})/")
+      set(why "a part of the shell that ${MODULE} does not use")
     elseif(inc MATCHES "^\\.\\./")
       get_filename_component(target "${fdir}/${inc}" ABSOLUTE)
       string(FIND "${target}/" "${root}/" at)

@@ -4,6 +4,9 @@
 
 # The business folders: each is a module of the client (or the terminal).
 set(TP_BUSINESS_FOLDERS master_data sales purchasing inventory pos_terminal members finance repair reports)
+# The shell's folders the terminal does without: it takes the grid, printing and devices, and posts
+# its own sales.
+set(TP_TERMINAL_SHELL_FORBIDDEN client_shell/documents client_shell/queries)
 
 # tp_export_folder(<target> <folder>): <target> and whoever links it include "<folder>/X.h".
 function(tp_export_folder target folder)
@@ -15,24 +18,29 @@ function(tp_export_folder target folder)
   target_include_directories(${target} PUBLIC ${dir})
 endfunction()
 
-# tp_check_module_includes(<target> <folder> <sources>): the build of <target> fails while a file of
-# the business folder includes another business folder or the server.
+# tp_check_module_includes(<target> <folder> [SHELL_FORBIDDEN <shell folders>] SOURCES <sources>): the
+# build of <target> fails while a file of the business folder includes another business folder, the
+# server, or one of the shell folders listed.
 function(tp_check_module_includes target folder)
+  cmake_parse_arguments(arg "" "" "SHELL_FORBIDDEN;SOURCES" ${ARGN})
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
   string(REPLACE ";" "," others "${TP_BUSINESS_FOLDERS};app_server")
+  string(REPLACE ";" "," shell_forbidden "${arg_SHELL_FORBIDDEN}")
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DMODULE=${folder} -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DFORBIDDEN=${others}
-            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake
-    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake
+            -DSHELL_FORBIDDEN=${shell_forbidden} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake
+    DEPENDS ${arg_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake
     COMMENT "Checking the includes of ${folder}" VERBATIM)
   add_custom_target(${target}_includes DEPENDS ${stamp})
   add_dependencies(${target} ${target}_includes)
 endfunction()
 
-# tp_business_module(): the library of the business folder this is called from. It links the
-# shell, the server access and the protocol privately, and shows others only its Module.h (the
-# registerXxxForms() that the program's main calls). Its tests are tests/test_*.cpp.
+# tp_business_module([SHELL_FORBIDDEN <shell folders>]): the library of the business folder this is
+# called from. It links the shell, the server access and the protocol privately, and shows others
+# only its Module.h (the registerXxxForms() that the program's main calls). Its files may not include
+# the shell folders listed. Its tests are tests/test_*.cpp.
 function(tp_business_module)
+  cmake_parse_arguments(arg "" "" "SHELL_FORBIDDEN" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(target tp_${folder})
   file(GLOB_RECURSE src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -49,7 +57,7 @@ function(tp_business_module)
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/Module.h ${dir}/${folder}/Module.h SYMBOLIC)
   endif()
   target_include_directories(${target} PUBLIC ${dir})
-  tp_check_module_includes(${target} ${folder} ${src})
+  tp_check_module_includes(${target} ${folder} SHELL_FORBIDDEN ${arg_SHELL_FORBIDDEN} SOURCES ${src})
   tp_precompile(${target} WIDGETS)
 
   # one test program of the folder's tests, with the folder's own main if it has one, else the
@@ -74,3 +82,12 @@ add_test(NAME build_module_includes_refused
                  "-DFORBIDDEN=sales,app_server" -P ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake)
 set_tests_properties(build_module_includes_refused PROPERTIES
   PASS_REGULAR_EXPRESSION "Bad.cpp: #include \"sales/F_S_XS.h\".*sub/Relative.cpp: #include \"../../../../app_server/Server.h\"")
+# The terminal's shell folders (as pos_terminal/ declares them): the check refuses documents and queries, and passes the rest of the shell.
+string(REPLACE ";" "," tp_terminal_forbidden "${TP_TERMINAL_SHELL_FORBIDDEN}")
+add_test(NAME build_terminal_includes_refused
+         COMMAND ${CMAKE_COMMAND} -DMODULE=bad_terminal -DDIR=${CMAKE_SOURCE_DIR}/cmake/tests/bad_terminal
+                 "-DFORBIDDEN=sales,app_server" "-DSHELL_FORBIDDEN=${tp_terminal_forbidden}"
+                 -P ${CMAKE_SOURCE_DIR}/cmake/CheckModuleIncludes.cmake)
+set_tests_properties(build_terminal_includes_refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "Bad.cpp: #include \"client_shell/documents/PostingRoad.h\".*Bad.cpp: #include \"client_shell/queries/SalesQuery.h\""
+  FAIL_REGULAR_EXPRESSION "Fine.cpp")

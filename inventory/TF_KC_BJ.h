@@ -4,7 +4,7 @@
 // purchase receipt of the shortfalls and a temporary purchase return of the excesses (kinds 2 and
 // 3, "报警生成单据"), which the receipt and return windows open from the register. A document
 // without lines is not sent.
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 
 class DBGridEh;
 class QComboBox;

@@ -4,7 +4,7 @@
 // switched on (Setup_Kcdb) the save prompt may keep it as a waiting transfer of kind 78 instead
 // (Save_Temp_Dj), which "打开" reopens (the chooser TF_Kc_SelectDb) to change and save again.
 #include "client_shell/DocumentPackets.h"
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;

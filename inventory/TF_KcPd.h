@@ -6,7 +6,7 @@
 //
 // A posting names the sheet in old_id and sends the sheet's posting key (made whenever a sheet
 // starts), and always walks the whole sheet: the filter box is emptied first.
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;

@@ -5,7 +5,7 @@
 // reason. A rejection changes only a transfer still waiting; one approved meanwhile is reported
 // and stays on the form.
 #include "client_shell/DocumentPackets.h"
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;

@@ -3,7 +3,7 @@
 
 #include "MasterCommon.h"
 #include "client_shell/F_Login.h"
-#include "client_shell/F_Main.h"
+#include "client_shell/CategoryTree.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -96,7 +96,7 @@ void TF_Set_Initialization::Start()
         return;
     if (zt == 2) {
         tp::BusyCursor busy;
-        if (Form1) Form1->LoadCachedTrees();
+        CategoryTrees::reload();
         Get_Ware();
     }
     tp::Msg::Info(QStringLiteral("初始化数据库完成，请重新启动软件，以免数据出错！"));

@@ -5,7 +5,7 @@
 #include "F_Set_Use_qx.h"
 #include "MasterCommon.h"
 #include "client_shell/DBGridEh.h"
-#include "client_shell/F_Main.h"
+#include "client_shell/MainStatus.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Rights.h"
 #include "server_access/ClientDataSet.h"
@@ -218,7 +218,7 @@ void TF_Set_UseAdd::Save()
     if (!Uses_name.isEmpty() && U_Name == Uses_name) {
         Ware_Name = wares;
         U_Name = name;
-        if (Form1 && Form1->RzStatusPane1) Form1->RzStatusPane1->setText(QStringLiteral("当前操作员：") + U_Name);
+        MainStatus::showOperator(U_Name);
     }
     accept();
 }

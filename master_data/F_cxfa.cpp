@@ -327,7 +327,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : TDockForm(parent)
     Button_More3->setMenu(dateMenu(DateTimePicker3, DateTimePicker4, SpeedButton_Query3));
 
     // ---- opening ----
-    if (Form1 && Form1->RzTreeView1) U_Public::CopyTreeView(Form1->RzTreeView1, RzTreeView1);
+    CategoryTrees::copyTo(CategoryTrees::Kind::Goods, RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
     U_Public::SetDBGrid(this);
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);

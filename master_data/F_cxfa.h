@@ -2,7 +2,7 @@
 // "促销方案": the till's promotions. Page 1 lists the goods with their promotional prices and the
 // price every member type pays for the current goods, and opens the single and batch price
 // dialogs; page 2 holds the gift rules; page 3 the log of promotional price changes.
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 
 class DBGridEh;
 class QCheckBox;

@@ -122,7 +122,7 @@ TMasterList::TMasterList(const Setup& setup, QWidget* parent) : TDockForm(parent
         Panel_Type->hide();
         return;
     }
-    if (QTreeWidget* main = TTypePanel::mainWindowTree(setup.kind)) copyTreeFrom(main);
+    if (QTreeWidget* main = CategoryTrees::cached(setup.kind)) copyTreeFrom(main);
 }
 
 void TMasterList::finishSetup()
@@ -324,6 +324,6 @@ void TMasterList::closeEvent(QCloseEvent* event)
 {
     // category edits made here reach the other windows
     if (m_setup.typeTree)
-        if (QTreeWidget* main = TTypePanel::mainWindowTree(m_setup.kind)) U_Public::CopyTreeView(RzTreeView1, main);
+        if (QTreeWidget* main = CategoryTrees::cached(m_setup.kind)) U_Public::CopyTreeView(RzTreeView1, main);
     TDockForm::closeEvent(event);
 }

@@ -28,7 +28,7 @@
 //   int deleteOne(TServerMethods1Client& s, const QString& code) override { return s.Delete_X(...); }
 //   int deleteMany(...) override; int moveToType(...) override;
 #include "client_shell/CategoryTree.h"
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 
 #include <QHash>
 #include <functional>

@@ -158,6 +158,6 @@ void TRecordDialog::done(int result)
 {
     // category edits made here reach every other window through the main window's tree
     if (m_typePanel)
-        if (QTreeWidget* main = TTypePanel::mainWindowTree(m_typePanel->kind())) U_Public::CopyTreeView(m_typePanel->RzTreeView1, main);
+        if (QTreeWidget* main = CategoryTrees::cached(m_typePanel->kind())) U_Public::CopyTreeView(m_typePanel->RzTreeView1, main);
     QDialog::done(result);
 }

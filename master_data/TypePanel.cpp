@@ -1,6 +1,6 @@
 #include "TypePanel.h"
 
-#include "client_shell/F_Main.h"
+#include "client_shell/CategoryTree.h"
 #include "client_shell/PickerSupport.h"
 
 #include <QHBoxLayout>
@@ -48,17 +48,6 @@ TTypePanel::TTypePanel(QLineEdit* box, CategoryTreeEditor::Kind kind, QWidget* p
     v->addWidget(RzTreeView1, 1);
     v->addLayout(buttons);
     hide();
-}
-
-QTreeWidget* TTypePanel::mainWindowTree(CategoryTreeEditor::Kind kind)
-{
-    if (!Form1) return nullptr;
-    switch (kind) {
-    case CategoryTreeEditor::Kind::Goods: return Form1->RzTreeView1;
-    case CategoryTreeEditor::Kind::Customer: return Form1->RzTreeView2;
-    case CategoryTreeEditor::Kind::Supplier: return Form1->RzTreeView3;
-    }
-    return nullptr;
 }
 
 void TTypePanel::toggle()

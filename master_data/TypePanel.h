@@ -33,9 +33,6 @@ public:
     CategoryTreeEditor* editor() const { return m_editor; }
     CategoryTreeEditor::Kind kind() const { return m_kind; }
 
-    // The tree this dialog's kind keeps in the main window (null without a main window).
-    static QTreeWidget* mainWindowTree(CategoryTreeEditor::Kind kind);
-
 public slots:
     void toggle();
     void open();

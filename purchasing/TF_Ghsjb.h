@@ -9,7 +9,7 @@
 // Qualifying units of a supplier: in-stock serial units (remaining quantity 1) whose lot names the
 // supplier as party, and transferred-in lots (kind 8) and lots back from a loan (kind 16) of units
 // that stand on a receipt row (kind 2) of the supplier; a kind-16 lot's own party is a customer.
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/QueryForm.h"
 #include "client_shell/documents/PostingRoad.h"
 #include "protocol/Currency.h"

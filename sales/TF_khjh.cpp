@@ -104,8 +104,7 @@ TF_khjh::TF_khjh(QWidget* parent) : TDockForm(parent)
     auto* tv = new QVBoxLayout(Panel_type);
     RzTreeView1 = named(new QTreeWidget(Panel_type), "RzTreeView1");
     RzTreeView1->setHeaderHidden(true);
-    if (Form1 && Form1->RzTreeView2) U_Public::CopyTreeView(Form1->RzTreeView2, RzTreeView1);
-    else U_Public::LoadTree_Khlx(RzTreeView1);
+    if (!CategoryTrees::copyTo(CategoryTrees::Kind::Customer, RzTreeView1)) U_Public::LoadTree_Khlx(RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
     auto* tb = new QHBoxLayout;
     QPushButton* ok = button(Panel_type, "SpeedButton_typeOk", QStringLiteral("确定"));

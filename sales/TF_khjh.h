@@ -8,7 +8,7 @@
 // The serial box matches the typed text literally (a typed % or _ is a character), so a fragment
 // adds every unit of the lending warehouse that contains it and no more. A double click on the
 // return list does nothing: its rows are returns, and the view command shows loan documents.
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/U_Record.h"
 #include "client_shell/documents/PostingRoad.h"
 

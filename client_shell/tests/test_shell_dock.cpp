@@ -1,5 +1,6 @@
 // The docked-form host, the form registry, Esc routing and what the frames open.
 #include "test_shell_support.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/F_Festival.h"
 #include "client_shell/Frames.h"

@@ -1,8 +1,10 @@
 // The start-up against a real server: its order, its exit rules, the login, the change of account
 // set from the status bar, and a server that goes away.
 #include "test_shell_support.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/F_Account.h"
 #include "client_shell/F_Login.h"
+#include "client_shell/F_SelectKh.h"
 #include "client_shell/F_Splash.h"
 #include "client_shell/Frames.h"
 #include "support/TestServer.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace shelltest;
@@ -138,6 +141,33 @@ TEST_F(Startup, RunsTheStepsInOrderAndEndsWithTheLogin)
     EXPECT_EQ(U_Public::ys[5], QColor(Qt::blue));
     EXPECT_FALSE(form->Timer5->isActive()); // birthday SMS off
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+}
+
+// The main window's trees and status line serve only while it lives: afterwards a picker loads its
+// own tree and a login writes no status pane.
+TEST_F(Startup, PickersShowTheMainWindowsCachedTreeAndLoadTheirOwnOnceItIsGone)
+{
+    ModalScript script;
+    script.then(login(QStringLiteral("admin"), QString()));
+    form->FormCreate();
+    ASSERT_EQ(script.remaining(), 0);
+    // added after start-up: not in the main window's cached tree
+    ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) "
+             "values ('00000001', '00000077', '批发', 1, 0)");
+    const auto typesShown = [] {
+        TF_SelectKh picker;
+        QStringList shown;
+        for (QTreeWidgetItemIterator it(picker.RzTreeView1); *it; ++it) shown << (*it)->text(0);
+        return shown;
+    };
+    EXPECT_EQ(typesShown(), QStringList{QStringLiteral("所有客户")});
+    form.reset();
+    EXPECT_EQ(typesShown(), (QStringList{QStringLiteral("所有客户"), QStringLiteral("批发")}));
+    ModalScript again;
+    again.then(login(QStringLiteral("admin"), QString()));
+    U_Public::U_Login(0);
+    EXPECT_EQ(again.remaining(), 0);
+    EXPECT_EQ(U_Public::U_Name, QStringLiteral("admin"));
 }
 
 TEST_F(Startup, CancellingTheChooserEndsTheProgramWithExitCodeZero)

@@ -2,6 +2,7 @@
 // festival greeting beside the window being typed in, the standard dialogs in Chinese, the
 // scrambler's keys from the settings.
 #include "test_shell_support.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/DES.h"
 #include "client_shell/F_Festival.h"
 #include "client_shell/FormNames.h"

@@ -16,6 +16,7 @@
 #include "client_shell/CategoryTree.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
+#include "client_shell/DockForm.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/F_Popedom.h"
 #include "client_shell/FormNames.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "client_shell/F_Main.h"
+#include "client_shell/DockForm.h"
 
 class TF_Sample : public TDockForm {
     Q_OBJECT
