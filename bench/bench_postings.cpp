@@ -7,6 +7,7 @@
 // postgresql runs that engine alone. For profiling: TP_BENCH_ROWS=1000000 (a list) runs those
 // history sizes alone, TP_BENCH_SALES the number of 20-line sales timed (up to the units in stock),
 // TP_BENCH_NOBIG=1 leaves out the 1,000-line documents.
+#include "bench_pg.h"
 #include "bench_server.h"
 #include "bench_wal.h"
 #include "support/TestServer.h"
@@ -303,16 +304,7 @@ Figures runOn(const QString& engine, const Size& z)
 
     conn.close();
     server.stop();
-    if (engine == u"postgresql") {
-        try {
-            auto pg = srv::makePostgresEngine(st);
-            srv::AccountRegistry reg(*pg, st);
-            for (const srv::AccountInfo& a : reg.list()) pg->drop(a.sName);
-            pg->dropRegistry();
-        } catch (const std::exception& e) {
-            std::printf("  cleanup failed: %s\n", e.what());
-        }
-    }
+    if (engine == u"postgresql") dropBenchDatabases(st);
     return f;
 }
 

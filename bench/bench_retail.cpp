@@ -3,6 +3,7 @@
 // under its posting key, and the on-line line pricing (Getxsje), on an account set holding 100,000
 // members and 1,000,000 movement rows. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
 // TP_BENCH_SALES sets how many sales are timed (100).
+#include "bench_pg.h"
 #include "bench_server.h"
 #include "bench_wal.h"
 #include "support/TestServer.h"
@@ -235,16 +236,7 @@ void runOn(const QString& engine)
 
     conn.close();
     server.stop();
-    if (engine == u"postgresql") {
-        try {
-            auto pg = srv::makePostgresEngine(st);
-            srv::AccountRegistry reg(*pg, st);
-            for (const srv::AccountInfo& a : reg.list()) pg->drop(a.sName);
-            pg->dropRegistry();
-        } catch (const std::exception& e) {
-            std::printf("  cleanup failed: %s\n", e.what());
-        }
-    }
+    if (engine == u"postgresql") dropBenchDatabases(st);
 }
 
 } // namespace

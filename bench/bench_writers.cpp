@@ -6,6 +6,7 @@
 // 15 s. SQLite always; PostgreSQL too when TP_TEST_PG names a server; TP_BENCH_ENGINES=sqlite or
 // postgresql runs that engine alone; TP_BENCH_CLIENTS changes the 50. The server runs in this
 // process, so the memory figure is that of server and clients together.
+#include "bench_pg.h"
 #include "bench_server.h"
 #include "support/TestServer.h"
 #include "app_server/AccountRegistry.h"
@@ -211,16 +212,7 @@ void onEngine(const QString& engine, bool mixed)
         }
         server.stop();
     }
-    if (engine == u"postgresql") {
-        try {
-            auto pg = srv::makePostgresEngine(st);
-            srv::AccountRegistry reg(*pg, st);
-            for (const srv::AccountInfo& a : reg.list()) pg->drop(a.sName);
-            pg->dropRegistry();
-        } catch (const std::exception& e) {
-            std::printf("  cleanup failed: %s\n", e.what());
-        }
-    }
+    if (engine == u"postgresql") dropBenchDatabases(st);
 }
 
 void onEngines(bool mixed)
