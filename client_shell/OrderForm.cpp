@@ -90,6 +90,35 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     DateTimePicker2->setDate(QDate::currentDate());
 }
 
+bool loadOrderInto(TDocumentForm& f, const QString& id, int kind)
+{
+    tp::ClientDataSet head, rows;
+    if (!U_Public::Select_SQL(QStringLiteral("select Provide_id, W_Name, Personnel_Name, Settlement, dj_bz, yfje from TempSheet "
+                                             "where id = %1 and zt = %2 and SaveZT = 0")
+                                  .arg(U_Public::QuotedStr(id))
+                                  .arg(kind),
+                              head) ||
+        head.IsEmpty() || !TDocumentForm::loadTemporaryLines(id, rows))
+        return false;
+    head.First();
+    auto s = [&head](const char* field) { return head.FieldByName(QString::fromLatin1(field)).AsString(); };
+    f.KhID = s("Provide_id"); // the party of either side
+    f.selectParty(f.KhID);
+    f.selectWarehouse(s("W_Name"));
+    f.selectHandler(s("Personnel_Name"));
+    f.selectSettlement(s("Settlement"));
+    f.AdvEdit_bz->setText(s("dj_bz"));
+    f.emptyLines();
+    f.lines().DisableControls();
+    for (rows.First(); !rows.Eof(); rows.Next()) f.Update_CDS(rows);
+    f.lines().EnableControls();
+    // the deposit is what was paid already, set after the lines and their rules
+    const tp::Currency deposit = head.FieldByName(QStringLiteral("yfje")).AsCurrency();
+    f.AdvEdit_ss->setText(deposit.toString(2));
+    f.amounts().setPaid(deposit);
+    return true;
+}
+
 bool TOrderQuery::hasOrder() const { return CDS_Ddcx->Active() && !CDS_Ddcx->IsEmpty(); }
 
 QString TOrderQuery::orderText(const char* field) const

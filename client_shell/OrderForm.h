@@ -48,6 +48,11 @@ struct OrderSide {
     QString chooserModify;  // the chooser's refusal of "修改"; empty: the chooser hides modify and delete
 };
 
+// Fills document form f (a sale from a sales order, a receipt from a purchase order) from the open
+// order `id` of kind (44, 22): the party, the boxes, the remark, the lines, and after the lines the
+// paid box with the order's deposit. The date stays. False when there is no such open order.
+bool loadOrderInto(TDocumentForm& f, const QString& id, int kind);
+
 // "订单查询": the orders of a period and the lines of the current one.
 class TOrderQuery : public TQueryForm {
     Q_OBJECT
