@@ -141,9 +141,8 @@ void TF_Set_Customer::runDialog(bool change)
     TF_Set_CustomerAdd dlg(this);
     U_Public::CopyTreeView(RzTreeView1, dlg.typeTree());
     if (change) fillDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted) return;
-    Query();
-    locate(dlg.AdvEdit1->text().trimmed());
+    dlg.exec();
+    showStored(dlg);
 }
 
 void TF_Set_Customer::AddCustomer() { runDialog(false); }

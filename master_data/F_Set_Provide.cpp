@@ -104,9 +104,8 @@ void TF_Set_Provide::runDialog(bool change)
     TF_Set_ProvideAdd dlg(this);
     U_Public::CopyTreeView(RzTreeView1, dlg.typeTree());
     if (change) fillDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted) return;
-    Query();
-    locate(dlg.AdvEdit1->text().trimmed());
+    dlg.exec();
+    showStored(dlg);
 }
 
 void TF_Set_Provide::AddSupplier() { runDialog(false); }
