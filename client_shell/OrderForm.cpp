@@ -67,7 +67,7 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     CDS_Ddcx = dataSet(0);
     CDS_Ddcx_mx = detailDataSet(0);
     DBGridEh* g = grid(0);
-    for (const auto& [f, t] : side.listColumns) g->addColumn(f, t);
+    g->setColumns(side.listColumns);
     g->setColumnKind({"zje", "yfje"}, ColumnKind::Money);
     g->setColumnKind(QStringLiteral("SaveZT"), ColumnKind::Check);
     g->setColumnVisible(QStringLiteral("JhRQ"), false);
@@ -77,7 +77,7 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     g->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
     g->setFooter(QStringLiteral("yfje"), FooterValueType::Sum);
     DBGridEh* d = detailGrid(0);
-    for (const auto& [f, t] : side.lineColumns) d->addColumn(f, t);
+    d->setColumns(side.lineColumns);
     d->setColumnKind({"dj", "zje"}, ColumnKind::Money);
     d->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     d->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));

@@ -14,6 +14,7 @@
 //
 // A side's form derives from TOrderForm with its OrderSide and supplies the posting call, the
 // prints, and the document an order is shipped or received into.
+#include "DBGridEh.h"
 #include "DocumentFrame.h"
 #include "QueryForm.h"
 #include "U_Record.h"
@@ -40,8 +41,8 @@ struct OrderSide {
     // the party's table and columns the list reads
     QString partyTable, partyKey; // CustomerBasic, CustomerBasic.C_ID
     QString partyName, partyShort, partyTel, partyLinkman, partyAddress, partyMoney;
-    QList<std::pair<QString, QString>> listColumns; // the order grid: field, title
-    QList<std::pair<QString, QString>> lineColumns; // the order-line grid
+    QList<GridColumn> listColumns; // the order grid (kinds and footers by field, below)
+    QList<GridColumn> lineColumns; // the order-line grid
     // messages
     QString received;       // "该订单已经销售，" (+ "不能再修改了！" / the ship refusal)
     QString shipRefused;    // "不能再销售了！"
