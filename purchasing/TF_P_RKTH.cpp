@@ -9,11 +9,10 @@ using U_Public::QuotedStr;
 
 namespace {
 
-using F = FooterValueType;
-using K = ColumnKind;
-
 tp::query::DocumentQuerySide purchaseSide()
 {
+    using F = FooterValueType;
+    using K = ColumnKind;
     tp::query::DocumentQuerySide d;
     TQueryForm::Setup& s = d.setup;
     s.form = QStringLiteral("F_P_RKTH");

@@ -10,11 +10,10 @@ using U_Public::QuotedStr;
 
 namespace {
 
-using F = FooterValueType;
-using K = ColumnKind;
-
 tp::query::DocumentQuerySide salesSide()
 {
+    using F = FooterValueType;
+    using K = ColumnKind;
     tp::query::DocumentQuerySide d;
     TQueryForm::Setup& s = d.setup;
     s.form = QStringLiteral("F_S_XS_TH");
