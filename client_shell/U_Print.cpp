@@ -402,6 +402,27 @@ void reprintTrade(const HeaderSide<R>& side, const QString& number, bool absolut
     print(r, ds, show);
 }
 
+// A receipt or payment voucher from its head in `table`: its amount and party, with the remark,
+// handler, method, operator and date both sides share.
+template <class R>
+bool readVoucher(const QString& number, const char* table, const char* amountField, const char* partyField, R& r,
+                 Currency R::*amount, QString R::*party)
+{
+    ClientDataSet ds;
+    const QString sql = QStringLiteral(" select bz,%1,%2,Personnel_Name,Settlement,u_name,Date_Time from %3 where id=")
+                            .arg(QLatin1String(amountField), QLatin1String(partyField), QLatin1String(table)) +
+                        U_Public::QuotedStr(number);
+    if (!load(sql, ds, number)) return false;
+    r.bz = str(ds, "bz");
+    r.*amount = money(ds, amountField);
+    r.*party = str(ds, partyField);
+    r.ygmc = str(ds, "Personnel_Name");
+    r.fkfs = str(ds, "Settlement");
+    r.u_name = str(ds, "u_name");
+    r.rq = str(ds, "Date_Time");
+    return true;
+}
+
 // Loss, gain and transfer: the header comes from the first line row.
 bool stockLines(const QString& number, ClientDataSet& ds, TPrint_Kcbs_by& r)
 {
@@ -506,38 +527,14 @@ void Print_Kcdb_Cx(const QString& number, bool Show_Print)
 
 void Print_Khskd_Cx(const QString& number)
 {
-    ClientDataSet ds;
-    if (!load(QStringLiteral(" select bz,ss,c_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_CK where id=") +
-                  U_Public::QuotedStr(number),
-              ds, number))
-        return;
     TPrint_Khskd r;
-    r.bz = str(ds, "bz");
-    r.Skje = money(ds, "ss");
-    r.khmc = str(ds, "c_Name");
-    r.ygmc = str(ds, "Personnel_Name");
-    r.fkfs = str(ds, "Settlement");
-    r.u_name = str(ds, "u_name");
-    r.rq = str(ds, "Date_Time");
-    Print_Khskd(r);
+    if (readVoucher(number, "PJ_CK", "ss", "c_Name", r, &TPrint_Khskd::Skje, &TPrint_Khskd::khmc)) Print_Khskd(r);
 }
 
 void Print_Ghsfkd_Cx(const QString& number)
 {
-    ClientDataSet ds;
-    if (!load(QStringLiteral(" select bz,sf,Provide_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_RK where id=") +
-                  U_Public::QuotedStr(number),
-              ds, number))
-        return;
     TPrint_Ghsfkd r;
-    r.bz = str(ds, "bz");
-    r.fkje = money(ds, "sf");
-    r.ghsmc = str(ds, "Provide_Name");
-    r.ygmc = str(ds, "Personnel_Name");
-    r.fkfs = str(ds, "Settlement");
-    r.u_name = str(ds, "u_name");
-    r.rq = str(ds, "Date_Time");
-    Print_Ghsfkd(r);
+    if (readVoucher(number, "PJ_RK", "sf", "Provide_Name", r, &TPrint_Ghsfkd::fkje, &TPrint_Ghsfkd::ghsmc)) Print_Ghsfkd(r);
 }
 
 void Print_Xsdd_Cx(TPrintck r, const QString& number, bool Show_Print)
