@@ -44,6 +44,26 @@ TPartyDialog::TPartyDialog(const QString& name, const QString& word, CategoryTre
     setCodeBox(AdvEdit1);
 }
 
+void TPartyDialog::fillForChange(const tp::ClientDataSet& row, const RecordColumns& c)
+{
+    auto text = [&row](const char* f) { return row.FieldByName(QString::fromLatin1(f)).AsString(); };
+    AdvEdit1->setText(text(c.id));
+    AdvEdit2->setText(text(c.name));
+    AdvEdit3->setText(text(c.linkman));
+    AdvEdit4->setText(text(c.tel));
+    AdvEdit5->setText(text(c.address));
+    AdvEdit7->setText(text(c.remark));
+    AdvEditBtn1->setText(text("NoteName"));
+    setLbID(text(c.type));
+    AdvEdit6->setText(row.FieldByName(QString::fromLatin1(c.opening)).AsCurrency().toString(2));
+    CheckBox1->setChecked(row.FieldByName(QString::fromLatin1(c.stop)).AsBoolean());
+    CheckBox2->setChecked(row.FieldByName(QStringLiteral("mr")).AsBoolean());
+    AdvEdit1->setEnabled(false);
+    AdvEdit6->setEnabled(false);
+    CheckBox3->hide();
+    setWindowTitle(QStringLiteral("修改") + m_word);
+}
+
 QLayout* TPartyDialog::typeBoxRow()
 {
     auto* h = new QHBoxLayout;

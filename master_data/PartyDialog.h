@@ -34,6 +34,15 @@ public:
     // The packet Save sends (one row).
     virtual tp::ClientDataSet* buildPacket(QObject* parent) const = 0;
 
+    // The list's columns of the shared boxes.
+    struct RecordColumns {
+        const char *id, *name, *linkman, *tel, *address, *remark, *type, *opening, *stop;
+    };
+    // Fills the shared boxes from the list's current row and makes the dialog the change of that
+    // party: the code fixed, the opening balance closed (not changed from the list once the party
+    // exists), no keep-adding, the caption "修改<party>".
+    void fillForChange(const tp::ClientDataSet& row, const RecordColumns& c);
+
 protected:
     using Update = int (TServerMethods1Client::*)(const QString&, QString&, const tp::OleVariant&, int);
 
