@@ -67,7 +67,7 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     CDS_Ddcx = dataSet(0);
     CDS_Ddcx_mx = detailDataSet(0);
     DBGridEh* g = grid(0);
-    for (const auto& [f, t] : side.listColumns) g->addColumn(f, t);
+    g->setColumns(side.listColumns);
     g->setColumnKind({"zje", "yfje"}, ColumnKind::Money);
     g->setColumnKind(QStringLiteral("SaveZT"), ColumnKind::Check);
     g->setColumnVisible(QStringLiteral("JhRQ"), false);
@@ -77,7 +77,7 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     g->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
     g->setFooter(QStringLiteral("yfje"), FooterValueType::Sum);
     DBGridEh* d = detailGrid(0);
-    for (const auto& [f, t] : side.lineColumns) d->addColumn(f, t);
+    d->setColumns(side.lineColumns);
     d->setColumnKind({"dj", "zje"}, ColumnKind::Money);
     d->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
     d->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
@@ -88,6 +88,35 @@ TOrderQuery::TOrderQuery(const OrderSide& side, QWidget* parent, std::function<v
     finishSetup();
     DateTimePicker1->setDate(QDate::currentDate());
     DateTimePicker2->setDate(QDate::currentDate());
+}
+
+bool loadOrderInto(TDocumentForm& f, const QString& id, int kind)
+{
+    tp::ClientDataSet head, rows;
+    if (!U_Public::Select_SQL(QStringLiteral("select Provide_id, W_Name, Personnel_Name, Settlement, dj_bz, yfje from TempSheet "
+                                             "where id = %1 and zt = %2 and SaveZT = 0")
+                                  .arg(U_Public::QuotedStr(id))
+                                  .arg(kind),
+                              head) ||
+        head.IsEmpty() || !TDocumentForm::loadTemporaryLines(id, rows))
+        return false;
+    head.First();
+    auto s = [&head](const char* field) { return head.FieldByName(QString::fromLatin1(field)).AsString(); };
+    f.KhID = s("Provide_id"); // the party of either side
+    f.selectParty(f.KhID);
+    f.selectWarehouse(s("W_Name"));
+    f.selectHandler(s("Personnel_Name"));
+    f.selectSettlement(s("Settlement"));
+    f.AdvEdit_bz->setText(s("dj_bz"));
+    f.emptyLines();
+    f.lines().DisableControls();
+    for (rows.First(); !rows.Eof(); rows.Next()) f.Update_CDS(rows);
+    f.lines().EnableControls();
+    // the deposit is what was paid already, set after the lines and their rules
+    const tp::Currency deposit = head.FieldByName(QStringLiteral("yfje")).AsCurrency();
+    f.AdvEdit_ss->setText(deposit.toString(2));
+    f.amounts().setPaid(deposit);
+    return true;
 }
 
 bool TOrderQuery::hasOrder() const { return CDS_Ddcx->Active() && !CDS_Ddcx->IsEmpty(); }

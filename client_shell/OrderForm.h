@@ -14,6 +14,7 @@
 //
 // A side's form derives from TOrderForm with its OrderSide and supplies the posting call, the
 // prints, and the document an order is shipped or received into.
+#include "DBGridEh.h"
 #include "DocumentFrame.h"
 #include "QueryForm.h"
 #include "U_Record.h"
@@ -40,13 +41,18 @@ struct OrderSide {
     // the party's table and columns the list reads
     QString partyTable, partyKey; // CustomerBasic, CustomerBasic.C_ID
     QString partyName, partyShort, partyTel, partyLinkman, partyAddress, partyMoney;
-    QList<std::pair<QString, QString>> listColumns; // the order grid: field, title
-    QList<std::pair<QString, QString>> lineColumns; // the order-line grid
+    QList<GridColumn> listColumns; // the order grid (kinds and footers by field, below)
+    QList<GridColumn> lineColumns; // the order-line grid
     // messages
     QString received;       // "该订单已经销售，" (+ "不能再修改了！" / the ship refusal)
     QString shipRefused;    // "不能再销售了！"
     QString chooserModify;  // the chooser's refusal of "修改"; empty: the chooser hides modify and delete
 };
+
+// Fills document form f (a sale from a sales order, a receipt from a purchase order) from the open
+// order `id` of kind (44, 22): the party, the boxes, the remark, the lines, and after the lines the
+// paid box with the order's deposit. The date stays. False when there is no such open order.
+bool loadOrderInto(TDocumentForm& f, const QString& id, int kind);
 
 // "订单查询": the orders of a period and the lines of the current one.
 class TOrderQuery : public TQueryForm {

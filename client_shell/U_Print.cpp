@@ -326,67 +326,100 @@ bool load(const QString& sql, ClientDataSet& ds, const QString& number)
     return true;
 }
 
-bool salesHeader(const QString& number, ClientDataSet& ds, TPrintck& r)
+// What differs between the header of a posted sales-side and purchase-side document.
+template <class R>
+struct HeaderSide {
+    QString select; // the statement up to the quoted number
+    const char *partyId, *partyName, *linkman, *tel, *address, *balance, *due, *paid, *entryDate, *user;
+    QString owedPrefix, prepaidPrefix;
+    QString R::*id;
+    QString R::*name;
+    QString R::*balanceText;
+};
+
+const HeaderSide<TPrintck>& salesHeaderSide()
 {
-    const QString sql = QStringLiteral(
-                            " select id,Date_Time,PJ_CK.C_id,PJ_CK.C_Name,W_Name,InvoiceNO,YS_je, SS_je,YH_je,yfk_je,"
-                            "YS_je-SS_je-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz, C_Linkman,C_Tel,C_Address,U_Name,"
-                            "C_Money,ck_jrrq from PJ_CK left join CustomerBasic on PJ_CK.C_id=CustomerBasic.C_id where id=") +
-                        U_Public::QuotedStr(number);
-    if (!load(sql, ds, number)) return false;
-    r.khid = str(ds, "C_id");
-    r.khmc = str(ds, "C_Name");
-    r.lxr = str(ds, "C_Linkman");
-    r.lxdh = str(ds, "C_Tel");
-    r.lxdz = str(ds, "C_Address");
-    r.djrq = str(ds, "Date_Time");
-    r.djid = number;
-    r.ckmc = str(ds, "W_Name");
-    r.jbr = str(ds, "Personnel_Name");
-    r.yfk = money(ds, "yfk_je");
-    r.khqk = BalanceText(money(ds, "C_Money"), QStringLiteral("客户欠款："), QStringLiteral("客户预付："));
-    r.fkfs = str(ds, "Settlement");
-    r.jrrq = str(ds, "ck_jrrq");
-    r.bz = str(ds, "bz");
-    r.czy = str(ds, "U_Name");
-    r.yfje = absC(money(ds, "YS_je"));
-    r.sfje = absC(money(ds, "SS_je"));
-    r.yhje = absC(money(ds, "YH_je"));
-    r.qkje = absC(money(ds, "qk"));
-    r.fph = str(ds, "InvoiceNO");
-    return true;
+    static const HeaderSide<TPrintck> s{
+        QStringLiteral(" select id,Date_Time,PJ_CK.C_id,PJ_CK.C_Name,W_Name,InvoiceNO,YS_je, SS_je,YH_je,yfk_je,"
+                       "YS_je-SS_je-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz, C_Linkman,C_Tel,C_Address,U_Name,"
+                       "C_Money,ck_jrrq from PJ_CK left join CustomerBasic on PJ_CK.C_id=CustomerBasic.C_id where id="),
+        "C_id", "C_Name", "C_Linkman", "C_Tel", "C_Address", "C_Money", "YS_je", "SS_je", "ck_jrrq", "U_Name",
+        QStringLiteral("客户欠款："), QStringLiteral("客户预付："), &TPrintck::khid, &TPrintck::khmc, &TPrintck::khqk};
+    return s;
 }
 
-bool purchaseHeader(const QString& number, ClientDataSet& ds, TPrintrk& r, bool absolute)
+const HeaderSide<TPrintrk>& purchaseHeaderSide()
 {
-    const QString sql =
+    static const HeaderSide<TPrintrk> s{
         QStringLiteral(" select id,Date_Time,PJ_RK.Provide_id,PJ_RK.Provide_Name,W_Name,InvoiceNO,YF_je,Provide_Address,"
                        " SF_je,YH_je,yfk_je,YF_je-SF_je-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz, Provide_Linkman,"
                        "Provide_Tel,u_name,Provide_Money,rk_jrrq from ProvideBasic,PJ_RK where "
-                       "PJ_RK.Provide_id=ProvideBasic.Provide_id and id=") +
-        U_Public::QuotedStr(number);
-    if (!load(sql, ds, number)) return false;
-    r.ghsid = str(ds, "Provide_id");
-    r.ghsmc = str(ds, "Provide_Name");
-    r.lxr = str(ds, "Provide_Linkman");
-    r.lxdh = str(ds, "Provide_Tel");
-    r.lxdz = str(ds, "Provide_Address");
+                       "PJ_RK.Provide_id=ProvideBasic.Provide_id and id="),
+        "Provide_id", "Provide_Name", "Provide_Linkman", "Provide_Tel", "Provide_Address", "Provide_Money", "YF_je", "SF_je",
+        "rk_jrrq", "u_name", QStringLiteral("我方欠款："), QStringLiteral("我方预付："), &TPrintrk::ghsid, &TPrintrk::ghsmc,
+        &TPrintrk::ghsqk};
+    return s;
+}
+
+// The print record of posted document `number` from its header; absolute: amounts without sign.
+template <class R>
+bool readHeader(const HeaderSide<R>& side, const QString& number, ClientDataSet& ds, R& r, bool absolute)
+{
+    if (!load(side.select + U_Public::QuotedStr(number), ds, number)) return false;
+    r.*side.id = str(ds, side.partyId);
+    r.*side.name = str(ds, side.partyName);
+    r.lxr = str(ds, side.linkman);
+    r.lxdh = str(ds, side.tel);
+    r.lxdz = str(ds, side.address);
     r.djrq = str(ds, "Date_Time");
     r.djid = number;
     r.ckmc = str(ds, "W_Name");
     r.jbr = str(ds, "Personnel_Name");
     r.yfk = money(ds, "yfk_je");
-    r.ghsqk = BalanceText(money(ds, "Provide_Money"), QStringLiteral("我方欠款："), QStringLiteral("我方预付："));
+    r.*side.balanceText = BalanceText(money(ds, side.balance), side.owedPrefix, side.prepaidPrefix);
     r.fkfs = str(ds, "Settlement");
-    r.jrrq = str(ds, "rk_jrrq");
+    r.jrrq = str(ds, side.entryDate);
     r.bz = str(ds, "bz");
-    r.czy = str(ds, "u_name");
+    r.czy = str(ds, side.user);
     r.fph = str(ds, "InvoiceNO");
     auto amount = [&](const char* f) { return absolute ? absC(money(ds, f)) : money(ds, f); };
-    r.yfje = amount("YF_je");
-    r.sfje = amount("SF_je");
+    r.yfje = amount(side.due);
+    r.sfje = amount(side.paid);
     r.yhje = amount("YH_je");
     r.qkje = amount("qk");
+    return true;
+}
+
+// The reprint of a posted trade document: its header, then its lines in the layout `lineLayout`.
+template <class R>
+void reprintTrade(const HeaderSide<R>& side, const QString& number, bool absolute, int lineLayout,
+             void (*print)(R, ClientDataSet&, bool), bool show)
+{
+    ClientDataSet ds;
+    R r;
+    if (!readHeader(side, number, ds, r, absolute)) return;
+    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, lineLayout), ds)) return;
+    print(r, ds, show);
+}
+
+// A receipt or payment voucher from its head in `table`: its amount and party, with the remark,
+// handler, method, operator and date both sides share.
+template <class R>
+bool readVoucher(const QString& number, const char* table, const char* amountField, const char* partyField, R& r,
+                 Currency R::*amount, QString R::*party)
+{
+    ClientDataSet ds;
+    const QString sql = QStringLiteral(" select bz,%1,%2,Personnel_Name,Settlement,u_name,Date_Time from %3 where id=")
+                            .arg(QLatin1String(amountField), QLatin1String(partyField), QLatin1String(table)) +
+                        U_Public::QuotedStr(number);
+    if (!load(sql, ds, number)) return false;
+    r.bz = str(ds, "bz");
+    r.*amount = money(ds, amountField);
+    r.*party = str(ds, partyField);
+    r.ygmc = str(ds, "Personnel_Name");
+    r.fkfs = str(ds, "Settlement");
+    r.u_name = str(ds, "u_name");
+    r.rq = str(ds, "Date_Time");
     return true;
 }
 
@@ -407,38 +440,22 @@ bool stockLines(const QString& number, ClientDataSet& ds, TPrint_Kcbs_by& r)
 
 void Print_Cgjh_Cx(const QString& number, bool Show_Print)
 {
-    ClientDataSet ds;
-    TPrintrk r;
-    if (!purchaseHeader(number, ds, r, false)) return;
-    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_JhdPrint), ds)) return;
-    Print_Cgjh(r, ds, Show_Print);
+    reprintTrade(purchaseHeaderSide(), number, false, U_Public::Setup_JhdPrint, &Print_Cgjh, Show_Print);
 }
 
 void Print_Cgth_Cx(const QString& number, bool Show_Print)
 {
-    ClientDataSet ds;
-    TPrintrk r;
-    if (!purchaseHeader(number, ds, r, true)) return;
-    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_JhdPrint), ds)) return;
-    Print_Cgth(r, ds, Show_Print);
+    reprintTrade(purchaseHeaderSide(), number, true, U_Public::Setup_JhdPrint, &Print_Cgth, Show_Print);
 }
 
 void Print_Xsck_Cx(const QString& number, bool Show_Print)
 {
-    ClientDataSet ds;
-    TPrintck r;
-    if (!salesHeader(number, ds, r)) return;
-    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_XsdPrint), ds)) return;
-    Print_Xsck(r, ds, Show_Print);
+    reprintTrade(salesHeaderSide(), number, true, U_Public::Setup_XsdPrint, &Print_Xsck, Show_Print);
 }
 
 void Print_Xsth_Cx(const QString& number, bool Show_Print)
 {
-    ClientDataSet ds;
-    TPrintck r;
-    if (!salesHeader(number, ds, r)) return;
-    if (!U_Public::Select_SQL(Get_SQL_JhXs(number, U_Public::Setup_XsdPrint), ds)) return;
-    Print_Xsth(r, ds, Show_Print);
+    reprintTrade(salesHeaderSide(), number, true, U_Public::Setup_XsdPrint, &Print_Xsth, Show_Print);
 }
 
 void Print_Khjh_Cx(const QString& number, bool Show_Print)
@@ -510,38 +527,14 @@ void Print_Kcdb_Cx(const QString& number, bool Show_Print)
 
 void Print_Khskd_Cx(const QString& number)
 {
-    ClientDataSet ds;
-    if (!load(QStringLiteral(" select bz,ss,c_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_CK where id=") +
-                  U_Public::QuotedStr(number),
-              ds, number))
-        return;
     TPrint_Khskd r;
-    r.bz = str(ds, "bz");
-    r.Skje = money(ds, "ss");
-    r.khmc = str(ds, "c_Name");
-    r.ygmc = str(ds, "Personnel_Name");
-    r.fkfs = str(ds, "Settlement");
-    r.u_name = str(ds, "u_name");
-    r.rq = str(ds, "Date_Time");
-    Print_Khskd(r);
+    if (readVoucher(number, "PJ_CK", "ss", "c_Name", r, &TPrint_Khskd::Skje, &TPrint_Khskd::khmc)) Print_Khskd(r);
 }
 
 void Print_Ghsfkd_Cx(const QString& number)
 {
-    ClientDataSet ds;
-    if (!load(QStringLiteral(" select bz,sf,Provide_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_RK where id=") +
-                  U_Public::QuotedStr(number),
-              ds, number))
-        return;
     TPrint_Ghsfkd r;
-    r.bz = str(ds, "bz");
-    r.fkje = money(ds, "sf");
-    r.ghsmc = str(ds, "Provide_Name");
-    r.ygmc = str(ds, "Personnel_Name");
-    r.fkfs = str(ds, "Settlement");
-    r.u_name = str(ds, "u_name");
-    r.rq = str(ds, "Date_Time");
-    Print_Ghsfkd(r);
+    if (readVoucher(number, "PJ_RK", "sf", "Provide_Name", r, &TPrint_Ghsfkd::fkje, &TPrint_Ghsfkd::ghsmc)) Print_Ghsfkd(r);
 }
 
 void Print_Xsdd_Cx(TPrintck r, const QString& number, bool Show_Print)

@@ -40,24 +40,16 @@ TF_BsByCX::TF_BsByCX(QWidget* parent) : TQueryForm(bsByCXSetup(), parent)
     addDetail(t, QStringLiteral("该单据的商品明细  单据号："), QString(), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_MX"));
     CDS_Dj = dataSet(t);
     CDS_MX = detailDataSet(t);
-    auto cols = [](DBGridEh* g, std::initializer_list<std::pair<const char*, const char*>> list) {
-        for (const auto& [field, title] : list) g->addColumn(QString::fromLatin1(field), QString::fromUtf8(title));
-        g->setFooter(QString::fromLatin1(list.begin()->first), FooterValueType::StaticText, QStringLiteral("记录数："));
-        g->setFooter(QString::fromLatin1((list.begin() + 1)->first), FooterValueType::Count);
-    };
+    using F = FooterValueType;
+    using K = ColumnKind;
     DBGridEh* g1 = grid(t);
-    cols(g1, {{"id", "单据号"}, {"Date_Time", "日期"}, {"ztsm", "说明"}, {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"},
-              {"zsl", "数量"}, {"zje", "总金额"}, {"InvoiceNO", "备注"}});
-    g1->setFooter(QStringLiteral("zsl"), FooterValueType::Sum);
-    g1->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
-    g1->setColumnKind(QStringLiteral("zje"), ColumnKind::Money);
-    DBGridEh* g2 = detailGrid(t);
-    cols(g2, {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"ch", "串号"}, {"ys", "颜色"}, {"dj", "单价"},
-              {"sl", "数量"}, {"zje", "总金额"}, {"bz", "备注"}});
-    g2->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
-    g2->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
-    g2->setColumnKind({"dj", "zje"}, ColumnKind::Money);
-    g2->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
+    g1->setColumns({{"id", "单据号", 0, F::StaticText, "记录数："}, {"Date_Time", "日期", 0, F::Count}, {"ztsm", "说明"},
+                    {"W_Name", "仓库名称"}, {"Personnel_Name", "经办人"}, {"zsl", "数量", 0, F::Sum},
+                    {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"InvoiceNO", "备注"}});
+    detailGrid(t)->setColumns({{"P_ID", "商品编码", 0, F::StaticText, "记录数："}, {"P_Name", "商品名称", 0, F::Count},
+                               {"T_P_Unit", "单位"}, {"ch", "串号", 0, F::None, {}, K::Serial}, {"ys", "颜色"},
+                               {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum},
+                               {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
 
     connect(SpeedButton_View, &QPushButton::clicked, this, &TF_BsByCX::viewDocument);
     connect(g1, &QAbstractItemView::clicked, this, &TF_BsByCX::showLines);

@@ -168,16 +168,11 @@ void TF_Part::ToggleTypes()
     SpeedButton1->setText(Panel_Type->isHidden() ? QStringLiteral("显示类型") : QStringLiteral("隐藏类型"));
 }
 
-void TF_Part::afterDialog(QDialog* dialog, bool saved)
+void TF_Part::afterDialog(TF_PartBasic& d)
 {
-    auto* d = static_cast<TF_PartBasic*>(dialog);
-    // goods stored under keep-adding are listed too, though that showing ends with Cancel
-    if (saved || !d->lastStoredCode().isEmpty()) {
-        Query();
-        locate(saved ? d->AdvEdit1->text().trimmed() : d->lastStoredCode());
-    }
+    showStored(d);
     // the dialog's category edits, without a query
-    copyTreeFrom(d->typeTree());
+    copyTreeFrom(d.typeTree());
 }
 
 void TF_Part::AddGoods()
@@ -189,8 +184,8 @@ void TF_Part::AddGoods()
     const QList<QTreeWidgetItem*> sel = RzTreeView1->selectedItems();
     if (!sel.isEmpty())
         if (const TTree_NodeDate* n = U_Public::NodeData(sel.first())) d.presetCategory(n->Caption, n->Num);
-    const bool saved = d.exec() == QDialog::Accepted;
-    afterDialog(&d, saved);
+    d.exec();
+    afterDialog(d);
 }
 
 void TF_Part::EditGoods()
@@ -202,8 +197,8 @@ void TF_Part::EditGoods()
     U_Public::CopyTreeView(RzTreeView1, d.typeTree());
     d.fillFrom(*CDS_Spxx());
     busy.restore();
-    const bool saved = d.exec() == QDialog::Accepted;
-    afterDialog(&d, saved);
+    d.exec();
+    afterDialog(d);
 }
 
 void TF_Part::DeleteGoods()

@@ -7,6 +7,7 @@
 class QAction;
 class QMenu;
 class QPushButton;
+class TF_PartBasic;
 
 class TF_Part : public TMasterList {
     Q_OBJECT
@@ -53,5 +54,6 @@ protected:
 
 private:
     void refreshStockDetail();
-    void afterDialog(QDialog* dialog, bool saved);
+    // The stored goods listed and the dialog's category edits taken over.
+    void afterDialog(TF_PartBasic& dialog);
 };

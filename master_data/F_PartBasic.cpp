@@ -503,9 +503,7 @@ bool TF_PartBasic::store(int zt)
 {
     std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
     const tp::OleVariant data = packet->Data();
-    const bool stored = U_Public::ServerCall(&TServerMethods1Client::Update_Spxx, data, zt);
-    if (stored) m_lastStored = AdvEdit1->text().trimmed();
-    return stored;
+    return U_Public::ServerCall(&TServerMethods1Client::Update_Spxx, data, zt);
 }
 
 void TF_PartBasic::resetForNext()

@@ -86,9 +86,6 @@ public:
     // The 39 fields of a goods record packet, in wire order (the import appends its own).
     static void addRecordFields(tp::ClientDataSet& ds);
 
-    // The code of the last goods this showing stored (empty: none); a keep-adding showing ends
-    // with Cancel although it stored goods.
-    QString lastStoredCode() const { return m_lastStored; }
 
 public slots:
     void editList(int which); // 0 configurations, 1 main functions
@@ -107,5 +104,4 @@ private:
     void openUnits();
 
     int m_editing = -1; // the list the edit panel holds
-    QString m_lastStored;
 };

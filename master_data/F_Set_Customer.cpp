@@ -111,28 +111,12 @@ QString TF_Set_Customer::lastConditions() const
 void TF_Set_Customer::fillDialog(TF_Set_CustomerAdd& dlg) const
 {
     const tp::ClientDataSet& d = *dataSet();
-    auto s = [&](const char* f) { return d.FieldByName(QString::fromLatin1(f)).AsString(); };
-    dlg.AdvEdit1->setText(s("C_ID"));
-    dlg.AdvEdit2->setText(s("C_Name"));
-    dlg.AdvEdit3->setText(s("C_Linkman"));
-    dlg.AdvEdit4->setText(s("C_Tel"));
-    dlg.AdvEdit5->setText(s("C_Address"));
-    dlg.AdvEdit7->setText(s("C_BZ"));
-    dlg.AdvEditBtn1->setText(s("NoteName"));
-    dlg.setLbID(s("C_Type"));
+    dlg.fillForChange(d, {"C_ID", "C_Name", "C_Linkman", "C_Tel", "C_Address", "C_BZ", "C_Type", "Customer_Qcje", "C_Stop"});
     dlg.AdvEdit8->setValue(d.FieldByName(QStringLiteral("xszk")).AsFloat());
-    dlg.selectPersonnel(s("C_Personnel_Name"));
+    dlg.selectPersonnel(d.FieldByName(QStringLiteral("C_Personnel_Name")).AsString());
     const int level = d.FieldByName(QStringLiteral("mrsj")).AsInteger();
     dlg.AdvComboBox2->setCurrentIndex(level >= 0 && level < dlg.AdvComboBox2->count() ? level : 0);
-    dlg.AdvEdit6->setText(d.FieldByName(QStringLiteral("Customer_Qcje")).AsCurrency().toString(2));
-    dlg.CheckBox1->setChecked(d.FieldByName(QStringLiteral("C_Stop")).AsBoolean());
-    dlg.CheckBox2->setChecked(d.FieldByName(QStringLiteral("mr")).AsBoolean());
     dlg.AdvEdit9->setText(QString::number(d.FieldByName(QStringLiteral("C_Xyed")).AsFloat(), 'f', 2));
-    dlg.AdvEdit1->setEnabled(false);
-    // the opening balance is not changed from the list once the customer exists
-    dlg.AdvEdit6->setEnabled(false);
-    dlg.CheckBox3->hide();
-    dlg.setWindowTitle(QStringLiteral("修改客户"));
 }
 
 void TF_Set_Customer::runDialog(bool change)
@@ -141,9 +125,8 @@ void TF_Set_Customer::runDialog(bool change)
     TF_Set_CustomerAdd dlg(this);
     U_Public::CopyTreeView(RzTreeView1, dlg.typeTree());
     if (change) fillDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted) return;
-    Query();
-    locate(dlg.AdvEdit1->text().trimmed());
+    dlg.exec();
+    showStored(dlg);
 }
 
 void TF_Set_Customer::AddCustomer() { runDialog(false); }

@@ -2,7 +2,6 @@
 #include "MasterCommon.h"
 
 #include "MoneyEdit.h"
-#include "TypePanel.h"
 
 #include "client_shell/DecimalEdit.h"
 #include "client_shell/FormNames.h"
@@ -24,31 +23,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
-using md::edit;
 const QStringList kPriceLevels{QStringLiteral("零售价"), QStringLiteral("批发价格1"), QStringLiteral("批发价格2"),
                                QStringLiteral("批发价格3"), QStringLiteral("最近售价")};
 } // namespace
 
-TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent) : TRecordDialog(QStringLiteral("F_Set_CustomerAdd"), parent)
+TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent)
+    : TPartyDialog(QStringLiteral("F_Set_CustomerAdd"), QStringLiteral("客户"), CategoryTreeEditor::Kind::Customer,
+                   &TServerMethods1Client::Update_Khxx, parent)
 {
-    setWindowTitle(QStringLiteral("添加客户"));
-    AdvEdit1 = edit(this, "AdvEdit1");
-    AdvEdit2 = edit(this, "AdvEdit2");
-    AdvEditBtn1 = edit(this, "AdvEditBtn1");
-    AdvEditBtn1->setReadOnly(true);
-    AdvEdit3 = edit(this, "AdvEdit3");
-    AdvEdit4 = edit(this, "AdvEdit4");
-    AdvEdit5 = edit(this, "AdvEdit5");
-    AdvEdit6 = new MoneyEdit(this);
-    AdvEdit6->setObjectName(QStringLiteral("AdvEdit6"));
-    AdvEdit6->setText(QStringLiteral("0"));
-    AdvEdit7 = edit(this, "AdvEdit7");
-    CheckBox1 = new QCheckBox(QStringLiteral("禁用该客户"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     AdvEdit8 = Picker::decimal(this, "AdvEdit8", 3);
     AdvEdit8->setValue(1);
     AdvComboBox1 = new QComboBox(this);
@@ -56,8 +40,6 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent) : TRecordDialog(QStringL
     Button_Personnel = Picker::button(this, "Button_Personnel", QStringLiteral("+"));
     FormRegistry::bindEnabled(Button_Personnel, tp::forms::TF_Set_PersonnelAdd);
     connect(Button_Personnel, &QPushButton::clicked, this, &TF_Set_CustomerAdd::addPersonnel);
-    CheckBox2 = new QCheckBox(QStringLiteral("默认客户"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     AdvComboBox2 = new QComboBox(this);
     AdvComboBox2->setObjectName(QStringLiteral("AdvComboBox2"));
     AdvComboBox2->addItems(kPriceLevels);
@@ -65,12 +47,6 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent) : TRecordDialog(QStringL
     AdvEdit9 = new MoneyEdit(this);
     AdvEdit9->setObjectName(QStringLiteral("AdvEdit9"));
     AdvEdit9->setText(QStringLiteral("0"));
-    Button1 = Picker::button(this, "Button1", QStringLiteral("保存(F5)"));
-    Button2 = Picker::button(this, "Button2", QStringLiteral("退出(Esc)"));
-    connect(Button1, &QPushButton::clicked, this, &TRecordDialog::Save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-
-    TTypePanel* types = addTypePanel(AdvEditBtn1, CategoryTreeEditor::Kind::Customer);
 
     auto* g = new QGridLayout;
     auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
@@ -79,12 +55,7 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent) : TRecordDialog(QStringL
     g->addWidget(label("客户名称："), 0, 2);
     g->addWidget(AdvEdit2, 0, 3);
     g->addWidget(label("客户类型："), 1, 0);
-    {
-        auto* h = new QHBoxLayout;
-        h->addWidget(AdvEditBtn1, 1);
-        h->addWidget(types->toggleButton());
-        g->addLayout(h, 1, 1);
-    }
+    g->addLayout(typeBoxRow(), 1, 1);
     g->addWidget(label("销售折扣："), 1, 2);
     g->addWidget(AdvEdit8, 1, 3);
     g->addWidget(label("业务员："), 2, 0);
@@ -111,24 +82,13 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent) : TRecordDialog(QStringL
     auto* note = new QLabel(QStringLiteral("该客户欠款超过这个额度会提示或无法\r\n保存销售单，0为不限制额度。"), this);
     note->setObjectName(QStringLiteral("Label_Xyed"));
     g->addWidget(note, 7, 2, 1, 2);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(CheckBox1);
-    flags->addWidget(CheckBox2);
-    flags->addStretch(1);
-    g->addLayout(flags, 7, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox3);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* top = new QHBoxLayout;
-    top->addLayout(g, 1);
-    top->addWidget(types, 0, Qt::AlignTop);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addLayout(buttons);
+    g->addLayout(flagsRow(), 7, 0, 1, 2);
+    layOut(g);
+    // Tab runs through the boxes as they stand, the shared ones made first by the base
+    const QList<QWidget*> tabs{AdvEdit1, AdvEdit2, AdvEditBtn1, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7, CheckBox1, AdvEdit8,
+                               AdvComboBox1, Button_Personnel, CheckBox2, AdvComboBox2, AdvEdit9, Button1, Button2};
+    for (int i = 1; i < tabs.size(); ++i) setTabOrder(tabs.at(i - 1), tabs.at(i));
 
-    setCodeBox(AdvEdit1);
     setEnterChain({AdvEdit1, AdvEdit2, AdvEditBtn1, AdvEdit8, AdvComboBox1, AdvComboBox2});
     setEnterChain({AdvEdit6, AdvEdit9, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit7, Button1});
     // Enter in the price level goes to the opening balance, or to the address while that is closed
@@ -174,13 +134,6 @@ void TF_Set_CustomerAdd::addPersonnel()
     });
 }
 
-bool TF_Set_CustomerAdd::checkInputs()
-{
-    return check(!AdvEdit1->text().trimmed().isEmpty(), AdvEdit1, QStringLiteral("客户编号不能为空，请重新输入！")) &&
-           check(!AdvEdit2->text().trimmed().isEmpty(), AdvEdit2, QStringLiteral("客户名称不能为空，请重新输入！")) &&
-           check(!AdvEditBtn1->text().trimmed().isEmpty(), AdvEditBtn1, QStringLiteral("客户类型不能为空，请重新输入！"));
-}
-
 void TF_Set_CustomerAdd::addRecordFields(tp::ClientDataSet& ds)
 {
     using tp::FieldType;
@@ -209,7 +162,6 @@ tp::ClientDataSet* TF_Set_CustomerAdd::buildPacket(QObject* parent) const
     ds->CreateDataSet();
     ds->Append();
     auto set = [ds](const char* f, const QVariant& v) { ds->FieldByName(QString::fromLatin1(f)).setValue(v); };
-    const bool editing = isEditMode();
     const QString name = AdvEdit2->text().trimmed();
     set("C_ID", AdvEdit1->text().trimmed());
     set("C_Name", name);
@@ -220,16 +172,10 @@ tp::ClientDataSet* TF_Set_CustomerAdd::buildPacket(QObject* parent) const
     set("C_Tel", AdvEdit4->text());
     set("C_Address", AdvEdit5->text());
     set("C_Stop", CheckBox1->isChecked());
-    const tp::Currency opening = tp::Currency::fromDouble(AdvEdit6->value());
-    if (!editing) {
-        ds->FieldByName(QStringLiteral("C_Money")).setAsCurrency(opening);
-        ds->FieldByName(QStringLiteral("Customer_Qcje")).setAsCurrency(opening);
-        // texts the dialog does not show start empty; a change sends them null and they are kept
+    setOpening(*ds, QStringLiteral("C_Money"), QStringLiteral("Customer_Qcje"));
+    // texts the dialog does not show start empty; a change sends them null and they are kept
+    if (!isEditMode())
         for (const char* f : {"C_ZT", "C_Birthday", "CarNO"}) set(f, QString());
-    } else if (AdvEdit6->isEnabled()) {
-        // a change never sends the live balance: the server moves it by the change of the opening
-        ds->FieldByName(QStringLiteral("Customer_Qcje")).setAsCurrency(opening);
-    }
     set("C_BZ", AdvEdit7->text());
     set("xszk", AdvEdit8->value());
     set("C_Personnel_Name", AdvComboBox1->currentText());
@@ -246,18 +192,12 @@ bool TF_Set_CustomerAdd::store(int zt)
     const double rate = AdvEdit8->value();
     // a rate outside (0, 1] would sell at nothing or above the price
     if (!(rate > 0 && rate <= 1)) AdvEdit8->setValue(1);
-    if (AdvEdit6->text().trimmed().isEmpty()) AdvEdit6->setText(QStringLiteral("0"));
-    std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
-    const tp::OleVariant data = packet->Data();
-    return U_Public::ServerCall(&TServerMethods1Client::Update_Khxx, data, zt);
+    return TPartyDialog::store(zt);
 }
 
 void TF_Set_CustomerAdd::resetForNext()
 {
-    for (QLineEdit* e : {AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit7}) e->clear();
-    CheckBox1->setChecked(false);
-    CheckBox2->setChecked(false);
-    AdvEdit6->setText(QStringLiteral("0"));
+    TPartyDialog::resetForNext();
     AdvEdit9->setText(QStringLiteral("0"));
 }
 
@@ -272,5 +212,5 @@ bool TF_Set_CustomerAdd::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return TRecordDialog::eventFilter(watched, event);
+    return TPartyDialog::eventFilter(watched, event);
 }

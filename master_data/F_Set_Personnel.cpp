@@ -511,17 +511,11 @@ TF_Set_Personnel::TF_Set_Personnel(QWidget* parent) : TMasterList(personnelSetup
 
 bool TF_Set_Personnel::hasRow() const { return md::HasRow(*dataSet()); }
 
-void TF_Set_Personnel::requery(const QString& id)
-{
-    Query();
-    if (dataSet()->Active()) dataSet()->Locate(QStringLiteral("Personnel_id"), id);
-}
-
 void TF_Set_Personnel::Add()
 {
     TF_Set_PersonnelAdd d(this);
-    if (d.exec() != QDialog::Accepted) return;
-    requery(d.AdvEdit1->text().trimmed());
+    d.exec();
+    showStored(d);
 }
 
 void TF_Set_Personnel::Change()
@@ -538,8 +532,8 @@ void TF_Set_Personnel::Change()
     d.AdvEdit4->setText(ds.FieldByName(QStringLiteral("Personnel_BZ")).AsString());
     d.setWindowTitle(QStringLiteral("修改员工"));
     d.CheckBox3->hide();
-    if (d.exec() != QDialog::Accepted) return;
-    requery(d.AdvEdit1->text().trimmed());
+    d.exec();
+    showStored(d);
 }
 
 void TF_Set_Personnel::Delete()

@@ -124,5 +124,4 @@ protected:
 
 private:
     bool hasRow() const;
-    void requery(const QString& id);
 };

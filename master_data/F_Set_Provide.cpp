@@ -78,24 +78,8 @@ TF_Set_Provide::TF_Set_Provide(QWidget* parent) : TMasterList(providerSetup(), p
 
 void TF_Set_Provide::fillDialog(TF_Set_ProvideAdd& dlg) const
 {
-    const tp::ClientDataSet& d = *dataSet();
-    auto s = [&](const char* f) { return d.FieldByName(QString::fromLatin1(f)).AsString(); };
-    dlg.AdvEdit1->setText(s("Provide_id"));
-    dlg.AdvEdit2->setText(s("Provide_Name"));
-    dlg.AdvEdit3->setText(s("Provide_Linkman"));
-    dlg.AdvEdit4->setText(s("Provide_Tel"));
-    dlg.AdvEdit5->setText(s("Provide_Address"));
-    dlg.AdvEditBtn1->setText(s("NoteName"));
-    dlg.setLbID(s("p_type"));
-    dlg.AdvEdit6->setText(d.FieldByName(QStringLiteral("Provide_Qcje")).AsCurrency().toString(2));
-    dlg.AdvEdit7->setText(s("Provide_BZ"));
-    dlg.CheckBox1->setChecked(d.FieldByName(QStringLiteral("Provide_Stop")).AsBoolean());
-    dlg.CheckBox2->setChecked(d.FieldByName(QStringLiteral("mr")).AsBoolean());
-    dlg.AdvEdit1->setEnabled(false);
-    // the opening balance is not changed from the list once the supplier exists
-    dlg.AdvEdit6->setEnabled(false);
-    dlg.CheckBox3->hide();
-    dlg.setWindowTitle(QStringLiteral("修改供货商"));
+    dlg.fillForChange(*dataSet(), {"Provide_id", "Provide_Name", "Provide_Linkman", "Provide_Tel", "Provide_Address", "Provide_BZ",
+                                   "p_type", "Provide_Qcje", "Provide_Stop"});
 }
 
 void TF_Set_Provide::runDialog(bool change)
@@ -104,9 +88,8 @@ void TF_Set_Provide::runDialog(bool change)
     TF_Set_ProvideAdd dlg(this);
     U_Public::CopyTreeView(RzTreeView1, dlg.typeTree());
     if (change) fillDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted) return;
-    Query();
-    locate(dlg.AdvEdit1->text().trimmed());
+    dlg.exec();
+    showStored(dlg);
 }
 
 void TF_Set_Provide::AddSupplier() { runDialog(false); }

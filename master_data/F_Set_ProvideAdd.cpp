@@ -1,10 +1,5 @@
 #include "F_Set_ProvideAdd.h"
-#include "MasterCommon.h"
 
-#include "MoneyEdit.h"
-#include "TypePanel.h"
-
-#include "client_shell/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/PYIndexUnit.h"
 #include "server_access/ClientDataSet.h"
@@ -13,42 +8,13 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-namespace {
-using md::edit;
-} // namespace
-
-TF_Set_ProvideAdd::TF_Set_ProvideAdd(QWidget* parent) : TRecordDialog(QStringLiteral("F_Set_ProvideAdd"), parent)
+TF_Set_ProvideAdd::TF_Set_ProvideAdd(QWidget* parent)
+    : TPartyDialog(QStringLiteral("F_Set_ProvideAdd"), QStringLiteral("供货商"), CategoryTreeEditor::Kind::Supplier,
+                   &TServerMethods1Client::Update_Ghsxx, parent)
 {
-    setWindowTitle(QStringLiteral("添加供货商"));
-    AdvEdit1 = edit(this, "AdvEdit1");
-    AdvEdit2 = edit(this, "AdvEdit2");
-    AdvEditBtn1 = edit(this, "AdvEditBtn1");
-    AdvEditBtn1->setReadOnly(true);
-    AdvEdit3 = edit(this, "AdvEdit3");
-    AdvEdit4 = edit(this, "AdvEdit4");
-    AdvEdit5 = edit(this, "AdvEdit5");
-    AdvEdit6 = new MoneyEdit(this);
-    AdvEdit6->setObjectName(QStringLiteral("AdvEdit6"));
-    AdvEdit6->setText(QStringLiteral("0"));
-    AdvEdit7 = edit(this, "AdvEdit7");
-    CheckBox1 = new QCheckBox(QStringLiteral("禁用该供货商"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("默认供货商"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    Button1 = Picker::button(this, "Button1", QStringLiteral("保存(F5)"));
-    Button2 = Picker::button(this, "Button2", QStringLiteral("退出(Esc)"));
-    connect(Button1, &QPushButton::clicked, this, &TRecordDialog::Save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-
-    TTypePanel* types = addTypePanel(AdvEditBtn1, CategoryTreeEditor::Kind::Supplier);
-
     auto* g = new QGridLayout;
     const std::pair<const char*, QWidget*> rows[] = {{"供货商编号：", AdvEdit1}, {"供货商名称：", AdvEdit2}, {"供货商类型：", nullptr},
                                                      {"联系人：", AdvEdit3},     {"联系电话：", AdvEdit4},   {"联系地址：", AdvEdit5},
@@ -56,48 +22,19 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(QWidget* parent) : TRecordDialog(QStringLit
     int r = 0;
     for (const auto& [caption, w] : rows) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-        if (w) {
-            g->addWidget(w, r, 1);
-        } else {
-            auto* h = new QHBoxLayout;
-            h->addWidget(AdvEditBtn1, 1);
-            h->addWidget(types->toggleButton());
-            g->addLayout(h, r, 1);
-        }
+        if (w) g->addWidget(w, r, 1);
+        else g->addLayout(typeBoxRow(), r, 1);
         ++r;
     }
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(CheckBox1);
-    flags->addWidget(CheckBox2);
-    flags->addStretch(1);
-    g->addLayout(flags, r++, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox3);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    // the type panel sits at the top right
-    auto* top = new QHBoxLayout;
-    top->addLayout(g, 1);
-    top->addWidget(types, 0, Qt::AlignTop);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addLayout(buttons);
+    g->addLayout(flagsRow(), r, 1);
+    layOut(g);
 
-    setCodeBox(AdvEdit1);
     setEnterChain({AdvEdit1, AdvEdit2, AdvEditBtn1, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit6, AdvEdit7});
     setEnterSaves(AdvEdit7);
     setCodeProposal([](TServerMethods1Client& s, QString& code) {
         return U_Public::Send(s, &TServerMethods1Client::Get_AutoGhsid, code);
     });
     finishSetup();
-}
-
-bool TF_Set_ProvideAdd::checkInputs()
-{
-    return check(!AdvEdit1->text().trimmed().isEmpty(), AdvEdit1, QStringLiteral("供货商编号不能为空，请重新输入！")) &&
-           check(!AdvEdit2->text().trimmed().isEmpty(), AdvEdit2, QStringLiteral("供货商名称不能为空，请重新输入！")) &&
-           check(!AdvEditBtn1->text().trimmed().isEmpty(), AdvEditBtn1, QStringLiteral("供货商类型不能为空，请重新输入！"));
 }
 
 tp::ClientDataSet* TF_Set_ProvideAdd::buildPacket(QObject* parent) const
@@ -127,15 +64,7 @@ tp::ClientDataSet* TF_Set_ProvideAdd::buildPacket(QObject* parent) const
     set("Provide_Linkman", AdvEdit3->text().trimmed());
     set("Provide_Tel", AdvEdit4->text().trimmed());
     set("Provide_Address", AdvEdit5->text().trimmed());
-    const tp::Currency opening = tp::Currency::fromDouble(AdvEdit6->value());
-    if (!isEditMode()) {
-        // a new supplier's opening balance is its balance and its opening figure
-        ds->FieldByName(QStringLiteral("Provide_Money")).setAsCurrency(opening);
-        ds->FieldByName(QStringLiteral("Provide_Qcje")).setAsCurrency(opening);
-    } else if (AdvEdit6->isEnabled()) {
-        // a change never sends the live balance: the server moves it by the change of the opening
-        ds->FieldByName(QStringLiteral("Provide_Qcje")).setAsCurrency(opening);
-    }
+    setOpening(*ds, QStringLiteral("Provide_Money"), QStringLiteral("Provide_Qcje"));
     set("Provide_BZ", AdvEdit7->text());
     set("Provide_Stop", CheckBox1->isChecked());
     set("mr", CheckBox2->isChecked());
@@ -143,20 +72,4 @@ tp::ClientDataSet* TF_Set_ProvideAdd::buildPacket(QObject* parent) const
     set("U_name", U_Public::U_Name);
     ds->Post();
     return ds;
-}
-
-bool TF_Set_ProvideAdd::store(int zt)
-{
-    if (AdvEdit6->text().trimmed().isEmpty()) AdvEdit6->setText(QStringLiteral("0"));
-    std::unique_ptr<tp::ClientDataSet> packet(buildPacket(nullptr));
-    const tp::OleVariant data = packet->Data();
-    return U_Public::ServerCall(&TServerMethods1Client::Update_Ghsxx, data, zt);
-}
-
-void TF_Set_ProvideAdd::resetForNext()
-{
-    for (QLineEdit* e : {AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5, AdvEdit7}) e->clear();
-    CheckBox1->setChecked(false);
-    CheckBox2->setChecked(false);
-    AdvEdit6->setText(QStringLiteral("0"));
 }

@@ -1,5 +1,6 @@
 #include "MasterList.h"
 
+#include "RecordDialog.h"
 #include "TypePanel.h"
 
 #include "client_shell/DBGridEh.h"
@@ -191,6 +192,14 @@ QStringList TMasterList::markedCodes() const
     if (col < 0) return out;
     for (int recNo : markedRecNos()) out << m_ds->cellAt(recNo - 1, col).toString();
     return out;
+}
+
+void TMasterList::showStored(const TRecordDialog& dialog)
+{
+    const QString code = dialog.lastStoredCode();
+    if (code.isEmpty()) return;
+    Query();
+    locate(code);
 }
 
 bool TMasterList::locate(const QString& code)

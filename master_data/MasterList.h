@@ -43,6 +43,7 @@ class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
+class TRecordDialog;
 class TServerMethods1Client;
 namespace tp {
 class ClientDataSet;
@@ -100,6 +101,9 @@ public:
     bool locate(const QString& code);
     // A code list packet: one string field (50) of that name, one row per code.
     static tp::OleVariant codeListPacket(const QString& field, const QStringList& codes);
+    // After a record dialog closed: when it stored any record (also under keep-adding, which ends
+    // with Cancel) the list is queried again with the last one stored current.
+    void showStored(const TRecordDialog& dialog);
     // Replaces the tree with a copy of source without running a query; the first node is expanded.
     void copyTreeFrom(const QTreeWidget* source);
 

@@ -145,6 +145,7 @@ void TRecordDialog::Save()
         stored = store(editing ? 1 : 0);
     }
     if (!stored) return;
+    if (m_code) m_lastStored = m_code->text().trimmed();
     if (editing || CheckBox3->isHidden() || !CheckBox3->isChecked()) {
         accept();
         return;

@@ -71,6 +71,9 @@ public:
     bool isEditMode() const;
     // "保存后继续添加"; placed by the dialog in its layout.
     QCheckBox* CheckBox3 = nullptr;
+    // The code of the last record this showing stored (empty: none); a keep-adding showing ends
+    // with Cancel although it stored records.
+    QString lastStoredCode() const { return m_lastStored; }
     TTypePanel* typePanel() const { return m_typePanel; }
     // The type tree (RzTreeView1 of the type panel); null without a panel.
     QTreeWidget* typeTree() const;
@@ -120,4 +123,5 @@ private:
     TTypePanel* m_typePanel = nullptr;
     int m_tag = 0;
     QString m_lbID;
+    QString m_lastStored;
 };

@@ -147,64 +147,38 @@ TF_FK::TF_FK(QWidget* parent) : TAccountsWindow(purchasing::supplierSide(), pare
     CDS_Fkd = dataSet(TabPayments);
     CDS_Yfkdz = dataSet(TabReconcile);
 
-    using Cols = std::initializer_list<std::pair<const char*, const char*>>;
-    auto cols = [](DBGridEh* g, Cols list) {
-        for (const auto& [field, title] : list) g->addColumn(QString::fromLatin1(field), QString::fromUtf8(title));
-    };
-    auto sums = [](DBGridEh* g, std::initializer_list<const char*> fields) {
-        for (const char* f : fields) g->setFooter(QString::fromLatin1(f), FooterValueType::Sum);
-    };
-    auto count = [](DBGridEh* g, const char* first, const char* second) {
-        g->setFooter(QString::fromLatin1(first), FooterValueType::StaticText, QStringLiteral("记录数："));
-        g->setFooter(QString::fromLatin1(second), FooterValueType::Count);
-    };
-
-    DBGridEh* g1 = grid(TabParties);
-    cols(g1, {{"Provide_id", "供货商编号"}, {"Provide_Name", "供货商名称"}, {"YF", "应付金额"}, {"SF", "实付金额"}, {"YH", "优惠金额"},
-              {"yfk", "预付款扣除"}, {"je", "应付余额"}});
-    count(g1, "Provide_id", "Provide_Name");
-    sums(g1, {"YF", "SF", "YH", "yfk", "je"});
-    g1->setColumnKind({"YF", "SF", "YH", "yfk", "je"}, ColumnKind::Money);
-
-    DBGridEh* g2 = detailGrid(TabParties);
-    const Cols docs = {{"id", "单据号"},         {"Date_Time", "日期"},   {"sm", "单据说明"}, {"Personnel_Name", "经办人"},
-                       {"YF_je", "应付金额"},     {"SF_je", "实付金额"},   {"YH_je", "优惠金额"}, {"yfk_je", "预付款扣除"},
-                       {"qk", "欠款金额"},        {"yf", "我方预付"},      {"bz", "备注"}};
-    cols(g2, docs);
-    DBGridEh* g3 = grid(TabLedger);
-    cols(g3, {{"id", "单据号"},     {"Date_Time", "单据日期"}, {"sm", "单据说明"}, {"Personnel_Name", "经办人"},
-              {"YF_je", "应付金额"}, {"SF_je", "实付金额"},   {"YH_je", "优惠金额"}, {"yfk_je", "预付款扣除"},
-              {"qk", "欠款金额"},    {"yf", "我方预付"},      {"rk_jrrq", "制单日期"}, {"bz", "备注"}});
-    for (DBGridEh* g : {g2, g3}) {
-        count(g, "id", "Date_Time");
-        sums(g, {"YF_je", "SF_je", "YH_je", "yfk_je", "qk", "yf"});
-        g->setColumnKind({"YF_je", "SF_je", "YH_je", "yfk_je", "qk", "yf"}, ColumnKind::Money);
-    }
-
-    DBGridEh* g4 = detailGrid(TabLedger);
-    cols(g4, {{"id", "单据号"}, {"Date_Time", "日期"}, {"W_Name", "仓库名称"}, {"P_ID", "商品编码"}, {"P_Name", "商品名称"},
-              {"T_P_Unit", "单位"}, {"Dj", "进价"}, {"sl", "进货数量"}, {"zje", "总金额"}, {"ch", "串号"}, {"ys", "颜色"},
-              {"pz", "配置"}});
-    count(g4, "id", "Date_Time");
-    sums(g4, {"sl", "zje"});
-    g4->setColumnKind({"Dj", "zje"}, ColumnKind::Money);
-
-    DBGridEh* g5 = grid(TabPayments);
-    cols(g5, {{"ID", "单据号"}, {"Date_Time", "单据日期"}, {"Provide_Name", "供货商名称"}, {"Personnel_Name", "经办人"},
-              {"sf", "付款金额"}, {"yh", "优惠金额"}, {"Settlement", "付款方式"}, {"sm", "备注说明"}, {"rk_jrrq", "制单日期"}});
-    count(g5, "ID", "Date_Time");
-    sums(g5, {"sf", "yh"});
-    g5->setColumnKind({"sf", "yh"}, ColumnKind::Money);
-
-    DBGridEh* g7 = grid(TabReconcile);
-    cols(g7, {{"id", "单据号"}, {"Date_Time", "单据日期"}, {"DW_Name", "供货商名称"}, {"Ztsm", "单据类型"}, {"P_ID", "商品编码"},
-              {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"ch", "串号"}, {"Dj", "进价"}, {"sl", "进货数量"}, {"zje", "总金额"},
-              {"jrrq", "制单日期"}, {"ys", "颜色"}, {"pz", "配置"}});
-    count(g7, "id", "Date_Time");
-    sums(g7, {"sl", "zje"});
-    g7->setColumnKind({"Dj", "zje"}, ColumnKind::Money);
-    g7->setColumnVisible(QStringLiteral("ys"), false);
-    g7->setColumnVisible(QStringLiteral("pz"), false);
+    using F = FooterValueType;
+    using K = ColumnKind;
+    grid(TabParties)->setColumns({
+        {"Provide_id", "供货商编号", 0, F::StaticText, "记录数："}, {"Provide_Name", "供货商名称", 0, F::Count},
+        {"YF", "应付金额", 0, F::Sum, {}, K::Money}, {"SF", "实付金额", 0, F::Sum, {}, K::Money},
+        {"YH", "优惠金额", 0, F::Sum, {}, K::Money}, {"yfk", "预付款扣除", 0, F::Sum, {}, K::Money},
+        {"je", "应付余额", 0, F::Sum, {}, K::Money}});
+    const QList<GridColumn> docs = {
+        {"id", "单据号", 0, F::StaticText, "记录数："}, {"Date_Time", "日期", 0, F::Count}, {"sm", "单据说明"}, {"Personnel_Name", "经办人"},
+        {"YF_je", "应付金额", 0, F::Sum, {}, K::Money}, {"SF_je", "实付金额", 0, F::Sum, {}, K::Money},
+        {"YH_je", "优惠金额", 0, F::Sum, {}, K::Money}, {"yfk_je", "预付款扣除", 0, F::Sum, {}, K::Money},
+        {"qk", "欠款金额", 0, F::Sum, {}, K::Money}, {"yf", "我方预付", 0, F::Sum, {}, K::Money}, {"bz", "备注"}};
+    detailGrid(TabParties)->setColumns(docs);
+    grid(TabLedger)->setColumns({
+        {"id", "单据号", 0, F::StaticText, "记录数："}, {"Date_Time", "单据日期", 0, F::Count}, {"sm", "单据说明"}, {"Personnel_Name", "经办人"},
+        {"YF_je", "应付金额", 0, F::Sum, {}, K::Money}, {"SF_je", "实付金额", 0, F::Sum, {}, K::Money},
+        {"YH_je", "优惠金额", 0, F::Sum, {}, K::Money}, {"yfk_je", "预付款扣除", 0, F::Sum, {}, K::Money},
+        {"qk", "欠款金额", 0, F::Sum, {}, K::Money}, {"yf", "我方预付", 0, F::Sum, {}, K::Money}, {"rk_jrrq", "制单日期"}, {"bz", "备注"}});
+    detailGrid(TabLedger)->setColumns({
+        {"id", "单据号", 0, F::StaticText, "记录数："}, {"Date_Time", "日期", 0, F::Count}, {"W_Name", "仓库名称"}, {"P_ID", "商品编码"},
+        {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"Dj", "进价", 0, F::None, {}, K::Money}, {"sl", "进货数量", 0, F::Sum},
+        {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"ch", "串号"}, {"ys", "颜色"}, {"pz", "配置"}});
+    grid(TabPayments)->setColumns({
+        {"ID", "单据号", 0, F::StaticText, "记录数："}, {"Date_Time", "单据日期", 0, F::Count}, {"Provide_Name", "供货商名称"},
+        {"Personnel_Name", "经办人"}, {"sf", "付款金额", 0, F::Sum, {}, K::Money}, {"yh", "优惠金额", 0, F::Sum, {}, K::Money},
+        {"Settlement", "付款方式"}, {"sm", "备注说明"}, {"rk_jrrq", "制单日期"}});
+    grid(TabReconcile)->setColumns({
+        {"id", "单据号", 0, F::StaticText, "记录数："}, {"Date_Time", "单据日期", 0, F::Count}, {"DW_Name", "供货商名称"}, {"Ztsm", "单据类型"},
+        {"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"ch", "串号"}, {"Dj", "进价", 0, F::None, {}, K::Money},
+        {"sl", "进货数量", 0, F::Sum}, {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"jrrq", "制单日期"}, {"ys", "颜色"}, {"pz", "配置"}});
+    grid(TabReconcile)->setColumnVisible(QStringLiteral("ys"), false);
+    grid(TabReconcile)->setColumnVisible(QStringLiteral("pz"), false);
 
     finishSetup();
 }

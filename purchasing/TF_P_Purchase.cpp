@@ -2,11 +2,12 @@
 
 #include "TF_p_DD.h"
 
-#include "client_shell/DocumentPrint.h"
 #include "client_shell/DecimalEdit.h"
+#include "client_shell/DocumentPrint.h"
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/F_Report.h"
 #include "client_shell/F_SelectSP.h"
+#include "client_shell/OrderForm.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
@@ -142,30 +143,8 @@ void TF_P_Purchase::OpenOrder()
 
 bool TF_P_Purchase::loadOrder(const QString& orderId)
 {
-    tp::ClientDataSet head, rows;
-    if (!U_Public::Select_SQL(QStringLiteral("select Provide_id, W_Name, Personnel_Name, Settlement, dj_bz, yfje from TempSheet "
-                                             "where id = %1 and zt = 22 and SaveZT = 0")
-                                  .arg(U_Public::QuotedStr(orderId)),
-                              head) ||
-        head.IsEmpty() || !loadTemporaryLines(orderId, rows))
-        return false;
-    head.First();
-    auto s = [&head](const char* f) { return head.FieldByName(QString::fromLatin1(f)).AsString(); };
-    GhsID = s("Provide_id");
-    SelectGhs(GhsID);
-    selectWarehouse(s("W_Name"));
-    selectHandler(s("Personnel_Name"));
-    selectSettlement(s("Settlement"));
-    AdvEdit_bz->setText(s("dj_bz"));
-    emptyLines();
-    lines().DisableControls();
-    for (rows.First(); !rows.Eof(); rows.Next()) Update_CDS(rows);
-    lines().EnableControls();
+    if (!loadOrderInto(*this, orderId, 22)) return false;
     CGDD_ID = orderId;
-    // the order's deposit is what the shop has paid, set after the lines and their rules
-    const tp::Currency deposit = head.FieldByName(QStringLiteral("yfje")).AsCurrency();
-    AdvEdit_ss->setText(deposit.toString(2));
-    amounts().setPaid(deposit);
     return true;
 }
 

@@ -79,16 +79,11 @@ OrderSide makeSide()
     s.partyLinkman = QStringLiteral("Provide_Linkman");
     s.partyAddress = QStringLiteral("Provide_Address");
     s.partyMoney = QStringLiteral("Provide_Money");
-    auto cols = [](std::initializer_list<std::pair<const char*, const char*>> l) {
-        QList<std::pair<QString, QString>> out;
-        for (const auto& [f, t] : l) out.append({QString::fromLatin1(f), QString::fromUtf8(t)});
-        return out;
-    };
-    s.listColumns = cols({{"id", "单据号"},       {"Date_Time", "单据日期"}, {"Provide_Name", "供货商名称"}, {"W_Name", "收货仓库"},
-                          {"Personnel_Name", "经办人"}, {"zsl", "商品总数"}, {"zje", "订货总额"},            {"yfje", "预付金额"},
-                          {"SaveZT", "入库状态"}, {"Temp_DateTime", "制单日期"}, {"dj_bz", "备注"},          {"JhRQ", "交货日期"}});
-    s.lineColumns = cols({{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"dj", "单价"}, {"sl", "订货数量"},
-                          {"zje", "总金额"},   {"bz", "备注"}});
+    s.listColumns = {{"id", "单据号"},       {"Date_Time", "单据日期"}, {"Provide_Name", "供货商名称"}, {"W_Name", "收货仓库"},
+                     {"Personnel_Name", "经办人"}, {"zsl", "商品总数"}, {"zje", "订货总额"},            {"yfje", "预付金额"},
+                     {"SaveZT", "入库状态"}, {"Temp_DateTime", "制单日期"}, {"dj_bz", "备注"},          {"JhRQ", "交货日期"}};
+    s.lineColumns = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"}, {"dj", "单价"}, {"sl", "订货数量"},
+                     {"zje", "总金额"},   {"bz", "备注"}};
     s.received = QStringLiteral("该订单已经入库，");
     s.shipRefused = QStringLiteral("不能再入库了！");
     s.chooserModify = QStringLiteral("该模式下不能修改订单！");

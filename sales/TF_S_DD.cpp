@@ -67,17 +67,12 @@ OrderSide makeSide()
     s.partyLinkman = QStringLiteral("C_Linkman");
     s.partyAddress = QStringLiteral("C_Address");
     s.partyMoney = QStringLiteral("C_Money");
-    auto cols = [](std::initializer_list<std::pair<const char*, const char*>> l) {
-        QList<std::pair<QString, QString>> out;
-        for (const auto& [f, t] : l) out.append({QString::fromLatin1(f), QString::fromUtf8(t)});
-        return out;
-    };
-    s.listColumns = cols({{"id", "单据号"},       {"Date_Time", "单据日期"}, {"C_Name", "客户名称"},        {"W_Name", "出货仓库"},
-                          {"Personnel_Name", "经办人"}, {"zsl", "商品总数"}, {"zje", "订货总额"},          {"yfje", "预付金额"},
-                          {"SaveZT", "销售状态"}, {"Temp_DateTime", "制单日期"}, {"dj_bz", "备注"},       {"JhRQ", "交货日期"}});
-    s.lineColumns = cols({{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Type", "规格"}, {"T_P_Unit", "单位"}, {"P_Brand", "品牌"},
-                          {"T_P_Tm", "条码"},   {"dj", "单价"},         {"sl", "数量"},     {"zje", "总金额"},   {"ch", "串号"},
-                          {"ys", "颜色"},       {"pz", "配置"},         {"bz", "备注"}});
+    s.listColumns = {{"id", "单据号"},       {"Date_Time", "单据日期"}, {"C_Name", "客户名称"},        {"W_Name", "出货仓库"},
+                     {"Personnel_Name", "经办人"}, {"zsl", "商品总数"}, {"zje", "订货总额"},          {"yfje", "预付金额"},
+                     {"SaveZT", "销售状态"}, {"Temp_DateTime", "制单日期"}, {"dj_bz", "备注"},       {"JhRQ", "交货日期"}};
+    s.lineColumns = {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Type", "规格"}, {"T_P_Unit", "单位"}, {"P_Brand", "品牌"},
+                     {"T_P_Tm", "条码"},   {"dj", "单价"},         {"sl", "数量"},     {"zje", "总金额"},   {"ch", "串号"},
+                     {"ys", "颜色"},       {"pz", "配置"},         {"bz", "备注"}};
     s.received = QStringLiteral("该订单已经销售，");
     s.shipRefused = QStringLiteral("不能再销售了！");
     return s;

@@ -3,11 +3,12 @@
 #include "TF_S_DD.h"
 #include "TF_bdzk.h"
 
-#include "client_shell/DocumentPrint.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
-#include "client_shell/F_SelectSPck.h"
+#include "client_shell/DocumentPrint.h"
 #include "client_shell/F_Excel_IN.h"
+#include "client_shell/F_SelectSPck.h"
+#include "client_shell/OrderForm.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_SMS.h"
@@ -190,28 +191,8 @@ void TF_S_XS::OpenOrder()
 
 bool TF_S_XS::loadOrder(const QString& orderId)
 {
-    tp::ClientDataSet head, rows;
-    if (!U_Public::Select_SQL(QStringLiteral("select Provide_id, W_Name, Personnel_Name, Settlement, dj_bz, yfje from TempSheet "
-                                             "where id = %1 and zt = 44 and SaveZT = 0")
-                                  .arg(U_Public::QuotedStr(orderId)),
-                              head) ||
-        head.IsEmpty() || !loadTemporaryLines(orderId, rows))
-        return false;
-    head.First();
-    auto s = [&head](const char* f) { return head.FieldByName(QString::fromLatin1(f)).AsString(); };
-    KhID = s("Provide_id");
-    SelectKH(KhID);
-    selectWarehouse(s("W_Name"));
-    selectHandler(s("Personnel_Name"));
-    selectSettlement(s("Settlement"));
-    AdvEdit_bz->setText(s("dj_bz"));
-    emptyLines();
-    for (rows.First(); !rows.Eof(); rows.Next()) Update_CDS(rows);
+    if (!loadOrderInto(*this, orderId, 44)) return false;
     XSDD_ID = orderId;
-    // the order's deposit is what the customer has paid
-    const tp::Currency deposit = head.FieldByName(QStringLiteral("yfje")).AsCurrency();
-    AdvEdit_ss->setText(deposit.toString(2));
-    amounts().setPaid(deposit);
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include "F_Set_Personnel.h"
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DecimalEdit.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "master_data/Module.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QAction>
@@ -16,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace U_Public;
 using shelltest::ModalScript;
@@ -154,6 +159,42 @@ TEST_P(Employees, DialogProposesTheIdKeepsAddingAndAnEditKeepsTheCommission)
     EXPECT_EQ(e.value(0, "Personnel_Tc").toInt(), 3);
     EXPECT_DOUBLE_EQ(e.value(0, "Personnel_Tc_Je").value<tp::Currency>().toDouble(), 12.5);
     EXPECT_EQ(e.value(0, "Personnel_Section").toString(), QString("销售部"));
+}
+
+TEST_P(Employees, EmployeesAddedUnderKeepAddingAreListedWhenTheDialogCloses)
+{
+    registerMasterDataForms();
+    QWidget* opened = nullptr;
+    FormRegistry::open(tp::forms::TF_Set_Personnel, [&](QWidget* w) { opened = w; });
+    auto* l = qobject_cast<TF_Set_Personnel*>(opened);
+    ASSERT_NE(l, nullptr);
+    l->SpeedButton_Query->click();
+    EXPECT_EQ(names(*l), QStringList{"张三"});
+    QString last;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_Set_PersonnelAdd*>(w);
+        if (!d) return false;
+        EXPECT_TRUE(d->CheckBox3->isChecked());
+        d->ComboBox1->setCurrentIndex(d->ComboBox1->findText("东门店"));
+        for (const char* name : {"王五", "赵六"}) {
+            last = d->AdvEdit1->text(); // the proposed id
+            d->AdvEdit2->setText(name);
+            d->BitBtn1->click(); // keep-adding: the dialog stays
+        }
+        EXPECT_TRUE(d->isVisible()) << "keep-adding keeps the dialog open";
+        QTimer::singleShot(0, d, [d] { QTest::keyClick(d, Qt::Key_Escape); });
+        return true;
+    });
+    l->BitBtn1->click();
+    EXPECT_EQ(script.remaining(), 0);
+    QStringList shown;
+    for (int r = 0; r < l->DBGridEh1->model()->rowCount(); ++r) shown << l->DBGridEh1->cellText(r, "Personnel_Name");
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"张三", "王五", "赵六"}));
+    EXPECT_EQ(l->dataSet()->FieldByName("Personnel_id").AsString(), last); // the last one saved is current
+    opened->close();
+    settle();
 }
 
 TEST_P(Employees, CommissionTiersRoundTripWithTheirKindAndText)

@@ -4,6 +4,7 @@
 #include "F_Set_Customer.h"
 #include "F_Set_CustomerAdd.h"
 #include "F_Set_Provide.h"
+#include "RecordDialog.h"
 #include "master_test_support.h"
 
 #include "client_shell/DBGridEh.h"
@@ -24,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace U_Public;
@@ -256,6 +258,59 @@ TEST_P(PartyLists, CustomerImportFromSpreadsheet)
     list.Edit1->setText(PYIndexUnit::GetStrPYIndex("华强电子"));
     list.Query();
     EXPECT_EQ(codes(list), (QStringList{"N1"}));
+}
+
+TEST_P(PartyLists, PartiesAddedUnderKeepAddingAreListedWhenTheDialogCloses)
+{
+    registerMasterDataForms();
+    struct Case {
+        QString list;
+        const char* codeField;
+        const char* type;
+        const char* typeId;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {tp::forms::TF_Set_Customer, "C_ID", "零售", "00000004", {"K21", "K22"}},
+        {tp::forms::TF_Set_Provide, "Provide_id", "厂家", "00000002", {"G21", "G22"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        QWidget* opened = nullptr;
+        FormRegistry::open(c.list, [&](QWidget* w) { opened = w; });
+        ASSERT_NE(opened, nullptr);
+        auto* list = qobject_cast<TMasterList*>(opened);
+        ASSERT_NE(list, nullptr);
+        list->Query();
+        const int before = list->DBGridEh1->model()->rowCount();
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* d = qobject_cast<TRecordDialog*>(w);
+            if (!d) return false;
+            EXPECT_TRUE(d->CheckBox3->isChecked());
+            for (const QString& code : c.codes) {
+                d->findChild<QLineEdit*>("AdvEdit1")->setText(code);
+                d->findChild<QLineEdit*>("AdvEdit2")->setText("新户" + code);
+                d->findChild<QLineEdit*>("AdvEditBtn1")->setText(c.type);
+                d->setLbID(c.typeId);
+                d->findChild<QPushButton*>("Button1")->click(); // keep-adding: the dialog stays
+            }
+            EXPECT_TRUE(d->isVisible()) << "keep-adding keeps the dialog open";
+            QTimer::singleShot(0, d, [d] { QTest::keyClick(d, Qt::Key_Escape); });
+            return true;
+        });
+        opened->findChild<QPushButton*>("Button_New")->click();
+        EXPECT_EQ(script.remaining(), 0);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        const int rows = list->DBGridEh1->model()->rowCount();
+        EXPECT_EQ(rows, before + 2);
+        QStringList shown;
+        for (int r = 0; r < rows; ++r) shown << list->DBGridEh1->cellText(r, c.codeField);
+        for (const QString& code : c.codes) EXPECT_TRUE(shown.contains(code)) << shown.join(',').toStdString();
+        EXPECT_EQ(list->dataSet()->FieldByName(c.codeField).AsString(), c.codes.last()); // the last one saved is current
+        opened->close();
+        settle();
+    }
 }
 
 TEST_P(PartyLists, RegisteredDockedAndModal)
