@@ -21,6 +21,7 @@
 #include "U_Public_Setup.h"
 #include "WidgetHelpers.h"
 #include "WindowSize.h"
+#include "client_shell/documents/PostingRoad.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -51,7 +52,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using tp::ClientDataSet;
@@ -168,7 +168,13 @@ TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
     buildGrid();
     buildMenu();
     connectAmounts();
-    newKey();
+    m_road.refusalPrefix = m_cfg.postingPrefix;
+    m_road.refusalPrefixFor = [this](int s) { return refusalPrefix(s); };
+    m_road.postedStatus = [this](int s) { return postedStatus(s); };
+    m_road.announce = [this](const QString& djid) { tp::doc::announceSaved(m_cfg.caption, djid); };
+    m_road.print = [this](const QString& djid) { printPosted(djid); };
+    m_road.afterPosting = [this](const QString& djid) { afterPosting(djid); };
+    m_road.nextSheet = [this] { NextSheet(); };
 }
 
 void TDocumentForm::buildControls()
@@ -645,8 +651,6 @@ bool TDocumentForm::checkRight(int item) const { return item == 0 || U_Public::C
 void TDocumentForm::remember(const QString& key, const QString& value) { U_Public::SysSetupIni().WriteString(m_cfg.formName, key, value); }
 QString TDocumentForm::remembered(const QString& key) const { return U_Public::SysSetupIni().ReadString(m_cfg.formName, key); }
 
-void TDocumentForm::newKey() { m_key = QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
 bool TDocumentForm::creditSettlement() const
 {
     const int i = AdvComboBox_fkfs->currentIndex();
@@ -700,7 +704,7 @@ void TDocumentForm::linesChanged()
     const bool empty = allListsEmpty();
     if (empty) {
         // an emptied form no longer replaces a temporary document or order: a new sheet
-        if (m_hadLines || !Temp_id.isEmpty()) newKey();
+        if (m_hadLines || !Temp_id.isEmpty()) m_road.newSheet();
         Temp_id.clear();
         clearLinks();
     }
@@ -728,7 +732,7 @@ tp::doc::DocHeader TDocumentForm::headerValues() const
     }
     h.repayTicked = CheckBox_hkrq->isChecked();
     h.repayDate = DateTimePicker_hkrq->date();
-    h.clientKey = m_key;
+    h.clientKey = m_road.key();
     addLinks(h);
     return h;
 }
@@ -873,7 +877,7 @@ void TDocumentForm::selectSettlement(const QString& name) { AdvComboBox_fkfs->se
 void TDocumentForm::emptyLines()
 {
     m_lines->EmptyDataSet();
-    newKey();
+    m_road.newSheet();
     linesChanged();
 }
 
@@ -1048,9 +1052,7 @@ double TDocumentForm::priceByLevel(const ClientDataSet& row, const QString& pid)
     case 4: {
         // the last sale price; the server's refusal is shown and prices the line at 0
         tp::Currency zjsj;
-        const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.Get_Zjsj(U_Public::Client_Database, U_Public::Result_Str, zjsj, pid, KhID, 1);
-        });
+        const bool ok = U_Public::ServerCall(&TServerMethods1Client::Get_Zjsj, zjsj, pid, KhID, 1);
         return ok ? zjsj.toDouble() : 0.0;
     }
     default: return p("P_RetailPrice");
@@ -1135,7 +1137,7 @@ void TDocumentForm::ApplyDiscountBox()
 // ---------------------------------------------------------------------------------------------
 // saving
 
-void TDocumentForm::localFailure(const QString& text) { tp::Msg::Info(QStringLiteral("本地提示：") + u'\r' + text); }
+void TDocumentForm::localFailure(const QString& text) { tp::Msg::Info(U_Public::LocalMessage(text)); }
 
 void TDocumentForm::focusLater(QWidget* w)
 {
@@ -1206,9 +1208,9 @@ void tp::doc::announceSaved(const QString& caption, const QString& number)
 
 bool TDocumentForm::SaveTempXS()
 {
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [this](TServerMethods1Client& s) {
+    const bool ok = U_Public::ServerCall(U_Public::ServerPrefix, [this](TServerMethods1Client& s) {
         tp::doc::InsertData(1, m_cfg.kind, headerValues(), *m_tempHeader, *m_lines);
-        return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, m_lines->Data(), m_tempHeader->Data());
+        return U_Public::Send(s, &TServerMethods1Client::Save_Temp_Dj, m_lines->Data(), m_tempHeader->Data());
     });
     if (!ok) return false;
     tp::doc::announceSaved(m_cfg.caption, QString());
@@ -1224,35 +1226,17 @@ void TDocumentForm::buildPostedHeader(ClientDataSet& header, ClientDataSet& line
 bool TDocumentForm::SaveXS()
 {
     if (!postingChecks()) return false;
-    const QString repeated = [this] {
-        if (!m_cfg.duplicateSerials) return QString();
-        tp::BusyCursor busy;
-        // per list: one serial number may stand once in each list (the exchange)
-        for (auto l = m_lists.rbegin(); l != m_lists.rend(); ++l)
-            if (QString r = U_Public::PD_Chcf(*l->ds); !r.isEmpty()) return r;
-        return QString();
-    }();
-    if (!repeated.isEmpty()) {
-        localFailure(QStringLiteral("下列串号重复输入：") + repeated);
-        return false;
-    }
-    QString djid;
-    // the message is the refusal's own prefix and the server's text
-    const bool ok = U_Public::ServerCall(QString(), [this, &djid](TServerMethods1Client& s) {
-        ClientDataSet& first = *m_lists[0].ds;
-        buildPostedHeader(*m_header, first);
-        for (std::size_t i = 1; i < m_lists.size(); ++i) tp::doc::applySerialRule(*m_lists[i].ds);
-        const int status = postDocument(s, djid, first.Data(), m_header->Data());
-        if (postedStatus(status)) return 0;
-        U_Public::Result_Str = refusalPrefix(status) + U_Public::Result_Str;
-        return status;
-    });
-    if (!ok) return false;
-    tp::doc::announceSaved(m_cfg.caption, djid);
-    if (CheckBox2->isChecked()) printPosted(djid);
-    afterPosting(djid);
-    NextSheet();
-    return true;
+    QList<ClientDataSet*> serialLists;
+    if (m_cfg.duplicateSerials)
+        for (const LineList& l : m_lists) serialLists << l.ds;
+    return m_road.post(
+        [this](TServerMethods1Client& s, QString& djid) {
+            ClientDataSet& first = *m_lists[0].ds;
+            buildPostedHeader(*m_header, first);
+            for (std::size_t i = 1; i < m_lists.size(); ++i) tp::doc::applySerialRule(*m_lists[i].ds);
+            return postDocument(s, djid, first.Data(), m_header->Data());
+        },
+        CheckBox2->isChecked(), serialLists);
 }
 
 void TDocumentForm::NextSheet()
@@ -1274,7 +1258,7 @@ void TDocumentForm::NextSheet()
     selectParty(QString());
     m_hadLines = false;
     AdvComboBox_ck->setEnabled(true);
-    newKey();
+    m_road.newSheet();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,11 +8,10 @@
 // sales commands, the serial box) is switched off in its DocumentConfig; the controls stay, hidden.
 //
 // One road to the server: a form never calls the proxy itself. It supplies its posting call
-// (postDocument) and the frame runs it under the server-call pattern with the session globals,
-// the busy cursor, the message prefix and the sheet's posting key: a UUID made whenever a sheet
-// starts (opening, next sheet, lines emptied, a document taken up) and sent with every posting
-// attempt of that sheet, so a posting sent again after a lost answer is answered with its first
-// number.
+// (postDocument) and the frame hands it to the sheet's posting road (documents/PostingRoad.h),
+// which owns the posting key, the duplicate-serial check, the call with its refusal prefix and
+// what follows a posting; the frame renews the key where a sheet starts without a posting (lines
+// emptied, a document taken up).
 //
 // Entry points for the forms that fill a document form before showing it modally (the
 // temporary-documents register, the sales order, the query as chooser), in this order:
@@ -56,6 +55,7 @@
 #include "client_shell/DocumentAmounts.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
+#include "client_shell/documents/PostingRoad.h"
 #include "protocol/Currency.h"
 
 #include <QDate>
@@ -127,7 +127,7 @@ struct DocumentConfig {
     bool paidFollowsDue = true;     // false: the paid box is a typed deposit
     bool settlementAlways = true;   // false: needed only when the paid amount is not 0
     bool duplicateSerials = true;   // false: the posting road does not refuse repeated serials
-    QString postingPrefix = QStringLiteral("服务器返回提示："); // message prefix of the posting road
+    QString postingPrefix = U_Public::PostingPrefix; // message prefix of the posting road
     QStringList hiddenColumns;      // line grid columns the form has not: "dzl", "pz"
 
     // The supplier side (purchase receipt and return) is the same frame with these set:
@@ -227,7 +227,7 @@ public:
     void EditCell(const QString& field, const QVariant& value);
 
     // The posting key of the sheet being entered.
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
     tp::ClientDataSet& lines() const { return *m_lines; } // the current list
     tp::ClientDataSet& lines(int i) const { return *m_lists.at(i).ds; }
     int listCount() const { return int(m_lists.size()); }
@@ -389,7 +389,6 @@ private:
     void connectAmounts();
     void linesChanged();
     void buildListGrid(int list);
-    void newKey();
     void onSettlementChanged();
     void showAmount(tp::doc::DocumentAmounts::Box box, tp::Currency value);
     bool runChecks();
@@ -413,7 +412,7 @@ private:
     tp::ClientDataSet* m_header = nullptr;
     tp::ClientDataSet* m_tempHeader = nullptr;
     tp::doc::DocumentAmounts m_amounts;
-    QString m_key;
+    tp::doc::PostingRoad m_road;
     bool m_opening = true;
     bool m_savedModal = false;
     bool m_closeConfirmed = false;
