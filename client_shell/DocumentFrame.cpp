@@ -21,6 +21,7 @@
 #include "U_Public_Setup.h"
 #include "WidgetHelpers.h"
 #include "WindowSize.h"
+#include "client_shell/documents/LineEditor.h"
 #include "client_shell/documents/PostingRoad.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -43,12 +44,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -72,71 +71,6 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name)
     e->setReadOnly(true);
     return e;
 }
-
-// Edits of the grid's 单价, 数量, 折扣率 and 备注 cells go to the frame's rule instead of the model;
-// the 单价 editor carries the price button.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    CellDelegate(TDocumentForm* form, int list, QObject* parent) : QStyledItemDelegate(parent), m_form(form), m_list(list) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        auto* e = qobject_cast<QLineEdit*>(w);
-        if (e && m_form->config().priceButton && field(index).compare(QLatin1String("dj"), Qt::CaseInsensitive) == 0) {
-            QAction* a = e->addAction(QIcon(), QLineEdit::TrailingPosition);
-            a->setText(QStringLiteral("…"));
-            a->setObjectName(QStringLiteral("PriceButton"));
-            QObject::connect(a, &QAction::triggered, m_form, [f = m_form] { QTimer::singleShot(0, f, [f] { f->ChoosePrice(); }); });
-        }
-        return w;
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        Q_UNUSED(model);
-        auto* e = qobject_cast<QLineEdit*>(editor);
-        const QVariant v = e ? QVariant(e->text()) : editor->property("value");
-        m_form->setCurrentList(m_list);
-        m_form->lines().setRecNo(index.row() + 1);
-        m_form->EditCell(field(index), v);
-    }
-
-private:
-    static QString field(const QModelIndex& index)
-    {
-        auto* m = qobject_cast<const tp::DataSetModel*>(index.model());
-        return m ? m->fieldAt(index.column()) : QString();
-    }
-    TDocumentForm* m_form;
-    int m_list;
-};
-
-// The 修改 and 删除 columns: a caption drawn in the cell, a click runs the command on that line.
-class ButtonDelegate : public QStyledItemDelegate {
-public:
-    ButtonDelegate(QString caption, std::function<void(int)> click, QObject* parent)
-        : QStyledItemDelegate(parent), m_caption(std::move(caption)), m_click(std::move(click))
-    {
-    }
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(p, option, index);
-        p->drawText(option.rect, Qt::AlignCenter, m_caption);
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex& index) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const int row = index.row();
-            QTimer::singleShot(0, this, [this, row] { m_click(row); });
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QString m_caption;
-    std::function<void(int)> m_click;
-};
 
 } // namespace
 
@@ -467,7 +401,6 @@ void TDocumentForm::buildListGrid(int list)
     DBGridEh* grid = m_lists[list].grid;
     ClientDataSet* ds = m_lists[list].ds;
     grid->setTag(1);
-    grid->setDataSet(ds);
     const QList<std::pair<QString, QString>> titles{
         {QStringLiteral("P_ID"), QStringLiteral("商品编码")}, {QStringLiteral("P_Name"), QStringLiteral("商品名称")},
         {QStringLiteral("ys"), QStringLiteral("颜色")},       {QStringLiteral("ch"), QStringLiteral("串号")},
@@ -480,41 +413,40 @@ void TDocumentForm::buildListGrid(int list)
     if (order.isEmpty())
         for (const auto& t : titles)
             if (m_cfg.discountColumn || t.first != QLatin1String("dzl")) order << t.first;
+    tp::doc::LineLayout layout;
     for (const QString& f : order)
-        for (const auto& t : titles)
-            if (t.first == f) grid->addColumn(f, t.second);
-    grid->setColumnKind({"dj", "zje"}, ColumnKind::Money);
-    grid->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
-    tp::DataSetModel* m = grid->dataModel();
-    for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "zje", "pz"}) m->setColumnReadOnly(QString::fromLatin1(f), true);
-    for (const char* f : {"ys", "ch"}) m->setColumnReadOnly(QString::fromLatin1(f), !m_cfg.editSerial);
-    grid->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
-    grid->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
-    grid->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
-    grid->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
-    auto* cells = new CellDelegate(this, list, grid);
-    for (const char* f : {"dj", "sl", "dzl", "bz", "ch", "ys"}) {
-        const int c = m->columnOf(QString::fromLatin1(f));
-        if (c >= 0) grid->setItemDelegateForColumn(c, cells);
-    }
+        for (const auto& t : titles) {
+            if (t.first != f) continue;
+            const bool serial = f == QLatin1String("ys") || f == QLatin1String("ch");
+            const bool typed = f == QLatin1String("dj") || f == QLatin1String("sl") || f == QLatin1String("dzl") || f == QLatin1String("bz");
+            layout.columns.append({f, t.second, typed || (serial && m_cfg.editSerial)});
+        }
+    layout.labelColumn = QStringLiteral("P_ID");
+    layout.countColumn = QStringLiteral("P_Name");
+    layout.sumColumns = QStringList{QStringLiteral("sl"), QStringLiteral("zje")};
+    auto* editor = new tp::doc::LineEditor(grid, ds, layout, this);
+    editor->cellTyped = [this, list](int row, const QString& field, const QVariant& v) {
+        setCurrentList(list);
+        lines().setRecNo(row + 1);
+        EditCell(field, v);
+    };
+    if (m_cfg.priceButton) editor->choosePrice = [this] { ChoosePrice(); };
     auto at = [this, ds, list](int row) {
         if (row < 0 || row >= ds->RecordCount()) return false;
         setCurrentList(list);
         ds->setRecNo(row + 1);
         return true;
     };
-    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("xg")), new ButtonDelegate(QStringLiteral("修改"), [this, at](int r) {
+    editor->addClickColumn(QStringLiteral("xg"), QStringLiteral("修改"), [this, at](int r) {
         if (at(r)) EditLine();
-    }, grid));
-    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("sc")), new ButtonDelegate(QStringLiteral("删除"), [this, at](int r) {
+    });
+    editor->addClickColumn(QStringLiteral("sc"), QStringLiteral("删除"), [this, at](int r) {
         if (at(r)) DeleteLine();
-    }, grid));
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid, list](const QModelIndex& index) {
-        const QString f = grid->dataModel()->fieldAt(index.column());
-        if (f == QLatin1String("xg") || f == QLatin1String("sc")) return;
+    });
+    editor->rowActivated = [this, list](int) {
         setCurrentList(list);
         EditLine();
-    });
+    };
     grid->viewport()->installEventFilter(this);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, list](const QPoint& p) {

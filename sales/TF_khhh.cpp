@@ -11,6 +11,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/WindowSize.h"
+#include "client_shell/documents/LineEditor.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,23 +42,6 @@ using tp::Currency;
 using Box = tp::doc::DocumentAmounts::Box;
 
 namespace {
-
-// Typed cells of the line grid go to the dialog's rule.
-class LoanCellDelegate : public QStyledItemDelegate {
-public:
-    LoanCellDelegate(TLoanEnd* dlg, QObject* parent) : QStyledItemDelegate(parent), m_dlg(dlg) {}
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
-    {
-        auto* e = qobject_cast<QLineEdit*>(editor);
-        auto* m = qobject_cast<const tp::DataSetModel*>(index.model());
-        if (!e || !m) return;
-        m_dlg->ClientDataSet1->setRecNo(index.row() + 1);
-        m_dlg->EditCell(m->fieldAt(index.column()), e->text());
-    }
-
-private:
-    TLoanEnd* m_dlg;
-};
 
 QLineEdit* box(QWidget* parent, const char* name, bool readOnly)
 {
@@ -163,7 +146,7 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
 
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(ClientDataSet1);
+    tp::doc::LineLayout layout;
     const struct {
         const char* field;
         const char* title;
@@ -171,20 +154,20 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     } cols[] = {{"P_id", "商品编码", false}, {"p_name", "商品名称", false}, {"ys", "颜色", false}, {"ch", "串号", false},
                 {"P_Unit", "单位", false},   {"dj", "单价", true},        {"sl", "数量", true},   {"zje", "总金额", false},
                 {"PZ", "配置", false},       {"bz", "备注", true}};
-    auto* cells = new LoanCellDelegate(this, DBGridEh1);
     for (const auto& c : cols) {
         const QString f = QString::fromLatin1(c.field);
         if (!sale && (f == QLatin1String("dj") || f == QLatin1String("zje"))) continue;
-        DBGridEh1->addColumn(f, QString::fromUtf8(c.title));
-        DBGridEh1->dataModel()->setColumnReadOnly(f, !c.edit);
-        if (c.edit) DBGridEh1->setItemDelegateForColumn(DBGridEh1->dataModel()->columnOf(f), cells);
+        layout.columns.append({f, QString::fromUtf8(c.title), c.edit});
     }
-    DBGridEh1->setFooter(QStringLiteral("P_id"), FooterValueType::StaticText, QStringLiteral("记录数："));
-    DBGridEh1->setColumnKind({"dj", "zje"}, ColumnKind::Money);
-    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
-    DBGridEh1->setFooter(QStringLiteral("p_name"), FooterValueType::Count);
-    DBGridEh1->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
-    if (sale) DBGridEh1->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
+    layout.labelColumn = QStringLiteral("P_id");
+    layout.countColumn = QStringLiteral("p_name");
+    layout.sumColumns = {QStringLiteral("sl")};
+    if (sale) layout.sumColumns << QStringLiteral("zje");
+    auto* lineEditor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
+    lineEditor->cellTyped = [this](int row, const QString& field, const QVariant& v) {
+        ClientDataSet1->setRecNo(row + 1);
+        EditCell(field, v);
+    };
     v->addWidget(DBGridEh1, 1);
 
     // the serial panel, hidden until "扫描串号"
