@@ -22,6 +22,7 @@
 #include "WidgetHelpers.h"
 #include "WindowSize.h"
 #include "client_shell/documents/LineEditor.h"
+#include "client_shell/documents/PartyRow.h"
 #include "client_shell/documents/PostingRoad.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -119,60 +120,25 @@ void TDocumentForm::buildControls()
     outer->addWidget(Panel_entry);
     auto* v = new QVBoxLayout(Panel_entry);
 
-    // customer row
+    // party row
     const bool supplier = m_cfg.party == DocumentConfig::Party::Supplier;
-    auto* kh = new QGridLayout;
-    Label_khmc = named(caption(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), "Label_khmc");
-    AdvEdit_khmc = named(new QLineEdit(this), "AdvEdit_khmc");
-    AdvEdit_khmc->setReadOnly(true);
-    AdvEdit_khmc->installEventFilter(this);
-    SpeedButton_kh = named(new QToolButton(this), "SpeedButton_kh");
-    SpeedButton_kh->setText(supplier ? QStringLiteral("查找供货商") : QStringLiteral("查找客户"));
-    AdvEdit_lxdh = readOnlyBox(this, "AdvEdit_lxdh");
-    AdvEdit_lxr = readOnlyBox(this, "AdvEdit_lxr");
-    AdvEdit_lxdz = readOnlyBox(this, "AdvEdit_lxdz");
-    Label_qk = named(caption(supplier ? QStringLiteral("我方欠款：") : QStringLiteral("客户欠款："), this), "Label_qk");
-    AdvEdit_qk = readOnlyBox(this, "AdvEdit_qk");
-    SpeedButton_info = named(new QToolButton(this), "SpeedButton_info");
-    SpeedButton_info->setText(QStringLiteral("显示详细信息"));
-    SpeedButton_info->setPopupMode(QToolButton::InstantPopup);
-    PopupMenu_info = named(new QMenu(this), "PopupMenu_info");
-    SpeedButton_info->setMenu(PopupMenu_info);
-    // the menu's arrow is drawn over the caption's end unless the button leaves room for it
-    SpeedButton_info->setMinimumWidth(SpeedButton_info->sizeHint().width() +
-                                      SpeedButton_info->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, SpeedButton_info));
-    kh->addWidget(Label_khmc, 0, 0);
-    kh->addWidget(AdvEdit_khmc, 0, 1);
-    kh->addWidget(SpeedButton_kh, 0, 2);
-    kh->addWidget(caption(QStringLiteral("联系电话："), this), 0, 3);
-    kh->addWidget(AdvEdit_lxdh, 0, 4);
-    kh->addWidget(caption(QStringLiteral("联系人："), this), 0, 5);
-    kh->addWidget(AdvEdit_lxr, 0, 6);
-    kh->addWidget(caption(QStringLiteral("联系地址："), this), 1, 0);
-    kh->addWidget(AdvEdit_lxdz, 1, 1, 1, 4);
-    kh->addWidget(Label_qk, 1, 5);
-    kh->addWidget(AdvEdit_qk, 1, 6);
-    kh->addWidget(SpeedButton_info, 1, 7);
-    SpeedButton_info->setVisible(!supplier);
-    v->addLayout(kh);
-
-    // the hidden detail row sits just above the document row
-    Panel_detail = named(new QWidget(this), "Panel_detail");
-    auto* d = new QHBoxLayout(Panel_detail);
-    d->setContentsMargins(0, 0, 0, 0);
-    AdvEdit_khlx = readOnlyBox(Panel_detail, "AdvEdit_khlx");
-    AdvEdit_khbz = readOnlyBox(Panel_detail, "AdvEdit_khbz");
-    AdvEdit_ywy = readOnlyBox(Panel_detail, "AdvEdit_ywy");
-    Button_hide = named(new QPushButton(QStringLiteral("隐藏详细信息"), Panel_detail), "Button_hide");
-    d->addWidget(caption(QStringLiteral("客户类型："), Panel_detail));
-    d->addWidget(AdvEdit_khlx);
-    d->addWidget(caption(QStringLiteral("备注："), Panel_detail));
-    d->addWidget(AdvEdit_khbz, 2);
-    d->addWidget(caption(QStringLiteral("业务员："), Panel_detail));
-    d->addWidget(AdvEdit_ywy);
-    d->addWidget(Button_hide);
-    Panel_detail->hide();
-    v->addWidget(Panel_detail);
+    m_party = new tp::doc::PartyRow(supplier ? tp::doc::PartySide::Supplier : tp::doc::PartySide::Customer, this, v);
+    m_party->choose = [this] { ChooseCustomer(); };
+    Label_khmc = m_party->Label_khmc;
+    AdvEdit_khmc = m_party->AdvEdit_khmc;
+    SpeedButton_kh = m_party->SpeedButton_kh;
+    AdvEdit_lxdh = m_party->AdvEdit_lxdh;
+    AdvEdit_lxr = m_party->AdvEdit_lxr;
+    AdvEdit_lxdz = m_party->AdvEdit_lxdz;
+    Label_qk = m_party->Label_qk;
+    AdvEdit_qk = m_party->AdvEdit_qk;
+    SpeedButton_info = m_party->SpeedButton_info;
+    PopupMenu_info = m_party->PopupMenu_info;
+    Panel_detail = m_party->Panel_detail;
+    AdvEdit_khlx = m_party->AdvEdit_khlx;
+    AdvEdit_khbz = m_party->AdvEdit_khbz;
+    AdvEdit_ywy = m_party->AdvEdit_ywy;
+    Button_hide = m_party->Button_hide;
 
     // document row
     auto* doc = new QHBoxLayout;
@@ -341,7 +307,6 @@ void TDocumentForm::buildControls()
         w->installEventFilter(this);
     if (AdvEdit_ch2) AdvEdit_ch2->installEventFilter(this);
 
-    connect(SpeedButton_kh, &QToolButton::clicked, this, &TDocumentForm::ChooseCustomer);
     connect(SpeedButton_add, &QPushButton::clicked, this, &TDocumentForm::AddGoods);
     connect(SpeedButton_edit, &QPushButton::clicked, this, &TDocumentForm::EditLine);
     connect(SpeedButton_del, &QPushButton::clicked, this, &TDocumentForm::DeleteLine);
@@ -351,7 +316,6 @@ void TDocumentForm::buildControls()
     connect(Button_import, &QPushButton::clicked, this, [this] { importTriggered(); });
     connect(SpeedButton_jbr, &QToolButton::clicked, this, &TDocumentForm::AddHandler);
     connect(SpeedButton_fkfs, &QToolButton::clicked, this, &TDocumentForm::AddSettlement);
-    connect(Button_hide, &QPushButton::clicked, Panel_detail, &QWidget::hide);
     connect(CheckBox_hkrq, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         U_Public::SysSetupIni().WriteBool(m_cfg.formName, QStringLiteral("CheckBox2"), on);
@@ -377,10 +341,7 @@ void TDocumentForm::buildControls()
         const int i = l->indexOf(w);
         if (QWidget* caption = i > 0 ? l->itemAt(i - 1)->widget() : nullptr) caption->setVisible(false);
     };
-    if (m_cfg.party == DocumentConfig::Party::None) {
-        hideLayout(kh);
-        Panel_detail->setVisible(false);
-    }
+    if (m_cfg.party == DocumentConfig::Party::None) m_party->setVisible(false);
     if (!m_cfg.settlement) {
         hideWithLabel(doc, AdvComboBox_fkfs);
         for (QWidget* w : {static_cast<QWidget*>(SpeedButton_fkfs), static_cast<QWidget*>(CheckBox_hkrq),
@@ -589,16 +550,9 @@ bool TDocumentForm::creditSettlement() const
     return i >= 0 && i < Settlement_qk.size() && Settlement_qk[i];
 }
 
-bool TDocumentForm::prepaidCustomer() const
-{
-    return Label_qk->text() == (m_cfg.party == DocumentConfig::Party::Supplier ? QStringLiteral("我方预付：") : QStringLiteral("客户预付："));
-}
+bool TDocumentForm::prepaidCustomer() const { return m_party->prepaid(); }
 
-Currency TDocumentForm::shownBalance() const
-{
-    const Currency v = Currency::parse(AdvEdit_qk->text()).value_or(Currency());
-    return prepaidCustomer() ? -v : v;
-}
+Currency TDocumentForm::shownBalance() const { return m_party->shownBalance(); }
 
 void TDocumentForm::onSettlementChanged()
 {
@@ -707,21 +661,18 @@ void TDocumentForm::SelectKH(const QString& id)
         C_Xyed = ds.FieldByName(QStringLiteral("C_Xyed")).AsFloat();
         const Currency money = ds.FieldByName(QStringLiteral("C_Money")).AsCurrency();
         const bool prepaid = money < Currency();
-        Label_qk->setText(prepaid ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款："));
-        AdvEdit_qk->setText((prepaid ? -money : money).toString(2));
+        m_party->showBalance(money);
         m_amounts.setPrepayment(prepaid && m_cfg.prepayment, prepaid ? -money : Currency());
         CheckBox_yfk->setEnabled(prepaid && m_cfg.prepayment);
         AdvEdit_yfk->setEnabled(prepaid && m_cfg.prepayment);
     } else {
-        for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_khbz, AdvEdit_khlx, AdvEdit_lxdh, AdvEdit_ywy}) e->clear();
+        m_party->clear();
         KhID.clear();
         lxdz.clear();
         khmrsj = 0;
         xszk = Currency::fromInt(1);
         AdvEdit_bdzk->setText(QStringLiteral("1.000"));
         C_Xyed = 0;
-        Label_qk->setText(QStringLiteral("客户欠款："));
-        AdvEdit_qk->setText(Currency().toString(2));
         m_amounts.setPrepayment(false, Currency());
         CheckBox_yfk->setEnabled(false);
         AdvEdit_yfk->setEnabled(false);
@@ -760,8 +711,7 @@ void TDocumentForm::SelectGhs(const QString& id)
         for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_lxdh}) e->clear();
     }
     const bool prepaid = money < Currency();
-    Label_qk->setText(prepaid ? QStringLiteral("我方预付：") : QStringLiteral("我方欠款："));
-    AdvEdit_qk->setText((prepaid ? -money : money).toString(2));
+    m_party->showBalance(money);
     const bool deduct = prepaid && m_cfg.prepayment;
     m_amounts.setPrepayment(deduct, deduct ? -money : Currency());
     CheckBox_yfk->setEnabled(deduct);
@@ -1301,10 +1251,6 @@ void TDocumentForm::AddSettlement()
 
 bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == AdvEdit_khmc) {
-        QTimer::singleShot(0, this, &TDocumentForm::ChooseCustomer);
-        return true;
-    }
     if (event->type() == QEvent::MouseButtonDblClick && m_cfg.emptyGridAdds) {
         for (int i = 0; i < int(m_lists.size()); ++i) {
             if (watched != m_lists[i].grid->viewport() || !m_lists[i].ds->IsEmpty()) continue;
@@ -1316,10 +1262,6 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return TDockForm::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (watched == AdvEdit_khmc && (enter || k->key() == Qt::Key_Space)) {
-        QTimer::singleShot(0, this, &TDocumentForm::ChooseCustomer);
-        return true;
-    }
     if (!enter) return TDockForm::eventFilter(watched, event);
     QWidget* next = nullptr;
     if (watched == AdvComboBox_ck) next = AdvEdit_fph;

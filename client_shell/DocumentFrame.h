@@ -82,6 +82,9 @@ class QWidget;
 class TServerMethods1Client;
 class TF_SelectSPck;
 class TGoodsPicker;
+namespace tp::doc {
+class PartyRow;
+}
 namespace tp {
 class ClientDataSet;
 class OleVariant;
@@ -413,6 +416,7 @@ private:
     tp::ClientDataSet* m_tempHeader = nullptr;
     tp::doc::DocumentAmounts m_amounts;
     tp::doc::PostingRoad m_road;
+    tp::doc::PartyRow* m_party = nullptr;
     bool m_opening = true;
     bool m_savedModal = false;
     bool m_closeConfirmed = false;
