@@ -21,6 +21,7 @@
 #include "U_Public_Setup.h"
 #include "WidgetHelpers.h"
 #include "WindowSize.h"
+#include "client_shell/documents/AmountsRow.h"
 #include "client_shell/documents/LineEditor.h"
 #include "client_shell/documents/PartyRow.h"
 #include "client_shell/documents/PostingRoad.h"
@@ -102,7 +103,6 @@ TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
     buildControls();
     buildGrid();
     buildMenu();
-    connectAmounts();
     m_road.refusalPrefix = m_cfg.postingPrefix;
     m_road.refusalPrefixFor = [this](int s) { return refusalPrefix(s); };
     m_road.postedStatus = [this](int s) { return postedStatus(s); };
@@ -242,43 +242,24 @@ void TDocumentForm::buildControls()
 
     // amount row
     auto* am = new QHBoxLayout;
-    Label_ys = named(caption(m_cfg.amountLabels.value(0), this), "Label_ys");
-    Label_ss = named(caption(m_cfg.amountLabels.value(1), this), "Label_ss");
-    Label_yh = named(caption(m_cfg.amountLabels.value(2), this), "Label_yh");
-    Label_qkje = named(caption(m_cfg.amountLabels.value(3), this), "Label_qkje");
-    AdvEdit_ys = readOnlyBox(this, "AdvEdit_ys");
-    AdvEdit_ss = named(new DecimalEdit(2, this), "AdvEdit_ss");
-    AdvEdit_yh = named(new DecimalEdit(2, this), "AdvEdit_yh");
-    AdvEdit_qkje = readOnlyBox(this, "AdvEdit_qkje");
-    CheckBox_yfk = named(new QCheckBox(QStringLiteral("扣除预付款："), this), "CheckBox_yfk");
-    AdvEdit_yfk = readOnlyBox(this, "AdvEdit_yfk");
+    m_amountsRow = new tp::doc::AmountsRow(m_amounts, m_cfg.amountLabels, m_cfg.prepayment, this, am);
+    Label_ys = m_amountsRow->Label_ys;
+    Label_ss = m_amountsRow->Label_ss;
+    Label_yh = m_amountsRow->Label_yh;
+    Label_qkje = m_amountsRow->Label_qkje;
+    AdvEdit_ys = m_amountsRow->AdvEdit_ys;
+    AdvEdit_ss = m_amountsRow->AdvEdit_ss;
+    AdvEdit_yh = m_amountsRow->AdvEdit_yh;
+    AdvEdit_qkje = m_amountsRow->AdvEdit_qkje;
+    CheckBox_yfk = m_amountsRow->CheckBox_yfk;
+    AdvEdit_yfk = m_amountsRow->AdvEdit_yfk;
     AdvEdit_fph = named(new QLineEdit(this), "AdvEdit_fph");
-    am->addWidget(Label_ys);
-    am->addWidget(AdvEdit_ys);
-    am->addWidget(Label_ss);
-    am->addWidget(AdvEdit_ss);
-    am->addWidget(Label_yh);
-    am->addWidget(AdvEdit_yh);
-    am->addWidget(Label_qkje);
-    am->addWidget(AdvEdit_qkje);
-    am->addWidget(CheckBox_yfk);
-    am->addWidget(AdvEdit_yfk);
     if (m_cfg.invoice) {
         am->addWidget(caption(QStringLiteral("发票号："), this));
         am->addWidget(AdvEdit_fph);
     } else {
         AdvEdit_fph->hide();
     }
-    // an amount the form has not: no caption, no box
-    const std::pair<QLabel*, QLineEdit*> boxes[] = {{Label_ys, AdvEdit_ys}, {Label_ss, AdvEdit_ss}, {Label_yh, AdvEdit_yh}, {Label_qkje, AdvEdit_qkje}};
-    for (const auto& [l, e] : boxes) {
-        l->setVisible(!l->text().isEmpty());
-        e->setVisible(!l->text().isEmpty());
-    }
-    CheckBox_yfk->setVisible(m_cfg.prepayment);
-    AdvEdit_yfk->setVisible(m_cfg.prepayment);
-    CheckBox_yfk->setEnabled(false);
-    AdvEdit_yfk->setEnabled(false);
     v->addLayout(am);
     m_amountRow = am;
 
@@ -454,42 +435,6 @@ void TDocumentForm::buildMenu()
 
     PopupMenu_info->addAction(QStringLiteral("客户详细信息"), Panel_detail, &QWidget::show);
     PopupMenu_info->addAction(QStringLiteral("客户账务信息"), this, &TDocumentForm::OpenAccounts);
-}
-
-void TDocumentForm::connectAmounts()
-{
-    m_amounts.changed = [this](Box b, Currency v) { showAmount(b, v); };
-    connect(AdvEdit_ss, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_typing = AdvEdit_ss;
-        m_amounts.setPaid(Currency::parse(t).value_or(Currency()));
-        m_typing = nullptr;
-    });
-    connect(AdvEdit_yh, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_typing = AdvEdit_yh;
-        m_amounts.setDiscount(Currency::parse(t).value_or(Currency()));
-        m_typing = nullptr;
-    });
-    connect(CheckBox_yfk, &QCheckBox::clicked, this, [this](bool on) {
-        m_amounts.setPrepaymentTicked(on);
-        AdvEdit_ss->setFocus();
-    });
-    for (Box b : {Box::Due, Box::Paid, Box::Discount, Box::Arrears, Box::Deducted}) showAmount(b, Currency());
-}
-
-void TDocumentForm::showAmount(Box b, Currency v)
-{
-    QLineEdit* e = nullptr;
-    switch (b) {
-    case Box::Due: e = AdvEdit_ys; break;
-    case Box::Paid: e = AdvEdit_ss; break;
-    case Box::Discount: e = AdvEdit_yh; break;
-    case Box::Arrears: e = AdvEdit_qkje; break;
-    case Box::Deducted: e = AdvEdit_yfk; break;
-    }
-    // the box the operator is typing in keeps the text as typed
-    if (e == m_typing) return;
-    const QSignalBlocker block(e);
-    e->setText(v.toString(2));
 }
 
 void TDocumentForm::finishOpening()

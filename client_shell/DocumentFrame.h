@@ -83,6 +83,7 @@ class TServerMethods1Client;
 class TF_SelectSPck;
 class TGoodsPicker;
 namespace tp::doc {
+class AmountsRow;
 class PartyRow;
 }
 namespace tp {
@@ -389,11 +390,9 @@ private:
     void buildControls();
     void buildGrid();
     void buildMenu();
-    void connectAmounts();
     void linesChanged();
     void buildListGrid(int list);
     void onSettlementChanged();
-    void showAmount(tp::doc::DocumentAmounts::Box box, tp::Currency value);
     bool runChecks();
     void remember(const QString& key, const QString& value);
     QString remembered(const QString& key) const;
@@ -417,12 +416,12 @@ private:
     tp::doc::DocumentAmounts m_amounts;
     tp::doc::PostingRoad m_road;
     tp::doc::PartyRow* m_party = nullptr;
+    tp::doc::AmountsRow* m_amountsRow = nullptr;
     bool m_opening = true;
     bool m_savedModal = false;
     bool m_closeConfirmed = false;
     bool m_hadLines = false;
     bool m_sized = false; // opened as a window of its own at its opening size
-    QLineEdit* m_typing = nullptr; // the amount box whose typed text runs the rules
     QHBoxLayout* m_docRow = nullptr;
     QHBoxLayout* m_amountRow = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/WindowSize.h"
+#include "client_shell/documents/AmountsRow.h"
 #include "client_shell/documents/LineEditor.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"
@@ -205,33 +206,15 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
 
     if (sale) {
         auto* am = new QHBoxLayout;
-        AdvEdit_ys = box(this, "AdvEdit_ys", true);
-        AdvEdit_ss = new DecimalEdit(2, this);
-        AdvEdit_ss->setObjectName(QStringLiteral("AdvEdit_ss"));
-        AdvEdit_yh = new DecimalEdit(2, this);
-        AdvEdit_yh->setObjectName(QStringLiteral("AdvEdit_yh"));
-        AdvEdit_qkje = box(this, "AdvEdit_qkje", true);
-        am->addWidget(new QLabel(QStringLiteral("应收金额："), this));
-        am->addWidget(AdvEdit_ys);
-        am->addWidget(new QLabel(QStringLiteral("实收金额："), this));
-        am->addWidget(AdvEdit_ss);
-        am->addWidget(new QLabel(QStringLiteral("优惠金额："), this));
-        am->addWidget(AdvEdit_yh);
-        am->addWidget(new QLabel(QStringLiteral("欠款金额："), this));
-        am->addWidget(AdvEdit_qkje);
+        auto* row = new tp::doc::AmountsRow(m_amounts,
+                                            {QStringLiteral("应收金额："), QStringLiteral("实收金额："), QStringLiteral("优惠金额："),
+                                             QStringLiteral("欠款金额：")},
+                                            false, this, am);
+        AdvEdit_ys = row->AdvEdit_ys;
+        AdvEdit_ss = row->AdvEdit_ss;
+        AdvEdit_yh = row->AdvEdit_yh;
+        AdvEdit_qkje = row->AdvEdit_qkje;
         v->addLayout(am);
-        m_amounts.changed = [this](Box b, Currency c) { showAmount(b, c); };
-        for (Box b : {Box::Due, Box::Paid, Box::Discount, Box::Arrears}) showAmount(b, Currency());
-        connect(AdvEdit_ss, &QLineEdit::textEdited, this, [this](const QString& t) {
-            m_typing = AdvEdit_ss;
-            m_amounts.setPaid(Currency::parse(t).value_or(Currency()));
-            m_typing = nullptr;
-        });
-        connect(AdvEdit_yh, &QLineEdit::textEdited, this, [this](const QString& t) {
-            m_typing = AdvEdit_yh;
-            m_amounts.setDiscount(Currency::parse(t).value_or(Currency()));
-            m_typing = nullptr;
-        });
         QList<bool> credit; // the loan-to-sale takes the whole amount due as paid, whatever the method
         {
             const QSignalBlocker block(AdvComboBox3);
@@ -284,14 +267,6 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     });
     connect(Button_save, &QPushButton::clicked, this, [this] { Save(); });
     connect(Button_exit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TLoanEnd::showAmount(Box b, Currency v)
-{
-    QLineEdit* e = b == Box::Due ? AdvEdit_ys : b == Box::Paid ? AdvEdit_ss : b == Box::Discount ? AdvEdit_yh : AdvEdit_qkje;
-    if (b == Box::Deducted || e == m_typing) return;
-    const QSignalBlocker block(e);
-    e->setText(v.toString(2));
 }
 
 void TLoanEnd::refreshDue()
