@@ -1,7 +1,8 @@
 #pragma once
 // The document form frame: the one base of the back-office entry forms (sale, sales return, and the
-// forms after them). A form is a configuration (DocumentConfig) plus a few hooks; the frame owns
-// the header rows, the line grid with its editing, the amount row and its rules, the save checks,
+// forms after them). A form is a configuration (DocumentConfig) plus a few hooks; the frame
+// assembles the parts (documents/PartyRow.h, LineEditor.h, AmountsRow.h) and owns the document
+// row, the line rules, the amount rules (DocumentAmounts), the save checks,
 // the save prompt, both save roads with their messages, the next sheet, the keys and the Enter
 // chain, the remembered choices, Grid.ini, the "+" dialogs and the docked and modal lifecycles.
 // What a form leaves out (party, settlement, amounts, the save prompt and temporary road, the
