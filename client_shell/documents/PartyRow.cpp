@@ -20,7 +20,7 @@ using tp::ui::named;
 
 namespace {
 
-QLineEdit* partyBox(QWidget* parent, const char* name)
+QLineEdit* partyRowBox(QWidget* parent, const char* name)
 {
     auto* e = named(new QLineEdit(parent), name);
     e->setReadOnly(true);
@@ -37,15 +37,15 @@ PartyRow::PartyRow(PartySide side, QWidget* owner, QVBoxLayout* into) : QObject(
     auto* kh = new QGridLayout;
     m_grid = kh;
     Label_khmc = named(caption(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), owner), "Label_khmc");
-    AdvEdit_khmc = partyBox(owner, "AdvEdit_khmc");
+    AdvEdit_khmc = partyRowBox(owner, "AdvEdit_khmc");
     AdvEdit_khmc->installEventFilter(this);
     SpeedButton_kh = named(new QToolButton(owner), "SpeedButton_kh");
     SpeedButton_kh->setText(supplier ? QStringLiteral("查找供货商") : QStringLiteral("查找客户"));
-    AdvEdit_lxdh = partyBox(owner, "AdvEdit_lxdh");
-    AdvEdit_lxr = partyBox(owner, "AdvEdit_lxr");
-    AdvEdit_lxdz = partyBox(owner, "AdvEdit_lxdz");
+    AdvEdit_lxdh = partyRowBox(owner, "AdvEdit_lxdh");
+    AdvEdit_lxr = partyRowBox(owner, "AdvEdit_lxr");
+    AdvEdit_lxdz = partyRowBox(owner, "AdvEdit_lxdz");
     Label_qk = named(caption(debtCaption(), owner), "Label_qk");
-    AdvEdit_qk = partyBox(owner, "AdvEdit_qk");
+    AdvEdit_qk = partyRowBox(owner, "AdvEdit_qk");
     SpeedButton_info = named(new QToolButton(owner), "SpeedButton_info");
     SpeedButton_info->setText(QStringLiteral("显示详细信息"));
     SpeedButton_info->setPopupMode(QToolButton::InstantPopup);
@@ -73,9 +73,9 @@ PartyRow::PartyRow(PartySide side, QWidget* owner, QVBoxLayout* into) : QObject(
     Panel_detail = named(new QWidget(owner), "Panel_detail");
     auto* d = new QHBoxLayout(Panel_detail);
     d->setContentsMargins(0, 0, 0, 0);
-    AdvEdit_khlx = partyBox(Panel_detail, "AdvEdit_khlx");
-    AdvEdit_khbz = partyBox(Panel_detail, "AdvEdit_khbz");
-    AdvEdit_ywy = partyBox(Panel_detail, "AdvEdit_ywy");
+    AdvEdit_khlx = partyRowBox(Panel_detail, "AdvEdit_khlx");
+    AdvEdit_khbz = partyRowBox(Panel_detail, "AdvEdit_khbz");
+    AdvEdit_ywy = partyRowBox(Panel_detail, "AdvEdit_ywy");
     Button_hide = named(new QPushButton(QStringLiteral("隐藏详细信息"), Panel_detail), "Button_hide");
     d->addWidget(caption(QStringLiteral("客户类型："), Panel_detail));
     d->addWidget(AdvEdit_khlx);
