@@ -22,6 +22,10 @@
 #include "U_Public_Setup.h"
 #include "WidgetHelpers.h"
 #include "WindowSize.h"
+#include "client_shell/documents/AmountsRow.h"
+#include "client_shell/documents/LineEditor.h"
+#include "client_shell/documents/PartyRow.h"
+#include "client_shell/documents/PostingRoad.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -43,16 +47,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using tp::ClientDataSet;
@@ -73,71 +74,6 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name)
     e->setReadOnly(true);
     return e;
 }
-
-// Edits of the grid's 单价, 数量, 折扣率 and 备注 cells go to the frame's rule instead of the model;
-// the 单价 editor carries the price button.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    CellDelegate(TDocumentForm* form, int list, QObject* parent) : QStyledItemDelegate(parent), m_form(form), m_list(list) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        auto* e = qobject_cast<QLineEdit*>(w);
-        if (e && m_form->config().priceButton && field(index).compare(QLatin1String("dj"), Qt::CaseInsensitive) == 0) {
-            QAction* a = e->addAction(QIcon(), QLineEdit::TrailingPosition);
-            a->setText(QStringLiteral("…"));
-            a->setObjectName(QStringLiteral("PriceButton"));
-            QObject::connect(a, &QAction::triggered, m_form, [f = m_form] { QTimer::singleShot(0, f, [f] { f->ChoosePrice(); }); });
-        }
-        return w;
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        Q_UNUSED(model);
-        auto* e = qobject_cast<QLineEdit*>(editor);
-        const QVariant v = e ? QVariant(e->text()) : editor->property("value");
-        m_form->setCurrentList(m_list);
-        m_form->lines().setRecNo(index.row() + 1);
-        m_form->EditCell(field(index), v);
-    }
-
-private:
-    static QString field(const QModelIndex& index)
-    {
-        auto* m = qobject_cast<const tp::DataSetModel*>(index.model());
-        return m ? m->fieldAt(index.column()) : QString();
-    }
-    TDocumentForm* m_form;
-    int m_list;
-};
-
-// The 修改 and 删除 columns: a caption drawn in the cell, a click runs the command on that line.
-class ButtonDelegate : public QStyledItemDelegate {
-public:
-    ButtonDelegate(QString caption, std::function<void(int)> click, QObject* parent)
-        : QStyledItemDelegate(parent), m_caption(std::move(caption)), m_click(std::move(click))
-    {
-    }
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(p, option, index);
-        p->drawText(option.rect, Qt::AlignCenter, m_caption);
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex& index) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const int row = index.row();
-            QTimer::singleShot(0, this, [this, row] { m_click(row); });
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QString m_caption;
-    std::function<void(int)> m_click;
-};
 
 } // namespace
 
@@ -168,8 +104,13 @@ TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
     buildControls();
     buildGrid();
     buildMenu();
-    connectAmounts();
-    newKey();
+    m_road.refusalPrefix = m_cfg.postingPrefix;
+    m_road.refusalPrefixFor = [this](int s) { return refusalPrefix(s); };
+    m_road.postedStatus = [this](int s) { return postedStatus(s); };
+    m_road.announce = [this](const QString& djid) { tp::doc::announceSaved(m_cfg.caption, djid); };
+    m_road.print = [this](const QString& djid) { printPosted(djid); };
+    m_road.afterPosting = [this](const QString& djid) { afterPosting(djid); };
+    m_road.nextSheet = [this] { NextSheet(); };
 }
 
 void TDocumentForm::buildControls()
@@ -180,60 +121,25 @@ void TDocumentForm::buildControls()
     outer->addWidget(Panel_entry);
     auto* v = new QVBoxLayout(Panel_entry);
 
-    // customer row
+    // party row
     const bool supplier = m_cfg.party == DocumentConfig::Party::Supplier;
-    auto* kh = new QGridLayout;
-    Label_khmc = named(caption(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), "Label_khmc");
-    AdvEdit_khmc = named(new QLineEdit(this), "AdvEdit_khmc");
-    AdvEdit_khmc->setReadOnly(true);
-    AdvEdit_khmc->installEventFilter(this);
-    SpeedButton_kh = named(new QToolButton(this), "SpeedButton_kh");
-    SpeedButton_kh->setText(supplier ? QStringLiteral("查找供货商") : QStringLiteral("查找客户"));
-    AdvEdit_lxdh = readOnlyBox(this, "AdvEdit_lxdh");
-    AdvEdit_lxr = readOnlyBox(this, "AdvEdit_lxr");
-    AdvEdit_lxdz = readOnlyBox(this, "AdvEdit_lxdz");
-    Label_qk = named(caption(supplier ? QStringLiteral("我方欠款：") : QStringLiteral("客户欠款："), this), "Label_qk");
-    AdvEdit_qk = readOnlyBox(this, "AdvEdit_qk");
-    SpeedButton_info = named(new QToolButton(this), "SpeedButton_info");
-    SpeedButton_info->setText(QStringLiteral("显示详细信息"));
-    SpeedButton_info->setPopupMode(QToolButton::InstantPopup);
-    PopupMenu_info = named(new QMenu(this), "PopupMenu_info");
-    SpeedButton_info->setMenu(PopupMenu_info);
-    // the menu's arrow is drawn over the caption's end unless the button leaves room for it
-    SpeedButton_info->setMinimumWidth(SpeedButton_info->sizeHint().width() +
-                                      SpeedButton_info->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, SpeedButton_info));
-    kh->addWidget(Label_khmc, 0, 0);
-    kh->addWidget(AdvEdit_khmc, 0, 1);
-    kh->addWidget(SpeedButton_kh, 0, 2);
-    kh->addWidget(caption(QStringLiteral("联系电话："), this), 0, 3);
-    kh->addWidget(AdvEdit_lxdh, 0, 4);
-    kh->addWidget(caption(QStringLiteral("联系人："), this), 0, 5);
-    kh->addWidget(AdvEdit_lxr, 0, 6);
-    kh->addWidget(caption(QStringLiteral("联系地址："), this), 1, 0);
-    kh->addWidget(AdvEdit_lxdz, 1, 1, 1, 4);
-    kh->addWidget(Label_qk, 1, 5);
-    kh->addWidget(AdvEdit_qk, 1, 6);
-    kh->addWidget(SpeedButton_info, 1, 7);
-    SpeedButton_info->setVisible(!supplier);
-    v->addLayout(kh);
-
-    // the hidden detail row sits just above the document row
-    Panel_detail = named(new QWidget(this), "Panel_detail");
-    auto* d = new QHBoxLayout(Panel_detail);
-    d->setContentsMargins(0, 0, 0, 0);
-    AdvEdit_khlx = readOnlyBox(Panel_detail, "AdvEdit_khlx");
-    AdvEdit_khbz = readOnlyBox(Panel_detail, "AdvEdit_khbz");
-    AdvEdit_ywy = readOnlyBox(Panel_detail, "AdvEdit_ywy");
-    Button_hide = named(new QPushButton(QStringLiteral("隐藏详细信息"), Panel_detail), "Button_hide");
-    d->addWidget(caption(QStringLiteral("客户类型："), Panel_detail));
-    d->addWidget(AdvEdit_khlx);
-    d->addWidget(caption(QStringLiteral("备注："), Panel_detail));
-    d->addWidget(AdvEdit_khbz, 2);
-    d->addWidget(caption(QStringLiteral("业务员："), Panel_detail));
-    d->addWidget(AdvEdit_ywy);
-    d->addWidget(Button_hide);
-    Panel_detail->hide();
-    v->addWidget(Panel_detail);
+    m_party = new tp::doc::PartyRow(supplier ? tp::doc::PartySide::Supplier : tp::doc::PartySide::Customer, this, v);
+    m_party->choose = [this] { ChooseCustomer(); };
+    Label_khmc = m_party->Label_khmc;
+    AdvEdit_khmc = m_party->AdvEdit_khmc;
+    SpeedButton_kh = m_party->SpeedButton_kh;
+    AdvEdit_lxdh = m_party->AdvEdit_lxdh;
+    AdvEdit_lxr = m_party->AdvEdit_lxr;
+    AdvEdit_lxdz = m_party->AdvEdit_lxdz;
+    Label_qk = m_party->Label_qk;
+    AdvEdit_qk = m_party->AdvEdit_qk;
+    SpeedButton_info = m_party->SpeedButton_info;
+    PopupMenu_info = m_party->PopupMenu_info;
+    Panel_detail = m_party->Panel_detail;
+    AdvEdit_khlx = m_party->AdvEdit_khlx;
+    AdvEdit_khbz = m_party->AdvEdit_khbz;
+    AdvEdit_ywy = m_party->AdvEdit_ywy;
+    Button_hide = m_party->Button_hide;
 
     // document row
     auto* doc = new QHBoxLayout;
@@ -337,43 +243,24 @@ void TDocumentForm::buildControls()
 
     // amount row
     auto* am = new QHBoxLayout;
-    Label_ys = named(caption(m_cfg.amountLabels.value(0), this), "Label_ys");
-    Label_ss = named(caption(m_cfg.amountLabels.value(1), this), "Label_ss");
-    Label_yh = named(caption(m_cfg.amountLabels.value(2), this), "Label_yh");
-    Label_qkje = named(caption(m_cfg.amountLabels.value(3), this), "Label_qkje");
-    AdvEdit_ys = readOnlyBox(this, "AdvEdit_ys");
-    AdvEdit_ss = named(new DecimalEdit(2, this), "AdvEdit_ss");
-    AdvEdit_yh = named(new DecimalEdit(2, this), "AdvEdit_yh");
-    AdvEdit_qkje = readOnlyBox(this, "AdvEdit_qkje");
-    CheckBox_yfk = named(new QCheckBox(QStringLiteral("扣除预付款："), this), "CheckBox_yfk");
-    AdvEdit_yfk = readOnlyBox(this, "AdvEdit_yfk");
+    m_amountsRow = new tp::doc::AmountsRow(m_amounts, m_cfg.amountLabels, m_cfg.prepayment, this, am);
+    Label_ys = m_amountsRow->Label_ys;
+    Label_ss = m_amountsRow->Label_ss;
+    Label_yh = m_amountsRow->Label_yh;
+    Label_qkje = m_amountsRow->Label_qkje;
+    AdvEdit_ys = m_amountsRow->AdvEdit_ys;
+    AdvEdit_ss = m_amountsRow->AdvEdit_ss;
+    AdvEdit_yh = m_amountsRow->AdvEdit_yh;
+    AdvEdit_qkje = m_amountsRow->AdvEdit_qkje;
+    CheckBox_yfk = m_amountsRow->CheckBox_yfk;
+    AdvEdit_yfk = m_amountsRow->AdvEdit_yfk;
     AdvEdit_fph = named(new QLineEdit(this), "AdvEdit_fph");
-    am->addWidget(Label_ys);
-    am->addWidget(AdvEdit_ys);
-    am->addWidget(Label_ss);
-    am->addWidget(AdvEdit_ss);
-    am->addWidget(Label_yh);
-    am->addWidget(AdvEdit_yh);
-    am->addWidget(Label_qkje);
-    am->addWidget(AdvEdit_qkje);
-    am->addWidget(CheckBox_yfk);
-    am->addWidget(AdvEdit_yfk);
     if (m_cfg.invoice) {
         am->addWidget(caption(QStringLiteral("发票号："), this));
         am->addWidget(AdvEdit_fph);
     } else {
         AdvEdit_fph->hide();
     }
-    // an amount the form has not: no caption, no box
-    const std::pair<QLabel*, QLineEdit*> boxes[] = {{Label_ys, AdvEdit_ys}, {Label_ss, AdvEdit_ss}, {Label_yh, AdvEdit_yh}, {Label_qkje, AdvEdit_qkje}};
-    for (const auto& [l, e] : boxes) {
-        l->setVisible(!l->text().isEmpty());
-        e->setVisible(!l->text().isEmpty());
-    }
-    CheckBox_yfk->setVisible(m_cfg.prepayment);
-    AdvEdit_yfk->setVisible(m_cfg.prepayment);
-    CheckBox_yfk->setEnabled(false);
-    AdvEdit_yfk->setEnabled(false);
     v->addLayout(am);
     m_amountRow = am;
 
@@ -402,7 +289,6 @@ void TDocumentForm::buildControls()
         w->installEventFilter(this);
     if (AdvEdit_ch2) AdvEdit_ch2->installEventFilter(this);
 
-    connect(SpeedButton_kh, &QToolButton::clicked, this, &TDocumentForm::ChooseCustomer);
     connect(SpeedButton_add, &QPushButton::clicked, this, &TDocumentForm::AddGoods);
     connect(SpeedButton_edit, &QPushButton::clicked, this, &TDocumentForm::EditLine);
     connect(SpeedButton_del, &QPushButton::clicked, this, &TDocumentForm::DeleteLine);
@@ -412,7 +298,6 @@ void TDocumentForm::buildControls()
     connect(Button_import, &QPushButton::clicked, this, [this] { importTriggered(); });
     connect(SpeedButton_jbr, &QToolButton::clicked, this, &TDocumentForm::AddHandler);
     connect(SpeedButton_fkfs, &QToolButton::clicked, this, &TDocumentForm::AddSettlement);
-    connect(Button_hide, &QPushButton::clicked, Panel_detail, &QWidget::hide);
     connect(CheckBox_hkrq, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         U_Public::SysSetupIni().WriteBool(m_cfg.formName, QStringLiteral("CheckBox2"), on);
@@ -438,10 +323,7 @@ void TDocumentForm::buildControls()
         const int i = l->indexOf(w);
         if (QWidget* caption = i > 0 ? l->itemAt(i - 1)->widget() : nullptr) caption->setVisible(false);
     };
-    if (m_cfg.party == DocumentConfig::Party::None) {
-        hideLayout(kh);
-        Panel_detail->setVisible(false);
-    }
+    if (m_cfg.party == DocumentConfig::Party::None) m_party->setVisible(false);
     if (!m_cfg.settlement) {
         hideWithLabel(doc, AdvComboBox_fkfs);
         for (QWidget* w : {static_cast<QWidget*>(SpeedButton_fkfs), static_cast<QWidget*>(CheckBox_hkrq),
@@ -462,7 +344,6 @@ void TDocumentForm::buildListGrid(int list)
     DBGridEh* grid = m_lists[list].grid;
     ClientDataSet* ds = m_lists[list].ds;
     grid->setTag(1);
-    grid->setDataSet(ds);
     const QList<std::pair<QString, QString>> titles{
         {QStringLiteral("P_ID"), QStringLiteral("商品编码")}, {QStringLiteral("P_Name"), QStringLiteral("商品名称")},
         {QStringLiteral("ys"), QStringLiteral("颜色")},       {QStringLiteral("ch"), QStringLiteral("串号")},
@@ -475,41 +356,40 @@ void TDocumentForm::buildListGrid(int list)
     if (order.isEmpty())
         for (const auto& t : titles)
             if (m_cfg.discountColumn || t.first != QLatin1String("dzl")) order << t.first;
+    tp::doc::LineLayout layout;
     for (const QString& f : order)
-        for (const auto& t : titles)
-            if (t.first == f) grid->addColumn(f, t.second);
-    grid->setColumnKind({"dj", "zje"}, ColumnKind::Money);
-    grid->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
-    tp::DataSetModel* m = grid->dataModel();
-    for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "zje", "pz"}) m->setColumnReadOnly(QString::fromLatin1(f), true);
-    for (const char* f : {"ys", "ch"}) m->setColumnReadOnly(QString::fromLatin1(f), !m_cfg.editSerial);
-    grid->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
-    grid->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
-    grid->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
-    grid->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
-    auto* cells = new CellDelegate(this, list, grid);
-    for (const char* f : {"dj", "sl", "dzl", "bz", "ch", "ys"}) {
-        const int c = m->columnOf(QString::fromLatin1(f));
-        if (c >= 0) grid->setItemDelegateForColumn(c, cells);
-    }
+        for (const auto& t : titles) {
+            if (t.first != f) continue;
+            const bool serial = f == QLatin1String("ys") || f == QLatin1String("ch");
+            const bool typed = f == QLatin1String("dj") || f == QLatin1String("sl") || f == QLatin1String("dzl") || f == QLatin1String("bz");
+            layout.columns.append({f, t.second, typed || (serial && m_cfg.editSerial)});
+        }
+    layout.labelColumn = QStringLiteral("P_ID");
+    layout.countColumn = QStringLiteral("P_Name");
+    layout.sumColumns = QStringList{QStringLiteral("sl"), QStringLiteral("zje")};
+    auto* editor = new tp::doc::LineEditor(grid, ds, layout, this);
+    editor->cellTyped = [this, list](int row, const QString& field, const QVariant& v) {
+        setCurrentList(list);
+        lines().setRecNo(row + 1);
+        EditCell(field, v);
+    };
+    if (m_cfg.priceButton) editor->choosePrice = [this] { ChoosePrice(); };
     auto at = [this, ds, list](int row) {
         if (row < 0 || row >= ds->RecordCount()) return false;
         setCurrentList(list);
         ds->setRecNo(row + 1);
         return true;
     };
-    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("xg")), new ButtonDelegate(QStringLiteral("修改"), [this, at](int r) {
+    editor->addClickColumn(QStringLiteral("xg"), QStringLiteral("修改"), [this, at](int r) {
         if (at(r)) EditLine();
-    }, grid));
-    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("sc")), new ButtonDelegate(QStringLiteral("删除"), [this, at](int r) {
+    });
+    editor->addClickColumn(QStringLiteral("sc"), QStringLiteral("删除"), [this, at](int r) {
         if (at(r)) DeleteLine();
-    }, grid));
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid, list](const QModelIndex& index) {
-        const QString f = grid->dataModel()->fieldAt(index.column());
-        if (f == QLatin1String("xg") || f == QLatin1String("sc")) return;
+    });
+    editor->rowActivated = [this, list](int) {
         setCurrentList(list);
         EditLine();
-    });
+    };
     grid->viewport()->installEventFilter(this);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, list](const QPoint& p) {
@@ -556,42 +436,6 @@ void TDocumentForm::buildMenu()
 
     PopupMenu_info->addAction(QStringLiteral("客户详细信息"), Panel_detail, &QWidget::show);
     PopupMenu_info->addAction(QStringLiteral("客户账务信息"), this, &TDocumentForm::OpenAccounts);
-}
-
-void TDocumentForm::connectAmounts()
-{
-    m_amounts.changed = [this](Box b, Currency v) { showAmount(b, v); };
-    connect(AdvEdit_ss, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_typing = AdvEdit_ss;
-        m_amounts.setPaid(Currency::parse(t).value_or(Currency()));
-        m_typing = nullptr;
-    });
-    connect(AdvEdit_yh, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_typing = AdvEdit_yh;
-        m_amounts.setDiscount(Currency::parse(t).value_or(Currency()));
-        m_typing = nullptr;
-    });
-    connect(CheckBox_yfk, &QCheckBox::clicked, this, [this](bool on) {
-        m_amounts.setPrepaymentTicked(on);
-        AdvEdit_ss->setFocus();
-    });
-    for (Box b : {Box::Due, Box::Paid, Box::Discount, Box::Arrears, Box::Deducted}) showAmount(b, Currency());
-}
-
-void TDocumentForm::showAmount(Box b, Currency v)
-{
-    QLineEdit* e = nullptr;
-    switch (b) {
-    case Box::Due: e = AdvEdit_ys; break;
-    case Box::Paid: e = AdvEdit_ss; break;
-    case Box::Discount: e = AdvEdit_yh; break;
-    case Box::Arrears: e = AdvEdit_qkje; break;
-    case Box::Deducted: e = AdvEdit_yfk; break;
-    }
-    // the box the operator is typing in keeps the text as typed
-    if (e == m_typing) return;
-    const QSignalBlocker block(e);
-    e->setText(v.toString(2));
 }
 
 void TDocumentForm::finishOpening()
@@ -646,24 +490,15 @@ bool TDocumentForm::checkRight(int item) const { return item == 0 || U_Public::C
 void TDocumentForm::remember(const QString& key, const QString& value) { U_Public::SysSetupIni().WriteString(m_cfg.formName, key, value); }
 QString TDocumentForm::remembered(const QString& key) const { return U_Public::SysSetupIni().ReadString(m_cfg.formName, key); }
 
-void TDocumentForm::newKey() { m_key = QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
 bool TDocumentForm::creditSettlement() const
 {
     const int i = AdvComboBox_fkfs->currentIndex();
     return i >= 0 && i < Settlement_qk.size() && Settlement_qk[i];
 }
 
-bool TDocumentForm::prepaidCustomer() const
-{
-    return Label_qk->text() == (m_cfg.party == DocumentConfig::Party::Supplier ? QStringLiteral("我方预付：") : QStringLiteral("客户预付："));
-}
+bool TDocumentForm::prepaidCustomer() const { return m_party->prepaid(); }
 
-Currency TDocumentForm::shownBalance() const
-{
-    const Currency v = Currency::parse(AdvEdit_qk->text()).value_or(Currency());
-    return prepaidCustomer() ? -v : v;
-}
+Currency TDocumentForm::shownBalance() const { return m_party->shownBalance(); }
 
 void TDocumentForm::onSettlementChanged()
 {
@@ -701,7 +536,7 @@ void TDocumentForm::linesChanged()
     const bool empty = allListsEmpty();
     if (empty) {
         // an emptied form no longer replaces a temporary document or order: a new sheet
-        if (m_hadLines || !Temp_id.isEmpty()) newKey();
+        if (m_hadLines || !Temp_id.isEmpty()) m_road.newSheet();
         Temp_id.clear();
         clearLinks();
     }
@@ -729,7 +564,7 @@ tp::doc::DocHeader TDocumentForm::headerValues() const
     }
     h.repayTicked = CheckBox_hkrq->isChecked();
     h.repayDate = DateTimePicker_hkrq->date();
-    h.clientKey = m_key;
+    h.clientKey = m_road.key();
     addLinks(h);
     return h;
 }
@@ -772,21 +607,18 @@ void TDocumentForm::SelectKH(const QString& id)
         C_Xyed = ds.FieldByName(QStringLiteral("C_Xyed")).AsFloat();
         const Currency money = ds.FieldByName(QStringLiteral("C_Money")).AsCurrency();
         const bool prepaid = money < Currency();
-        Label_qk->setText(prepaid ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款："));
-        AdvEdit_qk->setText((prepaid ? -money : money).toString(2));
+        m_party->showBalance(money);
         m_amounts.setPrepayment(prepaid && m_cfg.prepayment, prepaid ? -money : Currency());
         CheckBox_yfk->setEnabled(prepaid && m_cfg.prepayment);
         AdvEdit_yfk->setEnabled(prepaid && m_cfg.prepayment);
     } else {
-        for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_khbz, AdvEdit_khlx, AdvEdit_lxdh, AdvEdit_ywy}) e->clear();
+        m_party->clear();
         KhID.clear();
         lxdz.clear();
         khmrsj = 0;
         xszk = Currency::fromInt(1);
         AdvEdit_bdzk->setText(QStringLiteral("1.000"));
         C_Xyed = 0;
-        Label_qk->setText(QStringLiteral("客户欠款："));
-        AdvEdit_qk->setText(Currency().toString(2));
         m_amounts.setPrepayment(false, Currency());
         CheckBox_yfk->setEnabled(false);
         AdvEdit_yfk->setEnabled(false);
@@ -825,8 +657,7 @@ void TDocumentForm::SelectGhs(const QString& id)
         for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_lxdh}) e->clear();
     }
     const bool prepaid = money < Currency();
-    Label_qk->setText(prepaid ? QStringLiteral("我方预付：") : QStringLiteral("我方欠款："));
-    AdvEdit_qk->setText((prepaid ? -money : money).toString(2));
+    m_party->showBalance(money);
     const bool deduct = prepaid && m_cfg.prepayment;
     m_amounts.setPrepayment(deduct, deduct ? -money : Currency());
     CheckBox_yfk->setEnabled(deduct);
@@ -874,7 +705,7 @@ void TDocumentForm::selectSettlement(const QString& name) { AdvComboBox_fkfs->se
 void TDocumentForm::emptyLines()
 {
     m_lines->EmptyDataSet();
-    newKey();
+    m_road.newSheet();
     linesChanged();
 }
 
@@ -1049,9 +880,7 @@ double TDocumentForm::priceByLevel(const ClientDataSet& row, const QString& pid)
     case 4: {
         // the last sale price; the server's refusal is shown and prices the line at 0
         tp::Currency zjsj;
-        const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-            return s.Get_Zjsj(U_Public::Client_Database, U_Public::Result_Str, zjsj, pid, KhID, 1);
-        });
+        const bool ok = U_Public::ServerCall(&TServerMethods1Client::Get_Zjsj, zjsj, pid, KhID, 1);
         return ok ? zjsj.toDouble() : 0.0;
     }
     default: return p("P_RetailPrice");
@@ -1136,7 +965,7 @@ void TDocumentForm::ApplyDiscountBox()
 // ---------------------------------------------------------------------------------------------
 // saving
 
-void TDocumentForm::localFailure(const QString& text) { tp::Msg::Info(QStringLiteral("本地提示：") + u'\r' + text); }
+void TDocumentForm::localFailure(const QString& text) { tp::Msg::Info(U_Public::LocalMessage(text)); }
 
 void TDocumentForm::focusLater(QWidget* w)
 {
@@ -1206,9 +1035,9 @@ void tp::doc::announceSaved(const QString& caption, const QString& number)
 
 bool TDocumentForm::SaveTempXS()
 {
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [this](TServerMethods1Client& s) {
+    const bool ok = U_Public::ServerCall(U_Public::ServerPrefix, [this](TServerMethods1Client& s) {
         tp::doc::InsertData(1, m_cfg.kind, headerValues(), *m_tempHeader, *m_lines);
-        return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, m_lines->Data(), m_tempHeader->Data());
+        return U_Public::Send(s, &TServerMethods1Client::Save_Temp_Dj, m_lines->Data(), m_tempHeader->Data());
     });
     if (!ok) return false;
     tp::doc::announceSaved(m_cfg.caption, QString());
@@ -1224,35 +1053,17 @@ void TDocumentForm::buildPostedHeader(ClientDataSet& header, ClientDataSet& line
 bool TDocumentForm::SaveXS()
 {
     if (!postingChecks()) return false;
-    const QString repeated = [this] {
-        if (!m_cfg.duplicateSerials) return QString();
-        tp::BusyCursor busy;
-        // per list: one serial number may stand once in each list (the exchange)
-        for (auto l = m_lists.rbegin(); l != m_lists.rend(); ++l)
-            if (QString r = U_Public::PD_Chcf(*l->ds); !r.isEmpty()) return r;
-        return QString();
-    }();
-    if (!repeated.isEmpty()) {
-        localFailure(QStringLiteral("下列串号重复输入：") + repeated);
-        return false;
-    }
-    QString djid;
-    // the message is the refusal's own prefix and the server's text
-    const bool ok = U_Public::ServerCall(QString(), [this, &djid](TServerMethods1Client& s) {
-        ClientDataSet& first = *m_lists[0].ds;
-        buildPostedHeader(*m_header, first);
-        for (std::size_t i = 1; i < m_lists.size(); ++i) tp::doc::applySerialRule(*m_lists[i].ds);
-        const int status = postDocument(s, djid, first.Data(), m_header->Data());
-        if (postedStatus(status)) return 0;
-        U_Public::Result_Str = refusalPrefix(status) + U_Public::Result_Str;
-        return status;
-    });
-    if (!ok) return false;
-    tp::doc::announceSaved(m_cfg.caption, djid);
-    if (CheckBox2->isChecked()) printPosted(djid);
-    afterPosting(djid);
-    NextSheet();
-    return true;
+    QList<ClientDataSet*> serialLists;
+    if (m_cfg.duplicateSerials)
+        for (const LineList& l : m_lists) serialLists << l.ds;
+    return m_road.post(
+        [this](TServerMethods1Client& s, QString& djid) {
+            ClientDataSet& first = *m_lists[0].ds;
+            buildPostedHeader(*m_header, first);
+            for (std::size_t i = 1; i < m_lists.size(); ++i) tp::doc::applySerialRule(*m_lists[i].ds);
+            return postDocument(s, djid, first.Data(), m_header->Data());
+        },
+        CheckBox2->isChecked(), serialLists);
 }
 
 void TDocumentForm::NextSheet()
@@ -1274,7 +1085,7 @@ void TDocumentForm::NextSheet()
     selectParty(QString());
     m_hadLines = false;
     AdvComboBox_ck->setEnabled(true);
-    newKey();
+    m_road.newSheet();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1385,10 +1196,6 @@ void TDocumentForm::AddSettlement()
 
 bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == AdvEdit_khmc) {
-        QTimer::singleShot(0, this, &TDocumentForm::ChooseCustomer);
-        return true;
-    }
     if (event->type() == QEvent::MouseButtonDblClick && m_cfg.emptyGridAdds) {
         for (int i = 0; i < int(m_lists.size()); ++i) {
             if (watched != m_lists[i].grid->viewport() || !m_lists[i].ds->IsEmpty()) continue;
@@ -1400,10 +1207,6 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return TDockForm::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (watched == AdvEdit_khmc && (enter || k->key() == Qt::Key_Space)) {
-        QTimer::singleShot(0, this, &TDocumentForm::ChooseCustomer);
-        return true;
-    }
     if (!enter) return TDockForm::eventFilter(watched, event);
     QWidget* next = nullptr;
     if (watched == AdvComboBox_ck) next = AdvEdit_fph;

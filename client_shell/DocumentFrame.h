@@ -1,18 +1,18 @@
 #pragma once
 // The document form frame: the one base of the back-office entry forms (sale, sales return, and the
-// forms after them). A form is a configuration (DocumentConfig) plus a few hooks; the frame owns
-// the header rows, the line grid with its editing, the amount row and its rules, the save checks,
+// forms after them). A form is a configuration (DocumentConfig) plus a few hooks; the frame
+// assembles the parts (documents/PartyRow.h, LineEditor.h, AmountsRow.h) and owns the document
+// row, the line rules, the amount rules (DocumentAmounts), the save checks,
 // the save prompt, both save roads with their messages, the next sheet, the keys and the Enter
 // chain, the remembered choices, Grid.ini, the "+" dialogs and the docked and modal lifecycles.
 // What a form leaves out (party, settlement, amounts, the save prompt and temporary road, the
 // sales commands, the serial box) is switched off in its DocumentConfig; the controls stay, hidden.
 //
 // One road to the server: a form never calls the proxy itself. It supplies its posting call
-// (postDocument) and the frame runs it under the server-call pattern with the session globals,
-// the busy cursor, the message prefix and the sheet's posting key: a UUID made whenever a sheet
-// starts (opening, next sheet, lines emptied, a document taken up) and sent with every posting
-// attempt of that sheet, so a posting sent again after a lost answer is answered with its first
-// number.
+// (postDocument) and the frame hands it to the sheet's posting road (documents/PostingRoad.h),
+// which owns the posting key, the duplicate-serial check, the call with its refusal prefix and
+// what follows a posting; the frame renews the key where a sheet starts without a posting (lines
+// emptied, a document taken up).
 //
 // Entry points for the forms that fill a document form before showing it modally (the
 // temporary-documents register, the sales order, the query as chooser), in this order:
@@ -56,6 +56,7 @@
 #include "client_shell/DocumentAmounts.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/DockForm.h"
+#include "client_shell/documents/PostingRoad.h"
 #include "protocol/Currency.h"
 
 #include <QDate>
@@ -82,6 +83,10 @@ class QWidget;
 class TServerMethods1Client;
 class TF_SelectSPck;
 class TGoodsPicker;
+namespace tp::doc {
+class AmountsRow;
+class PartyRow;
+}
 namespace tp {
 class ClientDataSet;
 class OleVariant;
@@ -127,7 +132,7 @@ struct DocumentConfig {
     bool paidFollowsDue = true;     // false: the paid box is a typed deposit
     bool settlementAlways = true;   // false: needed only when the paid amount is not 0
     bool duplicateSerials = true;   // false: the posting road does not refuse repeated serials
-    QString postingPrefix = QStringLiteral("服务器返回提示："); // message prefix of the posting road
+    QString postingPrefix = U_Public::PostingPrefix; // message prefix of the posting road
     QStringList hiddenColumns;      // line grid columns the form has not: "dzl", "pz"
 
     // The supplier side (purchase receipt and return) is the same frame with these set:
@@ -227,7 +232,7 @@ public:
     void EditCell(const QString& field, const QVariant& value);
 
     // The posting key of the sheet being entered.
-    const QString& postingKey() const { return m_key; }
+    const QString& postingKey() const { return m_road.key(); }
     tp::ClientDataSet& lines() const { return *m_lines; } // the current list
     tp::ClientDataSet& lines(int i) const { return *m_lists.at(i).ds; }
     int listCount() const { return int(m_lists.size()); }
@@ -386,12 +391,9 @@ private:
     void buildControls();
     void buildGrid();
     void buildMenu();
-    void connectAmounts();
     void linesChanged();
     void buildListGrid(int list);
-    void newKey();
     void onSettlementChanged();
-    void showAmount(tp::doc::DocumentAmounts::Box box, tp::Currency value);
     bool runChecks();
     void remember(const QString& key, const QString& value);
     QString remembered(const QString& key) const;
@@ -413,13 +415,14 @@ private:
     tp::ClientDataSet* m_header = nullptr;
     tp::ClientDataSet* m_tempHeader = nullptr;
     tp::doc::DocumentAmounts m_amounts;
-    QString m_key;
+    tp::doc::PostingRoad m_road;
+    tp::doc::PartyRow* m_party = nullptr;
+    tp::doc::AmountsRow* m_amountsRow = nullptr;
     bool m_opening = true;
     bool m_savedModal = false;
     bool m_closeConfirmed = false;
     bool m_hadLines = false;
     bool m_sized = false; // opened as a window of its own at its opening size
-    QLineEdit* m_typing = nullptr; // the amount box whose typed text runs the rules
     QHBoxLayout* m_docRow = nullptr;
     QHBoxLayout* m_amountRow = nullptr;
 };

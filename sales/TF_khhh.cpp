@@ -11,6 +11,8 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/WindowSize.h"
+#include "client_shell/documents/AmountsRow.h"
+#include "client_shell/documents/LineEditor.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
@@ -30,7 +32,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,23 +43,6 @@ using tp::Currency;
 using Box = tp::doc::DocumentAmounts::Box;
 
 namespace {
-
-// Typed cells of the line grid go to the dialog's rule.
-class LoanCellDelegate : public QStyledItemDelegate {
-public:
-    LoanCellDelegate(TLoanEnd* dlg, QObject* parent) : QStyledItemDelegate(parent), m_dlg(dlg) {}
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
-    {
-        auto* e = qobject_cast<QLineEdit*>(editor);
-        auto* m = qobject_cast<const tp::DataSetModel*>(index.model());
-        if (!e || !m) return;
-        m_dlg->ClientDataSet1->setRecNo(index.row() + 1);
-        m_dlg->EditCell(m->fieldAt(index.column()), e->text());
-    }
-
-private:
-    TLoanEnd* m_dlg;
-};
 
 QLineEdit* box(QWidget* parent, const char* name, bool readOnly)
 {
@@ -163,7 +147,7 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
 
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(ClientDataSet1);
+    tp::doc::LineLayout layout;
     const struct {
         const char* field;
         const char* title;
@@ -171,20 +155,20 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     } cols[] = {{"P_id", "商品编码", false}, {"p_name", "商品名称", false}, {"ys", "颜色", false}, {"ch", "串号", false},
                 {"P_Unit", "单位", false},   {"dj", "单价", true},        {"sl", "数量", true},   {"zje", "总金额", false},
                 {"PZ", "配置", false},       {"bz", "备注", true}};
-    auto* cells = new LoanCellDelegate(this, DBGridEh1);
     for (const auto& c : cols) {
         const QString f = QString::fromLatin1(c.field);
         if (!sale && (f == QLatin1String("dj") || f == QLatin1String("zje"))) continue;
-        DBGridEh1->addColumn(f, QString::fromUtf8(c.title));
-        DBGridEh1->dataModel()->setColumnReadOnly(f, !c.edit);
-        if (c.edit) DBGridEh1->setItemDelegateForColumn(DBGridEh1->dataModel()->columnOf(f), cells);
+        layout.columns.append({f, QString::fromUtf8(c.title), c.edit});
     }
-    DBGridEh1->setFooter(QStringLiteral("P_id"), FooterValueType::StaticText, QStringLiteral("记录数："));
-    DBGridEh1->setColumnKind({"dj", "zje"}, ColumnKind::Money);
-    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
-    DBGridEh1->setFooter(QStringLiteral("p_name"), FooterValueType::Count);
-    DBGridEh1->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
-    if (sale) DBGridEh1->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
+    layout.labelColumn = QStringLiteral("P_id");
+    layout.countColumn = QStringLiteral("p_name");
+    layout.sumColumns = {QStringLiteral("sl")};
+    if (sale) layout.sumColumns << QStringLiteral("zje");
+    auto* lineEditor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
+    lineEditor->cellTyped = [this](int row, const QString& field, const QVariant& v) {
+        ClientDataSet1->setRecNo(row + 1);
+        EditCell(field, v);
+    };
     v->addWidget(DBGridEh1, 1);
 
     // the serial panel, hidden until "扫描串号"
@@ -222,33 +206,15 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
 
     if (sale) {
         auto* am = new QHBoxLayout;
-        AdvEdit_ys = box(this, "AdvEdit_ys", true);
-        AdvEdit_ss = new DecimalEdit(2, this);
-        AdvEdit_ss->setObjectName(QStringLiteral("AdvEdit_ss"));
-        AdvEdit_yh = new DecimalEdit(2, this);
-        AdvEdit_yh->setObjectName(QStringLiteral("AdvEdit_yh"));
-        AdvEdit_qkje = box(this, "AdvEdit_qkje", true);
-        am->addWidget(new QLabel(QStringLiteral("应收金额："), this));
-        am->addWidget(AdvEdit_ys);
-        am->addWidget(new QLabel(QStringLiteral("实收金额："), this));
-        am->addWidget(AdvEdit_ss);
-        am->addWidget(new QLabel(QStringLiteral("优惠金额："), this));
-        am->addWidget(AdvEdit_yh);
-        am->addWidget(new QLabel(QStringLiteral("欠款金额："), this));
-        am->addWidget(AdvEdit_qkje);
+        auto* row = new tp::doc::AmountsRow(m_amounts,
+                                            {QStringLiteral("应收金额："), QStringLiteral("实收金额："), QStringLiteral("优惠金额："),
+                                             QStringLiteral("欠款金额：")},
+                                            false, this, am);
+        AdvEdit_ys = row->AdvEdit_ys;
+        AdvEdit_ss = row->AdvEdit_ss;
+        AdvEdit_yh = row->AdvEdit_yh;
+        AdvEdit_qkje = row->AdvEdit_qkje;
         v->addLayout(am);
-        m_amounts.changed = [this](Box b, Currency c) { showAmount(b, c); };
-        for (Box b : {Box::Due, Box::Paid, Box::Discount, Box::Arrears}) showAmount(b, Currency());
-        connect(AdvEdit_ss, &QLineEdit::textEdited, this, [this](const QString& t) {
-            m_typing = AdvEdit_ss;
-            m_amounts.setPaid(Currency::parse(t).value_or(Currency()));
-            m_typing = nullptr;
-        });
-        connect(AdvEdit_yh, &QLineEdit::textEdited, this, [this](const QString& t) {
-            m_typing = AdvEdit_yh;
-            m_amounts.setDiscount(Currency::parse(t).value_or(Currency()));
-            m_typing = nullptr;
-        });
         QList<bool> credit; // the loan-to-sale takes the whole amount due as paid, whatever the method
         {
             const QSignalBlocker block(AdvComboBox3);
@@ -301,14 +267,6 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     });
     connect(Button_save, &QPushButton::clicked, this, [this] { Save(); });
     connect(Button_exit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TLoanEnd::showAmount(Box b, Currency v)
-{
-    QLineEdit* e = b == Box::Due ? AdvEdit_ys : b == Box::Paid ? AdvEdit_ss : b == Box::Discount ? AdvEdit_yh : AdvEdit_qkje;
-    if (b == Box::Deducted || e == m_typing) return;
-    const QSignalBlocker block(e);
-    e->setText(v.toString(2));
 }
 
 void TLoanEnd::refreshDue()

@@ -94,12 +94,10 @@ protected:
 
 private:
     void refreshDue();
-    void showAmount(tp::doc::DocumentAmounts::Box b, tp::Currency v);
 
     bool m_sale;
     tp::doc::PostingRoad m_road;
     tp::doc::DocumentAmounts m_amounts{tp::doc::DocumentAmounts::Style::Return};
-    QLineEdit* m_typing = nullptr;
     bool m_sized = false;
 };
 

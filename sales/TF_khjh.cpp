@@ -3,6 +3,7 @@
 #include "TF_jzxs.h"
 #include "TF_khhh.h"
 
+#include "client_shell/documents/LineEditor.h"
 #include "client_shell/WidgetHelpers.h"
 #include "client_shell/CategoryTree.h"
 #include "client_shell/DBGridEh.h"
@@ -191,18 +192,28 @@ void TF_khjh::buildEntryTab(QWidget* page)
     v->addLayout(tools);
 
     DBGridEh1 = named(new DBGridEh(page), "DBGridEh1");
-    DBGridEh1->setDataSet(ClientDataSet1);
-    const struct {
-        const char* field;
-        const char* title;
-    } cols[] = {{"P_id", "商品编码"}, {"p_name", "商品名称"}, {"ys", "颜色"}, {"ch", "串号"}, {"P_Unit", "单位"},
-                {"sl", "数量"},       {"bz", "备注"}};
-    for (const auto& c : cols) DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    for (const char* f : {"P_id", "p_name", "ys", "ch", "P_Unit"}) DBGridEh1->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
-    DBGridEh1->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
+    tp::doc::LineLayout layout;
+    layout.columns = {{QStringLiteral("P_id"), QStringLiteral("商品编码")}, {QStringLiteral("p_name"), QStringLiteral("商品名称")},
+                      {QStringLiteral("ys"), QStringLiteral("颜色")},       {QStringLiteral("ch"), QStringLiteral("串号")},
+                      {QStringLiteral("P_Unit"), QStringLiteral("单位")},   {QStringLiteral("sl"), QStringLiteral("数量"), true},
+                      {QStringLiteral("bz"), QStringLiteral("备注"), true}};
+    layout.sumColumns = {QStringLiteral("sl")};
+    layout.moneyColumns.clear();
+    layout.serialColumn.clear();
+    auto* lineEditor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
+    // a typed quantity or remark stands as typed
+    lineEditor->cellTyped = [this](int row, const QString& field, const QVariant& v) {
+        ClientDataSet& l = *ClientDataSet1;
+        if (row < 0 || row >= l.RecordCount()) return;
+        l.setRecNo(row + 1);
+        l.Edit();
+        if (field == QLatin1String("sl")) l.FieldByName(field).setAsFloat(v.toString().trimmed().toDouble());
+        else l.FieldByName(field).setAsString(v.toString());
+        l.Post();
+    };
+    lineEditor->rowActivated = [this](int) { EditLine(); };
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(DBGridEh1, 1);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { EditLine(); });
 
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
     PopupMenu1->addAction(QStringLiteral("添加商品"), this, &TF_khjh::AddGoods);
