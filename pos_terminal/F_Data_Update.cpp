@@ -6,6 +6,7 @@
 #include "U_Pos_Post.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Exception.h"
+#include "server_access/ServerCall.h"
 #include "server_access/MsgService.h"
 #include "server_access/PostingKey.h"
 #include "server_access/U_Public_Net.h"
@@ -181,7 +182,7 @@ static bool uploadSale(const tp::DataPacket& heads, int row, QString& message, Q
         if (!local.isEmpty())
             message = local == QStringLiteral("连接服务器失败！") ? local : QStringLiteral("上传失败，出错信息：") + local;
         else
-            message = QStringLiteral("服务器返回提示！") + serverText;
+            message = U_Public::ServerPrefix + serverText;
         return false;
     }
     probe(UploadStep::AfterAnswer, id);

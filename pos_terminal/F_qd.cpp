@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/Exception.h"
+#include "server_access/ServerCall.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -42,9 +43,7 @@ static bool holdOnline(TForm1& form)
 {
     yzCDS_Ch(form.CDS_Ls);
     const tp::DataPacket head = heldSaleHeader(form);
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-        return s.Save_Temp_Dj(U_Public::Client_Database, U_Public::Result_Str, form.CDS_Ls.Data(), tp::OleVariant(head));
-    });
+    const bool ok = U_Public::ServerCall(&TServerMethods1Client::Save_Temp_Dj, form.CDS_Ls.Data(), tp::OleVariant(head));
     if (ok) form.NextSheet();
     return ok;
 }
@@ -73,7 +72,7 @@ static bool holdOffline(TForm1& form)
         }
         t.commit();
     } catch (const tp::Exception& e) {
-        tp::Msg::Info(QStringLiteral("本地提示：\r\n") + e.message());
+        tp::Msg::Info(kLocalPrefix + e.message());
         return false;
     }
     form.NextSheet();

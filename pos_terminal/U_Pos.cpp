@@ -3,6 +3,7 @@
 #include "protocol/Exception.h"
 #include "protocol/IniFile.h"
 #include "protocol/Rights.h"
+#include "server_access/ServerCall.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -122,8 +123,7 @@ bool GetHyXsJe(const tp::PricingLine& request, tp::Currency& dzl, tp::Currency& 
         if (!U_Public::Test_Net()) throw tp::Exception(QStringLiteral("连接服务器失败！"));
         tp::Currency a, b;
         bool c = false;
-        U_Public::iRet = U_Public::_Server->Getxsje(U_Public::Client_Database, U_Public::Result_Str,
-                                                    tp::OleVariant(pricingRequest(request)), a, b, c);
+        U_Public::iRet = U_Public::Send(*U_Public::_Server, &TServerMethods1Client::Getxsje, tp::OleVariant(pricingRequest(request)), a, b, c);
         if (U_Public::iRet == 0) {
             dzl = a;
             xsdj = b;

@@ -14,6 +14,7 @@
 #include "protocol/IniFile.h"
 #include "protocol/Wire.h"
 #include "protocol/PasswordHash.h"
+#include "server_access/ServerCall.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -36,7 +37,6 @@ PosData& DM()
     return dm;
 }
 
-static const QString kServerPrefix = QStringLiteral("服务器返回提示！");
 
 static QStringList column(tp::ClientDataSet& ds, const QString& field)
 {
@@ -184,20 +184,20 @@ bool serverLogin(QString& message, bool provePassword)
             tp::OleVariant v0;
             U_Public::iRet = U_Public::_Server->Yz_use(U_Public::Client_Database, U_Public::U_Name, password, U_Public::Result_Str, v0);
             if (U_Public::iRet != 0) {
-                message = kServerPrefix + U_Public::Result_Str;
+                message = U_Public::ServerPrefix + U_Public::Result_Str;
                 return false;
             }
         }
-        U_Public::iRet = U_Public::_Server->czydl(U_Public::Client_Database, U_Public::Result_Str, U_Public::U_Name, U_Public::sGUID, 51);
+        U_Public::iRet = U_Public::Send(*U_Public::_Server, &TServerMethods1Client::czydl, U_Public::U_Name, U_Public::sGUID, 51);
         switch (U_Public::iRet) {
         case 0: ok = true; break;
-        case 5: ok = true; message = kServerPrefix + U_Public::Result_Str; break;
+        case 5: ok = true; message = U_Public::ServerPrefix + U_Public::Result_Str; break;
         case 2:
             // a second log-in of the name: the hosted and single-machine installations accept it
             if (softVer() < 2) ok = true;
-            else message = kServerPrefix + U_Public::Result_Str;
+            else message = U_Public::ServerPrefix + U_Public::Result_Str;
             break;
-        default: message = kServerPrefix + U_Public::Result_Str;
+        default: message = U_Public::ServerPrefix + U_Public::Result_Str;
         }
     } catch (const tp::Exception& e) {
         message = kLocalPrefix + e.message();
@@ -235,7 +235,7 @@ bool matchesStoredHash(const QString& typed, const QString& stored)
 bool verifyOperatorPassword(const QString& name, const QString& typed)
 {
     if (Net_zt != Offline) {
-        return U_Public::ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
+        return U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
             tp::OleVariant v0;
             return s.Yz_use(U_Public::Client_Database, name, typed, U_Public::Result_Str, v0);
         });
@@ -254,7 +254,7 @@ bool verifyOperatorPassword(const QString& name, const QString& typed)
 
 bool Select_Account(tp::ClientDataSet& ds)
 {
-    return U_Public::ServerCall(kServerPrefix, [&](TServerMethods1Client& s) {
+    return U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
         tp::OleVariant v;
         const int status = s.Get_Account(U_Public::Result_Str, v);
         if (status == 0) {
@@ -292,7 +292,7 @@ bool Select_Account_Update(int mode, QString& message, TForm1* form, const QStri
         return st;
     });
     if (!ok) {
-        message = local.isEmpty() ? QStringLiteral("服务器返回提示！") + serverText : QStringLiteral("本地提示：") + local;
+        message = local.isEmpty() ? U_Public::ServerPrefix + serverText : QStringLiteral("本地提示：") + local;
         return false;
     }
     auto take = [&] {

@@ -6,6 +6,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Calendar.h"
 #include "protocol/Exception.h"
+#include "server_access/ServerCall.h"
 #include "server_access/MsgService.h"
 #include "server_access/PostingKey.h"
 #include "server_access/U_Public_Net.h"
@@ -137,9 +138,7 @@ bool SaveXS(TForm1& form, const TJZ& jz)
     const tp::DataPacket head = saleHeader(form, r, form.saleKey);
     yzCDS_Ch(form.CDS_Ls);
     QString djid;
-    const bool ok = U_Public::ServerCall(QStringLiteral("服务器返回提示！"), [&](TServerMethods1Client& s) {
-        return s.Save_HyXs(U_Public::Client_Database, U_Public::Result_Str, djid, form.CDS_Ls.Data(), tp::OleVariant(head));
-    });
+    const bool ok = U_Public::ServerCall(&TServerMethods1Client::Save_HyXs, djid, form.CDS_Ls.Data(), tp::OleVariant(head));
     if (!ok) return false;
     afterPosting(form, r, djid, [&] { sendMemberSms(r, form.memberId(), form.Edit_lxdh->text(), form.Edit_hymc->text(), djid); });
     return true;
