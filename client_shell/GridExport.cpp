@@ -3,6 +3,7 @@
 #include "DBGridEh.h"
 #include "PdfText.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "protocol/Exception.h"
 
 #include <QFile>
@@ -345,7 +346,7 @@ void PrintGrid(DBGridEh* grid, const QString& Title)
         try {
             PrintGridTo(grid, Title, pr);
         } catch (const tp::Exception& e) {
-            tp::Msg::Info(QStringLiteral("本地提示：") + QChar(13) + e.message());
+            tp::Msg::Info(U_Public::LocalMessage(e.message()));
         }
     });
     preview.exec();
