@@ -4,8 +4,10 @@
 // TP_BENCH_SECONDS (60) each. `mixedload`: 50 clients for TP_BENCH_SECONDS (300), each alternating a
 // sale with the stock list and the latest movements, the process's resident memory printed every
 // 15 s. SQLite always; PostgreSQL too when TP_TEST_PG names a server; TP_BENCH_ENGINES=sqlite or
-// postgresql runs that engine alone; TP_BENCH_CLIENTS changes the 50. The server runs in this
-// process, so the memory figure is that of server and clients together.
+// postgresql runs that engine alone; TP_BENCH_CLIENTS changes the 50, TP_BENCH_POOL the server's
+// db_pool (2 lets one call at a time use the database, so the writes of SQLite keep to one or two
+// warm connections). The server runs in this process, so the memory figure is that of server and
+// clients together.
 #include "bench_pg.h"
 #include "bench_server.h"
 #include "support/TestServer.h"
@@ -174,6 +176,7 @@ void onEngine(const QString& engine, bool mixed)
 {
     QTemporaryDir dir;
     srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchw%1_").arg(QCoreApplication::applicationPid()));
+    if (qEnvironmentVariableIsSet("TP_BENCH_POOL")) st.dbPool = qEnvironmentVariableIntValue("TP_BENCH_POOL");
     const int clients = qEnvironmentVariableIsSet("TP_BENCH_CLIENTS") ? qEnvironmentVariableIntValue("TP_BENCH_CLIENTS") : 50;
     st.maxConnections = std::max(st.maxConnections, clients + 10);
     const int seconds = qEnvironmentVariableIsSet("TP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("TP_BENCH_SECONDS") : mixed ? 300 : 60;
