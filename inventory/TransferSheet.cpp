@@ -11,22 +11,18 @@
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/documents/LineEditor.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/ClientDataSet.h"
-#include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTime>
-#include <QTimer>
 
 using tp::ClientDataSet;
 using inv::named;
@@ -36,57 +32,6 @@ namespace transfer {
 namespace {
 
 tp::Field f(const ClientDataSet& ds, const char* n) { return ds.FieldByName(QString::fromLatin1(n)); }
-
-// A typed cell goes to the form's rule instead of the model.
-class TypedDelegate : public QStyledItemDelegate {
-public:
-    TypedDelegate(ClientDataSet* lines, std::function<void(const QString&, const QString&)> typed, QObject* parent)
-        : QStyledItemDelegate(parent), m_lines(lines), m_typed(std::move(typed))
-    {
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        auto* e = qobject_cast<QLineEdit*>(editor);
-        auto* m = qobject_cast<const tp::DataSetModel*>(model);
-        if (!e || !m || !m_typed || index.row() >= m_lines->RecordCount()) return;
-        m_lines->setRecNo(index.row() + 1);
-        m_typed(m->fieldAt(index.column()), e->text());
-    }
-
-private:
-    ClientDataSet* m_lines;
-    std::function<void(const QString&, const QString&)> m_typed;
-};
-
-// The 修改 and 删除 columns: a caption drawn in the cell, a click runs the command on that line.
-class ButtonDelegate : public QStyledItemDelegate {
-public:
-    ButtonDelegate(QString caption, ClientDataSet* lines, std::function<void()> click, QObject* parent)
-        : QStyledItemDelegate(parent), m_caption(std::move(caption)), m_lines(lines), m_click(std::move(click))
-    {
-    }
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(p, option, index);
-        p->drawText(option.rect, Qt::AlignCenter, m_caption);
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex& index) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease) return false;
-        const int row = index.row();
-        QTimer::singleShot(0, this, [this, row] {
-            if (row >= m_lines->RecordCount() || !m_click) return;
-            m_lines->setRecNo(row + 1);
-            m_click();
-        });
-        return true;
-    }
-
-private:
-    QString m_caption;
-    ClientDataSet* m_lines;
-    std::function<void()> m_click;
-};
 
 } // namespace
 
@@ -124,23 +69,34 @@ void appendLines(ClientDataSet& lines, ClientDataSet& rows)
 void buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration, const GridHooks& hooks)
 {
     grid->setTag(1);
-    grid->setDataSet(lines);
+    tp::doc::LineLayout layout;
     const QList<std::pair<const char*, const char*>> cols{{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"T_P_Unit", "单位"},
                                                           {"ch", "串号"},      {"ys", "颜色"},       {"sl", "数量"},
                                                           {"pz", "配置"},      {"bz", "备注"},       {"xg", "修改"},
                                                           {"sc", "删除"}};
     for (const auto& [fld, t] : cols) {
         if (!withConfiguration && QLatin1String(fld) == QLatin1String("pz")) continue;
-        grid->addColumn(QString::fromLatin1(fld), QString::fromUtf8(t));
+        const QString field = QString::fromLatin1(fld);
+        layout.columns.push_back({field, QString::fromUtf8(t), field == QLatin1String("sl") || field == QLatin1String("bz")});
     }
-    tp::DataSetModel* m = grid->dataModel();
-    grid->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
-    for (const char* c : {"P_ID", "P_Name", "T_P_Unit", "ch", "ys", "pz"}) m->setColumnReadOnly(QString::fromLatin1(c), true);
-    grid->setFooter(QStringLiteral("sl"), FooterValueType::Sum);
-    auto* typed = new TypedDelegate(lines, hooks.typed, grid);
-    for (const char* c : {"sl", "bz"}) grid->setItemDelegateForColumn(m->columnOf(QString::fromLatin1(c)), typed);
-    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("xg")), new ButtonDelegate(QStringLiteral("修改"), lines, hooks.edit, grid));
-    grid->setItemDelegateForColumn(m->columnOf(QStringLiteral("sc")), new ButtonDelegate(QStringLiteral("删除"), lines, hooks.remove, grid));
+    layout.sumColumns = {QStringLiteral("sl")};
+    layout.moneyColumns = {};
+    auto* editor = new tp::doc::LineEditor(grid, lines, layout);
+    // the hooks act on the current line: the typed or clicked row becomes it first
+    auto onRow = [lines](int row) {
+        if (row >= lines->RecordCount()) return false;
+        lines->setRecNo(row + 1);
+        return true;
+    };
+    editor->cellTyped = [onRow, typed = hooks.typed](int row, const QString& field, const QVariant& value) {
+        if (typed && onRow(row)) typed(field, value.toString());
+    };
+    editor->addClickColumn(QStringLiteral("xg"), QStringLiteral("修改"), [onRow, edit = hooks.edit](int row) {
+        if (edit && onRow(row)) edit();
+    });
+    editor->addClickColumn(QStringLiteral("sc"), QStringLiteral("删除"), [onRow, remove = hooks.remove](int row) {
+        if (remove && onRow(row)) remove();
+    });
 }
 
 bool editLine(QWidget* parent, ClientDataSet& lines)

@@ -14,6 +14,7 @@
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/F_Main.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/U_Public_Net.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -234,6 +236,20 @@ TEST_P(Transfer, WithoutApprovalSavePostsAtOnce)
     EXPECT_NE(f->postingKey(), key);
     // saved with no message box: the status line names the document
     EXPECT_EQ(main.statusBar()->currentMessage(), "库存调拔：单据已保存，单据号：" + one("select max(id) from StockChange where zt=8").toString());
+}
+
+// The 删除 cell of a row deletes that row, not the current one
+TEST_P(Transfer, TheDeleteCellRemovesItsOwnRow)
+{
+    auto f = sheet();
+    scan(*f, QStringLiteral("SN1"));
+    scan(*f, QStringLiteral("SN2"));
+    f->CDS_DB->Last();
+    const QModelIndex cell = f->DBGridEh1->model()->index(0, f->DBGridEh1->dataModel()->columnOf(QStringLiteral("sc")));
+    boxes.answerYes();
+    QTest::mouseClick(f->DBGridEh1->viewport(), Qt::LeftButton, {}, f->DBGridEh1->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shelltest::shownCells(*f->DBGridEh1, {"ch"}), (QList<QStringList>{{"SN2"}}));
 }
 
 TEST_P(Transfer, RefusalsKeepTheSheet)
