@@ -176,11 +176,7 @@ Figures runOn(const QString& engine, const Size& z)
     f.seedS = t.elapsed() / 1000.0;
 
     tp::DSConnection conn;
-    conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-    conn.setParam(QStringLiteral("Port"), QString::number(server.port()));
-    conn.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("tavrix-BENCH"));
-    conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
-    conn.open();
+    openBenchConnection(conn, server.port(), st.password, QStringLiteral("tavrix-BENCH"));
     TServerMethods1Client proxy(&conn);
     benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-BENCH"));
 

@@ -155,11 +155,7 @@ void runOn(const QString& engine)
     std::printf("  fixture: %d members, %d movement rows in %.1f s\n", kMembers, kRows, t.elapsed() / 1000.0);
 
     tp::DSConnection conn;
-    conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-    conn.setParam(QStringLiteral("Port"), QString::number(server.port()));
-    conn.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("tavrix-BENCH"));
-    conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
-    conn.open();
+    openBenchConnection(conn, server.port(), st.password, QStringLiteral("tavrix-BENCH"));
     TServerMethods1Client proxy(&conn);
     benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-BENCH"));
 

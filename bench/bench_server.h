@@ -1,5 +1,6 @@
 #pragma once
 // What the server benchmarks share: the operator login that business methods need.
+#include "server_access/DSConnection.h"
 #include "server_access/pCCU.h"
 #include <cstdio>
 #include <ctime>
@@ -24,4 +25,14 @@ inline bool benchLogin(TServerMethods1Client& proxy, const QString& account, con
         return false;
     }
     return true;
+}
+
+// Opens `conn` to the benchmark's server on loopback as client `user`.
+inline void openBenchConnection(tp::DSConnection& conn, int port, const QString& password, const QString& user)
+{
+    conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    conn.setParam(QStringLiteral("Port"), QString::number(port));
+    conn.setParam(QStringLiteral("DSAuthenticationUser"), user);
+    conn.setParam(QStringLiteral("DSAuthenticationPassword"), password);
+    conn.open();
 }

@@ -111,11 +111,7 @@ Run drive(srv::AppServer& server, const srv::ServerSettings& st, const QString& 
         threads.emplace_back([&, i] {
             // each client connects and logs in on its own thread, then all start together
             tp::DSConnection conn;
-            conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-            conn.setParam(QStringLiteral("Port"), QString::number(server.port()));
-            conn.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("tavrix-W%1").arg(i));
-            conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
-            conn.open();
+            openBenchConnection(conn, server.port(), st.password, QStringLiteral("tavrix-W%1").arg(i));
             TServerMethods1Client proxy(&conn);
             benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-W%1").arg(i));
             ready.arrive_and_wait();
@@ -190,11 +186,7 @@ void onEngine(const QString& engine, bool mixed)
         }
         {
             tp::DSConnection conn;
-            conn.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-            conn.setParam(QStringLiteral("Port"), QString::number(server.port()));
-            conn.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("tavrix-BENCH"));
-            conn.setParam(QStringLiteral("DSAuthenticationPassword"), st.password);
-            conn.open();
+            openBenchConnection(conn, server.port(), st.password, QStringLiteral("tavrix-BENCH"));
             TServerMethods1Client proxy(&conn);
             benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-BENCH"));
             QString msg;
