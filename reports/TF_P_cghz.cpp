@@ -14,7 +14,7 @@ using U_Public::QuotedStr;
 
 namespace {
 
-TQueryForm::Setup formSetup()
+TQueryForm::Setup cghzSetup()
 {
     TQueryForm::Setup s;
     s.form = QStringLiteral("F_P_cghz");
@@ -27,7 +27,7 @@ TQueryForm::Setup formSetup()
     return s;
 }
 
-void detailColumns(DBGridEh* g)
+void layDetail(DBGridEh* g)
 {
     g->setColumns({{"id", "单据号", 110, FooterValueType::StaticText, "记录数："},
                    {"Date_Time", "日期", 130, FooterValueType::Count},
@@ -45,7 +45,7 @@ void detailColumns(DBGridEh* g)
 }
 
 // the by-category and by-supplier summaries: in and return sizes, their net
-QList<GridColumn> sumColumns(const char* key, const char* title)
+QList<GridColumn> cghzSums(const char* key, const char* title)
 {
     return {{key, title, 160, FooterValueType::StaticText, QString()},
             {"jhsl", "进货数量", 70, FooterValueType::Sum},
@@ -58,7 +58,7 @@ QList<GridColumn> sumColumns(const char* key, const char* title)
 
 } // namespace
 
-TF_P_cghz::TF_P_cghz(QWidget* parent) : TQueryForm(formSetup(), parent)
+TF_P_cghz::TF_P_cghz(QWidget* parent) : TQueryForm(cghzSetup(), parent)
 {
     AdvComboBox_djzt = addComboCriterion("AdvComboBox_djzt", QStringLiteral("单据类型："),
                                          {QStringLiteral("所有单据"), QStringLiteral("进货单据"), QStringLiteral("退货单据")});
@@ -85,7 +85,7 @@ TF_P_cghz::TF_P_cghz(QWidget* parent) : TQueryForm(formSetup(), parent)
     declareSummary(cat, {{"splx", FieldType::String, 50}, {"jhsl", FieldType::Float}, {"jhje", FieldType::Currency},
                          {"thsl", FieldType::Float}, {"thje", FieldType::Currency}, {"zsl", FieldType::Float},
                          {"zje", FieldType::Currency}, {"lxid", FieldType::String, 20}});
-    grid(cat)->setColumns(sumColumns("splx", "商品类型"));
+    grid(cat)->setColumns(cghzSums("splx", "商品类型"));
     addDetail(cat, QStringLiteral("商品类型："), QStringLiteral("该商品进退明细"), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Splx_mx"));
     addChart(cat, QStringLiteral("Chart2"), QStringLiteral("商品类型图表"), QStringLiteral("BarSeries1"), QStringLiteral("splx"));
 
@@ -93,13 +93,13 @@ TF_P_cghz::TF_P_cghz(QWidget* parent) : TQueryForm(formSetup(), parent)
     declareSummary(sup, {{"ghsmc", FieldType::String, 200}, {"jhsl", FieldType::Float}, {"jhje", FieldType::Currency},
                          {"thsl", FieldType::Float}, {"thje", FieldType::Currency}, {"zsl", FieldType::Float},
                          {"zje", FieldType::Currency}, {"ghsid", FieldType::String, 20}});
-    grid(sup)->setColumns(sumColumns("ghsmc", "供货商名称"));
+    grid(sup)->setColumns(cghzSums("ghsmc", "供货商名称"));
     addDetail(sup, QStringLiteral("供货商名称："), QStringLiteral("该商品进退明细"), QStringLiteral("DBGridEh4"), QStringLiteral("CDS_Ghshz_mx"));
     addChart(sup, QStringLiteral("Chart3"), QStringLiteral("供货商汇总图表"), QStringLiteral("BarSeries2"), QStringLiteral("ghsmc"));
 
     for (int t = 0; t < tabCount(); ++t) {
         grid(t)->setFrozenCols(2);
-        detailColumns(detailGrid(t));
+        layDetail(detailGrid(t));
     }
     finishSetup();
 }

@@ -18,6 +18,7 @@
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/pCCU.h"
@@ -69,6 +70,8 @@ protected:
         Uses_ID = QStringLiteral("01");
         Chain_ID = QStringLiteral("01");
         Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
+        // the start-up's steps that the reports rely on: the chart colours and the cached trees
+        U_Public::Set_Ys();
         main = std::make_unique<TForm1>();
         CategoryTrees::reload();
         registerReportForms();
