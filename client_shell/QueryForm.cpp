@@ -514,8 +514,10 @@ int TQueryForm::addTab(const QString& caption, const QString& gridName, const QS
     t.menu = new QMenu(this);
     t.menu->setObjectName(QStringLiteral("PopupMenu_") + gridName);
     DBGridEh* g = t.grid;
-    t.menu->addAction(QStringLiteral("设置显示列"), this, [g] { U_Public::SeTtitle(g); })->setObjectName(QStringLiteral("N_SeTtitle"));
-    t.menu->addSeparator();
+    if (m_setup.columnChooser) {
+        t.menu->addAction(QStringLiteral("设置显示列"), this, [g] { U_Public::SeTtitle(g); })->setObjectName(QStringLiteral("N_SeTtitle"));
+        t.menu->addSeparator();
+    }
     t.menu->addAction(QStringLiteral("导    出"), this, &TQueryForm::exportCurrent)->setObjectName(QStringLiteral("N_Export"));
     t.menu->addAction(QStringLiteral("打    印"), this, &TQueryForm::printCurrent)->setObjectName(QStringLiteral("N_Print"));
     QMenu* menu = t.menu;
@@ -625,14 +627,17 @@ void TQueryForm::keyPressEvent(QKeyEvent* event)
 void TQueryForm::finishSetup()
 {
     U_Public::SetDBGrid(this);
-    U_Public::RestoreGridLayouts(this);
+    if (m_setup.keepLayouts) U_Public::RestoreGridLayouts(this);
     PageControl1->setCurrentIndex(0);
     PageControl1->tabBar()->setVisible(m_tabs.size() > 1);
     tabChanged(0);
     m_ready = true;
 }
 
-void TQueryForm::SaveGridLayouts() { U_Public::SaveGridLayouts(this); }
+void TQueryForm::SaveGridLayouts()
+{
+    if (m_setup.keepLayouts) U_Public::SaveGridLayouts(this);
+}
 
 void TQueryForm::Query()
 {

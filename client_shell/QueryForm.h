@@ -113,6 +113,8 @@ public:
         QString status; // the status bar's text below the tabs; empty: none
         // export and print need this rights item (group, item); group 0: no right asked
         int outputRightGroup = 0, outputRightItem = 0;
+        bool keepLayouts = true; // the grids' layouts in Grid.ini; false: none restored or saved
+        bool columnChooser = true; // "设置显示列" on the grid menus
     };
 
     TQueryForm(const Setup& setup, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "TF_P_cghz.h"
 #include "TF_p_jjfx.h"
+#include "TF_p_jhyfx.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -11,4 +12,5 @@ void registerReportForms()
     namespace n = tp::forms;
     FormRegistry::Register(n::TF_P_cghz, QStringLiteral("采购汇总报表"), FormRegistry::docked<::TF_P_cghz>(QStringLiteral("F_P_cghz")));
     FormRegistry::Register(n::TF_p_jjfx, QStringLiteral("商品进价分析"), FormRegistry::docked<::TF_p_jjfx>(QStringLiteral("F_p_jjfx")));
+    FormRegistry::Register(n::TF_p_jhyfx, QStringLiteral("商品进货月分析"), FormRegistry::docked<::TF_p_jhyfx>(QStringLiteral("F_p_jhyfx")));
 }

@@ -16,6 +16,8 @@ TQueryForm::Setup jjfxSetup()
     s.form = QStringLiteral("F_p_jjfx");
     s.caption = QStringLiteral("商品进价分析");
     s.criteria = TQueryForm::Dates | TQueryForm::Text | TQueryForm::Category;
+    s.keepLayouts = false;
+    s.columnChooser = false;
     return s;
 }
 
