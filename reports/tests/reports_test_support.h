@@ -31,6 +31,9 @@
 #include <QUuid>
 #include <memory>
 
+// readable failures: texts as text
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace reporttest {
 
 inline void seedShop(testkit::TestServer& ts)
