@@ -538,9 +538,15 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
     strip->addWidget(new QLabel(numberCaption, t.page));
     t.detailNumber = new QLabel(t.page);
     t.detailNumber->setObjectName(QStringLiteral("Label_") + gridName);
+    t.detailNumber->setStyleSheet(QStringLiteral("color:blue;"));
     strip->addWidget(t.detailNumber);
-    if (!title.isEmpty()) strip->addWidget(new QLabel(title, t.page));
+    if (!title.isEmpty()) {
+        auto* heading = new QLabel(title, t.page);
+        heading->setStyleSheet(QStringLiteral("color:blue;font-weight:bold;"));
+        strip->addWidget(heading);
+    }
     strip->addStretch(1);
+    t.strip = strip;
     t.detailDs = new tp::ClientDataSet(dataSetName, this);
     t.detail = new DBGridEh(t.page);
     t.detail->setObjectName(gridName);
@@ -583,6 +589,7 @@ tp::ClientDataSet* TQueryForm::dataSet(int tab) const { return m_tabs.value(tab)
 DBGridEh* TQueryForm::detailGrid(int tab) const { return m_tabs.value(tab).detail; }
 tp::ClientDataSet* TQueryForm::detailDataSet(int tab) const { return m_tabs.value(tab).detailDs; }
 QLabel* TQueryForm::detailNumber(int tab) const { return m_tabs.value(tab).detailNumber; }
+QHBoxLayout* TQueryForm::detailStrip(int tab) const { return m_tabs.value(tab).strip; }
 QMenu* TQueryForm::gridMenu(int tab) const { return m_tabs.value(tab).menu; }
 QString TQueryForm::tabCaption(int tab) const { return m_tabs.value(tab).caption; }
 

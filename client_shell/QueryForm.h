@@ -165,6 +165,7 @@ public:
     DBGridEh* detailGrid(int tab) const;
     tp::ClientDataSet* detailDataSet(int tab) const;
     QLabel* detailNumber(int tab) const; // the text after the detail caption
+    QHBoxLayout* detailStrip(int tab) const; // the detail's caption strip (a form may add controls)
     QMenu* gridMenu(int tab) const;
     QString tabCaption(int tab) const;
     // The tab's page; its vertical layout holds the grid (a form may add controls of its own).
@@ -306,6 +307,7 @@ private:
         DBGridEh* detail = nullptr;
         tp::ClientDataSet* detailDs = nullptr;
         QLabel* detailNumber = nullptr;
+        QHBoxLayout* strip = nullptr;
         QString caption;
         bool shown = true;
         QStackedWidget* notebook = nullptr;

@@ -4,6 +4,7 @@
 #include "TF_p_jjfx.h"
 #include "TF_p_jhyfx.h"
 #include "TF_p_ghssjgz.h"
+#include "TF_p_ghsspxs.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -15,4 +16,5 @@ void registerReportForms()
     FormRegistry::Register(n::TF_p_jjfx, QStringLiteral("商品进价分析"), FormRegistry::docked<::TF_p_jjfx>(QStringLiteral("F_p_jjfx")));
     FormRegistry::Register(n::TF_p_jhyfx, QStringLiteral("商品进货月分析"), FormRegistry::docked<::TF_p_jhyfx>(QStringLiteral("F_p_jhyfx")));
     FormRegistry::Register(n::TF_p_ghssjgz, QStringLiteral("供货商事件跟踪"), FormRegistry::docked<::TF_p_ghssjgz>(QStringLiteral("F_p_ghssjgz")));
+    FormRegistry::Register(n::TF_p_ghsspxs, QStringLiteral("供货商商品销售查询"), FormRegistry::docked<::TF_p_ghsspxs>(QStringLiteral("F_p_ghsspxs")));
 }
