@@ -5,6 +5,7 @@
 #include "TF_p_jhyfx.h"
 #include "TF_p_ghssjgz.h"
 #include "TF_p_ghsspxs.h"
+#include "TF_ghschkc.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -17,4 +18,6 @@ void registerReportForms()
     FormRegistry::Register(n::TF_p_jhyfx, QStringLiteral("商品进货月分析"), FormRegistry::docked<::TF_p_jhyfx>(QStringLiteral("F_p_jhyfx")));
     FormRegistry::Register(n::TF_p_ghssjgz, QStringLiteral("供货商事件跟踪"), FormRegistry::docked<::TF_p_ghssjgz>(QStringLiteral("F_p_ghssjgz")));
     FormRegistry::Register(n::TF_p_ghsspxs, QStringLiteral("供货商商品销售查询"), FormRegistry::docked<::TF_p_ghsspxs>(QStringLiteral("F_p_ghsspxs")));
+    FormRegistry::Register(n::TF_ghschkc, QStringLiteral("供货商串号库存情况"), FormRegistry::docked<::TF_ghschkc>(QStringLiteral("F_ghschkc")));
+    FormRegistry::Register(n::TF_ghschxsqk, QStringLiteral("供货商串号销售情况"), FormRegistry::docked<::TF_ghschxsqk>(QStringLiteral("F_ghschxsqk")));
 }

@@ -145,6 +145,35 @@ protected:
         if (!when.isEmpty()) dateAt(djid, when);
         return djid;
     }
+    // Posts a transfer of serial units or quantities from one warehouse to another.
+    QString transfer(const QString& from, const QString& to, std::initializer_list<Line> lines)
+    {
+        using namespace tp::doc;
+        tp::ClientDataSet rows, head;
+        declare(rows, lineFields());
+        for (const Line& l : lines) {
+            rows.Append();
+            rows.FieldByName("P_ID").setAsString(QString::fromUtf8(l.pid));
+            rows.FieldByName("ch").setAsString(QString::fromUtf8(l.ch));
+            rows.FieldByName("dj").setAsFloat(l.dj);
+            rows.FieldByName("sl").setAsFloat(l.sl);
+            rows.FieldByName("dzl").setAsFloat(1);
+            rows.FieldByName("zje").setAsFloat(l.dj * l.sl);
+            rows.FieldByName("Kc_SP").setAsInteger(0);
+            rows.Post();
+        }
+        StockHeader h;
+        h.rq = QDate::currentDate().toString("yyyy-MM-dd");
+        h.warehouse = from;
+        h.tail = to;
+        h.handler = QStringLiteral("李四");
+        h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        buildStockHeader(h, head, QStringLiteral("ckmc1"));
+        QString msg, djid;
+        EXPECT_EQ(ts->proxy().Save_KcDb(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), tp::OleVariant(head.ToPacket())), 0)
+            << msg.toStdString();
+        return djid;
+    }
     void dateAt(const QString& id, const QString& when)
     {
         for (const char* t : {"StockChange", "PJ_RK", "PJ_CK"})
