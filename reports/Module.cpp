@@ -6,6 +6,7 @@
 #include "TF_p_ghssjgz.h"
 #include "TF_p_ghsspxs.h"
 #include "TF_ghschkc.h"
+#include "TF_spxsfx.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -20,4 +21,5 @@ void registerReportForms()
     FormRegistry::Register(n::TF_p_ghsspxs, QStringLiteral("供货商商品销售查询"), FormRegistry::docked<::TF_p_ghsspxs>(QStringLiteral("F_p_ghsspxs")));
     FormRegistry::Register(n::TF_ghschkc, QStringLiteral("供货商串号库存情况"), FormRegistry::docked<::TF_ghschkc>(QStringLiteral("F_ghschkc")));
     FormRegistry::Register(n::TF_ghschxsqk, QStringLiteral("供货商串号销售情况"), FormRegistry::docked<::TF_ghschxsqk>(QStringLiteral("F_ghschxsqk")));
+    FormRegistry::Register(n::TF_spxsfx, QStringLiteral("商品销售分析"), FormRegistry::docked<::TF_spxsfx>(QStringLiteral("F_spxsfx")));
 }
