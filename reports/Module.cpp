@@ -8,6 +8,9 @@
 #include "TF_ghschkc.h"
 #include "TF_spxsfx.h"
 
+// sales reports
+#include "TF_s_xshz.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 
@@ -22,4 +25,7 @@ void registerReportForms()
     FormRegistry::Register(n::TF_ghschkc, QStringLiteral("供货商串号库存情况"), FormRegistry::docked<::TF_ghschkc>(QStringLiteral("F_ghschkc")));
     FormRegistry::Register(n::TF_ghschxsqk, QStringLiteral("供货商串号销售情况"), FormRegistry::docked<::TF_ghschxsqk>(QStringLiteral("F_ghschxsqk")));
     FormRegistry::Register(n::TF_spxsfx, QStringLiteral("商品销售分析"), FormRegistry::docked<::TF_spxsfx>(QStringLiteral("F_spxsfx")));
+
+    // sales reports
+    FormRegistry::Register(n::TF_s_xshz, QStringLiteral("销售汇总报表"), FormRegistry::docked<::TF_s_xshz>(QStringLiteral("F_s_xshz")));
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The sales summary "销售汇总报表": a period's sales and sales returns summed by goods, by goods
+// category, by customer or member and by employee, each with sold, returned and net figures, cost
+// and profit, the movement rows behind the current row and a bar chart.
+#include "client_shell/QueryForm.h"
+
+class QComboBox;
+
+class TF_s_xshz : public TQueryForm {
+    Q_OBJECT
+public:
+    enum Tab { TabGoods, TabCategory, TabCustomer, TabEmployee };
+    explicit TF_s_xshz(QWidget* parent = nullptr);
+
+    QComboBox* AdvComboBox1 = nullptr; // 所有单据 / 销售单据 / 退货单据
+
+protected:
+    void runQuery(int tab) override;
+    void runDetail(int tab) override;
+
+private:
+    // The conditions the summaries and details share (period, customer, kind, warehouse, handler).
+    QString common() const;
+};
