@@ -10,6 +10,7 @@
 
 // sales reports
 #include "TF_s_xshz.h"
+#include "TF_s_xsrb.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -28,4 +29,6 @@ void registerReportForms()
 
     // sales reports
     FormRegistry::Register(n::TF_s_xshz, QStringLiteral("销售汇总报表"), FormRegistry::docked<::TF_s_xshz>(QStringLiteral("F_s_xshz")));
+    FormRegistry::Register(n::TF_s_xsrb, QStringLiteral("销售日报"), FormRegistry::docked<::TF_s_xsrb>(QStringLiteral("F_s_xsrb")));
+    FormRegistry::Register(n::TF_s_xsyb, QStringLiteral("销售月报"), FormRegistry::docked<::TF_s_xsyb>(QStringLiteral("F_s_xsyb")));
 }
