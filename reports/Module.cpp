@@ -11,6 +11,7 @@
 // sales reports
 #include "TF_s_xshz.h"
 #include "TF_s_xsrb.h"
+#include "TF_s_ygxsfx.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -31,4 +32,5 @@ void registerReportForms()
     FormRegistry::Register(n::TF_s_xshz, QStringLiteral("销售汇总报表"), FormRegistry::docked<::TF_s_xshz>(QStringLiteral("F_s_xshz")));
     FormRegistry::Register(n::TF_s_xsrb, QStringLiteral("销售日报"), FormRegistry::docked<::TF_s_xsrb>(QStringLiteral("F_s_xsrb")));
     FormRegistry::Register(n::TF_s_xsyb, QStringLiteral("销售月报"), FormRegistry::docked<::TF_s_xsyb>(QStringLiteral("F_s_xsyb")));
+    FormRegistry::Register(n::TF_s_ygxsfx, QStringLiteral("员工销售能力分析"), FormRegistry::docked<::TF_s_ygxsfx>(QStringLiteral("F_s_ygxsfx")));
 }

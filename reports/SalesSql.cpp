@@ -31,3 +31,69 @@ TQueryForm::FoldRule signedSalesRule(const QString& key, const QString& targetKe
 }
 
 } // namespace reports
+
+#include "server_access/ClientDataSet.h"
+
+#include <cmath>
+
+namespace reports {
+
+double cellNumber(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toDouble();
+    return v.toDouble();
+}
+
+QHash<QString, int> rowsBy(tp::ClientDataSet& ds, const QString& field)
+{
+    QHash<QString, int> out;
+    if (!ds.Active()) return out;
+    const int k = ds.FieldIndex(field);
+    for (int r = 0; r < ds.RecordCount(); ++r) out.insert(ds.cellAt(r, k).toString(), r);
+    return out;
+}
+
+double roundMoneyEven(double v)
+{
+    // the binary error of the product first (a decimal half stays a half), then to even
+    const double scaled = std::round(v * 1e10) / 1e6;
+    return std::nearbyint(scaled) / 1e4;
+}
+
+Commission commission(int mode, double sales, double profit, double profitPercent, double goodsCommission,
+                      const QList<CommissionTier>& tiers)
+{
+    Commission c;
+    auto tier = [&]() -> const CommissionTier* {
+        for (const CommissionTier& t : tiers)
+            if (t.sx <= sales && sales <= t.xx) return &t;
+        return nullptr;
+    };
+    switch (mode) {
+    case 1:
+        c.tcms = QStringLiteral("按商品销售提成");
+        c.tcje = roundMoneyEven(goodsCommission);
+        break;
+    case 2:
+    case 4: {
+        c.tcms = mode == 2 ? QStringLiteral("按销售额分等级百分比提成") : QStringLiteral("按销售额分等级固定金额提成");
+        const CommissionTier* t = tier();
+        if (!t) {
+            c.bz = QStringLiteral("销售金额不在提成等级中");
+            break;
+        }
+        c.tcje = roundMoneyEven(mode == 2 ? sales * t->je / 100 : t->je);
+        c.bz = t->bz;
+        break;
+    }
+    case 3:
+        c.tcms = QStringLiteral("按销售利润百分比提成");
+        c.tcje = roundMoneyEven(profit * profitPercent / 100);
+        c.bz = QStringLiteral("按销售利润的") + QString::number(profitPercent) + QStringLiteral("%提成");
+        break;
+    default: c.tcms = QStringLiteral("不提成"); break;
+    }
+    return c;
+}
+
+} // namespace reports

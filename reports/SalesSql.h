@@ -3,7 +3,12 @@
 // returns, the names shown for a movement without party or handler, and the signed fold of sales.
 #include "client_shell/QueryForm.h"
 
+#include <QHash>
 #include <QString>
+
+namespace tp {
+class ClientDataSet;
+}
 
 namespace reports {
 
@@ -20,5 +25,33 @@ inline constexpr char kNoHandler[] = "无经办人";
 // and lr carry their sign (returns negative), so the net sums simply add while the return columns
 // take the sizes: kind 4 adds to xssl/xsje, kind 5 subtracts from thsl/thje.
 TQueryForm::FoldRule signedSalesRule(const QString& key, const QString& targetKey);
+
+} // namespace reports
+
+namespace reports {
+
+// One commission tier of an employee: sales from sx to xx (both included), je the percentage (mode
+// 2) or the fixed amount (mode 4), bz its description.
+struct CommissionTier {
+    double sx = 0, xx = 0, je = 0;
+    QString bz;
+};
+struct Commission {
+    QString tcms; // the mode's text
+    double tcje = 0;
+    QString bz;
+};
+// The commission of an employee by mode (0–4, any other as 0): sales amount and profit of the
+// period, the profit percentage of mode 3, the goods commissions of mode 1, the employee's tiers in
+// the order they are tried. Money to four decimals, ties to even.
+Commission commission(int mode, double sales, double profit, double profitPercent, double goodsCommission,
+                      const QList<CommissionTier>& tiers);
+// A result cell as a number (money cells too).
+double cellNumber(const QVariant& v);
+// The rows of a grouped result by a text column, for looking one group up.
+QHash<QString, int> rowsBy(tp::ClientDataSet& ds, const QString& field);
+
+// A money amount to four decimals, a tie to the even ten-thousandth.
+double roundMoneyEven(double v);
 
 } // namespace reports

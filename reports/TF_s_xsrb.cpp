@@ -1,5 +1,7 @@
 #include "TF_s_xsrb.h"
 
+#include "SalesSql.h"
+
 #include "client_shell/DBGridEh.h"
 #include "client_shell/DocumentPackets.h"
 #include "client_shell/TF_p_jjfx_tb.h"
@@ -40,21 +42,7 @@ const QList<QPair<const char*, const char*>> kHeadSums{
     {"xj", "FK_Xj"},   {"czk", "FK_czk"}, {"xyk", "FK_xyk"}, {"djq", "FK_djq"},   {"jf", "FK_jf"},
     {"wx", "FK_wx"},   {"zfb", "FK_zfb"}, {"qt", "FK_qt1"}};
 
-double number(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toDouble();
-    return v.toDouble();
-}
 
-// the grouped rows of a result by their key rq
-QHash<QString, int> rowsByKey(tp::ClientDataSet& ds)
-{
-    QHash<QString, int> out;
-    if (!ds.Active()) return out;
-    const int k = ds.FieldIndex(QStringLiteral("rq"));
-    for (int r = 0; r < ds.RecordCount(); ++r) out.insert(ds.cellAt(r, k).toString(), r);
-    return out;
-}
 
 } // namespace
 
@@ -180,7 +168,7 @@ void TF_s_xsrb::runQuery(int tab)
         return;
 
     // one row per day or month of the period, the two results looked up by their key
-    const QHash<QString, int> m = rowsByKey(moves), h = rowsByKey(heads);
+    const QHash<QString, int> m = reports::rowsBy(moves, QStringLiteral("rq")), h = reports::rowsBy(heads, QStringLiteral("rq"));
     tp::ClientDataSet& s = *dataSet(tab);
     DBGridEh* g = grid(tab);
     g->setUpdatesEnabled(false);
@@ -193,16 +181,16 @@ void TF_s_xsrb::runQuery(int tab)
         s.FieldByName(QStringLiteral("rq")).setAsString(rq);
         for (int f = 1; f < s.FieldCount(); ++f) s.Fields(f).setAsFloat(0);
         if (const auto it = m.constFind(rq); it != m.constEnd()) {
-            const double je = number(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xsje"))));
-            const double cb = number(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xscb"))));
-            s.FieldByName(QStringLiteral("xssl")).setAsFloat(number(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xssl")))));
+            const double je = reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xsje"))));
+            const double cb = reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xscb"))));
+            s.FieldByName(QStringLiteral("xssl")).setAsFloat(reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xssl")))));
             s.FieldByName(QStringLiteral("xsje")).setAsFloat(je);
             s.FieldByName(QStringLiteral("xscb")).setAsFloat(cb);
             s.FieldByName(QStringLiteral("xslr")).setAsFloat(je - cb);
         }
         if (const auto it = h.constFind(rq); it != h.constEnd())
             for (const auto& [f, c] : kHeadSums)
-                s.FieldByName(QString::fromLatin1(f)).setAsFloat(number(heads.cellAt(*it, heads.FieldIndex(QString::fromLatin1(f)))));
+                s.FieldByName(QString::fromLatin1(f)).setAsFloat(reports::cellNumber(heads.cellAt(*it, heads.FieldIndex(QString::fromLatin1(f)))));
         s.Post();
     }
     s.First();
@@ -256,5 +244,5 @@ void TF_s_xsrb::fillLine()
     const int label = s.FieldIndex(QStringLiteral("rq"));
     const int value = s.FieldIndex(chartByAmount(0)->isChecked() ? QStringLiteral("xsje") : QStringLiteral("xslr"));
     for (int r = 0; r < s.RecordCount(); ++r)
-        m_line->addPoint(s.cellAt(r, label).toString(), number(s.cellAt(r, value)), U_Public::ys[size_t(r) % U_Public::ys.size()]);
+        m_line->addPoint(s.cellAt(r, label).toString(), reports::cellNumber(s.cellAt(r, value)), U_Public::ys[size_t(r) % U_Public::ys.size()]);
 }

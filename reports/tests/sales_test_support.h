@@ -71,7 +71,7 @@ protected:
         head.FieldByName("ckmc").setAsString(QStringLiteral("总仓"));
         head.FieldByName("ygmc").setAsString(handler);
         head.FieldByName("U_name").setAsString(U_Public::U_Name);
-        head.FieldByName("Chain_ID").setAsString(QStringLiteral("01"));
+        head.FieldByName("Chain_ID").setAsString(U_Public::Chain_ID);
         head.FieldByName("u_id").setAsString(QStringLiteral("01"));
         head.FieldByName("fkfs").setAsString(QStringLiteral("现金"));
         for (const char* f : {"xj", "yfje", "sfje"}) head.FieldByName(f).setAsFloat(due);
