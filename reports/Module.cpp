@@ -15,6 +15,7 @@
 #include "TF_POS_xscx.h"
 #include "TF_s_khxfnl.h"
 #include "TF_s_xsyfx.h"
+#include "TF_s_khsjgz.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -39,4 +40,5 @@ void registerReportForms()
     FormRegistry::Register(n::TF_POS_xscx, QStringLiteral("前台POS销售查询"), FormRegistry::docked<::TF_POS_xscx>(QStringLiteral("F_POS_xscx")));
     FormRegistry::Register(n::TF_s_khxfnl, QStringLiteral("客户消费能力排行"), FormRegistry::docked<::TF_s_khxfnl>(QStringLiteral("F_s_khxfnl")));
     FormRegistry::Register(n::TF_s_xsyfx, QStringLiteral("商品销售月分析"), FormRegistry::docked<::TF_s_xsyfx>(QStringLiteral("F_s_xsyfx")));
+    FormRegistry::Register(n::TF_s_khsjgz, QStringLiteral("客户事件跟踪"), FormRegistry::docked<::TF_s_khsjgz>(QStringLiteral("F_s_khsjgz")));
 }

@@ -55,3 +55,9 @@ QHash<QString, int> rowsBy(tp::ClientDataSet& ds, const QString& field);
 double roundMoneyEven(double v);
 
 } // namespace reports
+
+namespace reports {
+// The viewer of a sales-side document header (PJ_CK Dj_zt): 1 sale, 2 sales return, 3 customer
+// payment; false, nothing opened, for any other kind.
+bool viewSalesHead(int Dj_zt, const QString& number);
+} // namespace reports
