@@ -16,6 +16,7 @@
 #include "TF_s_khxfnl.h"
 #include "TF_s_xsyfx.h"
 #include "TF_s_khsjgz.h"
+#include "TF_s_khxsfx.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -41,4 +42,5 @@ void registerReportForms()
     FormRegistry::Register(n::TF_s_khxfnl, QStringLiteral("客户消费能力排行"), FormRegistry::docked<::TF_s_khxfnl>(QStringLiteral("F_s_khxfnl")));
     FormRegistry::Register(n::TF_s_xsyfx, QStringLiteral("商品销售月分析"), FormRegistry::docked<::TF_s_xsyfx>(QStringLiteral("F_s_xsyfx")));
     FormRegistry::Register(n::TF_s_khsjgz, QStringLiteral("客户事件跟踪"), FormRegistry::docked<::TF_s_khsjgz>(QStringLiteral("F_s_khsjgz")));
+    FormRegistry::Register(n::TF_s_khxsfx, QStringLiteral("客户销售跟踪分析"), FormRegistry::docked<::TF_s_khxsfx>(QStringLiteral("F_s_khxsfx")));
 }

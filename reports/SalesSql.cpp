@@ -113,3 +113,29 @@ bool viewSalesHead(int Dj_zt, const QString& number)
 }
 
 } // namespace reports
+
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "server_access/MsgService.h"
+
+namespace reports {
+
+void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField)
+{
+    if (!ds.Active() || ds.IsEmpty()) return;
+    QStringList phones;
+    {
+        tp::BusyCursor busy;
+        const int f = ds.FieldIndex(phoneField);
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            const QString tel = ds.cellAt(r, f).toString().trimmed();
+            if (!tel.isEmpty()) phones << tel;
+        }
+    }
+    // the SMS window lives in the members module: opened by its name, the numbers handed over
+    FormRegistry::open(tp::forms::TF_SMS, [phones](QWidget* form) {
+        QMetaObject::invokeMethod(form, "handNumbers", Q_ARG(QStringList, phones));
+    });
+}
+
+} // namespace reports

@@ -61,3 +61,9 @@ namespace reports {
 // payment; false, nothing opened, for any other kind.
 bool viewSalesHead(int Dj_zt, const QString& number);
 } // namespace reports
+
+namespace reports {
+// Hands the non-empty phones of the rows shown (in view order, duplicates kept) to the mass SMS
+// window, opened by its name on its page of typed numbers; nothing for an empty list.
+void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField);
+} // namespace reports
