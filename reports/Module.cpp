@@ -17,6 +17,7 @@
 #include "TF_s_xsyfx.h"
 #include "TF_s_khsjgz.h"
 #include "TF_s_khxsfx.h"
+#include "TF_hygztj.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -43,4 +44,5 @@ void registerReportForms()
     FormRegistry::Register(n::TF_s_xsyfx, QStringLiteral("商品销售月分析"), FormRegistry::docked<::TF_s_xsyfx>(QStringLiteral("F_s_xsyfx")));
     FormRegistry::Register(n::TF_s_khsjgz, QStringLiteral("客户事件跟踪"), FormRegistry::docked<::TF_s_khsjgz>(QStringLiteral("F_s_khsjgz")));
     FormRegistry::Register(n::TF_s_khxsfx, QStringLiteral("客户销售跟踪分析"), FormRegistry::docked<::TF_s_khxsfx>(QStringLiteral("F_s_khxsfx")));
+    FormRegistry::Register(n::TF_hygztj, QStringLiteral("会员跟踪统计"), FormRegistry::docked<::TF_hygztj>(QStringLiteral("F_hygztj")));
 }

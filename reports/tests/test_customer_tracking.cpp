@@ -1,6 +1,8 @@
-// The customer sales tracking on a small ledger posted through the server, on both engines: the
-// figures loaded once per opening, the client filters by days, the four operators and no arrears,
-// and the phones of the customers shown handed to the mass SMS window, duplicates kept.
+// The customer and member tracking on both engines: the customer figures of a small ledger posted
+// through the server loaded once per opening, the client filters by days, the four operators and no
+// arrears; the member tests with their edges; and the phones shown handed to the mass SMS window,
+// empty ones skipped and duplicates kept.
+#include "TF_hygztj.h"
 #include "TF_s_khxsfx.h"
 #include "sales_test_support.h"
 
@@ -134,5 +136,73 @@ TEST_P(CustomerTracking, ThePhonesShownGoToTheSmsWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerTracking, ::testing::ValuesIn(testkit::testEngines()));
+
+namespace {
+
+// 王五 last bought ten days ago, ends in ten days, no stored value; 赵一 never bought, ended
+// yesterday, 100 stored; 钱二 (no phone) bought today, ends on the 29th day from today, 50 stored.
+class MemberTracking : public SalesShop {
+protected:
+    void SetUp() override
+    {
+        SalesShop::SetUp();
+        SmsStandIn::handed.clear();
+        FormRegistry::Register(tp::forms::TF_SMS, QStringLiteral("短信群发"), [](const FormRegistry::Prepare& p) {
+            SmsStandIn w;
+            if (p) p(&w);
+        });
+        const QDate d = QDate::currentDate();
+        auto day = [&d](int n) { return d.addDays(n).toString("yyyy-MM-dd"); };
+        ts->exec(QStringLiteral("update Member set End_Rq='%1 15:00:00', End_Data='%2', M_Money=0, M_Tel='13900000009' where M_ID='M001'")
+                     .arg(day(-10), day(10)));
+        ts->exec(QStringLiteral("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_State, zdsj, BirState, M_Birthday, "
+                                "End_Rq, End_Data, M_Tel) values "
+                                "('M002', '赵一', '普通', 0, 100, 0, 0, 1, 0, '01-01', '', '%1', '13900000009'), "
+                                "('M003', '钱二', '普通', 0, 50, 0, 0, 1, 0, '01-01', '%2 10:00:00', '%3', '')")
+                     .arg(day(-1), day(0), day(29)));
+    }
+    TF_hygztj* form()
+    {
+        // the member frame's link presses the sales frame's
+        QPushButton* b = main->F_hygl1->findChild<QPushButton*>("Label9");
+        EXPECT_TRUE(b);
+        if (!b) return nullptr;
+        b->click();
+        QCoreApplication::processEvents();
+        return qobject_cast<TF_hygztj*>(U_Public::FindFormWidget("F_hygztj"));
+    }
+    static QStringList ids(TF_hygztj& f, int item, QLineEdit* box, const QString& value)
+    {
+        f.AdvComboBox1->setCurrentIndex(item);
+        box->setText(value);
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QStringList out;
+        for (const QStringList& r : shownCells(*f.grid(0), {"M_ID"})) out << r[0];
+        out.sort();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(MemberTracking, TheThreeTestsAndThePhones)
+{
+    TF_hygztj* f = form();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "会员跟踪统计");
+    EXPECT_EQ(ids(*f, 0, f->AdvEdit1, "5"), (QStringList{"M001", "M002"})) << "ten days away, or never";
+    EXPECT_EQ(ids(*f, 0, f->AdvEdit1, "0"), (QStringList{"M001", "M002", "M003"})) << "today's purchase counts";
+    EXPECT_EQ(ids(*f, 0, f->AdvEdit1, "10"), (QStringList{"M001", "M002"})) << "the cut-off day itself counts";
+    EXPECT_EQ(ids(*f, 1, f->AdvEdit3, "30"), (QStringList{"M001", "M003"})) << "up to the 29th day, the ended not";
+    EXPECT_EQ(ids(*f, 1, f->AdvEdit3, "29"), (QStringList{"M001"}));
+    EXPECT_EQ(ids(*f, 2, f->AdvEdit2, "50"), (QStringList{"M001", "M003"}));
+
+    EXPECT_EQ(ids(*f, 0, f->AdvEdit1, "0"), (QStringList{"M001", "M002", "M003"}));
+    f->BitBtn7->click();
+    EXPECT_EQ(SmsStandIn::handed, (QStringList{"13900000009", "13900000009"})) << "no empty phone, duplicates kept";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MemberTracking, ::testing::ValuesIn(testkit::testEngines()));
 
 #include "test_customer_tracking.moc"
