@@ -18,6 +18,7 @@
 #include "TF_s_khsjgz.h"
 #include "TF_s_khxsfx.h"
 #include "TF_hygztj.h"
+#include "TF_s_zxsptj.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -45,4 +46,6 @@ void registerReportForms()
     FormRegistry::Register(n::TF_s_khsjgz, QStringLiteral("客户事件跟踪"), FormRegistry::docked<::TF_s_khsjgz>(QStringLiteral("F_s_khsjgz")));
     FormRegistry::Register(n::TF_s_khxsfx, QStringLiteral("客户销售跟踪分析"), FormRegistry::docked<::TF_s_khxsfx>(QStringLiteral("F_s_khxsfx")));
     FormRegistry::Register(n::TF_hygztj, QStringLiteral("会员跟踪统计"), FormRegistry::docked<::TF_hygztj>(QStringLiteral("F_hygztj")));
+    FormRegistry::Register(n::TF_s_zxsptj, QStringLiteral("滞销商品查询"), FormRegistry::docked<::TF_s_zxsptj>(QStringLiteral("F_s_zxsptj")));
+    FormRegistry::Register(n::TF_chcx, QStringLiteral("串号变动查询"), FormRegistry::docked<::TF_chcx>(QStringLiteral("F_chcx")));
 }

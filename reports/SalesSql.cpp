@@ -139,3 +139,18 @@ void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField)
 }
 
 } // namespace reports
+
+namespace reports {
+
+QString turnoverRate(double sold, double takenIn)
+{
+    // in decimals, never an integer division (which gave "0%" for every part)
+    if (takenIn == 0) return QStringLiteral("0%");
+    QString t = QString::number(std::round(sold / takenIn * 10000) / 100, 'f', 2);
+    while (t.endsWith(u'0')) t.chop(1);
+    if (t.endsWith(u'.')) t.chop(1);
+    if (t == QLatin1String("-0")) t = QStringLiteral("0");
+    return t + QLatin1Char('%');
+}
+
+} // namespace reports

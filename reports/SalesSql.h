@@ -67,3 +67,9 @@ namespace reports {
 // window, opened by its name on its page of typed numbers; nothing for an empty list.
 void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField);
 } // namespace reports
+
+namespace reports {
+// The turnover of a slow mover: sold ÷ taken in × 100 with at most two decimals, trailing zeros
+// dropped, and "%"; "0%" when nothing was taken in.
+QString turnoverRate(double sold, double takenIn);
+} // namespace reports
