@@ -828,15 +828,22 @@ void TQueryForm::Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, cons
             sum[t.target] += t.sign * x;
         }
     }
-    target.DisableControls();
+    // the summary loaded in one step, each cell in its field's type
+    tp::DataPacket packet;
+    for (int c = 0; c < width; ++c) packet.fields.append({target.Fields(c).FieldName(), target.Fields(c).DataType(), target.Fields(c).Size()});
+    packet.reserveRows(int(rows.size()));
     for (int n = 0; n < rows.size(); ++n) {
-        target.Append();
+        QList<QVariant>& row = rows[n];
         for (int c = 0; c < width; ++c) {
-            if (summed.contains(c)) target.Fields(c).setValue(sums[n][c]);
-            else if (rows[n][c].isValid()) target.Fields(c).setValue(rows[n][c]);
+            if (summed.contains(c)) row[c] = sums[n][c];
+            if (row[c].isValid() && !tp::DataPacket::normalizeCell(packet.fields[c].type, row[c])) row[c] = QVariant();
+            const tp::FieldDef& f = packet.fields[c];
+            if (f.type == tp::FieldType::String && f.size > 0 && row[c].isValid()) row[c] = row[c].toString().left(f.size);
         }
-        target.Post();
+        packet.appendRow(row);
     }
+    target.DisableControls();
+    target.LoadFromPacket(packet);
     if (!r.order.isEmpty() && !target.IsEmpty()) {
         target.AddIndex(QStringLiteral("px"), r.order, true);
         target.setIndexName(QStringLiteral("px"));
