@@ -243,9 +243,9 @@ QWidget* TF_SMS::buildMemberPage()
         {"M_Bz", "备注"},
     };
     DBGridEh_hy->setColumns(QList<GridColumn>(std::begin(cols), std::end(cols)));
-    DBGridEh_hy->setColumnVisible(QStringLiteral("M_State"), false);
     DBGridEh_hy->applyStandardLook();
     DBGridEh_hy->setDataSet(CDS_hy);
+    DBGridEh_hy->setColumnVisible(QStringLiteral("M_State"), false);
     v->addWidget(DBGridEh_hy);
 
     Menu_hy = new QMenu(this);
@@ -311,9 +311,9 @@ QWidget* TF_SMS::buildCustomerPage()
         {"C_BZ", "备注"},
     };
     DBGridEh_kh->setColumns(QList<GridColumn>(std::begin(cols), std::end(cols)));
-    DBGridEh_kh->setColumnVisible(QStringLiteral("C_Stop"), false);
     DBGridEh_kh->applyStandardLook();
     DBGridEh_kh->setDataSet(CDS_kh);
+    DBGridEh_kh->setColumnVisible(QStringLiteral("C_Stop"), false);
     DBGridEh_kh->setFrozenCols(2);
     v->addWidget(DBGridEh_kh);
 
