@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "TF_Remind.h"
 #include "TF_SMS.h"
 #include "TF_member_hyjf.h"
 #include "TF_member_jffa.h"
@@ -19,5 +20,6 @@ void registerPointsSmsForms()
                            FormRegistry::maker<::TF_Integral_Add>());
     FormRegistry::Register(TF_Integral_Dec, QStringLiteral("会员积分减少"), FormRegistry::modal<::TF_Integral_Dec>(),
                            FormRegistry::maker<::TF_Integral_Dec>());
+    FormRegistry::Register(tp::forms::TF_Remind, QStringLiteral("提醒查询"), FormRegistry::modal<TF_Remind>(true), FormRegistry::maker<TF_Remind>());
     FormRegistry::Register(tp::forms::TF_SMS, QStringLiteral("短信群发"), FormRegistry::modal<TF_SMS>(true), FormRegistry::maker<TF_SMS>());
 }
