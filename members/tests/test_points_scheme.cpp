@@ -1,7 +1,7 @@
 // The points scheme editor through the member frame of the main window, against a server in the
 // test process on each engine: loading and saving each group, the type grid, the category rates
-// with their cascade, the special goods, and the clearing for admin only (the server's own refusal
-// of another operator is the member methods' test).
+// with their cascade, the special goods, the clearing for admin only (client and server), and the
+// member centre's copy, whose commands test their rights item first.
 #include "TF_member_jffa.h"
 
 #include "Module.h"
@@ -19,6 +19,7 @@
 #include "client_shell/tests/test_shell_support.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/PasswordHash.h"
 #include "server_access/pCCU.h"
 #include "support/TestServer.h"
 
@@ -355,6 +356,22 @@ TEST_P(PointsScheme, ClearingIsForAdminExactly)
     EXPECT_EQ(boxes.last().request.text, "确定要执行该功能吗?");
     EXPECT_EQ(one("select M_Integral from Member").toInt(), 40);
 
+    // a connection the server knows under another operator is refused by the server
+    ts->exec(QString("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt) values ('9A', 'Admin', '%1', 1, 1)")
+                 .arg(tp::PasswordHash::make("pw", 1000)));
+    QString msg;
+    tp::OleVariant row;
+    ASSERT_EQ(U_Public::_Server->Yz_use(U_Public::Client_Database, QStringLiteral("Admin"), QStringLiteral("pw"), msg, row), 0)
+        << msg.toStdString();
+    ASSERT_EQ(U_Public::_Server->czydl(U_Public::Client_Database, msg, QStringLiteral("Admin"), U_Public::sGUID, 50), 0) << msg.toStdString();
+    boxes.clear();
+    boxes.answerYes();
+    f->Button4->click();
+    EXPECT_EQ(boxes.last().request.text, "服务器返回提示！该功能只能admin用户操作！");
+    EXPECT_EQ(one("select M_Integral from Member").toInt(), 40);
+    ASSERT_EQ(U_Public::_Server->Yz_use(U_Public::Client_Database, QStringLiteral("admin"), QString(), msg, row), 0) << msg.toStdString();
+    ASSERT_EQ(U_Public::_Server->czydl(U_Public::Client_Database, msg, QStringLiteral("admin"), U_Public::sGUID, 50), 0) << msg.toStdString();
+
     boxes.clear();
     boxes.answerYes();
     f->Button4->click();
@@ -363,6 +380,38 @@ TEST_P(PointsScheme, ClearingIsForAdminExactly)
     EXPECT_DOUBLE_EQ(num("select M_Consume from Member"), 0);
     EXPECT_EQ(one("select sum(Integral) from M_Integral").toInt(), 0);
     EXPECT_EQ(one("select Integral_bz from M_Integral where Integral=-40").toString(), "积分清零");
+}
+
+TEST_P(PointsScheme, TheMemberCentresCopyTestsItsRightFirst)
+{
+    std::unique_ptr<QWidget> made(FormRegistry::make(tp::forms::TF_member_jffa));
+    auto* f = qobject_cast<TF_member_jffa*>(made.get());
+    ASSERT_TRUE(f);
+    f->setProperty("memberCentre", true);
+    f->show();
+    U_Public::U_Name = QStringLiteral("op");
+    U_Public::Qx[7] = QStringLiteral("1011111111");
+    int notices = 0;
+    ModalScript script;
+    for (int i = 0; i < 2; ++i)
+        script.then([&](QWidget* w) {
+            if (QString(w->metaObject()->className()) != "TF_Popedom") return false;
+            ++notices;
+            ModalScript::click(w->findChild<QPushButton*>());
+            return true;
+        });
+    f->AdvEdit4->setEnabled(true);
+    f->CheckBox4->setChecked(true);
+    f->AdvEdit4->setText("50");
+    QTest::keyClick(f->AdvEdit4, Qt::Key_Return);
+    f->Button1->click();
+    EXPECT_EQ(notices, 2);
+    EXPECT_NE(one("select jfxf from Member_JF").toInt(), 50);
+    // granted: Enter in the redemption box saves its group
+    U_Public::Qx[7] = QStringLiteral("1111111111");
+    QTest::keyClick(f->AdvEdit4, Qt::Key_Return);
+    EXPECT_EQ(boxes.last().request.text, "保存完成！");
+    EXPECT_EQ(one("select jfxf from Member_JF").toInt(), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PointsScheme, ::testing::ValuesIn(testkit::testEngines()));
