@@ -33,19 +33,30 @@ constexpr int kSales = 365000;
 
 qint64 bestMs(const std::vector<qint64>& v) { return *std::min_element(v.begin(), v.end()); }
 
-void buildFixture(srv::Database& db)
+// Day i % 365 of the year that ends today, as a date text, in the engine's own SQL.
+QString dayOf(bool pg, const QString& start, const QString& offset)
+{
+    return pg ? QStringLiteral("to_char(date %1 + (%2), 'YYYY-MM-DD')").arg(U_Public::QuotedStr(start), offset)
+              : QStringLiteral("date(%1, '+' || (%2) || ' days')").arg(U_Public::QuotedStr(start), offset);
+}
+
+// Two digits of a number from 1 to 99.
+QString twoDigits(const QString& n) { return QStringLiteral("(case when %1 < 10 then '0' else '' end || (%1))").arg(n); }
+
+void buildFixture(srv::Database& db, bool pg)
 {
     const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ");
     const QDate today = QDate::currentDate();
     const QString start = today.addDays(-364).toString(QStringLiteral("yyyy-MM-dd"));
     db.begin();
     db.exec(numbers.arg(2000) + QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Tel, C_Stop) select 'K' || i, '客户' || i, "
-                                               "'139' || substr('00000000' || i, -8, 8), 0 from n"));
+                                               "'' || (13900000000 + i), 0 from n"));
     // member i: an 11-digit mobile, a birthday on day i % 365 of the year, a solar or lunar one
     db.exec(numbers.arg(kMembers) +
             QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_Tel, M_State, M_Integral, M_Money, M_Consume, BirState, "
-                           "M_Birthday) select 'M' || i, '会员' || i, 'hy' || i, '普通', '138' || substr('00000000' || i, -8, 8), 0, 0, 0, 0, "
-                           "i % 2, substr('0' || (i % 12 + 1), -2, 2) || '-' || substr('0' || (i % 28 + 1), -2, 2) from n"));
+                           "M_Birthday) select 'M' || i, '会员' || i, 'hy' || i, '普通', '' || (13800000000 + i), 0, 0, 0, 0, "
+                           "i % 2, %1 || '-' || %2 from n")
+                .arg(twoDigits(QStringLiteral("i % 12 + 1")), twoDigits(QStringLiteral("i % 28 + 1"))));
     db.exec(numbers.arg(5000) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_StockUp, P_StockDown, P_StopUse) "
                                                "select 'SP' || i, '商品' || i, 'sp' || i, '个', case when i % 7 = 0 then 5 else 0 end, "
                                                "case when i % 11 = 0 then 50 else 0 end, 0 from n"));
@@ -62,31 +73,27 @@ void buildFixture(srv::Database& db)
     db.exec(numbers.arg(kSales) +
             QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, HK_Date_Time, jf, xf_jf, "
                            "U_Name, Chain_ID, bz) select case when i % 3 = 0 then 'LS' else 'CK' end || i, 1, "
-                           "date(%1, '+' || (i % 365) || ' days') || ' 10:00:00', "
+                           "%1 || ' 10:00:00', "
                            "case when i % 3 = 0 then 'M' || (i % %2 + 1) else 'K' || (i % 2000 + 1) end, '', '仓库' || (i % 20 + 1), 100, "
-                           "case when i % 10 = 0 then 50 else 100 end, 0, 0, case when i % 10 = 0 then date(%1, '+' || (i % 365 + 30) || ' days') "
+                           "case when i % 10 = 0 then 50 else 100 end, 0, 0, case when i % 10 = 0 then %4 "
                            "else '' end, case when i % 3 = 0 then 10 else 0 end, case when i % 30 = 0 then 5 else 0 end, 'admin', "
                            "'%3', '' from n")
-                .arg(U_Public::QuotedStr(start))
+                .arg(dayOf(pg, start, QStringLiteral("i % 365")))
                 .arg(kMembers)
-                .arg(QStringLiteral("01")));
+                .arg(QStringLiteral("01"), dayOf(pg, start, QStringLiteral("i % 365 + 30"))));
     db.exec(numbers.arg(100000) + QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) select 'M' || i, "
-                                                 "date(%1, '+' || (i % 365) || ' days') || ' 11:00:00', 5, 'admin', '调整' from n")
-                                      .arg(U_Public::QuotedStr(start)));
+                                                 "%1 || ' 11:00:00', 5, 'admin', '调整' from n")
+                                      .arg(dayOf(pg, start, QStringLiteral("i % 365"))));
     db.commit();
 }
 
 void runOn(const QString& engine)
 {
     std::printf("member windows on %s\n", qPrintable(engine));
-    if (engine == u"postgresql") {
-        // the fixture uses SQLite's date(); PostgreSQL's figures would need a fixture of their own
-        std::printf("  skipped: the fixture is written for SQLite\n");
-        return;
-    }
     QElapsedTimer fill;
     fill.start();
-    bench::LoopbackServer server(engine, QStringLiteral("benchmembers"), buildFixture);
+    const bool pg = engine == u"postgresql";
+    bench::LoopbackServer server(engine, QStringLiteral("benchmembers"), [pg](srv::Database& db) { buildFixture(db, pg); });
     if (!server.connected) {
         std::printf("  no connection\n");
         return;
