@@ -122,3 +122,12 @@ add_test(NAME build_terminal_includes_refused
 set_tests_properties(build_terminal_includes_refused PROPERTIES
   PASS_REGULAR_EXPRESSION "Bad.cpp: #include \"client_shell/documents/PostingRoad.h\".*Bad.cpp: #include \"client_shell/queries/SalesQuery.h\""
   FAIL_REGULAR_EXPRESSION "Fine.cpp")
+# The check of the libraries beneath the shell: it refuses a layer above, a path out of the folder and
+# a header of a shared folder that is not the library's own, and passes the widgets and the layers beneath.
+add_test(NAME build_layer_includes_refused
+         COMMAND ${CMAKE_COMMAND} -DLIBRARY=bad_layer -DDIR=${CMAKE_SOURCE_DIR}/cmake/tests/bad_layer
+                 "-DLAYERS=client_shell,server_access,protocol,app_server" "-DALLOWED=client_shell/widgets,server_access,protocol"
+                 -DOWN=Local.h -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake)
+set_tests_properties(build_layer_includes_refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "Bad.cpp: #include \"client_shell/U_Public_Session.h\".*Bad.cpp: #include \"../../../client_shell/F_Main.h\".*Bad.cpp: #include \"Other.h\""
+  FAIL_REGULAR_EXPRESSION "Fine.cpp")
