@@ -1,6 +1,6 @@
 // The query window's fold: 100,000 grouped rows (50,000 goods, a receipt row and a return row
 // each) into a summary ordered by net amount, under 0.5 s.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "TF_P_cghz.h"
 #include "reports_test_support.h"
 
-#include "client_shell/GridExport.h"
+#include "client_shell/printing/GridExport.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -5,7 +5,7 @@
 
 #include "client_shell/F_Popedom.h"
 #include "client_shell/Frames.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
