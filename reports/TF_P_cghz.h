@@ -1,7 +1,7 @@
 #pragma once
 // The purchase summary "采购汇总报表": a period's purchase receipts and returns summed by goods, by
 // goods category and by supplier, each tab with its detail of movement rows and its bar chart.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 

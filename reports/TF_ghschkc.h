@@ -2,7 +2,7 @@
 // The serial units traced to the supplier they were bought from: "供货商串号库存情况" lists those
 // in stock now with their age in days, "供货商串号销售情况" those sold in a period with the
 // purchase price against the sale price.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_ghschkc : public TQueryForm {
     Q_OBJECT

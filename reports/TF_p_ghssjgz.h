@@ -1,7 +1,7 @@
 #pragma once
 // The supplier event list "供货商事件跟踪": the purchase-side document heads of a period (receipts,
 // returns, supplier payments with the opening balances), newest first, each opening its document.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_p_ghssjgz : public TQueryForm {
     Q_OBJECT

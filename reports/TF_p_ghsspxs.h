@@ -2,7 +2,7 @@
 // A supplier's goods "供货商商品销售查询": per goods the supplier delivers, what was bought from the
 // supplier in the period, what sold in the period (from any source) and the stock now, with the
 // movements of the current goods below.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QRadioButton;
 

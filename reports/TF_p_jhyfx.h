@@ -2,7 +2,7 @@
 // The monthly purchase analysis "商品进货月分析": this year's incoming goods (opening stock,
 // receipts, returns) per goods over twelve month pairs with the year's totals, and the twelve
 // months of the current goods as a line in the line chart window.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QMenu;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The purchase price analysis "商品进价分析": the purchase receipt lines of a period, and the price
 // trend of the current line's goods in the line chart window.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_p_jjfx : public TQueryForm {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // The goods sales analysis "商品销售分析": goods in stock that do not sell, per goods and supplier
 // with the last purchase from that supplier, the goods' last sale and the stock now; either those not
 // sold within N days after their last purchase, or those never sold.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QRadioButton;
 

@@ -8,8 +8,8 @@
 // G002 退货商 and G003 华为配件; goods P001 手机 (serial, 手机), P002 保护壳 (配件), P003 国产手机
 // (国产机); customer K001 客户一.
 #include "client_shell/CategoryTree.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/DockForm.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/FormNames.h"

@@ -3,7 +3,7 @@
 #include "TF_p_jhyfx.h"
 #include "reports_test_support.h"
 
-#include "client_shell/TF_p_jjfx_tb.h"
+#include "client_shell/queries/TF_p_jjfx_tb.h"
 
 #include <QComboBox>
 #include <QLineEdit>

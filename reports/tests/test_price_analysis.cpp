@@ -3,8 +3,8 @@
 #include "TF_p_jjfx.h"
 #include "reports_test_support.h"
 
-#include "client_shell/GridExport.h"
-#include "client_shell/TF_p_jjfx_tb.h"
+#include "client_shell/printing/GridExport.h"
+#include "client_shell/queries/TF_p_jjfx_tb.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "TF_P_cghz.h"
 #include "reports_test_support.h"
 
-#include "client_shell/GridExport.h"
+#include "client_shell/printing/GridExport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtCharts/QBarCategoryAxis>
@@ -199,6 +200,14 @@ TEST_P(PurchaseSummary, PrintsTheShownTabWithItsCaptionAndKeepsTheLayout)
     }
     U_Public::setPrintPreview(keep);
     EXPECT_EQ(printed, (QStringList{"DBGridEh2:按商品汇总", "DBGridEh7:按商品类型汇总", "DBGridEh3:按供货商汇总"}));
+    // export writes the shown tab's summary
+    QTemporaryDir dir;
+    const QString file = dir.filePath("供货商汇总");
+    const auto chooser = U_Public::setSaveFileChooser([&](QWidget*) { return file; });
+    f->SpeedButton10->click();
+    U_Public::setSaveFileChooser(chooser);
+    EXPECT_TRUE(QFileInfo::exists(file + ".xlsx"));
+    EXPECT_EQ(boxes.texts(), (QStringList{"导出完成！"}));
     // Esc closes; the next opening restores the hidden column
     f->grid(0)->setColumnVisible("gg", false);
     QTest::keyClick(f, Qt::Key_Escape);

@@ -5,9 +5,10 @@
 
 #include "client_shell/F_Popedom.h"
 #include "client_shell/Frames.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace reporttest;
@@ -123,3 +124,45 @@ TEST_P(ReportOpenings, PeriodRangeMatchesTheTenCharacterTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportOpenings, ::testing::ValuesIn(testkit::testEngines()));
+
+namespace {
+
+// A report over every party (the business history's panel): suppliers, customers, then members.
+class AllPartiesReport : public TQueryForm {
+public:
+    AllPartiesReport() : TQueryForm(setupOf())
+    {
+        addTab(QStringLiteral("一"), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_1"));
+        finishSetup();
+    }
+
+protected:
+    void runQuery(int) override {}
+
+private:
+    static Setup setupOf()
+    {
+        Setup s;
+        s.form = QStringLiteral("F_Test_All");
+        s.party = PartyKind::AllParties;
+        s.partyLabel = QStringLiteral("往来单位：");
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_P(ReportOpenings, AllPartiesPanelListsSuppliersCustomersAndMembers)
+{
+    ts->exec("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_State) values ('M001', '会员甲', 'HYJ', '13700000001', 0)");
+    AllPartiesReport f;
+    f.show();
+    QTest::mouseClick(f.PartyButton, Qt::LeftButton);
+    EXPECT_TRUE(f.Panel8->isVisible());
+    EXPECT_EQ(shownCells(*f.DBGridEh6, {"C_ID", "lx"}),
+              (QList<QStringList>{{"G001", "供货商"}, {"G002", "供货商"}, {"G003", "供货商"}, {"K001", "客户"}, {"M001", "会员"}}));
+    f.PartyEdit->setText("13700000001"); // one match by phone, taken by name
+    QTest::keyClick(f.PartyEdit, Qt::Key_Return);
+    EXPECT_EQ(f.PartyEdit->text(), "会员甲");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
