@@ -3,8 +3,8 @@
 #include "ReportSql.h"
 #include "SalesSql.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/TF_p_jjfx_tb.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/queries/TF_p_jjfx_tb.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"

@@ -4,7 +4,7 @@
 // layouts kept and no column chooser; the twelve months of the current goods as a line in the line
 // chart window ("图表分析" on the toolbar and the grid menu, a double click for the amount).
 // A monthly analysis is its setup and its movement kinds.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QMenu;
 

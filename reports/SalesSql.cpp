@@ -114,8 +114,7 @@ bool viewSalesHead(int Dj_zt, const QString& number)
 
 } // namespace reports
 
-#include "client_shell/FormNames.h"
-#include "client_shell/FormRegistry.h"
+#include "client_shell/U_SMS.h"
 #include "server_access/MsgService.h"
 
 namespace reports {
@@ -132,10 +131,7 @@ void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField)
             if (!tel.isEmpty()) phones << tel;
         }
     }
-    // the SMS window lives in the members module: opened by its name, the numbers handed over
-    FormRegistry::open(tp::forms::TF_SMS, [phones](QWidget* form) {
-        QMetaObject::invokeMethod(form, "handNumbers", Q_ARG(QStringList, phones));
-    });
+    U_Public::OpenSmsWithNumbers(phones);
 }
 
 } // namespace reports

@@ -1,7 +1,7 @@
 #pragma once
 // What the sales reports share beyond the purchase side's statement parts: the kind box of sales and
 // returns, the names shown for a movement without party or handler, and the signed fold of sales.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <QHash>
 #include <QString>

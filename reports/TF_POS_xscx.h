@@ -2,7 +2,7 @@
 // The terminal sales query "前台POS销售查询": the till's receipts (numbers beginning "LS") of a
 // period with their tenders and lines, the sold lines one by one, the takings per cashier with their
 // lines, and the cash, savings-card and credit-card takings of the operator logged in.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #pragma once
 // The member tracking "会员跟踪统计": members who have not bought for N days, whose membership ends
 // within N days, or whose stored value is at most an amount; their phones go to the mass SMS window.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 class QLineEdit;

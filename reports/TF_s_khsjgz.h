@@ -1,7 +1,7 @@
 #pragma once
 // The customer event list "客户事件跟踪": the sales-side document heads of a period (sales, returns,
 // customer payments with the opening balances), newest first, each opening its document.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_s_khsjgz : public TQueryForm {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // The customer spending ranking "客户消费能力排行": the period's back-office sales and returns of
 // customers on file (terminal sales, members and walk-ins never count) ranked by net amount per
 // customer and per customer type, with bar charts, and the movement lines newest first.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_s_khxfnl : public TQueryForm {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // back-office sale, their sales total and arrears, loaded once per opening and narrowed on the
 // client by time since the last sale, by sales total or by arrears; the phones of the customers
 // shown go to the mass SMS window.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 class QLineEdit;

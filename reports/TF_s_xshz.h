@@ -2,7 +2,7 @@
 // The sales summary "销售汇总报表": a period's sales and sales returns summed by goods, by goods
 // category, by customer or member and by employee, each with sold, returned and net figures, cost
 // and profit, the movement rows behind the current row and a bar chart.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 

@@ -2,9 +2,8 @@
 
 #include "SalesSql.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentPackets.h"
-#include "client_shell/TF_p_jjfx_tb.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/queries/TF_p_jjfx_tb.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

@@ -3,7 +3,7 @@
 // period, also for the empty ones, with the goods sold (quantity, amount, cost, profit) and the
 // documents' amounts and tenders, for every operator or one; a row's sale and return lines; a line
 // chart of the amount or profit over the period.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 class TF_p_jjfx_tb;

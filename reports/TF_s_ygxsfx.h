@@ -2,7 +2,7 @@
 // The employee sales analysis "员工销售能力分析": per handler the period's sales, returns, cost and
 // profit; the sale and return lines; and each employee's commission by their commission mode, with
 // the goods lines of an employee paid by goods.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_s_ygxsfx : public TQueryForm {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // The slow movers "滞销商品查询": per goods the quantity taken in, sold and in stock over all time and
 // the sold share of what was taken in.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_s_zxsptj : public TQueryForm {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include "client_shell/F_Login.h"
 #include "client_shell/Frames.h"
 #include "client_shell/TDM.h"
-#include "client_shell/TF_p_jjfx_tb.h"
+#include "client_shell/queries/TF_p_jjfx_tb.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -5,7 +5,7 @@
 #include "sales_test_support.h"
 
 #include "client_shell/Frames.h"
-#include "client_shell/TF_p_jjfx_tb.h"
+#include "client_shell/queries/TF_p_jjfx_tb.h"
 
 #include <QComboBox>
 #include <QLineEdit>
