@@ -5,9 +5,9 @@
 // sale with the stock list and the latest movements, the process's resident memory printed every
 // 15 s. SQLite always; PostgreSQL too when TP_TEST_PG names a server; TP_BENCH_ENGINES=sqlite or
 // postgresql runs that engine alone; TP_BENCH_CLIENTS changes the 50, TP_BENCH_POOL the server's
-// db_pool (2 lets one call at a time use the database, so the writes of SQLite keep to one or two
-// warm connections). The server runs in this process, so the memory figure is that of server and
-// clients together.
+// db_pool (the readers' connections; on SQLite the postings go through the account set's one
+// writer whatever its size). The server runs in this process, so the memory figure is that of
+// server and clients together; it levels off once the writer's page cache is full.
 #include "bench_pg.h"
 #include "bench_server.h"
 #include "support/TestServer.h"
