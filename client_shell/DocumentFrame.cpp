@@ -624,28 +624,12 @@ void TDocumentForm::SelectGhs(const QString& id)
     if (!m_party) return;
     tp::BusyCursor busy;
     ClientDataSet ds;
-    QString sql = QStringLiteral("select Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Address, Provide_Money "
-                                 "from ProvideBasic where Provide_id <> ''");
-    sql += id.isEmpty() ? QStringLiteral(" and mr <> 0 order by Provide_id") : QStringLiteral(" and Provide_id = ") + U_Public::QuotedStr(id);
-    const bool found = U_Public::Select_SQL(sql, ds) && !ds.IsEmpty();
-    auto s = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsString(); };
-    Currency money;
-    if (found) {
-        ds.First();
-        money = ds.FieldByName(QStringLiteral("Provide_Money")).AsCurrency();
-        KhID = s("Provide_id");
-        AdvEdit_khmc->setText(s("Provide_Name"));
-        AdvEdit_lxr->setText(s("Provide_Linkman"));
-        AdvEdit_lxdh->setText(s("Provide_Tel"));
-        lxdz = s("Provide_Address");
-        AdvEdit_lxdz->setText(lxdz);
-    } else {
-        KhID.clear();
-        lxdz.clear();
-        for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_lxdh}) e->clear();
-    }
+    const bool found = tp::doc::PartyRow::readSupplier(id, ds);
+    m_party->showSupplier(found ? &ds : nullptr);
+    KhID = found ? ds.FieldByName(QStringLiteral("Provide_id")).AsString() : QString();
+    lxdz = AdvEdit_lxdz->text();
+    const Currency money = found ? ds.FieldByName(QStringLiteral("Provide_Money")).AsCurrency() : Currency();
     const bool prepaid = money < Currency();
-    m_party->showBalance(money);
     const bool deduct = prepaid && m_cfg.prepayment;
     m_amounts.setPrepayment(deduct, deduct ? -money : Currency());
     offerPrepayment(deduct);
