@@ -254,7 +254,7 @@ bool Select_Account(tp::ClientDataSet& ds)
 {
     return U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
         tp::OleVariant v;
-        const int status = s.Get_Account(U_Public::Result_Str, v);
+        const int status = U_Public::Send(s, &TServerMethods1Client::Get_Account, v);
         if (status == 0) {
             ds.setIndexName(QString());
             ds.setData(v);

@@ -12,7 +12,8 @@
 //   U_Public::ServerCallQuiet(status, localError, message, &TServerMethods1Client::GetSearchData, sql, answer);
 //   U_Public::Send(s, message, &TServerMethods1Client::Update_Khxx, packet, 0);
 // The password check Yz_use takes its slot fourth, after the name and the password; the same forms
-// put it there: U_Public::ServerCall(&TServerMethods1Client::Yz_use, name, password, row).
+// put it there: U_Public::ServerCall(&TServerMethods1Client::Yz_use, name, password, row). Get_Account,
+// which lists the account sets, has no account set: Send(s, &TServerMethods1Client::Get_Account, list).
 #include "U_Public_Net.h"
 
 #include <QString>
@@ -62,6 +63,13 @@ int Send(TServerMethods1Client& s, int (TServerMethods1Client::*method)(const QS
          Name&& name, Password&& password, Args&&... args)
 {
     return Send(s, Result_Str, method, std::forward<Name>(name), std::forward<Password>(password), std::forward<Args>(args)...);
+}
+
+// Get_Account lists the account sets, so it takes none: the session's message slot comes first.
+template <class... Params, class... Args>
+int Send(TServerMethods1Client& s, int (TServerMethods1Client::*method)(QString&, Params...), Args&&... args)
+{
+    return (s.*method)(Result_Str, std::forward<Args>(args)...);
 }
 
 // A background task's call (ServerCallQuiet) with its own message slot.
