@@ -1,6 +1,6 @@
 #include "PartyRow.h"
 
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
