@@ -1,5 +1,15 @@
 #include "Registration.h"
 
+#include "MemberTypes.h"
+
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+
 void registerMemberRecordForms()
 {
+    namespace n = tp::forms;
+    FormRegistry::Register(n::TF_member_hylx, QStringLiteral("会员类型设置"),
+                           FormRegistry::docked<TF_member_hylx>(QStringLiteral("F_member_hylx")));
+    FormRegistry::Register(n::TF_M_TypeBasic, QStringLiteral("添加会员类型"), FormRegistry::modal<TF_M_TypeBasic>(true),
+                           FormRegistry::maker<TF_M_TypeBasic>());
 }
