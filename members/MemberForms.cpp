@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "MemberRecord.h"
 #include "MemberTypes.h"
 
 #include "client_shell/FormNames.h"
@@ -12,4 +13,8 @@ void registerMemberRecordForms()
                            FormRegistry::docked<TF_member_hylx>(QStringLiteral("F_member_hylx")));
     FormRegistry::Register(n::TF_M_TypeBasic, QStringLiteral("添加会员类型"), FormRegistry::modal<TF_M_TypeBasic>(true),
                            FormRegistry::maker<TF_M_TypeBasic>());
+    FormRegistry::Register(n::TF_MemberBasic, QStringLiteral("添加会员信息"), FormRegistry::modal<TF_MemberBasic>(true),
+                           FormRegistry::maker<TF_MemberBasic>());
+    FormRegistry::Register(n::TF_M_BasicMoney, QStringLiteral("收费确认"), FormRegistry::modal<TF_M_BasicMoney>(),
+                           FormRegistry::maker<TF_M_BasicMoney>());
 }
