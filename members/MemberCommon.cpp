@@ -65,7 +65,8 @@ protected:
                     return true;
                 }
             }
-            return true;
+            // the last of the chain keeps its own Enter
+            return false;
         }
         return false;
     }

@@ -28,7 +28,8 @@ QString plainNumber(double v);
 double boxNumber(const QString& text);
 
 // Enter in each widget of the chain gives the focus to the next; Enter on the last (a button)
-// clicks it. The filter lives as long as owner.
+// clicks it; the last one, when it is no button, keeps its own Enter. The filter lives as long as
+// owner.
 void installEnterChain(QObject* owner, const QList<QWidget*>& chain);
 
 // Opens the settlement method dialog in add mode; on OK the new name is added to box (when it is

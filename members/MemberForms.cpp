@@ -2,6 +2,7 @@
 
 #include "MemberRecord.h"
 #include "MemberTypes.h"
+#include "TopUp.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -17,4 +18,9 @@ void registerMemberRecordForms()
                            FormRegistry::maker<TF_MemberBasic>());
     FormRegistry::Register(n::TF_M_BasicMoney, QStringLiteral("收费确认"), FormRegistry::modal<TF_M_BasicMoney>(),
                            FormRegistry::maker<TF_M_BasicMoney>());
+    FormRegistry::Register(n::TF_M_Money, QStringLiteral("会员交费"), FormRegistry::modal<TF_M_Money>(true),
+                           FormRegistry::maker<TF_M_Money>());
+    FormRegistry::Register(n::TF_hyczyh, QStringLiteral("储值优惠"), FormRegistry::modal<TF_hyczyh>(), FormRegistry::maker<TF_hyczyh>());
+    FormRegistry::Register(n::TF_Print_Setup, QStringLiteral("小票设置"), FormRegistry::modal<TF_Print_Setup>(),
+                           FormRegistry::maker<TF_Print_Setup>());
 }

@@ -1,13 +1,15 @@
 #pragma once
 // Shared by the member form tests: a server in the test process per engine, the client started as
 // the program starts (TDM, the main window, its start-up sequence with admin logging in on the
-// login dialog) with the members module registered, and the forms opened from the member frame.
+// login dialog) with what the client's main registers of the shell and the members module, and the forms opened from the member frame.
 #include "Module.h"
 
 #include "client_shell/DockForm.h"
 
 #include "client_shell/F_Login.h"
 #include "client_shell/F_Popedom.h"
+#include "client_shell/F_Set_BarCode.h"
+#include "client_shell/U_SMS.h"
 #include "client_shell/Frames.h"
 #include "client_shell/F_Splash.h"
 #include "client_shell/DBGridEh.h"
@@ -44,6 +46,9 @@ protected:
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_password"), ts->settings().password);
         seed();
+        // what the client's main registers of the shell, then this module
+        U_Public::registerSmsActions();
+        registerPrintForms();
         registerMembersForms();
         dm = std::make_unique<TDM>();
         form = std::make_unique<TForm1>();
