@@ -2,6 +2,7 @@
 
 #include "MemberRecord.h"
 #include "MemberTypes.h"
+#include "StoredValue.h"
 #include "TopUp.h"
 
 #include "client_shell/FormNames.h"
@@ -10,6 +11,8 @@
 void registerMemberRecordForms()
 {
     namespace n = tp::forms;
+    FormRegistry::Register(n::TF_member_hycz, QStringLiteral("会员储值管理"),
+                           FormRegistry::docked<TF_member_hycz>(QStringLiteral("F_member_hycz")));
     FormRegistry::Register(n::TF_member_hylx, QStringLiteral("会员类型设置"),
                            FormRegistry::docked<TF_member_hylx>(QStringLiteral("F_member_hylx")));
     FormRegistry::Register(n::TF_M_TypeBasic, QStringLiteral("添加会员类型"), FormRegistry::modal<TF_M_TypeBasic>(true),
