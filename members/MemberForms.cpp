@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "Cards.h"
 #include "MemberRecord.h"
 #include "MemberTypes.h"
 #include "StoredValue.h"
@@ -21,6 +22,9 @@ void registerMemberRecordForms()
                            FormRegistry::maker<TF_MemberBasic>());
     FormRegistry::Register(n::TF_M_BasicMoney, QStringLiteral("收费确认"), FormRegistry::modal<TF_M_BasicMoney>(),
                            FormRegistry::maker<TF_M_BasicMoney>());
+    FormRegistry::Register(n::TF_ic, QStringLiteral("会员IC卡设置"), FormRegistry::modal<TF_ic>(), FormRegistry::maker<TF_ic>());
+    FormRegistry::Register(n::TF_M_Change, QStringLiteral("会员换卡"), FormRegistry::modal<TF_M_Change>(),
+                           FormRegistry::maker<TF_M_Change>());
     FormRegistry::Register(n::TF_M_Money, QStringLiteral("会员交费"), FormRegistry::modal<TF_M_Money>(true),
                            FormRegistry::maker<TF_M_Money>());
     FormRegistry::Register(n::TF_hyczyh, QStringLiteral("储值优惠"), FormRegistry::modal<TF_hyczyh>(), FormRegistry::maker<TF_hyczyh>());
