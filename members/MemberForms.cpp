@@ -1,6 +1,7 @@
 #include "Registration.h"
 
 #include "Cards.h"
+#include "MemberCentre.h"
 #include "MemberRecord.h"
 #include "MemberTypes.h"
 #include "StoredValue.h"
@@ -12,6 +13,7 @@
 void registerMemberRecordForms()
 {
     namespace n = tp::forms;
+    FormRegistry::Register(n::TF_Member, QStringLiteral("会员信息"), FormRegistry::docked<TF_Member>(QStringLiteral("F_Member")));
     FormRegistry::Register(n::TF_member_hycz, QStringLiteral("会员储值管理"),
                            FormRegistry::docked<TF_member_hycz>(QStringLiteral("F_member_hycz")));
     FormRegistry::Register(n::TF_member_hylx, QStringLiteral("会员类型设置"),

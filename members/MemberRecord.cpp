@@ -486,6 +486,7 @@ bool TF_MemberBasic::save()
         return U_Public::Send(s, &TServerMethods1Client::Update_hyxx, packet(received, account), isChange() ? 1 : 0);
     });
     if (!saved) return false;
+    lastStored = AdvEdit1->text().trimmed();
     if (!isChange() && CheckBox3->isChecked()) resetForNext();
     else accept();
     return true;

@@ -92,6 +92,9 @@ public:
     DBGridEh* DBGridEh3 = nullptr;
     tp::ClientDataSet CDS_Wx{QStringLiteral("CDS_Wx")};
     int wxSelect = 0;
+    // The number of the last member the dialog stored ("" while none): a keep-adding dialog closed
+    // with Esc has still stored members.
+    QString lastStored;
 
     // 保存(F5): true when the server stored the member.
     bool save();
