@@ -3,6 +3,7 @@
 #include "Cards.h"
 #include "MemberCentre.h"
 #include "MemberRecord.h"
+#include "MemberSpending.h"
 #include "MemberTypes.h"
 #include "StoredValue.h"
 #include "TopUp.h"
@@ -13,6 +14,7 @@
 void registerMemberRecordForms()
 {
     namespace n = tp::forms;
+    FormRegistry::Register(n::TF_MemberXF, QStringLiteral("会员消费统计"), FormRegistry::docked<TF_MemberXF>(QStringLiteral("F_MemberXF")));
     FormRegistry::Register(n::TF_Member, QStringLiteral("会员信息"), FormRegistry::docked<TF_Member>(QStringLiteral("F_Member")));
     FormRegistry::Register(n::TF_member_hycz, QStringLiteral("会员储值管理"),
                            FormRegistry::docked<TF_member_hycz>(QStringLiteral("F_member_hycz")));
