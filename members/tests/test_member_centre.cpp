@@ -232,3 +232,46 @@ TEST_P(MemberCentre, TheTypePageKeepsTheTypeFilterInStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(MemberCentre, TopUpAndCardChangeComeBackToTheirMember)
+{
+    TF_Member* f = open();
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->Button_cx, Qt::LeftButton);
+    ASSERT_TRUE(f->CDS_Hy.Locate("M_ID", "0002"));
+    ModalScript top;
+    top.then([](QWidget* w) {
+        auto* d = qobject_cast<TF_M_Money*>(w);
+        if (!d) return false;
+        d->AdvEdit2->setText(QStringLiteral("30"));
+        d->AdvComboBox1->setCurrentText(QStringLiteral("现金"));
+        ModalScript::click(d->Button1);
+        return true;
+    });
+    boxes.answerYes();
+    QTest::keyClick(f, Qt::Key_F5);
+    EXPECT_EQ(top.remaining(), 0);
+    EXPECT_EQ(f->CDS_Hy.FieldByName("M_ID").AsString(), "0002");
+    EXPECT_EQ(f->CDS_Hy.FieldByName("M_Money").AsCurrency().toString(2), "30.00");
+
+    QStringList shown;
+    ModalScript card;
+    card.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_M_Change*>(w);
+        if (!d) return false;
+        shown << d->Label_hykh->text() << d->Label_ykh->text() << d->Label_hymc->text() << d->Label_knje->text() << d->Label_hyjf->text();
+        d->AdvEdit1->setText(QStringLiteral("0200"));
+        ModalScript::click(d->Button1);
+        return true;
+    });
+    f->N_Card->trigger();
+    EXPECT_EQ(card.remaining(), 0);
+    EXPECT_EQ(shown, (QStringList{"0002", "0002", "李四", "30.00元", "0分"}));
+    EXPECT_EQ(f->CDS_Hy.FieldByName("M_ID").AsString(), "0200");
+    EXPECT_EQ(num("select count(*) from M_Money where M_ID='0200'"), 1);
+    EXPECT_TRUE(boxes.errors().isEmpty());
+}
+
+} // namespace

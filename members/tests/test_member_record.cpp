@@ -291,3 +291,42 @@ TEST_P(MemberRecord, TheTypeButtonAddsATypeAndAServerRefusalKeepsTheInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(MemberRecord, TheWeChatBindingAndItsPicker)
+{
+    auto d = dialog();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->AdvEdit_OpenID->isEnabled());
+    EXPECT_FALSE(d->SpeedButton_Wx->isEnabled());
+    d->CheckBox_Wx->click();
+    EXPECT_TRUE(d->AdvEdit_OpenID->isEnabled());
+    EXPECT_TRUE(d->SpeedButton_Wx->isEnabled());
+    QTest::mouseClick(d->SpeedButton_Wx, Qt::LeftButton);
+    EXPECT_TRUE(d->Panel1->isVisible());
+    EXPECT_EQ(d->wxSelect, 0);
+    QTest::mouseClick(d->Button_WxSearch, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"查询条件不能为空，请重新输入！"});
+    // the server's search answers (no linked account here: an empty list), the counter goes up
+    boxes.clear();
+    type(d->AdvEdit_WxSelect, QStringLiteral("abc"));
+    QTest::keyClick(d->AdvEdit_WxSelect, Qt::Key_Return);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(d->wxSelect, 1);
+    EXPECT_EQ(shownRows(*d->DBGridEh3), 0);
+    QTest::mouseClick(d->Button_WxClose, Qt::LeftButton);
+    EXPECT_FALSE(d->Panel1->isVisible());
+    // a binding typed by hand travels; unticking clears it
+    d->AdvEdit_OpenID->setText(QStringLiteral("oid-1"));
+    d->AdvEdit_NickName->setText(QStringLiteral("nick"));
+    d->CheckBox3->setChecked(false);
+    fill(*d, QStringLiteral("W1"), QStringLiteral("微信会员"));
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_EQ(text("select OpenID from Member where M_ID='W1'"), "oid-1");
+    EXPECT_EQ(text("select NickName from Member where M_ID='W1'"), "nick");
+    d->CheckBox_Wx->click();
+    EXPECT_TRUE(d->AdvEdit_OpenID->text().isEmpty());
+}
+
+} // namespace
