@@ -43,7 +43,7 @@ namespace {
 // The list's columns; the consumption password is never among them.
 const QString kMcColumns = QStringLiteral(
     "M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_State, Add_RQ, M_Sex, M_Birthday, End_Data, M_Tel, M_Credentials,"
-    " M_Address, M_Bz, Chain_ID");
+    " M_Address, M_Bz");
 
 QString mcStatus()
 {
