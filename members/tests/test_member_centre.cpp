@@ -11,6 +11,8 @@
 #include "StoredValue.h"
 #include "TopUp.h"
 
+#include <tuple>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -272,6 +274,71 @@ TEST_P(MemberCentre, TopUpAndCardChangeComeBackToTheirMember)
     EXPECT_EQ(f->CDS_Hy.FieldByName("M_ID").AsString(), "0200");
     EXPECT_EQ(num("select count(*) from M_Money where M_ID='0200'"), 1);
     EXPECT_TRUE(boxes.errors().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(MemberCentre, TheBonusTiersAreAddedChangedAndDeleted)
+{
+    TF_Member* f = open();
+    ASSERT_TRUE(f);
+    TBonusTierList* tiers = f->Tiers;
+    auto tierDialog = [](const char* name, const char* threshold, const char* bonus) {
+        return [=](QWidget* w) {
+            auto* d = qobject_cast<TF_hyczyh*>(w);
+            if (!d) return false;
+            d->AdvEdit1->setText(QString::fromUtf8(name));
+            d->AdvEdit2->setText(QString::fromLatin1(threshold));
+            d->AdvEdit3->setText(QString::fromLatin1(bonus));
+            ModalScript::click(d->Button1);
+            return true;
+        };
+    };
+    for (auto [name, threshold, bonus] : {std::tuple{"满100", "100", "10"}, std::tuple{"满500", "500", "80"}}) {
+        ModalScript add;
+        add.then(tierDialog(name, threshold, bonus));
+        QTest::mouseClick(tiers->Button_Add, Qt::LeftButton);
+        EXPECT_EQ(add.remaining(), 0);
+    }
+    EXPECT_EQ(shownCells(*tiers->DBGridEh6, {"mc", "czje", "yhje", "bz"}),
+              (QList<QStringList>{{"满100", "100.00", "10.00", "储值[100.00]元，赠送[10.00]元"},
+                                  {"满500", "500.00", "80.00", "储值[500.00]元，赠送[80.00]元"}}));
+    EXPECT_EQ(shownFooters(*tiers->DBGridEh6, {"mc"}), QStringList{"记录数："});
+    EXPECT_EQ(tiers->CDS_Yh.RecNo(), 2);
+
+    // change the first: the dialog comes filled, the list comes back to that tier
+    tiers->CDS_Yh.setRecNo(1);
+    QStringList seen;
+    ModalScript change;
+    change.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_hyczyh*>(w);
+        if (!d) return false;
+        seen << d->AdvEdit1->text() << d->AdvEdit2->text() << d->AdvEdit3->text();
+        d->AdvEdit3->setText(QStringLiteral("15"));
+        ModalScript::click(d->Button1);
+        return true;
+    });
+    QTest::mouseClick(tiers->Button_Change, Qt::LeftButton);
+    EXPECT_EQ(seen, (QStringList{"满100", "100.00", "10.00"}));
+    EXPECT_EQ(tiers->CDS_Yh.FieldByName("mc").AsString(), "满100");
+    EXPECT_EQ(tiers->DBGridEh6->cellText(0, "yhje"), "15.00");
+
+    boxes.answerYes();
+    QTest::mouseClick(tiers->Button_Delete, Qt::LeftButton);
+    EXPECT_EQ(boxes.last().request.text, "是否要删除该储值优惠?");
+    EXPECT_EQ(shownCells(*tiers->DBGridEh6, {"mc"}), (QList<QStringList>{{"满500"}}));
+    EXPECT_EQ(num("select count(*) from hyczyh"), 1);
+}
+
+TEST_P(MemberCentre, TheStatusLineNamesTheCardKeyWhileCardsAreOn)
+{
+    U_Public::Sys_SetupIni().WriteBool("IC", "ICzt", true);
+    TF_Member* f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->StatusBar1->text(),
+              "  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印  F12-读IC卡 Esc-退出");
 }
 
 } // namespace
