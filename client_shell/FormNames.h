@@ -23,6 +23,8 @@
     /* members */ \
     X(TF_member_hylx) X(TF_member_jffa) X(TF_ic) X(TF_Member) X(TF_member_hycz) X(TF_member_hyjf) \
     X(TF_MemberXF) \
+    /* points, SMS, reminders */ \
+    X(TF_Integral_Add) X(TF_Integral_Dec) \
     /* members: the member record, types, top-up, cards and import dialogs */ \
     X(TF_MemberBasic) X(TF_M_BasicMoney) X(TF_M_TypeBasic) X(TF_M_Money) X(TF_hyczyh) X(TF_Print_Setup) \
     X(TF_M_Change) X(TF_M_InputMerber_New) \

@@ -2,10 +2,10 @@
 
 #include "MemberCommon.h"
 
-#include "client_shell/DES.h"
+#include "client_shell/devices/DES.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "protocol/Exception.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

@@ -6,17 +6,17 @@
 #include "StoredValue.h"
 #include "TopUp.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/GridExport.h"
+#include "client_shell/printing/GridExport.h"
 #include "client_shell/IC4442.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "protocol/Currency.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -52,10 +52,6 @@ QString mcStatus()
                  : QStringLiteral("  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印 Esc-退出");
 }
 
-// The points dialogs of the points forms, opened by name.
-const QString kMcPointsAdd = QStringLiteral("TF_Integral_Add");
-const QString kMcPointsDec = QStringLiteral("TF_Integral_Dec");
-
 } // namespace
 
 TF_Member::TF_Member(QWidget* parent) : TDockForm(parent)
@@ -84,13 +80,13 @@ TF_Member::TF_Member(QWidget* parent) : TDockForm(parent)
     command(N_Print, "N_Print", QStringLiteral("打印"), true, &TF_Member::printList);
     PopupMenu1->addSeparator();
     command(N_Card, "N_Card", QStringLiteral("会员换卡"), false, &TF_Member::changeCard);
-    command(N_PointsAdd, "N_PointsAdd", QStringLiteral("积分增加"), false, [this] { changePoints(kMcPointsAdd); });
-    command(N_PointsDec, "N_PointsDec", QStringLiteral("积分减少"), false, [this] { changePoints(kMcPointsDec); });
+    command(N_PointsAdd, "N_PointsAdd", QStringLiteral("积分增加"), false, [this] { changePoints(tp::forms::TF_Integral_Add); });
+    command(N_PointsDec, "N_PointsDec", QStringLiteral("积分减少"), false, [this] { changePoints(tp::forms::TF_Integral_Dec); });
     command(N_Columns, "N_Columns", QStringLiteral("设置显示列"), false, [this] { U_Public::SeTtitle(DBGridEh1); });
     command(N_Exit, "N_Exit", QStringLiteral("退出"), true, &QWidget::close);
     FormRegistry::bindEnabled(N_Import, tp::forms::TF_M_InputMerber_New);
-    FormRegistry::bindEnabled(N_PointsAdd, kMcPointsAdd);
-    FormRegistry::bindEnabled(N_PointsDec, kMcPointsDec);
+    FormRegistry::bindEnabled(N_PointsAdd, tp::forms::TF_Integral_Add);
+    FormRegistry::bindEnabled(N_PointsDec, tp::forms::TF_Integral_Dec);
     v->addWidget(bar);
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");

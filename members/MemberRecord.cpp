@@ -2,15 +2,15 @@
 
 #include "MemberCommon.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/IC4442.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "protocol/Currency.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

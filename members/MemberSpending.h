@@ -1,7 +1,7 @@
 #pragma once
 // What members bought at the terminal in a period (TF_MemberXF): every sold line, and per member
 // the quantity, amount, cost and profit. Both lists are refilled by each query.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QLineEdit;
 

@@ -2,9 +2,9 @@
 
 #include "MemberCommon.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 

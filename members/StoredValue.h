@@ -4,7 +4,7 @@
 // form TF_member_hycz that shows the two as its pages. The member centre shows the history as
 // its page "会员交费记录".
 #include "client_shell/DockForm.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <functional>
 

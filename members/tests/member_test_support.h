@@ -12,7 +12,7 @@
 #include "client_shell/U_SMS.h"
 #include "client_shell/Frames.h"
 #include "client_shell/F_Splash.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "server_access/MsgService.h"

@@ -5,7 +5,7 @@
 
 #include "Cards.h"
 
-#include "client_shell/DES.h"
+#include "client_shell/devices/DES.h"
 #include "client_shell/FormNames.h"
 
 #include <QCheckBox>

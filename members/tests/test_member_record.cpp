@@ -6,7 +6,7 @@
 #include "MemberRecord.h"
 #include "MemberTypes.h"
 
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 
 #include <QCheckBox>

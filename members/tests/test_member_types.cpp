@@ -5,7 +5,7 @@
 
 #include "MemberTypes.h"
 
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 
 #include <QToolButton>

@@ -6,7 +6,7 @@
 #include "StoredValue.h"
 #include "TopUp.h"
 
-#include "client_shell/RawPrint.h"
+#include "client_shell/printing/RawPrint.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -6,8 +6,8 @@
 #include "TopUp.h"
 
 #include "client_shell/FormNames.h"
-#include "client_shell/RawPrint.h"
-#include "client_shell/SmsGateway.h"
+#include "client_shell/printing/RawPrint.h"
+#include "client_shell/devices/SmsGateway.h"
 #include "client_shell/U_SMS.h"
 #include "client_shell/U_Print.h"
 
