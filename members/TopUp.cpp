@@ -6,7 +6,7 @@
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/MoneyEntry.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "client_shell/printing/RawPrint.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Lookups.h"

@@ -9,6 +9,7 @@
 #include "MemberRecord.h"
 #include "MemberTypes.h"
 #include "StoredValue.h"
+#include "TF_member_hyjf.h"
 #include "TopUp.h"
 
 #include <tuple>
@@ -63,10 +64,17 @@ TEST_P(MemberCentre, OpensWithItsPagesAndQueriesByItsFilters)
     QStringList tabs;
     for (int i = 0; i < f->PageControl1->count(); ++i) tabs << f->PageControl1->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"会员信息", "会员交费记录", "会员积分记录", "会员类型及储值优惠", "会员积分方案", "会员IC卡设置"}));
-    // the points forms are not registered in this program: their page and commands stay disabled
-    EXPECT_FALSE(f->PageControl1->isTabEnabled(2));
-    EXPECT_FALSE(f->PageControl1->isTabEnabled(4));
-    EXPECT_FALSE(f->N_PointsAdd->isEnabled());
+    // the points forms of this module on their pages: the points history only, and the scheme
+    EXPECT_TRUE(f->PageControl1->isTabEnabled(2));
+    EXPECT_TRUE(f->PageControl1->isTabEnabled(4));
+    ASSERT_TRUE(f->PointsRecords);
+    ASSERT_TRUE(f->PointsScheme);
+    EXPECT_TRUE(f->PointsScheme->property("memberCentre").toBool());
+    auto* pointsTabs = f->PointsRecords->findChild<QTabWidget*>("PageControl1");
+    ASSERT_TRUE(pointsTabs);
+    EXPECT_FALSE(pointsTabs->isTabVisible(0));
+    EXPECT_TRUE(f->N_PointsAdd->isEnabled());
+    EXPECT_TRUE(f->N_PointsDec->isEnabled());
     ASSERT_TRUE(f->Cards); // the card settings inside the last page, without "退出"
     EXPECT_TRUE(f->Cards->Button2->isHidden());
     EXPECT_EQ(f->StatusBar1->text(), "  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印 Esc-退出");
@@ -339,6 +347,35 @@ TEST_P(MemberCentre, TheStatusLineNamesTheCardKeyWhileCardsAreOn)
     ASSERT_TRUE(f);
     EXPECT_EQ(f->StatusBar1->text(),
               "  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印  F12-读IC卡 Esc-退出");
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(MemberCentre, ThePointsIncreaseGetsTheMemberAndTheListFollows)
+{
+    TF_Member* f = open();
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->Button_cx, Qt::LeftButton);
+    ASSERT_TRUE(f->CDS_Hy.Locate("M_ID", "0004"));
+    QStringList shown;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_Integral*>(w);
+        if (!d) return false;
+        shown << d->windowTitle() << d->Label_ID->text() << d->Label_Name->text() << d->Label_Points->text();
+        d->AdvEdit1->setText(QStringLiteral("25"));
+        d->AdvComboBox1->setCurrentText(QStringLiteral("补录"));
+        ModalScript::click(d->Btn_Save);
+        return true;
+    });
+    f->N_PointsAdd->trigger();
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(shown, (QStringList{"会员积分增加", "0004", "赵六", "0分"}));
+    EXPECT_EQ(num("select M_Integral from Member where M_ID='0004'"), 25);
+    EXPECT_EQ(f->CDS_Hy.FieldByName("M_ID").AsString(), "0004");
+    EXPECT_EQ(f->CDS_Hy.FieldByName("M_Integral").AsInteger(), 25);
 }
 
 } // namespace
