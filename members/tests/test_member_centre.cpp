@@ -40,6 +40,14 @@ protected:
         clickFrame("AdvShapeButton4");
         return docked<TF_Member>("F_Member");
     }
+    // Opens the centre, lists everyone and makes the member `id` current.
+    TF_Member* openOn(const char* id)
+    {
+        TF_Member* f = open();
+        if (!f) return nullptr;
+        QTest::mouseClick(f->Button_cx, Qt::LeftButton);
+        return f->CDS_Hy.Locate("M_ID", id) ? f : nullptr;
+    }
     static QStringList ids(TF_Member& f)
     {
         QStringList out;
@@ -247,10 +255,8 @@ namespace {
 
 TEST_P(MemberCentre, TopUpAndCardChangeComeBackToTheirMember)
 {
-    TF_Member* f = open();
+    TF_Member* f = openOn("0002");
     ASSERT_TRUE(f);
-    QTest::mouseClick(f->Button_cx, Qt::LeftButton);
-    ASSERT_TRUE(f->CDS_Hy.Locate("M_ID", "0002"));
     ModalScript top;
     top.then([](QWidget* w) {
         auto* d = qobject_cast<TF_M_Money*>(w);
@@ -355,10 +361,8 @@ namespace {
 
 TEST_P(MemberCentre, ThePointsIncreaseGetsTheMemberAndTheListFollows)
 {
-    TF_Member* f = open();
+    TF_Member* f = openOn("0004");
     ASSERT_TRUE(f);
-    QTest::mouseClick(f->Button_cx, Qt::LeftButton);
-    ASSERT_TRUE(f->CDS_Hy.Locate("M_ID", "0004"));
     QStringList shown;
     ModalScript script;
     script.then([&](QWidget* w) {
