@@ -138,7 +138,7 @@ void TQueryForm::buildCriteria()
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { PopupMenu1->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
     if (c & Dates) {
-        row1->addWidget(label(QStringLiteral("查询日期："), panel));
+        row1->addWidget(label(m_setup.dateLabel, panel));
         row1->addWidget(DateTimePicker1);
         row1->addWidget(label(QStringLiteral("至"), panel));
         row1->addWidget(DateTimePicker2);

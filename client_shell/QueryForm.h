@@ -87,6 +87,7 @@ public:
         QString form;    // objectName: tab, SysSetup.ini and Grid.ini section ("F_S_XS_TH")
         QString caption; // "销售及退货查询"
         unsigned criteria = Dates | Text;
+        QString dateLabel = QStringLiteral("查询日期：");
         QString textLabel = QStringLiteral("查询条件：");
         QString textHint = QStringLiteral("也可以输入其它的相关信息进行查询");
         PartyKind party = PartyKind::None;

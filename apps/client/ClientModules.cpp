@@ -7,6 +7,7 @@
 #include "sales/Module.h"
 #include "purchasing/Module.h"
 #include "inventory/Module.h"
+#include "repair/Module.h"
 
 void registerClientModules()
 {
@@ -17,4 +18,5 @@ void registerClientModules()
     registerPurchasingForms();
     registerInventoryForms();
     registerFinanceForms();
+    registerRepairForms();
 }

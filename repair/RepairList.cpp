@@ -1,0 +1,132 @@
+#include "RepairList.h"
+
+#include "client_shell/DBGridEh.h"
+#include "client_shell/U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TQueryForm::Setup TRepairList::listSetup(const QString& form, const QString& caption)
+{
+    Setup s;
+    s.form = form;
+    s.caption = caption;
+    s.criteria = Dates | Text;
+    s.dateLabel = QStringLiteral("登记日期：");
+    s.textHint = QStringLiteral("可以输入客户名称、联系电话、串号查询");
+    return s;
+}
+
+TRepairList::TRepairList(const Setup& setup, QWidget* parent) : TQueryForm(setup, parent)
+{
+    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker2->setDate(QDate::currentDate());
+}
+
+int TRepairList::addScope(const QString& caption, const QString& gridName, const QString& dataSetName, const repair::Scope& scope)
+{
+    const int tab = addTab(caption, gridName, dataSetName);
+    m_scopes.append(scope);
+    if (!scope.filter.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        auto* group = new QButtonGroup(page(tab));
+        QList<QRadioButton*> buttons;
+        QList<QPair<QString, int>> entries{{QStringLiteral("所有状态"), -1}};
+        entries += scope.filter;
+        for (const auto& e : entries) {
+            auto* b = new QRadioButton(e.first, page(tab));
+            b->setObjectName(QStringLiteral("RadioButton%1_%2").arg(tab + 1).arg(buttons.size() + 1));
+            b->setProperty("state", e.second);
+            group->addButton(b);
+            row->addWidget(b);
+            buttons << b;
+            connect(b, &QRadioButton::clicked, this, [this] { Query(); });
+        }
+        buttons.first()->setChecked(true);
+        row->addStretch(1);
+        if (auto* v = qobject_cast<QVBoxLayout*>(page(tab)->layout())) v->insertLayout(0, row);
+        m_filters.insert(tab, buttons);
+    }
+    return tab;
+}
+
+QPushButton* TRepairList::command(const char* name, const QString& text, std::function<void()> action, const QString& menuText)
+{
+    QPushButton* b = toolButton(name, text);
+    connect(b, &QPushButton::clicked, this, action);
+    for (int t = 0; t < tabCount(); ++t) gridMenu(t)->addAction(menuText.isEmpty() ? text : menuText, this, action);
+    return b;
+}
+
+void TRepairList::runQuery(int tab)
+{
+    const repair::Scope& s = m_scopes.at(tab);
+    QStringList cols = repair::intakeColumns();
+    cols << s.stageColumns << repair::warrantyColumn() << repair::routeColumn() << repair::stateColumn(s.states);
+    QStringList routes, states;
+    for (int r : s.routes) routes << QString::number(r);
+    for (const auto& st : s.states) states << QString::number(st.first);
+    QString sql = QStringLiteral("select %1 from Wxjl where Wxjl_Wxzt in (%2) and Wxjl_Khwxzt in (%3)")
+                      .arg(cols.join(QStringLiteral(", ")), routes.join(u','), states.join(u','));
+    // the intake date is a date text: a range over the column
+    sql += periodFilter(QStringLiteral("Wxjl_djrq"));
+    if (!textBlank())
+        sql += QStringLiteral(" and ") + textMatches({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"), QStringLiteral("Wxjl_Lxdh"), QStringLiteral("Wxjl_Ch")});
+    for (QRadioButton* b : m_filters.value(tab))
+        if (b->isChecked() && b->property("state").toInt() >= 0) sql += QStringLiteral(" and Wxjl_Khwxzt = %1").arg(b->property("state").toInt());
+    if (s.ownBranchAlways || !U_Public::HasRight(8, 12)) sql += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
+    U_Public::Select_SQL(sql, *dataSet(tab));
+}
+
+bool TRepairList::hasRow() const
+{
+    const tp::ClientDataSet* ds = dataSet(currentTab());
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+
+QString TRepairList::text(const char* field) const
+{
+    if (!hasRow()) return {};
+    return dataSet(currentTab())->FieldByName(QString::fromLatin1(field)).AsString();
+}
+
+repair::Shown TRepairList::shown() const
+{
+    repair::Shown s;
+    if (!hasRow()) return s;
+    tp::ClientDataSet* ds = dataSet(currentTab());
+    s.id = ds->FieldByName(QStringLiteral("Wxjl_ID")).AsString();
+    s.state = ds->FieldByName(QStringLiteral("Wxjl_Khwxzt")).AsInteger();
+    s.routes = m_scopes.at(currentTab()).routes;
+    return s;
+}
+
+bool TRepairList::refuse(int state, const QString& refusal) const
+{
+    if (shown().state == state) return false;
+    tp::Msg::Info(refusal);
+    return true;
+}
+
+void TRepairList::requery(const QString& id)
+{
+    Query();
+    tp::ClientDataSet* ds = dataSet(currentTab());
+    if (!ds->Active() || ds->IsEmpty()) return;
+    if (!ds->Locate(QStringLiteral("Wxjl_ID"), id)) ds->Last();
+}
+
+void TRepairList::requeryLast()
+{
+    Query();
+    tp::ClientDataSet* ds = dataSet(currentTab());
+    if (ds->Active() && !ds->IsEmpty()) ds->Last();
+}

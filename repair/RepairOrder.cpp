@@ -1,0 +1,124 @@
+#include "RepairOrder.h"
+
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+namespace repair {
+
+QString routeCaption(int route)
+{
+    switch (route) {
+    case InWarranty: return QStringLiteral("在保手机返厂(维修站)维修");
+    case OutOfWarranty: return QStringLiteral("过保手机返厂(维修站)维修");
+    default: return QStringLiteral("店内维修");
+    }
+}
+
+QString warrantyCaption(int warranty)
+{
+    switch (warranty) {
+    case 0: return QStringLiteral("在保");
+    case 1: return QStringLiteral("过保");
+    default: return QStringLiteral("其它");
+    }
+}
+
+QString stateColumn(const StateTexts& texts)
+{
+    QString s = QStringLiteral("case Wxjl_Khwxzt");
+    for (const auto& [code, text] : texts) s += QStringLiteral(" when %1 then %2").arg(code).arg(U_Public::QuotedStr(text));
+    return s + QStringLiteral(" else '' end as Wxjl_Khwxztsm");
+}
+
+QString routeColumn()
+{
+    return QStringLiteral("case Wxjl_Wxzt when 0 then %1 when 1 then %2 else %3 end as Wxjl_Wxztsm")
+        .arg(U_Public::QuotedStr(routeCaption(0)), U_Public::QuotedStr(routeCaption(1)), U_Public::QuotedStr(routeCaption(2)));
+}
+
+QString warrantyColumn()
+{
+    return QStringLiteral("case Wxjl_Bxzt when 0 then %1 when 1 then %2 else %3 end as Wxjl_Bxztsm")
+        .arg(U_Public::QuotedStr(warrantyCaption(0)), U_Public::QuotedStr(warrantyCaption(1)), U_Public::QuotedStr(warrantyCaption(2)));
+}
+
+QStringList intakeColumns()
+{
+    return {"Wxjl_ID",   "Wxjl_Khmc", "Wxjl_Lxr", "Wxjl_Lxdh", "Wxjl_Lxdz", "Wxjl_Ch",   "Wxjl_Ys",   "Wxjl_Xsrq",
+            "Wxjl_Bxzt", "Wxjl_Spmc", "Wxjl_Pz",  "Wxjl_Spbz", "Wxjl_djrq", "Wxjl_Wxzt", "Wxjl_jbr",  "Wxjl_Gzsm",
+            "Wxjl_Wxbz", "U_Name",    "Chain_ID", "Wxjl_jrrq", "Wxjl_Khwxzt"};
+}
+
+QList<Column> cleared(const QStringList& texts, const QStringList& amounts)
+{
+    QList<Column> out;
+    for (const QString& t : texts) out << Column::text(t, QString());
+    for (const QString& a : amounts) out << Column::money(a, tp::Currency());
+    return out;
+}
+
+QString literal(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toString4();
+    if (v.metaType() == QMetaType::fromType<int>()) return QString::number(v.toInt());
+    return U_Public::QuotedStr(v.toString());
+}
+
+namespace {
+
+QString routeList(const QList<int>& routes)
+{
+    QStringList r;
+    for (int x : routes) r << QString::number(x);
+    return r.join(u',');
+}
+
+bool sameValue(tp::Field f, const QVariant& want)
+{
+    if (want.metaType() == QMetaType::fromType<tp::Currency>())
+        return f.AsCurrency().toString4() == want.value<tp::Currency>().toString4();
+    if (want.metaType() == QMetaType::fromType<int>()) return f.AsInteger() == want.toInt();
+    return f.AsString() == want.toString();
+}
+
+} // namespace
+
+bool holds(const QString& id, int state, const QList<Column>& columns)
+{
+    QStringList names{QStringLiteral("Wxjl_Khwxzt")};
+    for (const Column& c : columns) names << c.name;
+    tp::ClientDataSet ds;
+    if (!U_Public::Select_SQL(QStringLiteral("select %1 from Wxjl where Wxjl_ID = %2").arg(names.join(QStringLiteral(", ")), U_Public::QuotedStr(id)), ds))
+        return false;
+    if (ds.IsEmpty() || ds.FieldByName(QStringLiteral("Wxjl_Khwxzt")).AsInteger() != state) return false;
+    for (const Column& c : columns)
+        if (!sameValue(ds.FieldByName(c.name), c.value)) return false;
+    return true;
+}
+
+bool move(const Shown& order, int to, const QList<Column>& columns)
+{
+    QStringList sets{QStringLiteral("Wxjl_Khwxzt = %1").arg(to)};
+    for (const Column& c : columns) sets << QStringLiteral("%1 = %2").arg(c.name, literal(c.value));
+    const QString sql = QStringLiteral("update Wxjl set %1 where Wxjl_ID = %2 and Wxjl_Wxzt in (%3) and Wxjl_Khwxzt = %4")
+                            .arg(sets.join(QStringLiteral(", ")), U_Public::QuotedStr(order.id), routeList(order.routes))
+                            .arg(order.state);
+    if (!U_Public::Exec_SQL(sql)) return false;
+    if (holds(order.id, to, columns)) return true;
+    tp::Msg::Info(StaleText);
+    return false;
+}
+
+bool removeIntake(const QString& id)
+{
+    if (!U_Public::Exec_SQL(QStringLiteral("delete from Wxjl where Wxjl_ID = %1 and Wxjl_Khwxzt = %2").arg(U_Public::QuotedStr(id)).arg(Registered)))
+        return false;
+    tp::ClientDataSet ds;
+    if (!U_Public::Select_SQL(QStringLiteral("select Wxjl_ID from Wxjl where Wxjl_ID = %1").arg(U_Public::QuotedStr(id)), ds)) return false;
+    if (ds.IsEmpty()) return true;
+    tp::Msg::Info(StaleText);
+    return false;
+}
+
+} // namespace repair
