@@ -94,10 +94,14 @@ TQueryForm::TQueryForm(const Setup& setup, QWidget* parent) : TDockForm(parent),
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int tab) { tabChanged(tab); });
 }
 
-QPushButton* TQueryForm::toolButton(const char* name, const QString& text, const QString& hint)
+QPushButton* TQueryForm::toolButton(const char* name, const QString& text, const QString& hint, bool leading)
 {
     QPushButton* b = plainButton(this, name, text);
     if (!hint.isEmpty()) b->setToolTip(hint);
+    if (leading && m_toolBar->indexOf(SpeedButton10) >= 0) {
+        m_toolBar->insertWidget(m_toolBar->indexOf(SpeedButton10), b);
+        return b;
+    }
     // the tool row ends with a stretch: new buttons go before it
     const int stretch = m_toolBar->count() > 0 && m_toolBar->itemAt(m_toolBar->count() - 1)->spacerItem() ? m_toolBar->count() - 1 : -1;
     if (stretch >= 0) m_toolBar->insertWidget(stretch, b);

@@ -205,7 +205,8 @@ protected:
                    const QString& dataSetName);
     // Hides a tab (the chooser modes) without renumbering.
     void setTabShown(int tab, bool shown);
-    QPushButton* toolButton(const char* name, const QString& text, const QString& hint = QString());
+    // A toolbar button after the others, or (leading) before "导出", after the leading ones so far.
+    QPushButton* toolButton(const char* name, const QString& text, const QString& hint = QString(), bool leading = false);
     // Appends a control of the form's own to the criteria bar, after "查询".
     void addCriterion(QWidget* w);
     void bindKey(int key, std::function<void()> action);

@@ -1,8 +1,21 @@
 #include "Module.h"
 
+#include "TF_Wx_Sms.h"
+#include "TF_Wx_Wxd.h"
+#include "TF_Wx_WxdAdd.h"
+#include "TF_Wx_Wxxm.h"
+#include "TF_Wxxm_Add.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 
 void registerRepairForms()
 {
+    namespace n = tp::forms;
+    using R = FormRegistry;
+    R::Register(n::TF_Wx_Wxxm, QStringLiteral("维修项目"), R::docked<TF_Wx_Wxxm>(QStringLiteral("F_Wx_Wxxm")), R::maker<TF_Wx_Wxxm>());
+    R::Register(n::TF_Wxxm_Add, QStringLiteral("添加维修项目"), R::modal<TF_Wxxm_Add>(), R::maker<TF_Wxxm_Add>());
+    R::Register(n::TF_Wx_Wxd, QStringLiteral("维修点设置"), R::docked<TF_Wx_Wxd>(QStringLiteral("F_Wx_Wxd")));
+    R::Register(n::TF_Wx_WxdAdd, QStringLiteral("添加维修点"), R::modal<TF_Wx_WxdAdd>(), R::maker<TF_Wx_WxdAdd>());
+    R::Register(n::TF_Wx_Sms, QStringLiteral("短信模板"), R::modal<TF_Wx_Sms>(), R::maker<TF_Wx_Sms>());
 }

@@ -60,9 +60,9 @@ int TRepairList::addScope(const QString& caption, const QString& gridName, const
 
 QPushButton* TRepairList::command(const char* name, const QString& text, std::function<void()> action, const QString& menuText)
 {
-    QPushButton* b = toolButton(name, text);
+    QPushButton* b = toolButton(name, text, QString(), true);
     connect(b, &QPushButton::clicked, this, action);
-    for (int t = 0; t < tabCount(); ++t) gridMenu(t)->addAction(menuText.isEmpty() ? text : menuText, this, action);
+    for (int t = 0; t < tabCount(); ++t) repair::addMenuCommand(gridMenu(t), menuText.isEmpty() ? text : menuText, action);
     return b;
 }
 

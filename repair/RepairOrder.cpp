@@ -4,6 +4,9 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace repair {
 
 QString routeCaption(int route)
@@ -119,6 +122,42 @@ bool removeIntake(const QString& id)
     if (ds.IsEmpty()) return true;
     tp::Msg::Info(StaleText);
     return false;
+}
+
+QAction* addMenuCommand(QMenu* menu, const QString& text, std::function<void()> action)
+{
+    auto* a = new QAction(text, menu);
+    QObject::connect(a, &QAction::triggered, menu, [action] { action(); });
+    QAction* before = nullptr;
+    for (QAction* x : menu->actions())
+        if (x->objectName() == QLatin1String("N_Export")) before = x;
+    menu->insertAction(before, a);
+    return a;
+}
+
+QString nextCode(const QString& table, const QString& column)
+{
+    tp::ClientDataSet ds;
+    if (!U_Public::Select_SQL(QStringLiteral("select %1 from %2").arg(column, table), ds)) return {};
+    QString best;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const QString code = ds.FieldByName(column).AsString().trimmed();
+        bool digits = !code.isEmpty();
+        for (QChar c : code) digits = digits && c.isDigit();
+        if (!digits) continue;
+        // as numbers: a longer code is greater, equal lengths compare as text
+        QString n = code;
+        while (n.size() > 1 && n.startsWith(u'0')) n.remove(0, 1);
+        if (n.size() > best.size() || (n.size() == best.size() && n > best)) best = n;
+    }
+    if (best.isEmpty()) return QStringLiteral("00001");
+    // plus one on the digits, so no width limits the code
+    QString next = best;
+    int i = next.size() - 1;
+    while (i >= 0 && next.at(i) == u'9') next[i--] = u'0';
+    if (i < 0) next.prepend(u'1');
+    else next[i] = QChar(next.at(i).unicode() + 1);
+    return next.size() < 5 ? next.rightJustified(5, u'0') : next;
 }
 
 } // namespace repair

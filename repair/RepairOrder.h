@@ -14,6 +14,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+class QAction;
+class QMenu;
+
 namespace repair {
 
 enum State { Registered = 0, Sent = 1, Back = 2, Settled = 3, Estimated = 4, Dispatched = 5, Completed = 6 };
@@ -66,5 +71,12 @@ bool holds(const QString& id, int state, const QList<Column>& columns);
 
 // The SQL literal of a value as a move writes it (text quoted, money with four decimals).
 QString literal(const QVariant& v);
+
+// An entry of a list's grid menu before its "导    出" (after the entries added so far).
+QAction* addMenuCommand(QMenu* menu, const QString& text, std::function<void()> action);
+
+// The code after the greatest numeric code of a column (longest first, then text order), with five
+// digits at least: "00001" when there is none; empty when the read failed.
+QString nextCode(const QString& table, const QString& column);
 
 } // namespace repair
