@@ -3,6 +3,7 @@
 #include "TF_Wx_Sms.h"
 #include "TF_Wx_Wxd.h"
 #include "TF_Wx_WxdAdd.h"
+#include "TF_Wx_Wxdj.h"
 #include "TF_Wx_Wxxm.h"
 #include "TF_Wxdj_Add.h"
 #include "TF_Wxxm_Add.h"
@@ -14,6 +15,7 @@ void registerRepairForms()
 {
     namespace n = tp::forms;
     using R = FormRegistry;
+    R::Register(n::TF_Wx_Wxdj, QStringLiteral("维修登记"), R::docked<TF_Wx_Wxdj>(QStringLiteral("F_Wx_Wxdj")));
     R::Register(n::TF_Wxdj_Add, QStringLiteral("添加维修登记"), R::modal<TF_Wxdj_Add>(), R::maker<TF_Wxdj_Add>());
     R::Register(n::TF_Wx_Wxxm, QStringLiteral("维修项目"), R::docked<TF_Wx_Wxxm>(QStringLiteral("F_Wx_Wxxm")), R::maker<TF_Wx_Wxxm>());
     R::Register(n::TF_Wxxm_Add, QStringLiteral("添加维修项目"), R::modal<TF_Wxxm_Add>(), R::maker<TF_Wxxm_Add>());

@@ -1,0 +1,96 @@
+#include "TF_Wx_Wxdj.h"
+
+#include "RepairReceipt.h"
+#include "TF_Wxdj_Add.h"
+
+#include "client_shell/DBGridEh.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+TF_Wx_Wxdj::TF_Wx_Wxdj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("F_Wx_Wxdj"), QStringLiteral("维修登记")), parent)
+{
+    repair::Scope s;
+    s.routes = {repair::InWarranty, repair::OutOfWarranty, repair::InShop};
+    s.states = {{repair::Registered, QString()}};
+    const int t = addScope(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), s);
+    DBGridEh1 = grid(t);
+    CDS_Wx = dataSet(t);
+    using F = FooterValueType;
+    DBGridEh1->setColumns({{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|制单日期", 0, F::Count},
+                           {"Wxjl_Khmc", "客户信息|客户名称"},   {"Wxjl_Lxr", "客户信息|联系人"},     {"Wxjl_Lxdh", "客户信息|联系电话"},
+                           {"Wxjl_Lxdz", "客户信息|联系地址"},   {"Wxjl_Ch", "手机信息|手机串号"},    {"Wxjl_Ys", "手机信息|颜色"},
+                           {"Wxjl_Xsrq", "手机信息|销售日期"},   {"Wxjl_Bxztsm", "手机信息|保修状态"}, {"Wxjl_Spmc", "手机信息|手机品牌"},
+                           {"Wxjl_Pz", "手机信息|手机配置"},     {"Wxjl_Spbz", "手机信息|其它信息"},   {"Wxjl_djrq", "维修登记信息|登记日期"},
+                           {"Wxjl_Wxztsm", "维修登记信息|维修状态"}, {"Wxjl_jbr", "维修登记信息|经办人"}, {"Wxjl_Gzsm", "维修登记信息|故障说明"},
+                           {"Wxjl_Wxbz", "维修登记信息|维修备注"}});
+    SpeedButton_Add = command("SpeedButton_Add", QStringLiteral("添加"), [this] { Add(); });
+    SpeedButton_Edit = command("SpeedButton_Edit", QStringLiteral("修改"), [this] { Modify(); });
+    SpeedButton_Delete = command("SpeedButton_Delete", QStringLiteral("删除"), [this] { Remove(); });
+    // 打印 drops the receipt and the grid print, in the toolbar and the grid menu
+    PopupMenu_Print = new QMenu(this);
+    PopupMenu_Print->setObjectName(QStringLiteral("PopupMenu_Print"));
+    PopupMenu_Print->addAction(QStringLiteral("打印维修单"), this, &TF_Wx_Wxdj::PrintReceipt);
+    PopupMenu_Print->addAction(QStringLiteral("打印维修记录"), this, &TQueryForm::printCurrent);
+    SpeedButton12->disconnect(this);
+    connect(SpeedButton12, &QPushButton::clicked, this, [this] { PopupMenu_Print->popup(SpeedButton12->mapToGlobal(QPoint(0, SpeedButton12->height()))); });
+    for (QAction* a : gridMenu(t)->actions())
+        if (a->objectName() == QLatin1String("N_Print")) a->setMenu(PopupMenu_Print);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Wx_Wxdj::Modify);
+    finishSetup();
+}
+
+repair::IntakeValues TF_Wx_Wxdj::rowValues() const
+{
+    repair::IntakeValues v;
+    v.id = text("Wxjl_ID");
+    v.khmc = text("Wxjl_Khmc");
+    v.lxr = text("Wxjl_Lxr");
+    v.lxdh = text("Wxjl_Lxdh");
+    v.lxdz = text("Wxjl_Lxdz");
+    v.ch = text("Wxjl_Ch");
+    v.ys = text("Wxjl_Ys");
+    v.xsrq = text("Wxjl_Xsrq");
+    v.bxzt = text("Wxjl_Bxzt").toInt();
+    v.spmc = text("Wxjl_Spmc");
+    v.pz = text("Wxjl_Pz");
+    v.spbz = text("Wxjl_Spbz");
+    v.djrq = text("Wxjl_djrq");
+    v.wxzt = text("Wxjl_Wxzt").toInt();
+    v.jbr = text("Wxjl_jbr");
+    v.gzsm = text("Wxjl_Gzsm");
+    v.wxbz = text("Wxjl_Wxbz");
+    return v;
+}
+
+void TF_Wx_Wxdj::Add()
+{
+    TF_Wxdj_Add d(this);
+    if (d.exec() != QDialog::Accepted) return;
+    requeryLast();
+}
+
+void TF_Wx_Wxdj::Modify()
+{
+    if (!hasRow()) return;
+    TF_Wxdj_Add d(this);
+    d.setOrder(rowValues());
+    if (d.exec() != QDialog::Accepted) return;
+    requeryLast();
+}
+
+void TF_Wx_Wxdj::Remove()
+{
+    if (!hasRow()) return;
+    if (!tp::Msg::Question(QStringLiteral("是否要删除该维修登记吗?"))) return;
+    // gone only when it was still registered; otherwise the list shows where the order is now
+    if (repair::removeIntake(shown().id)) CDS_Wx->Delete();
+    else requery(shown().id);
+}
+
+void TF_Wx_Wxdj::PrintReceipt()
+{
+    if (hasRow()) repair::printIntake(rowValues(), true);
+}
