@@ -1,5 +1,7 @@
 #include "Module.h"
 
+#include "PickupDialog.h"
+#include "TF_Wx_Khqj.h"
 #include "TF_Wx_Sms.h"
 #include "TF_Wx_Wxd.h"
 #include "TF_Wx_WxdAdd.h"
@@ -17,6 +19,9 @@ void registerRepairForms()
     using R = FormRegistry;
     R::Register(n::TF_Wx_Wxdj, QStringLiteral("维修登记"), R::docked<TF_Wx_Wxdj>(QStringLiteral("F_Wx_Wxdj")));
     R::Register(n::TF_Wxdj_Add, QStringLiteral("添加维修登记"), R::modal<TF_Wxdj_Add>(), R::maker<TF_Wxdj_Add>());
+    R::Register(n::TF_Wx_Khqj, QStringLiteral("取机结算"), R::docked<TF_Wx_Khqj>(QStringLiteral("F_Wx_Khqj")));
+    R::Register(n::TF_Wx_KhqjAdd, QStringLiteral("客户取机结算(返厂)"), R::modal<TF_Wx_KhqjAdd>(), R::maker<TF_Wx_KhqjAdd>());
+    R::Register(n::TF_Wx_KhqjAdd1, QStringLiteral("客户取机结算(店内维修)"), R::modal<TF_Wx_KhqjAdd1>(), R::maker<TF_Wx_KhqjAdd1>());
     R::Register(n::TF_Wx_Wxxm, QStringLiteral("维修项目"), R::docked<TF_Wx_Wxxm>(QStringLiteral("F_Wx_Wxxm")), R::maker<TF_Wx_Wxxm>());
     R::Register(n::TF_Wxxm_Add, QStringLiteral("添加维修项目"), R::modal<TF_Wxxm_Add>(), R::maker<TF_Wxxm_Add>());
     R::Register(n::TF_Wx_Wxd, QStringLiteral("维修点设置"), R::docked<TF_Wx_Wxd>(QStringLiteral("F_Wx_Wxd")));

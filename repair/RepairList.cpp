@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +38,7 @@ int TRepairList::addScope(const QString& caption, const QString& gridName, const
     m_scopes.append(scope);
     if (!scope.filter.isEmpty()) {
         auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("维修状态："), page(tab)));
         auto* group = new QButtonGroup(page(tab));
         QList<QRadioButton*> buttons;
         QList<QPair<QString, int>> entries{{QStringLiteral("所有状态"), -1}};
@@ -50,7 +52,7 @@ int TRepairList::addScope(const QString& caption, const QString& gridName, const
             buttons << b;
             connect(b, &QRadioButton::clicked, this, [this] { Query(); });
         }
-        buttons.first()->setChecked(true);
+        buttons.value(scope.initialFilter, buttons.first())->setChecked(true);
         row->addStretch(1);
         if (auto* v = qobject_cast<QVBoxLayout*>(page(tab)->layout())) v->insertLayout(0, row);
         m_filters.insert(tab, buttons);
@@ -129,4 +131,13 @@ void TRepairList::requeryLast()
     Query();
     tp::ClientDataSet* ds = dataSet(currentTab());
     if (ds->Active() && !ds->IsEmpty()) ds->Last();
+}
+
+void TRepairList::cancelMove(int from, int to, const QString& refusal, const QString& question, const QList<repair::Column>& columns)
+{
+    if (!hasRow() || refuse(from, refusal)) return;
+    if (!tp::Msg::Question(question)) return;
+    const repair::Shown order = shown();
+    repair::move(order, to, columns);
+    requery(order.id);
 }

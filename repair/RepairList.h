@@ -28,6 +28,7 @@ struct Scope {
     QList<int> routes;
     StateTexts states;                   // listed states and their texts
     QList<QPair<QString, int>> filter;   // state filter entries after "所有状态" (caption, state)
+    int initialFilter = 0;               // the entry chosen at opening (0: "所有状态")
     QStringList stageColumns;            // read besides the intake columns
     bool ownBranchAlways = false;
 };
@@ -50,11 +51,15 @@ public:
     bool hasRow() const;
     repair::Shown shown() const;
     QString text(const char* field) const; // a column of the current row
+    std::function<QString(const char*)> row() const { return [this](const char* c) { return text(c); }; }
     // False, with the refusal shown, when the current row is not in the state.
     bool refuse(int state, const QString& refusal) const;
     // The query again, then the row of the order (the last row when it is not listed).
     void requery(const QString& id);
     void requeryLast();
+    // A cancel move: the row must be in `from` (else the refusal), the question (default No), the
+    // checked statement back to `to` with the columns, then the query again on the order.
+    void cancelMove(int from, int to, const QString& refusal, const QString& question, const QList<repair::Column>& columns);
 
 protected:
     int addScope(const QString& caption, const QString& gridName, const QString& dataSetName, const repair::Scope& scope);

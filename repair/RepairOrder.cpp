@@ -100,28 +100,28 @@ bool holds(const QString& id, int state, const QList<Column>& columns)
     return true;
 }
 
-bool move(const Shown& order, int to, const QList<Column>& columns)
+Moved move(const Shown& order, int to, const QList<Column>& columns)
 {
     QStringList sets{QStringLiteral("Wxjl_Khwxzt = %1").arg(to)};
     for (const Column& c : columns) sets << QStringLiteral("%1 = %2").arg(c.name, literal(c.value));
     const QString sql = QStringLiteral("update Wxjl set %1 where Wxjl_ID = %2 and Wxjl_Wxzt in (%3) and Wxjl_Khwxzt = %4")
                             .arg(sets.join(QStringLiteral(", ")), U_Public::QuotedStr(order.id), routeList(order.routes))
                             .arg(order.state);
-    if (!U_Public::Exec_SQL(sql)) return false;
-    if (holds(order.id, to, columns)) return true;
+    if (!U_Public::Exec_SQL(sql)) return Moved::Failed;
+    if (holds(order.id, to, columns)) return Moved::Done;
     tp::Msg::Info(StaleText);
-    return false;
+    return Moved::Stale;
 }
 
-bool removeIntake(const QString& id)
+Moved removeIntake(const QString& id)
 {
     if (!U_Public::Exec_SQL(QStringLiteral("delete from Wxjl where Wxjl_ID = %1 and Wxjl_Khwxzt = %2").arg(U_Public::QuotedStr(id)).arg(Registered)))
-        return false;
+        return Moved::Failed;
     tp::ClientDataSet ds;
-    if (!U_Public::Select_SQL(QStringLiteral("select Wxjl_ID from Wxjl where Wxjl_ID = %1").arg(U_Public::QuotedStr(id)), ds)) return false;
-    if (ds.IsEmpty()) return true;
+    if (!U_Public::Select_SQL(QStringLiteral("select Wxjl_ID from Wxjl where Wxjl_ID = %1").arg(U_Public::QuotedStr(id)), ds)) return Moved::Failed;
+    if (ds.IsEmpty()) return Moved::Done;
     tp::Msg::Info(StaleText);
-    return false;
+    return Moved::Stale;
 }
 
 QAction* addMenuCommand(QMenu* menu, const QString& text, std::function<void()> action)

@@ -61,11 +61,13 @@ struct Shown {
     QList<int> routes; // the routes of the list
 };
 
-// The checked move: from the shown state to `to`, writing the columns. False when the statement
-// failed (its message shown) or the order was no longer as shown (StaleText shown).
-bool move(const Shown& order, int to, const QList<Column>& columns);
+// How a checked move ended: done; the statement failed (its message shown, the dialog stays); or
+// the order was no longer as shown (StaleText shown, the list queries again).
+enum class Moved { Done, Failed, Stale };
+// The checked move: from the shown state to `to`, writing the columns.
+Moved move(const Shown& order, int to, const QList<Column>& columns);
 // The intake delete: only while the order is still registered; checked by a read that finds no row.
-bool removeIntake(const QString& id);
+Moved removeIntake(const QString& id);
 // True when the order holds the state and the values; a failed read counts as false.
 bool holds(const QString& id, int state, const QList<Column>& columns);
 

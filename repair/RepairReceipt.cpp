@@ -6,6 +6,29 @@
 
 namespace repair {
 
+IntakeValues intakeOf(const std::function<QString(const char* column)>& row)
+{
+    IntakeValues v;
+    v.id = row("Wxjl_ID");
+    v.khmc = row("Wxjl_Khmc");
+    v.lxr = row("Wxjl_Lxr");
+    v.lxdh = row("Wxjl_Lxdh");
+    v.lxdz = row("Wxjl_Lxdz");
+    v.ch = row("Wxjl_Ch");
+    v.ys = row("Wxjl_Ys");
+    v.xsrq = row("Wxjl_Xsrq");
+    v.bxzt = row("Wxjl_Bxzt").toInt();
+    v.spmc = row("Wxjl_Spmc");
+    v.pz = row("Wxjl_Pz");
+    v.spbz = row("Wxjl_Spbz");
+    v.djrq = row("Wxjl_djrq");
+    v.wxzt = row("Wxjl_Wxzt").toInt();
+    v.jbr = row("Wxjl_jbr");
+    v.gzsm = row("Wxjl_Gzsm");
+    v.wxbz = row("Wxjl_Wxbz");
+    return v;
+}
+
 QMap<QString, QString> intakeVariables(const IntakeValues& v)
 {
     QMap<QString, QString> m{{"维修单号", v.id},          {"客户名称", v.khmc},  {"联系人", v.lxr},

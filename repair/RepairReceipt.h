@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 namespace repair {
 
 // The order's intake values as a receipt prints them.
@@ -24,6 +26,9 @@ struct PickupValues {
     bool inShop = false;
     QString qjrq, qjjbr, amount, fkfs, paid, measure, remark;
 };
+
+// The intake values of an order's row (its Wxjl columns).
+IntakeValues intakeOf(const std::function<QString(const char* column)>& row);
 
 QMap<QString, QString> intakeVariables(const IntakeValues& v);
 QMap<QString, QString> pickupVariables(const IntakeValues& v, const PickupValues& p);

@@ -44,25 +44,7 @@ TF_Wx_Wxdj::TF_Wx_Wxdj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
 
 repair::IntakeValues TF_Wx_Wxdj::rowValues() const
 {
-    repair::IntakeValues v;
-    v.id = text("Wxjl_ID");
-    v.khmc = text("Wxjl_Khmc");
-    v.lxr = text("Wxjl_Lxr");
-    v.lxdh = text("Wxjl_Lxdh");
-    v.lxdz = text("Wxjl_Lxdz");
-    v.ch = text("Wxjl_Ch");
-    v.ys = text("Wxjl_Ys");
-    v.xsrq = text("Wxjl_Xsrq");
-    v.bxzt = text("Wxjl_Bxzt").toInt();
-    v.spmc = text("Wxjl_Spmc");
-    v.pz = text("Wxjl_Pz");
-    v.spbz = text("Wxjl_Spbz");
-    v.djrq = text("Wxjl_djrq");
-    v.wxzt = text("Wxjl_Wxzt").toInt();
-    v.jbr = text("Wxjl_jbr");
-    v.gzsm = text("Wxjl_Gzsm");
-    v.wxbz = text("Wxjl_Wxbz");
-    return v;
+    return repair::intakeOf([this](const char* c) { return text(c); });
 }
 
 void TF_Wx_Wxdj::Add()
@@ -86,8 +68,11 @@ void TF_Wx_Wxdj::Remove()
     if (!hasRow()) return;
     if (!tp::Msg::Question(QStringLiteral("是否要删除该维修登记吗?"))) return;
     // gone only when it was still registered; otherwise the list shows where the order is now
-    if (repair::removeIntake(shown().id)) CDS_Wx->Delete();
-    else requery(shown().id);
+    switch (repair::removeIntake(shown().id)) {
+    case repair::Moved::Done: CDS_Wx->Delete(); break;
+    case repair::Moved::Stale: requery(shown().id); break;
+    case repair::Moved::Failed: break; // the row stays
+    }
 }
 
 void TF_Wx_Wxdj::PrintReceipt()

@@ -129,7 +129,7 @@ TEST_P(RepairOrder, AMoveCountsOnlyWhenTheOrderWasStillAsTheListShowedIt)
     }
     const QList<repair::Column> send{repair::Column::text("Wxjl_Fc_Fcrq", today()), repair::Column::text("Wxjl_Fc_Wxdmc", "华强维修站"),
                                      repair::Column::text("Wxjl_Fc_bz", "屏'碎")};
-    ASSERT_TRUE(repair::move(a.shown(), repair::Sent, send));
+    ASSERT_EQ(repair::move(a.shown(), repair::Sent, send), repair::Moved::Done);
     EXPECT_EQ(stateOf("WX1"), 1);
     EXPECT_EQ(col("WX1", "Wxjl_Fc_bz"), "屏'碎");
     a.requery("WX1");
@@ -138,39 +138,39 @@ TEST_P(RepairOrder, AMoveCountsOnlyWhenTheOrderWasStillAsTheListShowedIt)
 
     // b still shows the order registered: its move, its change and the intake delete change nothing
     const QList<repair::Column> other{repair::Column::text("Wxjl_Fc_Fcrq", "2026-01-01"), repair::Column::text("Wxjl_Fc_Wxdmc", "别的站")};
-    EXPECT_FALSE(repair::move(b.shown(), repair::Sent, other));
-    EXPECT_FALSE(repair::removeIntake(b.shown().id));
+    EXPECT_EQ(repair::move(b.shown(), repair::Sent, other), repair::Moved::Stale);
+    EXPECT_EQ(repair::removeIntake(b.shown().id), repair::Moved::Stale);
     EXPECT_EQ(boxes.texts(), (QStringList{repair::StaleText, repair::StaleText}));
     EXPECT_EQ(stateOf("WX1"), 1);
     EXPECT_EQ(col("WX1", "Wxjl_Fc_Wxdmc"), "华强维修站");
 
     // a's cancel clears the send columns; b, still showing it registered, cannot cancel a send
     boxes.clear();
-    ASSERT_TRUE(repair::move(a.shown(), repair::Registered, repair::cleared({"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_bz"})));
+    ASSERT_EQ(repair::move(a.shown(), repair::Registered, repair::cleared({"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_bz"})), repair::Moved::Done);
     EXPECT_EQ(stateOf("WX1"), 0);
     EXPECT_EQ(col("WX1", "Wxjl_Fc_Wxdmc"), "");
     repair::Shown stale = a.shown(); // still shows state 1
     a.requery("WX1");
-    ASSERT_TRUE(repair::move(a.shown(), repair::Sent, send));
+    ASSERT_EQ(repair::move(a.shown(), repair::Sent, send), repair::Moved::Done);
     stale.state = 0;
-    EXPECT_FALSE(repair::move(stale, repair::Estimated, {}));
+    EXPECT_EQ(repair::move(stale, repair::Estimated, {}), repair::Moved::Stale);
     EXPECT_EQ(boxes.texts(), (QStringList{repair::StaleText}));
     EXPECT_EQ(stateOf("WX1"), 1);
-    ASSERT_TRUE(repair::move(repair::Shown{"WX1", 1, repair::PointRoutes}, repair::Registered, repair::cleared({"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_bz"})));
+    ASSERT_EQ(repair::move(repair::Shown{"WX1", 1, repair::PointRoutes}, repair::Registered, repair::cleared({"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_bz"})), repair::Moved::Done);
 
     // a route the list does not own is not moved either
     boxes.clear();
     stale.state = 0;
     stale.routes = repair::ShopRoutes;
-    EXPECT_FALSE(repair::move(stale, repair::Estimated, {}));
+    EXPECT_EQ(repair::move(stale, repair::Estimated, {}), repair::Moved::Stale);
     EXPECT_EQ(stateOf("WX1"), 0);
 
     // money is compared as written, and the delete of a registered order is read back as gone
     boxes.clear();
     repair::Shown fresh{"WX1", 0, repair::PointRoutes};
-    ASSERT_TRUE(repair::move(fresh, repair::Registered, {repair::Column::money("Wxjl_Fh_je", tp::Currency::fromDouble(12.5))}));
+    ASSERT_EQ(repair::move(fresh, repair::Registered, {repair::Column::money("Wxjl_Fh_je", tp::Currency::fromDouble(12.5))}), repair::Moved::Done);
     EXPECT_EQ(col("WX1", "Wxjl_Fh_je"), "12.50");
-    EXPECT_TRUE(repair::removeIntake("WX1"));
+    EXPECT_EQ(repair::removeIntake("WX1"), repair::Moved::Done);
     EXPECT_FALSE(one("select count(*) from Wxjl").toInt());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
