@@ -1,6 +1,8 @@
 #include "Module.h"
 
 #include "PickupDialog.h"
+#include "TF_Wx_GjAdd.h"
+#include "TF_Wx_Gjpg.h"
 #include "TF_Wx_Khqj.h"
 #include "TF_Wx_Sms.h"
 #include "TF_Wx_Wxd.h"
@@ -19,6 +21,8 @@ void registerRepairForms()
     using R = FormRegistry;
     R::Register(n::TF_Wx_Wxdj, QStringLiteral("维修登记"), R::docked<TF_Wx_Wxdj>(QStringLiteral("F_Wx_Wxdj")));
     R::Register(n::TF_Wxdj_Add, QStringLiteral("添加维修登记"), R::modal<TF_Wxdj_Add>(), R::maker<TF_Wxdj_Add>());
+    R::Register(n::TF_Wx_Gjpg, QStringLiteral("维修估价"), R::docked<TF_Wx_Gjpg>(QStringLiteral("F_Wx_Gjpg")));
+    R::Register(n::TF_Wx_GjAdd, QStringLiteral("添加维修估价"), R::modal<TF_Wx_GjAdd>(), R::maker<TF_Wx_GjAdd>());
     R::Register(n::TF_Wx_Khqj, QStringLiteral("取机结算"), R::docked<TF_Wx_Khqj>(QStringLiteral("F_Wx_Khqj")));
     R::Register(n::TF_Wx_KhqjAdd, QStringLiteral("客户取机结算(返厂)"), R::modal<TF_Wx_KhqjAdd>(), R::maker<TF_Wx_KhqjAdd>());
     R::Register(n::TF_Wx_KhqjAdd1, QStringLiteral("客户取机结算(店内维修)"), R::modal<TF_Wx_KhqjAdd1>(), R::maker<TF_Wx_KhqjAdd1>());
