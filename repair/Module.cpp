@@ -4,6 +4,8 @@
 #include "TF_Wx_GjAdd.h"
 #include "TF_Wx_Gjpg.h"
 #include "TF_Wx_Khqj.h"
+#include "TF_Wx_Pg.h"
+#include "TF_Wx_PgAdd.h"
 #include "TF_Wx_Sms.h"
 #include "TF_Wx_Wxd.h"
 #include "TF_Wx_WxdAdd.h"
@@ -23,6 +25,8 @@ void registerRepairForms()
     R::Register(n::TF_Wxdj_Add, QStringLiteral("添加维修登记"), R::modal<TF_Wxdj_Add>(), R::maker<TF_Wxdj_Add>());
     R::Register(n::TF_Wx_Gjpg, QStringLiteral("维修估价"), R::docked<TF_Wx_Gjpg>(QStringLiteral("F_Wx_Gjpg")));
     R::Register(n::TF_Wx_GjAdd, QStringLiteral("添加维修估价"), R::modal<TF_Wx_GjAdd>(), R::maker<TF_Wx_GjAdd>());
+    R::Register(n::TF_Wx_Pg, QStringLiteral("维修派工"), R::docked<TF_Wx_Pg>(QStringLiteral("F_Wx_Pg")));
+    R::Register(n::TF_Wx_PgAdd, QStringLiteral("添加维修派工"), R::modal<TF_Wx_PgAdd>(), R::maker<TF_Wx_PgAdd>());
     R::Register(n::TF_Wx_Khqj, QStringLiteral("取机结算"), R::docked<TF_Wx_Khqj>(QStringLiteral("F_Wx_Khqj")));
     R::Register(n::TF_Wx_KhqjAdd, QStringLiteral("客户取机结算(返厂)"), R::modal<TF_Wx_KhqjAdd>(), R::maker<TF_Wx_KhqjAdd>());
     R::Register(n::TF_Wx_KhqjAdd1, QStringLiteral("客户取机结算(店内维修)"), R::modal<TF_Wx_KhqjAdd1>(), R::maker<TF_Wx_KhqjAdd1>());

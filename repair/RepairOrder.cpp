@@ -160,4 +160,10 @@ QString nextCode(const QString& table, const QString& column)
     return next.size() < 5 ? next.rightJustified(5, u'0') : next;
 }
 
+tp::Currency sum(const tp::ClientDataSet& ds, const char* field)
+{
+    const QVariant v = ds.Sum(QString::fromLatin1(field));
+    return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>() : tp::Currency::fromDouble(v.toDouble());
+}
+
 } // namespace repair

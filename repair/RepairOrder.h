@@ -16,6 +16,9 @@
 
 #include <functional>
 
+namespace tp {
+class ClientDataSet;
+}
 class QAction;
 class QMenu;
 
@@ -80,5 +83,8 @@ QAction* addMenuCommand(QMenu* menu, const QString& text, std::function<void()> 
 // The code after the greatest numeric code of a column (longest first, then text order), with five
 // digits at least: "00001" when there is none; empty when the read failed.
 QString nextCode(const QString& table, const QString& column);
+
+// The money sum of a column of a line dataset.
+tp::Currency sum(const tp::ClientDataSet& ds, const char* field);
 
 } // namespace repair

@@ -37,11 +37,6 @@ QLabel* total(QWidget* parent, const char* name, const char* colour)
     return l;
 }
 
-tp::Currency sum(const tp::ClientDataSet& ds, const char* field)
-{
-    const QVariant v = ds.Sum(QString::fromLatin1(field));
-    return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>() : tp::Currency::fromDouble(v.toDouble());
-}
 
 } // namespace
 
@@ -197,7 +192,7 @@ QStringList TF_Wx_GjAdd::totals() const { return {Label_Xmcb->text(), Label_Xmhj
 
 void TF_Wx_GjAdd::refreshTotals()
 {
-    const tp::Currency cb = sum(*CDS_Gj, "Wxxm_Cb"), je = sum(*CDS_Gj, "Wxxm_dj"), pj = sum(*Cds_Pj, "zje");
+    const tp::Currency cb = repair::sum(*CDS_Gj, "Wxxm_Cb"), je = repair::sum(*CDS_Gj, "Wxxm_dj"), pj = repair::sum(*Cds_Pj, "zje");
     Label_Xmcb->setText(cb.toString2());
     Label_Xmhj->setText(je.toString2());
     Label_Pjhj->setText(pj.toString2());
@@ -354,7 +349,7 @@ bool TF_Wx_GjAdd::save()
         repair::Column::text(QStringLiteral("Wxjl_Gj_Gjrq"), DateTimePicker_Gjrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
         repair::Column::text(QStringLiteral("Wxjl_Gj_Gjjbr"), AdvComboBox_Gjjbr->currentText()),
         repair::Column::text(QStringLiteral("Wxjl_Gj_bz"), AdvEdit_Gjbz->text()), repair::Column::text(QStringLiteral("Wxjl_Gj_Wxxm"), names),
-        repair::Column::money(QStringLiteral("Wxjl_Gj_Cb"), sum(*CDS_Gj, "Wxxm_Cb")), repair::Column::money(QStringLiteral("Wxjl_Gj_Je"), sum(*CDS_Gj, "Wxxm_dj"))};
+        repair::Column::money(QStringLiteral("Wxjl_Gj_Cb"), repair::sum(*CDS_Gj, "Wxxm_Cb")), repair::Column::money(QStringLiteral("Wxjl_Gj_Je"), repair::sum(*CDS_Gj, "Wxxm_dj"))};
     if (!U_Public::Exec_SQL(QStringLiteral("delete from Wxxmjl where Wxjl_ID = %1 and %2").arg(id, guard))) return false;
     if (!lines.isEmpty() &&
         !U_Public::Exec_SQL(QStringLiteral("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, "
