@@ -1,5 +1,6 @@
 #include "PickupDialog.h"
 
+#include "OrderLines.h"
 #include "OrderPanels.h"
 
 #include "client_shell/DBGridEh.h"
@@ -166,117 +167,24 @@ void TPickupDialog::buildPoint(QWidget* box)
 void TPickupDialog::buildShop(QWidget* box)
 {
     auto* v = new QVBoxLayout(box);
-    auto* g = new QGridLayout;
-    DateTimePicker_Pgrq = dateBox(box, "DateTimePicker_Pgrq");
-    AdvComboBox_Pgyg = new QComboBox(box);
-    AdvComboBox_Pgyg->setObjectName(QStringLiteral("AdvComboBox_Pgyg"));
-    U_Public::Load_Ygxx(AdvComboBox_Pgyg, 0);
-    AdvEdit_Pgbz = readOnly(box, "AdvEdit_Pgbz");
-    g->addWidget(new QLabel(QStringLiteral("派工日期："), box), 0, 0);
-    g->addWidget(DateTimePicker_Pgrq, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("维修员工："), box), 0, 2);
-    g->addWidget(AdvComboBox_Pgyg, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("备注信息："), box), 1, 0);
-    g->addWidget(AdvEdit_Pgbz, 1, 1, 1, 3);
-    v->addLayout(g);
-    for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker_Pgrq, AdvComboBox_Pgyg}) w->setEnabled(false);
-
-    using FT = tp::FieldType;
-    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_ID"), FT::String, 20);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Mc"), FT::String, 100);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Cb"), FT::Currency);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_dj"), FT::Currency);
-    CDS_Gj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
-    CDS_Gj->CreateDataSet();
-    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
-    Cds_Pj->addFieldDef(QStringLiteral("P_ID"), FT::String, 20);
-    Cds_Pj->addFieldDef(QStringLiteral("p_Name"), FT::String, 100);
-    Cds_Pj->addFieldDef(QStringLiteral("P_Brand"), FT::String, 50);
-    Cds_Pj->addFieldDef(QStringLiteral("P_Unit"), FT::String, 20);
-    Cds_Pj->addFieldDef(QStringLiteral("dj"), FT::Currency);
-    Cds_Pj->addFieldDef(QStringLiteral("sl"), FT::Float);
-    Cds_Pj->addFieldDef(QStringLiteral("zje"), FT::Currency);
-    Cds_Pj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
-    Cds_Pj->CreateDataSet();
-    auto* tabs = new QTabWidget(box);
-    tabs->setObjectName(QStringLiteral("PageControl1"));
-    DBGridEh_Gj = new DBGridEh(tabs);
-    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
-    DBGridEh_Gj->setDataSet(CDS_Gj);
-    using F = FooterValueType;
-    using K = ColumnKind;
-    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
-                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
-    DBGridEh_Pj = new DBGridEh(tabs);
-    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
-    DBGridEh_Pj->setDataSet(Cds_Pj);
-    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
-                             {"P_Brand", "规格型号"}, {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum},
-                             {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
-    for (DBGridEh* grid : {DBGridEh_Gj, DBGridEh_Pj}) grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabs->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
-    tabs->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
-    v->addWidget(tabs);
-    auto* totals = new QHBoxLayout;
-    Label_Xmhj = new QLabel(QStringLiteral("0.00"), box);
-    Label_Xmhj->setObjectName(QStringLiteral("Label_Xmhj"));
-    Label_Pjhj = new QLabel(QStringLiteral("0.00"), box);
-    Label_Pjhj->setObjectName(QStringLiteral("Label_Pjhj"));
-    Label_Hj = new QLabel(QStringLiteral("0.00"), box);
-    Label_Hj->setObjectName(QStringLiteral("Label_Hj"));
-    totals->addWidget(new QLabel(QStringLiteral("维修项目合计："), box));
-    totals->addWidget(Label_Xmhj);
-    totals->addWidget(new QLabel(QStringLiteral("维修配件合计："), box));
-    totals->addWidget(Label_Pjhj);
-    totals->addWidget(new QLabel(QStringLiteral("合计金额："), box));
-    totals->addWidget(Label_Hj);
-    totals->addStretch(1);
-    v->addLayout(totals);
+    Lines = new TOrderLines(TOrderLines::Parts::Shown, true, box);
+    DateTimePicker_Pgrq = Lines->DateTimePicker_Pgrq;
+    AdvComboBox_Pgyg = Lines->AdvComboBox_Pgyg;
+    AdvEdit_Pgbz = Lines->AdvEdit_Pgbz;
+    CDS_Gj = Lines->CDS_Gj;
+    Cds_Pj = Lines->Cds_Pj;
+    DBGridEh_Gj = Lines->DBGridEh_Gj;
+    DBGridEh_Pj = Lines->DBGridEh_Pj;
+    Label_Xmhj = Lines->Label_Xmhj;
+    Label_Pjhj = Lines->Label_Pjhj;
+    Label_Hj = Lines->Label_Hj;
+    v->addWidget(Lines);
 }
 
 void TPickupDialog::loadLines(const QString& order)
 {
     using U_Public::QuotedStr;
-    tp::ClientDataSet items, parts;
-    tp::Currency itemSum, partSum;
-    if (U_Public::Select_SQL(QStringLiteral("select Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz from Wxxmjl where Wxjl_ID = %1 and Wxjl_zt = 0")
-                                 .arg(QuotedStr(order)),
-                             items))
-        for (items.First(); !items.Eof(); items.Next()) {
-            CDS_Gj->Append();
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_ID")).setAsString(items.FieldByName(QStringLiteral("Wxxmjl_ID")).AsString());
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_Mc")).setAsString(items.FieldByName(QStringLiteral("Wxxmjl_Mc")).AsString());
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_Cb")).setAsCurrency(items.FieldByName(QStringLiteral("Wxxmjl_Cb")).AsCurrency());
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_dj")).setAsCurrency(items.FieldByName(QStringLiteral("Wxxmjl_Je")).AsCurrency());
-            CDS_Gj->FieldByName(QStringLiteral("bz")).setAsString(items.FieldByName(QStringLiteral("Wxxmjl_Bz")).AsString());
-            CDS_Gj->Post();
-            itemSum = itemSum + items.FieldByName(QStringLiteral("Wxxmjl_Je")).AsCurrency();
-        }
-    // a part whose goods were deleted keeps its line with the name it was stored under
-    if (U_Public::Select_SQL(QStringLiteral("select a.Wxxmjl_ID, a.Wxxmjl_Mc, b.P_Name, b.P_Brand, b.P_Unit, a.Wxxmjl_Je, a.Wxjl_sl from Wxxmjl a "
-                                            "left join PartBasic b on a.Wxxmjl_ID = b.P_ID where a.Wxjl_ID = %1 and a.Wxjl_zt = 1")
-                                 .arg(QuotedStr(order)),
-                             parts))
-        for (parts.First(); !parts.Eof(); parts.Next()) {
-            const tp::Currency dj = parts.FieldByName(QStringLiteral("Wxxmjl_Je")).AsCurrency();
-            const double sl = parts.FieldByName(QStringLiteral("Wxjl_sl")).AsFloat();
-            const tp::Currency zje = dj * sl;
-            const QString name = parts.FieldByName(QStringLiteral("P_Name")).AsString();
-            Cds_Pj->Append();
-            Cds_Pj->FieldByName(QStringLiteral("P_ID")).setAsString(parts.FieldByName(QStringLiteral("Wxxmjl_ID")).AsString());
-            Cds_Pj->FieldByName(QStringLiteral("p_Name")).setAsString(name.isEmpty() ? parts.FieldByName(QStringLiteral("Wxxmjl_Mc")).AsString() : name);
-            Cds_Pj->FieldByName(QStringLiteral("P_Brand")).setAsString(parts.FieldByName(QStringLiteral("P_Brand")).AsString());
-            Cds_Pj->FieldByName(QStringLiteral("P_Unit")).setAsString(parts.FieldByName(QStringLiteral("P_Unit")).AsString());
-            Cds_Pj->FieldByName(QStringLiteral("dj")).setAsCurrency(dj);
-            Cds_Pj->FieldByName(QStringLiteral("sl")).setAsFloat(sl);
-            Cds_Pj->FieldByName(QStringLiteral("zje")).setAsCurrency(zje);
-            Cds_Pj->Post();
-            partSum = partSum + zje;
-        }
-    Label_Xmhj->setText(itemSum.toString2());
-    Label_Pjhj->setText(partSum.toString2());
-    Label_Hj->setText((itemSum + partSum).toString2());
+    Lines->load(order);
     // the technician's commission: each repair item's current rate (an item gone counts 0)
     tp::ClientDataSet tc;
     tp::Currency commission;
@@ -294,9 +202,7 @@ void TPickupDialog::fill(const Row& row, const repair::Shown& order, bool change
     Panels->fill(row);
     if (m_inShop) {
         loadLines(order.id);
-        DateTimePicker_Pgrq->setDate(dateOf(row("Wxjl_Pg_rq")));
-        AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row("Wxjl_Pg_Yg")));
-        AdvEdit_Pgbz->setText(row("Wxjl_Pg_bz"));
+        Lines->fillDispatch(row);
         AdvEdit_Qjje->setValue(tp::Currency::parse(row("Wxjl_Wg_je")).value_or(tp::Currency()).toDouble());
         // the operator settles: locked to the operator's name when an employee, else to be chosen
         const int self = AdvComboBox_qjjbr->findText(U_Public::U_Name);

@@ -17,6 +17,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TOrderLines;
 class TOrderPanels;
 namespace tp {
 class ClientDataSet;
@@ -47,6 +48,7 @@ public:
     QCheckBox* CheckBox_Fhch = nullptr; // 更换新串号
     QLineEdit* AdvEdit_Fhch = nullptr;
     // the estimate and dispatch (in-shop route)
+    TOrderLines* Lines = nullptr; // in-shop
     QDateEdit* DateTimePicker_Pgrq = nullptr;
     QComboBox* AdvComboBox_Pgyg = nullptr;
     QLineEdit* AdvEdit_Pgbz = nullptr;

@@ -1,5 +1,6 @@
 #include "TF_Wx_PgAdd.h"
 
+#include "OrderLines.h"
 #include "OrderPanels.h"
 
 #include "client_shell/DBGridEh.h"
@@ -51,55 +52,15 @@ TF_Wx_PgAdd::TF_Wx_PgAdd(QWidget* parent) : QDialog(parent)
     g->addWidget(AdvEdit_Pgbz, 1, 1, 1, 3);
     pv->addLayout(g);
 
-    using FT = tp::FieldType;
-    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
-    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-             {"Wxxm_ID", FT::String, 20}, {"Wxxm_Mc", FT::String, 100}, {"Wxxm_Cb", FT::Currency, 0}, {"Wxxm_dj", FT::Currency, 0}, {"bz", FT::String, 100}})
-        CDS_Gj->addFieldDef(QString::fromLatin1(n), t, s);
-    CDS_Gj->CreateDataSet();
-    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
-    // the parts issue line packet; the serial as long as the movements keep it
-    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-             {"P_ID", FT::String, 20}, {"p_Name", FT::String, 100}, {"P_Brand", FT::String, 50}, {"P_Unit", FT::String, 20}, {"dj", FT::Currency, 0},
-             {"sl", FT::Float, 0}, {"zje", FT::Currency, 0}, {"bz", FT::String, 100}, {"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50},
-             {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}})
-        Cds_Pj->addFieldDef(QString::fromLatin1(n), t, s);
-    Cds_Pj->CreateDataSet();
-    auto* tabs = new QTabWidget(pg);
-    tabs->setObjectName(QStringLiteral("PageControl1"));
-    using F = FooterValueType;
-    using K = ColumnKind;
-    DBGridEh_Gj = new DBGridEh(tabs);
-    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
-    DBGridEh_Gj->setDataSet(CDS_Gj);
-    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
-                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
-    DBGridEh_Pj = new DBGridEh(tabs);
-    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
-    DBGridEh_Pj->setDataSet(Cds_Pj);
-    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
-                             {"P_Brand", "规格型号"}, {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum},
-                             {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
-    for (DBGridEh* grid : {DBGridEh_Gj, DBGridEh_Pj}) {
-        grid->setReadOnly(true);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
-    tabs->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
-    tabs->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
-    pv->addWidget(tabs, 1);
-    auto* totals = new QHBoxLayout;
-    Label_Xmhj = new QLabel(QStringLiteral("0.00"), pg);
-    Label_Xmhj->setObjectName(QStringLiteral("Label_Xmhj"));
-    Label_Pjhj = new QLabel(QStringLiteral("0.00"), pg);
-    Label_Pjhj->setObjectName(QStringLiteral("Label_Pjhj"));
-    Label_Hj = new QLabel(QStringLiteral("0.00"), pg);
-    Label_Hj->setObjectName(QStringLiteral("Label_Hj"));
-    for (const auto& [caption, label] : {std::pair{"维修项目合计：", Label_Xmhj}, std::pair{"维修配件合计：", Label_Pjhj}, std::pair{"合计金额：", Label_Hj}}) {
-        totals->addWidget(new QLabel(QString::fromUtf8(caption), pg));
-        totals->addWidget(label);
-    }
-    totals->addStretch(1);
-    pv->addLayout(totals);
+    Lines = new TOrderLines(TOrderLines::Parts::IssuePacket, false, pg);
+    CDS_Gj = Lines->CDS_Gj;
+    Cds_Pj = Lines->Cds_Pj;
+    DBGridEh_Gj = Lines->DBGridEh_Gj;
+    DBGridEh_Pj = Lines->DBGridEh_Pj;
+    Label_Xmhj = Lines->Label_Xmhj;
+    Label_Pjhj = Lines->Label_Pjhj;
+    Label_Hj = Lines->Label_Hj;
+    pv->addWidget(Lines, 1);
     v->addWidget(pg, 1);
     auto* b = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("保存"), this);
@@ -127,55 +88,7 @@ void TF_Wx_PgAdd::fill(const Row& row, const repair::Shown& order, bool change)
         AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row("Wxjl_Pg_Yg")));
         AdvEdit_Pgbz->setText(row("Wxjl_Pg_bz"));
     }
-    loadLines();
-}
-
-void TF_Wx_PgAdd::loadLines()
-{
-    using U_Public::QuotedStr;
-    const QString id = QuotedStr(m_order.id);
-    tp::ClientDataSet items, parts;
-    if (U_Public::Select_SQL(QStringLiteral("select Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz from Wxxmjl where Wxjl_ID = %1 and Wxjl_zt = 0").arg(id), items))
-        for (items.First(); !items.Eof(); items.Next()) {
-            CDS_Gj->Append();
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_ID")).setAsString(items.FieldByName(QStringLiteral("Wxxmjl_ID")).AsString());
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_Mc")).setAsString(items.FieldByName(QStringLiteral("Wxxmjl_Mc")).AsString());
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_Cb")).setAsCurrency(items.FieldByName(QStringLiteral("Wxxmjl_Cb")).AsCurrency());
-            CDS_Gj->FieldByName(QStringLiteral("Wxxm_dj")).setAsCurrency(items.FieldByName(QStringLiteral("Wxxmjl_Je")).AsCurrency());
-            CDS_Gj->FieldByName(QStringLiteral("bz")).setAsString(items.FieldByName(QStringLiteral("Wxxmjl_Bz")).AsString());
-            CDS_Gj->Post();
-        }
-    if (U_Public::Select_SQL(QStringLiteral("select a.Wxxmjl_ID, b.P_Name, b.P_Brand, b.P_Unit, b.Kc_SP, a.Wxxmjl_Je, a.Wxjl_sl, a.Wxjl_Ckmc, a.Wxjl_Ch "
-                                            "from Wxxmjl a join PartBasic b on a.Wxxmjl_ID = b.P_ID where a.Wxjl_ID = %1 and a.Wxjl_zt = 1")
-                                 .arg(id),
-                             parts))
-        for (parts.First(); !parts.Eof(); parts.Next()) {
-            auto f = [&parts](const char* n) { return parts.FieldByName(QString::fromLatin1(n)); };
-            const tp::Currency dj = f("Wxxmjl_Je").AsCurrency();
-            const double sl = f("Wxjl_sl").AsFloat();
-            Cds_Pj->Append();
-            auto set = [this](const char* n, const QVariant& value) { Cds_Pj->FieldByName(QString::fromLatin1(n)).setValue(value); };
-            set("P_ID", f("Wxxmjl_ID").AsString());
-            set("p_Name", f("P_Name").AsString());
-            set("P_Brand", f("P_Brand").AsString());
-            set("P_Unit", f("P_Unit").AsString());
-            Cds_Pj->FieldByName(QStringLiteral("dj")).setAsCurrency(dj);
-            set("sl", sl);
-            Cds_Pj->FieldByName(QStringLiteral("zje")).setAsCurrency(dj * sl);
-            set("bz", QString());
-            if (!m_change) {
-                set("Kc_SP", f("Kc_SP").AsInteger());
-                set("ckmc", f("Wxjl_Ckmc").AsString());
-                set("ch", f("Wxjl_Ch").AsString());
-            }
-            set("dzl", 1.0);
-            set("ys", QString());
-            Cds_Pj->Post();
-        }
-    const tp::Currency items$ = repair::sum(*CDS_Gj, "Wxxm_dj"), parts$ = repair::sum(*Cds_Pj, "zje");
-    Label_Xmhj->setText(items$.toString2());
-    Label_Pjhj->setText(parts$.toString2());
-    Label_Hj->setText((items$ + parts$).toString2());
+    Lines->load(order.id, !change);
 }
 
 tp::OleVariant TF_Wx_PgAdd::linePacket() const { return Cds_Pj->Data(); }

@@ -16,6 +16,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TOrderLines;
 class TOrderPanels;
 
 class TF_Wx_PgAdd : public QDialog {
@@ -37,6 +38,7 @@ public slots:
 
 public:
     TOrderPanels* Panels = nullptr;
+    TOrderLines* Lines = nullptr;
     QDateEdit* DateTimePicker_Pgrq = nullptr;
     QComboBox* AdvComboBox_Pgyg = nullptr;
     QLineEdit* AdvEdit_Pgbz = nullptr;
@@ -51,8 +53,6 @@ public:
     QPushButton* Button2 = nullptr; // 退出(Esc)
 
 private:
-    void loadLines();
-
     repair::Shown m_order;
     QString m_customer;
     bool m_change = false;
