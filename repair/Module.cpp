@@ -10,6 +10,8 @@
 #include "TF_Wx_Wxd.h"
 #include "TF_Wx_WxdAdd.h"
 #include "TF_Wx_Wxdj.h"
+#include "TF_Wx_Wxwc.h"
+#include "TF_Wx_WxwcAdd.h"
 #include "TF_Wx_Wxxm.h"
 #include "TF_Wxdj_Add.h"
 #include "TF_Wxxm_Add.h"
@@ -27,6 +29,8 @@ void registerRepairForms()
     R::Register(n::TF_Wx_GjAdd, QStringLiteral("添加维修估价"), R::modal<TF_Wx_GjAdd>(), R::maker<TF_Wx_GjAdd>());
     R::Register(n::TF_Wx_Pg, QStringLiteral("维修派工"), R::docked<TF_Wx_Pg>(QStringLiteral("F_Wx_Pg")));
     R::Register(n::TF_Wx_PgAdd, QStringLiteral("添加维修派工"), R::modal<TF_Wx_PgAdd>(), R::maker<TF_Wx_PgAdd>());
+    R::Register(n::TF_Wx_Wxwc, QStringLiteral("维修完成"), R::docked<TF_Wx_Wxwc>(QStringLiteral("F_Wx_Wxwc")));
+    R::Register(n::TF_Wx_WxwcAdd, QStringLiteral("添加维修完成"), R::modal<TF_Wx_WxwcAdd>(), R::maker<TF_Wx_WxwcAdd>());
     R::Register(n::TF_Wx_Khqj, QStringLiteral("取机结算"), R::docked<TF_Wx_Khqj>(QStringLiteral("F_Wx_Khqj")));
     R::Register(n::TF_Wx_KhqjAdd, QStringLiteral("客户取机结算(返厂)"), R::modal<TF_Wx_KhqjAdd>(), R::maker<TF_Wx_KhqjAdd>());
     R::Register(n::TF_Wx_KhqjAdd1, QStringLiteral("客户取机结算(店内维修)"), R::modal<TF_Wx_KhqjAdd1>(), R::maker<TF_Wx_KhqjAdd1>());
