@@ -84,6 +84,7 @@ void TRepairList::runQuery(int tab)
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"), QStringLiteral("Wxjl_Lxdh"), QStringLiteral("Wxjl_Ch")});
     for (QRadioButton* b : m_filters.value(tab))
         if (b->isChecked() && b->property("state").toInt() >= 0) sql += QStringLiteral(" and Wxjl_Khwxzt = %1").arg(b->property("state").toInt());
+    if (s.condition) sql += s.condition();
     if (s.ownBranchAlways || !U_Public::HasRight(8, 12)) sql += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
     U_Public::Select_SQL(sql, *dataSet(tab));
 }

@@ -31,6 +31,7 @@ struct Scope {
     int initialFilter = 0;               // the entry chosen at opening (0: "所有状态")
     QStringList stageColumns;            // read besides the intake columns
     bool ownBranchAlways = false;
+    std::function<QString()> condition; // more of the where clause (" and …"), asked at each query
 };
 
 } // namespace repair

@@ -100,7 +100,7 @@ bool holds(const QString& id, int state, const QList<Column>& columns)
     return true;
 }
 
-Moved move(const Shown& order, int to, const QList<Column>& columns)
+Moved move(const Shown& order, int to, const QList<Column>& columns, bool tellStale)
 {
     QStringList sets{QStringLiteral("Wxjl_Khwxzt = %1").arg(to)};
     for (const Column& c : columns) sets << QStringLiteral("%1 = %2").arg(c.name, literal(c.value));
@@ -109,7 +109,7 @@ Moved move(const Shown& order, int to, const QList<Column>& columns)
                             .arg(order.state);
     if (!U_Public::Exec_SQL(sql)) return Moved::Failed;
     if (holds(order.id, to, columns)) return Moved::Done;
-    tp::Msg::Info(StaleText);
+    if (tellStale) tp::Msg::Info(StaleText);
     return Moved::Stale;
 }
 

@@ -68,7 +68,8 @@ struct Shown {
 // the order was no longer as shown (StaleText shown, the list queries again).
 enum class Moved { Done, Failed, Stale };
 // The checked move: from the shown state to `to`, writing the columns.
-Moved move(const Shown& order, int to, const QList<Column>& columns);
+// `tellStale` false: a stale order is only reported back (the batch names them in one message).
+Moved move(const Shown& order, int to, const QList<Column>& columns, bool tellStale = true);
 // The intake delete: only while the order is still registered; checked by a read that finds no row.
 Moved removeIntake(const QString& id);
 // True when the order holds the state and the values; a failed read counts as false.

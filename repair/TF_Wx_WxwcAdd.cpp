@@ -25,12 +25,12 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kForm = QStringLiteral("F_Wx_WxwcAdd");
+const QString kWxwcAddForm = QStringLiteral("F_Wx_WxwcAdd");
 }
 
 TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(kForm);
+    setObjectName(kWxwcAddForm);
     setWindowTitle(QStringLiteral("添加维修完成"));
     auto* v = new QVBoxLayout(this);
     Panels = new TOrderPanels(TOrderPanels::Wording::Handset, this);
@@ -79,8 +79,8 @@ TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent) : QDialog(parent)
     Button_Sms->setObjectName(QStringLiteral("Button_Sms"));
     CheckBox2 = new QCheckBox(QStringLiteral("保存后自动发提示短信"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(U_Public::SysSetupIni().ReadBool(kForm, QStringLiteral("CheckBox2"), false));
-    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kForm, QStringLiteral("CheckBox2"), on); });
+    CheckBox2->setChecked(U_Public::SysSetupIni().ReadBool(kWxwcAddForm, QStringLiteral("CheckBox2"), false));
+    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kWxwcAddForm, QStringLiteral("CheckBox2"), on); });
     Button1 = new QPushButton(QStringLiteral("保存"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
