@@ -1,6 +1,7 @@
 #include "Module.h"
 
 #include "PickupDialog.h"
+#include "TF_Wx_Fcfh.h"
 #include "TF_Wx_Fcwx.h"
 #include "TF_Wx_FcwxAdd.h"
 #include "TF_Wx_GjAdd.h"
@@ -9,6 +10,7 @@
 #include "TF_Wx_Pg.h"
 #include "TF_Wx_PgAdd.h"
 #include "TF_Wx_Plfc.h"
+#include "TF_Wx_Scfh.h"
 #include "TF_Wx_Sms.h"
 #include "TF_Wx_Wxd.h"
 #include "TF_Wx_WxdAdd.h"
@@ -31,6 +33,8 @@ void registerRepairForms()
     R::Register(n::TF_Wx_Fcwx, QStringLiteral("返厂(维修点)维修登记"), R::docked<TF_Wx_Fcwx>(QStringLiteral("F_Wx_Fcwx")));
     R::Register(n::TF_Wx_FcwxAdd, QStringLiteral("返厂(维修点)登记"), R::modal<TF_Wx_FcwxAdd>(), R::maker<TF_Wx_FcwxAdd>());
     R::Register(n::TF_Wx_Plfc, QStringLiteral("批量返厂"), R::modal<TF_Wx_Plfc>(), R::maker<TF_Wx_Plfc>());
+    R::Register(n::TF_Wx_Scfh, QStringLiteral("送厂返回"), R::docked<TF_Wx_Scfh>(QStringLiteral("F_Wx_Scfh")));
+    R::Register(n::TF_Wx_Fcfh, QStringLiteral("送厂(维修点)返回"), R::modal<TF_Wx_Fcfh>(), R::maker<TF_Wx_Fcfh>());
     R::Register(n::TF_Wx_Gjpg, QStringLiteral("维修估价"), R::docked<TF_Wx_Gjpg>(QStringLiteral("F_Wx_Gjpg")));
     R::Register(n::TF_Wx_GjAdd, QStringLiteral("添加维修估价"), R::modal<TF_Wx_GjAdd>(), R::maker<TF_Wx_GjAdd>());
     R::Register(n::TF_Wx_Pg, QStringLiteral("维修派工"), R::docked<TF_Wx_Pg>(QStringLiteral("F_Wx_Pg")));

@@ -1,12 +1,17 @@
 #include "RepairList.h"
 
+#include "RepairSms.h"
+
 #include "client_shell/DBGridEh.h"
+#include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +71,44 @@ QPushButton* TRepairList::command(const char* name, const QString& text, std::fu
     connect(b, &QPushButton::clicked, this, action);
     for (int t = 0; t < tabCount(); ++t) repair::addMenuCommand(gridMenu(t), menuText.isEmpty() ? text : menuText, action);
     return b;
+}
+
+QComboBox* TRepairList::addPointFilter(repair::Scope& scope)
+{
+    auto* point = new QWidget;
+    auto* h = new QHBoxLayout(point);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new QLabel(QStringLiteral("维修点："), point));
+    auto* box = new QComboBox(point);
+    box->setObjectName(QStringLiteral("AdvComboBox_Wxd"));
+    {
+        QComboBox names;
+        U_Public::Load_Wxd(&names);
+        box->addItem(QStringLiteral("所有维修点"));
+        for (int i = 0; i < names.count(); ++i) box->addItem(names.itemText(i));
+    }
+    h->addWidget(box);
+    addCriterion(point);
+    scope.condition = [box] {
+        if (box->currentIndex() <= 0) return QString();
+        return QStringLiteral(" and Wxjl_Fc_Wxdmc = ") + U_Public::QuotedStr(box->currentText());
+    };
+    connect(box, &QComboBox::activated, this, [this] { Query(); });
+    return box;
+}
+
+QAction* TRepairList::addSmsCommand(int tab, int state)
+{
+    QMenu* menu = gridMenu(tab);
+    QAction* a = menu->addAction(QStringLiteral("发取机短信"), this, [this, state] {
+        if (hasRow() && shown().state == state) repair::sendRepairSms(text("Wxjl_Lxdh"));
+    });
+    a->setObjectName(QStringLiteral("N_Sms"));
+    // an empty list keeps the last state
+    connect(menu, &QMenu::aboutToShow, this, [this, a, state] {
+        if (hasRow()) a->setEnabled(shown().state == state);
+    });
+    return a;
 }
 
 void TRepairList::runQuery(int tab)

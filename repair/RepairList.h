@@ -20,6 +20,8 @@
 
 #include <QList>
 
+class QAction;
+class QComboBox;
 class QRadioButton;
 
 namespace repair {
@@ -64,6 +66,12 @@ public:
 
 protected:
     int addScope(const QString& caption, const QString& gridName, const QString& dataSetName, const repair::Scope& scope);
+    // The criterion "维修点：" ("所有维修点", then the repair points); sets the scope's condition on
+    // Wxjl_Fc_Wxdmc; choosing an entry runs the query. Before addScope().
+    QComboBox* addPointFilter(repair::Scope& scope);
+    // "发取机短信", last in the tab's grid menu: the repair SMS to the row's phone, enabled only on
+    // a row in the state.
+    QAction* addSmsCommand(int tab, int state);
     // A toolbar button and the same entry in the tab's grid menu.
     QPushButton* command(const char* name, const QString& text, std::function<void()> action, const QString& menuText = {});
     void runQuery(int tab) override;

@@ -5,42 +5,21 @@
 #include "TF_Wx_Plfc.h"
 
 #include "client_shell/DBGridEh.h"
-#include "client_shell/U_Public_Lookups.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
 TF_Wx_Fcwx::TF_Wx_Fcwx(QWidget* parent) : TRepairList(listSetup(QStringLiteral("F_Wx_Fcwx"), QStringLiteral("返厂(维修点)维修登记")), parent)
 {
-    auto* point = new QWidget;
-    auto* ph = new QHBoxLayout(point);
-    ph->setContentsMargins(0, 0, 0, 0);
-    ph->addWidget(new QLabel(QStringLiteral("维修点："), point));
-    AdvComboBox_Wxd = new QComboBox(point);
-    AdvComboBox_Wxd->setObjectName(QStringLiteral("AdvComboBox_Wxd"));
-    AdvComboBox_Wxd->addItem(QStringLiteral("所有维修点"));
-    {
-        QComboBox names;
-        U_Public::Load_Wxd(&names);
-        for (int i = 0; i < names.count(); ++i) AdvComboBox_Wxd->addItem(names.itemText(i));
-    }
-    ph->addWidget(AdvComboBox_Wxd);
-    addCriterion(point);
-
     repair::Scope s;
     s.routes = repair::PointRoutes;
     s.states = {{repair::Registered, QStringLiteral("已登记待返厂")}, {repair::Sent, QStringLiteral("已返厂")}};
     s.filter = {{QStringLiteral("已登记待返厂"), repair::Registered}, {QStringLiteral("已返厂"), repair::Sent}};
     s.stageColumns = {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz", "Wxjl_Fc_jbr", "Wxjl_Fc_bz"};
-    s.condition = [this] {
-        if (AdvComboBox_Wxd->currentIndex() <= 0) return QString();
-        return QStringLiteral(" and Wxjl_Fc_Wxdmc = ") + U_Public::QuotedStr(AdvComboBox_Wxd->currentText());
-    };
+    AdvComboBox_Wxd = addPointFilter(s);
     const int t = addScope(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), s);
     DBGridEh1 = grid(t);
     CDS_Wx = dataSet(t);
@@ -66,7 +45,6 @@ TF_Wx_Fcwx::TF_Wx_Fcwx(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     SpeedButton_Cancel = command("SpeedButton_Cancel", QStringLiteral("返厂取消"), [this] { CancelSending(); });
     DBGridEh1->setContextMenuPolicy(Qt::NoContextMenu);
     SpeedButton12->setToolTip(QStringLiteral("快捷键是：F6"));
-    connect(AdvComboBox_Wxd, &QComboBox::activated, this, [this] { Query(); });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
         if (!hasRow()) return;
         if (shown().state == repair::Registered) SpeedButton_Send->showMenu();

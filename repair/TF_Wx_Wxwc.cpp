@@ -1,14 +1,11 @@
 #include "TF_Wx_Wxwc.h"
 
-#include "RepairSms.h"
 #include "TF_Wx_WxwcAdd.h"
 
 #include "client_shell/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPushButton>
 
 TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : TRepairList(listSetup(QStringLiteral("F_Wx_Wxwc"), QStringLiteral("维修完成")), parent)
@@ -44,10 +41,7 @@ TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     SpeedButton_Edit = command("SpeedButton_Edit", QStringLiteral("修改"), [this] { Modify(); });
     SpeedButton_Cancel = command("SpeedButton_Cancel", QStringLiteral("取消完工"), [this] { CancelCompletion(); });
     SpeedButton12->setToolTip(QStringLiteral("快捷键是：F6"));
-    QMenu* menu = gridMenu(t);
-    N_Sms = menu->addAction(QStringLiteral("发取机短信"), this, &TF_Wx_Wxwc::SendSms);
-    N_Sms->setObjectName(QStringLiteral("N_Sms"));
-    connect(menu, &QMenu::aboutToShow, this, [this] { N_Sms->setEnabled(hasRow() && shown().state == repair::Completed); });
+    N_Sms = addSmsCommand(t, repair::Completed);
     finishSetup();
 }
 
@@ -74,16 +68,7 @@ void TF_Wx_Wxwc::Modify()
 
 void TF_Wx_Wxwc::CancelCompletion()
 {
-    if (!hasRow() || refuse(repair::Completed, QStringLiteral("未完工的记录不能取消！"))) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要取消该维修完工记录吗?"))) return;
-    const repair::Shown order = shown();
     // the parts issue stays as it is
-    repair::move(order, repair::Dispatched, repair::cleared({"Wxjl_Wg_Wgrq", "Wxjl_Wg_Wgjbr", "Wxjl_Wg_bz"}, {"Wxjl_Wg_cb", "Wxjl_Wg_je"}));
-    requery(order.id);
-}
-
-void TF_Wx_Wxwc::SendSms()
-{
-    if (!hasRow() || shown().state != repair::Completed) return;
-    repair::sendRepairSms(text("Wxjl_Lxdh"));
+    cancelMove(repair::Completed, repair::Dispatched, QStringLiteral("未完工的记录不能取消！"), QStringLiteral("是否要取消该维修完工记录吗?"),
+               repair::cleared({"Wxjl_Wg_Wgrq", "Wxjl_Wg_Wgjbr", "Wxjl_Wg_bz"}, {"Wxjl_Wg_cb", "Wxjl_Wg_je"}));
 }

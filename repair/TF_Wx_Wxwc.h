@@ -21,7 +21,6 @@ public slots:
     void Add();
     void Modify();
     void CancelCompletion();
-    void SendSms();
 
 private:
     void openDialog(bool change);

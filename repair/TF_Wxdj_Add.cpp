@@ -1,6 +1,7 @@
 #include "TF_Wxdj_Add.h"
 
 #include "RepairOrder.h"
+#include "SetupLists.h"
 #include "TF_SelectCh.h"
 #include "TF_SelectMember.h"
 
@@ -60,14 +61,6 @@ QDateEdit* dateBox(QWidget* parent, const char* name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
-}
-
-QStringList lines(const QString& text)
-{
-    QStringList out;
-    for (const QString& l : text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
-        if (!l.trimmed().isEmpty()) out << l.trimmed();
-    return out;
 }
 
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
@@ -222,9 +215,9 @@ void TF_Wxdj_Add::loadLists()
 {
     tp::ClientDataSet ds;
     if (!U_Public::Select_SQL(QStringLiteral("select p_ys, P_Gzsm from Sys_Setup"), ds) || ds.IsEmpty()) return;
-    AdvComboBox_ys->addItems(lines(ds.FieldByName(QStringLiteral("p_ys")).AsString()));
+    AdvComboBox_ys->addItems(repair::setupLines(ds.FieldByName(QStringLiteral("p_ys")).AsString()));
     AdvComboBox_ys->setCurrentIndex(-1);
-    AdvComboBox_gzsm->addItems(lines(ds.FieldByName(QStringLiteral("P_Gzsm")).AsString()));
+    AdvComboBox_gzsm->addItems(repair::setupLines(ds.FieldByName(QStringLiteral("P_Gzsm")).AsString()));
     tp::IniFile ini = U_Public::SysSetupIni();
     const int jbr = AdvComboBox_jbr->findText(ini.ReadString(kForm, QStringLiteral("AdvComboBox_jbr"), QString()));
     if (jbr >= 0) AdvComboBox_jbr->setCurrentIndex(jbr);
@@ -409,19 +402,8 @@ void TF_Wxdj_Add::fillFromUnit(tp::ClientDataSet& u)
 
 void TF_Wxdj_Add::editFaults()
 {
-    FormRegistry::open(tp::forms::TF_Ys_Set, [](QWidget* w) {
-        w->setProperty("Tag", 4);
-        w->setWindowTitle(QStringLiteral("故障说明"));
-        if (auto* l = w->findChild<QLabel*>(QStringLiteral("Label5"))) l->setText(QStringLiteral("编辑故障说明"));
-        if (auto* l = w->findChild<QLabel*>(QStringLiteral("Label6"))) l->setText(QStringLiteral("请在左边框中\r编辑，每个故\r障写成一行。"));
-    });
-    // the editor stores the list: the box takes it back from there
-    tp::ClientDataSet ds;
-    if (!U_Public::Select_SQL(QStringLiteral("select P_Gzsm from Sys_Setup"), ds) || ds.IsEmpty()) return;
-    const QString kept = AdvComboBox_gzsm->currentText();
-    AdvComboBox_gzsm->clear();
-    AdvComboBox_gzsm->addItems(lines(ds.FieldByName(QStringLiteral("P_Gzsm")).AsString()));
-    AdvComboBox_gzsm->setCurrentText(kept);
+    repair::editSetupList(AdvComboBox_gzsm, 4, QStringLiteral("故障说明"), QStringLiteral("编辑故障说明"),
+                          QStringLiteral("请在左边框中\r编辑，每个故\r障写成一行。"), QStringLiteral("P_Gzsm"));
 }
 
 // ---- saving and printing ----

@@ -56,11 +56,14 @@ protected:
         return w;
     }
     // Sends the SMS dialog that opens off, noting its phone.
-    static void sendSms(QString* phone)
+    static void sendSms(QString* phone, int tries = 250)
     {
-        QTimer::singleShot(50, [phone] {
+        QTimer::singleShot(20, [phone, tries] {
             auto* dlg = qobject_cast<TF_Send_SMS*>(QApplication::activeModalWidget());
-            if (!dlg) return;
+            if (!dlg) {
+                if (tries > 0) sendSms(phone, tries - 1);
+                return;
+            }
             *phone = dlg->AdvEdit1->text();
             dlg->RzBitBtn2->click();
         });
