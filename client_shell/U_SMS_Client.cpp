@@ -4,10 +4,12 @@
 #include "FormRegistry.h"
 #include "U_Public_Session.h"
 #include "protocol/Calendar.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QAtomicInt>
 #include <QThread>
+#include <QWidget>
 
 // The back office's side of the SMS routines: its generic query and statement, the business-report
 // phone number, and the members' birthday run.
@@ -24,6 +26,13 @@ void registerSmsActions()
     setSmsSql({[](const QString& sql, tp::ClientDataSet& ds) { return Select_SQL(sql, ds); },
                [](const QString& sql) { return Exec_SQL(sql); }});
     FormRegistry::Register(tp::forms::Send_Hysr, QStringLiteral("会员生日短信"), [](const FormRegistry::Prepare&) { Send_Hysr(); });
+}
+
+void OpenSmsWithNumbers(const QStringList& phones)
+{
+    FormRegistry::open(tp::forms::TF_SMS, [phones](QWidget* form) {
+        QMetaObject::invokeMethod(form, "handNumbers", Q_ARG(QStringList, phones));
+    });
 }
 
 void Load_Sms()
@@ -61,9 +70,7 @@ void Send_Hysr_Run(const QDate& today)
         QString localError;
         QString message;
         tp::OleVariant answer;
-        const bool ok = ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) {
-            return s.GetSearchData(Client_Database, message, sql, answer);
-        });
+        const bool ok = ServerCallQuiet(status, localError, message, &TServerMethods1Client::GetSearchData, sql, answer);
         if (!ok) return;
         try {
             members.setData(answer);

@@ -5,9 +5,9 @@
 #include "TransferSheet.h"
 #include "Widgets.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentFrame.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentFrame.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/F_SelectSP1.h"
 #include "client_shell/U_Print.h"
@@ -93,7 +93,7 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
     tools->addWidget(new QLabel(QStringLiteral("串号(F2)：")));
     tools->addWidget(AdvEdit_ch);
     DBGridEh1 = named(new DBGridEh, "DBGridEh1");
-    transfer::buildLineGrid(DBGridEh1, CDS_DB, true,
+    m_editor = transfer::buildLineGrid(DBGridEh1, CDS_DB, true,
                             {[this] { EditLine(); }, [this] { DeleteLine(); },
                              [this](const QString& f, const QString& t) { typed(f, t); }});
     auto* bottom = new QHBoxLayout;
@@ -224,9 +224,7 @@ void TF_KC_Change::EditLine()
 
 void TF_KC_Change::DeleteLine()
 {
-    if (CDS_DB->IsEmpty()) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
-    CDS_DB->Delete();
+    m_editor->deleteLine();
 }
 
 void TF_KC_Change::typed(const QString& field, const QString& text)

@@ -4,8 +4,9 @@
 // old_id, with the approver's date, handler and the sheet's posting key) or rejects it with a
 // reason. A rejection changes only a transfer still waiting; one approved meanwhile is reported
 // and stays on the form.
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/DockForm.h"
+#include "client_shell/documents/LineEditor.h"
 #include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
@@ -62,6 +63,7 @@ protected:
 
 private:
     tp::doc::StockHeader header() const; // the header boxes as the packets take them
+    tp::doc::LineEditor* m_editor = nullptr;
     void typed(const QString& field, const QString& text);
     tp::doc::PostingRoad m_road;
     bool m_opening = true;

@@ -2,10 +2,10 @@
 
 #include "Widgets.h"
 
-#include "client_shell/CheckListEdit.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_XG_SL.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Helpers.h"
@@ -66,7 +66,7 @@ void appendLines(ClientDataSet& lines, ClientDataSet& rows)
     lines.EnableControls();
 }
 
-void buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration, const GridHooks& hooks)
+tp::doc::LineEditor* buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration, const GridHooks& hooks)
 {
     grid->setTag(1);
     tp::doc::LineLayout layout;
@@ -97,6 +97,7 @@ void buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration,
     editor->addClickColumn(QStringLiteral("sc"), QStringLiteral("删除"), [onRow, remove = hooks.remove](int row) {
         if (remove && onRow(row)) remove();
     });
+    return editor;
 }
 
 bool editLine(QWidget* parent, ClientDataSet& lines)

@@ -1,7 +1,7 @@
 #include "ListDialog.h"
 
 #include "MasterCommon.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "TF_P_Purchase.h"
 
-#include "client_shell/DocumentPrint.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/documents/DocumentPrint.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_SelectSP1.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -75,7 +75,7 @@ bool TF_P_TH::formChecks()
 {
     if (amounts().arrears() >= tp::Currency()) return true;
     tp::Msg::Info(QStringLiteral("欠款金额不能为负数，请调整后再保存！"));
-    AdvEdit_ss->setFocus();
+    amountsRow()->AdvEdit_ss->setFocus();
     return false;
 }
 

@@ -3,7 +3,7 @@
 // "添加", "修改", "删除" on the toolbar and in the grid menu; after a dialog it queries again and goes to
 // the record (the last row after an add). A delete asks first (default No) and keeps the grid row
 // when the statement fails.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TRepairMasterDialog;
 

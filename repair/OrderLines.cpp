@@ -2,7 +2,7 @@
 
 #include "RepairOrder.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"

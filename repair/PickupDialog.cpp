@@ -3,8 +3,8 @@
 #include "OrderLines.h"
 #include "OrderPanels.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"

@@ -16,7 +16,7 @@
 // ends its constructor with finishSetup().
 #include "RepairOrder.h"
 
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <QList>
 

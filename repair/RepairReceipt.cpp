@@ -2,7 +2,7 @@
 
 #include "RepairOrder.h"
 
-#include "client_shell/ReportPreview.h"
+#include "client_shell/printing/ReportPreview.h"
 
 namespace repair {
 

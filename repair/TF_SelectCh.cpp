@@ -1,6 +1,6 @@
 #include "TF_SelectCh.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "TF_SelectMember.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/IC4442.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"

@@ -5,7 +5,7 @@
 #include "SetupLists.h"
 #include "TF_Wx_Sms.h"
 
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"

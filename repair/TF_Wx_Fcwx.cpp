@@ -4,7 +4,7 @@
 #include "TF_Wx_FcwxAdd.h"
 #include "TF_Wx_Plfc.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 

@@ -3,7 +3,7 @@
 #include "OrderPanels.h"
 #include "TF_Wx_Wxxm.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SelectSPck.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"

@@ -3,7 +3,7 @@
 #include "PickupDialog.h"
 #include "RepairReceipt.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "protocol/Currency.h"
 #include "server_access/ClientDataSet.h"
 

@@ -3,7 +3,7 @@
 #include "OrderLines.h"
 #include "OrderPanels.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Currency.h"

@@ -3,7 +3,7 @@
 #include "RepairOrder.h"
 #include "SendBox.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"

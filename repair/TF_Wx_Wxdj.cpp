@@ -3,7 +3,7 @@
 #include "RepairReceipt.h"
 #include "TF_Wxdj_Add.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 

@@ -3,8 +3,8 @@
 #include "RepairOrder.h"
 #include "TF_Wxxm_Add.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 

@@ -8,7 +8,7 @@
 #include "client_shell/F_SelectKh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"

@@ -1,6 +1,6 @@
 #include "TF_Wxxm_Add.h"
 
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "protocol/Currency.h"
 #include "server_access/ClientDataSet.h"

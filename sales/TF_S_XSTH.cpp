@@ -4,9 +4,9 @@
 #include "TF_S_XS_TH.h"
 #include "TF_bdzk.h"
 
-#include "client_shell/DocumentPrint.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/documents/DocumentPrint.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_SelectSPck.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -70,7 +70,7 @@ bool TF_S_XSTH::formChecks()
 {
     if (amounts().arrears() >= tp::Currency()) return true;
     tp::Msg::Info(QStringLiteral("欠款金额不能为负数，请调整后再保存！"));
-    AdvEdit_ss->setFocus();
+    amountsRow()->AdvEdit_ss->setFocus();
     return false;
 }
 

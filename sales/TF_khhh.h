@@ -8,7 +8,7 @@
 // still out. The serial panel ("扫描串号") lists the customer's loaned units (ClientDataSet2) to tick
 // or to paste. One posting key per opening of the dialog, sent with every attempt, so a posting
 // sent again after a lost answer is answered with its first number. OK only after status 0.
-#include "client_shell/DocumentAmounts.h"
+#include "client_shell/documents/DocumentAmounts.h"
 #include "client_shell/documents/PostingRoad.h"
 
 #include <QDialog>
@@ -27,6 +27,9 @@ class QToolButton;
 class QWidget;
 namespace tp {
 class ClientDataSet;
+}
+namespace tp::doc {
+class LineEditor;
 }
 
 class TLoanEnd : public QDialog {
@@ -97,6 +100,7 @@ private:
 
     bool m_sale;
     tp::doc::PostingRoad m_road;
+    tp::doc::LineEditor* m_editor = nullptr;
     tp::doc::DocumentAmounts m_amounts{tp::doc::DocumentAmounts::Style::Return};
     bool m_sized = false;
 };

@@ -4,6 +4,7 @@
 #include "client_shell/U_SMS.h"
 #include "finance/Module.h"
 #include "master_data/Module.h"
+#include "members/Module.h"
 #include "sales/Module.h"
 #include "purchasing/Module.h"
 #include "inventory/Module.h"
@@ -18,5 +19,6 @@ void registerClientModules()
     registerPurchasingForms();
     registerInventoryForms();
     registerFinanceForms();
+    registerMembersForms();
     registerRepairForms();
 }

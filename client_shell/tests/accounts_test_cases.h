@@ -7,16 +7,17 @@
 // The side's fixture seeds two parties A001 "甲方" and A002 "乙方" (no opening balance), the
 // handler 张三, the settlement methods 现金 and 挂账, one goods item by quantity with stock; it posts
 // its own documents (a sale or receipt, a return) through the real methods.
-#include "client_shell/AccountsWindow.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/queries/AccountsWindow.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_Main.h"
-#include "client_shell/PaymentDialog.h"
+#include "client_shell/documents/PaymentDialog.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "protocol/Currency.h"
+#include "server_access/ServerCall.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -421,7 +422,7 @@ TEST_P(AccountsCase, APaymentSentAgainUnderItsKeyIsStoredOnce)
     // the first save reached the server, which committed; its answer was lost
     d->InsertData(Currency::fromInt(600), Currency());
     QString msg;
-    ASSERT_EQ(side().post(*U_Public::_Server, msg, d->CDS_DJ->Data(), d->CDS_mx->Data()), 0) << msg.toStdString();
+    ASSERT_EQ(U_Public::Send(*U_Public::_Server, msg, side().post, d->CDS_DJ->Data(), d->CDS_mx->Data()), 0) << msg.toStdString();
     const QString key = d->postingKey();
     EXPECT_TRUE(confirmSave(*d)) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(d->postingKey(), key);

@@ -8,8 +8,8 @@
 #include "TF_Wx_WxwcAdd.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/Frames.h"
 #include "client_shell/F_Send_SMS.h"
 #include "server_access/ClientDataSet.h"

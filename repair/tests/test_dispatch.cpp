@@ -7,7 +7,7 @@
 #include "TF_Wx_PgAdd.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/Frames.h"
 #include "server_access/ClientDataSet.h"
 

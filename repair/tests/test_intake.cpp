@@ -6,7 +6,7 @@
 #include "TF_Wxdj_Add.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SelectKh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"

@@ -5,7 +5,7 @@
 #include "TF_Wxdj_Add.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/Frames.h"
 #include "client_shell/tests/print_test_support.h"
 #include "server_access/ClientDataSet.h"

@@ -5,8 +5,8 @@
 #include "TF_Wx_Khqj.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/Frames.h"
 #include "client_shell/tests/print_test_support.h"
 #include "server_access/ClientDataSet.h"

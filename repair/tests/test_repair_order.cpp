@@ -8,7 +8,7 @@
 #include "RepairSms.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Send_SMS.h"
 #include "client_shell/tests/print_test_support.h"
 #include "server_access/ClientDataSet.h"

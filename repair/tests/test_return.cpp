@@ -7,8 +7,8 @@
 #include "TF_Wx_Scfh.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_Send_SMS.h"
 #include "client_shell/Frames.h"
 #include "client_shell/U_Public_Setup.h"

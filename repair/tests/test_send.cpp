@@ -10,7 +10,7 @@
 #include "TF_Wx_WxdAdd.h"
 #include "repair_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/Frames.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"

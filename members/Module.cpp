@@ -1,0 +1,9 @@
+#include "Module.h"
+
+#include "Registration.h"
+
+void registerMembersForms()
+{
+    registerMemberRecordForms();
+    registerPointsSmsForms();
+}
