@@ -73,6 +73,21 @@ QPushButton* TRepairList::command(const char* name, const QString& text, std::fu
     return b;
 }
 
+const QList<GridColumn>& TRepairList::orderColumns(const char* device)
+{
+    static QList<GridColumn> handset, part;
+    QList<GridColumn>& c = QByteArray(device) == "手机" ? handset : part;
+    if (c.isEmpty()) {
+        const QString d = QString::fromUtf8(device);
+        c = {{"Wxjl_Khmc", "客户信息|客户名称"}, {"Wxjl_Lxr", "客户信息|联系人"}, {"Wxjl_Lxdh", "客户信息|联系电话"}, {"Wxjl_Lxdz", "客户信息|联系地址"},
+             {"Wxjl_Ch", d + "信息|" + d + "串号"}, {"Wxjl_Ys", d + "信息|颜色"}, {"Wxjl_Xsrq", d + "信息|销售日期"},
+             {"Wxjl_Bxztsm", d + "信息|保修状态"}, {"Wxjl_Spmc", d + "信息|" + d + "品牌"}, {"Wxjl_Pz", d + "信息|" + d + "配置"},
+             {"Wxjl_Spbz", d + "信息|其它信息"}, {"Wxjl_djrq", "维修登记信息|登记日期"}, {"Wxjl_Wxztsm", "维修登记信息|维修状态"},
+             {"Wxjl_jbr", "维修登记信息|经办人"}, {"Wxjl_Gzsm", "维修登记信息|故障说明"}, {"Wxjl_Wxbz", "维修登记信息|维修备注"}};
+    }
+    return c;
+}
+
 QComboBox* TRepairList::addPointFilter(repair::Scope& scope)
 {
     auto* point = new QWidget;

@@ -17,6 +17,7 @@
 #include "RepairOrder.h"
 
 #include "client_shell/queries/QueryForm.h"
+#include "client_shell/widgets/DBGridEh.h"
 
 #include <QList>
 
@@ -45,6 +46,9 @@ public:
     static Setup listSetup(const QString& form, const QString& caption);
 
     TRepairList(const Setup& setup, QWidget* parent = nullptr);
+
+    // The customer, device ("手机" or "配件") and intake columns that close every list's grid.
+    static const QList<GridColumn>& orderColumns(const char* device = "手机");
 
     const repair::Scope& scope(int tab) const { return m_scopes.at(tab); }
     // The state filter's buttons of a tab ("所有状态" first).

@@ -24,16 +24,11 @@ TF_Wx_Fcwx::TF_Wx_Fcwx(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     DBGridEh1 = grid(t);
     CDS_Wx = dataSet(t);
     using F = FooterValueType;
-    DBGridEh1->setColumns({{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|添加日期", 0, F::Count},
+    DBGridEh1->setColumns(QList<GridColumn>{{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|添加日期", 0, F::Count},
                            {"Wxjl_Khwxztsm", "返厂(维修点)信息|返厂状态"}, {"Wxjl_Fc_Fcrq", "返厂(维修点)信息|返厂时间"},
                            {"Wxjl_Fc_Wxdmc", "返厂(维修点)信息|维修点名称"}, {"Wxjl_Fc_Wxdlxr", "返厂(维修点)信息|联系人"},
                            {"Wxjl_Fc_Wxdlxdh", "返厂(维修点)信息|联系电话"}, {"Wxjl_Fc_Wxdlxdz", "返厂(维修点)信息|联系地址"},
-                           {"Wxjl_Fc_jbr", "返厂(维修点)信息|经办人"},   {"Wxjl_Khmc", "客户信息|客户名称"}, {"Wxjl_Lxr", "客户信息|联系人"},
-                           {"Wxjl_Lxdh", "客户信息|联系电话"},           {"Wxjl_Lxdz", "客户信息|联系地址"}, {"Wxjl_Ch", "手机信息|手机串号"},
-                           {"Wxjl_Ys", "手机信息|颜色"},                 {"Wxjl_Xsrq", "手机信息|销售日期"}, {"Wxjl_Bxztsm", "手机信息|保修状态"},
-                           {"Wxjl_Spmc", "手机信息|手机品牌"},           {"Wxjl_Pz", "手机信息|手机配置"},   {"Wxjl_Spbz", "手机信息|其它信息"},
-                           {"Wxjl_djrq", "维修登记信息|登记日期"},       {"Wxjl_Wxztsm", "维修登记信息|维修状态"}, {"Wxjl_jbr", "维修登记信息|经办人"},
-                           {"Wxjl_Gzsm", "维修登记信息|故障说明"},       {"Wxjl_Wxbz", "维修登记信息|维修备注"}});
+                           {"Wxjl_Fc_jbr", "返厂(维修点)信息|经办人"}} + orderColumns());
     // on the toolbar only: the grid has no context menu here
     SpeedButton_Send = command("SpeedButton_Send", QStringLiteral("返厂"), [] {});
     auto* sendMenu = new QMenu(SpeedButton_Send);

@@ -12,21 +12,6 @@
 
 namespace {
 
-const QList<GridColumn>& intakeTail(const char* device)
-{
-    static QList<GridColumn> handset, part;
-    QList<GridColumn>& c = QByteArray(device) == "手机" ? handset : part;
-    if (c.isEmpty()) {
-        const QString d = QString::fromUtf8(device);
-        c = {{"Wxjl_Khmc", "客户信息|客户名称"}, {"Wxjl_Lxr", "客户信息|联系人"}, {"Wxjl_Lxdh", "客户信息|联系电话"}, {"Wxjl_Lxdz", "客户信息|联系地址"},
-             {"Wxjl_Ch", d + "信息|" + d + "串号"}, {"Wxjl_Ys", d + "信息|颜色"}, {"Wxjl_Xsrq", d + "信息|销售日期"},
-             {"Wxjl_Bxztsm", d + "信息|保修状态"}, {"Wxjl_Spmc", d + "信息|" + d + "品牌"}, {"Wxjl_Pz", d + "信息|" + d + "配置"},
-             {"Wxjl_Spbz", d + "信息|其它信息"}, {"Wxjl_djrq", "维修登记信息|登记日期"}, {"Wxjl_Wxztsm", "维修登记信息|维修状态"},
-             {"Wxjl_jbr", "维修登记信息|经办人"}, {"Wxjl_Gzsm", "维修登记信息|故障说明"}, {"Wxjl_Wxbz", "维修登记信息|维修备注"}};
-    }
-    return c;
-}
-
 QList<GridColumn> pickupHead()
 {
     using F = FooterValueType;
@@ -59,7 +44,7 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
        << GridColumn{"Wxjl_Fh_jbr", "送厂(维修点)返回信息|经办人"} << GridColumn{"Wxjl_Fh_cb", "送厂(维修点)返回信息|维修成本", 0, F::None, {}, K::Money}
        << GridColumn{"Wxjl_Fh_je", "送厂(维修点)返回信息|维修金额", 0, F::None, {}, K::Money}
        << GridColumn{"Wxjl_Fh_ch", "送厂(维修点)返回信息|更换新序列号"} << GridColumn{"Wxjl_Fh_wxcs", "送厂(维修点)返回信息|维修措施"};
-    pc << intakeTail("配件");
+    pc << TRepairList::orderColumns("配件");
     grid(p)->setColumns(pc);
 
     repair::Scope shop;
@@ -81,7 +66,7 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
        << GridColumn{"Wxjl_Gj_Gjrq", "维修估价信息|估价日期"} << GridColumn{"Wxjl_Gj_Gjjbr", "维修估价信息|经办人"}
        << GridColumn{"Wxjl_Gj_Wxxm", "维修估价信息|维修项目或配件"} << GridColumn{"Wxjl_Gj_Cb", "维修估价信息|维修成本", 0, F::None, {}, K::Money}
        << GridColumn{"Wxjl_Gj_Je", "维修估价信息|维修金额", 0, F::None, {}, K::Money} << GridColumn{"Wxjl_Gj_bz", "维修估价信息|备注信息"};
-    sc << intakeTail("手机");
+    sc << TRepairList::orderColumns("手机");
     grid(s)->setColumns(sc);
 
     SpeedButton_Qj = command("SpeedButton_Qj", QStringLiteral("取机结算"), [this] { Settle(); });

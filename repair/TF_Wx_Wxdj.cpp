@@ -19,13 +19,7 @@ TF_Wx_Wxdj::TF_Wx_Wxdj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     DBGridEh1 = grid(t);
     CDS_Wx = dataSet(t);
     using F = FooterValueType;
-    DBGridEh1->setColumns({{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|制单日期", 0, F::Count},
-                           {"Wxjl_Khmc", "客户信息|客户名称"},   {"Wxjl_Lxr", "客户信息|联系人"},     {"Wxjl_Lxdh", "客户信息|联系电话"},
-                           {"Wxjl_Lxdz", "客户信息|联系地址"},   {"Wxjl_Ch", "手机信息|手机串号"},    {"Wxjl_Ys", "手机信息|颜色"},
-                           {"Wxjl_Xsrq", "手机信息|销售日期"},   {"Wxjl_Bxztsm", "手机信息|保修状态"}, {"Wxjl_Spmc", "手机信息|手机品牌"},
-                           {"Wxjl_Pz", "手机信息|手机配置"},     {"Wxjl_Spbz", "手机信息|其它信息"},   {"Wxjl_djrq", "维修登记信息|登记日期"},
-                           {"Wxjl_Wxztsm", "维修登记信息|维修状态"}, {"Wxjl_jbr", "维修登记信息|经办人"}, {"Wxjl_Gzsm", "维修登记信息|故障说明"},
-                           {"Wxjl_Wxbz", "维修登记信息|维修备注"}});
+    DBGridEh1->setColumns(QList<GridColumn>{{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|制单日期", 0, F::Count}} + orderColumns());
     SpeedButton_Add = command("SpeedButton_Add", QStringLiteral("添加"), [this] { Add(); });
     SpeedButton_Edit = command("SpeedButton_Edit", QStringLiteral("修改"), [this] { Modify(); });
     SpeedButton_Delete = command("SpeedButton_Delete", QStringLiteral("删除"), [this] { Remove(); });

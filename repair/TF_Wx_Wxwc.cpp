@@ -21,7 +21,7 @@ TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     CDS_Wx = dataSet(t);
     using F = FooterValueType;
     using K = ColumnKind;
-    DBGridEh1->setColumns({{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|添加日期", 0, F::Count},
+    DBGridEh1->setColumns(QList<GridColumn>{{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|添加日期", 0, F::Count},
                            {"Wxjl_Khwxztsm", "维修完成信息|完成状态"}, {"Wxjl_Wg_Wgrq", "维修完成信息|完成日期"},
                            {"Wxjl_Wg_Wgjbr", "维修完成信息|经办人"},
                            {"Wxjl_Wg_cb", "维修完成信息|维修成本", 0, F::None, {}, K::Money},
@@ -30,13 +30,7 @@ TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
                            {"Wxjl_Pg_bz", "维修派工信息|备注信息"},   {"Wxjl_Gj_Gjrq", "维修估价信息|估价日期"},
                            {"Wxjl_Gj_Gjjbr", "维修估价信息|经办人"},   {"Wxjl_Gj_Wxxm", "维修估价信息|维修项目或配件"},
                            {"Wxjl_Gj_Cb", "维修估价信息|维修成本", 0, F::None, {}, K::Money},
-                           {"Wxjl_Gj_Je", "维修估价信息|维修金额", 0, F::None, {}, K::Money}, {"Wxjl_Gj_bz", "维修估价信息|备注信息"},
-                           {"Wxjl_Khmc", "客户信息|客户名称"},         {"Wxjl_Lxr", "客户信息|联系人"},   {"Wxjl_Lxdh", "客户信息|联系电话"},
-                           {"Wxjl_Lxdz", "客户信息|联系地址"},         {"Wxjl_Ch", "手机信息|手机串号"},  {"Wxjl_Ys", "手机信息|颜色"},
-                           {"Wxjl_Xsrq", "手机信息|销售日期"},         {"Wxjl_Bxztsm", "手机信息|保修状态"}, {"Wxjl_Spmc", "手机信息|手机品牌"},
-                           {"Wxjl_Pz", "手机信息|手机配置"},           {"Wxjl_Spbz", "手机信息|其它信息"}, {"Wxjl_djrq", "维修登记信息|登记日期"},
-                           {"Wxjl_Wxztsm", "维修登记信息|维修状态"},   {"Wxjl_jbr", "维修登记信息|经办人"}, {"Wxjl_Gzsm", "维修登记信息|故障说明"},
-                           {"Wxjl_Wxbz", "维修登记信息|维修备注"}});
+                           {"Wxjl_Gj_Je", "维修估价信息|维修金额", 0, F::None, {}, K::Money}, {"Wxjl_Gj_bz", "维修估价信息|备注信息"}} + orderColumns());
     SpeedButton_Add = command("SpeedButton_Add", QStringLiteral("添加完工"), [this] { Add(); });
     SpeedButton_Edit = command("SpeedButton_Edit", QStringLiteral("修改"), [this] { Modify(); });
     SpeedButton_Cancel = command("SpeedButton_Cancel", QStringLiteral("取消完工"), [this] { CancelCompletion(); });

@@ -6,6 +6,7 @@
 // The shop: branches 01 总店 and 02 东门店; operators wx (01, every repair right), wx2 (01, without
 // 8.12, "查询所有分店数据") and the handlers 李四 and 王五 of 总店.
 #include "client_shell/F_Main.h"
+#include "client_shell/F_Send_SMS.h"
 #include "client_shell/F_Login.h"
 #include "client_shell/F_Splash.h"
 #include "client_shell/TDM.h"
@@ -22,6 +23,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -114,6 +116,20 @@ protected:
     std::unique_ptr<TForm1> form;
     tp::MessageRecorder boxes;
 };
+
+// Sends the SMS dialog once it opens (within five seconds), noting its phone.
+inline void sendSmsWhenAsked(QString* phone, int tries = 250)
+{
+    QTimer::singleShot(20, [phone, tries] {
+        auto* dlg = qobject_cast<TF_Send_SMS*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            if (tries > 0) sendSmsWhenAsked(phone, tries - 1);
+            return;
+        }
+        *phone = dlg->AdvEdit1->text();
+        dlg->RzBitBtn2->click();
+    });
+}
 
 // The texts of one column of a grid, as shown.
 inline QStringList shownColumn(const DBGridEh& grid, const QString& field)

@@ -55,19 +55,6 @@ protected:
         if (w) w->BitBtn1->click();
         return w;
     }
-    // Sends the SMS dialog that opens off, noting its phone.
-    static void sendSms(QString* phone, int tries = 250)
-    {
-        QTimer::singleShot(20, [phone, tries] {
-            auto* dlg = qobject_cast<TF_Send_SMS*>(QApplication::activeModalWidget());
-            if (!dlg) {
-                if (tries > 0) sendSms(phone, tries - 1);
-                return;
-            }
-            *phone = dlg->AdvEdit1->text();
-            dlg->RzBitBtn2->click();
-        });
-    }
 };
 
 TEST_P(Completion, TheProposedCostTheSaveTheChangeAndTheCancel)
@@ -116,7 +103,7 @@ TEST_P(Completion, TheProposedCostTheSaveTheChangeAndTheCancel)
         return true;
     });
     QString phone;
-    sendSms(&phone);
+    sendSmsWhenAsked(&phone);
     w->SpeedButton_Add->click();
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_EQ(shown, (QStringList{"104.00", "250.00", "200.00", "50.00", "250.00"}));
@@ -156,7 +143,7 @@ TEST_P(Completion, TheProposedCostTheSaveTheChangeAndTheCancel)
 
     // the SMS command texts the row's phone and writes nothing
     phone.clear();
-    sendSms(&phone);
+    sendSmsWhenAsked(&phone);
     w->N_Sms->trigger();
     EXPECT_EQ(phone, "13800000001");
 

@@ -50,18 +50,6 @@ protected:
         if (w) w->BitBtn1->click();
         return w;
     }
-    static void sendSms(QString* phone, int tries = 250)
-    {
-        QTimer::singleShot(20, [phone, tries] {
-            auto* dlg = qobject_cast<TF_Send_SMS*>(QApplication::activeModalWidget());
-            if (!dlg) {
-                if (tries > 0) sendSms(phone, tries - 1);
-                return;
-            }
-            *phone = dlg->AdvEdit1->text();
-            dlg->RzBitBtn2->click();
-        });
-    }
     QStringList back(const QString& id)
     {
         QStringList out;
@@ -126,7 +114,7 @@ TEST_P(Return, TheReturnItsChecksTheChangeAndTheCancel)
         return true;
     });
     QString phone;
-    sendSms(&phone);
+    sendSmsWhenAsked(&phone);
     w->SpeedButton_Add->click();
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_EQ(measures, (QStringList{"更换主板", "刷机"}));
