@@ -8,6 +8,7 @@
 #include "sales/Module.h"
 #include "purchasing/Module.h"
 #include "inventory/Module.h"
+#include "repair/Module.h"
 
 void registerClientModules()
 {
@@ -19,4 +20,5 @@ void registerClientModules()
     registerInventoryForms();
     registerFinanceForms();
     registerMembersForms();
+    registerRepairForms();
 }
