@@ -1,5 +1,6 @@
 #include "Module.h"
 
+#include "F_Money_Out.h"
 #include "F_Set_Fy_Sr.h"
 #include "MoneyRecordDialog.h"
 
@@ -14,11 +15,19 @@ void registerMoneyRecord(const QString& name, const MoneyKind& kind)
     FormRegistry::Register(name, kind.caption, FormRegistry::modal(make), make);
 }
 
+void registerMoneyList(const QString& name, const MoneyKind& kind)
+{
+    auto make = [&kind]() -> QWidget* { return new TF_Money_Out(kind); };
+    FormRegistry::Register(name, kind.listCaption, FormRegistry::modal(make, true), make);
+}
+
 } // namespace
 
 void registerFinanceForms()
 {
     namespace n = tp::forms;
+    registerMoneyList(n::TF_Money_Out, MoneyKind::expense());
+    registerMoneyList(n::TF_Money_In, MoneyKind::income());
     registerMoneyRecord(n::TF_Money_OutAdd, MoneyKind::expense());
     registerMoneyRecord(n::TF_Money_InAdd, MoneyKind::income());
     FormRegistry::Register(n::TF_Set_Fy_Sr, QStringLiteral("费用设置"), FormRegistry::modal<TF_Set_Fy_Sr>(),

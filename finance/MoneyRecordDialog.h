@@ -27,7 +27,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// What tells an expense from an other income.
+// What tells an expense from an other income: the dialog's texts and those of its list
+// (finance/F_Money_Out.h).
 struct MoneyKind {
     int zt;                 // Fy_Sr_jl.zt and the Load_FyZc code: 0 expense, 1 other income
     QString nameKind;       // Fy_Sr.zt: "费用" / "收入"
@@ -38,6 +39,16 @@ struct MoneyKind {
     QString nameLabel, amountLabel, settlementLabel;
     QString noName, noSettlement;
     QString setupCaption;   // of the name setup list; empty: the list keeps its own
+
+    // ---- the list ----
+    QString listForm, listCaption; // form name (Grid.ini section), caption
+    QString add, change, remove;   // "添加支出", "修改支出", "删除支出"
+    QString summaryPage, detailPage;
+    QString nameTitle, amountTitle, settlementTitle; // column titles
+    QString status;
+    int changeRight, deleteRight;  // items of rights group 5
+    QString deleteQuestion;
+    QString logName, logAmount;    // the log line's texts before the name and before the amount
 
     static const MoneyKind& expense();
     static const MoneyKind& income();
