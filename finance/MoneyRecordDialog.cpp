@@ -2,6 +2,7 @@
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
+#include "client_shell/MoneyEntry.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
@@ -179,7 +180,9 @@ void TMoneyRecordDialog::build()
     buttons->addWidget(Button2);
     v->addLayout(buttons);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1})
+    // the amount box's keys and its Enter are the money boxes' filter
+    tp::installMoneyEntry(AdvEdit1, AdvComboBox2);
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvComboBox1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1})
         w->installEventFilter(this);
 }
 
@@ -260,35 +263,17 @@ bool TMoneyRecordDialog::save()
 
 // ---- keys ----
 
-bool TMoneyRecordDialog::amountKeyDropped(const QKeyEvent* k) const
-{
-    const QString t = AdvEdit1->text();
-    const bool selected = AdvEdit1->hasSelectedText();
-    if (k->key() == Qt::Key_Backspace) return false;
-    const QString typed = k->text();
-    // moves, Delete and the other editing keys type no character
-    if (typed.size() != 1 || !typed.at(0).isPrint()) return false;
-    const QChar c = typed.at(0);
-    if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-')) return true;
-    if (c == QLatin1Char('.') && (t.isEmpty() || t.contains(QLatin1Char('.')))) return true;
-    if (c == QLatin1Char('-') && !(t.isEmpty() || selected)) return true;
-    // at most two decimals
-    const int dot = t.indexOf(QLatin1Char('.'));
-    return !selected && dot >= 0 && t.size() - dot - 1 >= 2;
-}
-
 bool TMoneyRecordDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
     if (isEnterKey(k)) {
-        // name → amount → handler → settlement method → remark → 保存
+        // name → amount → handler → settlement method → remark → 保存 (the amount's own filter moves on)
         const QList<QWidget*> chain{AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1};
         const qsizetype at = chain.indexOf(static_cast<QWidget*>(watched));
         if (watched == Button1) Button1->click();
         else if (at >= 0) chain.at(at + 1)->setFocus();
         return at >= 0;
     }
-    if (watched == AdvEdit1 && amountKeyDropped(k)) return true;
     return QDialog::eventFilter(watched, event);
 }
