@@ -1,5 +1,7 @@
 #include "MoneyRecordDialog.h"
 
+#include "MoneyDialogs.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/MoneyEntry.h"
@@ -89,20 +91,6 @@ const MoneyKind& MoneyKind::income()
     return k;
 }
 
-namespace {
-
-bool isEnterKey(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QComboBox* dropDownList(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(false);
-    return c;
-}
-
-} // namespace
-
 TMoneyRecordDialog::TMoneyRecordDialog(const MoneyKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
 {
     setObjectName(kind.form);
@@ -117,11 +105,7 @@ TMoneyRecordDialog::TMoneyRecordDialog(const MoneyKind& kind, QWidget* parent) :
     QList<bool> credit;
     U_Public::Load_Settlement(AdvComboBox3, credit, -1);
     DateTimePicker1->setDate(QDate::currentDate());
-    tp::IniFile ini = U_Public::SysSetupIni();
-    for (QComboBox* box : {AdvComboBox1, AdvComboBox2, AdvComboBox3}) {
-        box->setCurrentIndex(box->findText(ini.ReadString(kind.form, box->objectName(), QString())));
-        remember(box);
-    }
+    for (QComboBox* box : {AdvComboBox1, AdvComboBox2, AdvComboBox3}) fin::rememberPicks(box, kind.form);
 }
 
 void TMoneyRecordDialog::build()
@@ -131,7 +115,7 @@ void TMoneyRecordDialog::build()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* g = new QGridLayout(GroupBox1);
 
-    AdvComboBox1 = dropDownList(GroupBox1, "AdvComboBox1");
+    AdvComboBox1 = fin::dropDownList(GroupBox1, "AdvComboBox1");
     SpeedButton1 = new QToolButton(GroupBox1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
@@ -139,8 +123,8 @@ void TMoneyRecordDialog::build()
     connect(SpeedButton1, &QToolButton::clicked, this, &TMoneyRecordDialog::setUpNames);
     AdvEdit1 = new QLineEdit(QStringLiteral("0.00"), GroupBox1);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    AdvComboBox2 = dropDownList(GroupBox1, "AdvComboBox2");
-    AdvComboBox3 = dropDownList(GroupBox1, "AdvComboBox3");
+    AdvComboBox2 = fin::dropDownList(GroupBox1, "AdvComboBox2");
+    AdvComboBox3 = fin::dropDownList(GroupBox1, "AdvComboBox3");
     DateTimePicker1 = new QDateEdit(GroupBox1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
@@ -182,16 +166,7 @@ void TMoneyRecordDialog::build()
 
     // the amount box's keys and its Enter are the money boxes' filter
     tp::installMoneyEntry(AdvEdit1, AdvComboBox2);
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvComboBox1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1})
-        w->installEventFilter(this);
-}
-
-void TMoneyRecordDialog::remember(QComboBox* box)
-{
-    // only the user's own picks: the list's selections for a change are not written
-    connect(box, &QComboBox::textActivated, this, [section = m_kind.form, key = box->objectName()](const QString& text) {
-        U_Public::SysSetupIni().WriteString(section, key, text);
-    });
+    new fin::EnterChain({AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2}, Button1, this);
 }
 
 void TMoneyRecordDialog::setUpNames()
@@ -212,18 +187,10 @@ tp::OleVariant TMoneyRecordDialog::packet() const
 {
     using FT = tp::FieldType;
     tp::ClientDataSet cds(QStringLiteral("CDS"));
-    const struct {
-        const char* name;
-        FT type;
-        int size;
-    } fields[] = {{"add", FT::Integer, 0},           {"mc", FT::String, 50},       {"je", FT::Currency, 0},
-                  {"rq", FT::String, 20},            {"Personnel_Name", FT::String, 20}, {"Settlement", FT::String, 20},
-                  {"bz", FT::String, 100},           {"zt", FT::Integer, 0},       {"U_Name", FT::String, 20},
-                  {"dqje", FT::Currency, 0},         {"Chain_name", FT::String, 100}, {"id", FT::Integer, 0},
-                  {"Client_Key", FT::String, 64}};
-    for (const auto& f : fields) cds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
-    cds.CreateDataSet();
-    cds.Append();
+    fin::newPacketRow(cds, {{"add", FT::Integer, 0},           {"mc", FT::String, 50},         {"je", FT::Currency, 0},
+                            {"rq", FT::String, 20},            {"Personnel_Name", FT::String, 20}, {"Settlement", FT::String, 20},
+                            {"bz", FT::String, 100},           {"zt", FT::Integer, 0},         {"U_Name", FT::String, 20},
+                            {"dqje", FT::Currency, 0},         {"Chain_name", FT::String, 100}, {"id", FT::Integer, 0}});
     auto field = [&cds](const char* name) { return cds.FieldByName(QString::fromLatin1(name)); };
     field("add").setAsInteger(m_tag != 0 ? 1 : 0);
     field("mc").setAsString(AdvComboBox1->currentText());
@@ -244,36 +211,11 @@ tp::OleVariant TMoneyRecordDialog::packet() const
 bool TMoneyRecordDialog::save()
 {
     if (AdvEdit1->text().trimmed().isEmpty()) AdvEdit1->setText(QStringLiteral("0"));
-    const struct {
-        QComboBox* box;
-        QString message;
-    } required[] = {{AdvComboBox1, m_kind.noName},
-                    {AdvComboBox2, QStringLiteral("经办人不能为空，请选择！")},
-                    {AdvComboBox3, m_kind.noSettlement}};
-    for (const auto& r : required) {
-        if (!r.box->currentText().isEmpty()) continue;
-        tp::Msg::Info(r.message);
-        r.box->setFocus();
+    if (!fin::allChosen({{AdvComboBox1, m_kind.noName},
+                         {AdvComboBox2, QStringLiteral("经办人不能为空，请选择！")},
+                         {AdvComboBox3, m_kind.noSettlement}}))
         return false;
-    }
     return m_road.post([this](TServerMethods1Client& server, QString&) {
         return U_Public::Send(server, &TServerMethods1Client::Update_Money_FyZc, packet());
     }, false);
-}
-
-// ---- keys ----
-
-bool TMoneyRecordDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (isEnterKey(k)) {
-        // name → amount → handler → settlement method → remark → 保存 (the amount's own filter moves on)
-        const QList<QWidget*> chain{AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1};
-        const qsizetype at = chain.indexOf(static_cast<QWidget*>(watched));
-        if (watched == Button1) Button1->click();
-        else if (at >= 0) chain.at(at + 1)->setFocus();
-        return at >= 0;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -81,12 +81,8 @@ public:
     QPushButton* Button1 = nullptr;     // 保存
     QPushButton* Button2 = nullptr;     // 退出
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build();
-    void remember(QComboBox* box);
     tp::OleVariant packet() const;
 
     const MoneyKind& m_kind;

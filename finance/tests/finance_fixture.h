@@ -88,17 +88,30 @@ protected:
         dm = std::make_unique<TDM>();
         main = std::make_unique<TForm1>();
         ModalScript script;
-        script.then([=](QWidget* w) {
+        script.then(login(user, password));
+        main->FormCreate();
+        ASSERT_EQ(script.remaining(), 0);
+        ASSERT_EQ(U_Public::U_Name, user);
+    }
+    // The shift handover: the operator logs in again (the rights are read afresh).
+    void handOverTo(const QString& user, const QString& password = QString())
+    {
+        ModalScript script;
+        script.then(login(user, password));
+        U_Public::U_Login(1);
+        ASSERT_EQ(script.remaining(), 0);
+        ASSERT_EQ(U_Public::U_Name, user);
+    }
+    static ModalScript::Step login(const QString& user, const QString& password)
+    {
+        return [=](QWidget* w) {
             auto* dlg = qobject_cast<TF_Login*>(w);
             if (!dlg) return false;
             dlg->AdvComboBox1->setEditText(user);
             dlg->AdvEdit1->setText(password);
             ModalScript::click(dlg->AdvShapeButton1);
             return true;
-        });
-        main->FormCreate();
-        ASSERT_EQ(script.remaining(), 0);
-        ASSERT_EQ(U_Public::U_Name, user);
+        };
     }
     // A back-office operator of 总店 with password "1" and the money rights string given.
     void addOperator(const QString& name, const QString& moneyRights)
