@@ -1,5 +1,7 @@
 #include "F_Money_Out.h"
 
+#include "MoneyDialogs.h"
+
 #include "client_shell/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
@@ -27,7 +29,6 @@ TQueryForm::Setup setupOf(const MoneyKind& k)
     return s;
 }
 
-const QString kAll = QStringLiteral("所有");
 
 } // namespace
 
@@ -48,7 +49,7 @@ TF_Money_Out::TF_Money_Out(const MoneyKind& kind, QWidget* parent) : TQueryForm(
     AdvComboBox4->setEditable(false);
     AdvComboBox4->setMinimumWidth(140);
     U_Public::Load_FyZc(AdvComboBox4, kind.zt);
-    AdvComboBox4->insertItem(0, kAll);
+    AdvComboBox4->insertItem(0, fin::kAll);
     AdvComboBox4->setCurrentIndex(0);
     addCriterion(AdvComboBox4);
 
@@ -59,7 +60,10 @@ TF_Money_Out::TF_Money_Out(const MoneyKind& kind, QWidget* parent) : TQueryForm(
     hz->setFooter(QStringLiteral("zje"), FooterValueType::Sum);
     connect(hz, &QAbstractItemView::doubleClicked, this, &TF_Money_Out::ShowDetail);
     QMenu* m = gridMenu(m_summary);
-    m->insertAction(m->actions().value(0), m->addAction(kind.add, this, &TF_Money_Out::Add));
+    // the column chooser serves the detail list only
+    m->actions().value(0)->setVisible(false);
+    m->actions().value(1)->setVisible(false);
+    m->insertAction(m->actions().value(2), m->addAction(kind.add, this, &TF_Money_Out::Add));
     m->addSeparator();
     m->addAction(QStringLiteral("查看明细"), this, &TF_Money_Out::ShowDetail)->setObjectName(QStringLiteral("N_Detail"));
 
@@ -113,7 +117,7 @@ void TF_Money_Out::takeNames(const QComboBox* names)
 {
     const QString kept = AdvComboBox4->currentText();
     AdvComboBox4->clear();
-    AdvComboBox4->addItem(kAll);
+    AdvComboBox4->addItem(fin::kAll);
     for (int i = 0; i < names->count(); ++i) AdvComboBox4->addItem(names->itemText(i));
     const int at = AdvComboBox4->findText(kept);
     AdvComboBox4->setCurrentIndex(at > 0 ? at : 0);

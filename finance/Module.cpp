@@ -1,6 +1,7 @@
 #include "Module.h"
 
 #include "F_Money_Out.h"
+#include "F_Money_Yh.h"
 #include "F_Set_Fy_Sr.h"
 #include "MoneyRecordDialog.h"
 
@@ -30,6 +31,8 @@ void registerFinanceForms()
     registerMoneyList(n::TF_Money_In, MoneyKind::income());
     registerMoneyRecord(n::TF_Money_OutAdd, MoneyKind::expense());
     registerMoneyRecord(n::TF_Money_InAdd, MoneyKind::income());
+    FormRegistry::Register(n::TF_Money_Yh, QStringLiteral("现金银行"), FormRegistry::modal<TF_Money_Yh>(true),
+                           FormRegistry::maker<TF_Money_Yh>());
     FormRegistry::Register(n::TF_Set_Fy_Sr, QStringLiteral("费用设置"), FormRegistry::modal<TF_Set_Fy_Sr>(),
                            FormRegistry::maker<TF_Set_Fy_Sr>());
 }

@@ -15,6 +15,9 @@ class QWidget;
 
 namespace fin {
 
+// The first item of a filter box: no filter.
+inline const QString kAll = QStringLiteral("所有");
+
 struct PacketField {
     const char* name;
     tp::FieldType type;

@@ -158,7 +158,8 @@ TEST_P(MoneyLists, RecordsAddedChangedAndDeletedShowInThePeriodAndMoveTheAccount
     {
         ModalScript script;
         script.then(record("房租", "1000", "银行", QDate(2026, 3, 16), &shown));
-        menuItem(*l, 1, "修改支出")->trigger();
+        // a double click on the row (offscreen double clicks give no signal of their own)
+        emit l->grid(1)->doubleClicked(l->grid(1)->currentIndex());
         EXPECT_EQ(script.remaining(), 0);
     }
     EXPECT_EQ(shown, (QStringList{"修改费用支出", "房租", "1200.5", "李四", "现金", "2026-03-15", ""}));
