@@ -1,5 +1,6 @@
 #include "Module.h"
 
+#include "F_Money_Jyqk.h"
 #include "F_Money_Out.h"
 #include "F_Money_Yh.h"
 #include "F_Set_Fy_Sr.h"
@@ -33,6 +34,8 @@ void registerFinanceForms()
     registerMoneyRecord(n::TF_Money_InAdd, MoneyKind::income());
     FormRegistry::Register(n::TF_Money_Yh, QStringLiteral("现金银行"), FormRegistry::modal<TF_Money_Yh>(true),
                            FormRegistry::maker<TF_Money_Yh>());
+    FormRegistry::Register(n::TF_Money_Jyqk, QStringLiteral("经营情况表(利润表)"), FormRegistry::modal<TF_Money_Jyqk>(true),
+                           FormRegistry::maker<TF_Money_Jyqk>());
     FormRegistry::Register(n::TF_Set_Fy_Sr, QStringLiteral("费用设置"), FormRegistry::modal<TF_Set_Fy_Sr>(),
                            FormRegistry::maker<TF_Set_Fy_Sr>());
 }
