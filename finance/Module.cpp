@@ -4,6 +4,7 @@
 #include "F_Money_Out.h"
 #include "F_Money_Yh.h"
 #include "F_Set_Fy_Sr.h"
+#include "F_jb.h"
 #include "MoneyRecordDialog.h"
 
 #include "client_shell/FormNames.h"
@@ -27,6 +28,8 @@ void registerMoneyList(const QString& name, const MoneyKind& kind)
 
 void registerFinanceForms()
 {
+    // the shift statement's template is kept in the program
+    Q_INIT_RESOURCE(finance);
     namespace n = tp::forms;
     registerMoneyList(n::TF_Money_Out, MoneyKind::expense());
     registerMoneyList(n::TF_Money_In, MoneyKind::income());
@@ -36,6 +39,7 @@ void registerFinanceForms()
                            FormRegistry::maker<TF_Money_Yh>());
     FormRegistry::Register(n::TF_Money_Jyqk, QStringLiteral("经营情况表(利润表)"), FormRegistry::modal<TF_Money_Jyqk>(true),
                            FormRegistry::maker<TF_Money_Jyqk>());
+    FormRegistry::Register(n::TF_jb, QStringLiteral("当班营业数据"), FormRegistry::modal<TF_jb>(true), FormRegistry::maker<TF_jb>());
     FormRegistry::Register(n::TF_Set_Fy_Sr, QStringLiteral("费用设置"), FormRegistry::modal<TF_Set_Fy_Sr>(),
                            FormRegistry::maker<TF_Set_Fy_Sr>());
 }
