@@ -1,7 +1,7 @@
 // The grid with 100,000 rows: load (under 0.1 s), sort by a text column (under 0.3 s), scroll to
 // the end (under 0.5 s).
 // Needs a QApplication; one is made when the program has no application object yet.
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 
 #include "app_server/Server.h"
 #include "app_server/db/Database.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

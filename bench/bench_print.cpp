@@ -1,8 +1,8 @@
 // Printing: a 500-line sale laid out and written to PDF (under 2 s), its preview's first page
 // (under 0.5 s), and 1,000 labels on the three-per-row sheet laid out and written to PDF (under 3 s).
-#include "client_shell/ReportPreview.h"
-#include "client_shell/ReportRenderer.h"
-#include "client_shell/ReportTemplate.h"
+#include "client_shell/printing/ReportPreview.h"
+#include "client_shell/printing/ReportRenderer.h"
+#include "client_shell/printing/ReportTemplate.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QElapsedTimer>

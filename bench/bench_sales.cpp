@@ -13,7 +13,7 @@
 
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all (but writers and mixedload, minutes each: only when named)
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase writers mixedload
+//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members writers mixedload
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include "protocol/HeapTuning.h"
 #include <QApplication>
@@ -31,6 +31,7 @@ __attribute__((weak)) void benchAccounts();
 __attribute__((weak)) void benchInventory();
 __attribute__((weak)) void benchStockQueries();
 __attribute__((weak)) void benchPurchase();
+__attribute__((weak)) void benchMembers();
 __attribute__((weak)) void benchWriters();
 __attribute__((weak)) void benchMixedLoad();
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
         {"inventory", benchInventory},
         {"stockqueries", benchStockQueries},
         {"purchase", benchPurchase},
+        {"members", benchMembers},
         {"writers", benchWriters},
         {"mixedload", benchMixedLoad},
     };

@@ -12,8 +12,14 @@
 #include <QString>
 #include <functional>
 
+class QTabWidget;
+
 namespace U_Public {
 
+// The main window registers its pages while it lives (null when it goes); without them no form docks.
+void SetDockPages(QTabWidget* pages);
+// The form docked in a tab sheet; null for another page.
+QWidget* DockTabForm(QWidget* sheet);
 // Opens the form made by FormClass as a docked tab named Form_Str, or activates the tab of the open
 // form of that name. Answers the form (the open one or the new one); null without a main window.
 QWidget* Load_TabSheet(const std::function<QWidget*()>& FormClass, const QString& Form_Str);

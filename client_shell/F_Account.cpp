@@ -1,5 +1,5 @@
 #include "F_Account.h"
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "MainStatus.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"

@@ -41,109 +41,6 @@
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-const char* const kDockTab = "tp_dockTab";   // on a docked form: its tab sheet
-const char* const kDockForm = "tp_dockForm"; // on a tab sheet: its form
-
-QWidget* tabFormOf(QWidget* sheet)
-{
-    return sheet ? qobject_cast<QWidget*>(sheet->property(kDockForm).value<QObject*>()) : nullptr;
-}
-
-// Removes a docked form's tab: the page before it becomes active, the sheet goes.
-void dropTab(QWidget* sheet)
-{
-    if (!Form1 || !sheet) return;
-    QTabWidget* pages = Form1->AdvPageControl1;
-    const int idx = pages->indexOf(sheet);
-    if (idx <= 0) return;
-    if (pages->currentIndex() == idx) pages->setCurrentIndex(idx - 1);
-    pages->removeTab(idx);
-    sheet->setProperty(kDockForm, QVariant());
-    sheet->deleteLater();
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-// docked-form host
-
-namespace U_Public {
-
-QWidget* DockTab(QWidget* Form)
-{
-    if (!Form) return nullptr;
-    return qobject_cast<QWidget*>(Form->property(kDockTab).value<QObject*>());
-}
-
-QWidget* FindFormWidget(const QString& T_Name)
-{
-    if (T_Name.isEmpty()) return nullptr;
-    const QList<QWidget*> all = QApplication::allWidgets();
-    for (QWidget* w : all)
-        if (w->objectName() == T_Name && (w->isWindow() || DockTab(w))) return w;
-    return nullptr;
-}
-
-bool FindForm(const QString& T_Name)
-{
-    try {
-        return FindFormWidget(T_Name) != nullptr;
-    } catch (...) {
-        return false;
-    }
-}
-
-QWidget* Load_TabSheet(const std::function<QWidget*()>& FormClass, const QString& Form_Str)
-{
-    if (!Form1) return nullptr;
-    tp::BusyCursor busy;
-    QTabWidget* pages = Form1->AdvPageControl1;
-    if (QWidget* open = FindFormWidget(Form_Str)) {
-        if (QWidget* sheet = DockTab(open)) pages->setCurrentWidget(sheet);
-        else open->activateWindow();
-        return open;
-    }
-    auto* sheet = new QWidget;
-    sheet->setObjectName(Form_Str);
-    auto* lay = new QVBoxLayout(sheet);
-    lay->setContentsMargins(0, 0, 0, 0);
-    Adv_Ts = sheet;
-
-    QWidget* form = FormClass();
-    if (!form) {
-        delete sheet;
-        Adv_Ts = nullptr;
-        return nullptr;
-    }
-    form->setObjectName(Form_Str);
-    const QString caption = form->windowTitle();
-    lay->addWidget(form); // inside the sheet, without its window frame
-    form->setProperty(kDockTab, QVariant::fromValue<QObject*>(sheet));
-    sheet->setProperty(kDockForm, QVariant::fromValue<QObject*>(form));
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    // a form freed by any road takes its tab with it
-    QObject::connect(form, &QObject::destroyed, sheet, [sheet] {
-        if (Form1 && Form1->AdvPageControl1->indexOf(sheet) > 0) dropTab(sheet);
-    });
-    const int idx = pages->addTab(sheet, caption);
-    form->show();
-    pages->setCurrentIndex(idx);
-    return form;
-}
-
-void CloseDockForm(QWidget* Form)
-{
-    QWidget* sheet = DockTab(Form);
-    if (!sheet) return;
-    Form->setProperty(kDockTab, QVariant());
-    Form->hide();
-    Form->setParent(nullptr, Form->windowFlags() & ~Qt::WindowType_Mask); // out of the sheet, still hidden
-    dropTab(sheet);
-}
-
-} // namespace U_Public
 
 // ---------------------------------------------------------------------------------------------
 
@@ -179,6 +76,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     buildToolbar();
     v->addWidget(AdvPanel1);
     buildPages();
+    U_Public::SetDockPages(AdvPageControl1);
     v->addWidget(AdvPageControl1, 1);
     buildStatusBar();
     for (TNavFrame* f : std::initializer_list<TNavFrame*>{F_Purchase1, F_Sale1, F_KC1, F_hygl1, F_Money1, F_Wxgl1, F_Setup1})
@@ -191,7 +89,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
-    if (Form1 == this) Form1 = nullptr;
+    if (Form1 == this) {
+        Form1 = nullptr;
+        U_Public::SetDockPages(nullptr);
+    }
 }
 
 static QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
@@ -603,7 +504,7 @@ QWidget* TForm1::frontFrame() const { return Panel_Frames->currentWidget(); }
 QWidget* TForm1::activeDockForm() const
 {
     if (AdvPageControl1->currentIndex() <= 0) return nullptr;
-    return tabFormOf(AdvPageControl1->currentWidget());
+    return U_Public::DockTabForm(AdvPageControl1->currentWidget());
 }
 
 // ---------------------------------------------------------------------------------------------

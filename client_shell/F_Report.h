@@ -1,7 +1,7 @@
 #pragma once
 // "报表设计": the document templates one button each, and the template designer they open (also
 // used for the label sheets and the documents' "单据设置").
-#include "client_shell/ReportTemplate.h"
+#include "client_shell/printing/ReportTemplate.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "F_SeTtitle.h"
 
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/MsgService.h"
 #include "U_Public_Session.h"
 

@@ -1,7 +1,7 @@
 #include "F_SelectGhs.h"
 
 #include "server_access/ClientDataSet.h"
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "CategoryTree.h"
 #include "FormNames.h"
 #include "server_access/U_Public_Net.h"

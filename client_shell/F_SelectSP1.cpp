@@ -2,13 +2,13 @@
 #include "protocol/MovementKinds.h"
 
 #include "server_access/ClientDataSet.h"
-#include "DBGridEh.h"
-#include "DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "F_SeTtitle.h"
 #include "F_SelectSP.h"
 #include "F_Temp_SL2.h"
 #include "server_access/MsgService.h"
-#include "PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 

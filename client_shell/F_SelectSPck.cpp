@@ -2,11 +2,11 @@
 #include "protocol/MovementKinds.h"
 
 #include "server_access/ClientDataSet.h"
-#include "DBGridEh.h"
-#include "DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "F_Temp_SL2.h"
 #include "server_access/MsgService.h"
-#include "PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "U_Public_Lookups.h"
 #include "server_access/U_Public_Net.h"
 

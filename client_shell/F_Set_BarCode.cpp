@@ -1,7 +1,7 @@
 #include "client_shell/F_Set_BarCode.h"
 
 #include "client_shell/CategoryTree.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Report.h"
 #include "client_shell/F_TM_SL.h"
 #include "client_shell/F_TM_SetReport.h"

@@ -1,6 +1,6 @@
 #include "F_StockBD.h"
 
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/MsgService.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "client_shell/F_TM_SetReport.h"
 
 #include "client_shell/F_Report.h"
-#include "client_shell/ReportRenderer.h"
+#include "client_shell/printing/ReportRenderer.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/MsgService.h"

@@ -1,11 +1,11 @@
 #include "F_Temp_SL1.h"
 
-#include "CheckListEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
 #include "server_access/ClientDataSet.h"
-#include "DBGridEh.h"
-#include "DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/MsgService.h"
-#include "PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "protocol/Currency.h"
 
 #include <QCheckBox>

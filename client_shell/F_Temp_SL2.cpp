@@ -1,10 +1,10 @@
 #include "F_Temp_SL2.h"
 
 #include "server_access/ClientDataSet.h"
-#include "DBGridEh.h"
-#include "DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/MsgService.h"
-#include "PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "protocol/Currency.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "F_XG_SL.h"
 
-#include "CheckListEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
 #include "server_access/ClientDataSet.h"
-#include "DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/MsgService.h"
-#include "PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>

@@ -23,6 +23,8 @@
     /* members */ \
     X(TF_member_hylx) X(TF_member_jffa) X(TF_ic) X(TF_Member) X(TF_member_hycz) X(TF_member_hyjf) \
     X(TF_MemberXF) \
+    /* points, SMS, reminders */ \
+    X(TF_Integral_Add) X(TF_Integral_Dec) \
     /* finance */ \
     X(TF_Money_Out) X(TF_Money_In) X(TF_Money_Yh) X(TF_Money_Jyqk) X(TF_Money_OutAdd) X(TF_Money_InAdd) \
     X(TF_Set_Fy_Sr) \

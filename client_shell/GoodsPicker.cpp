@@ -2,7 +2,7 @@
 
 #include "CategoryTree.h"
 #include "server_access/ClientDataSet.h"
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "F_SeTtitle.h"
 #include "F_SelectPrice.h"
 #include "server_access/MsgService.h"

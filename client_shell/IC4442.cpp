@@ -1,7 +1,7 @@
 #include "IC4442.h"
 
-#include "CardReader.h"
-#include "DES.h"
+#include "client_shell/devices/CardReader.h"
+#include "client_shell/devices/DES.h"
 #include "server_access/MsgService.h"
 #include "U_Public_Setup.h"
 #include "protocol/Exception.h"

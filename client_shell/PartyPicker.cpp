@@ -2,7 +2,7 @@
 
 #include "CategoryTree.h"
 #include "server_access/ClientDataSet.h"
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "FormRegistry.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"

@@ -1,9 +1,9 @@
 #include "client_shell/U_Print.h"
 
-#include "client_shell/RawPrint.h"
-#include "client_shell/ReportPreview.h"
+#include "client_shell/printing/RawPrint.h"
+#include "client_shell/printing/ReportPreview.h"
 #include "client_shell/U_Public_Helpers.h"
-#include "client_shell/U_Public_Money.h"
+#include "client_shell/printing/U_Public_Money.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/ClientDataSet.h"

@@ -1,6 +1,6 @@
 #include "U_Public_Helpers.h"
 
-#include "DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 

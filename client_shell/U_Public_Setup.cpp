@@ -1,5 +1,5 @@
 #include "U_Public_Setup.h"
-#include "DES.h"
+#include "client_shell/devices/DES.h"
 #include "MainStatus.h"
 #include "U_Public_Session.h"
 

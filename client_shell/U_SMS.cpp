@@ -2,7 +2,7 @@
 
 #include "F_Send_SMS.h"
 #include "server_access/MsgService.h"
-#include "SmsGateway.h"
+#include "client_shell/devices/SmsGateway.h"
 #include "server_access/U_Public_Net.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tp {
@@ -97,6 +98,9 @@ void setSmsSql(SmsSql routines);
 // Installs the back office's query and statement for the SMS routines, and registers Send_Hysr
 // under its name, which the main window's birthday timer opens.
 void registerSmsActions();
+// Opens the SMS window (by its name) on its page "自定义短信群发" with each non-empty phone as one
+// line of its number list, duplicates kept; nothing when the window is not registered.
+void OpenSmsWithNumbers(const QStringList& phones);
 // The business-report phone number: Yybb_Tel := Sys_Setup.tel.
 void Load_Sms();
 // The birthday run on a background thread of its own (started once by the main window).

@@ -8,6 +8,7 @@
 
 #include <QAtomicInt>
 #include <QThread>
+#include <QWidget>
 
 // The back office's side of the SMS routines: its generic query and statement, the business-report
 // phone number, and the members' birthday run.
@@ -24,6 +25,13 @@ void registerSmsActions()
     setSmsSql({[](const QString& sql, tp::ClientDataSet& ds) { return Select_SQL(sql, ds); },
                [](const QString& sql) { return Exec_SQL(sql); }});
     FormRegistry::Register(tp::forms::Send_Hysr, QStringLiteral("会员生日短信"), [](const FormRegistry::Prepare&) { Send_Hysr(); });
+}
+
+void OpenSmsWithNumbers(const QStringList& phones)
+{
+    FormRegistry::open(tp::forms::TF_SMS, [phones](QWidget* form) {
+        QMetaObject::invokeMethod(form, "handNumbers", Q_ARG(QStringList, phones));
+    });
 }
 
 void Load_Sms()

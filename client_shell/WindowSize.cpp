@@ -1,6 +1,6 @@
 #include "WindowSize.h"
 
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "U_Public_Setup.h"
 #include "protocol/IniFile.h"
 

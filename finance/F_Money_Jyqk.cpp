@@ -1,6 +1,6 @@
 #include "F_Money_Jyqk.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/SpreadsheetReader.h"
 #include "protocol/Exception.h"
 #include "server_access/MsgService.h"

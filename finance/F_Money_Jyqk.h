@@ -3,7 +3,7 @@
 // income and expense as a fixed tree of eighteen lines, the profit at the bottom, each line
 // "label;￥amount". Computed when the window opens (for today) and on every query; 导出 shows the
 // two columns as a new .xlsx workbook in the spreadsheet program.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include "protocol/Currency.h"
 

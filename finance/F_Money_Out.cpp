@@ -2,7 +2,7 @@
 
 #include "MoneyDialogs.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

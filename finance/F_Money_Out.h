@@ -5,7 +5,7 @@
 // record dialog TMoneyRecordDialog. Both pages are filled by one query, whichever page is shown.
 #include "MoneyRecordDialog.h"
 
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 

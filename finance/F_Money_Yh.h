@@ -5,7 +5,7 @@
 // other income, member top-ups, settled repairs), summed on the first page and one movement a row
 // on the second (opening rows first). Deposits, withdrawals and transfers are recorded, changed
 // and deleted here through the dialogs of F_Money_Yh_Crk.h; no other movement can be.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QComboBox;
 class TF_Money_Yh_Crk;

@@ -1,7 +1,7 @@
 #include "F_Set_Fy_Sr.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

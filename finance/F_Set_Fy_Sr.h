@@ -3,7 +3,7 @@
 // The record dialogs open the list by name and set its property "zt", which lists the names of the
 // kind; for income they also set the caption "收入设置". A name that a money record carries is not
 // deleted: the count looks at the name alone, whatever the record's kind.
-#include "client_shell/ListDialog.h"
+#include "client_shell/widgets/ListDialog.h"
 
 #include <QDialog>
 

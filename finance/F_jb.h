@@ -4,8 +4,8 @@
 // profit, the tender split and member top-ups, set as the named variables of the statement
 // "操作员交班统计" that the form carries inside the program (:/finance/report/jb.tpr), shown in
 // the form's preview and printed without dialog. "开始交班" is the shift handover's login.
-#include "client_shell/ReportRenderer.h"
-#include "client_shell/ReportTemplate.h"
+#include "client_shell/printing/ReportRenderer.h"
+#include "client_shell/printing/ReportTemplate.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "StockPivot.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "protocol/DataPacket.h"

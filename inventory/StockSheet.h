@@ -5,7 +5,7 @@
 // takes units found in excess into it (Save_KcBy, prefix BY). The loss form adds lines from the
 // outgoing picker or the serial box (each unit at its own movement price); the gain form from the
 // incoming picker, where new serial numbers are typed.
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/U_Record.h"
 
 class TStockSheet : public TDocumentForm {

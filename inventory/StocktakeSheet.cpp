@@ -1,6 +1,6 @@
 #include "StocktakeSheet.h"
 
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "protocol/MovementKinds.h"
 #include "server_access/ClientDataSet.h"
 #include "client_shell/U_Public_Session.h"

@@ -2,8 +2,8 @@
 
 #include "Widgets.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/GridExport.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/printing/GridExport.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

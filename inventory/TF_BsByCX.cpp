@@ -1,6 +1,6 @@
 #include "TF_BsByCX.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Print.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

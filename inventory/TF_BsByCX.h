@@ -2,7 +2,7 @@
 // "报损报溢查询": the posted loss and gain reports of a period, one row per document with its
 // absolute quantity and amount, the lines of the current document, and the document's print
 // preview.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QLabel;
 

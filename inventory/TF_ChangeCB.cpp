@@ -2,7 +2,7 @@
 
 #include "Widgets.h"
 
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/MsgService.h"
 
 #include <QFormLayout>

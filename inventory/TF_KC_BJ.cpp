@@ -2,10 +2,10 @@
 
 #include "Widgets.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_SeTtitle.h"
-#include "client_shell/GridExport.h"
+#include "client_shell/printing/GridExport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

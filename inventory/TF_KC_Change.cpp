@@ -5,9 +5,9 @@
 #include "TransferSheet.h"
 #include "Widgets.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentFrame.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentFrame.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/F_SelectSP1.h"
 #include "client_shell/U_Print.h"

@@ -3,7 +3,7 @@
 // Save_KcDb (with the sheet's posting key; the lines become movement kinds 7 and 8); with approval
 // switched on (Setup_Kcdb) the save prompt may keep it as a waiting transfer of kind 78 instead
 // (Save_Temp_Dj), which "打开" reopens (the chooser TF_Kc_SelectDb) to change and save again.
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/DockForm.h"
 #include "client_shell/documents/PostingRoad.h"
 

@@ -1,6 +1,6 @@
 #include "TF_KC_ChangeCX.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "server_access/ClientDataSet.h"

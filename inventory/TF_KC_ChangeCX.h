@@ -1,7 +1,7 @@
 #pragma once
 // "库存调拔查询": posted transfers from the movement ledger, by document (the sending rows, kind 7,
 // with the lines of the current document below) and line by line (the receiving rows, kind 8).
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_KC_ChangeCX : public TQueryForm {
     Q_OBJECT

@@ -7,7 +7,7 @@
 //     dlg.setGoods(name, closingQuantity);
 //     dlg.exec();
 // Its movements are listed when it is shown and on every query.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QLabel;
 

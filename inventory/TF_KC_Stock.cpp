@@ -9,7 +9,7 @@
 #include "TF_xgxx.h"
 #include "Widgets.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_StockBD.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Lookups.h"

@@ -8,7 +8,7 @@
 // Nothing is queried when the form opens. Grid layouts: tabs 0, 3, 4, 5, 6 per operator (section
 // "F_KC_Stock" + the operator's name), the statement's under "F_KC_Stock"; the pivot is rebuilt by
 // every query.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <array>
 

@@ -6,10 +6,10 @@
 #include "TF_OpenPD.h"
 #include "TF_PdNew.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_SeTtitle.h"
-#include "client_shell/GridExport.h"
+#include "client_shell/printing/GridExport.h"
 #include "client_shell/U_Public_DateMenu.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"

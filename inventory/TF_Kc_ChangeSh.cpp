@@ -4,9 +4,9 @@
 #include "TransferSheet.h"
 #include "Widgets.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentFrame.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentFrame.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_Popedom.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Helpers.h"

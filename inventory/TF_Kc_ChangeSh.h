@@ -4,7 +4,7 @@
 // old_id, with the approver's date, handler and the sheet's posting key) or rejects it with a
 // reason. A rejection changes only a transfer still waiting; one approved meanwhile is reported
 // and stays on the form.
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/DockForm.h"
 #include "client_shell/documents/PostingRoad.h"
 

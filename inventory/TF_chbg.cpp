@@ -1,7 +1,7 @@
 #include "TF_chbg.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "串号变更": the history of serial-number changes over a period, the dialog that makes one change
 // ("增加串号变更", TF_chbg_add) and the deletion of a history row (which does not undo the change).
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "TF_xgxx.h"
 #include "Widgets.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

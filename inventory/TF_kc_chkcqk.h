@@ -2,7 +2,7 @@
 // "串号库存情况": every serial unit in stock with its days in stock, in one warehouse or all of
 // them, found by goods or serial number; "修改" corrects colour, configuration and price of the
 // unit, or of every in-stock unit of its goods, through TF_xgxx.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_kc_chkcqk : public TQueryForm {
     Q_OBJECT

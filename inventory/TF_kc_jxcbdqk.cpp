@@ -2,7 +2,7 @@
 
 #include "TF_KC_MX.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_StockBD.h"
 #include "client_shell/U_Public_StockBD.h"
 #include "server_access/ClientDataSet.h"

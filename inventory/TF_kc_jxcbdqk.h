@@ -2,7 +2,7 @@
 // "进销存变动情况": per goods of a period the opening stock, the receipts and issues by movement
 // kind and the closing stock (the shared stock movement statement), by warehouse, text and goods
 // category; "查看明细" opens the goods detail window for the current goods.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class TF_KC_MX;
 

@@ -1,7 +1,7 @@
 #include "TF_kc_kcfbqk.h"
 #include "StockPivot.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"

@@ -6,7 +6,7 @@
 //
 // The pivot (inventory/StockPivot, shared with the stock overview) has its per-warehouse fields made
 // once at opening, for the warehouses of the box then; its columns are rebuilt on every query.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 #include <QHash>
 #include <QStringList>

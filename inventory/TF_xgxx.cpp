@@ -1,8 +1,8 @@
 #include "TF_xgxx.h"
 
-#include "client_shell/CheckListEdit.h"
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

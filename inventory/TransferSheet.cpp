@@ -2,10 +2,10 @@
 
 #include "Widgets.h"
 
-#include "client_shell/CheckListEdit.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_XG_SL.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Helpers.h"

@@ -2,7 +2,7 @@
 // What the transfer form and the approval form share: the line grid (read-only but for the
 // quantity and the remark, with the 修改 and 删除 buttons), a line from a picked or stored row, the
 // line editor that changes only quantity and remark, and the "单据信息" part of their save prompts.
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/documents/PostingRoad.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 #include "F_ChangePassword.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "server_access/MsgService.h"

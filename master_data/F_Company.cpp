@@ -1,5 +1,5 @@
 #include "F_Company.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/U_Public_Helpers.h"

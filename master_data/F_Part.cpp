@@ -5,10 +5,10 @@
 #include "F_Part_ChangeSpid.h"
 #include "F_SetPrice.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
-#include "client_shell/GridExport.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/printing/GridExport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Exception.h"
 #include "server_access/ClientDataSet.h"

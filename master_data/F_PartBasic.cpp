@@ -4,9 +4,9 @@
 #include "F_Unit.h"
 #include "TypePanel.h"
 
-#include "client_shell/CheckListEdit.h"
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "protocol/PYIndexUnit.h"
 #include "server_access/ClientDataSet.h"

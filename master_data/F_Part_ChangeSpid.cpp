@@ -1,6 +1,6 @@
 #include "F_Part_ChangeSpid.h"
 
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

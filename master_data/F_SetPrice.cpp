@@ -1,6 +1,6 @@
 #include "F_SetPrice.h"
 
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "protocol/Currency.h"
 #include "protocol/Exception.h"
 #include "server_access/ClientDataSet.h"

@@ -3,10 +3,10 @@
 
 #include "MoneyEdit.h"
 
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/PYIndexUnit.h"

@@ -1,5 +1,5 @@
 #include "F_Set_Initialization.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include "MasterCommon.h"
 #include "client_shell/F_Login.h"

@@ -1,8 +1,8 @@
 #include "F_Set_Parameter.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include "MasterCommon.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Lookups.h"

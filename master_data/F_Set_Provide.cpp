@@ -3,9 +3,9 @@
 #include "F_Set_ProvideAdd.h"
 #include "MoneyEdit.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/GridExport.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/printing/GridExport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"

@@ -1,10 +1,10 @@
 #include "F_Set_Use.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include "F_Chain.h"
 #include "F_Set_Use_qx.h"
 #include "MasterCommon.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/MainStatus.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Rights.h"

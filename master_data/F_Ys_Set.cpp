@@ -1,5 +1,5 @@
 #include "F_Ys_Set.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

@@ -7,10 +7,10 @@
 #include "PromoValidity.h"
 
 #include "client_shell/CategoryTree.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
-#include "client_shell/GridExport.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/printing/GridExport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_DateMenu.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"

@@ -1,9 +1,9 @@
 #include "F_cxfa_set.h"
 #include "MasterCommon.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

@@ -2,8 +2,8 @@
 
 #include "PromoValidity.h"
 
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

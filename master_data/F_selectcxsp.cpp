@@ -3,9 +3,9 @@
 
 #include "PromoValidity.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

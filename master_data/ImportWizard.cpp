@@ -2,7 +2,7 @@
 #include "MasterCommon.h"
 
 #include "client_shell/F_Excel_IN.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "protocol/Exception.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

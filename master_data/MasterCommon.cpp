@@ -1,6 +1,6 @@
 #include "MasterCommon.h"
 
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"

@@ -4,7 +4,7 @@
 #include "MoneyEdit.h"
 #include "TypePanel.h"
 
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"

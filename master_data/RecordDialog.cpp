@@ -2,7 +2,7 @@
 
 #include "TypePanel.h"
 
-#include "client_shell/CheckListEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

@@ -1,7 +1,7 @@
 #include "TypePanel.h"
 
 #include "client_shell/CategoryTree.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "U_Pos.h"
 #include "U_Pos_Login.h"
 #include "U_Pos_Sale.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"

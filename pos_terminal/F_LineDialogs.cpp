@@ -2,7 +2,7 @@
 #include "U_Pos.h"
 #include "U_Pos_Login.h"
 #include "U_Pos_Sale.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"

@@ -2,7 +2,7 @@
 #include "F_Form1.h"
 #include "F_LineDialogs.h"
 #include "U_Pos.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 

@@ -1,6 +1,6 @@
 #include "F_PrintStyle.h"
 #include "U_PrintSet.h"
-#include "client_shell/RawPrint.h"
+#include "client_shell/printing/RawPrint.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/IniFile.h"
 #include "server_access/ClientDataSet.h"

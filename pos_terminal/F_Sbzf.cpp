@@ -1,5 +1,5 @@
 #include "F_Sbzf.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/IniFile.h"
 #include "server_access/MsgService.h"

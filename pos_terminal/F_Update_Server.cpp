@@ -8,7 +8,7 @@
 #include "protocol/IniFile.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "client_shell/U_Public_Setup.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "F_ZfbFk.h"
 #include "U_Pay.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/IniFile.h"

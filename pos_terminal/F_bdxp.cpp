@@ -1,7 +1,7 @@
 #include "F_bdxp.h"
 #include "U_Pos.h"
 #include "U_PosPrint.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"

@@ -3,7 +3,7 @@
 #include "LocalDb.h"
 #include "U_Pos.h"
 #include "U_Pos_Login.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/IniFile.h"

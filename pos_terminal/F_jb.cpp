@@ -2,7 +2,7 @@
 #include "F_Form1.h"
 #include "F_dl_zt.h"
 #include "U_Pos.h"
-#include "client_shell/ReportPreview.h"
+#include "client_shell/printing/ReportPreview.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/IniFile.h"

@@ -2,8 +2,8 @@
 // The cashier's shift: the statistics "交班统计" (totals by tender, sales by goods, sales lines, laid
 // out for the receipt printer in use) with the handover to the next operator, and what both shift
 // windows share: the period's conditions and the date menu.
-#include "client_shell/ReportRenderer.h"
-#include "client_shell/ReportTemplate.h"
+#include "client_shell/printing/ReportRenderer.h"
+#include "client_shell/printing/ReportTemplate.h"
 #include "server_access/ClientDataSet.h"
 #include <QDate>
 #include <QDateTime>

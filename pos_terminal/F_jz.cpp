@@ -1,7 +1,7 @@
 #include "F_jz.h"
 #include "F_Form1.h"
 #include "U_Pos.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/IniFile.h"

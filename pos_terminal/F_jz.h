@@ -3,7 +3,7 @@
 // tenders and a discount, and the record TJZ it hands to the posting.
 #include "F_Form1.h"
 #include "U_Pos_Post.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "protocol/Currency.h"
 
 #include <QDialog>

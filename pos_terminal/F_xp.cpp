@@ -2,7 +2,7 @@
 #include "COM_KX.h"
 #include "F_PrintStyle.h"
 #include "U_Pos.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "client_shell/F_Report.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"

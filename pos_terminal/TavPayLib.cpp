@@ -1,5 +1,5 @@
 #include "TavPayLib.h"
-#include "client_shell/RawPrint.h"
+#include "client_shell/printing/RawPrint.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // printers' code page (GBK: a Chinese character takes two columns), by the style kept in
 // SysSetup.ini [PrintStyle]; then printed as one raw job with the ESC/POS size, cut and drawer
 // commands. A buffer holds the lines as printer bytes, so what is measured is what is sent.
-#include "client_shell/RawPrint.h"
+#include "client_shell/printing/RawPrint.h"
 #include "protocol/Currency.h"
 
 #include <QByteArray>

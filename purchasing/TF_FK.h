@@ -1,8 +1,8 @@
 #pragma once
 // "付款账务" and "付款单": the supplier side of the party accounts window and payment dialog.
 // TF_FK is docked as "f_fk" from the purchase frame; TF_FK_FKD is opened only from it.
-#include "client_shell/AccountsWindow.h"
-#include "client_shell/PaymentDialog.h"
+#include "client_shell/queries/AccountsWindow.h"
+#include "client_shell/documents/PaymentDialog.h"
 
 namespace purchasing {
 // The supplier side of the accounts window and the payment dialog.

@@ -10,7 +10,7 @@
 // supplier as party, and transferred-in lots (kind 8) and lots back from a loan (kind 16) of units
 // that stand on a receipt row (kind 2) of the supplier; a kind-16 lot's own party is a customer.
 #include "client_shell/DockForm.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 #include "client_shell/documents/PostingRoad.h"
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"

@@ -2,12 +2,12 @@
 
 #include "TF_p_DD.h"
 
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/DocumentPrint.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/documents/DocumentPrint.h"
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/F_Report.h"
 #include "client_shell/F_SelectSP.h"
-#include "client_shell/OrderForm.h"
+#include "client_shell/documents/OrderForm.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

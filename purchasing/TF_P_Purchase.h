@@ -7,7 +7,7 @@
 // Entry points besides the frame's: GhsID (the frame's party id), CGDD_ID (the purchase order the
 // receipt was made from; posting retires it) and loadOrder, which the purchase order form calls to
 // receive an order.
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/U_Record.h"
 
 class TF_P_Purchase : public TDocumentForm {

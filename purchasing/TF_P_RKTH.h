@@ -4,7 +4,7 @@
 // With TH_ZT 1 it is the purchase return's chooser of the receipt to return against: only the
 // document tab with receipts, "选中" in the place of "删除单据"; OK leaves the chosen row current in
 // CDS_Rkd (id, Provide_id, Date_Time, W_Name, Personnel_Name, Settlement, BZ).
-#include "client_shell/DocumentQuery.h"
+#include "client_shell/queries/DocumentQuery.h"
 
 class TF_P_RKTH : public TDocumentQuery {
     Q_OBJECT

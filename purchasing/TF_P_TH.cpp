@@ -2,8 +2,8 @@
 
 #include "TF_P_Purchase.h"
 
-#include "client_shell/DocumentPrint.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/documents/DocumentPrint.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_SelectSP1.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"

@@ -3,7 +3,7 @@
 // or against one purchase receipt (TH_ID). A configuration of the document frame on the supplier
 // side; posted through Save_cgth (number prefix CT), saved temporarily as kind 3 (which does not
 // keep the receipt). A negative arrears is refused; the invoice number is posted.
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/U_Record.h"
 
 class TF_P_TH : public TDocumentForm {

@@ -2,7 +2,7 @@
 
 #include "TF_P_Purchase.h"
 
-#include "client_shell/DocumentPrint.h"
+#include "client_shell/documents/DocumentPrint.h"
 #include "client_shell/F_SelectSP.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Print.h"

@@ -4,7 +4,7 @@
 // posted through Save_cgdd with the order line packet (the first eleven line fields, ys, ch and
 // dzl null), "订单入库" into a purchase receipt; the receipt's order chooser (setChooser) closes
 // with OK on the current order.
-#include "client_shell/OrderForm.h"
+#include "client_shell/documents/OrderForm.h"
 #include "client_shell/U_Record.h"
 
 class TF_p_DD : public TOrderForm {

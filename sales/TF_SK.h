@@ -2,8 +2,8 @@
 // "收款账务" and "收款单": the customer side of the party accounts window and payment dialog.
 // TF_SK is docked as "F_SK" from the sales frame, or made by the sale and the return and shown
 // modally with the customer's name and "显示所有账务" set; TF_SK_SKD is opened only from it.
-#include "client_shell/AccountsWindow.h"
-#include "client_shell/PaymentDialog.h"
+#include "client_shell/queries/AccountsWindow.h"
+#include "client_shell/documents/PaymentDialog.h"
 
 namespace sales {
 // The customer side of the accounts window and the payment dialog.

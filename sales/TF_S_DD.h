@@ -3,7 +3,7 @@
 // order form of the shell (client_shell/OrderForm.h) on the customer side: kept as kind 44, posted
 // through Save_Xsdd, "订单出库" into a sale; the sale's order chooser (setChooser) closes with OK on
 // the current order.
-#include "client_shell/OrderForm.h"
+#include "client_shell/documents/OrderForm.h"
 #include "client_shell/U_Record.h"
 
 using TF_S_DD_Cx = TOrderQuery;

@@ -2,7 +2,7 @@
 
 #include "TF_S_XS.h"
 
-#include "client_shell/DocumentPrint.h"
+#include "client_shell/documents/DocumentPrint.h"
 #include "client_shell/F_SelectSPck.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"

@@ -6,7 +6,7 @@
 // lines, issued lines; number prefix HH), never saved temporarily. The amount due is
 // |issued total − returned total|; the paid box reads "实退金额：" when the shop pays back; the
 // header's amounts travel negated then (CDS_HH_DJ, see tp::doc::InsertData).
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/U_Record.h"
 
 class TF_S_HH : public TDocumentForm {

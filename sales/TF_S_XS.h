@@ -6,7 +6,7 @@
 //
 // Entry points besides the frame's: XSDD_ID (the sales order the sale was made from; posting
 // retires it) and loadOrder, which the sales order form calls to ship an order into a sale.
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/U_Record.h"
 
 #include <optional>

@@ -4,9 +4,9 @@
 #include "TF_S_XS_TH.h"
 #include "TF_bdzk.h"
 
-#include "client_shell/DocumentPrint.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/documents/DocumentPrint.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_SelectSPck.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"

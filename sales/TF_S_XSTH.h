@@ -2,7 +2,7 @@
 // The sales return "销售退货": goods taken back from a customer, against one earlier sale (TH_ID)
 // or free. A configuration of the document frame; posted through Save_XsTh (number prefix XT),
 // saved temporarily as kind 5 with the sale in DD_ID. A negative arrears is refused.
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/U_Record.h"
 
 class TF_S_XSTH : public TDocumentForm {

@@ -4,7 +4,7 @@
 // TH_ZT 1 it is the sales return's chooser of the sale to return against: only the document tab,
 // "选中" in the place of "删除单据"; OK leaves the chosen row current in CDS_XSTHD (c_id, Date_Time,
 // W_Name, Personnel_Name, Settlement, BZ, id).
-#include "client_shell/DocumentQuery.h"
+#include "client_shell/queries/DocumentQuery.h"
 
 class TF_S_XS_TH : public TDocumentQuery {
     Q_OBJECT

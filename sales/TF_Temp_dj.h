@@ -7,7 +7,7 @@
 // Provide_id, Date_Time, W_Name, Personnel_Name, Settlement, dj_bz, id); 6 the purchase side, 7 the
 // sales side, docked: "过账" opens the document in its form (by name through the form registry),
 // fills it as the form's entry sequence asks and queries again when the form saved it.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 
 class QCheckBox;
 

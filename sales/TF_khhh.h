@@ -8,7 +8,7 @@
 // still out. The serial panel ("扫描串号") lists the customer's loaned units (ClientDataSet2) to tick
 // or to paste. One posting key per opening of the dialog, sent with every attempt, so a posting
 // sent again after a lost answer is answered with its first number. OK only after status 0.
-#include "client_shell/DocumentAmounts.h"
+#include "client_shell/documents/DocumentAmounts.h"
 #include "client_shell/documents/PostingRoad.h"
 
 #include <QDialog>

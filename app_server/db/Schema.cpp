@@ -408,7 +408,7 @@ std::vector<TableDef> buildCatalogue()
     t.push_back({"M_Integral",
                  {tx("M_ID", 50), dtm("Date_Time"), in("Integral"), tx("U_Name", 20), tx("Integral_bz", 100)},
                  {},
-                 {{"ix_M_Integral_M_ID", {"M_ID"}}}});
+                 {{"ix_M_Integral_M_ID", {"M_ID"}}, {"ix_M_Integral_Date_Time", {"Date_Time"}}}});
 
     // One row. The gateway password is read back by the clients to log in, so it is kept as typed.
     t.push_back({"SMS_SYS",

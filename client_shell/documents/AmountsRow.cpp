@@ -1,7 +1,7 @@
 #include "AmountsRow.h"
 
-#include "client_shell/DecimalEdit.h"
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // typing in the paid and discount boxes runs the amounts' rules; every amount the rules change is
 // shown with two decimals, except in the box being typed in, which keeps the text as typed. A box
 // whose caption is empty is left out.
-#include "client_shell/DocumentAmounts.h"
+#include "DocumentAmounts.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "LineEditor.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 

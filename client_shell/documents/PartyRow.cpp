@@ -1,6 +1,6 @@
 #include "PartyRow.h"
 
-#include "client_shell/WidgetHelpers.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,11 +7,11 @@
 // The side's fixture seeds two parties A001 "甲方" and A002 "乙方" (no opening balance), the
 // handler 张三, the settlement methods 现金 and 挂账, one goods item by quantity with stock; it posts
 // its own documents (a sale or receipt, a return) through the real methods.
-#include "client_shell/AccountsWindow.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/queries/AccountsWindow.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_Main.h"
-#include "client_shell/PaymentDialog.h"
+#include "client_shell/documents/PaymentDialog.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/tests/test_server_session.h"

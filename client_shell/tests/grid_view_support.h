@@ -2,7 +2,7 @@
 // What a grid shows, read through its view rather than its dataset: the rows the view lays out,
 // the text its model paints in them, and the footer texts. A view that did not follow its dataset
 // (a reset it never heard) still lays out the old rows and footers here, while the dataset is empty.
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 
 #include <QHeaderView>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the printing tests: the shipped templates as the program's folder, a job recorder,
 // line datasets, and reading a PDF back as text.
-#include "client_shell/ReportPreview.h"
+#include "client_shell/printing/ReportPreview.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 

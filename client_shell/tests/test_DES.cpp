@@ -1,4 +1,4 @@
-#include "client_shell/DES.h"
+#include "client_shell/devices/DES.h"
 
 #include "protocol/Exception.h"
 

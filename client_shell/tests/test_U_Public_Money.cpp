@@ -1,4 +1,4 @@
-#include "client_shell/U_Public_Money.h"
+#include "client_shell/printing/U_Public_Money.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The amounts row part over the amount rules, read through its boxes: what the operator types
 // runs the rules and keeps its text, the other boxes follow, and a box without a caption is left out.
 #include "client_shell/documents/AmountsRow.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 
 #include <gtest/gtest.h>
 

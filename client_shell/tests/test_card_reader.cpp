@@ -1,8 +1,8 @@
 // Member cards: the reading steps and their messages on the reader double, F12 in a member-number
 // box, and the PC/SC reader against a running pcscd with the virtual reader driver, the test
 // itself acting as the card.
-#include "client_shell/CardReader.h"
-#include "client_shell/DES.h"
+#include "client_shell/devices/CardReader.h"
+#include "client_shell/devices/DES.h"
 #include "client_shell/IC4442.h"
 #include "server_access/U_Public_Net.h"
 #include "client_shell/U_Public_Setup.h"

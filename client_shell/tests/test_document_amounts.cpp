@@ -1,6 +1,6 @@
 // The amount row of the document forms: the cascades from the amount due, the amount paid, the
 // discount, the settlement method and the prepayment.
-#include "client_shell/DocumentAmounts.h"
+#include "client_shell/documents/DocumentAmounts.h"
 
 #include <QList>
 #include <gtest/gtest.h>

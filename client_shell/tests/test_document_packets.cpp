@@ -1,6 +1,6 @@
 // The document packets as they travel: layouts, header builders, the serial rule and the rounding
 // of line amounts.
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "server_access/ClientDataSet.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The grid: title-click sorting, footers, layouts in Grid.ini, the column chooser, export to .xlsx
 // and the printed listing.
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
-#include "client_shell/GridExport.h"
+#include "client_shell/printing/GridExport.h"
 #include "client_shell/tests/grid_view_support.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/MsgService.h"

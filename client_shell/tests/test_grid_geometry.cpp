@@ -1,5 +1,5 @@
 // The grid's geometry with a footer: whatever its row count and size, laying it out comes to rest.
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The line editor part on a small line list: what a typed cell hands on, which cells take typing,
 // the price button and the click columns, read through the grid the operator sees.
 #include "client_shell/documents/LineEditor.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "grid_view_support.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"

@@ -1,16 +1,16 @@
 // The line dialogs of the pickers on their own: the check list's text, the two amount rules, the
 // quantity and serial choice (ticks, quick select, select all, price box, scan memo), the new-serial
 // capture and the line editor, against a server in the test process for the word lists.
-#include "client_shell/CheckListEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
 #include "server_access/ClientDataSet.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_SelectPrice.h"
 #include "client_shell/F_Temp_SL1.h"
 #include "client_shell/F_Temp_SL2.h"
 #include "client_shell/F_XG_SL.h"
 #include "server_access/MsgService.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "server_access/U_Public_Net.h"
 #include "protocol/IniFile.h"

@@ -2,8 +2,8 @@
 // the server's own methods: what they list, which units they offer, how the dialog is set up and
 // which lines come back.
 #include "server_access/ClientDataSet.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_SelectPrice.h"
 #include "client_shell/F_SelectSP.h"
 #include "client_shell/F_SelectSP1.h"
@@ -13,7 +13,7 @@
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "server_access/MsgService.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "server_access/U_Public_Net.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"

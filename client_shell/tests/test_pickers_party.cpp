@@ -1,7 +1,7 @@
 // The customer and supplier pickers against a server in the test process: which parties they list,
 // the keys, and adding or changing a party through the record dialog registered by name.
 #include "server_access/ClientDataSet.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SelectGhs.h"
 #include "client_shell/F_SelectKh.h"
 #include "client_shell/FormNames.h"

@@ -1,7 +1,7 @@
 // The posting road on its own: the sheet's key across retries, what a refusal, a lost answer and a
 // repeated serial leave, and the steps after a posting, against a server in the test process.
 #include "client_shell/documents/PostingRoad.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "server_access/MsgService.h"
 #include "test_server_session.h"
 #include "test_shell_support.h"

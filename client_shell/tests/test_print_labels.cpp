@@ -5,7 +5,7 @@
 #include "test_server_session.h"
 #include "test_shell_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Set_BarCode.h"
 #include "client_shell/F_TM_SL.h"
 #include "client_shell/F_TM_SetReport.h"

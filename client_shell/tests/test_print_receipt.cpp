@@ -3,7 +3,7 @@
 #include "print_test_support.h"
 #include "test_shell_support.h"
 
-#include "client_shell/RawPrint.h"
+#include "client_shell/printing/RawPrint.h"
 #include "client_shell/U_Print.h"
 #include "protocol/IniFile.h"
 #include "server_access/MsgService.h"

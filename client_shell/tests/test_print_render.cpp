@@ -3,11 +3,11 @@
 #include "print_test_support.h"
 #include "test_shell_support.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/GridExport.h"
-#include "client_shell/ReportPreview.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/printing/GridExport.h"
+#include "client_shell/printing/ReportPreview.h"
 #include "client_shell/U_Print.h"
-#include "client_shell/U_Public_Money.h"
+#include "client_shell/printing/U_Public_Money.h"
 #include "protocol/IniFile.h"
 #include "server_access/MsgService.h"
 

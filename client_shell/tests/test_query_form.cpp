@@ -1,6 +1,6 @@
 // The query window base without a server: the filter texts a configuration builds its statements
 // from, the quick date menu and the fold of grouped rows into a summary.
-#include "client_shell/QueryForm.h"
+#include "client_shell/queries/QueryForm.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

@@ -3,7 +3,7 @@
 // scrambler's keys from the settings.
 #include "test_shell_support.h"
 #include "client_shell/DockForm.h"
-#include "client_shell/DES.h"
+#include "client_shell/devices/DES.h"
 #include "client_shell/F_Festival.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/QtDialogsZh.h"

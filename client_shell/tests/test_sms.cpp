@@ -2,7 +2,7 @@
 // send results and their log rows, template filling, the single-SMS dialog, the birthday run, and
 // background senders next to the user-interface thread's own server calls.
 #include "client_shell/F_Send_SMS.h"
-#include "client_shell/SmsGateway.h"
+#include "client_shell/devices/SmsGateway.h"
 #include "server_access/U_Public_Net.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"

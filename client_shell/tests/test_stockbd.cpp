@@ -1,6 +1,6 @@
 // The stock movement statement on a small ledger, with movements after the period, loans and
 // their returns, a loan turned into a sale, warehouses, search text and categories.
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_StockBD.h"
 #include "server_access/U_Public_Net.h"
 #include "client_shell/U_Public_StockBD.h"

@@ -5,7 +5,7 @@
 
 #include "F_Money_Yh_Crk.h"
 
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 

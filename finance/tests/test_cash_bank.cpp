@@ -7,8 +7,8 @@
 #include "F_Money_Yh.h"
 #include "F_Money_Yh_Crk.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 

@@ -3,7 +3,7 @@
 // account balances after each), the log line, the rights to change and delete.
 #include "finance_fixture.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Popedom.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"

@@ -8,7 +8,7 @@
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/ReportPreview.h"
+#include "client_shell/printing/ReportPreview.h"
 
 #include <QDateTimeEdit>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "TF_xgxx.h"
 #include "inventory_test_support.h"
 
-#include "client_shell/CheckListEdit.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "TF_xgxx.h"
 #include "inventory_test_support.h"
 
-#include "client_shell/CheckListEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
 #include "client_shell/tests/print_test_support.h"
 
 #include <QComboBox>

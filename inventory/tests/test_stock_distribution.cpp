@@ -5,7 +5,7 @@
 #include "TF_kc_kcfbqk.h"
 #include "inventory_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 
 #include <QChartView>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "StockSheet.h"
 #include "inventory_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SelectSP.h"
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Setup.h"

@@ -2,7 +2,7 @@
 // the posting lines by choice.
 #include "StocktakeSheet.h"
 
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "server_access/ClientDataSet.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "TF_OpenPD.h"
 #include "TF_PdNew.h"
 
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/print_test_support.h"
 #include "client_shell/F_Popedom.h"

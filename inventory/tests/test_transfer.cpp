@@ -11,8 +11,8 @@
 #include "TF_Kc_SelectDb.h"
 #include "TransferSheet.h"
 
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/tests/grid_view_support.h"
 #include "server_access/DataSetModel.h"

@@ -4,8 +4,8 @@
 #include "master_test_support.h"
 
 #include "F_Set_Personnel.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "master_data/Module.h"

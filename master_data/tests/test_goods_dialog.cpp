@@ -6,9 +6,9 @@
 #include "TypePanel.h"
 #include "master_test_support.h"
 
-#include "client_shell/CheckListEdit.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/U_Public_Setup.h"
 #include "master_data/Module.h"

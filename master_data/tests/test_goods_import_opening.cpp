@@ -4,9 +4,9 @@
 #include "F_PartBegin.h"
 #include "master_test_support.h"
 
-#include "client_shell/CheckListEdit.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"

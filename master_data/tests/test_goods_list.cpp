@@ -8,7 +8,7 @@
 #include "TypePanel.h"
 #include "master_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/U_Public_Session.h"
 #include "master_data/Module.h"

@@ -7,7 +7,7 @@
 #include "RecordDialog.h"
 #include "master_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"

@@ -4,7 +4,7 @@
 
 #include "F_Set_Use_qx.h"
 #include "MasterCommon.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QComboBox>

@@ -8,10 +8,10 @@
 #include "F_Set_Initialization.h"
 #include "F_Set_Parameter.h"
 #include "F_Ys_Set.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_Popedom.h"
-#include "client_shell/PickerSupport.h"
+#include "client_shell/widgets/PickerSupport.h"
 #include "protocol/PasswordHash.h"
 #include "server_access/ClientDataSet.h"
 

@@ -5,8 +5,8 @@
 #include "U_Pos_Post.h"
 #include "pos_test_support.h"
 #include "Module.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/SmsGateway.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/devices/SmsGateway.h"
 #include "client_shell/U_Public_Setup.h"
 
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "pos_test_support.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/RawPrint.h"
-#include "client_shell/ReportPreview.h"
+#include "client_shell/printing/RawPrint.h"
+#include "client_shell/printing/ReportPreview.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 

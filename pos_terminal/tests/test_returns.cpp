@@ -4,7 +4,7 @@
 #include "F_LineDialogs.h"
 #include "F_POS_th.h"
 #include "pos_test_support.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/MsgService.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The sale window off-line, driven by keys: scanning goods, barcodes and serial numbers, the stock
 // rule, the gift rule, members with repricing, the line commands and the lock screen.
 #include "F_LineDialogs.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "pos_test_support.h"
 #include <QPushButton>
 #include <QScreen>

@@ -4,10 +4,10 @@
 #include "pos_test_support.h"
 #include "U_Pos_Post.h"
 #include "Module.h"
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/QtDialogsZh.h"
 #include "client_shell/F_Account.h"
-#include "client_shell/SmsGateway.h"
+#include "client_shell/devices/SmsGateway.h"
 #include "client_shell/U_Public_Setup.h"
 
 #include <QCheckBox>

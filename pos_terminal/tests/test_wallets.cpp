@@ -12,7 +12,7 @@
 #include "U_Pay.h"
 #include "pos_test_support.h"
 #include "client_shell/U_Public_Session.h"
-#include "client_shell/RawPrint.h"
+#include "client_shell/printing/RawPrint.h"
 #include "client_shell/U_Public_Setup.h"
 
 #include <QApplication>

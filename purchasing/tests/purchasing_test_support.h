@@ -6,10 +6,10 @@
 // (credit on both sides); suppliers G000 (default), G001 (owed 500), G002 (prepaid 300); goods
 // P001 (serial phone) and P002 (case by quantity); in 总仓 the unit SN1001 and 50 cases, opening
 // stock.
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/DataSetModel.h"
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/F_Hint.h"
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"

@@ -3,7 +3,7 @@
 #include "Module.h"
 #include "TF_FK.h"
 
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/tests/accounts_test_cases.h"
 #include "client_shell/tests/print_test_support.h"
 

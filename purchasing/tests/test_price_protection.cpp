@@ -4,7 +4,7 @@
 #include "TF_P_Purchase.h"
 #include "purchasing_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 

@@ -14,7 +14,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QTimer>
-#include "client_shell/DocumentPrint.h"
+#include "client_shell/documents/DocumentPrint.h"
 
 using namespace purchasetest;
 using tp::Currency;

@@ -3,7 +3,7 @@
 // two warehouses, a customer, a member and a supplier; documents are posted through the real
 // methods with the client's own packets.
 #include "client_shell/CategoryTree.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"

@@ -5,7 +5,7 @@
 #include "TF_SK.h"
 
 #include "client_shell/CategoryTree.h"
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/tests/accounts_test_cases.h"
 #include "client_shell/tests/print_test_support.h"
 

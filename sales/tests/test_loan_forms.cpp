@@ -4,7 +4,7 @@
 #include "TF_khjh.h"
 #include "sales_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

@@ -4,7 +4,7 @@
 #include "TF_S_XS.h"
 #include "sales_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/tests/print_test_support.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "TF_bdzk.h"
 #include "sales_test_support.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/print_test_support.h"
@@ -15,7 +15,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
-#include "client_shell/DocumentPrint.h"
+#include "client_shell/documents/DocumentPrint.h"
 
 using namespace salestest;
 using tp::Currency;

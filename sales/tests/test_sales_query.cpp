@@ -5,7 +5,7 @@
 
 #include "TF_S_XS_TH.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Delete_dj.h"
 #include "client_shell/F_Popedom.h"
 #include "client_shell/F_wx_fjz.h"

@@ -5,9 +5,9 @@
 #include "Module.h"
 #include "TF_Temp_dj.h"
 
-#include "client_shell/DocumentFrame.h"
+#include "client_shell/documents/DocumentFrame.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Showing and printing a laid-out template: the modal preview (zoom, pages, page setup, print
 // dialog, PDF export) and the direct print without dialog.
-#include "client_shell/ReportRenderer.h"
+#include "ReportRenderer.h"
 
 #include <QDialog>
 #include <QPageLayout>

@@ -12,8 +12,8 @@
 // Grid rules: ticking a row (a click on 状态, or space in that column) sets hkje to its arrears
 // and yhje to 0; unticking clears both; amounts typed into a ticked row replace them and count only
 // while it is ticked. "选择全部欠款单据" sets every row's tick to its state the same way.
-#include "AccountsSide.h"
-#include "documents/PostingRoad.h"
+#include "client_shell/queries/AccountsSide.h"
+#include "PostingRoad.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "DocumentPrint.h"
 
-#include "U_Public_Session.h"
+#include "client_shell/U_Public_Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>

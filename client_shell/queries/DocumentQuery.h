@@ -4,8 +4,8 @@
 // print, reverse posting and deletion with a reason; as the return's chooser (setChooser) only the
 // document tab with "选中" in the place of "删除单据". What differs between the sales and the
 // purchase side is described once in a DocumentQuerySide; the statements are the window's own.
-#include "client_shell/DBGridEh.h"
-#include "client_shell/QueryForm.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "QueryForm.h"
 
 #include <QList>
 #include <QStringList>

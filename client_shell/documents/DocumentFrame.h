@@ -53,10 +53,10 @@
 // The supplier side (purchase receipt and return) sets DocumentConfig::party to Supplier and the
 // options after it; the register and the other openers then use SelectGhs (or selectParty) in
 // the place of SelectKH.
-#include "client_shell/DocumentAmounts.h"
-#include "client_shell/DocumentPackets.h"
+#include "DocumentAmounts.h"
+#include "DocumentPackets.h"
 #include "client_shell/DockForm.h"
-#include "client_shell/documents/PostingRoad.h"
+#include "PostingRoad.h"
 #include "protocol/Currency.h"
 
 #include <QDate>

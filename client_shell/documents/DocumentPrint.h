@@ -4,7 +4,7 @@
 // the balance line printed with it. Each form then sets what only it has (its balance after the
 // document, the deposit of an order, the prepayment deducted).
 #include "DocumentFrame.h"
-#include "U_Record.h"
+#include "client_shell/U_Record.h"
 
 namespace tp::doc {
 

@@ -1,4 +1,4 @@
-#include "client_shell/RawPrint.h"
+#include "RawPrint.h"
 
 #include <QDir>
 #include <QFile>

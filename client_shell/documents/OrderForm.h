@@ -14,10 +14,10 @@
 //
 // A side's form derives from TOrderForm with its OrderSide and supplies the posting call, the
 // prints, and the document an order is shipped or received into.
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "DocumentFrame.h"
-#include "QueryForm.h"
-#include "U_Record.h"
+#include "client_shell/queries/QueryForm.h"
+#include "client_shell/U_Record.h"
 
 #include <QList>
 #include <utility>

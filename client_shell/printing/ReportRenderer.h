@@ -2,7 +2,7 @@
 // The one renderer of print templates: lays a template out over its data into pages of drawing
 // primitives (in millimetres), then paints a page on any QPainter: the preview, a printer, a PDF
 // file or an image all show the same pages.
-#include "client_shell/ReportTemplate.h"
+#include "ReportTemplate.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "DocumentQuery.h"
 
-#include "client_shell/DocumentPackets.h"
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_Delete_dj.h"
 #include "client_shell/F_wx_fjz.h"
 #include "client_shell/U_Print.h"

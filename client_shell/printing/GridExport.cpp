@@ -1,6 +1,6 @@
 #include "GridExport.h"
 
-#include "DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "PdfText.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"

@@ -1,4 +1,4 @@
-#include "client_shell/ReportTemplate.h"
+#include "ReportTemplate.h"
 
 #include "server_access/U_Public_Net.h"
 

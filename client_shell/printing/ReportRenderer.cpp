@@ -1,6 +1,6 @@
-#include "client_shell/ReportRenderer.h"
+#include "ReportRenderer.h"
 
-#include "client_shell/U_Public_Money.h"
+#include "U_Public_Money.h"
 #include "PdfText.h"
 #include "protocol/Currency.h"
 #include "server_access/ClientDataSet.h"

@@ -1,7 +1,7 @@
 #include "DocumentPackets.h"
 
-#include "U_Public_Helpers.h"
-#include "U_Public_Session.h"
+#include "client_shell/U_Public_Helpers.h"
+#include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 
 #include <cmath>

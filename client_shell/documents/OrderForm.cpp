@@ -1,9 +1,9 @@
 #include "OrderForm.h"
 
-#include "DBGridEh.h"
-#include "DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "DocumentPackets.h"
-#include "U_Public_Session.h"
+#include "client_shell/U_Public_Session.h"
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

@@ -1,4 +1,4 @@
-#include "client_shell/ReportPreview.h"
+#include "ReportPreview.h"
 
 #include "server_access/MsgService.h"
 

@@ -1,10 +1,10 @@
 #include "AccountsWindow.h"
 
-#include "CategoryTree.h"
-#include "DBGridEh.h"
-#include "PaymentDialog.h"
-#include "U_Public_Session.h"
-#include "U_Public_Setup.h"
+#include "client_shell/CategoryTree.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/PaymentDialog.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
 
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"

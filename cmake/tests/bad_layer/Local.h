@@ -1,0 +1,2 @@
+#pragma once
+// one of the library's own headers
