@@ -1,5 +1,5 @@
 // The money boxes' key filter: what each typed key does to the text the box shows.
-#include "client_shell/MoneyEntry.h"
+#include "client_shell/widgets/MoneyEntry.h"
 
 #include <gtest/gtest.h>
 

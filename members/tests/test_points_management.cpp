@@ -6,7 +6,7 @@
 
 #include "Module.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/Frames.h"
 #include "client_shell/FormNames.h"

@@ -7,8 +7,8 @@
 #include "Module.h"
 
 #include "client_shell/CategoryTree.h"
-#include "client_shell/DBGridEh.h"
-#include "client_shell/DecimalEdit.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/Frames.h"
 #include "client_shell/FormNames.h"

@@ -6,10 +6,10 @@
 
 #include "Module.h"
 
-#include "client_shell/DBGridEh.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/SmsGateway.h"
+#include "client_shell/devices/SmsGateway.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_SMS.h"
