@@ -4,7 +4,7 @@
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
-#include "client_shell/MoneyEntry.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"

@@ -6,7 +6,7 @@
 // It is the example to copy for a money document:
 //   - the boxes are filled on creation, the remembered choices read from SysSetup.ini under the
 //     form name and written back only when the user picks another item;
-//   - an amount box takes the money boxes' key filter (client_shell/MoneyEntry.h);
+//   - an amount box takes the money boxes' key filter (client_shell/widgets/MoneyEntry.h);
 //   - save(): the checks in their order, each with its message and focus, then the packet built
 //     afresh and posted through the road (its Client_Key kept while the dialog is open, so a save
 //     sent again after a lost answer is stored once); posted ends the dialog with OK, a refusal or
