@@ -28,7 +28,7 @@
     /* members: the member record, types, top-up, cards and import dialogs */ \
     X(TF_MemberBasic) X(TF_M_BasicMoney) X(TF_M_TypeBasic) X(TF_M_Money) X(TF_hyczyh) X(TF_Print_Setup) \
     X(TF_M_Change) X(TF_M_InputMerber_New) \
-    /* money */ \
+    /* finance */ \
     X(TF_Money_Out) X(TF_Money_In) X(TF_Money_Yh) X(TF_Money_Jyqk) X(TF_Money_OutAdd) X(TF_Money_InAdd) \
     X(TF_Set_Fy_Sr) \
     /* repair */ \
