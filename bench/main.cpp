@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all (but writers and mixedload, minutes each: only when named)
-//   build/bin/tp_bench echo search parts memory postings retail grid pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload
+//   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include "protocol/HeapTuning.h"
 #include <QApplication>
@@ -16,6 +16,7 @@ __attribute__((weak)) void benchSpreadsheetChild(const char* file);
 // written beside the modules they measure; absent ones are skipped
 __attribute__((weak)) void benchPostings();
 __attribute__((weak)) void benchGrid();
+__attribute__((weak)) void benchFold();
 __attribute__((weak)) void benchPinyin();
 __attribute__((weak)) void benchRetail();
 __attribute__((weak)) void benchSpreadsheet();
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     struct Entry { const char* name; void (*fn)(); } all[] = {
         {"echo", benchEcho}, {"search", benchSearch}, {"parts", benchSearchParts}, {"memory", benchMemory},
-        {"postings", benchPostings}, {"retail", benchRetail}, {"grid", benchGrid}, {"pinyin", benchPinyin}, {"spreadsheet", benchSpreadsheet},
+        {"postings", benchPostings}, {"retail", benchRetail}, {"grid", benchGrid}, {"fold", benchFold}, {"pinyin", benchPinyin}, {"spreadsheet", benchSpreadsheet},
         {"print", benchPrint},
         {"pickers", benchPickers},
         {"pos", benchPos},

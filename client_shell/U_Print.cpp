@@ -567,6 +567,16 @@ bool Print_ByKind(int zt, const QString& number)
     }
 }
 
+bool Print_ByPurchaseHead(int Dj_zt, const QString& number)
+{
+    switch (Dj_zt) {
+    case 1: Print_Cgjh_Cx(number, true); return true;
+    case 2: Print_Cgth_Cx(number, true); return true;
+    case 3: Print_Ghsfkd_Cx(number); return true;
+    default: return false;
+    }
+}
+
 bool Print_ByPrefix(const QString& number)
 {
     const QString p = number.left(2);

@@ -44,6 +44,9 @@ void Print_Kcby_Cx(const QString& number, bool Show_Print);
 void Print_Kcdb_Cx(const QString& number, bool Show_Print);
 void Print_Khskd_Cx(const QString& number);
 void Print_Ghsfkd_Cx(const QString& number);
+// The viewer of a purchase-side document header (PJ_RK Dj_zt): 1 receipt, 2 return, 3 supplier
+// payment (opening balances too); false, nothing opened, for any other kind.
+bool Print_ByPurchaseHead(int Dj_zt, const QString& number);
 void Print_Xsdd_Cx(TPrintck r, const QString& number, bool Show_Print);
 void Print_Cgdd_Cx(TPrintrk r, const QString& number, bool Show_Print);
 

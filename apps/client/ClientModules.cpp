@@ -9,6 +9,7 @@
 #include "purchasing/Module.h"
 #include "inventory/Module.h"
 #include "repair/Module.h"
+#include "reports/Module.h"
 
 void registerClientModules()
 {
@@ -21,4 +22,5 @@ void registerClientModules()
     registerFinanceForms();
     registerMembersForms();
     registerRepairForms();
+    registerReportForms();
 }

@@ -7,8 +7,10 @@
 #include "client_shell/U_Public_DateMenu.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
+#include "client_shell/documents/DocumentPackets.h"
 
 #include "server_access/ClientDataSet.h"
+#include "protocol/Exception.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -20,6 +22,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
+#include <QSet>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -341,10 +352,11 @@ void TQueryForm::buildPartyPanel()
         break;
     case PartyKind::Customer:
     case PartyKind::CustomerMember:
+    case PartyKind::AllParties:
         source = CategoryTrees::cached(CategoryTrees::Kind::Customer);
         DBGridEh6->addColumn(QStringLiteral("C_ID"), QStringLiteral("编号"), 90);
         DBGridEh6->addColumn(QStringLiteral("C_Name"), QStringLiteral("名称"), 160);
-        if (m_setup.party == PartyKind::CustomerMember) DBGridEh6->addColumn(QStringLiteral("lx"), QStringLiteral("类型"), 50);
+        if (m_setup.party != PartyKind::Customer) DBGridEh6->addColumn(QStringLiteral("lx"), QStringLiteral("类型"), 50);
         else DBGridEh6->addColumn(QStringLiteral("C_Linkman"), QStringLiteral("联系人"), 70);
         DBGridEh6->addColumn(QStringLiteral("C_Tel"), QStringLiteral("联系电话"), 100);
         DBGridEh6->addColumn(QStringLiteral("C_Address"), QStringLiteral("联系地址"), 160);
@@ -411,6 +423,17 @@ int TQueryForm::listParties(const QString& text)
               QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address from Member where M_State=0") +
               like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")}) +
               QStringLiteral(" order by C_ID");
+        break;
+    case PartyKind::AllParties:
+        // suppliers, then customers (a type narrows them), then members
+        sql = QStringLiteral("select Provide_id as C_ID,Provide_Name as C_Name,'供货商' as lx,Provide_Tel as C_Tel,"
+                             "Provide_Address as C_Address from ProvideBasic where Provide_Stop=0") +
+              like({QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"), QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")}) +
+              QStringLiteral(" union all select C_ID,C_Name,'客户' as lx,C_Tel,C_Address from CustomerBasic where C_Stop=0") +
+              (types.isEmpty() ? QString() : QStringLiteral(" and C_Type in (") + types + QLatin1Char(')')) +
+              like({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")}) +
+              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address from Member where M_State=0") +
+              like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")});
         break;
     case PartyKind::None: return 0;
     }
@@ -495,8 +518,10 @@ int TQueryForm::addTab(const QString& caption, const QString& gridName, const QS
     t.menu = new QMenu(this);
     t.menu->setObjectName(QStringLiteral("PopupMenu_") + gridName);
     DBGridEh* g = t.grid;
-    t.menu->addAction(QStringLiteral("设置显示列"), this, [g] { U_Public::SeTtitle(g); })->setObjectName(QStringLiteral("N_SeTtitle"));
-    t.menu->addSeparator();
+    if (m_setup.columnChooser) {
+        t.menu->addAction(QStringLiteral("设置显示列"), this, [g] { U_Public::SeTtitle(g); })->setObjectName(QStringLiteral("N_SeTtitle"));
+        t.menu->addSeparator();
+    }
     t.menu->addAction(QStringLiteral("导    出"), this, &TQueryForm::exportCurrent)->setObjectName(QStringLiteral("N_Export"));
     t.menu->addAction(QStringLiteral("打    印"), this, &TQueryForm::printCurrent)->setObjectName(QStringLiteral("N_Print"));
     QMenu* menu = t.menu;
@@ -517,9 +542,15 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
     strip->addWidget(new QLabel(numberCaption, t.page));
     t.detailNumber = new QLabel(t.page);
     t.detailNumber->setObjectName(QStringLiteral("Label_") + gridName);
+    t.detailNumber->setStyleSheet(QStringLiteral("color:blue;"));
     strip->addWidget(t.detailNumber);
-    if (!title.isEmpty()) strip->addWidget(new QLabel(title, t.page));
+    if (!title.isEmpty()) {
+        auto* heading = new QLabel(title, t.page);
+        heading->setStyleSheet(QStringLiteral("color:blue;font-weight:bold;"));
+        strip->addWidget(heading);
+    }
     strip->addStretch(1);
+    t.strip = strip;
     t.detailDs = new tp::ClientDataSet(dataSetName, this);
     t.detail = new DBGridEh(t.page);
     t.detail->setObjectName(gridName);
@@ -545,6 +576,7 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     v->addWidget(split, 1);
+    connect(t.grid, &QAbstractItemView::clicked, this, [this, tab] { showDetail(tab); });
 }
 
 void TQueryForm::setTabShown(int tab, bool shown)
@@ -561,6 +593,7 @@ tp::ClientDataSet* TQueryForm::dataSet(int tab) const { return m_tabs.value(tab)
 DBGridEh* TQueryForm::detailGrid(int tab) const { return m_tabs.value(tab).detail; }
 tp::ClientDataSet* TQueryForm::detailDataSet(int tab) const { return m_tabs.value(tab).detailDs; }
 QLabel* TQueryForm::detailNumber(int tab) const { return m_tabs.value(tab).detailNumber; }
+QHBoxLayout* TQueryForm::detailStrip(int tab) const { return m_tabs.value(tab).strip; }
 QMenu* TQueryForm::gridMenu(int tab) const { return m_tabs.value(tab).menu; }
 QString TQueryForm::tabCaption(int tab) const { return m_tabs.value(tab).caption; }
 
@@ -568,6 +601,24 @@ void TQueryForm::addCriterion(QWidget* w)
 {
     w->setParent(m_criteriaRow->parentWidget());
     m_criteriaRow->insertWidget(m_criteriaRow->count() - 1, w);
+}
+
+QComboBox* TQueryForm::addComboCriterion(const char* name, const QString& caption, const QStringList& items)
+{
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new QLabel(caption, box));
+    auto* b = new QComboBox(box);
+    b->setObjectName(QString::fromLatin1(name));
+    b->addItems(items);
+    b->setCurrentIndex(0);
+    h->addWidget(b);
+    connect(b, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_ready) BitBtn1->click();
+    });
+    addCriterion(box);
+    return b;
 }
 
 void TQueryForm::bindKey(int key, std::function<void()> action) { m_keys.insert(key, std::move(action)); }
@@ -587,14 +638,17 @@ void TQueryForm::keyPressEvent(QKeyEvent* event)
 void TQueryForm::finishSetup()
 {
     U_Public::SetDBGrid(this);
-    U_Public::RestoreGridLayouts(this);
+    if (m_setup.keepLayouts) U_Public::RestoreGridLayouts(this);
     PageControl1->setCurrentIndex(0);
     PageControl1->tabBar()->setVisible(m_tabs.size() > 1);
     tabChanged(0);
     m_ready = true;
 }
 
-void TQueryForm::SaveGridLayouts() { U_Public::SaveGridLayouts(this); }
+void TQueryForm::SaveGridLayouts()
+{
+    if (m_setup.keepLayouts) U_Public::SaveGridLayouts(this);
+}
 
 void TQueryForm::Query()
 {
@@ -692,47 +746,261 @@ QString TQueryForm::textMatches(const QString& text, const QStringList& columns)
 
 void TQueryForm::Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, const FoldSpec& s)
 {
-    if (!target.Active()) target.CreateDataSet();
-    target.EmptyDataSet();
+    FoldRule r;
+    r.key = s.key;
+    r.kind = s.kind;
+    r.targetKey = s.targetKey;
+    r.order.clear();
+    r.terms[s.plusKind] = {{s.plusQty, s.qty}, {s.plusAmount, s.amount}, {s.totalQty, s.qty}, {s.totalAmount, s.amount}};
+    r.terms[s.minusKind] = {{s.minusQty, s.qty, 1, true},    {s.minusAmount, s.amount, 1, true},
+                            {s.totalQty, s.qty, -1, true},   {s.totalAmount, s.amount, -1, true}};
+    Fold(source, target, r);
+}
+
+TQueryForm::FoldRule TQueryForm::inReturnRule(const QString& key, const QString& targetKey, int inKind, int returnKind,
+                                              const QStringList& inFields, const QStringList& returnFields,
+                                              const QStringList& netFields)
+{
+    FoldRule r;
+    r.key = key;
+    r.kind = QStringLiteral("zt");
+    r.targetKey = targetKey;
+    const QString sl = QStringLiteral("sl"), je = QStringLiteral("je");
+    r.terms[inKind] = {{inFields.value(0), sl}, {inFields.value(1), je}, {netFields.value(0), sl}, {netFields.value(1), je}};
+    r.terms[returnKind] = {{returnFields.value(0), sl}, {returnFields.value(1), je}, {netFields.value(0), sl, -1}, {netFields.value(1), je, -1}};
+    return r;
+}
+
+void TQueryForm::Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, const FoldRule& r)
+{
+    // a fresh summary: no row, no index left by a title click
+    target.setIndexName(QString());
+    try {
+        target.DeleteIndex(QStringLiteral("px"));
+    } catch (const tp::Exception&) {
+        // none yet
+    }
+    if (target.Active()) target.Close();
+    target.CreateDataSet();
     if (!source.Active()) return;
-    QHash<QString, int> rowOf; // key -> target record number
-    const int kKey = source.FieldIndex(s.key), kKind = source.FieldIndex(s.kind), kQty = source.FieldIndex(s.qty),
-              kAmt = source.FieldIndex(s.amount);
+
+    const int kKey = source.FieldIndex(r.key), kKind = source.FieldIndex(r.kind);
+    if (kKey < 0 || kKind < 0) return;
+    // the columns resolved once; the sums kept in memory and written in one pass
+    struct Term {
+        int target, source, times;
+        double sign;
+        bool absolute;
+    };
+    QHash<int, QList<Term>> terms;
+    QList<int> summed;
+    for (auto it = r.terms.cbegin(); it != r.terms.cend(); ++it)
+        for (const FoldTerm& t : it.value()) {
+            const int tc = target.FieldIndex(t.target), sc = source.FieldIndex(t.source);
+            if (tc < 0 || sc < 0) continue;
+            terms[it.key()].append({tc, sc, t.times.isEmpty() ? -1 : source.FieldIndex(t.times), t.sign, t.absolute});
+            if (!summed.contains(tc)) summed.append(tc);
+        }
+    QList<QPair<int, int>> copies;
+    for (const auto& [t, src] : r.copy) {
+        const int tc = target.FieldIndex(t), sc = source.FieldIndex(src);
+        if (tc >= 0 && sc >= 0) copies.append({tc, sc});
+    }
+    const int targetKey = target.FieldIndex(r.targetKey);
+    const int width = target.FieldCount();
+    QHash<QString, int> rowOf;
+    QList<QList<QVariant>> rows;
+    QList<QList<double>> sums;
+    for (int i = 0; i < source.RecordCount(); ++i) {
+        const auto kt = terms.constFind(source.cellAt(i, kKind).toInt());
+        if (kt == terms.constEnd()) continue;
+        const QString key = source.cellAt(i, kKey).toString();
+        auto at = rowOf.constFind(key);
+        if (at == rowOf.constEnd()) {
+            QList<QVariant> row(width);
+            row[targetKey] = key;
+            for (const auto& [tc, sc] : copies) row[tc] = source.cellAt(i, sc);
+            rows.append(row);
+            sums.append(QList<double>(width, 0.0));
+            at = rowOf.insert(key, int(rows.size()) - 1);
+        }
+        QList<double>& sum = sums[*at];
+        for (const Term& t : *kt) {
+            double x = number(source.cellAt(i, t.source));
+            if (t.absolute) x = std::fabs(x);
+            if (t.times >= 0) x *= number(source.cellAt(i, t.times));
+            sum[t.target] += t.sign * x;
+        }
+    }
+    // the summary loaded in one step, each cell in its field's type
+    tp::DataPacket packet;
+    for (int c = 0; c < width; ++c) packet.fields.append({target.Fields(c).FieldName(), target.Fields(c).DataType(), target.Fields(c).Size()});
+    packet.reserveRows(int(rows.size()));
+    for (int n = 0; n < rows.size(); ++n) {
+        QList<QVariant>& row = rows[n];
+        for (int c = 0; c < width; ++c) {
+            if (summed.contains(c)) row[c] = sums[n][c];
+            if (row[c].isValid() && !tp::DataPacket::normalizeCell(packet.fields[c].type, row[c])) row[c] = QVariant();
+            const tp::FieldDef& f = packet.fields[c];
+            if (f.type == tp::FieldType::String && f.size > 0 && row[c].isValid()) row[c] = row[c].toString().left(f.size);
+        }
+        packet.appendRow(row);
+    }
     target.DisableControls();
-    for (int r = 0; r < source.RecordCount(); ++r) {
-        const int kind = source.cellAt(r, kKind).toInt();
-        if (kind != s.plusKind && kind != s.minusKind) continue;
-        const QString key = source.cellAt(r, kKey).toString();
-        const QVariant qv = source.cellAt(r, kQty), av = source.cellAt(r, kAmt);
-        const double qty = number(qv), amt = number(av);
-        auto it = rowOf.constFind(key);
-        if (it == rowOf.constEnd()) {
-            target.Append();
-            target.FieldByName(s.targetKey).setAsString(key);
-            for (const QString& f : {s.plusQty, s.plusAmount, s.minusQty, s.minusAmount, s.totalQty, s.totalAmount})
-                target.FieldByName(f).setAsFloat(0);
-            target.Post();
-            it = rowOf.insert(key, target.RecNo());
-        } else {
-            target.setRecNo(*it);
-        }
-        auto add = [&target](const QString& f, double x) {
-            target.FieldByName(f).setAsFloat(target.FieldByName(f).AsFloat() + x);
-        };
-        target.Edit();
-        if (kind == s.plusKind) {
-            add(s.plusQty, qty);
-            add(s.plusAmount, amt);
-            add(s.totalQty, qty);
-            add(s.totalAmount, amt);
-        } else {
-            add(s.minusQty, std::fabs(qty));
-            add(s.minusAmount, std::fabs(amt));
-            add(s.totalQty, -std::fabs(qty));
-            add(s.totalAmount, -std::fabs(amt));
-        }
-        target.Post();
+    target.LoadFromPacket(packet);
+    if (!r.order.isEmpty() && !target.IsEmpty()) {
+        target.AddIndex(QStringLiteral("px"), r.order, true);
+        target.setIndexName(QStringLiteral("px"));
     }
     target.EnableControls();
     if (!target.IsEmpty()) target.First();
+}
+
+// ---- summaries, charts and details ----
+
+void TQueryForm::declareSummary(int tab, const QList<tp::FieldDef>& fields) { tp::doc::declare(*dataSet(tab), fields); }
+
+bool TQueryForm::foldQuery(int tab, const QString& sql, const FoldRule& rule)
+{
+    tp::ClientDataSet rows; // freed at the end, also when a step raises
+    const bool ok = U_Public::Select_SQL(sql, rows);
+    if (!ok) rows.Close();
+    DBGridEh* g = grid(tab);
+    g->setUpdatesEnabled(false);
+    Fold(rows, *dataSet(tab), rule);
+    g->setUpdatesEnabled(true);
+    fillChart(tab);
+    showDetail(tab);
+    return ok;
+}
+
+void TQueryForm::showDetail(int tab)
+{
+    tp::ClientDataSet* ds = dataSet(tab);
+    if (!ds->Active() || ds->IsEmpty()) {
+        if (QLabel* l = detailNumber(tab)) l->clear();
+        if (tp::ClientDataSet* d = detailDataSet(tab)) d->Close();
+        return;
+    }
+    tp::BusyCursor busy;
+    runDetail(tab);
+}
+
+void TQueryForm::addChart(int tab, const QString& chartName, const QString& title, const QString& seriesName,
+                          const QString& labelField, const QString& amountField, const QString& quantityField)
+{
+    Tab& t = m_tabs[tab];
+    if (!RadioButton1) {
+        RadioButton1 = new QRadioButton(QStringLiteral("表格显示"));
+        RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+        RadioButton2 = new QRadioButton(QStringLiteral("图表显示"));
+        RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+        RadioButton1->setChecked(true);
+        auto* box = new QWidget;
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(RadioButton1);
+        h->addWidget(RadioButton2);
+        addCriterion(box);
+        auto turn = [this](int page) {
+            for (const Tab& x : std::as_const(m_tabs))
+                if (x.notebook) x.notebook->setCurrentIndex(page);
+        };
+        connect(RadioButton1, &QRadioButton::toggled, this, [turn](bool on) { if (on) turn(0); });
+        connect(RadioButton2, &QRadioButton::toggled, this, [turn](bool on) { if (on) turn(1); });
+    }
+    // page "1": what the tab held so far
+    auto* table = new QWidget;
+    table->setObjectName(QStringLiteral("1"));
+    auto* tv = new QVBoxLayout(table);
+    tv->setContentsMargins(0, 0, 0, 0);
+    auto* v = static_cast<QVBoxLayout*>(t.page->layout());
+    while (QLayoutItem* item = v->takeAt(0)) {
+        if (QWidget* w = item->widget()) tv->addWidget(w, 1);
+        else if (QLayout* l = item->layout()) tv->addLayout(l);
+        delete item;
+    }
+    auto* chartPage = new QWidget;
+    chartPage->setObjectName(QStringLiteral("2"));
+    t.chart = new QChart;
+    t.chart->setObjectName(chartName);
+    t.chart->setTitle(title);
+    t.chart->legend()->hide();
+    auto* view = new QChartView(t.chart, chartPage);
+    view->setObjectName(QStringLiteral("View_") + chartName);
+    view->setRenderHint(QPainter::Antialiasing);
+    t.byAmount = new QRadioButton(QStringLiteral("按总金额显示"), chartPage);
+    t.byQuantity = new QRadioButton(QStringLiteral("按总数量显示"), chartPage);
+    t.byAmount->setChecked(true);
+    t.byAmount->setProperty("series", seriesName);
+    auto* cv = new QVBoxLayout(chartPage);
+    cv->setContentsMargins(0, 0, 0, 0);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(t.byAmount);
+    choice->addWidget(t.byQuantity);
+    choice->addStretch(1);
+    cv->addLayout(choice);
+    cv->addWidget(view, 1);
+    t.notebook = new QStackedWidget(t.page);
+    t.notebook->setObjectName(QStringLiteral("Notebook%1").arg(tab + 1));
+    t.notebook->addWidget(table);
+    t.notebook->addWidget(chartPage);
+    v->addWidget(t.notebook, 1);
+    t.labelField = labelField;
+    t.amountField = amountField;
+    t.quantityField = quantityField;
+    connect(t.byAmount, &QRadioButton::toggled, this, [this, tab] { fillChart(tab); });
+}
+
+QStackedWidget* TQueryForm::notebook(int tab) const { return m_tabs.value(tab).notebook; }
+QChart* TQueryForm::chart(int tab) const { return m_tabs.value(tab).chart; }
+QRadioButton* TQueryForm::chartByAmount(int tab) const { return m_tabs.value(tab).byAmount; }
+QRadioButton* TQueryForm::chartByQuantity(int tab) const { return m_tabs.value(tab).byQuantity; }
+
+void TQueryForm::fillChart(int tab)
+{
+    const Tab& t = m_tabs[tab];
+    if (!t.chart) return;
+    tp::BusyCursor busy;
+    t.chart->removeAllSeries();
+    for (QAbstractAxis* a : t.chart->axes()) {
+        t.chart->removeAxis(a);
+        delete a;
+    }
+    tp::ClientDataSet* ds = t.ds;
+    if (!ds->Active() || ds->IsEmpty()) return;
+    // one bar a row in the summary's order, coloured in turn: a set per colour, the bars stacked,
+    // so each bar shows its own colour; the rows are read by position and the current row stays
+    const int label = ds->FieldIndex(t.labelField);
+    const int value = ds->FieldIndex(t.byAmount->isChecked() ? t.amountField : t.quantityField);
+    const int n = ds->RecordCount();
+    auto* series = new QStackedBarSeries;
+    series->setObjectName(t.byAmount->property("series").toString());
+    QList<QBarSet*> sets;
+    for (size_t c = 0; c < U_Public::ys.size(); ++c) {
+        auto* set = new QBarSet(QString());
+        set->setColor(U_Public::ys[c]);
+        sets.append(set);
+    }
+    QStringList names;
+    QSet<QString> seen;
+    for (int i = 0; i < n; ++i) {
+        // the axis keeps one of equal names: a repeated name gets an invisible mark
+        QString name = ds->cellAt(i, label).toString();
+        while (seen.contains(name)) name += QChar(0x200B);
+        seen.insert(name);
+        names << name;
+        const double x = number(ds->cellAt(i, value));
+        for (int c = 0; c < sets.size(); ++c) *sets[c] << (c == i % int(sets.size()) ? x : 0.0);
+    }
+    for (QBarSet* set : sets) series->append(set);
+    series->setLabelsVisible(true);
+    t.chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(names);
+    t.chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis;
+    t.chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
 }

@@ -45,10 +45,21 @@
 //   }
 // Every filter helper gives "" when its criterion is not set, else " and ..." with the typed value
 // as an escaped literal. A summary by category folds its grouped rows with Fold().
+//
+// A report that folds (the summary reports): declareSummary(tab, fields) gives the tab's dataset
+// its fixed fields; runQuery() calls foldQuery(tab, sql, rule), which reads the grouped rows into a
+// temporary dataset, folds them by the rule (repaint suspended), orders the summary by the rule's
+// index "px" (net amount descending), refills the tab's chart and then the detail through
+// runDetail() for the current, first row. addChart(tab, ...) puts the tab's page into a notebook:
+// page "1" what the tab holds (add the detail first), page "2" a bar chart of the summary, one bar a
+// row coloured by U_Public::ys in turn, by "按总金额显示" or "按总数量显示"; the form's "表格显示" /
+// "图表显示" switch every notebook at once.
 #include "client_shell/DockForm.h"
+#include "protocol/DataPacket.h"
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -61,6 +72,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -68,6 +81,7 @@ class QTreeWidgetItem;
 namespace tp {
 class ClientDataSet;
 }
+class QChart;
 
 class TQueryForm : public TDockForm {
     Q_OBJECT
@@ -81,7 +95,8 @@ public:
         Category = 32,
     };
     // The parties the party panel lists.
-    enum class PartyKind { None, Supplier, Customer, CustomerMember };
+    // AllParties: suppliers, customers and members in one list (the business history).
+    enum class PartyKind { None, Supplier, Customer, CustomerMember, AllParties };
 
     struct Setup {
         QString form;    // objectName: tab, SysSetup.ini and Grid.ini section ("F_S_XS_TH")
@@ -99,6 +114,8 @@ public:
         QString status; // the status bar's text below the tabs; empty: none
         // export and print need this rights item (group, item); group 0: no right asked
         int outputRightGroup = 0, outputRightItem = 0;
+        bool keepLayouts = true; // the grids' layouts in Grid.ini; false: none restored or saved
+        bool columnChooser = true; // "设置显示列" on the grid menus
     };
 
     TQueryForm(const Setup& setup, QWidget* parent = nullptr);
@@ -149,6 +166,7 @@ public:
     DBGridEh* detailGrid(int tab) const;
     tp::ClientDataSet* detailDataSet(int tab) const;
     QLabel* detailNumber(int tab) const; // the text after the detail caption
+    QHBoxLayout* detailStrip(int tab) const; // the detail's caption strip (a form may add controls)
     QMenu* gridMenu(int tab) const;
     QString tabCaption(int tab) const;
     // The tab's page; its vertical layout holds the grid (a form may add controls of its own).
@@ -190,6 +208,41 @@ public:
     };
     static void Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, const FoldSpec& spec);
 
+    // The general fold: per key (exact, case-sensitive) one target row, in the order keys are first
+    // met; a new row takes the copied fields from the row that made it and starts every summed field
+    // at 0; each row then adds its kind's terms (target += sign · source [· times], the source taken
+    // as its absolute value where asked); rows of other kinds are skipped. The target is recreated
+    // empty from its field definitions first; with an order field the index "px" on it, descending,
+    // becomes current and the first row is current.
+    struct FoldTerm {
+        QString target, source;
+        double sign = 1;
+        bool absolute = false;
+        QString times; // a second source factor, "" for none
+    };
+    struct FoldRule {
+        QString key, kind, targetKey;
+        QList<QPair<QString, QString>> copy; // target field := source field, on a new row only
+        QHash<int, QList<FoldTerm>> terms;   // by the row's kind
+        QString order = QStringLiteral("zje");
+    };
+    static void Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, const FoldRule& rule);
+    // The rule of the purchase and sales summaries by category and party: source fields sl and je
+    // (sizes), the in kind adding to in and net, the return kind adding to return and taking off net.
+    static FoldRule inReturnRule(const QString& key, const QString& targetKey, int inKind, int returnKind,
+                                 const QStringList& inFields, const QStringList& returnFields,
+                                 const QStringList& netFields = {QStringLiteral("zsl"), QStringLiteral("zje")});
+
+    // ---- charts ----
+    QRadioButton* RadioButton1 = nullptr; // "表格显示" (after the first addChart)
+    QRadioButton* RadioButton2 = nullptr; // "图表显示"
+    QStackedWidget* notebook(int tab) const;
+    QChart* chart(int tab) const;
+    QRadioButton* chartByAmount(int tab) const; // "按总金额显示"
+    QRadioButton* chartByQuantity(int tab) const; // "按总数量显示"
+    // Refills the tab's chart from its summary in the summary's current order; the current row stays.
+    void fillChart(int tab);
+
 public slots:
     // Under the busy cursor, the active tab's query.
     void Query();
@@ -203,12 +256,29 @@ protected:
     // the grid and its own "导出".
     void addDetail(int tab, const QString& numberCaption, const QString& title, const QString& gridName,
                    const QString& dataSetName);
+    // The tab's summary dataset gets these fields (recreated empty by each fold).
+    void declareSummary(int tab, const QList<tp::FieldDef>& fields);
+    // The tab's page into a notebook with a chart page (after addDetail).
+    void addChart(int tab, const QString& chartName, const QString& title, const QString& seriesName,
+                  const QString& labelField, const QString& amountField = QStringLiteral("zje"),
+                  const QString& quantityField = QStringLiteral("zsl"));
+    // Reads the grouped rows and folds them into the tab's summary, then chart and detail; false
+    // (summary left empty, chart and detail cleared) when the query failed.
+    bool foldQuery(int tab, const QString& sql, const FoldRule& rule);
+    // The detail of the tab's current summary row: cleared for an empty summary, else runDetail()
+    // under the busy cursor. Also on a click in the summary grid.
+    void showDetail(int tab);
+    // Fills the tab's detail for its current summary row (the number label and the detail dataset).
+    virtual void runDetail(int /*tab*/) {}
     // Hides a tab (the chooser modes) without renumbering.
     void setTabShown(int tab, bool shown);
     // A toolbar button after the others, or (leading) before "导出", after the leading ones so far.
     QPushButton* toolButton(const char* name, const QString& text, const QString& hint = QString(), bool leading = false);
     // Appends a control of the form's own to the criteria bar, after "查询".
     void addCriterion(QWidget* w);
+    // A criteria combo of the form's own (a caption, fixed items, item 0 chosen) on the criteria bar;
+    // like the bar's own boxes a change runs the query once the form is made.
+    QComboBox* addComboCriterion(const char* name, const QString& caption, const QStringList& items);
     void bindKey(int key, std::function<void()> action);
     // The grid look, the layouts from Grid.ini, the first tab: the last step of creation.
     void finishSetup();
@@ -239,8 +309,14 @@ private:
         DBGridEh* detail = nullptr;
         tp::ClientDataSet* detailDs = nullptr;
         QLabel* detailNumber = nullptr;
+        QHBoxLayout* strip = nullptr;
         QString caption;
         bool shown = true;
+        QStackedWidget* notebook = nullptr;
+        QChart* chart = nullptr;
+        QRadioButton* byAmount = nullptr;
+        QRadioButton* byQuantity = nullptr;
+        QString labelField, amountField, quantityField;
     };
     void buildCriteria();
     void buildCategoryPanel();

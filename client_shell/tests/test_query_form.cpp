@@ -124,3 +124,107 @@ TEST_F(QueryForm, FoldAddsPlusKindsAndTakesMinusKindsOff)
         for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(got[i], exp[i]) << w.key.toStdString() << " column " << i;
     }
 }
+
+namespace {
+
+// Grouped rows (key, kind, quantity, amount, name) as a summary query returns them.
+void grouped(tp::ClientDataSet& src, const QList<std::tuple<QString, int, double, double, QString>>& rows)
+{
+    src.addFieldDef(QStringLiteral("k"), tp::FieldType::String, 20);
+    src.addFieldDef(QStringLiteral("zt"), tp::FieldType::Integer);
+    src.addFieldDef(QStringLiteral("sl"), tp::FieldType::Float);
+    src.addFieldDef(QStringLiteral("je"), tp::FieldType::Float);
+    src.addFieldDef(QStringLiteral("mc"), tp::FieldType::String, 20);
+    src.CreateDataSet();
+    for (const auto& [k, zt, sl, je, mc] : rows) {
+        src.Append();
+        src.FieldByName(QStringLiteral("k")).setAsString(k);
+        src.FieldByName(QStringLiteral("zt")).setAsInteger(zt);
+        src.FieldByName(QStringLiteral("sl")).setAsFloat(sl);
+        src.FieldByName(QStringLiteral("je")).setAsFloat(je);
+        src.FieldByName(QStringLiteral("mc")).setAsString(mc);
+        src.Post();
+    }
+}
+
+// The summary rows in view order: key, name and the six sums.
+QStringList summary(tp::ClientDataSet& t)
+{
+    QStringList out;
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t.FieldCount(); ++c) {
+            const QVariant v = t.cellAt(r, c);
+            cells << (v.metaType() == QMetaType::fromType<tp::Currency>() ? QString::number(v.value<tp::Currency>().toDouble()) : v.toString());
+        }
+        out << cells.join(u' ');
+    }
+    return out;
+}
+
+void summaryTarget(tp::ClientDataSet& t)
+{
+    t.addFieldDef(QStringLiteral("key"), tp::FieldType::String, 20);
+    t.addFieldDef(QStringLiteral("name"), tp::FieldType::String, 20);
+    for (const char* f : {"insl", "inje", "thsl", "thje", "zsl", "zje"})
+        t.addFieldDef(QString::fromLatin1(f), QByteArray(f).endsWith("je") ? tp::FieldType::Currency : tp::FieldType::Float);
+}
+
+} // namespace
+
+// The in/return rule (sizes as the purchase summaries read them) and the signed rule (quantities
+// and amounts signed by the rows, as the sales summaries read them), over one table of cases.
+TEST_F(QueryForm, FoldRulesKeyExactlySkipOtherKindsAndOrderByNetAmount)
+{
+    using Rows = QList<std::tuple<QString, int, double, double, QString>>;
+    TQueryForm::FoldRule inReturn = TQueryForm::inReturnRule("k", "key", 2, 3, {"insl", "inje"}, {"thsl", "thje"});
+    inReturn.copy = {{"name", "mc"}};
+    TQueryForm::FoldRule signedRule;
+    signedRule.key = "k";
+    signedRule.kind = "zt";
+    signedRule.targetKey = "key";
+    signedRule.copy = {{"name", "mc"}};
+    signedRule.terms[4] = {{"insl", "sl"}, {"inje", "je"}, {"zsl", "sl"}, {"zje", "je"}};
+    signedRule.terms[5] = {{"thsl", "sl", -1}, {"thje", "je", -1}, {"zsl", "sl"}, {"zje", "je"}};
+    const struct {
+        const char* what;
+        const TQueryForm::FoldRule* rule;
+        Rows rows;
+        QStringList want; // key name insl inje thsl thje zsl zje, largest net amount first
+    } cases[] = {
+        {"in only", &inReturn, {{"A", 2, 3, 300, "甲"}}, {"A 甲 3 300 0 0 3 300"}},
+        {"return only: net negative", &inReturn, {{"A", 3, 2, 200, "甲"}}, {"A 甲 0 0 2 200 -2 -200"}},
+        {"mixed, the name from the row that made it", &inReturn,
+         {{"A", 3, 1, 100, "甲退"}, {"A", 2, 10, 1000, "甲"}}, {"A 甲退 10 1000 1 100 9 900"}},
+        {"a key seen twice, keys case-sensitive", &inReturn,
+         {{"a", 2, 1, 10, "小"}, {"A", 2, 1, 50, "大"}, {"a", 2, 2, 20, "小"}}, {"A 大 1 50 0 0 1 50", "a 小 3 30 0 0 3 30"}},
+        {"an unknown kind skipped", &inReturn, {{"A", 9, 5, 500, "甲"}, {"B", 2, 1, 1, "乙"}}, {"B 乙 1 1 0 0 1 1"}},
+        {"signed: a return shown positive, nets summed", &signedRule,
+         {{"A", 4, 5, 500, "甲"}, {"A", 5, -2, -200, "甲"}, {"B", 5, -1, -50, "乙"}, {"B", 7, 9, 9, "乙"}},
+         {"A 甲 5 500 2 200 3 300", "B 乙 0 0 1 50 -1 -50"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tp::ClientDataSet src, t;
+        grouped(src, c.rows);
+        summaryTarget(t);
+        TQueryForm::Fold(src, t, *c.rule);
+        EXPECT_EQ(summary(t), c.want);
+        if (!t.IsEmpty()) {
+            EXPECT_EQ(t.IndexName(), "px");
+            EXPECT_EQ(t.RecNo(), 1) << "the largest net amount is current";
+        }
+        // a second fold starts afresh, also after a title click's sort
+        t.setIndexFieldNames("key");
+        TQueryForm::Fold(src, t, *c.rule);
+        EXPECT_EQ(summary(t), c.want);
+    }
+    // an empty answer: an empty summary without index
+    tp::ClientDataSet none, t;
+    grouped(none, {});
+    summaryTarget(t);
+    TQueryForm::Fold(none, t, inReturn);
+    EXPECT_TRUE(t.Active());
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_EQ(t.IndexName(), "");
+}

@@ -1,0 +1,79 @@
+#include "client_shell/queries/TF_p_jjfx_tb.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+TF_p_jjfx_tb::TF_p_jjfx_tb(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_p_jjfx_tb"));
+    setWindowTitle(QStringLiteral("价格走势图"));
+    setFixedSize(760, 480);
+    Chart3 = new QChart;
+    Chart3->setObjectName(QStringLiteral("Chart3"));
+    Chart3->legend()->hide();
+    BarSeries2 = new QLineSeries;
+    BarSeries2->setObjectName(QStringLiteral("BarSeries2"));
+    BarSeries2->setColor(Qt::red);
+    BarSeries2->setPointsVisible(true);
+    BarSeries2->setMarkerSize(8);
+    BarSeries2->setPointLabelsVisible(true);
+    BarSeries2->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    Chart3->addSeries(BarSeries2);
+    auto* view = new QChartView(Chart3, this);
+    view->setRenderHint(QPainter::Antialiasing);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(view);
+    // a modal window: Esc closes it (QDialog's own key)
+}
+
+void TF_p_jjfx_tb::setTitle(const QString& title) { Chart3->setTitle(title); }
+
+void TF_p_jjfx_tb::addPoint(const QString& label, double value, const QColor& colour)
+{
+    const int i = int(m_labels.size());
+    BarSeries2->append(i, value);
+    m_labels << label;
+    m_colours << (colour.isValid() ? colour : QColor(Qt::red));
+    if (colour.isValid()) {
+        QHash<QXYSeries::PointConfiguration, QVariant> conf;
+        conf[QXYSeries::PointConfiguration::Color] = colour;
+        BarSeries2->setPointConfiguration(i, conf);
+    }
+    // the axes follow the points: one category a point, the values with a margin
+    for (QAbstractAxis* a : Chart3->axes()) {
+        Chart3->removeAxis(a);
+        delete a;
+    }
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int n = 0; n < m_labels.size(); ++n) {
+        QString name = m_labels[n];
+        while (x->categoriesLabels().contains(name)) name += QChar(0x200B); // equal dates stay two points
+        x->append(name, n);
+    }
+    x->setRange(-0.5, m_labels.size() - 0.5);
+    Chart3->addAxis(x, Qt::AlignBottom);
+    BarSeries2->attachAxis(x);
+    auto* y = new QValueAxis;
+    double lo = 0, hi = 0;
+    for (int n = 0; n < BarSeries2->count(); ++n) {
+        lo = std::min(lo, BarSeries2->at(n).y());
+        hi = std::max(hi, BarSeries2->at(n).y());
+    }
+    y->setRange(lo, hi + (hi - lo) * 0.1 + 1);
+    Chart3->addAxis(y, Qt::AlignLeft);
+    BarSeries2->attachAxis(y);
+}
+
+QList<double> TF_p_jjfx_tb::values() const
+{
+    QList<double> out;
+    for (int n = 0; n < BarSeries2->count(); ++n) out << BarSeries2->at(n).y();
+    return out;
+}

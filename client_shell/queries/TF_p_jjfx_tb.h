@@ -1,0 +1,32 @@
+#pragma once
+// The line chart window "价格走势图": a fixed-size modal window with one line chart (value marks,
+// square point markers, each point in its own colour). The purchase price trend and the monthly
+// analyses fill it their own way: they set the title, add the points, show it modally.
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QChart;
+class QLineSeries;
+
+class TF_p_jjfx_tb : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_p_jjfx_tb(QWidget* parent = nullptr);
+
+    QChart* Chart3 = nullptr;
+    QLineSeries* BarSeries2 = nullptr;
+
+    void setTitle(const QString& title);
+    // Appends a point labelled on the axis, in the colour given (an invalid colour: the series red).
+    void addPoint(const QString& label, double value, const QColor& colour = QColor());
+    // The points as shown, in order.
+    QStringList labels() const { return m_labels; }
+    QList<double> values() const;
+    QList<QColor> colours() const { return m_colours; }
+
+private:
+    QStringList m_labels;
+    QList<QColor> m_colours;
+};

@@ -1,0 +1,213 @@
+#pragma once
+// Shared by the report tests: a small shop on a server in the test process (per engine), the client
+// connected as admin with the session set, documents posted through the server's posting methods
+// and dated where a case needs them, and read-backs of what the grids show.
+//
+// The shop: warehouses 总仓 and 分仓 (the operator's) and 外仓; handler 李四; categories 手机
+// (00000002) with the child 国产机 (00000004), and 配件 (00000003); suppliers G001 华为代理,
+// G002 退货商 and G003 华为配件; goods P001 手机 (serial, 手机), P002 保护壳 (配件), P003 国产手机
+// (国产机); customer K001 客户一.
+#include "client_shell/CategoryTree.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/documents/DocumentPackets.h"
+#include "client_shell/DockForm.h"
+#include "client_shell/F_Main.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/tests/grid_view_support.h"
+#include "client_shell/tests/test_server_session.h"
+#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/pCCU.h"
+#include "support/TestServer.h"
+
+#include "Module.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+// readable failures: texts as text
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace reporttest {
+
+inline void seedShop(testkit::TestServer& ts)
+{
+    ts.exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓'), ('外仓')");
+    ts.exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0)");
+    ts.exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "
+            "('00000001', '00000002', '手机', 0, 0), ('00000001', '00000003', '配件', 0, 0), ('00000002', '00000004', '国产机', 0, 0)");
+    ts.exec("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, Provide_Tel, Provide_Money, mr, Provide_Stop) values "
+            "('G001', '华为代理', 'HWDL', '00000001', '13900000001', 0, 1, 0), "
+            "('G002', '退货商', 'THS', '00000001', '13900000002', 0, 0, 0), "
+            "('G003', '华为配件', 'HWPJ', '00000001', '13900000003', 0, 0, 0)");
+    ts.exec("insert into CustomerBasic (C_ID, C_Name, C_Money, xszk, C_Stop) values ('K001', '客户一', 0, 1, 0)");
+    ts.exec("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Specifications, P_Tm, P_RetailPrice, Kc_SP, P_StopUse) values "
+            "('P001', '手机', 'SJ', '台', 'X1', '00000002', '690001', 1999, 0, 0), "
+            "('P002', '保护壳', 'BHK', '个', 'K1', '00000003', '690002', 39, 0, 0), "
+            "('P003', '国产手机', 'GCSJ', '台', 'G1', '00000004', '690003', 999, 0, 0)");
+}
+
+struct Line {
+    const char* pid;
+    const char* ch;
+    double dj, sl;
+};
+
+// The shop on a server per engine, the client connected as admin, the session as start-up sets it.
+class Shop : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        shelltest::resetSession();
+        ts = std::make_unique<testkit::TestServer>(GetParam());
+        shelltest::connectAsAdmin(*ts);
+        seedShop(*ts);
+        using namespace U_Public;
+        U_Name = QStringLiteral("admin");
+        Uses_ID = QStringLiteral("01");
+        Chain_ID = QStringLiteral("01");
+        Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
+        // the start-up's steps that the reports rely on: the chart colours and the cached trees
+        U_Public::Set_Ys();
+        main = std::make_unique<TForm1>();
+        CategoryTrees::reload();
+        registerReportForms();
+        main->show();
+    }
+    void TearDown() override
+    {
+        settle();
+        main.reset();
+        shelltest::clearRegistry();
+        shelltest::resetSession();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Posts a purchase receipt (kind Purchase), purchase return, sale or sales return through the
+    // server, paid in full in cash, and dates its rows at `when` ("yyyy-mm-dd hh:mm:ss"; empty: as
+    // posted). The document number.
+    QString post(tp::doc::DocKind kind, const QString& party, const QString& warehouse, std::initializer_list<Line> lines,
+                 const QString& when = QString())
+    {
+        using namespace tp::doc;
+        tp::ClientDataSet rows, head;
+        declare(rows, lineFields());
+        double sum = 0;
+        for (const Line& l : lines) {
+            rows.Append();
+            rows.FieldByName("P_ID").setAsString(QString::fromUtf8(l.pid));
+            rows.FieldByName("ch").setAsString(QString::fromUtf8(l.ch));
+            rows.FieldByName("dj").setAsFloat(l.dj);
+            rows.FieldByName("sl").setAsFloat(l.sl);
+            rows.FieldByName("dzl").setAsFloat(1);
+            rows.FieldByName("zje").setAsFloat(l.dj * l.sl);
+            rows.FieldByName("Kc_SP").setAsInteger(0);
+            rows.Post();
+            sum += l.dj * l.sl;
+        }
+        const bool sales = kind == DocKind::Sale || kind == DocKind::Return;
+        DocHeader h;
+        h.partyId = party;
+        h.partyName = one(sales ? QStringLiteral("select C_Name from CustomerBasic where C_ID='%1'").arg(party)
+                                : QStringLiteral("select Provide_Name from ProvideBasic where Provide_id='%1'").arg(party))
+                          .toString();
+        h.date = QDate::currentDate();
+        h.warehouse = warehouse;
+        h.handler = QStringLiteral("李四");
+        h.settlement = QStringLiteral("现金");
+        h.due = h.paid = tp::Currency::fromDouble(sum);
+        h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        InsertData(2, kind, h, head, rows);
+        QString msg, djid;
+        auto& p = ts->proxy();
+        const tp::OleVariant v1(rows.ToPacket()), v2(head.ToPacket());
+        int status = -1;
+        switch (kind) {
+        case DocKind::Purchase: status = p.Save_cgjh(ts->account(), msg, djid, v1, v2); break;
+        case DocKind::PurchaseReturn: status = p.Save_cgth(ts->account(), msg, djid, v1, v2); break;
+        case DocKind::Sale: status = p.Save_PfXs(ts->account(), msg, djid, v1, v2); break;
+        case DocKind::Return: status = p.Save_XsTh(ts->account(), msg, djid, v1, v2); break;
+        default: break;
+        }
+        EXPECT_EQ(status, 0) << msg.toStdString();
+        if (!when.isEmpty()) dateAt(djid, when);
+        return djid;
+    }
+    // Posts a transfer of serial units or quantities from one warehouse to another.
+    QString transfer(const QString& from, const QString& to, std::initializer_list<Line> lines)
+    {
+        using namespace tp::doc;
+        tp::ClientDataSet rows, head;
+        declare(rows, lineFields());
+        for (const Line& l : lines) {
+            rows.Append();
+            rows.FieldByName("P_ID").setAsString(QString::fromUtf8(l.pid));
+            rows.FieldByName("ch").setAsString(QString::fromUtf8(l.ch));
+            rows.FieldByName("dj").setAsFloat(l.dj);
+            rows.FieldByName("sl").setAsFloat(l.sl);
+            rows.FieldByName("dzl").setAsFloat(1);
+            rows.FieldByName("zje").setAsFloat(l.dj * l.sl);
+            rows.FieldByName("Kc_SP").setAsInteger(0);
+            rows.Post();
+        }
+        StockHeader h;
+        h.rq = QDate::currentDate().toString("yyyy-MM-dd");
+        h.warehouse = from;
+        h.tail = to;
+        h.handler = QStringLiteral("李四");
+        h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        buildStockHeader(h, head, QStringLiteral("ckmc1"));
+        QString msg, djid;
+        EXPECT_EQ(ts->proxy().Save_KcDb(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), tp::OleVariant(head.ToPacket())), 0)
+            << msg.toStdString();
+        return djid;
+    }
+    void dateAt(const QString& id, const QString& when)
+    {
+        for (const char* t : {"StockChange", "PJ_RK", "PJ_CK"})
+            ts->exec(QStringLiteral("update %1 set Date_Time='%2' where id='%3'").arg(QLatin1String(t), when, id));
+    }
+    QVariant one(const QString& sql)
+    {
+        const tp::DataPacket p = ts->query(sql);
+        return p.rowCount() ? p.cell(0, 0) : QVariant();
+    }
+    // Opens a report as the program does, by its registered name (as its frame link and menu item
+    // do), docked under its tab name; the docked form.
+    template <class F>
+    F* open(const QString& name, const QString& tabName)
+    {
+        EXPECT_TRUE(FormRegistry::open(name));
+        QCoreApplication::processEvents();
+        auto* f = qobject_cast<F*>(U_Public::FindFormWidget(tabName));
+        if (f) f->show();
+        return f;
+    }
+
+    std::unique_ptr<testkit::TestServer> ts;
+    std::unique_ptr<TForm1> main;
+    tp::MessageRecorder boxes;
+};
+
+// A dataset's column in view order, the current row kept.
+inline QStringList column(tp::ClientDataSet& ds, const char* field)
+{
+    QStringList out;
+    if (!ds.Active()) return out;
+    for (int r = 0; r < ds.RecordCount(); ++r) out << ds.cellAt(r, ds.FieldIndex(QString::fromLatin1(field))).toString();
+    return out;
+}
+
+} // namespace reporttest

@@ -1,0 +1,222 @@
+// The purchase summary on a small ledger posted through the server, on both engines: the three
+// summaries with their folds, details and charts, the criteria, the supplier panel, print and layout.
+#include "TF_P_cghz.h"
+#include "reports_test_support.h"
+
+#include "client_shell/printing/GridExport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QStackedBarSeries>
+
+using namespace reporttest;
+using tp::doc::DocKind;
+using namespace shelltest;
+
+namespace {
+
+class PurchaseSummary : public Shop {
+protected:
+    void SetUp() override
+    {
+        Shop::SetUp();
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        // 华为代理: ten receipts of one case at 100 and one case back, all in the period
+        for (int i = 0; i < 10; ++i) post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 100, 1}}, today + " 09:00:0" + QString::number(i));
+        post(DocKind::PurchaseReturn, "G001", "总仓", {{"P002", "", 100, 1}}, today + " 11:00:00");
+        // 退货商: bought before the period, one returned in it: returns only
+        post(DocKind::Purchase, "G002", "分仓", {{"P003", "", 500, 2}}, "2020-01-05 10:00:00");
+        post(DocKind::PurchaseReturn, "G002", "分仓", {{"P003", "", 500, 1}}, today + " 12:00:00");
+        // a receipt into a warehouse that is not the operator's counts nowhere
+        post(DocKind::Purchase, "G003", "外仓", {{"P002", "", 80, 5}}, today + " 13:00:00");
+    }
+    TF_P_cghz* form() { return open<TF_P_cghz>(tp::forms::TF_P_cghz, "F_P_cghz"); }
+    static void query(TF_P_cghz& f, int tab)
+    {
+        f.PageControl1->setCurrentIndex(tab);
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    }
+};
+
+// Bars as the chart shows them: label, value and colour of each bar.
+struct Bar {
+    QString label;
+    double value;
+    QColor colour;
+    bool operator==(const Bar&) const = default;
+};
+QList<Bar> bars(QChart* chart)
+{
+    QList<Bar> out;
+    if (chart->series().isEmpty()) return out;
+    auto* s = qobject_cast<QStackedBarSeries*>(chart->series().first());
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    const QStringList names = axis ? axis->categories() : QStringList();
+    for (int i = 0; i < names.size(); ++i)
+        for (QBarSet* set : s->barSets())
+            if (set->at(i) != 0) out.append({names[i], set->at(i), set->color()});
+    return out;
+}
+
+} // namespace
+
+TEST_P(PurchaseSummary, OpensEmptyWithTheMonthAndItsCriteria)
+{
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(f->DateTimePicker1->date(), QDate(today.year(), today.month(), 1));
+    EXPECT_EQ(f->DateTimePicker2->date(), today);
+    EXPECT_EQ(f->windowTitle(), "采购汇总报表");
+    QStringList tabs;
+    for (int t = 0; t < f->PageControl1->count(); ++t) tabs << f->PageControl1->tabText(t);
+    EXPECT_EQ(tabs, (QStringList{"按商品汇总", "按商品类型汇总", "按供货商汇总"}));
+    EXPECT_EQ(shownRows(*f->grid(0)), 0) << "no query at opening";
+    EXPECT_EQ(shownFooters(*f->grid(0), {"spid", "spmc"}), (QStringList{"记录数：", "0"}));
+    EXPECT_EQ(f->AdvComboBox_djzt->currentText(), "所有单据");
+    EXPECT_EQ(f->AdvComboBox_ck->itemText(0), "所有仓库");
+    EXPECT_EQ(f->AdvComboBox_jbr->itemText(0), "所有员工");
+    EXPECT_EQ(f->AdvEditBtn_splx->text(), "所有类型");
+    EXPECT_TRUE(f->RadioButton1->isChecked());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+TEST_P(PurchaseSummary, ByGoodsFoldsInAndReturnRowsLargestNetFirst)
+{
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    query(*f, TF_P_cghz::TabGoods);
+    EXPECT_EQ(shownCells(*f->grid(0), {"spid", "spmc", "splx", "jhsl", "thsl", "zsl", "dj", "zje"}),
+              (QList<QStringList>{{"P002", "保护壳", "配件", "10", "1", "9", "100.00", "900.00"},
+                                  {"P003", "国产手机", "国产机", "0", "1", "-1", "500.00", "-500.00"}}));
+    EXPECT_EQ(shownFooters(*f->grid(0), {"spmc", "jhsl", "thsl", "zsl", "zje"}), (QStringList{"2", "10", "2", "8", "400.00"}));
+    // the current row is the first, and the detail shows its movements (returns negative)
+    EXPECT_EQ(f->dataSet(0)->RecNo(), 1);
+    EXPECT_EQ(f->detailNumber(0)->text(), "P002");
+    EXPECT_EQ(shownRows(*f->detailGrid(0)), 11);
+    EXPECT_EQ(shownFooters(*f->detailGrid(0), {"sl", "zje"}), (QStringList{"9", "900.00"}));
+    // the chart: a bar a row in the same order, colours in turn
+    EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 900, U_Public::ys[0]}, {"国产手机", -500, U_Public::ys[1]}}));
+    f->chartByQuantity(0)->setChecked(true);
+    EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 9, U_Public::ys[0]}, {"国产手机", -1, U_Public::ys[1]}}));
+    EXPECT_EQ(f->dataSet(0)->RecNo(), 1) << "the chart fill keeps the current row";
+    // a click on the second row shows its detail
+    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(1, 2)).center());
+    EXPECT_EQ(f->detailNumber(0)->text(), "P003");
+    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "sl", "zje"}), (QList<QStringList>{{"退货商", "-1", "-500.00"}}));
+    // the notebooks switch together
+    f->RadioButton2->setChecked(true);
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(f->notebook(t)->currentIndex(), 1);
+    f->RadioButton1->setChecked(true);
+    EXPECT_EQ(f->notebook(2)->currentIndex(), 0);
+}
+
+TEST_P(PurchaseSummary, CategoryAndSupplierTabsAndTheKindBox)
+{
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    query(*f, TF_P_cghz::TabCategory);
+    const QStringList sums{"jhsl", "jhje", "thsl", "thje", "zsl", "zje"};
+    EXPECT_EQ(shownCells(*f->grid(1), QStringList{"splx"} + sums),
+              (QList<QStringList>{{"配件", "10", "1000.00", "1", "100.00", "9", "900.00"},
+                                  {"国产机", "0", "0.00", "1", "500.00", "-1", "-500.00"}}));
+    EXPECT_EQ(f->detailNumber(1)->text(), "配件");
+    EXPECT_EQ(shownRows(*f->grid(2)), 0) << "only the tab shown is queried";
+    query(*f, TF_P_cghz::TabSupplier);
+    EXPECT_EQ(shownCells(*f->grid(2), QStringList{"ghsmc"} + sums),
+              (QList<QStringList>{{"华为代理", "10", "1000.00", "1", "100.00", "9", "900.00"},
+                                  {"退货商", "0", "0.00", "1", "500.00", "-1", "-500.00"}}));
+    EXPECT_EQ(f->detailNumber(2)->text(), "华为代理");
+    EXPECT_EQ(shownRows(*f->detailGrid(2)), 11);
+
+    f->AdvComboBox_djzt->setCurrentIndex(1); // 进货单据: the change queries the tab shown
+    EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc", "thsl", "zsl"}), (QList<QStringList>{{"华为代理", "0", "10"}}));
+    f->AdvComboBox_djzt->setCurrentIndex(2); // 退货单据: all nets negative
+    EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc", "jhsl", "zje"}),
+              (QList<QStringList>{{"华为代理", "0", "-100.00"}, {"退货商", "0", "-500.00"}}));
+    f->AdvComboBox_djzt->setCurrentIndex(0);
+    f->AdvComboBox_ck->setCurrentIndex(2); // 分仓
+    EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc"}), (QList<QStringList>{{"退货商"}}));
+    f->AdvComboBox_ck->setCurrentIndex(0);
+    // a category takes its descendants
+    f->PageControl1->setCurrentIndex(TF_P_cghz::TabGoods);
+    f->SpeedButton3->click();
+    for (QTreeWidgetItemIterator it(f->RzTreeView1); *it; ++it)
+        if ((*it)->text(0) == "手机") f->RzTreeView1->setCurrentItem(*it);
+    f->SpeedButton4->click();
+    EXPECT_EQ(f->AdvEditBtn_splx->text(), "手机");
+    EXPECT_EQ(shownCells(*f->grid(0), {"spid"}), (QList<QStringList>{{"P003"}}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+TEST_P(PurchaseSummary, SupplierBoxEnterRules)
+{
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    f->PageControl1->setCurrentIndex(TF_P_cghz::TabSupplier);
+    auto enter = [f](const QString& text) {
+        f->PartyEdit->setText(text);
+        QTest::keyClick(f->PartyEdit, Qt::Key_Return);
+    };
+    enter("");
+    EXPECT_EQ(shownRows(*f->grid(2)), 2) << "an empty box queries every supplier";
+    enter("HWDL"); // one match by short code: taken and queried
+    EXPECT_FALSE(f->Panel8->isVisible());
+    EXPECT_EQ(f->PartyEdit->text(), "华为代理");
+    EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc"}), (QList<QStringList>{{"华为代理"}}));
+    enter("华为"); // several: the panel with them
+    EXPECT_TRUE(f->Panel8->isVisible());
+    EXPECT_EQ(shownCells(*f->DBGridEh6, {"Provide_id"}), (QList<QStringList>{{"G001"}, {"G003"}}));
+    enter("无此供货商"); // none with the panel open: back to the box
+    EXPECT_TRUE(f->Panel8->isVisible());
+    EXPECT_EQ(shownRows(*f->DBGridEh6), 0);
+    enter("13900000002"); // one by phone within the panel
+    EXPECT_FALSE(f->Panel8->isVisible());
+    EXPECT_EQ(f->PartyEdit->text(), "退货商");
+    EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc"}), (QList<QStringList>{{"退货商"}}));
+}
+
+TEST_P(PurchaseSummary, PrintsTheShownTabWithItsCaptionAndKeepsTheLayout)
+{
+    QStringList printed;
+    const auto keep = U_Public::setPrintPreview([&](DBGridEh* g, const QString& title) { printed << g->objectName() + ":" + title; });
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    for (int t = 0; t < 3; ++t) {
+        query(*f, t);
+        f->SpeedButton12->click();
+    }
+    U_Public::setPrintPreview(keep);
+    EXPECT_EQ(printed, (QStringList{"DBGridEh2:按商品汇总", "DBGridEh7:按商品类型汇总", "DBGridEh3:按供货商汇总"}));
+    // export writes the shown tab's summary
+    QTemporaryDir dir;
+    const QString file = dir.filePath("供货商汇总");
+    const auto chooser = U_Public::setSaveFileChooser([&](QWidget*) { return file; });
+    f->SpeedButton10->click();
+    U_Public::setSaveFileChooser(chooser);
+    EXPECT_TRUE(QFileInfo::exists(file + ".xlsx"));
+    EXPECT_EQ(boxes.texts(), (QStringList{"导出完成！"}));
+    // Esc closes; the next opening restores the hidden column
+    f->grid(0)->setColumnVisible("gg", false);
+    QTest::keyClick(f, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(U_Public::FindFormWidget("F_P_cghz"));
+    f = form();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->grid(0)->isColumnVisible("gg"));
+    EXPECT_TRUE(f->grid(0)->isColumnVisible("dw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PurchaseSummary, ::testing::ValuesIn(testkit::testEngines()));
