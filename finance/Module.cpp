@@ -1,6 +1,7 @@
 #include "Module.h"
 
 #include "MoneyRecordDialog.h"
+#include "TFzhcx.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -20,4 +21,7 @@ void registerFinanceForms()
     namespace n = tp::forms;
     registerMoneyRecord(n::TF_Money_OutAdd, MoneyKind::expense());
     registerMoneyRecord(n::TF_Money_InAdd, MoneyKind::income());
+
+    // business history and report
+    FormRegistry::Register(n::TFzhcx, QStringLiteral("经营历程"), FormRegistry::docked<::TFzhcx>(QStringLiteral("fzhcx")));
 }
