@@ -4,6 +4,8 @@
 #include "TFzhcx.h"
 
 #include "client_shell/F_Main.h"
+#include "client_shell/F_Popedom.h"
+#include "client_shell/Frames.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
@@ -275,6 +277,51 @@ TEST_P(BusinessHistory, ViewerByMovementKind)
     seen.sort();
     // splits and bundles have no viewer
     EXPECT_EQ(seen, (QStringList{"10=byd", "11=", "13=", "2=rkd", "3=thd", "4=xsd", "5=xsthd", "7=dbd", "8=dbd", "9=bsd"}));
+}
+
+TEST_P(BusinessHistory, OpensFromBothFrameLinksUnderItsRight)
+{
+    QWidget* frames[] = {main->F_Purchase1, main->F_Sale1};
+    const char* labels[] = {"Label8", "Label7"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(labels[i]);
+        auto* b = frames[i]->findChild<QPushButton*>(QString::fromLatin1(labels[i]));
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->text(), "经营历程");
+        b->click();
+        QCoreApplication::processEvents();
+        auto* f = qobject_cast<TFzhcx*>(U_Public::FindFormWidget(QStringLiteral("fzhcx")));
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), "经营历程");
+        b->click(); // a second opening activates the same tab
+        QCoreApplication::processEvents();
+        EXPECT_EQ(U_Public::FindFormWidget(QStringLiteral("fzhcx")), f);
+        f->close();
+        for (int k = 0; k < 3; ++k) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // without item 1 of group 6: the notice and no form
+    U_Public::U_Name = QStringLiteral("zhang");
+    QString rights(40, u'1');
+    rights[0] = u'0';
+    U_Public::Qx[6] = rights;
+    bool refused = false;
+    shelltest::ModalScript script;
+    script.then([&refused](QWidget* w) {
+        auto* p = qobject_cast<TF_Popedom*>(w);
+        if (p) {
+            refused = true;
+            shelltest::ModalScript::click(p->Button1);
+        }
+        return p != nullptr;
+    });
+    main->F_Purchase1->findChild<QPushButton*>("Label8")->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(U_Public::FindFormWidget(QStringLiteral("fzhcx")));
+    U_Public::Qx[6] = QString(40, u'1');
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BusinessHistory, ::testing::ValuesIn(testkit::testEngines()));
