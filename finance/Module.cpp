@@ -6,6 +6,7 @@
 #include "F_Set_Fy_Sr.h"
 #include "F_jb.h"
 #include "MoneyRecordDialog.h"
+#include "TFzhcx.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -42,4 +43,7 @@ void registerFinanceForms()
     FormRegistry::Register(n::TF_jb, QStringLiteral("当班营业数据"), FormRegistry::modal<TF_jb>(true), FormRegistry::maker<TF_jb>());
     FormRegistry::Register(n::TF_Set_Fy_Sr, QStringLiteral("费用设置"), FormRegistry::modal<TF_Set_Fy_Sr>(),
                            FormRegistry::maker<TF_Set_Fy_Sr>());
+
+    // business history and report
+    FormRegistry::Register(n::TFzhcx, QStringLiteral("经营历程"), FormRegistry::docked<::TFzhcx>(QStringLiteral("fzhcx")));
 }
