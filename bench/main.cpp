@@ -3,6 +3,7 @@
 //   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include "protocol/HeapTuning.h"
+#include "protocol/TimeZone.h"
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -39,8 +40,9 @@ __attribute__((weak)) void benchMixedLoad();
 
 int main(int argc, char** argv)
 {
-    // the programs' heap settings, which the figures are measured with
+    // the programs' heap and time-zone settings, which the figures are measured with
     tp::heap::tune();
+    tp::timezone::pin();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     if (argc == 3 && std::strcmp(argv[1], "memory-child") == 0) {
         QCoreApplication app(argc, argv);
