@@ -287,6 +287,8 @@ QByteArray Session::dispatch(const tp::Message& m)
     struct Unset { DbPool::Lease*& p; ~Unset() { p = nullptr; } } unset{m_lease};
     Call call(*def, *sig, args, *this);
     const MethodRegistry::Entry* entry = MethodRegistry::instance().find(name);
+    // a write call takes its account set's writer, where the engine has one, for the whole call
+    lease.setWriting(entry && entry->tx == Tx::Write);
     tp::Value result = def->result == tp::ResultKind::String ? tp::Value(QString()) : tp::Value(qint32(0));
     const QList<tp::Value> sent = args;
     auto restoreVars = [&] {

@@ -4,6 +4,7 @@
 #include "ServerSettings.h"
 #include "protocol/Exception.h"
 #include "protocol/HeapTuning.h"
+#include "protocol/TimeZone.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     tp::heap::tune();
+    tp::timezone::pin();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tavrix_Pelmo"));
     QCommandLineParser cli;

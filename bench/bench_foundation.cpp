@@ -121,7 +121,8 @@ void benchSearch()
                 env.insert("PGPASSWORD", s.pgPassword);
                 psql.setProcessEnvironment(env);
                 psql.setStandardOutputFile("/dev/null");
-                psql.start("psql", {"-h", s.pgHost, "-p", QString::number(s.pgPort), "-U", s.pgUser, "-d",
+                // unaligned (-At), without ~/.psqlrc: the engine's own text, not psql's column layout
+                psql.start("psql", {"-X", "-At", "-h", s.pgHost, "-p", QString::number(s.pgPort), "-U", s.pgUser, "-d",
                                     s.pgPrefix + ts.account().toLower(), "-c", kQuery});
                 psql.waitForFinished(-1);
             }
@@ -141,7 +142,7 @@ void benchSearch()
             std::printf("sqlite: GetSearchData %d rows x 10 columns: %.1f ms; stepping the rows on the engine: %.1f ms; ratio %.2f (target <= 1.5)\n",
                         rows, median(viaServer), median(d), median(ratios));
         else
-            std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql to /dev/null: %.1f ms; ratio %.2f (target <= 1.2)\n",
+            std::printf("postgresql: GetSearchData %d rows x 10 columns: %.1f ms; psql -At to /dev/null: %.1f ms; ratio %.2f (target <= 1.2)\n",
                         rows, median(viaServer), median(d), median(ratios));
         std::printf("  (7 turns of both; medians of the times and of the turns' ratios; best %.1f / %.1f ms)\n",
                     *std::min_element(viaServer.begin(), viaServer.end()), *std::min_element(d.begin(), d.end()));

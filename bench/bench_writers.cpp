@@ -1,13 +1,13 @@
 // Many clients posting to one account set at once: N clients (threads with a connection each) post
 // 5-line sales of quantity goods for a while; figures: postings per second, failed postings and the
 // latency's median, p99 and maximum, with 1 client and with many. `writers`: 1 and 50 clients for
-// TP_BENCH_SECONDS (60) each. `mixedload`: 50 clients for TP_BENCH_SECONDS (300), each alternating a
+// TP_BENCH_SECONDS (60) each, each on an account set of its own filled alike. `mixedload`: 50 clients for TP_BENCH_SECONDS (300), each alternating a
 // sale with the stock list and the latest movements, the process's resident memory printed every
 // 15 s. SQLite always; PostgreSQL too when TP_TEST_PG names a server; TP_BENCH_ENGINES=sqlite or
 // postgresql runs that engine alone; TP_BENCH_CLIENTS changes the 50, TP_BENCH_POOL the server's
-// db_pool (2 lets one call at a time use the database, so the writes of SQLite keep to one or two
-// warm connections). The server runs in this process, so the memory figure is that of server and
-// clients together.
+// db_pool (the readers' connections; on SQLite the postings go through the account set's one
+// writer whatever its size). The server runs in this process, so the memory figure is that of
+// server and clients together; it levels off once the writer's page cache is full.
 #include "bench_pg.h"
 #include "bench_server.h"
 #include "support/TestServer.h"
@@ -26,6 +26,7 @@
 #include <atomic>
 #include <latch>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -161,6 +162,8 @@ Run drive(srv::AppServer& server, const srv::ServerSettings& st, const QString& 
     return r;
 }
 
+int clientsWanted() { return qEnvironmentVariableIsSet("TP_BENCH_CLIENTS") ? qEnvironmentVariableIntValue("TP_BENCH_CLIENTS") : 50; }
+
 void print(int clients, const Run& r)
 {
     std::printf("  %2d clients, %3.0f s: %6d sales, %7.1f/s, failed %d, p50 %.0f ms, p99 %.0f ms, max %.0f ms%s%s\n", clients, r.seconds,
@@ -168,14 +171,14 @@ void print(int clients, const Run& r)
     std::fflush(stdout);
 }
 
-void onEngine(const QString& engine, bool mixed)
+// A server on a new account set filled for the postings, `phase` run against it, then all dropped:
+// each phase of a comparison starts from the same data.
+void withServer(const QString& engine, const std::function<void(srv::AppServer&, const srv::ServerSettings&, const QString&)>& phase)
 {
     QTemporaryDir dir;
     srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchw%1_").arg(QCoreApplication::applicationPid()));
     if (qEnvironmentVariableIsSet("TP_BENCH_POOL")) st.dbPool = qEnvironmentVariableIntValue("TP_BENCH_POOL");
-    const int clients = qEnvironmentVariableIsSet("TP_BENCH_CLIENTS") ? qEnvironmentVariableIntValue("TP_BENCH_CLIENTS") : 50;
-    st.maxConnections = std::max(st.maxConnections, clients + 10);
-    const int seconds = qEnvironmentVariableIsSet("TP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("TP_BENCH_SECONDS") : mixed ? 300 : 60;
+    st.maxConnections = std::max(st.maxConnections, clientsWanted() + 10);
     {
         srv::AppServer server(st);
         server.start();
@@ -192,22 +195,41 @@ void onEngine(const QString& engine, bool mixed)
             QString msg;
             if (proxy.Update_Data(account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
         }
-        std::printf("%s on %s (db_pool %d), resident at start %.1f MiB\n", mixed ? "mixed load" : "writers", qPrintable(engine), st.dbPool,
-                    residentKb() / 1024.0);
-        if (mixed) {
-            print(clients, drive(server, st, account, clients, seconds, true));
-            std::printf("  resident at the end %.1f MiB\n", residentKb() / 1024.0);
-        } else {
-            const Run one = drive(server, st, account, 1, seconds, false);
-            print(1, one);
-            const Run many = drive(server, st, account, clients, seconds, false);
-            print(clients, many);
-            std::printf("  %d clients / 1 client throughput: %.2f (target >= 1); failed %d (target 0); p99 %.0f ms (target < 1000)\n", clients,
-                        (many.postings / many.seconds) / (one.postings / one.seconds), many.failed, many.p99);
-        }
+        phase(server, st, account);
         server.stop();
     }
     if (engine == u"postgresql") dropBenchDatabases(st);
+}
+
+void onEngine(const QString& engine, bool mixed)
+{
+    const int clients = clientsWanted();
+    const int seconds = qEnvironmentVariableIsSet("TP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("TP_BENCH_SECONDS") : mixed ? 300 : 60;
+    auto header = [&](const srv::ServerSettings& st) {
+        std::printf("%s on %s (db_pool %d), resident at start %.1f MiB\n", mixed ? "mixed load" : "writers", qPrintable(engine), st.dbPool,
+                    residentKb() / 1024.0);
+    };
+    if (mixed) {
+        withServer(engine, [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
+            header(st);
+            print(clients, drive(server, st, account, clients, seconds, true));
+            std::printf("  resident at the end %.1f MiB\n", residentKb() / 1024.0);
+        });
+        return;
+    }
+    // a phase run after another would find the account set grown by it (deeper indexes, a longer log)
+    Run one, many;
+    withServer(engine, [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
+        header(st);
+        one = drive(server, st, account, 1, seconds, false);
+        print(1, one);
+    });
+    withServer(engine, [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
+        many = drive(server, st, account, clients, seconds, false);
+        print(clients, many);
+    });
+    std::printf("  %d clients / 1 client throughput: %.2f (target >= 1); failed %d (target 0); p99 %.0f ms (target < 1000)\n", clients,
+                (many.postings / many.seconds) / (one.postings / one.seconds), many.failed, many.p99);
 }
 
 void onEngines(bool mixed)

@@ -1,8 +1,9 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all (but writers and mixedload, minutes each: only when named)
-//   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members writers mixedload
+//   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
 #include "protocol/HeapTuning.h"
+#include "protocol/TimeZone.h"
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -33,13 +34,15 @@ __attribute__((weak)) void benchInventory();
 __attribute__((weak)) void benchStockQueries();
 __attribute__((weak)) void benchPurchase();
 __attribute__((weak)) void benchMembers();
+__attribute__((weak)) void benchMemberCentre();
 __attribute__((weak)) void benchWriters();
 __attribute__((weak)) void benchMixedLoad();
 
 int main(int argc, char** argv)
 {
-    // the programs' heap settings, which the figures are measured with
+    // the programs' heap and time-zone settings, which the figures are measured with
     tp::heap::tune();
+    tp::timezone::pin();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     if (argc == 3 && std::strcmp(argv[1], "memory-child") == 0) {
         QCoreApplication app(argc, argv);
@@ -68,6 +71,7 @@ int main(int argc, char** argv)
         {"stockqueries", benchStockQueries},
         {"purchase", benchPurchase},
         {"members", benchMembers},
+        {"membercentre", benchMemberCentre},
         {"writers", benchWriters},
         {"mixedload", benchMixedLoad},
     };

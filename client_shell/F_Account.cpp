@@ -124,7 +124,7 @@ bool Select_Account(int zt)
     {
         tp::OleVariant v1;
         if (!ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
-                const int status = s.Get_Account(Result_Str, v1);
+                const int status = Send(s, &TServerMethods1Client::Get_Account, v1);
                 if (status == 0) list.setData(v1);
                 return status;
             }))

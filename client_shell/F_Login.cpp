@@ -137,10 +137,8 @@ void TF_Login::Button1Click()
         return;
     }
     const QString password = AdvEdit1->text();
-    const bool verified = U_Public::ServerCall(kLoginPrefix, [&](TServerMethods1Client& s) {
-        tp::OleVariant row;
-        return s.Yz_use(U_Public::Client_Database, name, password, U_Public::Result_Str, row);
-    });
+    tp::OleVariant row;
+    const bool verified = U_Public::ServerCall(U_Public::Prefix{kLoginPrefix}, &TServerMethods1Client::Yz_use, name, password, row);
     if (!verified) {
         AdvEdit1->setFocus();
         return;

@@ -25,12 +25,16 @@
     X(TF_MemberXF) \
     /* points, SMS, reminders */ \
     X(TF_Integral_Add) X(TF_Integral_Dec) \
-    /* money */ \
+    /* members: the member record, types, top-up, cards and import dialogs */ \
+    X(TF_MemberBasic) X(TF_M_BasicMoney) X(TF_M_TypeBasic) X(TF_M_Money) X(TF_hyczyh) X(TF_Print_Setup) \
+    X(TF_M_Change) X(TF_M_InputMerber_New) \
+    /* finance */ \
     X(TF_Money_Out) X(TF_Money_In) X(TF_Money_Yh) X(TF_Money_Jyqk) X(TF_Money_OutAdd) X(TF_Money_InAdd) \
     X(TF_Set_Fy_Sr) \
     /* repair */ \
     X(TF_Wx_Wxdj) X(TF_Wx_Fcwx) X(TF_Wx_Scfh) X(TF_Wx_Gjpg) X(TF_Wx_Pg) X(TF_Wx_Wxwc) X(TF_Wx_Khqj) \
-    X(TF_Wx_Wxxm) X(TF_Wx_Wxd) X(TF_Wx_Wxjscx) X(TF_Wx_Ygwxtj) \
+    X(TF_Wx_Wxxm) X(TF_Wx_Wxd) X(TF_Wx_Wxjscx) X(TF_Wx_Ygwxtj) X(TF_Wxxm_Add) X(TF_Wx_WxdAdd) X(TF_Wx_Sms) X(TF_Wxdj_Add) X(TF_Wx_KhqjAdd) \
+    X(TF_Wx_KhqjAdd1) X(TF_Wx_GjAdd) X(TF_Wx_PgAdd) X(TF_Wx_WxwcAdd) X(TF_Wx_FcwxAdd) X(TF_Wx_Plfc) X(TF_Wx_Fcfh) \
     /* settings and master data */ \
     X(TF_Part) X(TF_Set_Provide) X(TF_Set_Customer) X(TF_Set_WareHouse) X(TF_Set_Personnel) \
     X(TF_Set_Use) X(TF_Set_Other) X(TF_cxfa) X(TF_PartBegin) X(TF_Set_Parameter) X(TF_Report) \

@@ -4,6 +4,7 @@
 #include "FormRegistry.h"
 #include "U_Public_Session.h"
 #include "protocol/Calendar.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QAtomicInt>
@@ -69,9 +70,7 @@ void Send_Hysr_Run(const QDate& today)
         QString localError;
         QString message;
         tp::OleVariant answer;
-        const bool ok = ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) {
-            return s.GetSearchData(Client_Database, message, sql, answer);
-        });
+        const bool ok = ServerCallQuiet(status, localError, message, &TServerMethods1Client::GetSearchData, sql, answer);
         if (!ok) return;
         try {
             members.setData(answer);

@@ -1,7 +1,10 @@
 #include "MoneyRecordDialog.h"
 
+#include "MoneyDialogs.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
@@ -24,51 +27,69 @@
 
 const MoneyKind& MoneyKind::expense()
 {
-    static const MoneyKind k{0,
-                             QStringLiteral("费用"),
-                             QStringLiteral("F_Money_OutAdd"),
-                             QStringLiteral("添加支出费用"),
-                             QStringLiteral("修改费用支出"),
-                             QStringLiteral("支出费用"),
-                             QStringLiteral("费用名称："),
-                             QStringLiteral("付款金额："),
-                             QStringLiteral("付款方式："),
-                             QStringLiteral("费用名称不能为空，请选择！"),
-                             QStringLiteral("付款方式不能为空，请选择！"),
-                             QString()};
+    static const MoneyKind k{.zt = 0,
+                             .nameKind = QStringLiteral("费用"),
+                             .form = QStringLiteral("F_Money_OutAdd"),
+                             .caption = QStringLiteral("添加支出费用"),
+                             .changeCaption = QStringLiteral("修改费用支出"),
+                             .group = QStringLiteral("支出费用"),
+                             .nameLabel = QStringLiteral("费用名称："),
+                             .amountLabel = QStringLiteral("付款金额："),
+                             .settlementLabel = QStringLiteral("付款方式："),
+                             .noName = QStringLiteral("费用名称不能为空，请选择！"),
+                             .noSettlement = QStringLiteral("付款方式不能为空，请选择！"),
+                             .setupCaption = QString(),
+                             .listForm = QStringLiteral("F_Money_Out"),
+                             .listCaption = QStringLiteral("费用支出"),
+                             .add = QStringLiteral("添加支出"),
+                             .change = QStringLiteral("修改支出"),
+                             .remove = QStringLiteral("删除支出"),
+                             .summaryPage = QStringLiteral("费用汇总"),
+                             .detailPage = QStringLiteral("费用明细"),
+                             .nameTitle = QStringLiteral("费用名称"),
+                             .amountTitle = QStringLiteral("付款金额"),
+                             .settlementTitle = QStringLiteral("付款方式"),
+                             .status = QStringLiteral("  F2-添加支出 F3-导出 F4-打印 Esc-退出"),
+                             .changeRight = 5,
+                             .deleteRight = 6,
+                             .deleteQuestion = QStringLiteral("是否要删除该费用支出记录?"),
+                             .logName = QStringLiteral("删除费用支出:[费用名称"),
+                             .logAmount = QStringLiteral("];[付款金额")};
     return k;
 }
 
 const MoneyKind& MoneyKind::income()
 {
-    static const MoneyKind k{1,
-                             QStringLiteral("收入"),
-                             QStringLiteral("F_Money_InAdd"),
-                             QStringLiteral("添加其它收入"),
-                             QStringLiteral("修改其它收入"),
-                             QStringLiteral("其它收入"),
-                             QStringLiteral("收入名称："),
-                             QStringLiteral("收款金额："),
-                             QStringLiteral("收款方式："),
-                             QStringLiteral("收入名称不能为空，请选择！"),
-                             QStringLiteral("收款方式不能为空，请选择！"),
-                             QStringLiteral("收入设置")};
+    static const MoneyKind k{.zt = 1,
+                             .nameKind = QStringLiteral("收入"),
+                             .form = QStringLiteral("F_Money_InAdd"),
+                             .caption = QStringLiteral("添加其它收入"),
+                             .changeCaption = QStringLiteral("修改其它收入"),
+                             .group = QStringLiteral("其它收入"),
+                             .nameLabel = QStringLiteral("收入名称："),
+                             .amountLabel = QStringLiteral("收款金额："),
+                             .settlementLabel = QStringLiteral("收款方式："),
+                             .noName = QStringLiteral("收入名称不能为空，请选择！"),
+                             .noSettlement = QStringLiteral("收款方式不能为空，请选择！"),
+                             .setupCaption = QStringLiteral("收入设置"),
+                             .listForm = QStringLiteral("F_Money_In"),
+                             .listCaption = QStringLiteral("其它收入"),
+                             .add = QStringLiteral("添加收入"),
+                             .change = QStringLiteral("修改收入"),
+                             .remove = QStringLiteral("删除收入"),
+                             .summaryPage = QStringLiteral("收入汇总"),
+                             .detailPage = QStringLiteral("收入明细"),
+                             .nameTitle = QStringLiteral("收入名称"),
+                             .amountTitle = QStringLiteral("收款金额"),
+                             .settlementTitle = QStringLiteral("收款方式"),
+                             .status = QStringLiteral("  F2-添加收入 F3-导出 F4-打印 Esc-退出"),
+                             .changeRight = 7,
+                             .deleteRight = 8,
+                             .deleteQuestion = QStringLiteral("是否要删除该其它收入记录?"),
+                             .logName = QStringLiteral("删除费用收入:[收入名称"),
+                             .logAmount = QStringLiteral("];[收入金额")};
     return k;
 }
-
-namespace {
-
-bool isEnterKey(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QComboBox* dropDownList(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(false);
-    return c;
-}
-
-} // namespace
 
 TMoneyRecordDialog::TMoneyRecordDialog(const MoneyKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
 {
@@ -84,11 +105,7 @@ TMoneyRecordDialog::TMoneyRecordDialog(const MoneyKind& kind, QWidget* parent) :
     QList<bool> credit;
     U_Public::Load_Settlement(AdvComboBox3, credit, -1);
     DateTimePicker1->setDate(QDate::currentDate());
-    tp::IniFile ini = U_Public::SysSetupIni();
-    for (QComboBox* box : {AdvComboBox1, AdvComboBox2, AdvComboBox3}) {
-        box->setCurrentIndex(box->findText(ini.ReadString(kind.form, box->objectName(), QString())));
-        remember(box);
-    }
+    for (QComboBox* box : {AdvComboBox1, AdvComboBox2, AdvComboBox3}) fin::rememberPicks(box, kind.form);
 }
 
 void TMoneyRecordDialog::build()
@@ -98,7 +115,7 @@ void TMoneyRecordDialog::build()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* g = new QGridLayout(GroupBox1);
 
-    AdvComboBox1 = dropDownList(GroupBox1, "AdvComboBox1");
+    AdvComboBox1 = fin::dropDownList(GroupBox1, "AdvComboBox1");
     SpeedButton1 = new QToolButton(GroupBox1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
@@ -106,8 +123,8 @@ void TMoneyRecordDialog::build()
     connect(SpeedButton1, &QToolButton::clicked, this, &TMoneyRecordDialog::setUpNames);
     AdvEdit1 = new QLineEdit(QStringLiteral("0.00"), GroupBox1);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    AdvComboBox2 = dropDownList(GroupBox1, "AdvComboBox2");
-    AdvComboBox3 = dropDownList(GroupBox1, "AdvComboBox3");
+    AdvComboBox2 = fin::dropDownList(GroupBox1, "AdvComboBox2");
+    AdvComboBox3 = fin::dropDownList(GroupBox1, "AdvComboBox3");
     DateTimePicker1 = new QDateEdit(GroupBox1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
@@ -147,16 +164,9 @@ void TMoneyRecordDialog::build()
     buttons->addWidget(Button2);
     v->addLayout(buttons);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1})
-        w->installEventFilter(this);
-}
-
-void TMoneyRecordDialog::remember(QComboBox* box)
-{
-    // only the user's own picks: the list's selections for a change are not written
-    connect(box, &QComboBox::textActivated, this, [section = m_kind.form, key = box->objectName()](const QString& text) {
-        U_Public::SysSetupIni().WriteString(section, key, text);
-    });
+    // the amount box's keys and its Enter are the money boxes' filter
+    tp::installMoneyEntry(AdvEdit1, AdvComboBox2);
+    new fin::EnterChain({AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2}, Button1, this);
 }
 
 void TMoneyRecordDialog::setUpNames()
@@ -177,18 +187,10 @@ tp::OleVariant TMoneyRecordDialog::packet() const
 {
     using FT = tp::FieldType;
     tp::ClientDataSet cds(QStringLiteral("CDS"));
-    const struct {
-        const char* name;
-        FT type;
-        int size;
-    } fields[] = {{"add", FT::Integer, 0},           {"mc", FT::String, 50},       {"je", FT::Currency, 0},
-                  {"rq", FT::String, 20},            {"Personnel_Name", FT::String, 20}, {"Settlement", FT::String, 20},
-                  {"bz", FT::String, 100},           {"zt", FT::Integer, 0},       {"U_Name", FT::String, 20},
-                  {"dqje", FT::Currency, 0},         {"Chain_name", FT::String, 100}, {"id", FT::Integer, 0},
-                  {"Client_Key", FT::String, 64}};
-    for (const auto& f : fields) cds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
-    cds.CreateDataSet();
-    cds.Append();
+    fin::newPacketRow(cds, {{"add", FT::Integer, 0},           {"mc", FT::String, 50},         {"je", FT::Currency, 0},
+                            {"rq", FT::String, 20},            {"Personnel_Name", FT::String, 20}, {"Settlement", FT::String, 20},
+                            {"bz", FT::String, 100},           {"zt", FT::Integer, 0},         {"U_Name", FT::String, 20},
+                            {"dqje", FT::Currency, 0},         {"Chain_name", FT::String, 100}, {"id", FT::Integer, 0}});
     auto field = [&cds](const char* name) { return cds.FieldByName(QString::fromLatin1(name)); };
     field("add").setAsInteger(m_tag != 0 ? 1 : 0);
     field("mc").setAsString(AdvComboBox1->currentText());
@@ -209,54 +211,11 @@ tp::OleVariant TMoneyRecordDialog::packet() const
 bool TMoneyRecordDialog::save()
 {
     if (AdvEdit1->text().trimmed().isEmpty()) AdvEdit1->setText(QStringLiteral("0"));
-    const struct {
-        QComboBox* box;
-        QString message;
-    } required[] = {{AdvComboBox1, m_kind.noName},
-                    {AdvComboBox2, QStringLiteral("经办人不能为空，请选择！")},
-                    {AdvComboBox3, m_kind.noSettlement}};
-    for (const auto& r : required) {
-        if (!r.box->currentText().isEmpty()) continue;
-        tp::Msg::Info(r.message);
-        r.box->setFocus();
+    if (!fin::allChosen({{AdvComboBox1, m_kind.noName},
+                         {AdvComboBox2, QStringLiteral("经办人不能为空，请选择！")},
+                         {AdvComboBox3, m_kind.noSettlement}}))
         return false;
-    }
     return m_road.post([this](TServerMethods1Client& server, QString&) {
         return U_Public::Send(server, &TServerMethods1Client::Update_Money_FyZc, packet());
     }, false);
-}
-
-// ---- keys ----
-
-bool TMoneyRecordDialog::amountKeyDropped(const QKeyEvent* k) const
-{
-    const QString t = AdvEdit1->text();
-    const bool selected = AdvEdit1->hasSelectedText();
-    if (k->key() == Qt::Key_Backspace) return false;
-    const QString typed = k->text();
-    // moves, Delete and the other editing keys type no character
-    if (typed.size() != 1 || !typed.at(0).isPrint()) return false;
-    const QChar c = typed.at(0);
-    if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-')) return true;
-    if (c == QLatin1Char('.') && (t.isEmpty() || t.contains(QLatin1Char('.')))) return true;
-    if (c == QLatin1Char('-') && !(t.isEmpty() || selected)) return true;
-    // at most two decimals
-    const int dot = t.indexOf(QLatin1Char('.'));
-    return !selected && dot >= 0 && t.size() - dot - 1 >= 2;
-}
-
-bool TMoneyRecordDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (isEnterKey(k)) {
-        // name → amount → handler → settlement method → remark → 保存
-        const QList<QWidget*> chain{AdvComboBox1, AdvEdit1, AdvComboBox2, AdvComboBox3, AdvEdit2, Button1};
-        const qsizetype at = chain.indexOf(static_cast<QWidget*>(watched));
-        if (watched == Button1) Button1->click();
-        else if (at >= 0) chain.at(at + 1)->setFocus();
-        return at >= 0;
-    }
-    if (watched == AdvEdit1 && amountKeyDropped(k)) return true;
-    return QDialog::eventFilter(watched, event);
 }

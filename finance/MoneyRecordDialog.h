@@ -6,6 +6,7 @@
 // It is the example to copy for a money document:
 //   - the boxes are filled on creation, the remembered choices read from SysSetup.ini under the
 //     form name and written back only when the user picks another item;
+//   - an amount box takes the money boxes' key filter (client_shell/widgets/MoneyEntry.h);
 //   - save(): the checks in their order, each with its message and focus, then the packet built
 //     afresh and posted through the road (its Client_Key kept while the dialog is open, so a save
 //     sent again after a lost answer is stored once); posted ends the dialog with OK, a refusal or
@@ -27,7 +28,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// What tells an expense from an other income.
+// What tells an expense from an other income: the dialog's texts and those of its list
+// (finance/F_Money_Out.h).
 struct MoneyKind {
     int zt;                 // Fy_Sr_jl.zt and the Load_FyZc code: 0 expense, 1 other income
     QString nameKind;       // Fy_Sr.zt: "费用" / "收入"
@@ -38,6 +40,16 @@ struct MoneyKind {
     QString nameLabel, amountLabel, settlementLabel;
     QString noName, noSettlement;
     QString setupCaption;   // of the name setup list; empty: the list keeps its own
+
+    // ---- the list ----
+    QString listForm, listCaption; // form name (Grid.ini section), caption
+    QString add, change, remove;   // "添加支出", "修改支出", "删除支出"
+    QString summaryPage, detailPage;
+    QString nameTitle, amountTitle, settlementTitle; // column titles
+    QString status;
+    int changeRight, deleteRight;  // items of rights group 5
+    QString deleteQuestion;
+    QString logName, logAmount;    // the log line's texts before the name and before the amount
 
     static const MoneyKind& expense();
     static const MoneyKind& income();
@@ -69,13 +81,8 @@ public:
     QPushButton* Button1 = nullptr;     // 保存
     QPushButton* Button2 = nullptr;     // 退出
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build();
-    void remember(QComboBox* box);
-    bool amountKeyDropped(const QKeyEvent* key) const;
     tp::OleVariant packet() const;
 
     const MoneyKind& m_kind;

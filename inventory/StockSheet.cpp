@@ -35,7 +35,7 @@ DocumentConfig sheetConfig(bool loss)
     c.dateRight = 18;
     c.repaymentDate = c.prepayment = c.import = false;
     c.party = DocumentConfig::Party::None;
-    c.settlement = c.amountRow = c.salesCommands = false;
+    c.settlement = c.salesCommands = false;
     c.temporarySave = c.documentDiscount = c.invoice = c.customerPricing = false;
     c.discountColumn = c.priceButton = false;
     c.editSerial = true;

@@ -93,7 +93,7 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
     tools->addWidget(new QLabel(QStringLiteral("串号(F2)：")));
     tools->addWidget(AdvEdit_ch);
     DBGridEh1 = named(new DBGridEh, "DBGridEh1");
-    transfer::buildLineGrid(DBGridEh1, CDS_DB, true,
+    m_editor = transfer::buildLineGrid(DBGridEh1, CDS_DB, true,
                             {[this] { EditLine(); }, [this] { DeleteLine(); },
                              [this](const QString& f, const QString& t) { typed(f, t); }});
     auto* bottom = new QHBoxLayout;
@@ -224,9 +224,7 @@ void TF_KC_Change::EditLine()
 
 void TF_KC_Change::DeleteLine()
 {
-    if (CDS_DB->IsEmpty()) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
-    CDS_DB->Delete();
+    m_editor->deleteLine();
 }
 
 void TF_KC_Change::typed(const QString& field, const QString& text)

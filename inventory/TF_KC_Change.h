@@ -5,6 +5,7 @@
 // (Save_Temp_Dj), which "打开" reopens (the chooser TF_Kc_SelectDb) to change and save again.
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/DockForm.h"
+#include "client_shell/documents/LineEditor.h"
 #include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
@@ -66,6 +67,7 @@ protected:
 
 private:
     tp::doc::StockHeader header() const; // the header boxes as the packets take them
+    tp::doc::LineEditor* m_editor = nullptr;
     void typed(const QString& field, const QString& text);
     void linesChanged();
 

@@ -81,7 +81,7 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
     CheckBox2 = named(new QCheckBox(QStringLiteral("保存后打印单据")), "CheckBox2");
     CheckBox2->setFocusPolicy(Qt::NoFocus);
     DBGridEh2 = named(new DBGridEh, "DBGridEh2");
-    transfer::buildLineGrid(DBGridEh2, CDS_DB, false,
+    m_editor = transfer::buildLineGrid(DBGridEh2, CDS_DB, false,
                             {[this] { EditLine(); }, [this] { DeleteLine(); },
                              [this](const QString& f, const QString& t) { typed(f, t); }});
 
@@ -183,9 +183,7 @@ void TF_Kc_ChangeSh::EditLine()
 void TF_Kc_ChangeSh::DeleteLine()
 {
     if (!U_Public::CheckRight(4, 23)) return;
-    if (CDS_DB->IsEmpty()) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
-    CDS_DB->Delete();
+    m_editor->deleteLine();
 }
 
 void TF_Kc_ChangeSh::typed(const QString& field, const QString& text)

@@ -6,6 +6,7 @@
 // and stays on the form.
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/DockForm.h"
+#include "client_shell/documents/LineEditor.h"
 #include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
@@ -62,6 +63,7 @@ protected:
 
 private:
     tp::doc::StockHeader header() const; // the header boxes as the packets take them
+    tp::doc::LineEditor* m_editor = nullptr;
     void typed(const QString& field, const QString& text);
     tp::doc::PostingRoad m_road;
     bool m_opening = true;

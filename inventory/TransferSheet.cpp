@@ -66,7 +66,7 @@ void appendLines(ClientDataSet& lines, ClientDataSet& rows)
     lines.EnableControls();
 }
 
-void buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration, const GridHooks& hooks)
+tp::doc::LineEditor* buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration, const GridHooks& hooks)
 {
     grid->setTag(1);
     tp::doc::LineLayout layout;
@@ -97,6 +97,7 @@ void buildLineGrid(DBGridEh* grid, ClientDataSet* lines, bool withConfiguration,
     editor->addClickColumn(QStringLiteral("sc"), QStringLiteral("删除"), [onRow, remove = hooks.remove](int row) {
         if (remove && onRow(row)) remove();
     });
+    return editor;
 }
 
 bool editLine(QWidget* parent, ClientDataSet& lines)

@@ -14,6 +14,9 @@ class QLabel;
 namespace tp {
 class ClientDataSet;
 }
+namespace tp::doc {
+class LineEditor;
+}
 
 namespace transfer {
 
@@ -28,7 +31,8 @@ struct GridHooks {
     std::function<void(const QString& field, const QString& text)> typed; // sl or bz of the current line
 };
 // Sets up the line grid over `lines`: 商品编码, 商品名称, 单位, 串号, 颜色, 数量, [配置,] 备注, 修改, 删除.
-void buildLineGrid(DBGridEh* grid, tp::ClientDataSet* lines, bool withConfiguration, const GridHooks& hooks);
+// The line editor made for it lives with the grid.
+tp::doc::LineEditor* buildLineGrid(DBGridEh* grid, tp::ClientDataSet* lines, bool withConfiguration, const GridHooks& hooks);
 
 // The line editor on the current line: only quantity and remark change; zje := dj × the quantity.
 // False when cancelled.

@@ -2,7 +2,7 @@
 // "分店设置": the branch list and the branch dialog. The head office "01" cannot be stopped or
 // deleted; a branch still named by operators, employees, documents, money records, members or
 // repairs is not deleted.
-#include "ListDialog.h"
+#include "client_shell/widgets/ListDialog.h"
 #include "RecordDialog.h"
 
 class QCheckBox;

@@ -73,7 +73,7 @@ void TF_ChangePassword::Save()
         const QString old = AdvEdit2->text();
         verified = ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) {
             tp::OleVariant row;
-            return s.Yz_use(Client_Database, name, old, Result_Str, row);
+            return Send(s, &TServerMethods1Client::Yz_use, name, old, row);
         });
     }
     if (!localError.isEmpty()) {

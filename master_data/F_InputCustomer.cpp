@@ -65,7 +65,5 @@ void TF_InputCustomer::importRow(int r, QString& name)
     set("U_Name", U_Public::U_Name);
     ds.Post();
     const tp::OleVariant packet = ds.Data();
-    callServer([&](TServerMethods1Client& s, QString& message) {
-        return s.Update_Khxx(U_Public::Client_Database, message, packet, 0);
-    });
+    callServer(&TServerMethods1Client::Update_Khxx, packet, 0);
 }

@@ -123,7 +123,5 @@ void TF_M_Input_new::importRow(int r, QString& name)
     if (column(Barcode) > 0) set("P_Tm", mapped(r, Barcode));
     ds.Post();
     const tp::OleVariant packet = ds.Data();
-    callServer([&](TServerMethods1Client& s, QString& message) {
-        return s.Update_Spxx(U_Public::Client_Database, message, packet, 0);
-    });
+    callServer(&TServerMethods1Client::Update_Spxx, packet, 0);
 }

@@ -2,7 +2,7 @@
 // "付款方式(现金银行)设置": settlement methods, each a cash or bank account with an opening balance;
 // two flags make it a credit method on the purchase or the sales side. The dialog is also opened
 // alone (registered) to add a method on the spot.
-#include "ListDialog.h"
+#include "client_shell/widgets/ListDialog.h"
 
 class DecimalEdit;
 class QCheckBox;

@@ -1,7 +1,7 @@
 #pragma once
 // "仓库设置": the warehouse list and its name dialog. The session's own warehouses follow what is
 // added, renamed and deleted here.
-#include "ListDialog.h"
+#include "client_shell/widgets/ListDialog.h"
 
 class QLabel;
 class QLineEdit;

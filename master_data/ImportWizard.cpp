@@ -162,11 +162,8 @@ double TImportWizard::mappedNumber(int sheetRow, int mappingRow) const
     return ok ? v : 0.0;
 }
 
-void TImportWizard::callServer(const std::function<int(TServerMethods1Client&, QString& message)>& call)
+void TImportWizard::callFailed(const QString& localError, const QString& message) const
 {
-    int status = 0;
-    QString localError, message;
-    if (U_Public::ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) { return call(s, message); })) return;
     if (!localError.isEmpty()) throw tp::Exception(m_setup.localPrefix + localError);
     throw tp::Exception(U_Public::ServerPrefix + message);
 }

@@ -17,8 +17,9 @@
 //   TF_X::TF_X(QWidget* parent) : TImportWizard(setup(), parent) { options (warehouse box ...) }
 //   void importRow(int row, QString& name) override
 //   {   name = mapped(row, 2);  build the packet from mapped(row, n) ...;
-//       callServer([&](TServerMethods1Client& s, QString& msg) { return s.Update_X(db, msg, packet, 0); }); }
+//       callServer(&TServerMethods1Client::Update_X, packet, 0); }
 #include "client_shell/SpreadsheetReader.h"
+#include "server_access/ServerCall.h"
 
 #include <QDialog>
 #include <functional>
@@ -84,9 +85,17 @@ protected:
     QString mapped(int sheetRow, int mappingRow) const;
     // A mapped cell read as a number ("." decimals); 0 when unmapped or not a number.
     double mappedNumber(int sheetRow, int mappingRow) const;
-    // The connection test and one call; throws localPrefix + "连接服务器失败！" (or the local error)
-    // or "服务器返回提示！" + the message.
-    void callServer(const std::function<int(TServerMethods1Client&, QString& message)>& call);
+    // The connection test and one call of `method` with the session's account set and a message
+    // slot of the row's own; throws localPrefix + "连接服务器失败！" (or the local error) or
+    // "服务器返回提示！" + the message.
+    template <class Method, class... Args>
+    void callServer(Method method, Args&&... args)
+    {
+        int status = 0;
+        QString localError, message;
+        if (U_Public::ServerCallQuiet(status, localError, message, method, std::forward<Args>(args)...)) return;
+        callFailed(localError, message);
+    }
     // Where an import puts its options (the warehouse box), below the mapping grid.
     QHBoxLayout* optionArea() const { return m_options; }
     const tp::SpreadsheetReader& sheet() const { return m_sheet; }
@@ -94,6 +103,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Throws what a failed callServer says.
+    [[noreturn]] void callFailed(const QString& localError, const QString& message) const;
     Setup m_setup;
     tp::SpreadsheetReader m_sheet;
     QStringList m_headings;

@@ -175,9 +175,8 @@ static bool uploadSale(const tp::DataPacket& heads, int row, QString& message, Q
     probe(UploadStep::BeforeCall, id);
     int status = 0;
     QString local, serverText, djid;
-    const bool ok = U_Public::ServerCallQuiet(status, local, [&](TServerMethods1Client& s) {
-        return s.Save_HyXs(U_Public::Client_Database, serverText, djid, tp::OleVariant(lines), tp::OleVariant(header));
-    });
+    const bool ok = U_Public::ServerCallQuiet(status, local, serverText, &TServerMethods1Client::Save_HyXs, djid, tp::OleVariant(lines),
+                                              tp::OleVariant(header));
     if (!ok) {
         if (!local.isEmpty())
             message = local == QStringLiteral("连接服务器失败！") ? local : QStringLiteral("上传失败，出错信息：") + local;

@@ -182,7 +182,7 @@ bool serverLogin(QString& message, bool provePassword)
         if (!U_Public::Test_Net()) throw tp::Exception(QStringLiteral("连接服务器失败！"));
         if (provePassword) {
             tp::OleVariant v0;
-            U_Public::iRet = U_Public::_Server->Yz_use(U_Public::Client_Database, U_Public::U_Name, password, U_Public::Result_Str, v0);
+            U_Public::iRet = U_Public::Send(*U_Public::_Server, &TServerMethods1Client::Yz_use, U_Public::U_Name, password, v0);
             if (U_Public::iRet != 0) {
                 message = U_Public::ServerPrefix + U_Public::Result_Str;
                 return false;
@@ -235,10 +235,8 @@ bool matchesStoredHash(const QString& typed, const QString& stored)
 bool verifyOperatorPassword(const QString& name, const QString& typed)
 {
     if (Net_zt != Offline) {
-        return U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
-            tp::OleVariant v0;
-            return s.Yz_use(U_Public::Client_Database, name, typed, U_Public::Result_Str, v0);
-        });
+        tp::OleVariant v0;
+        return U_Public::ServerCall(&TServerMethods1Client::Yz_use, name, typed, v0);
     }
     QString stored;
     try {
@@ -256,7 +254,7 @@ bool Select_Account(tp::ClientDataSet& ds)
 {
     return U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
         tp::OleVariant v;
-        const int status = s.Get_Account(U_Public::Result_Str, v);
+        const int status = U_Public::Send(s, &TServerMethods1Client::Get_Account, v);
         if (status == 0) {
             ds.setIndexName(QString());
             ds.setData(v);

@@ -8,6 +8,7 @@
 #include "protocol/Exception.h"
 #include "protocol/PasswordHash.h"
 #include "server_access/MsgService.h"
+#include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QCoreApplication>
@@ -124,9 +125,7 @@ bool Update_Select_SQL(const QString& sql, tp::DataPacket& out)
     int status = 0;
     QString local, message;
     tp::OleVariant v;
-    const bool ok = U_Public::ServerCallQuiet(status, local, [&](TServerMethods1Client& s) {
-        return s.GetSearchData(U_Public::Client_Database, message, sql, v);
-    });
+    const bool ok = U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::GetSearchData, sql, v);
     if (!ok || !v.isPacket()) return false;
     out = v.packet();
     return true;
@@ -241,7 +240,7 @@ bool Update_CzyPass(const LocalDb& db)
     int status = 0;
     QString local, message;
     tp::OleVariant v;
-    if (!U_Public::ServerCallQuiet(status, local, [&](TServerMethods1Client& s) { return s.Get_PosCzy(U_Public::Client_Database, message, v); }) ||
+    if (!U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Get_PosCzy, v) ||
         !v.isPacket())
         return false;
     const tp::DataPacket& p = v.packet();

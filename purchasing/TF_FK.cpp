@@ -66,9 +66,7 @@ tp::accounts::Side makeSupplierSide()
         if (picker.exec() != QDialog::Accepted || picker.dataSet()->IsEmpty()) return QString();
         return picker.dataSet()->FieldByName(QStringLiteral("Provide_ID")).AsString();
     };
-    s.post = [](TServerMethods1Client& srv, QString& msg, const tp::OleVariant& header, const tp::OleVariant& allocation) {
-        return srv.Update_Ghszw(U_Public::Client_Database, msg, header, allocation);
-    };
+    s.post = &TServerMethods1Client::Update_Ghszw;
     s.print = [](const tp::accounts::PaymentPrint& p) {
         U_Record::TPrint_Ghsfkd r;
         r.bz = p.bz;
@@ -115,9 +113,7 @@ tp::accounts::Side makeSupplierSide()
     s.filterSale = QStringLiteral("进货单");
     s.filterReturn = QStringLiteral("退货单");
     s.filterPayment = QStringLiteral("付款单");
-    s.deletePayment = [](TServerMethods1Client& srv, QString& msg, const QString& id, const QString& user) {
-        return srv.Delete_Fkd(U_Public::Client_Database, msg, id, user);
-    };
+    s.deletePayment = &TServerMethods1Client::Delete_Fkd;
     s.view = [](int kind, const QString& id) {
         if (kind == 3) U_Print::Print_Ghsfkd_Cx(id);
         else if (kind == 2) U_Print::Print_Cgth_Cx(id, true);

@@ -473,25 +473,9 @@ TF_Ghsjb::TF_Ghsjb(QWidget* parent) : TDockForm(parent)
     PageControl1->addTab(entry, QStringLiteral("价保信息"));
     auto* v = new QVBoxLayout(entry);
 
-    auto* sup = new QHBoxLayout;
-    AdvEdit_ghsmc = named(new QLineEdit(entry), "AdvEdit_ghsmc");
-    AdvEdit_ghsmc->setReadOnly(true);
-    AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
-    AdvEdit_ghsmc->installEventFilter(this);
-    SpeedButton_ghs = named(new QToolButton(entry), "SpeedButton_ghs");
-    SpeedButton_ghs->setText(QStringLiteral("查找供货商"));
-    AdvEdit_lxr = named(new QLineEdit(entry), "AdvEdit_lxr");
-    AdvEdit_lxdh = named(new QLineEdit(entry), "AdvEdit_lxdh");
-    AdvEdit_lxr->setReadOnly(true);
-    AdvEdit_lxdh->setReadOnly(true);
-    sup->addWidget(caption(QStringLiteral("供货商名称："), entry));
-    sup->addWidget(AdvEdit_ghsmc, 2);
-    sup->addWidget(SpeedButton_ghs);
-    sup->addWidget(caption(QStringLiteral("联系人："), entry));
-    sup->addWidget(AdvEdit_lxr, 1);
-    sup->addWidget(caption(QStringLiteral("联系电话："), entry));
-    sup->addWidget(AdvEdit_lxdh, 1);
-    v->addLayout(sup);
+    m_party = new tp::doc::PartyRow(tp::doc::PartySide::Supplier, entry, v);
+    m_party->AdvEdit_khmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
+    m_party->choose = [this] { ChooseSupplier(); };
 
     auto* tools = new QHBoxLayout;
     SpeedButton_add = named(new QPushButton(QStringLiteral("添加商品"), entry), "SpeedButton_add");
@@ -500,7 +484,6 @@ TF_Ghsjb::TF_Ghsjb(QWidget* parent) : TDockForm(parent)
     SpeedButton_del->setToolTip(QStringLiteral("快捷键F10"));
     AdvEdit_ch = named(new QLineEdit(entry), "AdvEdit_ch");
     AdvEdit_ch->setToolTip(QStringLiteral("可以快速使用串号输入"));
-    AdvEdit_ch->installEventFilter(this);
     tools->addWidget(SpeedButton_add);
     tools->addWidget(SpeedButton_del);
     tools->addStretch();
@@ -512,17 +495,28 @@ TF_Ghsjb::TF_Ghsjb(QWidget* parent) : TDockForm(parent)
     for (const tp::FieldDef& f : purchasing::priceProtectionLineFields()) ClientDataSet1->addFieldDef(f.name, f.type, f.size);
     ClientDataSet1->CreateDataSet();
     DBGridEh1 = named(new DBGridEh(entry), "DBGridEh1");
-    DBGridEh1->setDataSet(ClientDataSet1);
-    const QList<std::pair<const char*, const char*>> cols{{"spid", "商品编码"}, {"spmc", "商品名称"},   {"ys", "颜色"},
-                                                           {"ch", "串号"},       {"dj", "原始进价"},     {"dj1", "调整后进价"},
-                                                           {"ce", "进价差额"},   {"bz", "备注"}};
-    for (const auto& [f, t] : cols) DBGridEh1->addColumn(QString::fromLatin1(f), QString::fromUtf8(t));
-    DBGridEh1->setColumnKind({"dj", "dj1", "ce"}, ColumnKind::Money);
-    DBGridEh1->setColumnKind(QStringLiteral("ch"), ColumnKind::Serial);
-    for (const char* f : {"spid", "spmc", "ys", "ch", "dj", "ce"}) DBGridEh1->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
-    DBGridEh1->setFooter(QStringLiteral("spid"), FooterValueType::StaticText, QStringLiteral("记录数："));
-    DBGridEh1->setFooter(QStringLiteral("spmc"), FooterValueType::Count);
-    DBGridEh1->setFooter(QStringLiteral("ce"), FooterValueType::Sum);
+    tp::doc::LineLayout layout;
+    layout.columns = {{QStringLiteral("spid"), QStringLiteral("商品编码")}, {QStringLiteral("spmc"), QStringLiteral("商品名称")},
+                      {QStringLiteral("ys"), QStringLiteral("颜色")},       {QStringLiteral("ch"), QStringLiteral("串号")},
+                      {QStringLiteral("dj"), QStringLiteral("原始进价")},   {QStringLiteral("dj1"), QStringLiteral("调整后进价"), true},
+                      {QStringLiteral("ce"), QStringLiteral("进价差额")},   {QStringLiteral("bz"), QStringLiteral("备注"), true}};
+    layout.labelColumn = QStringLiteral("spid");
+    layout.countColumn = QStringLiteral("spmc");
+    layout.sumColumns = {QStringLiteral("ce")};
+    layout.moneyColumns = {QStringLiteral("dj"), QStringLiteral("dj1"), QStringLiteral("ce")};
+    m_editor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
+    // a typed adjusted price or remark stands on its line; the difference follows (linesChanged)
+    m_editor->cellTyped = [this](int row, const QString& field, const QVariant& value) {
+        ClientDataSet& l = *ClientDataSet1;
+        if (row < 0 || row >= l.RecordCount()) return;
+        l.setRecNo(row + 1);
+        l.Edit();
+        if (field == QLatin1String("dj1")) l.FieldByName(field).setValue(QVariant::fromValue(Currency::parse(value.toString()).value_or(Currency())));
+        else l.FieldByName(field).setAsString(value.toString());
+        l.Post();
+    };
+    m_editor->setSerialBox(AdvEdit_ch);
+    m_editor->serialEntered = [this](const QString&) { ScanSerial(); };
     v->addWidget(DBGridEh1, 1);
 
     auto* bottom = new QGridLayout;
@@ -560,7 +554,6 @@ TF_Ghsjb::TF_Ghsjb(QWidget* parent) : TDockForm(parent)
     History = new TGhsjbHistory(hist);
     hv->addWidget(History);
 
-    connect(SpeedButton_ghs, &QToolButton::clicked, this, &TF_Ghsjb::ChooseSupplier);
     connect(SpeedButton_add, &QPushButton::clicked, this, &TF_Ghsjb::AddGoods);
     connect(SpeedButton_del, &QPushButton::clicked, this, &TF_Ghsjb::DeleteLine);
     connect(Button_save, &QPushButton::clicked, this, [this] { Save(); });
@@ -599,20 +592,10 @@ void TF_Ghsjb::remember(const QString& key, const QString& value)
 
 void TF_Ghsjb::LoadSupplier(const QString& id)
 {
-    tp::BusyCursor busy;
     ClientDataSet ds;
-    QString sql = QStringLiteral("select Provide_id, Provide_Name, Provide_Linkman, Provide_Tel from ProvideBasic where Provide_id <> ''");
-    sql += id.isEmpty() ? QStringLiteral(" and mr = 1 order by Provide_id") : QStringLiteral(" and Provide_id = ") + QuotedStr(id);
-    if (U_Public::Select_SQL(sql, ds) && !ds.IsEmpty()) {
-        ds.First();
-        dw_id = str(ds, "Provide_id");
-        AdvEdit_ghsmc->setText(str(ds, "Provide_Name"));
-        AdvEdit_lxr->setText(str(ds, "Provide_Linkman"));
-        AdvEdit_lxdh->setText(str(ds, "Provide_Tel"));
-    } else {
-        dw_id.clear();
-        for (QLineEdit* e : {AdvEdit_ghsmc, AdvEdit_lxr, AdvEdit_lxdh}) e->clear();
-    }
+    const bool found = tp::doc::PartyRow::readSupplier(id, ds);
+    m_party->showSupplier(found ? &ds : nullptr);
+    dw_id = found ? str(ds, "Provide_id") : QString();
 }
 
 void TF_Ghsjb::ChooseSupplier()
@@ -628,12 +611,13 @@ void TF_Ghsjb::ChooseSupplier()
 
 void TF_Ghsjb::AddGoods()
 {
-    if (AdvEdit_ghsmc->text().isEmpty()) {
+    QLineEdit* supplier = m_party->AdvEdit_khmc;
+    if (supplier->text().isEmpty()) {
         tp::Msg::Info(QStringLiteral("请先选择供货商！"));
-        AdvEdit_ghsmc->setFocus();
+        supplier->setFocus();
         return;
     }
-    TF_Ghsjb_spxx picker(dw_id, AdvEdit_ghsmc->text(), this);
+    TF_Ghsjb_spxx picker(dw_id, supplier->text(), this);
     if (picker.exec() != QDialog::Accepted) return;
     ClientDataSet& c = *picker.CDS_Select;
     for (c.First(); !c.Eof(); c.Next()) {
@@ -649,7 +633,7 @@ void TF_Ghsjb::ScanSerial()
     if (text.isEmpty()) return;
     if (dw_id.isEmpty()) {
         tp::Msg::Info(QStringLiteral("请选择供货商！"));
-        AdvEdit_ghsmc->setFocus();
+        m_party->AdvEdit_khmc->setFocus();
         return;
     }
     if (ClientDataSet1->Locate(QStringLiteral("ch"), text)) {
@@ -678,12 +662,7 @@ void TF_Ghsjb::ScanSerial()
     AdvEdit_ch->setFocus();
 }
 
-void TF_Ghsjb::DeleteLine()
-{
-    if (ClientDataSet1->IsEmpty()) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
-    ClientDataSet1->Delete();
-}
+void TF_Ghsjb::DeleteLine() { m_editor->deleteLine(); }
 
 void TF_Ghsjb::linesChanged()
 {
@@ -696,7 +675,7 @@ void TF_Ghsjb::linesChanged()
     AdvEdit_yfje->setText(sum.toString(2));
     AdvEdit_sfje->setValue(sum.toDouble());
     const bool empty = ClientDataSet1->IsEmpty();
-    SpeedButton_ghs->setEnabled(empty);
+    m_party->SpeedButton_kh->setEnabled(empty);
     if (empty) m_road.newSheet(); // an emptied sheet is a new claim
 }
 
@@ -707,7 +686,7 @@ bool TF_Ghsjb::Save()
         if (focus && focus->isVisible()) focus->setFocus();
         return false;
     };
-    if (dw_id.isEmpty()) return fail(QStringLiteral("请选择供货商！"), AdvEdit_ghsmc);
+    if (dw_id.isEmpty()) return fail(QStringLiteral("请选择供货商！"), m_party->AdvEdit_khmc);
     if (AdvComboBox_jbr->currentIndex() < 0) return fail(QStringLiteral("请选择经办人！"), AdvComboBox_jbr);
     if (RadioButton1->isChecked() && AdvComboBox_fkfs->currentIndex() < 0) return fail(QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs);
     if (ClientDataSet1->IsEmpty()) return fail(QStringLiteral("请选择要价保的商品！"), DBGridEh1);
@@ -727,7 +706,7 @@ bool TF_Ghsjb::Save()
     header.CreateDataSet();
     header.Append();
     header.FieldByName(QStringLiteral("Ghs_id")).setAsString(dw_id);
-    header.FieldByName(QStringLiteral("Ghs_Name")).setAsString(AdvEdit_ghsmc->text());
+    header.FieldByName(QStringLiteral("Ghs_Name")).setAsString(m_party->AdvEdit_khmc->text());
     header.FieldByName(QStringLiteral("yfje")).setValue(QVariant::fromValue(exact));
     header.FieldByName(QStringLiteral("sfje")).setValue(QVariant::fromValue(paid == due ? exact : paid));
     header.FieldByName(QStringLiteral("fkzt")).setAsInteger(RadioButton1->isChecked() ? 1 : 2);
@@ -754,27 +733,6 @@ void TF_Ghsjb::NextSheet()
     AdvEdit_ch->clear();
     linesChanged();
     m_road.newSheet();
-}
-
-bool TF_Ghsjb::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == AdvEdit_ghsmc && event->type() == QEvent::MouseButtonDblClick) {
-        QTimer::singleShot(0, this, &TF_Ghsjb::ChooseSupplier);
-        return true;
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter && watched == AdvEdit_ghsmc) {
-            QTimer::singleShot(0, this, &TF_Ghsjb::ChooseSupplier);
-            return true;
-        }
-        if (enter && watched == AdvEdit_ch) {
-            ScanSerial();
-            return true;
-        }
-    }
-    return TDockForm::eventFilter(watched, event);
 }
 
 void TF_Ghsjb::keyPressEvent(QKeyEvent* event)

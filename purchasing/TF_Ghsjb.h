@@ -1,6 +1,8 @@
 #pragma once
 // "供货商价保": a claim on a supplier that lowered its price on units the shop still holds. The
-// entry tab collects the units (picker TF_Ghsjb_spxx with the unit dialog TF_Ghsjb_je, or the
+// entry tab is assembled from the document parts: the supplier's party row, and the line editor
+// over the claimed units (adjusted price and remark typed in the grid, the delete, the serial box).
+// It collects the units (picker TF_Ghsjb_spxx with the unit dialog TF_Ghsjb_je, or the
 // quick serial box), their adjusted prices and the settlement: paid out in money through a
 // settlement method ("支付现金", fkzt 1) or credited to the prepayment ("存入预付款", fkzt 2); one
 // claim goes to the server through Update_GhsJb, which takes each unit's purchase price from its own
@@ -11,6 +13,8 @@
 // that stand on a receipt row (kind 2) of the supplier; a kind-16 lot's own party is a customer.
 #include "client_shell/DockForm.h"
 #include "client_shell/queries/QueryForm.h"
+#include "client_shell/documents/LineEditor.h"
+#include "client_shell/documents/PartyRow.h"
 #include "client_shell/documents/PostingRoad.h"
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
@@ -142,10 +146,6 @@ public:
     QString dw_id; // the chosen supplier; empty when none
 
     QTabWidget* PageControl1 = nullptr;
-    QLineEdit* AdvEdit_ghsmc = nullptr; // "供货商名称："
-    QToolButton* SpeedButton_ghs = nullptr; // "查找供货商"
-    QLineEdit* AdvEdit_lxr = nullptr;
-    QLineEdit* AdvEdit_lxdh = nullptr;
     QPushButton* SpeedButton_add = nullptr; // "添加商品"
     QPushButton* SpeedButton_del = nullptr; // "删除商品"
     QLineEdit* AdvEdit_ch = nullptr;        // "串号(F2)："
@@ -163,6 +163,8 @@ public:
     TGhsjbHistory* History = nullptr;       // the tab "价保记录查询"
 
     const QString& postingKey() const { return m_road.key(); }
+    // The supplier's row ("供货商名称：", its find button, contact, phone, address, balance).
+    tp::doc::PartyRow* partyRow() const { return m_party; }
 
     // The supplier by code, or the default supplier for an empty code.
     void LoadSupplier(const QString& id);
@@ -174,7 +176,6 @@ public:
     void NextSheet();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -182,6 +183,8 @@ private:
     void remember(const QString& key, const QString& value);
 
     tp::doc::PostingRoad m_road;
+    tp::doc::PartyRow* m_party = nullptr;
+    tp::doc::LineEditor* m_editor = nullptr;
     bool m_fixing = false;
     bool m_opening = true;
 };

@@ -75,7 +75,7 @@ bool TF_P_TH::formChecks()
 {
     if (amounts().arrears() >= tp::Currency()) return true;
     tp::Msg::Info(QStringLiteral("欠款金额不能为负数，请调整后再保存！"));
-    AdvEdit_ss->setFocus();
+    amountsRow()->AdvEdit_ss->setFocus();
     return false;
 }
 

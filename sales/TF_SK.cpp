@@ -66,9 +66,7 @@ tp::accounts::Side makeCustomerSide()
         if (picker.exec() != QDialog::Accepted || picker.dataSet()->IsEmpty()) return QString();
         return picker.dataSet()->FieldByName(QStringLiteral("C_ID")).AsString();
     };
-    s.post = [](TServerMethods1Client& srv, QString& msg, const tp::OleVariant& header, const tp::OleVariant& allocation) {
-        return srv.Update_Khzw(U_Public::Client_Database, msg, header, allocation);
-    };
+    s.post = &TServerMethods1Client::Update_Khzw;
     s.print = [](const tp::accounts::PaymentPrint& p) {
         U_Record::TPrint_Khskd r;
         r.bz = p.bz;
@@ -114,9 +112,7 @@ tp::accounts::Side makeCustomerSide()
     s.filterReturn = QStringLiteral("退货单");
     s.filterPayment = QStringLiteral("收款单");
     s.allPartiesCheck = QStringLiteral("显示所有欠款客户");
-    s.deletePayment = [](TServerMethods1Client& srv, QString& msg, const QString& id, const QString& user) {
-        return srv.Delete_Skd(U_Public::Client_Database, msg, id, user);
-    };
+    s.deletePayment = &TServerMethods1Client::Delete_Skd;
     s.view = [](int kind, const QString& id) {
         if (kind == 3) U_Print::Print_Khskd_Cx(id);
         else if (kind == 2) U_Print::Print_Xsth_Cx(id, true);

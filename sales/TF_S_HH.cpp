@@ -83,13 +83,13 @@ TF_S_HH::TF_S_HH(QWidget* parent) : TDocumentForm(exchangeConfig(), parent)
     row->insertWidget(1, AdvEdit_thze);
     row->insertWidget(2, new QLabel(QStringLiteral("换出总额："), this));
     row->insertWidget(3, AdvEdit_hcze);
-    Label_ys->hide();
-    AdvEdit_ys->hide();
+    tp::doc::AmountsRow& amounts = *amountsRow();
+    amounts.Label_ys->hide();
+    amounts.AdvEdit_ys->hide();
     // no prepayment is deducted in an exchange: the box shows, disabled
-    CheckBox_yfk->setVisible(true);
-    AdvEdit_yfk->setVisible(true);
-    CheckBox_yfk->setEnabled(false);
-    AdvEdit_yfk->setEnabled(false);
+    amounts.CheckBox_yfk->setVisible(true);
+    amounts.AdvEdit_yfk->setVisible(true);
+    amounts.enablePrepayment(false);
     AdvEdit_ch->setToolTip(QStringLiteral("可以快速使用条码输入"));
     AdvEdit_ch2->setToolTip(QStringLiteral("可以快速使用条码输入"));
     SpeedButton_print->setText(QStringLiteral("打印"));
@@ -115,7 +115,7 @@ void TF_S_HH::refreshDue()
     const Currency due = out >= back ? out - back : back - out;
     const bool credit = creditSettlement();
     // a credit method keeps the caption as it was
-    if (!credit) Label_ss->setText(out < back ? QStringLiteral("实退金额：") : QStringLiteral("实收金额："));
+    if (!credit) amountsRow()->Label_ss->setText(out < back ? QStringLiteral("实退金额：") : QStringLiteral("实收金额："));
     amounts().setDue(due);
     amounts().setPaid(credit ? Currency() : due);
 }

@@ -70,7 +70,7 @@ bool TF_S_XSTH::formChecks()
 {
     if (amounts().arrears() >= tp::Currency()) return true;
     tp::Msg::Info(QStringLiteral("欠款金额不能为负数，请调整后再保存！"));
-    AdvEdit_ss->setFocus();
+    amountsRow()->AdvEdit_ss->setFocus();
     return false;
 }
 

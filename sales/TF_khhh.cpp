@@ -164,7 +164,7 @@ TLoanEnd::TLoanEnd(bool sale, QWidget* parent) : QDialog(parent), m_sale(sale)
     layout.countColumn = QStringLiteral("p_name");
     layout.sumColumns = {QStringLiteral("sl")};
     if (sale) layout.sumColumns << QStringLiteral("zje");
-    auto* lineEditor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
+    auto* lineEditor = m_editor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
     lineEditor->cellTyped = [this](int row, const QString& field, const QVariant& v) {
         ClientDataSet1->setRecNo(row + 1);
         EditCell(field, v);
@@ -352,12 +352,7 @@ void TLoanEnd::ConfirmSerials()
     l.EnableControls();
 }
 
-void TLoanEnd::DeleteLine()
-{
-    if (ClientDataSet1->IsEmpty()) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
-    ClientDataSet1->Delete();
-}
+void TLoanEnd::DeleteLine() { m_editor->deleteLine(); }
 
 void TLoanEnd::EditCell(const QString& field, const QVariant& value)
 {

@@ -28,6 +28,9 @@ class QWidget;
 namespace tp {
 class ClientDataSet;
 }
+namespace tp::doc {
+class LineEditor;
+}
 
 class TLoanEnd : public QDialog {
     Q_OBJECT
@@ -97,6 +100,7 @@ private:
 
     bool m_sale;
     tp::doc::PostingRoad m_road;
+    tp::doc::LineEditor* m_editor = nullptr;
     tp::doc::DocumentAmounts m_amounts{tp::doc::DocumentAmounts::Style::Return};
     bool m_sized = false;
 };

@@ -183,7 +183,6 @@ void TF_khjh::buildEntryTab(QWidget* page)
     SpeedButton_print = button(page, "SpeedButton_print", QStringLiteral("打印单据"));
     AdvEdit_ch = named(new QLineEdit(page), "AdvEdit_ch");
     AdvEdit_ch->setToolTip(QStringLiteral("可以快速使用串号输入"));
-    AdvEdit_ch->installEventFilter(this);
     for (QPushButton* b : {SpeedButton_add, SpeedButton_edit, SpeedButton_del, SpeedButton_other}) tools->addWidget(b);
     tools->addWidget(new QLabel(QStringLiteral("串号(F2)："), page));
     tools->addWidget(AdvEdit_ch, 1);
@@ -200,7 +199,9 @@ void TF_khjh::buildEntryTab(QWidget* page)
     layout.sumColumns = {QStringLiteral("sl")};
     layout.moneyColumns.clear();
     layout.serialColumn.clear();
-    auto* lineEditor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
+    auto* lineEditor = m_editor = new tp::doc::LineEditor(DBGridEh1, ClientDataSet1, layout, this);
+    lineEditor->setSerialBox(AdvEdit_ch);
+    lineEditor->serialEntered = [this](const QString&) { ScanSerial(); };
     // a typed quantity or remark stands as typed
     lineEditor->cellTyped = [this](int row, const QString& field, const QVariant& v) {
         ClientDataSet& l = *ClientDataSet1;
@@ -478,12 +479,7 @@ void TF_khjh::EditLine()
     l.Post();
 }
 
-void TF_khjh::DeleteLine()
-{
-    if (ClientDataSet1->IsEmpty()) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
-    ClientDataSet1->Delete();
-}
+void TF_khjh::DeleteLine() { m_editor->deleteLine(); }
 
 bool TF_khjh::Save()
 {
@@ -707,10 +703,6 @@ bool TF_khjh::eventFilter(QObject* watched, QEvent* event)
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (watched == AdvEdit_khmc) {
                 QTimer::singleShot(0, this, &TF_khjh::chooseCustomer);
-                return true;
-            }
-            if (watched == AdvEdit_ch) {
-                ScanSerial();
                 return true;
             }
             for (int t = 0; t < 2; ++t)

@@ -27,6 +27,9 @@ class TLoanEnd;
 namespace tp {
 class ClientDataSet;
 }
+namespace tp::doc {
+class LineEditor;
+}
 
 class TF_khjh : public TDockForm {
     Q_OBJECT
@@ -123,5 +126,6 @@ private:
     QString queryText(int tab) const;
 
     tp::doc::PostingRoad m_road;
+    tp::doc::LineEditor* m_editor = nullptr;
     int m_typeTab = 0; // the query tab the type tree was opened for
 };

@@ -7,6 +7,13 @@
 // Arguments are taken before the call: a packet that must be built under the pattern (so that its
 // failure is a local message) is built inside a lambda given to the pattern, which sends it with
 // Send(s, &TServerMethods1Client::Method, …).
+// A call that keeps its message apart from the session's (a background task, an import that logs
+// each row's answer) names its own slot; the account set is still added:
+//   U_Public::ServerCallQuiet(status, localError, message, &TServerMethods1Client::GetSearchData, sql, answer);
+//   U_Public::Send(s, message, &TServerMethods1Client::Update_Khxx, packet, 0);
+// The password check Yz_use takes its slot fourth, after the name and the password; the same forms
+// put it there: U_Public::ServerCall(&TServerMethods1Client::Yz_use, name, password, row). Get_Account,
+// which lists the account sets, has no account set: Send(s, &TServerMethods1Client::Get_Account, list).
 #include "U_Public_Net.h"
 
 #include <QString>
@@ -35,6 +42,43 @@ int Send(TServerMethods1Client& s, int (TServerMethods1Client::*method)(const QS
     return (s.*method)(Client_Database, Result_Str, std::forward<Args>(args)...);
 }
 
+// The same with a message slot of the caller's own instead of the session's.
+template <class... Params, class... Args>
+int Send(TServerMethods1Client& s, QString& message, int (TServerMethods1Client::*method)(const QString&, QString&, Params...), Args&&... args)
+{
+    return (s.*method)(Client_Database, message, std::forward<Args>(args)...);
+}
+
+// Yz_use's order: the account set, the name, the password, then the message slot.
+template <class... Params, class Name, class Password, class... Args>
+int Send(TServerMethods1Client& s, QString& message,
+         int (TServerMethods1Client::*method)(const QString&, const QString&, const QString&, QString&, Params...), Name&& name,
+         Password&& password, Args&&... args)
+{
+    return (s.*method)(Client_Database, std::forward<Name>(name), std::forward<Password>(password), message, std::forward<Args>(args)...);
+}
+
+template <class... Params, class Name, class Password, class... Args>
+int Send(TServerMethods1Client& s, int (TServerMethods1Client::*method)(const QString&, const QString&, const QString&, QString&, Params...),
+         Name&& name, Password&& password, Args&&... args)
+{
+    return Send(s, Result_Str, method, std::forward<Name>(name), std::forward<Password>(password), std::forward<Args>(args)...);
+}
+
+// Get_Account lists the account sets, so it takes none: the session's message slot comes first.
+template <class... Params, class... Args>
+int Send(TServerMethods1Client& s, int (TServerMethods1Client::*method)(QString&, Params...), Args&&... args)
+{
+    return (s.*method)(Result_Str, std::forward<Args>(args)...);
+}
+
+// A background task's call (ServerCallQuiet) with its own message slot.
+template <class Method, class... Args>
+bool ServerCallQuiet(int& status, QString& localError, QString& message, Method method, Args&&... args)
+{
+    return ServerCallQuiet(status, localError, [&](TServerMethods1Client& s) { return Send(s, message, method, std::forward<Args>(args)...); });
+}
+
 // The method under the standard pattern, a refusal shown with `prefix` + the server's message.
 template <class... Params, class... Args>
 bool ServerCall(const Prefix& prefix, int (TServerMethods1Client::*method)(const QString&, QString&, Params...), Args&&... args)
@@ -45,6 +89,20 @@ bool ServerCall(const Prefix& prefix, int (TServerMethods1Client::*method)(const
 // The same with the standard prefix.
 template <class... Params, class... Args>
 bool ServerCall(int (TServerMethods1Client::*method)(const QString&, QString&, Params...), Args&&... args)
+{
+    return ServerCall(Prefix{ServerPrefix}, method, std::forward<Args>(args)...);
+}
+
+// Both for Yz_use's order.
+template <class... Params, class... Args>
+bool ServerCall(const Prefix& prefix, int (TServerMethods1Client::*method)(const QString&, const QString&, const QString&, QString&, Params...),
+                Args&&... args)
+{
+    return ServerCall(prefix.text, [&](TServerMethods1Client& s) { return Send(s, method, std::forward<Args>(args)...); });
+}
+
+template <class... Params, class... Args>
+bool ServerCall(int (TServerMethods1Client::*method)(const QString&, const QString&, const QString&, QString&, Params...), Args&&... args)
 {
     return ServerCall(Prefix{ServerPrefix}, method, std::forward<Args>(args)...);
 }

@@ -85,7 +85,19 @@ bool Database::lost() const
         if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) PQconsumeInput(c);
         return PQstatus(c) != CONNECTION_OK;
     }
-    return m_kind == Engine::PostgreSQL && !m_db.isOpen();
+    return !m_db.isOpen();
+}
+
+bool Database::engineInTransaction() const
+{
+    if (sqlite3* h = sqliteHandle()) return !sqlite3_get_autocommit(h);
+    if (pg_conn* c = pgHandle()) return PQtransactionStatus(c) != PQTRANS_IDLE;
+    return false;
+}
+
+void Database::setPageCache(int kib)
+{
+    if (m_kind == Engine::SQLite) exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kib));
 }
 
 std::function<void()> Database::canceller() const
@@ -270,7 +282,6 @@ namespace {
 constexpr int kCheckpointPages = 4000;
 // above a full log (pages of 4 KiB with their frame headers), so the file is not regrown each time
 constexpr qint64 kWalSizeLimit = 20 * 1024 * 1024;
-constexpr int kPageCacheKiB = 64 * 1024;
 
 class SqliteEngine : public DbEngine {
 public:
@@ -321,8 +332,6 @@ private:
         d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         // a commit is answered only once its log is on disk, so a saved sale survives a power cut
         d->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        // the indexes a posting touches in an account set of years stay in memory (the default is 2 MB)
-        d->exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB));
         // a checkpoint that could reset the log (no reader left on it) cuts the file back to this
         d->exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kWalSizeLimit));
         d->exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));

@@ -30,8 +30,14 @@ public:
     QSqlDatabase& qdb() { return m_db; }
     sqlite3* sqliteHandle() const; // nullptr on other engines
     pg_conn* pgHandle() const;     // nullptr on other engines
-    // Whether the engine has dropped the connection (a database restart): it cannot serve again.
+    // Whether the engine has dropped the connection (a database restart) or it was closed: it cannot
+    // serve again.
     bool lost() const;
+    // Whether the engine holds a transaction open on this connection, whatever opened it (a failed
+    // statement's or one begun outside begin()).
+    bool engineInTransaction() const;
+    // The most memory, in KiB, the engine may keep cached for this connection's pages (SQLite).
+    void setPageCache(int kib);
     // A connection kept between calls belongs to no thread (release); the thread that uses it next
     // pulls its driver in (adopt).
     void release();
@@ -59,12 +65,14 @@ public:
 
     // Write transaction under the account set's posting lock (Dialect::beginWrite). Where the
     // engine gives a writer queue (setWriters), the transaction first waits its turn there, at most
-    // kWriterWaitMs, and is refused as busy after that.
+    // kWriterWaitMs, and is refused as busy after that. A connection whose turns its user takes for
+    // it (the pool's SQLite writer, for a whole call) has none set.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTx; }
     void setWriters(std::shared_ptr<WriterQueue> q) { m_writers = std::move(q); }
+    const std::shared_ptr<WriterQueue>& writers() const { return m_writers; }
     static constexpr int kWriterWaitMs = 15000;
 
     // While set, any statement that would change data or structure is refused: a method declared

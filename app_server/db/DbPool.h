@@ -5,7 +5,15 @@
 // use the database at once (each may need its own connection and one for the generic calls); a
 // call that finds every place taken waits for one, in the order the calls came, then gives up with a
 // message.
+//
+// On SQLite the write calls of one account set do not take pooled connections: they take turns, in
+// the order they came, on the account set's one writer connection, and hold the turn until the call
+// ends. In WAL mode a connection drops its whole page cache whenever another one has committed, so
+// writes rotating over pooled connections read their pages again on every turn, while the one writer
+// keeps a warm cache (kWriterCacheKiB). The readers keep the pool, beside the writer, with a small
+// cache each (kReaderCacheKiB), dropped while they wait idle (kWarm).
 #include "Database.h"
+#include <QHash>
 #include <QSet>
 #include <QMutex>
 #include <QWaitCondition>
@@ -28,6 +36,10 @@ public:
     DbPool(const DbPool&) = delete;
     DbPool& operator=(const DbPool&) = delete;
 
+private:
+    struct Writer;
+
+public:
     // The connections one call holds; all go back when it ends.
     class Lease {
     public:
@@ -35,15 +47,25 @@ public:
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
+        // A write call's lease: on SQLite its first account set's own connection is that account
+        // set's writer, taken in turn (set before the first get).
+        void setWriting(bool on) { m_writing = on; }
         // The connection of that kind for the account set, taken on first use. nullptr for a generic
         // kind the engine has none of (SQLite: the generic calls share the own connection).
-        // Raises tp::Exception when no place frees in time or the database cannot be opened.
+        // Raises tp::Exception when no place or turn frees in time or the database cannot be opened.
         Database* get(Kind kind, const QString& account);
 
     private:
-        struct Held { QString key; Kind kind; std::unique_ptr<Database> db; bool none = false; };
+        struct Held {
+            QString key;
+            Kind kind;
+            std::unique_ptr<Database> db;
+            bool none = false;
+            std::shared_ptr<Writer> writer; // the writer's turn this call holds
+        };
         DbPool& m_pool;
         bool m_entered = false;
+        bool m_writing = false, m_wrote = false;
         std::vector<Held> m_held;
     };
 
@@ -51,17 +73,32 @@ public:
     // Connections open now and the most ever open at once (tests, log).
     int openCount();
     int peakOpen();
+    // Calls that hold or wait for a place or a writer's turn.
     int busyCalls();
-    // Closes the connections that wait in the pool (the server stops; its databases may be dropped).
+    // Closes the connections that wait in the pool and the writers no call holds (the server stops;
+    // its databases may be dropped).
     void closeIdle();
+
+    static constexpr int kWriterCacheKiB = 64 * 1024; // the indexes a posting touches in years of data
+    static constexpr int kReaderCacheKiB = 8 * 1024;
 
 private:
     friend class Lease;
+    bool hasNoGeneric(const QString& account);
+    // One SQLite account set's writer: the turns of the write calls and the connection they hand on.
+    struct Writer {
+        std::shared_ptr<WriterQueue> turns;
+        std::unique_ptr<Database> db; // while no call holds the turn; nullptr until opened, or replaced
+    };
     void enter();                   // a place for one call, or tp::Exception after the wait
     void leave();
     std::unique_ptr<Database> take(const QString& key, Kind kind, const QString& account, bool* none);
     void give(const QString& key, Kind kind, std::unique_ptr<Database> db);
     void closeOldestIdle();         // with the mutex held
+    // The account set's writer in this call's turn (nullptr where the engine writes through the
+    // pool), or tp::Exception after kWriterWaitMs; giveWriter ends the turn.
+    std::unique_ptr<Database> takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn);
+    void giveWriter(std::unique_ptr<Database> db, const std::shared_ptr<Writer>& turn);
 
     AccountRegistry& m_accounts;
     const int m_size, m_calls, m_waitMs;
@@ -76,6 +113,9 @@ private:
     struct Idle { QString key; std::unique_ptr<Database> db; bool cold = false; };
     std::list<Idle> m_idle; // oldest first
     QSet<QString> m_noGeneric; // account sets whose engine gives no generic connection
+    // by account set (lower case); each hands its connection from turn to turn
+    QHash<QString, std::shared_ptr<Writer>> m_writers;
+    int m_writerCalls = 0;
 };
 
 } // namespace srv

@@ -1,8 +1,9 @@
 #pragma once
 // The writers of one database file take turns in the order they came. SQLite lets one writer in at
 // a time and has the others poll with growing sleeps, so under many writers a late comer often gets
-// in first and an early one waits out the busy timeout ("database is locked"). The server's own
-// connections to a file queue here before they open their write transaction instead.
+// in first and an early one waits out the busy timeout ("database is locked"). The server's write
+// calls queue here for the whole call before they take the file's writer connection (DbPool), and
+// its other connections before they open a write transaction (Database::begin).
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "app_server/PasswordHash.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/Schema.h"
+#include "PostingFrame.h"
 #include "ledger/Ledger.h"
 #include "money_common.h"
 #include "short_code.h"
@@ -278,30 +279,31 @@ tp::Value hyxxHycz(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("交费资料"));
-    Database& db = c.db();
-    const QString mid = text(p, 0, "m_id");
-    const MemberRow m = needMember(db, mid);
-    if (m.disabled) refuse(QStringLiteral("会员[%1]已经禁用，不能交费！").arg(mid));
-    const QString sent = text(p, 0, "fkfs");
-    if (sent.isEmpty()) refuse(QStringLiteral("请先选择收款账户！"));
-    const QString account = settlementName(db, sent);
-    if (account.isEmpty()) refuse(QStringLiteral("收款账户[%1]不存在！").arg(sent));
-    // the bonus comes as the dialog computed it from the tiers (the user may change it)
-    const tp::Currency paid = money(p, 0, "ssje"), bonus = money(p, 0, "yhje");
-    const tp::Currency after = m.money + paid + bonus;
-    if (after < tp::Currency())
-        refuse(QStringLiteral("会员卡内余额%1元，冲减%2元后将小于0，不能保存！").arg(m.money.toString(2), (-(paid + bonus)).toString(2)));
+    // a top-up sent again under its Client_Key (its answer was lost) is answered as the first time
+    // and booked once
+    return ledger::runPosting(c, "v1", [&p](ledger::PostingScope& s) {
+        Database& db = s.db;
+        const QString mid = text(p, 0, "m_id");
+        const MemberRow m = needMember(db, mid);
+        if (m.disabled) refuse(QStringLiteral("会员[%1]已经禁用，不能交费！").arg(mid));
+        const QString sent = text(p, 0, "fkfs");
+        if (sent.isEmpty()) refuse(QStringLiteral("请先选择收款账户！"));
+        const QString account = settlementName(db, sent);
+        if (account.isEmpty()) refuse(QStringLiteral("收款账户[%1]不存在！").arg(sent));
+        // the bonus comes as the dialog computed it from the tiers (the user may change it)
+        const tp::Currency paid = money(p, 0, "ssje"), bonus = money(p, 0, "yhje");
+        const tp::Currency after = m.money + paid + bonus;
+        if (after < tp::Currency())
+            refuse(QStringLiteral("会员卡内余额%1元，冲减%2元后将小于0，不能保存！").arg(m.money.toString(2), (-(paid + bonus)).toString(2)));
 
-    const QString id = ledger::nextNumber(db, QStringLiteral("CZ"));
-    db.exec(QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, M_M_bz, U_Name,"
-                           " Chain_ID, dqje) values (?,?,?,?,?,?,?,?,?,0)"),
-            {id, mid, bindMoney(paid), bindMoney(bonus), clock::now(), account, text(p, 0, "bz"), text(p, 0, "u_name"),
-             text(p, 0, "Chain_ID")});
-    const tp::Currency bal = ledger::settlementBalance(db, account);
-    db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bindMoney(bal), id});
-    c.set("djid", id);
-    c.setMessage(QString());
-    return qint32(0);
+        const QString id = s.number(QStringLiteral("CZ"));
+        db.exec(QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, M_M_bz, U_Name,"
+                               " Chain_ID, dqje) values (?,?,?,?,?,?,?,?,?,0)"),
+                {id, mid, bindMoney(paid), bindMoney(bonus), clock::now(), account, text(p, 0, "bz"), text(p, 0, "u_name"),
+                 text(p, 0, "Chain_ID")});
+        const tp::Currency bal = ledger::settlementBalance(db, account);
+        db.exec(QStringLiteral("update M_Money set dqje=? where id=?"), {bindMoney(bal), id});
+    });
 }
 
 tp::Value updateHyjfBd(Call& c)

@@ -105,44 +105,50 @@ tp::Value updateMoneyXjYh(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("出入款资料"));
-    // the account statements find a record by the day it names
-    ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
-    Database& db = c.db();
-    const QString account = needAccount(db, text(p, 0, "mc"), QStringLiteral("账户"));
-    const tp::Currency je = money(p, 0, "je");
-    QString tid = text(p, 0, "t_id").trimmed();
-    QVariantList b{account, bindMoney(je), text(p, 0, "rq"), text(p, 0, "Personnel_Name"), text(p, 0, "sm"),
-                   text(p, 0, "bz"), text(p, 0, "U_Name")};
-    QString oldAccount;
-    if (tid.isEmpty()) {
-        tid = ledger::nextNumber(db, QStringLiteral("CR"));
-        QString chain = text(p, 0, "Chain_name");
-        if (chain.isEmpty()) chain = branchNameOf(db, text(p, 0, "U_Name"));
-        b << chain << clock::now() << tid;
-        db.exec(QStringLiteral("insert into Xj_Yh_jl (mc, je, rq, Personnel_Name, sm, bz, U_Name, Chain_name, jrrq, T_ID, dqje)"
-                               " values (?,?,?,?,?,?,?,?,?,?,0)"),
-                b);
-    } else {
-        if (!tid.startsWith(QLatin1String("CR"))) refuse(QStringLiteral("只能修改出款、入款的记录，[%1]不能修改！").arg(tid));
-        QSqlQuery q = db.exec(QStringLiteral("select mc, je from Xj_Yh_jl where T_ID=?"), {tid});
-        int n = 0;
-        tp::Currency stored;
-        while (q.next()) {
-            oldAccount = q.value(0).toString();
-            stored = moneyOf(q.value(1));
-            ++n;
-        }
-        if (n != 1) refuse(QStringLiteral("出入款记录[%1]已经不存在，请重新查询！").arg(tid));
-        // the amount the form saw must still be the one on file
-        if (carried(p, 0, "t_je") && money(p, 0, "t_je") != stored)
-            refuse(QStringLiteral("出入款记录[%1]已经变化，请重新查询！").arg(tid));
-        b << tid;
-        db.exec(QStringLiteral("update Xj_Yh_jl set mc=?, je=?, rq=?, Personnel_Name=?, sm=?, bz=?, U_Name=? where T_ID=?"), b);
-    }
-    const tp::Currency bal = ledger::settlementBalance(db, account);
-    db.exec(QStringLiteral("update Xj_Yh_jl set dqje=? where T_ID=?"), {bindMoney(bal), tid});
-    c.setMessage(QString());
-    return qint32(0);
+    // an entry sent again under its Client_Key (its answer was lost) is answered as the first time
+    // and written once
+    return ledger::runPosting(
+        c, "v1",
+        [&p](ledger::PostingScope& s) {
+            // the account statements find a record by the day it names
+            ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
+            Database& db = s.db;
+            const QString account = needAccount(db, text(p, 0, "mc"), QStringLiteral("账户"));
+            const tp::Currency je = money(p, 0, "je");
+            QString tid = text(p, 0, "t_id").trimmed();
+            QVariantList b{account, bindMoney(je), text(p, 0, "rq"), text(p, 0, "Personnel_Name"), text(p, 0, "sm"),
+                           text(p, 0, "bz"), text(p, 0, "U_Name")};
+            QString oldAccount;
+            if (tid.isEmpty()) {
+                tid = ledger::nextNumber(db, QStringLiteral("CR"));
+                QString chain = text(p, 0, "Chain_name");
+                if (chain.isEmpty()) chain = branchNameOf(db, text(p, 0, "U_Name"));
+                b << chain << clock::now() << tid;
+                db.exec(QStringLiteral("insert into Xj_Yh_jl (mc, je, rq, Personnel_Name, sm, bz, U_Name, Chain_name, jrrq, T_ID, dqje)"
+                                       " values (?,?,?,?,?,?,?,?,?,?,0)"),
+                        b);
+            } else {
+                if (!tid.startsWith(QLatin1String("CR"))) refuse(QStringLiteral("只能修改出款、入款的记录，[%1]不能修改！").arg(tid));
+                QSqlQuery q = db.exec(QStringLiteral("select mc, je from Xj_Yh_jl where T_ID=?"), {tid});
+                int n = 0;
+                tp::Currency stored;
+                while (q.next()) {
+                    oldAccount = q.value(0).toString();
+                    stored = moneyOf(q.value(1));
+                    ++n;
+                }
+                if (n != 1) refuse(QStringLiteral("出入款记录[%1]已经不存在，请重新查询！").arg(tid));
+                // the amount the form saw must still be the one on file
+                if (carried(p, 0, "t_je") && money(p, 0, "t_je") != stored)
+                    refuse(QStringLiteral("出入款记录[%1]已经变化，请重新查询！").arg(tid));
+                b << tid;
+                db.exec(QStringLiteral("update Xj_Yh_jl set mc=?, je=?, rq=?, Personnel_Name=?, sm=?, bz=?, U_Name=? where T_ID=?"), b);
+            }
+            const tp::Currency bal = ledger::settlementBalance(db, account);
+            db.exec(QStringLiteral("update Xj_Yh_jl set dqje=? where T_ID=?"), {bindMoney(bal), tid});
+            s.adopt(tid);
+        },
+        ledger::Answer::MessageOnly);
 }
 
 // ---- account transfers -----------------------------------------------------------------------------
@@ -151,46 +157,50 @@ tp::Value updateMoneyXjYhZz(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("转账资料"));
-    // the account statements find a record by the day it names
-    ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
-    Database& db = c.db();
-    const QString out = needAccount(db, text(p, 0, "mc_c"), QStringLiteral("出款账户"));
-    const QString in = needAccount(db, text(p, 0, "mc_r"), QStringLiteral("入款账户"));
-    if (out == in) refuse(QStringLiteral("出款账户与入款账户不能相同！"));
-    const tp::Currency jeOut = money(p, 0, "je_c"), jeIn = money(p, 0, "je_r");
-    if (!(jeOut + jeIn).isZero()) refuse(QStringLiteral("转出金额与转入金额不符！"));
+    return ledger::runPosting(
+        c, "v1",
+        [&p](ledger::PostingScope& s) {
+            // the account statements find a record by the day it names
+            ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
+            Database& db = s.db;
+            const QString out = needAccount(db, text(p, 0, "mc_c"), QStringLiteral("出款账户"));
+            const QString in = needAccount(db, text(p, 0, "mc_r"), QStringLiteral("入款账户"));
+            if (out == in) refuse(QStringLiteral("出款账户与入款账户不能相同！"));
+            const tp::Currency jeOut = money(p, 0, "je_c"), jeIn = money(p, 0, "je_r");
+            if (!(jeOut + jeIn).isZero()) refuse(QStringLiteral("转出金额与转入金额不符！"));
 
-    QString tid = text(p, 0, "t_id").trimmed();
-    QString entered = clock::now();
-    QStringList touched{out, in};
-    if (tid.isEmpty()) {
-        tid = ledger::nextNumber(db, QStringLiteral("ZZ"));
-    } else {
-        if (!tid.startsWith(QLatin1String("ZZ"))) refuse(QStringLiteral("只能修改转账的记录，[%1]不能修改！").arg(tid));
-        QSqlQuery q = db.exec(QStringLiteral("select mc, jrrq from Xj_Yh_jl where T_ID=?"), {tid});
-        int n = 0;
-        while (q.next()) {
-            touched << q.value(0).toString();
-            entered = q.value(1).toString();
-            ++n;
-        }
-        if (n != 2) refuse(QStringLiteral("转账记录[%1]已经不存在，请重新查询！").arg(tid));
-        db.exec(QStringLiteral("delete from Xj_Yh_jl where T_ID=?"), {tid});
-    }
-    QString chain = text(p, 0, "Chain_name");
-    if (chain.isEmpty()) chain = branchNameOf(db, text(p, 0, "U_Name"));
-    const QString sql = QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name,"
-                                       " Chain_name, dqje) values (?,?,?,?,?,?,?,?,?,?,0)");
-    const struct { QString account; tp::Currency je; QString sm; } halves[] = {
-        {out, jeOut, out + QStringLiteral("转出")}, {in, jeIn, in + QStringLiteral("转入")}};
-    for (const auto& h : halves)
-        db.exec(sql, {tid, h.account, bindMoney(h.je), text(p, 0, "rq"), entered, text(p, 0, "Personnel_Name"), h.sm,
-                      text(p, 0, "bz"), text(p, 0, "U_Name"), chain});
-    for (const auto& h : halves)
-        db.exec(QStringLiteral("update Xj_Yh_jl set dqje=(select dqje from Settlement where Settlement=?) where T_ID=? and mc=?"),
-                {h.account, tid, h.account});
-    c.setMessage(QString());
-    return qint32(0);
+            QString tid = text(p, 0, "t_id").trimmed();
+            QString entered = clock::now();
+            QStringList touched{out, in};
+            if (tid.isEmpty()) {
+                tid = ledger::nextNumber(db, QStringLiteral("ZZ"));
+            } else {
+                if (!tid.startsWith(QLatin1String("ZZ"))) refuse(QStringLiteral("只能修改转账的记录，[%1]不能修改！").arg(tid));
+                QSqlQuery q = db.exec(QStringLiteral("select mc, jrrq from Xj_Yh_jl where T_ID=?"), {tid});
+                int n = 0;
+                while (q.next()) {
+                    touched << q.value(0).toString();
+                    entered = q.value(1).toString();
+                    ++n;
+                }
+                if (n != 2) refuse(QStringLiteral("转账记录[%1]已经不存在，请重新查询！").arg(tid));
+                db.exec(QStringLiteral("delete from Xj_Yh_jl where T_ID=?"), {tid});
+            }
+            QString chain = text(p, 0, "Chain_name");
+            if (chain.isEmpty()) chain = branchNameOf(db, text(p, 0, "U_Name"));
+            const QString sql = QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name,"
+                                               " Chain_name, dqje) values (?,?,?,?,?,?,?,?,?,?,0)");
+            const struct { QString account; tp::Currency je; QString sm; } halves[] = {
+                {out, jeOut, out + QStringLiteral("转出")}, {in, jeIn, in + QStringLiteral("转入")}};
+            for (const auto& h : halves)
+                db.exec(sql, {tid, h.account, bindMoney(h.je), text(p, 0, "rq"), entered, text(p, 0, "Personnel_Name"), h.sm,
+                              text(p, 0, "bz"), text(p, 0, "U_Name"), chain});
+            for (const auto& h : halves)
+                db.exec(QStringLiteral("update Xj_Yh_jl set dqje=(select dqje from Settlement where Settlement=?) where T_ID=? and mc=?"),
+                        {h.account, tid, h.account});
+            s.adopt(tid);
+        },
+        ledger::Answer::MessageOnly);
 }
 
 } // namespace

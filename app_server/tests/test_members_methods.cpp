@@ -252,6 +252,31 @@ TEST_P(MemberMethods, TopUpWithBonusAndReversalNeverBelowZero)
     EXPECT_EQ(intAt(ts, "select count(*) from M_Money"), 3);
 }
 
+TEST_P(MemberMethods, ATopUpSentAgainUnderItsKeyIsBookedOnce)
+{
+    TestServer ts(GetParam());
+    ASSERT_EQ(addMember(ts, memberPacket("M1", "张三")), 0);
+    const tp::DataPacket p = record({{"m_id", QStringLiteral("M1")}, {"ssje", money("100")}, {"yhje", money("10")},
+                                     {"u_name", QStringLiteral("admin")}, {"bz", QString()}, {"fkfs", QStringLiteral("现金")},
+                                     {"Chain_ID", QStringLiteral("01")}, {"Print", QVariant()},
+                                     {"Client_Key", QStringLiteral("K-topup-1")}});
+    QString msg, first, again;
+    ASSERT_EQ(ts.proxy().hyxx_hycz(ts.account(), msg, first, tp::OleVariant(p)), 0) << msg.toStdString();
+    // the answer was lost: the dialog sends the same top-up again
+    ASSERT_EQ(ts.proxy().hyxx_hycz(ts.account(), msg, again, tp::OleVariant(p)), 0) << msg.toStdString();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(intAt(ts, "select count(*) from M_Money where M_ID='M1'"), 1);
+    EXPECT_EQ(moneyAt(ts, "select M_Money from Member where M_ID='M1'"), cur("110"));
+    EXPECT_EQ(moneyAt(ts, "select dqje from Settlement where Settlement='现金'"), cur("100"));
+}
+
+TEST_P(MemberMethods, ANewMemberGetsThePinyinCodeOfItsName)
+{
+    TestServer ts(GetParam());
+    ASSERT_EQ(addMember(ts, memberPacket("M1", "张三")), 0);
+    EXPECT_EQ(textAt(ts, "select M_NameShort from Member where M_ID='M1'"), QString("zs"));
+}
+
 TEST_P(MemberMethods, ManualPointsChangesNeverBelowZero)
 {
     TestServer ts(GetParam());

@@ -42,28 +42,41 @@ int moneyRecord(TestServer& ts, int add, qint64 id, const char* mc, const char* 
     return rc;
 }
 
+// The packet's trailing Client_Key, as the posting road sends it.
+void withKey(tp::DataPacket& p, const QString& key)
+{
+    if (key.isEmpty()) return;
+    p.fields.append({QStringLiteral("Client_Key"), tp::FieldType::String, 64});
+    p.setCell(0, p.fieldCount() - 1, key);
+}
+
 int depositOrWithdrawal(TestServer& ts, const char* account, const char* je, const QString& tid = {}, const char* oldJe = "0",
-                        QString* msg = nullptr)
+                        QString* msg = nullptr, const QString& key = {})
 {
     QString m;
-    const tp::DataPacket p = mmtest::record(
+    tp::DataPacket p = mmtest::record(
         {{"mc", QString::fromUtf8(account)}, {"je", money(je)}, {"rq", QStringLiteral("2024-03-15")},
          {"Personnel_Name", QStringLiteral("小王")}, {"bz", QString()}, {"U_Name", QStringLiteral("admin")},
          {"sm", QString::fromUtf8(account) + (QByteArray(je).startsWith('-') ? "出款" : "入款")}, {"t_id", tid},
          {"Chain_name", QVariant()}, {"t_je", money(oldJe)}});
+    withKey(p, key);
     const int rc = ts.proxy().Update_Money_XjYh(ts.account(), m, tp::OleVariant(p));
     if (msg) *msg = m;
     return rc;
 }
 
-int transfer(TestServer& ts, const char* from, const char* to, const char* jeOut, const char* jeIn, const QString& tid = {})
+int transfer(TestServer& ts, const char* from, const char* to, const char* jeOut, const char* jeIn, const QString& tid = {},
+             const QString& key = {}, QString* msg = nullptr)
 {
     QString m;
-    const tp::DataPacket p = mmtest::record(
+    tp::DataPacket p = mmtest::record(
         {{"mc_c", QString::fromUtf8(from)}, {"mc_r", QString::fromUtf8(to)}, {"je_c", money(jeOut)}, {"je_r", money(jeIn)},
          {"rq", QStringLiteral("2024-03-15")}, {"Personnel_Name", QStringLiteral("小王")}, {"bz", QStringLiteral("转账")},
          {"U_Name", QStringLiteral("admin")}, {"sm", QVariant()}, {"t_id", tid}, {"Chain_name", QVariant()}});
-    return ts.proxy().Update_Money_XjYh_zz(ts.account(), m, tp::OleVariant(p));
+    withKey(p, key);
+    const int rc = ts.proxy().Update_Money_XjYh_zz(ts.account(), m, tp::OleVariant(p));
+    if (msg) *msg = m;
+    return rc;
 }
 
 } // namespace
@@ -217,6 +230,28 @@ TEST_P(MoneyMethods, TransfersBookBothHalvesUnderOneNumber)
     EXPECT_EQ(intAt(ts, "select count(*) from Xj_Yh_jl"), 2);
     EXPECT_EQ(balance(ts, "现金"), cur("130"));
     EXPECT_EQ(balance(ts, "银行"), cur("-30"));
+}
+
+TEST_P(MoneyMethods, AJournalEntrySentAgainUnderItsKeyIsWrittenOnce)
+{
+    TestServer ts(GetParam());
+    ts.loginAdmin();
+    ts.exec("insert into Settlement (Settlement) values ('银行')");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(depositOrWithdrawal(ts, "现金", "300", {}, "0", nullptr, "K-CR-1"), 0);
+        ASSERT_EQ(transfer(ts, "现金", "银行", "-100", "100", {}, "K-ZZ-1"), 0);
+    }
+    EXPECT_EQ(intAt(ts, "select count(*) from Xj_Yh_jl where T_ID like 'CR%'"), 1);
+    EXPECT_EQ(intAt(ts, "select count(*) from Xj_Yh_jl where T_ID like 'ZZ%'"), 2);
+    EXPECT_EQ(balance(ts, "现金"), cur("200"));
+    EXPECT_EQ(balance(ts, "银行"), cur("100"));
+    // the refusals of an unknown account and of a transfer within one account name their cause
+    QString msg;
+    EXPECT_NE(depositOrWithdrawal(ts, "没有的账户", "10", {}, "0", &msg), 0);
+    EXPECT_EQ(msg, QString("账户[没有的账户]不存在！"));
+    EXPECT_NE(transfer(ts, "银行", "银行", "-10", "10", {}, {}, &msg), 0);
+    EXPECT_EQ(msg, QString("出款账户与入款账户不能相同！"));
+    EXPECT_EQ(intAt(ts, "select count(*) from Xj_Yh_jl"), 3);
 }
 
 TEST_P(MoneyMethods, BalanceCountsEverySource)

@@ -8,6 +8,7 @@
 #include "sales/Module.h"
 #include "purchasing/Module.h"
 #include "inventory/Module.h"
+#include "repair/Module.h"
 #include "reports/Module.h"
 
 void registerClientModules()
@@ -20,5 +21,6 @@ void registerClientModules()
     registerInventoryForms();
     registerFinanceForms();
     registerMembersForms();
+    registerRepairForms();
     registerReportForms();
 }

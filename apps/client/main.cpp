@@ -5,12 +5,14 @@
 #include "client_shell/TDM.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/HeapTuning.h"
+#include "protocol/TimeZone.h"
 
 #include <QLocale>
 
 int main(int argc, char** argv)
 {
     tp::heap::tune();
+    tp::timezone::pin();
     TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tavrix_Pelmo_Client"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -9,10 +9,8 @@
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/F_SelectGhs.h"
 #include "client_shell/F_SelectKh.h"
-#include "client_shell/F_SelectPrice.h"
 #include "client_shell/F_SelectSP.h"
 #include "client_shell/F_SelectSPck.h"
-#include "client_shell/F_XG_SL.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/printing/GridExport.h"
@@ -68,13 +66,6 @@ const QString kGridIni = QStringLiteral("Grid.ini");
 using tp::ui::caption;
 using tp::ui::named;
 
-QLineEdit* readOnlyBox(QWidget* parent, const char* name)
-{
-    auto* e = named(new QLineEdit(parent), name);
-    e->setReadOnly(true);
-    return e;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -102,7 +93,6 @@ TDocumentForm::TDocumentForm(const DocumentConfig& config, QWidget* parent)
     m_tempHeader = new ClientDataSet(m_cfg.tempHeader, this);
     m_tempHeader->setObjectName(m_cfg.tempHeader);
     buildControls();
-    buildGrid();
     buildMenu();
     m_road.refusalPrefix = m_cfg.postingPrefix;
     m_road.refusalPrefixFor = [this](int s) { return refusalPrefix(s); };
@@ -121,25 +111,27 @@ void TDocumentForm::buildControls()
     outer->addWidget(Panel_entry);
     auto* v = new QVBoxLayout(Panel_entry);
 
-    // party row
+    // party row, where the form has a party
     const bool supplier = m_cfg.party == DocumentConfig::Party::Supplier;
-    m_party = new tp::doc::PartyRow(supplier ? tp::doc::PartySide::Supplier : tp::doc::PartySide::Customer, this, v);
-    m_party->choose = [this] { ChooseCustomer(); };
-    Label_khmc = m_party->Label_khmc;
-    AdvEdit_khmc = m_party->AdvEdit_khmc;
-    SpeedButton_kh = m_party->SpeedButton_kh;
-    AdvEdit_lxdh = m_party->AdvEdit_lxdh;
-    AdvEdit_lxr = m_party->AdvEdit_lxr;
-    AdvEdit_lxdz = m_party->AdvEdit_lxdz;
-    Label_qk = m_party->Label_qk;
-    AdvEdit_qk = m_party->AdvEdit_qk;
-    SpeedButton_info = m_party->SpeedButton_info;
-    PopupMenu_info = m_party->PopupMenu_info;
-    Panel_detail = m_party->Panel_detail;
-    AdvEdit_khlx = m_party->AdvEdit_khlx;
-    AdvEdit_khbz = m_party->AdvEdit_khbz;
-    AdvEdit_ywy = m_party->AdvEdit_ywy;
-    Button_hide = m_party->Button_hide;
+    if (m_cfg.party != DocumentConfig::Party::None) {
+        m_party = new tp::doc::PartyRow(supplier ? tp::doc::PartySide::Supplier : tp::doc::PartySide::Customer, this, v);
+        m_party->choose = [this] { ChooseCustomer(); };
+        Label_khmc = m_party->Label_khmc;
+        AdvEdit_khmc = m_party->AdvEdit_khmc;
+        SpeedButton_kh = m_party->SpeedButton_kh;
+        AdvEdit_lxdh = m_party->AdvEdit_lxdh;
+        AdvEdit_lxr = m_party->AdvEdit_lxr;
+        AdvEdit_lxdz = m_party->AdvEdit_lxdz;
+        Label_qk = m_party->Label_qk;
+        AdvEdit_qk = m_party->AdvEdit_qk;
+        SpeedButton_info = m_party->SpeedButton_info;
+        PopupMenu_info = m_party->PopupMenu_info;
+        Panel_detail = m_party->Panel_detail;
+        AdvEdit_khlx = m_party->AdvEdit_khlx;
+        AdvEdit_khbz = m_party->AdvEdit_khbz;
+        AdvEdit_ywy = m_party->AdvEdit_ywy;
+        Button_hide = m_party->Button_hide;
+    }
 
     // document row
     auto* doc = new QHBoxLayout;
@@ -241,19 +233,12 @@ void TDocumentForm::buildControls()
         v->addWidget(DBGridEh1, 1);
     }
 
-    // amount row
+    // the line editors, one per list over its grid and serial box
+    for (int i = 0; i < int(m_lists.size()); ++i) buildListGrid(i);
+
+    // amount row: the amounts where the form has them, then the invoice box
     auto* am = new QHBoxLayout;
-    m_amountsRow = new tp::doc::AmountsRow(m_amounts, m_cfg.amountLabels, m_cfg.prepayment, this, am);
-    Label_ys = m_amountsRow->Label_ys;
-    Label_ss = m_amountsRow->Label_ss;
-    Label_yh = m_amountsRow->Label_yh;
-    Label_qkje = m_amountsRow->Label_qkje;
-    AdvEdit_ys = m_amountsRow->AdvEdit_ys;
-    AdvEdit_ss = m_amountsRow->AdvEdit_ss;
-    AdvEdit_yh = m_amountsRow->AdvEdit_yh;
-    AdvEdit_qkje = m_amountsRow->AdvEdit_qkje;
-    CheckBox_yfk = m_amountsRow->CheckBox_yfk;
-    AdvEdit_yfk = m_amountsRow->AdvEdit_yfk;
+    if (!m_cfg.amountLabels.isEmpty()) m_amountsRow = new tp::doc::AmountsRow(m_amounts, m_cfg.amountLabels, m_cfg.prepayment, this, am);
     AdvEdit_fph = named(new QLineEdit(this), "AdvEdit_fph");
     if (m_cfg.invoice) {
         am->addWidget(caption(QStringLiteral("发票号："), this));
@@ -283,11 +268,11 @@ void TDocumentForm::buildControls()
     v->addLayout(bottom);
 
     // Enter chain and the boxes' own keys
-    for (QWidget* w : {static_cast<QWidget*>(AdvComboBox_ck), static_cast<QWidget*>(AdvEdit_ss), static_cast<QWidget*>(AdvEdit_yh),
-                       static_cast<QWidget*>(AdvComboBox_jbr), static_cast<QWidget*>(AdvComboBox_fkfs), static_cast<QWidget*>(AdvEdit_bz),
-                       static_cast<QWidget*>(AdvEdit_ch), static_cast<QWidget*>(AdvEdit_bdzk)})
+    for (QWidget* w : {static_cast<QWidget*>(AdvComboBox_ck), static_cast<QWidget*>(AdvComboBox_jbr), static_cast<QWidget*>(AdvComboBox_fkfs),
+                       static_cast<QWidget*>(AdvEdit_bz), static_cast<QWidget*>(AdvEdit_bdzk)})
         w->installEventFilter(this);
-    if (AdvEdit_ch2) AdvEdit_ch2->installEventFilter(this);
+    if (m_amountsRow)
+        for (QWidget* w : {m_amountsRow->AdvEdit_ss, m_amountsRow->AdvEdit_yh}) w->installEventFilter(this);
 
     connect(SpeedButton_add, &QPushButton::clicked, this, &TDocumentForm::AddGoods);
     connect(SpeedButton_edit, &QPushButton::clicked, this, &TDocumentForm::EditLine);
@@ -313,30 +298,19 @@ void TDocumentForm::buildControls()
     });
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, &TDocumentForm::onSettlementChanged);
 
-    // what a configuration leaves out is hidden, not removed: the frame's code paths stay one
-    auto hideLayout = [](QLayout* l) {
-        for (int i = 0; i < l->count(); ++i)
-            if (QWidget* w = l->itemAt(i)->widget()) w->setVisible(false);
-    };
+    // what a configuration leaves out besides the parts is hidden, not removed
     auto hideWithLabel = [](QBoxLayout* l, QWidget* w) {
         w->setVisible(false);
         const int i = l->indexOf(w);
         if (QWidget* caption = i > 0 ? l->itemAt(i - 1)->widget() : nullptr) caption->setVisible(false);
     };
-    if (m_cfg.party == DocumentConfig::Party::None) m_party->setVisible(false);
     if (!m_cfg.settlement) {
         hideWithLabel(doc, AdvComboBox_fkfs);
         for (QWidget* w : {static_cast<QWidget*>(SpeedButton_fkfs), static_cast<QWidget*>(CheckBox_hkrq),
                            static_cast<QWidget*>(DateTimePicker_hkrq)})
             w->setVisible(false);
     }
-    if (!m_cfg.amountRow) hideLayout(am);
     if (!m_cfg.salesCommands) SpeedButton_other->setVisible(false);
-}
-
-void TDocumentForm::buildGrid()
-{
-    for (int i = 0; i < int(m_lists.size()); ++i) buildListGrid(i);
 }
 
 void TDocumentForm::buildListGrid(int list)
@@ -368,6 +342,12 @@ void TDocumentForm::buildListGrid(int list)
     layout.countColumn = QStringLiteral("P_Name");
     layout.sumColumns = QStringList{QStringLiteral("sl"), QStringLiteral("zje")};
     auto* editor = new tp::doc::LineEditor(grid, ds, layout, this);
+    m_lists[list].editor = editor;
+    editor->setSerialBox(m_lists[list].serial);
+    editor->serialEntered = [this, list](const QString&) {
+        setCurrentList(list);
+        ScanSerial();
+    };
     editor->cellTyped = [this, list](int row, const QString& field, const QVariant& v) {
         setCurrentList(list);
         lines().setRecNo(row + 1);
@@ -424,7 +404,7 @@ void TDocumentForm::buildMenu()
     if (!m_cfg.templateFile.isEmpty())
         connect(settings, &QAction::triggered, this, [this] { TReportDesigner::editTemplate(QStringLiteral("report"), m_cfg.templateFile, this); });
     else if (m_cfg.party == DocumentConfig::Party::Supplier) connect(settings, &QAction::triggered, this, [this] { documentSettings(); });
-    else settings->setMenu(PopupMenu_info);
+    else if (PopupMenu_info) settings->setMenu(PopupMenu_info);
     add(QStringLiteral("导出Excel"), [this] { U_Public::SaveExcel(m_lists[m_cur].grid); })->setVisible(m_cfg.salesCommands);
     add(QStringLiteral("打开临时保存单"), [this] { OpenTemporary(); })->setVisible(m_cfg.temporarySave);
     N_link = add(m_cfg.linkCommand, [this] { linkCommandTriggered(); });
@@ -434,8 +414,10 @@ void TDocumentForm::buildMenu()
     add(QStringLiteral("保    存"), [this] { Save(); });
     connect(SpeedButton_other, &QPushButton::clicked, this, [this] { PopupMenu1->popup(SpeedButton_other->mapToGlobal(QPoint(0, SpeedButton_other->height()))); });
 
-    PopupMenu_info->addAction(QStringLiteral("客户详细信息"), Panel_detail, &QWidget::show);
-    PopupMenu_info->addAction(QStringLiteral("客户账务信息"), this, &TDocumentForm::OpenAccounts);
+    if (PopupMenu_info) {
+        PopupMenu_info->addAction(QStringLiteral("客户详细信息"), Panel_detail, &QWidget::show);
+        PopupMenu_info->addAction(QStringLiteral("客户账务信息"), this, &TDocumentForm::OpenAccounts);
+    }
 }
 
 void TDocumentForm::finishOpening()
@@ -453,10 +435,9 @@ void TDocumentForm::finishOpening()
         const QSignalBlocker block(AdvComboBox_fkfs);
         Load_Settlement(AdvComboBox_fkfs, Settlement_qk, m_cfg.party == DocumentConfig::Party::Supplier ? 0 : 1);
     }
-    AdvEdit_lxr->clear();
-    AdvEdit_lxdh->clear();
+    if (m_party)
+        for (QLineEdit* e : {AdvEdit_lxr, AdvEdit_lxdh, AdvEdit_khlx}) e->clear();
     for (const LineList& l : m_lists) l.serial->clear();
-    AdvEdit_khlx->clear();
     selectParty(QString());
     for (const LineList& l : m_lists) l.warehouse->setCurrentIndex(l.warehouse->findText(remembered(l.warehouse->objectName())));
     const QString jbr = !Ht_Myyg.isEmpty() ? Ht_Myyg : remembered(QStringLiteral("AdvComboBox_jbr"));
@@ -496,9 +477,16 @@ bool TDocumentForm::creditSettlement() const
     return i >= 0 && i < Settlement_qk.size() && Settlement_qk[i];
 }
 
-bool TDocumentForm::prepaidCustomer() const { return m_party->prepaid(); }
+bool TDocumentForm::prepaidCustomer() const { return m_party && m_party->prepaid(); }
 
-Currency TDocumentForm::shownBalance() const { return m_party->shownBalance(); }
+Currency TDocumentForm::shownBalance() const { return m_party ? m_party->shownBalance() : Currency(); }
+
+QString TDocumentForm::partyName() const { return m_party ? AdvEdit_khmc->text() : QString(); }
+
+void TDocumentForm::offerPrepayment(bool on)
+{
+    if (m_amountsRow) m_amountsRow->enablePrepayment(on);
+}
 
 void TDocumentForm::onSettlementChanged()
 {
@@ -548,7 +536,7 @@ tp::doc::DocHeader TDocumentForm::headerValues() const
 {
     tp::doc::DocHeader h;
     h.partyId = KhID;
-    h.partyName = AdvEdit_khmc->text();
+    h.partyName = partyName();
     h.date = DateTimePicker_djrq->date();
     h.warehouse = AdvComboBox_ck->currentText();
     h.handler = AdvComboBox_jbr->currentText();
@@ -556,7 +544,7 @@ tp::doc::DocHeader TDocumentForm::headerValues() const
     h.remark = AdvEdit_bz->text();
     h.invoiceNo = AdvEdit_fph->text();
     h.tempId = Temp_id;
-    if (m_cfg.amountRow) {
+    if (m_amountsRow) {
         h.due = m_amounts.due();
         h.paid = m_amounts.paid();
         h.discount = m_amounts.discount();
@@ -584,6 +572,7 @@ bool TDocumentForm::readCustomer(const QString& id, ClientDataSet& ds)
 
 void TDocumentForm::SelectKH(const QString& id)
 {
+    if (!m_party) return;
     ClientDataSet ds;
     const bool found = readCustomer(id, ds);
     auto s = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsString(); };
@@ -609,8 +598,7 @@ void TDocumentForm::SelectKH(const QString& id)
         const bool prepaid = money < Currency();
         m_party->showBalance(money);
         m_amounts.setPrepayment(prepaid && m_cfg.prepayment, prepaid ? -money : Currency());
-        CheckBox_yfk->setEnabled(prepaid && m_cfg.prepayment);
-        AdvEdit_yfk->setEnabled(prepaid && m_cfg.prepayment);
+        offerPrepayment(prepaid && m_cfg.prepayment);
     } else {
         m_party->clear();
         KhID.clear();
@@ -620,10 +608,9 @@ void TDocumentForm::SelectKH(const QString& id)
         AdvEdit_bdzk->setText(QStringLiteral("1.000"));
         C_Xyed = 0;
         m_amounts.setPrepayment(false, Currency());
-        CheckBox_yfk->setEnabled(false);
-        AdvEdit_yfk->setEnabled(false);
+        offerPrepayment(false);
     }
-    CheckBox_yfk->setChecked(false);
+    if (m_amountsRow) m_amountsRow->CheckBox_yfk->setChecked(false);
 }
 
 void TDocumentForm::selectParty(const QString& id)
@@ -634,35 +621,19 @@ void TDocumentForm::selectParty(const QString& id)
 
 void TDocumentForm::SelectGhs(const QString& id)
 {
+    if (!m_party) return;
     tp::BusyCursor busy;
     ClientDataSet ds;
-    QString sql = QStringLiteral("select Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Address, Provide_Money "
-                                 "from ProvideBasic where Provide_id <> ''");
-    sql += id.isEmpty() ? QStringLiteral(" and mr <> 0 order by Provide_id") : QStringLiteral(" and Provide_id = ") + U_Public::QuotedStr(id);
-    const bool found = U_Public::Select_SQL(sql, ds) && !ds.IsEmpty();
-    auto s = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsString(); };
-    Currency money;
-    if (found) {
-        ds.First();
-        money = ds.FieldByName(QStringLiteral("Provide_Money")).AsCurrency();
-        KhID = s("Provide_id");
-        AdvEdit_khmc->setText(s("Provide_Name"));
-        AdvEdit_lxr->setText(s("Provide_Linkman"));
-        AdvEdit_lxdh->setText(s("Provide_Tel"));
-        lxdz = s("Provide_Address");
-        AdvEdit_lxdz->setText(lxdz);
-    } else {
-        KhID.clear();
-        lxdz.clear();
-        for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_lxdh}) e->clear();
-    }
+    const bool found = tp::doc::PartyRow::readSupplier(id, ds);
+    m_party->showSupplier(found ? &ds : nullptr);
+    KhID = found ? ds.FieldByName(QStringLiteral("Provide_id")).AsString() : QString();
+    lxdz = AdvEdit_lxdz->text();
+    const Currency money = found ? ds.FieldByName(QStringLiteral("Provide_Money")).AsCurrency() : Currency();
     const bool prepaid = money < Currency();
-    m_party->showBalance(money);
     const bool deduct = prepaid && m_cfg.prepayment;
     m_amounts.setPrepayment(deduct, deduct ? -money : Currency());
-    CheckBox_yfk->setEnabled(deduct);
-    AdvEdit_yfk->setEnabled(deduct);
-    CheckBox_yfk->setChecked(deduct);
+    offerPrepayment(deduct);
+    if (m_amountsRow) m_amountsRow->CheckBox_yfk->setChecked(deduct);
     // a prepaid supplier's balance is deducted at once
     if (deduct) m_amounts.setPrepaymentTicked(true);
 }
@@ -750,14 +721,9 @@ void TDocumentForm::AddGoods()
         return;
     }
     tp::BusyCursor busy;
-    std::unique_ptr<TGoodsPicker> picker(makePicker());
+    TGoodsPicker* picker = makePicker();
     busy.restore();
-    if (!picker || picker->exec() != QDialog::Accepted) return;
-    ClientDataSet& chosen = *picker->CDS_Select;
-    m_lines->DisableControls();
-    for (chosen.First(); !chosen.Eof(); chosen.Next())
-        if (!chosen.FieldByName(QStringLiteral("P_ID")).AsString().isEmpty()) addPickedLine(chosen);
-    m_lines->EnableControls();
+    m_lists[m_cur].editor->pickGoods(picker, [this](ClientDataSet& chosen) { addPickedLine(chosen); });
 }
 
 TGoodsPicker* TDocumentForm::makePicker()
@@ -765,11 +731,11 @@ TGoodsPicker* TDocumentForm::makePicker()
     auto* picker = new TF_SelectSPck(this);
     picker->kcmc = m_lists[m_cur].warehouse->currentText();
     picker->dw_id = KhID;
-    picker->dw_name = AdvEdit_khmc->text();
+    picker->dw_name = partyName();
     picker->xszk = xszk.toDouble();
     picker->khmrsj = khmrsj;
     QString title = QStringLiteral("选择商品 当前仓库(") + picker->kcmc + u')';
-    if (!AdvEdit_khmc->text().isEmpty()) title += QStringLiteral(" 客户：") + AdvEdit_khmc->text();
+    if (!partyName().isEmpty()) title += QStringLiteral(" 客户：") + partyName();
     picker->setWindowTitle(title);
     if (!hasRight(m_cfg.priceRight)) {
         picker->setLineColumnReadOnly(QStringLiteral("dj"), true);
@@ -787,65 +753,38 @@ void TDocumentForm::EditLine()
         if (m_cfg.emptyGridAdds) AddGoods();
         return;
     }
-    TF_XG_SL dlg(this);
-    dlg.fillFrom(*m_lines);
-    dlg.AdvEdit6->setEnabled(m_cfg.editSerial);
-    dlg.AdvComboBox1->setEnabled(m_cfg.editSerial);
-    dlg.CheckListEdit1->setEnabled(m_cfg.editSerial);
-    if (!m_cfg.discountColumn) dlg.AdvEdit1->setEnabled(false);
-    if (!hasRight(lineEditorRight())) {
-        dlg.AdvEdit2->setEnabled(false);
-        dlg.AdvEdit1->setEnabled(false);
-    }
-    if (dlg.exec() != QDialog::Accepted) return;
-    tp::BusyCursor busy;
-    dlg.writeBack(*m_lines, m_cfg.discountColumn);
+    const bool right = hasRight(lineEditorRight());
+    m_lists[m_cur].editor->editLine({m_cfg.editSerial, right, right && m_cfg.discountColumn, m_cfg.discountColumn});
 }
 
-void TDocumentForm::DeleteLine()
-{
-    if (m_lines->IsEmpty()) return;
-    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return;
-    m_lines->Delete();
-}
+void TDocumentForm::DeleteLine() { m_lists[m_cur].editor->deleteLine(); }
 
 void TDocumentForm::ChoosePrice()
 {
     if (m_lines->IsEmpty()) return;
     const QString pid = m_lines->FieldByName(QStringLiteral("P_ID")).AsString();
-    std::optional<double> chosen;
-    if (m_cfg.party == DocumentConfig::Party::Supplier) {
-        // the planned and last purchase prices
-        QList<std::pair<QString, double>> prices;
-        if (!PurchasePrices(pid, prices)) return;
-        chosen = TF_SelectPrice::choose(this, prices);
-    } else {
-        chosen = salePrice(pid);
-    }
-    if (!chosen) return;
-    m_lines->Edit();
-    const double dj = Currency::fromDouble(*chosen).toDouble();
-    m_lines->FieldByName(QStringLiteral("dj")).setAsFloat(dj);
-    m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(m_lines->FieldByName(QStringLiteral("sl")).AsFloat() * dj *
-                                                           m_lines->FieldByName(QStringLiteral("dzl")).AsFloat());
-    m_lines->Post();
+    // the supplier side offers the planned and last purchase prices
+    QList<std::pair<QString, double>> prices;
+    const bool offered = m_cfg.party == DocumentConfig::Party::Supplier ? PurchasePrices(pid, prices) : salePrices(pid, prices);
+    if (offered) m_lists[m_cur].editor->offerPrices(prices);
 }
 
-std::optional<double> TDocumentForm::salePrice(const QString& pid)
+bool TDocumentForm::salePrices(const QString& pid, QList<std::pair<QString, double>>& prices)
 {
     ClientDataSet ds;
     if (!U_Public::Select_SQL(QStringLiteral("select P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice from PartBasic where P_ID = %1")
                                   .arg(U_Public::QuotedStr(pid)),
                               ds) ||
         ds.IsEmpty())
-        return std::nullopt;
+        return false;
     auto p = [&ds](const char* f) { return ds.FieldByName(QString::fromLatin1(f)).AsFloat(); };
     const double last = U_Public::Get_khxsje(KhID, pid, 1).toDouble();
-    return TF_SelectPrice::choose(this, {{QStringLiteral("批发价格1"), p("P_TradePrice1")},
-                                                      {QStringLiteral("批发价格2"), p("P_TradePrice2")},
-                                                      {QStringLiteral("批发价格3"), p("P_TradePrice3")},
-                                                      {QStringLiteral("零售价格"), p("P_RetailPrice")},
-                                                      {QStringLiteral("最近售价"), last}});
+    prices = {{QStringLiteral("批发价格1"), p("P_TradePrice1")},
+              {QStringLiteral("批发价格2"), p("P_TradePrice2")},
+              {QStringLiteral("批发价格3"), p("P_TradePrice3")},
+              {QStringLiteral("零售价格"), p("P_RetailPrice")},
+              {QStringLiteral("最近售价"), last}};
+    return true;
 }
 
 void TDocumentForm::EditCell(const QString& field, const QVariant& value)
@@ -1142,7 +1081,7 @@ void TDocumentForm::OpenAccounts()
     }
     auto* d = qobject_cast<QDialog*>(w.get());
     if (!d) return;
-    d->setProperty("khmc", AdvEdit_khmc->text());
+    d->setProperty("khmc", partyName());
     d->setProperty("showAll", true);
     d->exec();
 }
@@ -1208,28 +1147,26 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     if (!enter) return TDockForm::eventFilter(watched, event);
+    QWidget* paid = m_amountsRow ? m_amountsRow->AdvEdit_ss : nullptr;
+    QWidget* discount = m_amountsRow ? m_amountsRow->AdvEdit_yh : nullptr;
     QWidget* next = nullptr;
     if (watched == AdvComboBox_ck) next = AdvEdit_fph;
-    else if (watched == AdvEdit_ss) next = AdvEdit_yh;
-    else if (watched == AdvEdit_yh) next = AdvComboBox_jbr;
+    else if (paid && watched == paid) next = discount;
+    else if (discount && watched == discount) next = AdvComboBox_jbr;
     else if (watched == AdvComboBox_jbr) next = AdvComboBox_fkfs;
     else if (watched == AdvComboBox_fkfs) next = AdvEdit_bz;
     else if (watched == AdvEdit_bz) {
         if (m_cfg.remarkEnterSaves) next = Button_save;
         else return true;
-    } else if (watched == AdvEdit_ch || (AdvEdit_ch2 && watched == AdvEdit_ch2)) {
-        setCurrentList(watched == AdvEdit_ch ? 0 : 1);
-        ScanSerial();
-        return true;
     } else if (watched == AdvEdit_bdzk) {
         ApplyDiscountBox();
         return true;
     }
     if (!next) return TDockForm::eventFilter(watched, event);
-    // a box the form hides passes Enter on along the chain
-    const std::pair<QWidget*, QWidget*> chain[] = {{AdvEdit_fph, AdvEdit_ss}, {AdvEdit_ss, AdvEdit_yh}, {AdvEdit_yh, AdvComboBox_jbr}};
+    // a box the form hides or has not passes Enter on along the chain
+    const std::pair<QWidget*, QWidget*> chain[] = {{AdvEdit_fph, paid}, {paid, discount}, {discount, AdvComboBox_jbr}};
     for (const auto& [hidden, after] : chain)
-        if (next == hidden && next->isHidden()) next = after;
+        if (next == hidden && (!next || next->isHidden())) next = after;
     next->setFocus();
     return true;
 }

@@ -5,8 +5,11 @@
 // row, the line rules, the amount rules (DocumentAmounts), the save checks,
 // the save prompt, both save roads with their messages, the next sheet, the keys and the Enter
 // chain, the remembered choices, Grid.ini, the "+" dialogs and the docked and modal lifecycles.
-// What a form leaves out (party, settlement, amounts, the save prompt and temporary road, the
-// sales commands, the serial box) is switched off in its DocumentConfig; the controls stay, hidden.
+// The parts are assembled only where the form has them: no party row for a form without a party
+// (DocumentConfig::party None), no amounts row for a form that names no amount captions
+// (amountLabels empty); partyRow() and amountsRow() are then null. What else a form leaves out
+// (settlement, the save prompt and temporary road, the sales commands, the serial box) is
+// switched off in its DocumentConfig; those controls stay, hidden.
 //
 // One road to the server: a form never calls the proxy itself. It supplies its posting call
 // (postDocument) and the frame hands it to the sheet's posting road (documents/PostingRoad.h),
@@ -56,6 +59,8 @@
 #include "DocumentAmounts.h"
 #include "DocumentPackets.h"
 #include "client_shell/DockForm.h"
+#include "AmountsRow.h"
+#include "PartyRow.h"
 #include "PostingRoad.h"
 #include "protocol/Currency.h"
 
@@ -83,13 +88,12 @@ class QWidget;
 class TServerMethods1Client;
 class TF_SelectSPck;
 class TGoodsPicker;
-namespace tp::doc {
-class AmountsRow;
-class PartyRow;
-}
 namespace tp {
 class ClientDataSet;
 class OleVariant;
+}
+namespace tp::doc {
+class LineEditor;
 }
 
 // What differs between the document forms that the frame runs.
@@ -100,7 +104,7 @@ struct DocumentConfig {
     QString lines, header, tempHeader; // dataset names: "CDS_XS", "CDS_XS_DJ", "CDS_XS_DD"
     QString warehouseLabel;     // "出货仓库："
     QString warehouseMissing;   // "请选择出货仓库！"
-    QStringList amountLabels;   // due, paid, discount, arrears: "应收金额：" ...
+    QStringList amountLabels;   // due, paid, discount, arrears: "应收金额：" ...; empty: no amounts row
     QStringList promptLabels;   // the save prompt's four captions
     QString closingQuestion;    // "有商品正在销售是否确认要退出?"
     QString linkCommand;        // grid menu item loading another document: "打开销售订单"
@@ -140,7 +144,7 @@ struct DocumentConfig {
     Party party = Party::Customer; // Supplier: the supplier row ("供货商名称：", "我方欠款："), SelectGhs,
                                    // the supplier picker, the purchase-side credit flags, no detail panel,
                                    // the price button's planned and last purchase prices;
-                                   // None: no party row, picker or "请选择客户！" (stock documents)
+                                   // None: no party row (not assembled), picker or "请选择客户！" (stock documents)
     int rightsGroup = 3;           // the group of the rights items above (2: purchasing)
     QString serialLabel = QStringLiteral("串号(F2)："); // the serial box; empty: none, and F2 does nothing
     bool discountColumn = true;    // the 折扣率 column and the line editor's rate
@@ -151,11 +155,11 @@ struct DocumentConfig {
     QStringList columns;           // the grid's field order; empty: the sale's
     QString settlementCreditBox = QStringLiteral("CheckBox2"); // the "+" dialog's credit flag of this side
 
-    // Stock documents (loss, gain) leave out what concerns money as well (with Party::None and
-    // temporarySave, documentDiscount and invoice off). Off, each of these hides its controls and
-    // sends its header fields empty or 0:
+    // Stock documents (loss, gain) leave out what concerns money as well (with Party::None, no
+    // amountLabels, and temporarySave, documentDiscount and invoice off; without the amounts row the
+    // header's amounts go out as 0). Off, each of these hides its controls and sends its header
+    // fields empty:
     bool settlement = true;     // "付款方式：", its "+" and "请选择付款方式！"
-    bool amountRow = true;      // the amount boxes; the header's amounts go out as 0
     bool salesCommands = true;  // "其它操作", "导出Excel" and the link command
     QString pickerWarehouseMissing = QStringLiteral("请先选择仓库！"); // "添加商品" without a warehouse
     QString templateFile;       // set: "单据设置" opens this template of folder "report" in the designer
@@ -231,6 +235,11 @@ public:
     // A cell typed in the grid: dj, sl, dzl, bz of the current line.
     void EditCell(const QString& field, const QVariant& value);
 
+    // The parts the form has (null where it has none): the party row with its boxes, the amounts
+    // row with the amount boxes (AdvEdit_ys, AdvEdit_ss, ...).
+    tp::doc::PartyRow* partyRow() const { return m_party; }
+    tp::doc::AmountsRow* amountsRow() const { return m_amountsRow; }
+
     // The posting key of the sheet being entered.
     const QString& postingKey() const { return m_road.key(); }
     tp::ClientDataSet& lines() const { return *m_lines; } // the current list
@@ -288,16 +297,6 @@ public:
     QComboBox* AdvComboBox_ck2 = nullptr;
     QLineEdit* AdvEdit_ch2 = nullptr;
     QMenu* PopupMenu1 = nullptr;         // the grid menu
-    QLabel* Label_ys = nullptr;          // amount captions
-    QLabel* Label_ss = nullptr;
-    QLabel* Label_yh = nullptr;
-    QLabel* Label_qkje = nullptr;
-    QLineEdit* AdvEdit_ys = nullptr;     // amount due (read-only)
-    DecimalEdit* AdvEdit_ss = nullptr;   // amount paid
-    DecimalEdit* AdvEdit_yh = nullptr;   // discount amount
-    QLineEdit* AdvEdit_qkje = nullptr;   // arrears (read-only)
-    QCheckBox* CheckBox_yfk = nullptr;   // "扣除预付款："
-    QLineEdit* AdvEdit_yfk = nullptr;    // the prepayment deducted
     QLineEdit* AdvEdit_fph = nullptr;    // "发票号："
     QLineEdit* AdvEdit_bz = nullptr;     // "备注："
     QCheckBox* CheckBox2 = nullptr;      // "保存后打印单据"
@@ -386,10 +385,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The sale side's price choice: the three trade prices, retail and the customer's last price.
-    std::optional<double> salePrice(const QString& pid);
+    // The sale side's prices to choose from: the three trade prices, retail and the customer's last price.
+    bool salePrices(const QString& pid, QList<std::pair<QString, double>>& prices);
     void buildControls();
-    void buildGrid();
+    QString partyName() const;         // the party row's name (empty without the row)
+    void offerPrepayment(bool on);     // enables the amounts row's deduction
     void buildMenu();
     void linesChanged();
     void buildListGrid(int list);
@@ -408,6 +408,7 @@ private:
         QComboBox* warehouse;
         QLineEdit* serial;
         QString warehouseMissing;
+        tp::doc::LineEditor* editor = nullptr;
     };
     std::vector<LineList> m_lists;
     int m_cur = 0;

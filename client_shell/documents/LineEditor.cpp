@@ -1,11 +1,21 @@
 #include "LineEditor.h"
 
 #include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/F_SelectPrice.h"
+#include "client_shell/F_XG_SL.h"
+#include "client_shell/GoodsPicker.h"
+#include "client_shell/widgets/CheckListEdit.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "protocol/Currency.h"
+#include "server_access/MsgService.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <memory>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -106,6 +116,85 @@ void LineEditor::addClickColumn(const QString& field, const QString& caption, st
     if (c < 0) return;
     m_clickColumns << field;
     m_grid->setItemDelegateForColumn(c, new ClickCellDelegate(caption, std::move(click), m_grid));
+}
+
+QWidget* LineEditor::dialogParent() const
+{
+    auto* w = qobject_cast<QWidget*>(parent());
+    return w ? w : m_grid;
+}
+
+bool LineEditor::editLine(const LineDialog& allowed)
+{
+    if (m_lines->IsEmpty()) return false;
+    TF_XG_SL dlg(dialogParent());
+    dlg.fillFrom(*m_lines);
+    dlg.AdvEdit6->setEnabled(allowed.serial);
+    dlg.AdvComboBox1->setEnabled(allowed.serial);
+    dlg.CheckListEdit1->setEnabled(allowed.serial);
+    dlg.AdvEdit2->setEnabled(allowed.price);
+    dlg.AdvEdit1->setEnabled(allowed.rate);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    tp::BusyCursor busy;
+    dlg.writeBack(*m_lines, allowed.withDiscount);
+    return true;
+}
+
+bool LineEditor::pickGoods(TGoodsPicker* picker, const std::function<void(ClientDataSet& chosen)>& addLine)
+{
+    std::unique_ptr<TGoodsPicker> owned(picker);
+    if (!owned || owned->exec() != QDialog::Accepted) return false;
+    ClientDataSet& chosen = *owned->CDS_Select;
+    bool any = false;
+    m_lines->DisableControls();
+    for (chosen.First(); !chosen.Eof(); chosen.Next()) {
+        if (chosen.FieldByName(QStringLiteral("P_ID")).AsString().isEmpty()) continue;
+        addLine(chosen);
+        any = true;
+    }
+    m_lines->EnableControls();
+    return any;
+}
+
+bool LineEditor::offerPrices(const QList<std::pair<QString, double>>& prices)
+{
+    if (m_lines->IsEmpty()) return false;
+    const std::optional<double> chosen = TF_SelectPrice::choose(dialogParent(), prices);
+    if (!chosen) return false;
+    m_lines->Edit();
+    const double dj = Currency::fromDouble(*chosen).toDouble();
+    m_lines->FieldByName(QStringLiteral("dj")).setAsFloat(dj);
+    m_lines->FieldByName(QStringLiteral("zje")).setAsFloat(m_lines->FieldByName(QStringLiteral("sl")).AsFloat() * dj *
+                                                           m_lines->FieldByName(QStringLiteral("dzl")).AsFloat());
+    m_lines->Post();
+    return true;
+}
+
+bool LineEditor::deleteLine()
+{
+    if (m_lines->IsEmpty()) return false;
+    if (!tp::Msg::Question(QStringLiteral("是否要删除该商品信息?"))) return false;
+    m_lines->Delete();
+    return true;
+}
+
+void LineEditor::setSerialBox(QLineEdit* box)
+{
+    if (m_serial) m_serial->removeEventFilter(this);
+    m_serial = box;
+    if (box) box->installEventFilter(this);
+}
+
+bool LineEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_serial && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (serialEntered) serialEntered(m_serial->text().trimmed());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tp::doc

@@ -114,7 +114,7 @@ bool loadOrderInto(TDocumentForm& f, const QString& id, int kind)
     f.lines().EnableControls();
     // the deposit is what was paid already, set after the lines and their rules
     const tp::Currency deposit = head.FieldByName(QStringLiteral("yfje")).AsCurrency();
-    f.AdvEdit_ss->setText(deposit.toString(2));
+    f.amountsRow()->AdvEdit_ss->setText(deposit.toString(2));
     f.amounts().setPaid(deposit);
     return true;
 }
@@ -309,7 +309,7 @@ bool TOrderForm::ModifyOrder()
     if (jhrq.isValid()) DateTimePicker_jhrq->setDate(jhrq);
     Old_id = id;
     const Currency deposit = Query_cx->CDS_Ddcx->FieldByName(QStringLiteral("yfje")).AsCurrency();
-    AdvEdit_ss->setText(deposit.toString(2));
+    amountsRow()->AdvEdit_ss->setText(deposit.toString(2));
     amounts().setPaid(deposit);
     PageControl_dd->setCurrentIndex(0);
     return true;

@@ -1,6 +1,9 @@
 #include "PartyRow.h"
 
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,6 +132,32 @@ void PartyRow::setVisible(bool on)
     for (int i = 0; i < m_grid->count(); ++i)
         if (QWidget* w = m_grid->itemAt(i)->widget()) w->setVisible(on && (w != SpeedButton_info || m_side == PartySide::Customer));
     if (!on) Panel_detail->setVisible(false);
+}
+
+bool PartyRow::readSupplier(const QString& id, tp::ClientDataSet& ds)
+{
+    tp::BusyCursor busy;
+    QString sql = QStringLiteral("select Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Address, Provide_Money "
+                                 "from ProvideBasic where Provide_id <> ''");
+    sql += id.isEmpty() ? QStringLiteral(" and mr <> 0 order by Provide_id") : QStringLiteral(" and Provide_id = ") + U_Public::QuotedStr(id);
+    if (!U_Public::Select_SQL(sql, ds) || ds.IsEmpty()) return false;
+    ds.First();
+    return true;
+}
+
+void PartyRow::showSupplier(const tp::ClientDataSet* record)
+{
+    if (!record) {
+        for (QLineEdit* e : {AdvEdit_khmc, AdvEdit_lxr, AdvEdit_lxdz, AdvEdit_lxdh}) e->clear();
+        showBalance(Currency());
+        return;
+    }
+    auto s = [record](const char* f) { return record->FieldByName(QString::fromLatin1(f)).AsString(); };
+    AdvEdit_khmc->setText(s("Provide_Name"));
+    AdvEdit_lxr->setText(s("Provide_Linkman"));
+    AdvEdit_lxdh->setText(s("Provide_Tel"));
+    AdvEdit_lxdz->setText(s("Provide_Address"));
+    showBalance(record->FieldByName(QStringLiteral("Provide_Money")).AsCurrency());
 }
 
 bool PartyRow::eventFilter(QObject* watched, QEvent* event)

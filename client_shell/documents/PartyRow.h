@@ -9,6 +9,9 @@
 #include <QObject>
 #include <functional>
 
+namespace tp {
+class ClientDataSet;
+}
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -41,6 +44,13 @@ public:
     void clear();
     // Shows or hides the whole row (the detail row stays hidden).
     void setVisible(bool on);
+
+    // The supplier's record (Provide_id, Provide_Name, Provide_Linkman, Provide_Tel,
+    // Provide_Address, Provide_Money): by code, or with an empty code the default supplier (mr not
+    // 0, the first by code). True when a row was found. Under the busy cursor.
+    static bool readSupplier(const QString& id, tp::ClientDataSet& ds);
+    // Name, contact, phone, address and balance from such a record; without one every box empty.
+    void showSupplier(const tp::ClientDataSet* record);
 
     QLabel* Label_khmc = nullptr;          // "客户名称：" / "供货商名称："
     QLineEdit* AdvEdit_khmc = nullptr;

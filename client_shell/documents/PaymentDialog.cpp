@@ -451,7 +451,7 @@ bool TPaymentDialog::save()
     const tp::OleVariant allocation = CDS_mx->Data();
     // the printout shows this save's amount
     m_road.print = [this, paid](const QString&) { printAfterSave(paid); };
-    return m_road.post([&](TServerMethods1Client& srv, QString&) { return m_side.post(srv, U_Public::Result_Str, header, allocation); },
+    return m_road.post([&](TServerMethods1Client& srv, QString&) { return U_Public::Send(srv, m_side.post, header, allocation); },
                        CheckBox1->isChecked());
 }
 

@@ -68,6 +68,20 @@ void show(const Template& t, const ReportData& data, QWidget* parent)
     dlg.exec();
 }
 
+bool printNow(const Template& t, const ReportData& data)
+{
+    Job job;
+    job.tpl = t;
+    job.data = data;
+    job.doc = layout(t, data);
+    job.preview = false;
+    if (sink()) {
+        sink()(job);
+        return true;
+    }
+    return printDirect(job.doc);
+}
+
 bool printDirect(const Document& doc)
 {
     QPrinterInfo info;

@@ -33,6 +33,9 @@ void setSink(Sink sink);
 bool run(const QString& folder, const QString& name, const ReportData& data, bool preview);
 // The same for a template at hand (the designer's preview).
 void show(const Template& t, const ReportData& data, QWidget* parent = nullptr);
+// A template at hand printed at once, without dialog (a statement kept inside its form). False
+// when it was not printed.
+bool printNow(const Template& t, const ReportData& data);
 
 // Prints on the template's printer (the default one when it names none or an unknown one) with
 // its copies, without dialog. False, after a message, when there is no printer.

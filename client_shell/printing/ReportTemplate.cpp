@@ -330,7 +330,15 @@ Catalogue catalogueFor(const QString& folder, const QString& name)
         return {{"收款单位", "附加内容", "金额大写", "金额小写", "付款单位", "经办人", "结算方式", "操作员", "收款日期"}, {}, {}};
     else if (base == "fkd")
         return {{"付款单位", "附加内容", "金额大写", "金额小写", "收款单位", "经办人", "结算方式", "操作员", "付款日期"}, {}, {}};
-    else return c; // a template of another subsystem: nothing known here
+    else if (base == "wxdj" || base == "wxjs1") {
+        // the repair receipts: the order's intake values, and on the pickup receipt its settlement;
+        // the prints also set the serial, make and new serial as "配件序列号", "配件品牌", "新序列号"
+        QStringList v{"维修单号", "客户名称", "联系人", "联系电话", "联系地址", "手机串号", "颜色", "购买日期", "保修状态",
+                      "手机品牌", "配置", "其它信息", "登记日期", "维修状态", "经办人", "故障说明", "备注信息"};
+        if (base == "wxjs1")
+            v << QStringList{"新串号", "维修员工", "取机日期", "结算经办人", "维修金额", "付款方式", "客户实付金额", "维修措施"};
+        return {v, {}, {}};
+    } else return c; // a template of another subsystem: nothing known here
     c.lineFields = lines;
     return c;
 }

@@ -73,8 +73,8 @@ struct Side {
     bool enterInHandlerMoves = true; // Enter in the handler box moves to the remark
     // Opens the party picker with its list queried; the picked code, or "".
     std::function<QString(QWidget* parent)> pick;
-    // The posting: header packet first, allocation packet second.
-    std::function<int(TServerMethods1Client&, QString& message, const OleVariant& header, const OleVariant& allocation)> post;
+    // The posting method: header packet first, allocation packet second (the session is added).
+    int (TServerMethods1Client::*post)(const QString&, QString&, const OleVariant& header, const OleVariant& allocation) = nullptr;
     std::function<void(const PaymentPrint&)> print;
 
     // ---- accounts window ----
@@ -107,7 +107,8 @@ struct Side {
     QString partyDocumentsTitle, linesTitle; // titles of the two lower grids (may be empty)
     QString filterSale, filterReturn, filterPayment; // "单据过滤" items for Dj_zt 1, 2, 3
     QString allPartiesCheck; // 显示所有欠款客户
-    std::function<int(TServerMethods1Client&, QString& message, const QString& id, const QString& user)> deletePayment;
+    // The method deleting a payment by its number, with the operator's name.
+    int (TServerMethods1Client::*deletePayment)(const QString&, QString&, const QString& id, const QString& user) = nullptr;
     // Shows a document: kind 1 sale/receipt, 2 return, 3 payment (by its number).
     std::function<void(int kind, const QString& id)> view;
 };

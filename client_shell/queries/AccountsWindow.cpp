@@ -499,9 +499,7 @@ void TAccountsWindow::deletePayment()
     }
     if (!tp::Msg::Question(m_side.deleteQuestion)) return;
     const QString id = ds->FieldByName(QStringLiteral("id")).AsString();
-    const bool ok = U_Public::ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& srv) {
-        return m_side.deletePayment(srv, U_Public::Result_Str, id, U_Public::U_Name);
-    });
+    const bool ok = U_Public::ServerCall(m_side.deletePayment, id, U_Public::U_Name);
     if (ok) ds->Delete(); // gone from the list without a new query
 }
 

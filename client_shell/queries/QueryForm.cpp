@@ -105,10 +105,14 @@ TQueryForm::TQueryForm(const Setup& setup, QWidget* parent) : TDockForm(parent),
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int tab) { tabChanged(tab); });
 }
 
-QPushButton* TQueryForm::toolButton(const char* name, const QString& text, const QString& hint)
+QPushButton* TQueryForm::toolButton(const char* name, const QString& text, const QString& hint, bool leading)
 {
     QPushButton* b = plainButton(this, name, text);
     if (!hint.isEmpty()) b->setToolTip(hint);
+    if (leading && m_toolBar->indexOf(SpeedButton10) >= 0) {
+        m_toolBar->insertWidget(m_toolBar->indexOf(SpeedButton10), b);
+        return b;
+    }
     // the tool row ends with a stretch: new buttons go before it
     const int stretch = m_toolBar->count() > 0 && m_toolBar->itemAt(m_toolBar->count() - 1)->spacerItem() ? m_toolBar->count() - 1 : -1;
     if (stretch >= 0) m_toolBar->insertWidget(stretch, b);
@@ -149,7 +153,7 @@ void TQueryForm::buildCriteria()
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { PopupMenu1->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
     if (c & Dates) {
-        row1->addWidget(label(QStringLiteral("查询日期："), panel));
+        row1->addWidget(label(m_setup.dateLabel, panel));
         row1->addWidget(DateTimePicker1);
         row1->addWidget(label(QStringLiteral("至"), panel));
         row1->addWidget(DateTimePicker2);

@@ -102,6 +102,7 @@ public:
         QString form;    // objectName: tab, SysSetup.ini and Grid.ini section ("F_S_XS_TH")
         QString caption; // "销售及退货查询"
         unsigned criteria = Dates | Text;
+        QString dateLabel = QStringLiteral("查询日期：");
         QString textLabel = QStringLiteral("查询条件：");
         QString textHint = QStringLiteral("也可以输入其它的相关信息进行查询");
         PartyKind party = PartyKind::None;
@@ -271,7 +272,8 @@ protected:
     virtual void runDetail(int /*tab*/) {}
     // Hides a tab (the chooser modes) without renumbering.
     void setTabShown(int tab, bool shown);
-    QPushButton* toolButton(const char* name, const QString& text, const QString& hint = QString());
+    // A toolbar button after the others, or (leading) before "导出", after the leading ones so far.
+    QPushButton* toolButton(const char* name, const QString& text, const QString& hint = QString(), bool leading = false);
     // Appends a control of the form's own to the criteria bar, after "查询".
     void addCriterion(QWidget* w);
     // A criteria combo of the form's own (a caption, fixed items, item 0 chosen) on the criteria bar;

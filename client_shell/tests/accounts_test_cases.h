@@ -17,6 +17,7 @@
 #include "client_shell/tests/test_server_session.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "protocol/Currency.h"
+#include "server_access/ServerCall.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -421,7 +422,7 @@ TEST_P(AccountsCase, APaymentSentAgainUnderItsKeyIsStoredOnce)
     // the first save reached the server, which committed; its answer was lost
     d->InsertData(Currency::fromInt(600), Currency());
     QString msg;
-    ASSERT_EQ(side().post(*U_Public::_Server, msg, d->CDS_DJ->Data(), d->CDS_mx->Data()), 0) << msg.toStdString();
+    ASSERT_EQ(U_Public::Send(*U_Public::_Server, msg, side().post, d->CDS_DJ->Data(), d->CDS_mx->Data()), 0) << msg.toStdString();
     const QString key = d->postingKey();
     EXPECT_TRUE(confirmSave(*d)) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(d->postingKey(), key);

@@ -5,10 +5,12 @@
 #include "grid_view_support.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
+#include "server_access/MsgService.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
@@ -122,6 +124,42 @@ TEST_F(LineEditorTest, AClickColumnRunsItsCommandOnItsRowAndADoubleClickElsewher
     emit grid.doubleClicked(cell(0, "P_ID"));
     EXPECT_EQ(clicked, std::vector<int>{1});
     EXPECT_EQ(activated, std::vector<int>{0});
+}
+
+TEST_F(LineEditorTest, TheDeleteAsksFirstAndTakesOnlyTheCurrentLine)
+{
+    auto e = make(grid);
+    lines.setRecNo(2);
+    for (const bool yes : {false, true}) {
+        tp::MessageRecorder rec;
+        if (yes) rec.answerYes();
+        else rec.answerNo();
+        EXPECT_EQ(e->deleteLine(), yes);
+        EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("是否要删除该商品信息?")});
+    }
+    ASSERT_EQ(lines.RecordCount(), 1);
+    lines.First();
+    EXPECT_EQ(lines.FieldByName("P_ID").AsString(), "P001");
+    lines.EmptyDataSet();
+    tp::MessageRecorder rec;
+    EXPECT_FALSE(e->deleteLine());
+    EXPECT_TRUE(rec.texts().isEmpty()) << "no line, no question";
+}
+
+TEST_F(LineEditorTest, EnterInTheSerialBoxHandsOnTheTrimmedTextAndOtherKeysType)
+{
+    auto e = make(grid);
+    QLineEdit box;
+    e->setSerialBox(&box);
+    QStringList entered;
+    e->serialEntered = [&entered](const QString& t) { entered << t; };
+    box.setText("  SN1 ");
+    for (const int key : {int(Qt::Key_A), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? QStringLiteral("a") : QString());
+        QCoreApplication::sendEvent(&box, &press);
+    }
+    EXPECT_EQ(entered, (QStringList{"SN1 a", "SN1 a"}));
+    EXPECT_EQ(box.text(), "  SN1 a") << "Enter itself types nothing; the window decides what becomes of the text";
 }
 
 } // namespace

@@ -149,9 +149,9 @@ TEST_F(Designer, ReadOnlyInstallationSavesToTheUserFolderAndMissingFilesStartNew
     QFile::remove(QDir(userFolder("report")).filePath("skd.tpr"));
     QFile::setPermissions(program.path() + "/report", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    TReportDesigner repair("report", "Wxdj.rmf");
-    EXPECT_TRUE(repair.templ().bands.size() >= 3); // a new document template
-    EXPECT_TRUE(repair.path().endsWith("/report/Wxdj.tpr"));
+    TReportDesigner missing("report", "Wxdj2.rmf");
+    EXPECT_TRUE(missing.templ().bands.size() >= 3); // a new document template
+    EXPECT_TRUE(missing.path().endsWith("/report/Wxdj2.tpr"));
     TReportDesigner label("BarCode", "我的标签");
     EXPECT_TRUE(label.templ().labels.enabled);
     EXPECT_EQ(msgs.count(), 0);

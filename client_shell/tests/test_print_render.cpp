@@ -142,7 +142,7 @@ TEST_F(PrintRender, TemplateSurvivesJsonAndRejectsStrangeFiles)
 TEST_F(PrintRender, ShippedTemplatesShowEveryVariableAndNameNothingUnknown)
 {
     const QStringList docs{"rkd", "rkd_wch", "thd", "thd_wch", "xsd", "xsd_wch", "xsthd", "xsthd_wch", "cgdd",
-                           "xsdd", "khjh", "xshhd", "bsd", "byd", "dbd", "skd", "fkd", "POSXP", "POSDJ"};
+                           "xsdd", "khjh", "xshhd", "bsd", "byd", "dbd", "skd", "fkd", "POSXP", "POSDJ", "Wxdj", "Wxjs1"};
     const QStringList labels{"一行三枚(10.5*2.55)", "一行一枚(4*3)", "一行一枚(4*8)", "一行二枚(10*3.5)"};
     EXPECT_EQ(list("report").size(), docs.size());
     EXPECT_EQ(list("BarCode").size(), labels.size());

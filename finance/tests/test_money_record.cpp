@@ -125,8 +125,8 @@ TEST_P(MoneyRecord, OpensThroughTheRegistryAsItsKind)
             EXPECT_EQ(d->DateTimePicker1->date(), QDate::currentDate());
             EXPECT_EQ(d->Button1->text(), "保存");
             EXPECT_EQ(d->Button2->text(), "退出");
-            // the name setup is not registered in this program
-            EXPECT_FALSE(d->SpeedButton1->isEnabled());
+            // the module registers the name setup with its dialogs
+            EXPECT_TRUE(d->SpeedButton1->isEnabled());
             ModalScript::click(d->Button2);
             return true;
         });

@@ -266,9 +266,12 @@ TEST_P(SheetTest, WarehouseLockAndTheGainsMissingSerialBox)
 
     make<TF_Byd>();
     EXPECT_FALSE(form->AdvEdit_ch->isVisible());
-    EXPECT_FALSE(form->AdvEdit_khmc->isVisible());
     EXPECT_FALSE(form->AdvComboBox_fkfs->isVisible());
-    EXPECT_FALSE(form->AdvEdit_ys->isVisible());
+    // a stock sheet has no party and no amounts: neither row is on the form
+    for (const char* box : {"AdvEdit_khmc", "AdvEdit_qk", "AdvEdit_ys", "AdvEdit_ss"}) {
+        const QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(box));
+        EXPECT_TRUE(!w || !w->isVisible()) << box;
+    }
     form->setFocus();
     QTest::keyClick(form.get(), Qt::Key_F2);
     EXPECT_FALSE(form->AdvEdit_ch->hasFocus());

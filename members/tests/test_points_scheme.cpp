@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include "MemberTypes.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -200,21 +202,23 @@ TEST_P(PointsScheme, TheTypeGridShowsItsRatesAndOpensTheTypeDialogByName)
     EXPECT_EQ(f->DBGridEh1->columnTitle("sx"), "会员升级下限(元)");
     EXPECT_EQ(f->DBGridEh1->columnTitle("xx"), "会员升级上限(元)");
     EXPECT_EQ(shownCells(*f->DBGridEh1, {"M_T_Name", "M_T_Jf"}), (QList<QStringList>{{"普通", "20"}, {"金卡", "5"}}));
-    // without the type dialog in this program a double-click does nothing
+    // the type dialog the member module registers opens on the current row
     f->CDS_Type->setRecNo(2);
-    f->changeType();
-    EXPECT_EQ(boxes.count(), 0);
-
-    // a stand-in registered under the dialog's name sees the row
     QVariantMap seen;
-    FormRegistry::Register(QStringLiteral("TF_M_TypeBasic"), QStringLiteral("添加会员类型"), [&](const FormRegistry::Prepare& prepare) {
-        QDialog d;
-        for (const char* n : {"AdvEdit1", "AdvEdit2", "AdvEdit3", "AdvEdit4", "AdvEdit5"}) (new QLineEdit(&d))->setObjectName(n);
-        prepare(&d);
-        seen["title"] = d.windowTitle();
-        seen["Tag"] = d.property("Tag");
-        for (const char* n : {"AdvEdit1", "AdvEdit2", "AdvEdit3", "AdvEdit4", "AdvEdit5"}) seen[n] = d.findChild<QLineEdit*>(n)->text();
-        ts->exec("update Member_Type set M_T_Jf=8 where M_T_Name='金卡'");
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_M_TypeBasic*>(w);
+        if (!d) return false;
+        seen["title"] = d->windowTitle();
+        seen["Tag"] = d->Tag;
+        seen["AdvEdit1"] = d->AdvEdit1->text();
+        seen["AdvEdit2"] = d->AdvEdit2->text();
+        seen["AdvEdit3"] = d->AdvEdit3->text();
+        seen["AdvEdit4"] = d->AdvEdit4->text();
+        seen["AdvEdit5"] = d->AdvEdit5->text();
+        d->AdvEdit3->setText(QStringLiteral("8"));
+        d->Button1->click();
+        return true;
     });
     f->changeType();
     EXPECT_EQ(seen["title"].toString(), "修改会员类型");

@@ -46,7 +46,7 @@ protected:
     {
         header();
         addLines(*form, {{"P002", "保护壳", "", 9, 20}});
-        type(form->AdvEdit_ss, QString::number(deposit));
+        type(form->amountsRow()->AdvEdit_ss, QString::number(deposit));
         form->DateTimePicker_jhrq->setDate(delivery);
         QTest::keyClick(form.get(), Qt::Key_F5);
         return one("select max(id) from TempSheet where zt = 22").toString();
@@ -106,8 +106,8 @@ TEST_P(PurchaseOrder, SavesTheShortLinePacketAndAsksASettlementOnlyForADeposit)
     EXPECT_FALSE(form->DBGridEh1->isColumnVisible("dzl"));
     header(QString());
     addLines(*form, {{"P002", "保护壳", "", 9, 20}, {"P001", "手机", "", 1450, 2}});
-    EXPECT_EQ(form->AdvEdit_ys->text(), "3080.00");
-    type(form->AdvEdit_ss, "100");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "3080.00");
+    type(form->amountsRow()->AdvEdit_ss, "100");
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_EQ(rec.texts(), QStringList{"请选择付款方式！"}) << "a deposit needs a settlement method";
     EXPECT_EQ(num("select count(*) from TempSheet where zt = 22"), 0);
@@ -122,7 +122,7 @@ TEST_P(PurchaseOrder, SavesTheShortLinePacketAndAsksASettlementOnlyForADeposit)
     EXPECT_TRUE(packet.FieldByName("dzl").IsNull());
     EXPECT_EQ(packet.FieldByName("zje").AsFloat(), 180);
 
-    type(form->AdvEdit_ss, "0");
+    type(form->amountsRow()->AdvEdit_ss, "0");
     form->DateTimePicker_jhrq->setDate(QDate(2026, 3, 1));
     const QString key = form->postingKey();
     rec.clear();
@@ -190,7 +190,7 @@ TEST_P(PurchaseOrder, ModifyKeepsTheOrdersDeliveryDateAndReceivedOrdersAreRefuse
     ASSERT_TRUE(form->ModifyOrder());
     EXPECT_EQ(form->PageControl_dd->currentIndex(), 0);
     EXPECT_EQ(form->DateTimePicker_jhrq->date(), QDate(2026, 3, 1)) << "the order's own delivery date";
-    EXPECT_EQ(form->AdvEdit_ss->text(), "50.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "50.00");
     EXPECT_EQ(form->GhsID, "G001");
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
@@ -238,7 +238,7 @@ TEST_P(PurchaseOrder, TheReceiptsChooserAnswersAnOpenOrderAndRefusesChanges)
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_EQ(rec.texts(), (QStringList{"该模式下不能修改订单！", "该订单已经入库，不能再入库了！"}));
     EXPECT_EQ(receipt.CGDD_ID, id);
-    EXPECT_EQ(receipt.AdvEdit_ss->text(), "50.00") << "the deposit is what the shop paid";
+    EXPECT_EQ(receipt.amountsRow()->AdvEdit_ss->text(), "50.00") << "the deposit is what the shop paid";
     EXPECT_EQ(column(receipt, "sl"), QStringList{"20"});
 }
 
@@ -262,7 +262,7 @@ TEST_P(PurchaseOrder, ReceivingNeedsBothRightsAndPostsAReceiptFromTheOrder)
         if (!r) return false;
         r->CheckBox2->setChecked(false);
         seenOrder = r->CGDD_ID;
-        seenPaid = r->AdvEdit_ss->text();
+        seenPaid = r->amountsRow()->AdvEdit_ss->text();
         shelltest::ModalScript::click(r->Button_save);
         return true;
     });

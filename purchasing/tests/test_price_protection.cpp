@@ -5,11 +5,15 @@
 #include "purchasing_test_support.h"
 
 #include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/tests/grid_view_support.h"
+#include "server_access/DataSetModel.h"
 #include "server_access/U_Public_Net.h"
 #include "server_access/pCCU.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using namespace purchasetest;
@@ -76,7 +80,7 @@ TEST_P(PriceProtection, QualifyingUnitsAndQuickEntry)
     form->AdvEdit_ch->setText("N1");
     QTest::keyClick(form->AdvEdit_ch, Qt::Key_Return);
     EXPECT_EQ(serials(), QStringList{"N1"});
-    EXPECT_FALSE(form->SpeedButton_ghs->isEnabled()) << "the supplier is fixed while the sheet has lines";
+    EXPECT_FALSE(form->partyRow()->SpeedButton_kh->isEnabled()) << "the supplier is fixed while the sheet has lines";
     for (const char* typed : {"N1", "N2", "L1"}) {
         rec.clear();
         form->AdvEdit_ch->setText(QString::fromLatin1(typed));
@@ -301,6 +305,42 @@ TEST_P(PriceProtection, ThePickerMergesBySerialAndTheHistoryFindsTheClaim)
     h->DateTimePicker2->setDate(QDate::currentDate().addDays(1));
     h->Query();
     EXPECT_TRUE(h->CDS_Jb->IsEmpty()) << "outside the period";
+}
+
+TEST_P(PriceProtection, TheSupplierRowAndTheTypedAdjustedPriceAreWhatTheClaimShows)
+{
+    tp::doc::PartyRow& row = *form->partyRow();
+    EXPECT_EQ(row.AdvEdit_khmc->text(), one("select Provide_Name from ProvideBasic where Provide_id = 'G001'").toString());
+    EXPECT_EQ(row.Label_khmc->text(), "供货商名称：");
+    form->AdvEdit_ch->setText(" N1 ");
+    QTest::keyClick(form->AdvEdit_ch, Qt::Key_Return);
+    ASSERT_EQ(shelltest::shownRows(*form->DBGridEh1), 1);
+    // the operator types the adjusted price and a remark into the grid's two typed cells
+    DBGridEh& g = *form->DBGridEh1;
+    const struct {
+        const char* field;
+        const char* typed;
+    } cells[] = {{"dj1", "1150.5"}, {"bz", "厂家降价"}};
+    for (const auto& c : cells) {
+        const QModelIndex i = g.model()->index(0, g.dataModel()->columnOf(c.field));
+        EXPECT_TRUE(g.model()->flags(i) & Qt::ItemIsEditable) << c.field;
+        QLineEdit box(QString::fromUtf8(c.typed));
+        g.itemDelegateForColumn(i.column())->setModelData(&box, g.model(), i);
+    }
+    for (const char* fixed : {"spid", "ch", "dj", "ce"})
+        EXPECT_FALSE(g.model()->flags(g.model()->index(0, g.dataModel()->columnOf(fixed))) & Qt::ItemIsEditable) << fixed;
+    EXPECT_EQ(shelltest::shownCells(g, {"ch", "dj", "dj1", "ce", "bz"}),
+              (QList<QStringList>{{"N1", "1200.00", "1150.50", "49.50", "厂家降价"}}));
+    EXPECT_EQ(shelltest::shownFooters(g, {"spid", "spmc", "ce"}), (QStringList{"记录数：", "1", "49.50"}));
+    EXPECT_EQ(form->AdvEdit_yfje->text(), "49.50");
+    EXPECT_EQ(form->AdvEdit_sfje->text(), "49.50");
+    // the delete asks, then the emptied sheet lets the supplier be chosen again
+    tp::MessageRecorder rec;
+    rec.answerYes();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(rec.texts(), QStringList{"是否要删除该商品信息?"});
+    EXPECT_EQ(shelltest::shownRows(g), 0);
+    EXPECT_TRUE(row.SpeedButton_kh->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PriceProtection, ::testing::ValuesIn(testkit::testEngines()));

@@ -69,17 +69,17 @@ TEST_P(ReceiptForm, PostsNewUnitsAndMovesTheSupplierBalance)
     EXPECT_EQ(form->Label_khmc->text(), "供货商名称：");
     EXPECT_EQ(form->Label_qk->text(), "我方欠款：");
     EXPECT_EQ(form->AdvEdit_qk->text(), "500.00");
-    EXPECT_FALSE(form->CheckBox_yfk->isEnabled());
+    EXPECT_FALSE(form->amountsRow()->CheckBox_yfk->isEnabled());
     addLines(*form, {{"P001", "手机", "N1", 1200, 1}, {"P001", "手机", "N2", 1200, 3}, {"P002", "保护壳", "", 8.5, 10}});
     EXPECT_EQ(column(*form, "sl"), (QStringList{"1", "1", "10"})) << "a serial line is one unit at once";
     EXPECT_EQ(column(*form, "zje"), (QStringList{"1200", "1200", "85"}));
-    EXPECT_EQ(form->AdvEdit_ys->text(), "2485.00");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "2485.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "2485.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "2485.00");
     EXPECT_EQ(shelltest::shownFooters(*form->DBGridEh1, {"P_Name", "sl", "zje"}), (QStringList{"3", "12", "2485.00"}));
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled()) << "the receipt's warehouse stays free";
     EXPECT_TRUE(editable(*form, "dj"));
     EXPECT_FALSE(editable(*form, "zje"));
-    type(form->AdvEdit_ss, "2000");
+    type(form->amountsRow()->AdvEdit_ss, "2000");
     form->AdvEdit_fph->setText("FP-9");
     const QString key = form->postingKey();
     PromptSeen seen;
@@ -197,17 +197,17 @@ TEST_P(ReceiptForm, AmountsWithAPrepaidSupplier)
         {"credit: the rest paid", "挂账", [](TF_P_Purchase&) {}, "700.00", "300.00", "0.00"},
         {"ticked again by hand", "现金",
          [](TF_P_Purchase& f) {
-             QTest::mouseClick(f.CheckBox_yfk, Qt::LeftButton);
-             QTest::mouseClick(f.CheckBox_yfk, Qt::LeftButton);
+             QTest::mouseClick(f.amountsRow()->CheckBox_yfk, Qt::LeftButton);
+             QTest::mouseClick(f.amountsRow()->CheckBox_yfk, Qt::LeftButton);
          },
          "700.00", "300.00", "0.00"},
-        {"unticked: all paid", "现金", [](TF_P_Purchase& f) { QTest::mouseClick(f.CheckBox_yfk, Qt::LeftButton); }, "1000.00", "0.00",
+        {"unticked: all paid", "现金", [](TF_P_Purchase& f) { QTest::mouseClick(f.amountsRow()->CheckBox_yfk, Qt::LeftButton); }, "1000.00", "0.00",
          "0.00"},
         {"a discount above the amount paid", "现金",
          [](TF_P_Purchase& f) {
-             QTest::mouseClick(f.CheckBox_yfk, Qt::LeftButton); // off: paid 1000
-             type(f.AdvEdit_ss, "1");
-             type(f.AdvEdit_yh, "200"); // each keystroke above the amount paid
+             QTest::mouseClick(f.amountsRow()->CheckBox_yfk, Qt::LeftButton); // off: paid 1000
+             type(f.amountsRow()->AdvEdit_ss, "1");
+             type(f.amountsRow()->AdvEdit_yh, "200"); // each keystroke above the amount paid
          },
          "0.00", "0.00", "800.00"},
     };
@@ -216,12 +216,12 @@ TEST_P(ReceiptForm, AmountsWithAPrepaidSupplier)
         header("G002", QString::fromUtf8(c.settlement));
         EXPECT_EQ(form->Label_qk->text(), "我方预付：") << c.what;
         EXPECT_EQ(form->AdvEdit_qk->text(), "300.00") << c.what;
-        EXPECT_TRUE(form->CheckBox_yfk->isChecked()) << c.what << ": a prepaid supplier ticks the deduction";
+        EXPECT_TRUE(form->amountsRow()->CheckBox_yfk->isChecked()) << c.what << ": a prepaid supplier ticks the deduction";
         addLines(*form, {{"P002", "保护壳", "", 10, 100}});
         c.act(*form);
-        EXPECT_EQ(form->AdvEdit_ss->text(), c.paid) << c.what;
-        EXPECT_EQ(form->AdvEdit_yfk->text(), c.deducted) << c.what;
-        EXPECT_EQ(form->AdvEdit_qkje->text(), c.arrears) << c.what;
+        EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), c.paid) << c.what;
+        EXPECT_EQ(form->amountsRow()->AdvEdit_yfk->text(), c.deducted) << c.what;
+        EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), c.arrears) << c.what;
     }
     // the deduction goes to the server and uses the prepayment up
     tp::MessageRecorder rec;
@@ -248,10 +248,10 @@ TEST_P(ReceiptForm, ThePrintedBalanceAfterTheReceipt)
     for (const auto& c : cases) {
         form->NextSheet();
         header(QString::fromUtf8(c.supplier));
-        if (form->CheckBox_yfk->isChecked()) QTest::mouseClick(form->CheckBox_yfk, Qt::LeftButton);
+        if (form->amountsRow()->CheckBox_yfk->isChecked()) QTest::mouseClick(form->amountsRow()->CheckBox_yfk, Qt::LeftButton);
         addLines(*form, {{"P002", "保护壳", "", 10, 100}});
-        if (QString::fromUtf8(c.supplier) == "G002") QTest::mouseClick(form->CheckBox_yfk, Qt::LeftButton);
-        type(form->AdvEdit_ss, QString::number(1000 - c.unpaid - form->amounts().deducted().toDouble()));
+        if (QString::fromUtf8(c.supplier) == "G002") QTest::mouseClick(form->amountsRow()->CheckBox_yfk, Qt::LeftButton);
+        type(form->amountsRow()->AdvEdit_ss, QString::number(1000 - c.unpaid - form->amounts().deducted().toDouble()));
         U_Record::TPrintrk r;
         form->Load_PrintData(r);
         EXPECT_EQ(r.ghsqk, c.want) << c.supplier;
@@ -288,9 +288,9 @@ TEST_P(ReceiptForm, AReceiptFromAPurchaseOrder)
     EXPECT_EQ(form->CGDD_ID, order);
     EXPECT_EQ(form->GhsID, "G001");
     EXPECT_EQ(form->AdvEdit_bz->text(), "订货");
-    EXPECT_EQ(form->AdvEdit_ys->text(), "180.00");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "50.00") << "the deposit is the amount paid";
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "130.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "180.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "50.00") << "the deposit is the amount paid";
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "130.00");
     ASSERT_TRUE(save(*form, false));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_EQ(num("select SF_je from PJ_RK where Dj_zt = 1"), 50);
@@ -338,7 +338,7 @@ TEST_P(ReceiptForm, TemporaryAndStockAlarmReceiptsReopenedByName)
         ASSERT_TRUE(again->takeUp({d.id, d.party, "2026-02-03 10:00", d.warehouse, "李四", "现金", "x"}));
         EXPECT_EQ(again->Temp_ID, d.id);
         EXPECT_EQ(again->GhsID, d.supplier) << "an alarm receipt starts with the default supplier";
-        EXPECT_EQ(again->AdvEdit_ys->text(), d.due) << "amounts from dj × sl";
+        EXPECT_EQ(again->amountsRow()->AdvEdit_ys->text(), d.due) << "amounts from dj × sl";
         again->selectWarehouse("总仓");
         shelltest::ModalScript script;
         answerPrompt(script, false);

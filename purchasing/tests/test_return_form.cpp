@@ -57,7 +57,7 @@ TEST_P(ReturnForm, ASerialScannedAtItsMovementPriceAndPostedWithTheInvoice)
     receipt();
     header();
     EXPECT_EQ(form->AdvEdit_qk->text(), "3080.00") << "owed 500 and the receipt of 2580";
-    EXPECT_FALSE(form->CheckBox_yfk->isVisible());
+    EXPECT_FALSE(form->amountsRow()->CheckBox_yfk->isVisible());
     scan(*form, "N2");
     EXPECT_EQ(column(*form, "ch"), QStringList{"N2"});
     EXPECT_EQ(column(*form, "dj"), QStringList{"1200"}) << "the unit's own movement price";
@@ -66,12 +66,12 @@ TEST_P(ReturnForm, ASerialScannedAtItsMovementPriceAndPostedWithTheInvoice)
     EXPECT_EQ(rec.texts(), QStringList{"串号不存在，请重新输入！"});
     EXPECT_TRUE(form->AdvEdit_ch->text().isEmpty());
     rec.clear();
-    type(form->AdvEdit_yh, "100");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "1200.00") << "the discount does not move the amount received";
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "-100.00");
+    type(form->amountsRow()->AdvEdit_yh, "100");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "1200.00") << "the discount does not move the amount received";
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "-100.00");
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_EQ(rec.texts(), QStringList{"欠款金额不能为负数，请调整后再保存！"});
-    type(form->AdvEdit_ss, "1100");
+    type(form->amountsRow()->AdvEdit_ss, "1100");
     form->AdvEdit_fph->setText("TH-INV");
     rec.clear();
     PromptSeen seen;
@@ -101,8 +101,8 @@ TEST_P(ReturnForm, AgainstAReceiptAndAUnitSoldMeanwhile)
     EXPECT_EQ(form->AdvEdit_bz->text(), "到货");
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), "总仓");
     EXPECT_EQ(column(*form, "ch"), (QStringList{"N1", "N2", ""}));
-    EXPECT_EQ(form->AdvEdit_ys->text(), "2580.00");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "0.00") << "the receipt's credit method";
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "2580.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "0.00") << "the receipt's credit method";
     // N1 leaves the stock before the return is posted
     ts->exec("update StockChange set T_SL = 0 where ch = 'N1' and zt = 2");
     ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, ch, W_Name, Date_Time, dzl) values "

@@ -115,13 +115,13 @@ TEST_P(ExchangeForm, TheDifferenceEitherWayAndItsHeader)
         header(QString::fromUtf8(c.settlement));
         add(0, "P002", "", c.back / 10, 10);
         add(1, "P002", "", c.out / 10, 10);
-        if (c.discount) type(form->AdvEdit_yh, QString::fromUtf8(c.discount));
+        if (c.discount) type(form->amountsRow()->AdvEdit_yh, QString::fromUtf8(c.discount));
         EXPECT_EQ(form->AdvEdit_thze->text(), Currency::fromDouble(c.back).toString(2));
         EXPECT_EQ(form->AdvEdit_hcze->text(), Currency::fromDouble(c.out).toString(2));
-        EXPECT_EQ(form->AdvEdit_ys->text(), Currency::fromDouble(std::abs(c.out - c.back)).toString(2));
-        EXPECT_EQ(form->Label_ss->text(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(form->AdvEdit_ss->text(), c.paid);
-        EXPECT_EQ(form->AdvEdit_qkje->text(), c.arrears);
+        EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), Currency::fromDouble(std::abs(c.out - c.back)).toString(2));
+        EXPECT_EQ(form->amountsRow()->Label_ss->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), c.paid);
+        EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), c.arrears);
         tp::ClientDataSet h;
         packet(h);
         EXPECT_EQ(h.FieldByName("yfje").AsFloat(), c.yfje);
@@ -140,7 +140,7 @@ TEST_P(ExchangeForm, TheDifferenceEitherWayAndItsHeader)
     header();
     add(0, "P002", "", 50, 10);
     add(1, "P002", "", 80, 10);
-    type(form->AdvEdit_yh, "50");
+    type(form->amountsRow()->AdvEdit_yh, "50");
     rec.clear();
     rec.answerNo();
     QTest::keyClick(form.get(), Qt::Key_F5);
@@ -152,7 +152,7 @@ TEST_P(ExchangeForm, TheTwoTotalsLeadTheAmountRow)
 {
     QCoreApplication::processEvents();
     auto at = [this](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
-    const QRect returned = at(form->AdvEdit_thze), issued = at(form->AdvEdit_hcze), paid = at(form->AdvEdit_ss);
+    const QRect returned = at(form->AdvEdit_thze), issued = at(form->AdvEdit_hcze), paid = at(form->amountsRow()->AdvEdit_ss);
     const QRect lists = at(form->PageControl1);
     EXPECT_GT(returned.top(), lists.bottom()) << "below the line lists";
     EXPECT_EQ(returned.center().y(), paid.center().y()) << "in the row of the amount boxes";
@@ -216,7 +216,7 @@ TEST_P(ExchangeForm, OneSerialOnceInEachListIsPostedAndReadBack)
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_EQ(serials(0), QStringList{"SN1001"});
     EXPECT_EQ(serials(1), (QStringList{"SN10012", "SN1001"}));
-    EXPECT_EQ(form->AdvEdit_ys->text(), "1999.00") << "retail prices: 3998 out, 1999 back";
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "1999.00") << "retail prices: 3998 out, 1999 back";
     const QString key = form->postingKey();
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
@@ -254,7 +254,7 @@ TEST_P(ExchangeForm, APaidBackExchangeOnCreditLowersTheBalance)
     header("挂账");
     scanInto(0, "SN1001");
     add(1, "P002", "", 39, 10);
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "1609.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "1609.00");
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_EQ(num("select YS_je from PJ_CK where id like 'HH%'"), -1609);

@@ -101,17 +101,17 @@ TEST_P(OrderForm, SavesAnOrderAtOnceWithItsDepositAndDeliveryDate)
     U_Public::setProgramFolder(printtest::binFolder());
     U_Public::SetReportName();
     EXPECT_EQ(form->KhID, "K000");
-    EXPECT_FALSE(form->AdvEdit_yh->isVisibleTo(form.get())) << "an order has no discount box";
+    EXPECT_FALSE(form->amountsRow()->AdvEdit_yh->isVisibleTo(form.get())) << "an order has no discount box";
     EXPECT_FALSE(form->DBGridEh1->isColumnVisible("dzl"));
     header();
     scan(*form, "SN1001");
     EXPECT_EQ(column(*form, "dj"), QStringList{"1999"}) << "an ordered unit is priced at retail, not the customer's level";
     EXPECT_EQ(form->AdvEdit_ch->text(), "SN1001") << "the serial box keeps its text";
-    type(form->AdvEdit_ss, "500");
+    type(form->amountsRow()->AdvEdit_ss, "500");
     scan(*form, "AB1");
-    EXPECT_EQ(form->AdvEdit_ys->text(), "3998.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "3998.00");
     EXPECT_EQ(form->amounts().paid(), Currency::fromInt(500)) << "the deposit does not follow the order amount";
-    EXPECT_EQ(form->AdvEdit_ss->text(), "500");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "500");
     form->DateTimePicker_jhrq->setDate(QDate(2026, 2, 10));
     form->CheckBox2->setChecked(true);
     const QString key = form->postingKey();
@@ -141,7 +141,7 @@ TEST_P(OrderForm, SavesAnOrderAtOnceWithItsDepositAndDeliveryDate)
     // the next sheet
     EXPECT_TRUE(form->lines().IsEmpty());
     EXPECT_EQ(form->KhID, "K000");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "0.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "0.00");
     EXPECT_TRUE(form->AdvEdit_ch->text().isEmpty());
     EXPECT_NE(form->postingKey(), key);
     U_Public::setProgramFolder(QString());
@@ -162,8 +162,8 @@ TEST_P(OrderForm, TheChecksInTheirOrderAndASettlementOnlyForADeposit)
         {[] {}, "请选择客户！"},
         {[this] { form->SelectKH("K001"); form->selectWarehouse(""); }, "请选择仓库！"},
         {[this] { form->selectWarehouse("总仓"); form->selectHandler(""); }, "请选择经办人！"},
-        {[this] { form->selectHandler("李四"); form->selectSettlement(""); type(form->AdvEdit_ss, "100"); }, "请选择付款方式！"},
-        {[this] { type(form->AdvEdit_ss, "0"); }, nullptr}, // no deposit, no settlement method: saved
+        {[this] { form->selectHandler("李四"); form->selectSettlement(""); type(form->amountsRow()->AdvEdit_ss, "100"); }, "请选择付款方式！"},
+        {[this] { type(form->amountsRow()->AdvEdit_ss, "0"); }, nullptr}, // no deposit, no settlement method: saved
     };
     for (const auto& s : steps) {
         s.fix();
@@ -266,8 +266,8 @@ TEST_P(OrderForm, ModifyKeepsTheDeliveryDateAndTheRatedAmounts)
     EXPECT_EQ(form->DateTimePicker_djrq->date(), QDate(2026, 1, 5));
     EXPECT_EQ(form->DateTimePicker_jhrq->date(), QDate(2026, 1, 20));
     EXPECT_NEAR(form->lines().FieldByName("zje").AsFloat(), 70.2, 1e-9);
-    EXPECT_EQ(form->AdvEdit_ys->text(), "70.20");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "50.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "70.20");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "50.00");
     EXPECT_EQ(form->AdvEdit_bz->text(), "订货");
     form->AdvEdit_bz->setText("改过");
     QTest::keyClick(form.get(), Qt::Key_F5);
@@ -335,7 +335,7 @@ TEST_P(OrderForm, ShippingFromTheFormPostsASaleAndKeepsTheEntryLines)
         if (!sale) return false;
         sale->CheckBox2->setChecked(false);
         seenOrder = sale->XSDD_ID;
-        seenPaid = sale->AdvEdit_ss->text();
+        seenPaid = sale->amountsRow()->AdvEdit_ss->text();
         shelltest::ModalScript::click(sale->Button_save);
         return true;
     });
@@ -383,7 +383,7 @@ TEST_P(OrderForm, TheSalesChooserAnswersAnOpenOrder)
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_EQ(rec.texts(), QStringList{"该订单已经销售，不能再销售了！"});
     EXPECT_EQ(sale.XSDD_ID, id);
-    EXPECT_EQ(sale.AdvEdit_ss->text(), "20.00");
+    EXPECT_EQ(sale.amountsRow()->AdvEdit_ss->text(), "20.00");
     EXPECT_EQ(column(sale, "P_ID"), QStringList{"P002"});
 }
 

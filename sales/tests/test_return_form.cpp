@@ -75,8 +75,8 @@ TEST_P(ReturnForm, AReturnAgainstASale)
     rec.answerYes();
     form->DeleteLine();
     form->selectWarehouse("分仓");
-    EXPECT_EQ(form->AdvEdit_ys->text(), "1800.00");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "0.00") << "a credit method pays nothing out";
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "1800.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "0.00") << "a credit method pays nothing out";
     // a temporary save keeps the sale in DD_ID
     ASSERT_TRUE(save(true));
     EXPECT_TRUE(shelltest::showsNoLines(*form->DBGridEh1));
@@ -134,16 +134,16 @@ TEST_P(ReturnForm, AmountsAndTheNegativeArrearsRefusal)
     form->selectHandler("李四");
     form->selectSettlement("现金");
     scan(*form, "SN1001");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "1800.00");
-    type(form->AdvEdit_yh, "100");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "1800.00") << "the discount does not move the amount paid out";
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "-100.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "1800.00");
+    type(form->amountsRow()->AdvEdit_yh, "100");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "1800.00") << "the discount does not move the amount paid out";
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "-100.00");
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_EQ(rec.texts(), QStringList{"欠款金额不能为负数，请调整后再保存！"});
     EXPECT_EQ(form->lines().RecordCount(), 1);
     EXPECT_EQ(num("select count(*) from PJ_CK where Dj_zt = 2"), 0);
     // the printed balance: the customer's 7600 less the 100 still owed back
-    type(form->AdvEdit_ss, "1600");
+    type(form->amountsRow()->AdvEdit_ss, "1600");
     U_Record::TPrintck r;
     form->Load_PrintData(r);
     EXPECT_EQ(r.khqk, "客户欠款：7500.00");
@@ -154,8 +154,8 @@ TEST_P(ReturnForm, AmountsAndTheNegativeArrearsRefusal)
 TEST_P(ReturnForm, ItsOwnRightsAndCaptions)
 {
     EXPECT_EQ(form->Label_ck->text(), "退货仓库：");
-    EXPECT_EQ(form->Label_ys->text(), "本单应付金额：");
-    EXPECT_FALSE(form->CheckBox_yfk->isVisible());
+    EXPECT_EQ(form->amountsRow()->Label_ys->text(), "本单应付金额：");
+    EXPECT_FALSE(form->amountsRow()->CheckBox_yfk->isVisible());
     EXPECT_FALSE(form->Button_import->isVisible());
     EXPECT_FALSE(form->CheckBox_hkrq->isVisible());
     EXPECT_EQ(form->N_link->text(), "打开销售单");

@@ -68,15 +68,15 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     EXPECT_EQ(column(*form, "ch"), QStringList{"SN1001"});
     EXPECT_EQ(column(*form, "dj"), QStringList{"1800"}) << "priced at the customer's trade price 1, rate 1";
     EXPECT_FALSE(form->AdvComboBox_ck->isEnabled()) << "the warehouse is locked while the sale holds lines";
-    EXPECT_EQ(form->AdvEdit_ys->text(), "1800.00");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "1800.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "1800.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "1800.00");
     using shelltest::shownCells;
     using shelltest::shownFooters;
     const QStringList cols{"P_ID", "ch", "sl", "zje"}, sums{"P_ID", "P_Name", "sl", "zje"};
     EXPECT_EQ(shownCells(*form->DBGridEh1, cols), (QList<QStringList>{{"P001", "SN1001", "1", "1800.00"}}));
     EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "1", "1", "1800.00"}));
-    type(form->AdvEdit_ss, "1000");
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "800.00");
+    type(form->amountsRow()->AdvEdit_ss, "1000");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "800.00");
     const QString key = form->postingKey();
     PromptSeen seen;
     ASSERT_TRUE(save(false, &seen)) << rec.texts().join('|').toStdString();
@@ -98,7 +98,7 @@ TEST_P(SaleForm, PostsASaleTypedFromScratch)
     EXPECT_EQ(shownCells(*form->DBGridEh1, cols), QList<QStringList>{}) << "no ghost of the posted line";
     EXPECT_EQ(shownFooters(*form->DBGridEh1, sums), (QStringList{"记录数：", "0", "0", "0.00"}));
     EXPECT_EQ(form->KhID, "K000");
-    EXPECT_EQ(form->AdvEdit_ys->text(), "0.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "0.00");
     EXPECT_TRUE(form->AdvComboBox_ck->isEnabled());
     EXPECT_NE(form->postingKey(), key) << "a new sheet posts under a new key";
     scan(*form, "SN10012");
@@ -224,7 +224,7 @@ TEST_P(SaleForm, GridEditsRoundAndTheDiscountDialogCapsAtOne)
     form->EditCell("sl", "3");
     form->EditCell("dzl", "0.955");
     EXPECT_EQ(column(*form, "zje"), QStringList{"57.2714"}) << "57.27135 rounded half to even";
-    EXPECT_EQ(form->AdvEdit_ys->text(), "57.27");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "57.27");
 
     shelltest::ModalScript script;
     script.then([&](QWidget* w) {
@@ -247,14 +247,14 @@ TEST_P(SaleForm, CreditSettlementAndTheNegativeArrearsQuestion)
     tp::MessageRecorder rec;
     header("K000", "挂账");
     scan(*form, "SN1001");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "0.00") << "a credit method leaves nothing paid";
-    type(form->AdvEdit_yh, "100");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "0.00");
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "1899.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "0.00") << "a credit method leaves nothing paid";
+    type(form->amountsRow()->AdvEdit_yh, "100");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "0.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "1899.00");
     // overpaid: the question comes first, No stops before the prompt
     form->selectSettlement("现金");
-    type(form->AdvEdit_ss, "2000");
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "-101.00");
+    type(form->amountsRow()->AdvEdit_ss, "2000");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "-101.00");
     rec.answerNo();
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_EQ(rec.texts(), QStringList{"欠款金额为负数，系统将自动保存成预付款，是否确定继续?"});
@@ -279,7 +279,7 @@ TEST_P(SaleForm, CreditLimitOnPosting)
         EXPECT_EQ(num("select count(*) from PJ_CK where Dj_zt = 1"), 0);
     }
     tp::MessageRecorder rec;
-    type(form->AdvEdit_ss, "0.01"); // arrears 1799.99 passes
+    type(form->amountsRow()->AdvEdit_ss, "0.01"); // arrears 1799.99 passes
     ASSERT_TRUE(save(false));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_EQ(num("select count(*) from PJ_CK where Dj_zt = 1"), 1);
@@ -291,11 +291,11 @@ TEST_P(SaleForm, APrepaidCustomerDeductsThePrepayment)
     header("K002");
     EXPECT_EQ(form->Label_qk->text(), "客户预付：");
     EXPECT_EQ(form->AdvEdit_qk->text(), "300.00");
-    EXPECT_TRUE(form->CheckBox_yfk->isEnabled());
+    EXPECT_TRUE(form->amountsRow()->CheckBox_yfk->isEnabled());
     scan(*form, "SN1001");
-    QTest::mouseClick(form->CheckBox_yfk, Qt::LeftButton);
-    EXPECT_EQ(form->AdvEdit_yfk->text(), "300.00");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "1699.00") << "retail 1999 less the prepaid 300";
+    QTest::mouseClick(form->amountsRow()->CheckBox_yfk, Qt::LeftButton);
+    EXPECT_EQ(form->amountsRow()->AdvEdit_yfk->text(), "300.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "1699.00") << "retail 1999 less the prepaid 300";
     ASSERT_TRUE(save(false));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_EQ(num("select yfk_je from PJ_CK where Dj_zt = 1"), 300);
@@ -359,7 +359,7 @@ TEST_P(SaleForm, ATemporarySaleTakenUpAgainAndPosted)
     EXPECT_EQ(again.Temp_id, temp);
     EXPECT_EQ(again.DateTimePicker_djrq->date(), QDate(2026, 2, 3));
     EXPECT_EQ(column(again, "ch"), QStringList{"SN1001"});
-    EXPECT_EQ(again.AdvEdit_ys->text(), "1800.00") << "the amounts are computed again from the lines";
+    EXPECT_EQ(again.amountsRow()->AdvEdit_ys->text(), "1800.00") << "the amounts are computed again from the lines";
     shelltest::ModalScript script;
     answerPrompt(script, false);
     QTimer::singleShot(0, &again, [&again] { QTest::keyClick(&again, Qt::Key_F5); });
@@ -435,9 +435,9 @@ TEST_P(SaleForm, ASaleMadeFromAnOrder)
     EXPECT_EQ(form->KhID, "K001");
     EXPECT_EQ(form->AdvEdit_bz->text(), "订货");
     EXPECT_EQ(form->DateTimePicker_djrq->date(), QDate(2026, 3, 1)) << "the order's date is not copied";
-    EXPECT_EQ(form->AdvEdit_ys->text(), "78.00");
-    EXPECT_EQ(form->AdvEdit_ss->text(), "50.00") << "the deposit stays the amount paid";
-    EXPECT_EQ(form->AdvEdit_qkje->text(), "28.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ys->text(), "78.00");
+    EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "50.00") << "the deposit stays the amount paid";
+    EXPECT_EQ(form->amountsRow()->AdvEdit_qkje->text(), "28.00");
     ASSERT_TRUE(save(false));
     EXPECT_EQ(num("select SS_je from PJ_CK where Dj_zt = 1"), 50);
     EXPECT_EQ(num("select count(*) from TempSheet where id = '" + order + "' and SaveZT = 0"), 0) << "the order is sold";

@@ -1,5 +1,5 @@
 #pragma once
-// The base of the small modal lists of master data (warehouses, settlement methods, branches): a
+// The base of the small modal lists (warehouses, settlement methods, branches, expense names): a
 // bar of command buttons, one grid over one dataset and a status line, with function keys bound
 // to the commands.
 //

@@ -1,7 +1,7 @@
 #include "ListDialog.h"
 
-#include "MasterCommon.h"
-#include "client_shell/widgets/DBGridEh.h"
+#include "DBGridEh.h"
+#include "PickerSupport.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QHBoxLayout>
@@ -32,7 +32,8 @@ TListDialog::TListDialog(const QString& form, const QString& caption, const QStr
 
 QPushButton* TListDialog::addCommand(const char* name, const QString& text, int key, const std::function<void()>& action)
 {
-    QPushButton* b = md::ListButton(this, name, text);
+    QPushButton* b = Picker::button(this, name, text);
+    b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, action);
     addToBar(b);
     if (key) m_keys.insert(key, action);

@@ -1,0 +1,160 @@
+#include "OrderLines.h"
+
+#include "RepairOrder.h"
+
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/U_Public_Lookups.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWidget(parent), m_parts(parts)
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (showDispatch) {
+        auto* g = new QGridLayout;
+        DateTimePicker_Pgrq = new QDateEdit(this);
+        DateTimePicker_Pgrq->setObjectName(QStringLiteral("DateTimePicker_Pgrq"));
+        DateTimePicker_Pgrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        AdvComboBox_Pgyg = new QComboBox(this);
+        AdvComboBox_Pgyg->setObjectName(QStringLiteral("AdvComboBox_Pgyg"));
+        U_Public::Load_Ygxx(AdvComboBox_Pgyg, 0);
+        AdvEdit_Pgbz = new QLineEdit(this);
+        AdvEdit_Pgbz->setObjectName(QStringLiteral("AdvEdit_Pgbz"));
+        AdvEdit_Pgbz->setReadOnly(true);
+        g->addWidget(new QLabel(QStringLiteral("派工日期："), this), 0, 0);
+        g->addWidget(DateTimePicker_Pgrq, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("维修员工："), this), 0, 2);
+        g->addWidget(AdvComboBox_Pgyg, 0, 3);
+        g->addWidget(new QLabel(QStringLiteral("备注信息："), this), 1, 0);
+        g->addWidget(AdvEdit_Pgbz, 1, 1, 1, 3);
+        v->addLayout(g);
+        for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker_Pgrq, AdvComboBox_Pgyg, AdvEdit_Pgbz}) w->setEnabled(false);
+    }
+    using FT = tp::FieldType;
+    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
+    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
+             {"Wxxm_ID", FT::String, 20}, {"Wxxm_Mc", FT::String, 100}, {"Wxxm_Cb", FT::Currency, 0}, {"Wxxm_dj", FT::Currency, 0}, {"bz", FT::String, 100}})
+        CDS_Gj->addFieldDef(QString::fromLatin1(n), t, s);
+    CDS_Gj->CreateDataSet();
+    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
+    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
+             {"P_ID", FT::String, 20}, {"p_Name", FT::String, 100}, {"P_Brand", FT::String, 50}, {"P_Unit", FT::String, 20}, {"dj", FT::Currency, 0},
+             {"sl", FT::Float, 0}, {"zje", FT::Currency, 0}, {"bz", FT::String, 100}})
+        Cds_Pj->addFieldDef(QString::fromLatin1(n), t, s);
+    // the parts issue line packet; the serial as long as the movements keep it
+    if (parts == Parts::IssuePacket)
+        for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
+                 {"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50}, {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}})
+            Cds_Pj->addFieldDef(QString::fromLatin1(n), t, s);
+    Cds_Pj->CreateDataSet();
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    using F = FooterValueType;
+    using K = ColumnKind;
+    DBGridEh_Gj = new DBGridEh(PageControl1);
+    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
+    DBGridEh_Gj->setDataSet(CDS_Gj);
+    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
+                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    DBGridEh_Pj = new DBGridEh(PageControl1);
+    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
+    DBGridEh_Pj->setDataSet(Cds_Pj);
+    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
+                             {"P_Brand", "规格型号"}, {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum},
+                             {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    for (DBGridEh* grid : {DBGridEh_Gj, DBGridEh_Pj}) {
+        grid->setReadOnly(true);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
+    PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
+    v->addWidget(PageControl1, 1);
+    auto* totals = new QHBoxLayout;
+    Label_Xmhj = new QLabel(QStringLiteral("0.00"), this);
+    Label_Xmhj->setObjectName(QStringLiteral("Label_Xmhj"));
+    Label_Pjhj = new QLabel(QStringLiteral("0.00"), this);
+    Label_Pjhj->setObjectName(QStringLiteral("Label_Pjhj"));
+    Label_Hj = new QLabel(QStringLiteral("0.00"), this);
+    Label_Hj->setObjectName(QStringLiteral("Label_Hj"));
+    for (const auto& [caption, label] : {std::pair{"维修项目合计：", Label_Xmhj}, std::pair{"维修配件合计：", Label_Pjhj}, std::pair{"合计金额：", Label_Hj}}) {
+        totals->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        totals->addWidget(label);
+    }
+    totals->addStretch(1);
+    v->addLayout(totals);
+}
+
+void TOrderLines::load(const QString& order, bool stockFields)
+{
+    using U_Public::QuotedStr;
+    const QString id = QuotedStr(order);
+    tp::ClientDataSet items, parts;
+    if (U_Public::Select_SQL(QStringLiteral("select Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz from Wxxmjl where Wxjl_ID = %1 and Wxjl_zt = 0").arg(id), items))
+        for (items.First(); !items.Eof(); items.Next()) {
+            auto f = [&items](const char* n) { return items.FieldByName(QString::fromLatin1(n)); };
+            CDS_Gj->Append();
+            CDS_Gj->FieldByName(QStringLiteral("Wxxm_ID")).setAsString(f("Wxxmjl_ID").AsString());
+            CDS_Gj->FieldByName(QStringLiteral("Wxxm_Mc")).setAsString(f("Wxxmjl_Mc").AsString());
+            CDS_Gj->FieldByName(QStringLiteral("Wxxm_Cb")).setAsCurrency(f("Wxxmjl_Cb").AsCurrency());
+            CDS_Gj->FieldByName(QStringLiteral("Wxxm_dj")).setAsCurrency(f("Wxxmjl_Je").AsCurrency());
+            CDS_Gj->FieldByName(QStringLiteral("bz")).setAsString(f("Wxxmjl_Bz").AsString());
+            CDS_Gj->Post();
+        }
+    // a part whose goods were deleted keeps its line with the name it was stored under
+    if (U_Public::Select_SQL(QStringLiteral("select a.Wxxmjl_ID, a.Wxxmjl_Mc, b.P_Name, b.P_Brand, b.P_Unit, b.Kc_SP, a.Wxxmjl_Je, a.Wxjl_sl, "
+                                            "a.Wxjl_Ckmc, a.Wxjl_Ch from Wxxmjl a left join PartBasic b on a.Wxxmjl_ID = b.P_ID "
+                                            "where a.Wxjl_ID = %1 and a.Wxjl_zt = 1")
+                                 .arg(id),
+                             parts))
+        for (parts.First(); !parts.Eof(); parts.Next()) {
+            auto f = [&parts](const char* n) { return parts.FieldByName(QString::fromLatin1(n)); };
+            auto set = [this](const char* n, const QVariant& value) { Cds_Pj->FieldByName(QString::fromLatin1(n)).setValue(value); };
+            const tp::Currency dj = f("Wxxmjl_Je").AsCurrency();
+            const double sl = f("Wxjl_sl").AsFloat();
+            const QString name = f("P_Name").AsString();
+            Cds_Pj->Append();
+            set("P_ID", f("Wxxmjl_ID").AsString());
+            set("p_Name", name.isEmpty() ? f("Wxxmjl_Mc").AsString() : name);
+            set("P_Brand", f("P_Brand").AsString());
+            set("P_Unit", f("P_Unit").AsString());
+            Cds_Pj->FieldByName(QStringLiteral("dj")).setAsCurrency(dj);
+            set("sl", sl);
+            Cds_Pj->FieldByName(QStringLiteral("zje")).setAsCurrency(dj * sl);
+            set("bz", QString());
+            if (m_parts == Parts::IssuePacket) {
+                if (stockFields) {
+                    set("Kc_SP", f("Kc_SP").AsInteger());
+                    set("ckmc", f("Wxjl_Ckmc").AsString());
+                    set("ch", f("Wxjl_Ch").AsString());
+                }
+                set("dzl", 1.0);
+                set("ys", QString());
+            }
+            Cds_Pj->Post();
+        }
+    Label_Xmhj->setText(itemAmount().toString2());
+    Label_Pjhj->setText(partAmount().toString2());
+    Label_Hj->setText((itemAmount() + partAmount()).toString2());
+}
+
+void TOrderLines::fillDispatch(const std::function<QString(const char* column)>& row)
+{
+    DateTimePicker_Pgrq->setDate(QDate::fromString(row("Wxjl_Pg_rq").left(10), QStringLiteral("yyyy-MM-dd")));
+    AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row("Wxjl_Pg_Yg")));
+    AdvEdit_Pgbz->setText(row("Wxjl_Pg_bz"));
+}
+
+tp::Currency TOrderLines::itemCost() const { return repair::sum(*CDS_Gj, "Wxxm_Cb"); }
+tp::Currency TOrderLines::itemAmount() const { return repair::sum(*CDS_Gj, "Wxxm_dj"); }
+tp::Currency TOrderLines::partAmount() const { return repair::sum(*Cds_Pj, "zje"); }

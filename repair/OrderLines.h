@@ -1,0 +1,50 @@
+#pragma once
+// The order's estimated lines as the later stages show them: the tabs "维修项目" and "更换配件"
+// (read-only, whole-row selection) with the totals "维修项目合计：", "维修配件合计：", "合计金额：";
+// optionally above them the dispatch (date, technician, remark) shown disabled.
+// With the issue fields, Cds_Pj is the parts issue line packet of the dispatch.
+#include "protocol/Currency.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DBGridEh;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+namespace tp {
+class ClientDataSet;
+}
+
+class TOrderLines : public QWidget {
+    Q_OBJECT
+public:
+    enum class Parts { Shown, IssuePacket };
+    TOrderLines(Parts parts, bool showDispatch, QWidget* parent = nullptr);
+
+    // Reads the order's lines; stockFields fills Kc_SP, ckmc and ch of the issue packet.
+    void load(const QString& order, bool stockFields = false);
+    // The dispatch of the list's row (only with showDispatch).
+    void fillDispatch(const std::function<QString(const char* column)>& row);
+    tp::Currency itemCost() const;
+    tp::Currency itemAmount() const;
+    tp::Currency partAmount() const;
+
+    QDateEdit* DateTimePicker_Pgrq = nullptr;
+    QComboBox* AdvComboBox_Pgyg = nullptr;
+    QLineEdit* AdvEdit_Pgbz = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    DBGridEh* DBGridEh_Gj = nullptr;
+    DBGridEh* DBGridEh_Pj = nullptr;
+    tp::ClientDataSet* CDS_Gj = nullptr;
+    tp::ClientDataSet* Cds_Pj = nullptr;
+    QLabel* Label_Xmhj = nullptr;
+    QLabel* Label_Pjhj = nullptr;
+    QLabel* Label_Hj = nullptr;
+
+private:
+    Parts m_parts;
+};

@@ -1,0 +1,202 @@
+#include "RepairList.h"
+
+#include "RepairSms.h"
+
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/U_Public_Lookups.h"
+#include "client_shell/U_Public_Session.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TQueryForm::Setup TRepairList::listSetup(const QString& form, const QString& caption)
+{
+    Setup s;
+    s.form = form;
+    s.caption = caption;
+    s.criteria = Dates | Text;
+    s.dateLabel = QStringLiteral("登记日期：");
+    s.textHint = QStringLiteral("可以输入客户名称、联系电话、串号查询");
+    return s;
+}
+
+TRepairList::TRepairList(const Setup& setup, QWidget* parent) : TQueryForm(setup, parent)
+{
+    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker2->setDate(QDate::currentDate());
+}
+
+int TRepairList::addScope(const QString& caption, const QString& gridName, const QString& dataSetName, const repair::Scope& scope)
+{
+    const int tab = addTab(caption, gridName, dataSetName);
+    m_scopes.append(scope);
+    if (!scope.filter.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("维修状态："), page(tab)));
+        auto* group = new QButtonGroup(page(tab));
+        QList<QRadioButton*> buttons;
+        QList<QPair<QString, int>> entries{{QStringLiteral("所有状态"), -1}};
+        entries += scope.filter;
+        for (const auto& e : entries) {
+            auto* b = new QRadioButton(e.first, page(tab));
+            b->setObjectName(QStringLiteral("RadioButton%1_%2").arg(tab + 1).arg(buttons.size() + 1));
+            b->setProperty("state", e.second);
+            group->addButton(b);
+            row->addWidget(b);
+            buttons << b;
+            connect(b, &QRadioButton::clicked, this, [this] { Query(); });
+        }
+        buttons.value(scope.initialFilter, buttons.first())->setChecked(true);
+        row->addStretch(1);
+        if (auto* v = qobject_cast<QVBoxLayout*>(page(tab)->layout())) v->insertLayout(0, row);
+        m_filters.insert(tab, buttons);
+    }
+    return tab;
+}
+
+QPushButton* TRepairList::command(const char* name, const QString& text, std::function<void()> action, const QString& menuText)
+{
+    QPushButton* b = toolButton(name, text, QString(), true);
+    connect(b, &QPushButton::clicked, this, action);
+    for (int t = 0; t < tabCount(); ++t) repair::addMenuCommand(gridMenu(t), menuText.isEmpty() ? text : menuText, action);
+    return b;
+}
+
+const QList<GridColumn>& TRepairList::orderColumns(const char* device)
+{
+    static QList<GridColumn> handset, part;
+    QList<GridColumn>& c = QByteArray(device) == "手机" ? handset : part;
+    if (c.isEmpty()) {
+        const QString d = QString::fromUtf8(device);
+        c = {{"Wxjl_Khmc", "客户信息|客户名称"}, {"Wxjl_Lxr", "客户信息|联系人"}, {"Wxjl_Lxdh", "客户信息|联系电话"}, {"Wxjl_Lxdz", "客户信息|联系地址"},
+             {"Wxjl_Ch", d + "信息|" + d + "串号"}, {"Wxjl_Ys", d + "信息|颜色"}, {"Wxjl_Xsrq", d + "信息|销售日期"},
+             {"Wxjl_Bxztsm", d + "信息|保修状态"}, {"Wxjl_Spmc", d + "信息|" + d + "品牌"}, {"Wxjl_Pz", d + "信息|" + d + "配置"},
+             {"Wxjl_Spbz", d + "信息|其它信息"}, {"Wxjl_djrq", "维修登记信息|登记日期"}, {"Wxjl_Wxztsm", "维修登记信息|维修状态"},
+             {"Wxjl_jbr", "维修登记信息|经办人"}, {"Wxjl_Gzsm", "维修登记信息|故障说明"}, {"Wxjl_Wxbz", "维修登记信息|维修备注"}};
+    }
+    return c;
+}
+
+QComboBox* TRepairList::addPointFilter(repair::Scope& scope)
+{
+    auto* point = new QWidget;
+    auto* h = new QHBoxLayout(point);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new QLabel(QStringLiteral("维修点："), point));
+    auto* box = new QComboBox(point);
+    box->setObjectName(QStringLiteral("AdvComboBox_Wxd"));
+    {
+        QComboBox names;
+        U_Public::Load_Wxd(&names);
+        box->addItem(QStringLiteral("所有维修点"));
+        for (int i = 0; i < names.count(); ++i) box->addItem(names.itemText(i));
+    }
+    h->addWidget(box);
+    addCriterion(point);
+    scope.condition = [box] {
+        if (box->currentIndex() <= 0) return QString();
+        return QStringLiteral(" and Wxjl_Fc_Wxdmc = ") + U_Public::QuotedStr(box->currentText());
+    };
+    connect(box, &QComboBox::activated, this, [this] { Query(); });
+    return box;
+}
+
+QAction* TRepairList::addSmsCommand(int tab, int state)
+{
+    QMenu* menu = gridMenu(tab);
+    QAction* a = menu->addAction(QStringLiteral("发取机短信"), this, [this, state] {
+        if (hasRow() && shown().state == state) repair::sendRepairSms(text("Wxjl_Lxdh"));
+    });
+    a->setObjectName(QStringLiteral("N_Sms"));
+    // an empty list keeps the last state
+    connect(menu, &QMenu::aboutToShow, this, [this, a, state] {
+        if (hasRow()) a->setEnabled(shown().state == state);
+    });
+    return a;
+}
+
+void TRepairList::runQuery(int tab)
+{
+    const repair::Scope& s = m_scopes.at(tab);
+    QStringList cols = repair::intakeColumns();
+    cols << s.stageColumns << repair::warrantyColumn() << repair::routeColumn() << repair::stateColumn(s.states);
+    QStringList routes, states;
+    for (int r : s.routes) routes << QString::number(r);
+    for (const auto& st : s.states) states << QString::number(st.first);
+    QString sql = QStringLiteral("select %1 from Wxjl where Wxjl_Wxzt in (%2) and Wxjl_Khwxzt in (%3)")
+                      .arg(cols.join(QStringLiteral(", ")), routes.join(u','), states.join(u','));
+    // the intake date is a date text: a range over the column
+    sql += periodFilter(QStringLiteral("Wxjl_djrq"));
+    if (!textBlank())
+        sql += QStringLiteral(" and ") + textMatches({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"), QStringLiteral("Wxjl_Lxdh"), QStringLiteral("Wxjl_Ch")});
+    for (QRadioButton* b : m_filters.value(tab))
+        if (b->isChecked() && b->property("state").toInt() >= 0) sql += QStringLiteral(" and Wxjl_Khwxzt = %1").arg(b->property("state").toInt());
+    if (s.condition) sql += s.condition();
+    if (s.ownBranchAlways || !U_Public::HasRight(8, 12)) sql += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
+    U_Public::Select_SQL(sql, *dataSet(tab));
+}
+
+bool TRepairList::hasRow() const
+{
+    const tp::ClientDataSet* ds = dataSet(currentTab());
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+
+QString TRepairList::text(const char* field) const
+{
+    if (!hasRow()) return {};
+    return dataSet(currentTab())->FieldByName(QString::fromLatin1(field)).AsString();
+}
+
+repair::Shown TRepairList::shown() const
+{
+    repair::Shown s;
+    if (!hasRow()) return s;
+    tp::ClientDataSet* ds = dataSet(currentTab());
+    s.id = ds->FieldByName(QStringLiteral("Wxjl_ID")).AsString();
+    s.state = ds->FieldByName(QStringLiteral("Wxjl_Khwxzt")).AsInteger();
+    s.routes = m_scopes.at(currentTab()).routes;
+    return s;
+}
+
+bool TRepairList::refuse(int state, const QString& refusal) const
+{
+    if (shown().state == state) return false;
+    tp::Msg::Info(refusal);
+    return true;
+}
+
+void TRepairList::requery(const QString& id)
+{
+    Query();
+    tp::ClientDataSet* ds = dataSet(currentTab());
+    if (!ds->Active() || ds->IsEmpty()) return;
+    if (!ds->Locate(QStringLiteral("Wxjl_ID"), id)) ds->Last();
+}
+
+void TRepairList::requeryLast()
+{
+    Query();
+    tp::ClientDataSet* ds = dataSet(currentTab());
+    if (ds->Active() && !ds->IsEmpty()) ds->Last();
+}
+
+void TRepairList::cancelMove(int from, int to, const QString& refusal, const QString& question, const QList<repair::Column>& columns)
+{
+    if (!hasRow() || refuse(from, refusal)) return;
+    if (!tp::Msg::Question(question)) return;
+    const repair::Shown order = shown();
+    repair::move(order, to, columns);
+    requery(order.id);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// What every repair form shares about an order (table Wxjl): the codes of its state, route and
+// warranty, their decoded columns, and the checked move.
+//
+// A move, a change or a cancel is one statement that names the order, its routes and the state the
+// list showed; it counts as done only when a read of the order afterwards finds the target state and
+// the values written. Otherwise another workstation moved the order meanwhile: the form shows
+// StaleText, does nothing more (no SMS, no receipt) and queries again.
+#include "protocol/Currency.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace tp {
+class ClientDataSet;
+}
+class QAction;
+class QMenu;
+
+namespace repair {
+
+enum State { Registered = 0, Sent = 1, Back = 2, Settled = 3, Estimated = 4, Dispatched = 5, Completed = 6 };
+enum Route { InWarranty = 0, OutOfWarranty = 1, InShop = 2 };
+
+inline const QList<int> PointRoutes{InWarranty, OutOfWarranty};
+inline const QList<int> ShopRoutes{InShop};
+
+inline const QString StaleText = QStringLiteral("该维修单已被其他操作员处理，请重新查询！");
+
+// "在保手机返厂(维修站)维修", "过保手机返厂(维修站)维修", "店内维修" (every other code).
+QString routeCaption(int route);
+// "在保", "过保", "其它" (every other code).
+QString warrantyCaption(int warranty);
+
+// A state code and the text a list shows for it.
+using StateTexts = QList<QPair<int, QString>>;
+// The decoded columns as select items: "case ... end as Wxjl_Khwxztsm" with the list's own texts
+// (a code not named gives ''), and the route and warranty captions.
+QString stateColumn(const StateTexts& texts);
+QString routeColumn();
+QString warrantyColumn();
+// The intake columns every list shows, with U_Name and Wxjl_jrrq.
+QStringList intakeColumns();
+
+// One column a move writes: text, money (tp::Currency) or integer.
+struct Column {
+    QString name;
+    QVariant value;
+    static Column text(const QString& name, const QString& v) { return {name, v}; }
+    static Column money(const QString& name, tp::Currency v) { return {name, QVariant::fromValue(v)}; }
+};
+// The text columns cleared to '' and the money columns to 0, as a cancel writes them.
+QList<Column> cleared(const QStringList& texts, const QStringList& amounts = {});
+
+// The order on the list, as the move needs it.
+struct Shown {
+    QString id;
+    int state = 0;
+    QList<int> routes; // the routes of the list
+};
+
+// How a checked move ended: done; the statement failed (its message shown, the dialog stays); or
+// the order was no longer as shown (StaleText shown, the list queries again).
+enum class Moved { Done, Failed, Stale };
+// The checked move: from the shown state to `to`, writing the columns.
+// `tellStale` false: a stale order is only reported back (the batch names them in one message).
+Moved move(const Shown& order, int to, const QList<Column>& columns, bool tellStale = true);
+// The intake delete: only while the order is still registered; checked by a read that finds no row.
+Moved removeIntake(const QString& id);
+// True when the order holds the state and the values; a failed read counts as false.
+bool holds(const QString& id, int state, const QList<Column>& columns);
+
+// The SQL literal of a value as a move writes it (text quoted, money with four decimals).
+QString literal(const QVariant& v);
+
+// An entry of a list's grid menu before its "导    出" (after the entries added so far).
+QAction* addMenuCommand(QMenu* menu, const QString& text, std::function<void()> action);
+
+// The code after the greatest numeric code of a column (longest first, then text order), with five
+// digits at least: "00001" when there is none; empty when the read failed.
+QString nextCode(const QString& table, const QString& column);
+
+// The money sum of a column of a line dataset.
+tp::Currency sum(const tp::ClientDataSet& ds, const char* field);
+
+} // namespace repair

@@ -1,0 +1,376 @@
+#include "TF_Wx_GjAdd.h"
+
+#include "OrderPanels.h"
+#include "TF_Wx_Wxxm.h"
+
+#include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/F_SelectSPck.h"
+#include "client_shell/U_Public_Lookups.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+#include "protocol/Currency.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/DataSetModel.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kForm = QStringLiteral("F_Wx_GjAdd");
+
+QLabel* total(QWidget* parent, const char* name, const char* colour)
+{
+    auto* l = new QLabel(QStringLiteral("0.00"), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(colour)));
+    return l;
+}
+
+
+} // namespace
+
+TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(kForm);
+    setWindowTitle(QStringLiteral("添加维修估价"));
+    auto* v = new QVBoxLayout(this);
+    Panels = new TOrderPanels(TOrderPanels::Wording::Part, this);
+    v->addWidget(Panels);
+
+    auto* gj = new QGroupBox(QStringLiteral("维修估价"), this);
+    auto* gv = new QVBoxLayout(gj);
+    auto* head = new QHBoxLayout;
+    DateTimePicker_Gjrq = new QDateEdit(QDate::currentDate(), gj);
+    DateTimePicker_Gjrq->setObjectName(QStringLiteral("DateTimePicker_Gjrq"));
+    DateTimePicker_Gjrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTimePicker_Gjrq->setCalendarPopup(true);
+    AdvComboBox_Gjjbr = new QComboBox(gj);
+    AdvComboBox_Gjjbr->setObjectName(QStringLiteral("AdvComboBox_Gjjbr"));
+    U_Public::Load_Ygxx(AdvComboBox_Gjjbr, 0);
+    // the operator estimates: locked on the operator's name when an employee, else to be chosen
+    const int self = AdvComboBox_Gjjbr->findText(U_Public::U_Name);
+    AdvComboBox_Gjjbr->setCurrentIndex(self);
+    AdvComboBox_Gjjbr->setEnabled(self < 0);
+    AdvComboBox_ck = new QComboBox(gj);
+    AdvComboBox_ck->setObjectName(QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_ck->addItems(U_Public::Ware_Name);
+    AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(U_Public::SysSetupIni().ReadString(kForm, QStringLiteral("AdvComboBox_ck"), QString())));
+    connect(AdvComboBox_ck, &QComboBox::currentTextChanged, this,
+            [](const QString& t) { U_Public::SysSetupIni().WriteString(kForm, QStringLiteral("AdvComboBox_ck"), t); });
+    Button_Add = new QPushButton(QStringLiteral("添加维修"), gj);
+    Button_Add->setObjectName(QStringLiteral("Button_Add"));
+    Button_Delete = new QPushButton(QStringLiteral("删除维修"), gj);
+    Button_Delete->setObjectName(QStringLiteral("Button_Delete"));
+    for (QPushButton* b : {Button_Add, Button_Delete}) b->setAutoDefault(false);
+    connect(Button_Add, &QPushButton::clicked, this, &TF_Wx_GjAdd::AddLine);
+    connect(Button_Delete, &QPushButton::clicked, this, &TF_Wx_GjAdd::DeleteLine);
+    head->addWidget(new QLabel(QStringLiteral("估价日期："), gj));
+    head->addWidget(DateTimePicker_Gjrq);
+    head->addWidget(new QLabel(QStringLiteral("经办人："), gj));
+    head->addWidget(AdvComboBox_Gjjbr);
+    head->addWidget(new QLabel(QStringLiteral("出货仓库："), gj));
+    head->addWidget(AdvComboBox_ck);
+    head->addStretch(1);
+    head->addWidget(Button_Add);
+    head->addWidget(Button_Delete);
+    gv->addLayout(head);
+
+    using FT = tp::FieldType;
+    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
+    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_ID"), FT::String, 20);
+    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Mc"), FT::String, 100);
+    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Cb"), FT::Currency);
+    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_dj"), FT::Currency);
+    CDS_Gj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
+    CDS_Gj->CreateDataSet();
+    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
+    Cds_Pj->addFieldDef(QStringLiteral("P_ID"), FT::String, 20);
+    Cds_Pj->addFieldDef(QStringLiteral("p_Name"), FT::String, 100);
+    Cds_Pj->addFieldDef(QStringLiteral("P_Brand"), FT::String, 50);
+    Cds_Pj->addFieldDef(QStringLiteral("P_Unit"), FT::String, 20);
+    Cds_Pj->addFieldDef(QStringLiteral("dj"), FT::Currency);
+    Cds_Pj->addFieldDef(QStringLiteral("sl"), FT::Float);
+    Cds_Pj->addFieldDef(QStringLiteral("zje"), FT::Currency);
+    Cds_Pj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
+    // a serial number as long as the movements keep it
+    Cds_Pj->addFieldDef(QStringLiteral("ch"), FT::String, 50);
+    Cds_Pj->CreateDataSet();
+
+    PageControl1 = new QTabWidget(gj);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    using F = FooterValueType;
+    using K = ColumnKind;
+    DBGridEh_Gj = new DBGridEh(PageControl1);
+    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
+    DBGridEh_Gj->setDataSet(CDS_Gj);
+    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
+                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    DBGridEh_Pj = new DBGridEh(PageControl1);
+    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
+    DBGridEh_Pj->setDataSet(Cds_Pj);
+    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
+                             {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum}, {"zje", "总金额", 0, F::Sum, {}, K::Money},
+                             {"bz", "备注"}, {"ch", "串号", 0, F::None, {}, K::Serial}});
+    for (const char* f : {"Wxxm_ID", "Wxxm_Mc"}) DBGridEh_Gj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
+    for (const char* f : {"P_ID", "p_Name", "P_Unit", "zje", "ch"}) DBGridEh_Pj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
+    PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
+    PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Wx_GjAdd::tabChanged);
+    gv->addWidget(PageControl1, 1);
+
+    auto* totals = new QHBoxLayout;
+    Label_Xmcb = total(gj, "Label_Xmcb", "blue");
+    Label_Xmhj = total(gj, "Label_Xmhj", "blue");
+    Label_Pjhj = total(gj, "Label_Pjhj", "blue");
+    Label_Hj = total(gj, "Label_Hj", "red");
+    const QList<QPair<QString, QLabel*>> t{{"维修项目成本：", Label_Xmcb}, {"维修项目合计：", Label_Xmhj}, {"维修配件合计：", Label_Pjhj}, {"合计金额：", Label_Hj}};
+    for (const auto& [caption, label] : t) {
+        totals->addWidget(new QLabel(caption, gj));
+        totals->addWidget(label);
+    }
+    totals->addStretch(1);
+    gv->addLayout(totals);
+    auto* remark = new QHBoxLayout;
+    AdvEdit_Gjbz = new QLineEdit(gj);
+    AdvEdit_Gjbz->setObjectName(QStringLiteral("AdvEdit_Gjbz"));
+    remark->addWidget(new QLabel(QStringLiteral("备注信息："), gj));
+    remark->addWidget(AdvEdit_Gjbz, 1);
+    gv->addLayout(remark);
+    v->addWidget(gj, 1);
+
+    auto* b = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    for (QPushButton* p : {Button1, Button2}) p->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TF_Wx_GjAdd::save);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    b->addStretch(1);
+    b->addWidget(Button1);
+    b->addWidget(Button2);
+    v->addLayout(b);
+
+    // a typed price or quantity makes the part's amount again; every change makes the totals
+    connect(Cds_Pj, &tp::ClientDataSet::afterPost, this, [this] {
+        if (m_inPost) return;
+        const tp::Currency zje = Cds_Pj->FieldByName(QStringLiteral("dj")).AsCurrency() * Cds_Pj->FieldByName(QStringLiteral("sl")).AsFloat();
+        if (Cds_Pj->FieldByName(QStringLiteral("zje")).AsCurrency() != zje) {
+            m_inPost = true;
+            Cds_Pj->Edit();
+            Cds_Pj->FieldByName(QStringLiteral("zje")).setAsCurrency(zje);
+            Cds_Pj->Post();
+            m_inPost = false;
+        }
+        refreshTotals();
+    });
+    for (tp::ClientDataSet* ds : {CDS_Gj, Cds_Pj}) {
+        connect(ds, &tp::ClientDataSet::rowsRemoved, this, &TF_Wx_GjAdd::refreshTotals);
+        connect(ds, &tp::ClientDataSet::rowsChanged, this, &TF_Wx_GjAdd::refreshTotals);
+    }
+    connect(CDS_Gj, &tp::ClientDataSet::afterPost, this, &TF_Wx_GjAdd::refreshTotals);
+}
+
+void TF_Wx_GjAdd::tabChanged(int tab)
+{
+    Button_Add->setText(tab == 0 ? QStringLiteral("添加维修") : QStringLiteral("添加配件"));
+    Button_Delete->setText(tab == 0 ? QStringLiteral("删除维修") : QStringLiteral("删除配件"));
+}
+
+QStringList TF_Wx_GjAdd::totals() const { return {Label_Xmcb->text(), Label_Xmhj->text(), Label_Pjhj->text(), Label_Hj->text()}; }
+
+void TF_Wx_GjAdd::refreshTotals()
+{
+    const tp::Currency cb = repair::sum(*CDS_Gj, "Wxxm_Cb"), je = repair::sum(*CDS_Gj, "Wxxm_dj"), pj = repair::sum(*Cds_Pj, "zje");
+    Label_Xmcb->setText(cb.toString2());
+    Label_Xmhj->setText(je.toString2());
+    Label_Pjhj->setText(pj.toString2());
+    Label_Hj->setText((je + pj).toString2());
+}
+
+void TF_Wx_GjAdd::addItem(const QString& id, const QString& name, tp::Currency cost, tp::Currency price, const QString& remark)
+{
+    CDS_Gj->Append();
+    CDS_Gj->FieldByName(QStringLiteral("Wxxm_ID")).setAsString(id);
+    CDS_Gj->FieldByName(QStringLiteral("Wxxm_Mc")).setAsString(name);
+    CDS_Gj->FieldByName(QStringLiteral("Wxxm_Cb")).setAsCurrency(cost);
+    CDS_Gj->FieldByName(QStringLiteral("Wxxm_dj")).setAsCurrency(price);
+    CDS_Gj->FieldByName(QStringLiteral("bz")).setAsString(remark);
+    CDS_Gj->Post();
+}
+
+void TF_Wx_GjAdd::addPart(const QString& id, const QString& name, const QString& unit, tp::Currency price, double qty, const QString& remark,
+                          const QString& serial, const QString& brand)
+{
+    Cds_Pj->Append();
+    Cds_Pj->FieldByName(QStringLiteral("P_ID")).setAsString(id);
+    Cds_Pj->FieldByName(QStringLiteral("p_Name")).setAsString(name);
+    Cds_Pj->FieldByName(QStringLiteral("P_Brand")).setAsString(brand);
+    Cds_Pj->FieldByName(QStringLiteral("P_Unit")).setAsString(unit);
+    Cds_Pj->FieldByName(QStringLiteral("dj")).setAsCurrency(price);
+    Cds_Pj->FieldByName(QStringLiteral("sl")).setAsFloat(qty);
+    Cds_Pj->FieldByName(QStringLiteral("zje")).setAsCurrency(price * qty);
+    Cds_Pj->FieldByName(QStringLiteral("bz")).setAsString(remark);
+    Cds_Pj->FieldByName(QStringLiteral("ch")).setAsString(serial);
+    Cds_Pj->Post();
+}
+
+void TF_Wx_GjAdd::fill(const Row& row, const repair::Shown& order, bool change)
+{
+    m_order = order;
+    Panels->fill(row);
+    if (!change) return;
+    setWindowTitle(QStringLiteral("修改维修估价"));
+    DateTimePicker_Gjrq->setDate(QDate::fromString(row("Wxjl_Gj_Gjrq").left(10), QStringLiteral("yyyy-MM-dd")));
+    if (AdvComboBox_Gjjbr->isEnabled()) AdvComboBox_Gjjbr->setCurrentIndex(AdvComboBox_Gjjbr->findText(row("Wxjl_Gj_Gjjbr")));
+    AdvEdit_Gjbz->setText(row("Wxjl_Gj_bz"));
+    using U_Public::QuotedStr;
+    tp::ClientDataSet items, parts;
+    if (U_Public::Select_SQL(QStringLiteral("select Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz from Wxxmjl where Wxjl_ID = %1 and Wxjl_zt = 0")
+                                 .arg(QuotedStr(order.id)),
+                             items))
+        for (items.First(); !items.Eof(); items.Next())
+            addItem(items.FieldByName(QStringLiteral("Wxxmjl_ID")).AsString(), items.FieldByName(QStringLiteral("Wxxmjl_Mc")).AsString(),
+                    items.FieldByName(QStringLiteral("Wxxmjl_Cb")).AsCurrency(), items.FieldByName(QStringLiteral("Wxxmjl_Je")).AsCurrency(),
+                    items.FieldByName(QStringLiteral("Wxxmjl_Bz")).AsString());
+    // every part line comes back: one whose goods are gone keeps its stored name
+    if (U_Public::Select_SQL(QStringLiteral("select a.Wxxmjl_ID, a.Wxxmjl_Mc, b.P_Name, b.P_Brand, b.P_Unit, a.Wxxmjl_Je, a.Wxjl_sl, a.Wxxmjl_Bz, a.Wxjl_Ch "
+                                            "from Wxxmjl a left join PartBasic b on a.Wxxmjl_ID = b.P_ID where a.Wxjl_ID = %1 and a.Wxjl_zt = 1")
+                                 .arg(QuotedStr(order.id)),
+                             parts))
+        for (parts.First(); !parts.Eof(); parts.Next()) {
+            const QString name = parts.FieldByName(QStringLiteral("P_Name")).AsString();
+            addPart(parts.FieldByName(QStringLiteral("Wxxmjl_ID")).AsString(), name.isEmpty() ? parts.FieldByName(QStringLiteral("Wxxmjl_Mc")).AsString() : name,
+                    parts.FieldByName(QStringLiteral("P_Unit")).AsString(), parts.FieldByName(QStringLiteral("Wxxmjl_Je")).AsCurrency(),
+                    parts.FieldByName(QStringLiteral("Wxjl_sl")).AsFloat(), parts.FieldByName(QStringLiteral("Wxxmjl_Bz")).AsString(),
+                    parts.FieldByName(QStringLiteral("Wxjl_Ch")).AsString(), parts.FieldByName(QStringLiteral("P_Brand")).AsString());
+        }
+    refreshTotals();
+}
+
+void TF_Wx_GjAdd::AddLine()
+{
+    if (PageControl1->currentIndex() == 0) chooseItems();
+    else chooseParts();
+}
+
+void TF_Wx_GjAdd::chooseItems()
+{
+    TF_Wx_Wxxm picker(this);
+    picker.setPicker();
+    if (picker.exec() != QDialog::Accepted) return;
+    tp::ClientDataSet& c = *picker.CDS_List;
+    addItem(c.FieldByName(QStringLiteral("Wxxm_ID")).AsString(), c.FieldByName(QStringLiteral("Wxxm_Mc")).AsString(),
+            c.FieldByName(QStringLiteral("Wxxm_Cb")).AsCurrency(), c.FieldByName(QStringLiteral("Wxxm_dj")).AsCurrency(),
+            c.FieldByName(QStringLiteral("Wxxm_bz")).AsString());
+}
+
+void TF_Wx_GjAdd::chooseParts()
+{
+    const QString warehouse = AdvComboBox_ck->currentText();
+    if (warehouse.isEmpty()) {
+        tp::Msg::Info(QStringLiteral("请选择出货仓库！"));
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    std::unique_ptr<TF_SelectSPck> picker;
+    {
+        tp::BusyCursor busy;
+        picker = std::make_unique<TF_SelectSPck>(this);
+        picker->setWindowTitle(QStringLiteral("选择商品 当前仓库(") + warehouse + u')');
+        picker->kcmc = warehouse;
+        picker->xszk = 1;
+        picker->khmrsj = 0;
+        picker->hideSecondTab();
+    }
+    if (picker->exec() != QDialog::Accepted) return;
+    tp::ClientDataSet& s = *picker->CDS_Select;
+    for (s.First(); !s.Eof(); s.Next()) {
+        if (s.FieldByName(QStringLiteral("p_id")).AsString().isEmpty()) continue;
+        addPart(s.FieldByName(QStringLiteral("p_id")).AsString(), s.FieldByName(QStringLiteral("p_name")).AsString(),
+                s.FieldByName(QStringLiteral("T_P_Unit")).AsString(), s.FieldByName(QStringLiteral("dj")).AsCurrency(),
+                s.FieldByName(QStringLiteral("sl")).AsFloat(), s.FieldByName(QStringLiteral("bz")).AsString(), s.FieldByName(QStringLiteral("ch")).AsString());
+    }
+}
+
+void TF_Wx_GjAdd::DeleteLine()
+{
+    const bool items = PageControl1->currentIndex() == 0;
+    tp::ClientDataSet* ds = items ? CDS_Gj : Cds_Pj;
+    if (ds->IsEmpty()) return;
+    if (!tp::Msg::Question(items ? QStringLiteral("是否要删除该维修信息吗?") : QStringLiteral("是否要删除该配件信息吗?"))) return;
+    ds->Delete();
+    refreshTotals();
+}
+
+bool TF_Wx_GjAdd::save()
+{
+    if (AdvComboBox_Gjjbr->currentText().isEmpty()) {
+        tp::Msg::Info(QStringLiteral("请选择经办人！"));
+        AdvComboBox_Gjjbr->setFocus();
+        return false;
+    }
+    using U_Public::QuotedStr;
+    const QString id = QuotedStr(m_order.id);
+    // every statement holds only while the order is as the list showed it
+    const QString guard = QStringLiteral("exists (select 1 from Wxjl where Wxjl_ID = %1 and Wxjl_Wxzt = %2 and Wxjl_Khwxzt = %3)")
+                              .arg(id)
+                              .arg(repair::InShop)
+                              .arg(m_order.state);
+    QStringList lines;
+    QString names;
+    for (CDS_Gj->First(); !CDS_Gj->Eof(); CDS_Gj->Next()) {
+        auto f = [this](const char* n) { return CDS_Gj->FieldByName(QString::fromLatin1(n)); };
+        lines << QStringLiteral("select %1, 0, %2, %3, %4, %5, %6, 0, '', '' where %7")
+                     .arg(id, QuotedStr(f("Wxxm_ID").AsString()), QuotedStr(f("Wxxm_Mc").AsString()), f("Wxxm_Cb").AsCurrency().toString4(),
+                          f("Wxxm_dj").AsCurrency().toString4(), QuotedStr(f("bz").AsString()), guard);
+        names += f("Wxxm_Mc").AsString() + u';';
+    }
+    for (Cds_Pj->First(); !Cds_Pj->Eof(); Cds_Pj->Next()) {
+        auto f = [this](const char* n) { return Cds_Pj->FieldByName(QString::fromLatin1(n)); };
+        lines << QStringLiteral("select %1, 1, %2, %3, 0, %4, %5, %6, %7, %8 where %9")
+                     .arg(id, QuotedStr(f("P_ID").AsString()), QuotedStr(f("p_Name").AsString()), f("dj").AsCurrency().toString4(),
+                          QuotedStr(f("bz").AsString()), QString::number(f("sl").AsFloat(), 'g', 15), QuotedStr(AdvComboBox_ck->currentText()),
+                          QuotedStr(f("ch").AsString()), guard);
+        names += f("p_Name").AsString() + u';';
+    }
+    const QList<repair::Column> cols{
+        repair::Column::text(QStringLiteral("Wxjl_Gj_Gjrq"), DateTimePicker_Gjrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
+        repair::Column::text(QStringLiteral("Wxjl_Gj_Gjjbr"), AdvComboBox_Gjjbr->currentText()),
+        repair::Column::text(QStringLiteral("Wxjl_Gj_bz"), AdvEdit_Gjbz->text()), repair::Column::text(QStringLiteral("Wxjl_Gj_Wxxm"), names),
+        repair::Column::money(QStringLiteral("Wxjl_Gj_Cb"), repair::sum(*CDS_Gj, "Wxxm_Cb")), repair::Column::money(QStringLiteral("Wxjl_Gj_Je"), repair::sum(*CDS_Gj, "Wxxm_dj"))};
+    if (!U_Public::Exec_SQL(QStringLiteral("delete from Wxxmjl where Wxjl_ID = %1 and %2").arg(id, guard))) return false;
+    if (!lines.isEmpty() &&
+        !U_Public::Exec_SQL(QStringLiteral("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, "
+                                           "Wxjl_Ckmc, Wxjl_Ch) ") +
+                            lines.join(QStringLiteral(" union all "))))
+        return false;
+    QStringList sets{QStringLiteral("Wxjl_Khwxzt = %1").arg(repair::Estimated)};
+    for (const repair::Column& c : cols) sets << c.name + QStringLiteral(" = ") + repair::literal(c.value);
+    if (!U_Public::Exec_SQL(QStringLiteral("update Wxjl set %1 where Wxjl_ID = %2 and Wxjl_Wxzt = %3 and Wxjl_Khwxzt = %4")
+                                .arg(sets.join(QStringLiteral(", ")), id)
+                                .arg(repair::InShop)
+                                .arg(m_order.state)))
+        return false;
+    tp::ClientDataSet count;
+    const bool counted = U_Public::Select_SQL(QStringLiteral("select count(*) as n from Wxxmjl where Wxjl_ID = ") + id, count);
+    if (!counted) return false;
+    if (!repair::holds(m_order.id, repair::Estimated, cols) || count.FieldByName(QStringLiteral("n")).AsInteger() != lines.size()) {
+        tp::Msg::Info(repair::StaleText);
+        reject();
+        return false;
+    }
+    accept();
+    return true;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// Shared by the repair form tests: a shop on a server in the test process (per engine), the client
+// started as the program starts (main window, start-up, login of an operator), the repair forms
+// registered as the program's main does, and read-backs of the orders.
+//
+// The shop: branches 01 总店 and 02 东门店; operators wx (01, every repair right), wx2 (01, without
+// 8.12, "查询所有分店数据") and the handlers 李四 and 王五 of 总店.
+#include "client_shell/F_Main.h"
+#include "client_shell/F_Send_SMS.h"
+#include "client_shell/F_Login.h"
+#include "client_shell/F_Splash.h"
+#include "client_shell/TDM.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+#include "client_shell/tests/grid_view_support.h"
+#include "client_shell/tests/test_shell_support.h"
+#include "protocol/Currency.h"
+#include "repair/Module.h"
+#include "server_access/MsgService.h"
+#include "support/TestServer.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace repairtest {
+
+inline QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+class Shop : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        shelltest::resetSession();
+        shelltest::clearRegistry();
+        TF_Welcome::SplashDelayMs = 0;
+        TF_Welcome::ServerWaitMs = 0;
+        ts = std::make_unique<testkit::TestServer>(GetParam());
+        tp::IniFile ini = U_Public::SysSetupIni();
+        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
+        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
+        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_password"), ts->settings().password);
+        ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, Chain_ID, Chain_Name, U_Wx) values "
+                 "('11', 'wx', '', 1, 0, '01', '总店', ''), ('12', 'wx2', '', 1, 0, '01', '总店', '111111111110')");
+        ts->exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop, Chain_Name) values "
+                 "('Y1', '李四', 0, '总店'), ('Y2', '王五', 0, '总店')");
+        registerRepairForms();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        dm.reset();
+        settle();
+        shelltest::clearRegistry();
+        ts.reset();
+        shelltest::resetSession();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // The program's start-up with the operator logging in (empty password).
+    void start(const QString& user = QStringLiteral("wx"))
+    {
+        dm = std::make_unique<TDM>();
+        form = std::make_unique<TForm1>();
+        shelltest::ModalScript script;
+        script.then([user](QWidget* w) {
+            auto* dlg = qobject_cast<TF_Login*>(w);
+            if (!dlg) return false;
+            dlg->AdvComboBox1->setEditText(user);
+            dlg->AdvEdit1->clear();
+            shelltest::ModalScript::click(dlg->AdvShapeButton1);
+            return true;
+        });
+        form->FormCreate();
+        ASSERT_EQ(U_Public::U_Name, user);
+    }
+
+    // An order as the intake leaves it, then moved on by hand to its state.
+    void order(const QString& id, int route, int state, const QString& djrq = today(), const QString& chain = "01",
+               const QString& khmc = QStringLiteral("张三"), const QString& phone = QStringLiteral("13800000001"))
+    {
+        ts->exec(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Lxr, Wxjl_Lxdh, Wxjl_Lxdz, Wxjl_Ch, Wxjl_Ys, Wxjl_Xsrq, "
+                                "Wxjl_Bxzt, Wxjl_Spmc, Wxjl_Pz, Wxjl_Spbz, Wxjl_djrq, Wxjl_Wxzt, Wxjl_jbr, Wxjl_Gzsm, Wxjl_Wxbz, "
+                                "U_Name, Chain_ID, Wxjl_jrrq, Wxjl_Khwxzt) values ('%1', '%2', '张先生', '%3', '东大街1号', "
+                                "'SN%1', '黑', '2026-01-05', 0, 'A100', '8G', '', '%4', %5, '李四', '不开机', '', 'wx', '%6', "
+                                "'%4 09:00:00', %7)")
+                     .arg(id, QString(khmc).replace("'", "''"), phone, djrq)
+                     .arg(route)
+                     .arg(chain)
+                     .arg(state));
+    }
+    QVariant one(const QString& sql)
+    {
+        const tp::DataPacket p = ts->query(sql);
+        return p.rowCount() ? p.cell(0, 0) : QVariant();
+    }
+    int stateOf(const QString& id) { return one("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = '" + id + "'").toInt(); }
+    QString col(const QString& id, const char* c)
+    {
+        const QVariant v = one(QStringLiteral("select %1 from Wxjl where Wxjl_ID = '%2'").arg(QLatin1String(c), id));
+        if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toString2();
+        return v.toString();
+    }
+
+    std::unique_ptr<testkit::TestServer> ts;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TForm1> form;
+    tp::MessageRecorder boxes;
+};
+
+// Sends the SMS dialog once it opens (within five seconds), noting its phone.
+inline void sendSmsWhenAsked(QString* phone, int tries = 250)
+{
+    QTimer::singleShot(20, [phone, tries] {
+        auto* dlg = qobject_cast<TF_Send_SMS*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            if (tries > 0) sendSmsWhenAsked(phone, tries - 1);
+            return;
+        }
+        *phone = dlg->AdvEdit1->text();
+        dlg->RzBitBtn2->click();
+    });
+}
+
+// The texts of one column of a grid, as shown.
+inline QStringList shownColumn(const DBGridEh& grid, const QString& field)
+{
+    QStringList out;
+    for (const QStringList& r : shelltest::shownCells(grid, {field})) out << r.first();
+    return out;
+}
+
+} // namespace repairtest
