@@ -577,6 +577,16 @@ bool Print_ByPurchaseHead(int Dj_zt, const QString& number)
     }
 }
 
+bool Print_BySalesHead(int Dj_zt, const QString& number)
+{
+    switch (Dj_zt) {
+    case 1: Print_Xsck_Cx(number, true); return true;
+    case 2: Print_Xsth_Cx(number, true); return true;
+    case 3: Print_Khskd_Cx(number); return true;
+    default: return false;
+    }
+}
+
 bool Print_ByPrefix(const QString& number)
 {
     const QString p = number.left(2);

@@ -47,6 +47,9 @@ void Print_Ghsfkd_Cx(const QString& number);
 // The viewer of a purchase-side document header (PJ_RK Dj_zt): 1 receipt, 2 return, 3 supplier
 // payment (opening balances too); false, nothing opened, for any other kind.
 bool Print_ByPurchaseHead(int Dj_zt, const QString& number);
+// The viewer of a sales-side header (PJ_CK Dj_zt): 1 sale, 2 sales return, 3 customer payment;
+// false, nothing opened, for any other kind.
+bool Print_BySalesHead(int Dj_zt, const QString& number);
 void Print_Xsdd_Cx(TPrintck r, const QString& number, bool Show_Print);
 void Print_Cgdd_Cx(TPrintrk r, const QString& number, bool Show_Print);
 

@@ -98,22 +98,6 @@ Commission commission(int mode, double sales, double profit, double profitPercen
 
 } // namespace reports
 
-#include "client_shell/U_Print.h"
-
-namespace reports {
-
-bool viewSalesHead(int Dj_zt, const QString& number)
-{
-    switch (Dj_zt) {
-    case 1: U_Print::Print_Xsck_Cx(number, true); return true;
-    case 2: U_Print::Print_Xsth_Cx(number, true); return true;
-    case 3: U_Print::Print_Khskd_Cx(number); return true;
-    default: return false;
-    }
-}
-
-} // namespace reports
-
 #include "client_shell/U_SMS.h"
 #include "server_access/MsgService.h"
 

@@ -57,12 +57,6 @@ double roundMoneyEven(double v);
 } // namespace reports
 
 namespace reports {
-// The viewer of a sales-side document header (PJ_CK Dj_zt): 1 sale, 2 sales return, 3 customer
-// payment; false, nothing opened, for any other kind.
-bool viewSalesHead(int Dj_zt, const QString& number);
-} // namespace reports
-
-namespace reports {
 // Hands the non-empty phones of the rows shown (in view order, duplicates kept) to the mass SMS
 // window, opened by its name on its page of typed numbers; nothing for an empty list.
 void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField);

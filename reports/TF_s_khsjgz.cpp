@@ -2,6 +2,8 @@
 
 #include "SalesSql.h"
 
+#include "client_shell/U_Print.h"
+
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
@@ -73,5 +75,5 @@ void TF_s_khsjgz::runQuery(int)
 void TF_s_khsjgz::viewDocument()
 {
     if (!CDS->Active() || CDS->IsEmpty()) return;
-    reports::viewSalesHead(CDS->FieldByName(QStringLiteral("Dj_zt")).AsInteger(), CDS->FieldByName(QStringLiteral("id")).AsString());
+    U_Print::Print_BySalesHead(CDS->FieldByName(QStringLiteral("Dj_zt")).AsInteger(), CDS->FieldByName(QStringLiteral("id")).AsString());
 }
