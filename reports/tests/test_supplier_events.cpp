@@ -68,7 +68,7 @@ TEST_P(SupplierEvents, HeadsNewestFirstWithKindsArrearsAndTheirViewers)
     for (const auto& v : views) {
         SCOPED_TRACE(v.templ);
         printtest::JobRecorder jobs;
-        f->CDS_DJ->setRecNo(v.row + 1);
+        f->CDS->setRecNo(v.row + 1);
         f->SpeedButton_View->click();
         ASSERT_EQ(jobs.jobs.size(), 1);
         EXPECT_TRUE(QFileInfo(jobs.last().templatePath).fileName().startsWith(QString::fromLatin1(v.templ))) << jobs.last().templatePath.toStdString();
