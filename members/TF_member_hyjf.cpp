@@ -47,6 +47,8 @@ TF_Integral::TF_Integral(Kind kind, QWidget* parent) : QDialog(parent), m_kind(k
     setObjectName(add ? QStringLiteral("F_Integral_Add") : QStringLiteral("F_Integral_Dec"));
     setWindowTitle(add ? QStringLiteral("会员积分增加") : QStringLiteral("会员积分减少"));
     setModal(true);
+    m_road.refusalPrefix = U_Public::ServerPrefix;
+    m_road.afterPosting = [this](const QString&) { accept(); };
     auto* v = new QVBoxLayout(this);
 
     auto* member = named(new QGroupBox(QStringLiteral("会员信息"), this), "GroupBox1");
@@ -188,14 +190,18 @@ void TF_Integral::save()
     cds.addFieldDef(QStringLiteral("M_Integral"), FT::Integer, 0);
     cds.addFieldDef(QStringLiteral("Integral_bz"), FT::String, 100);
     cds.addFieldDef(QStringLiteral("U_Name"), FT::String, 20);
+    cds.addFieldDef(QStringLiteral("Client_Key"), FT::String, 64);
     cds.CreateDataSet();
     cds.Append();
     cds.FieldByName(QStringLiteral("M_id")).setAsString(m_id);
     cds.FieldByName(QStringLiteral("M_Integral")).setAsInteger(m_kind == Kind::Add ? typed : -typed);
     cds.FieldByName(QStringLiteral("Integral_bz")).setAsString(AdvComboBox1->currentText());
     cds.FieldByName(QStringLiteral("U_Name")).setAsString(U_Public::U_Name);
+    cds.FieldByName(QStringLiteral("Client_Key")).setAsString(m_road.key());
     cds.Post();
-    if (U_Public::ServerCall(&TServerMethods1Client::Update_Hyjf_BD, cds.Data())) accept();
+    m_road.post([&cds](TServerMethods1Client& server, QString&) {
+        return U_Public::Send(server, &TServerMethods1Client::Update_Hyjf_BD, cds.Data());
+    }, false);
 }
 
 void TF_Integral::savePresets()

@@ -7,6 +7,7 @@
 // Openers by name (the member centre) prepare it with the properties "M_ID", "M_Name", "M_Consume"
 // and "M_Integral" of the member; it reads them when shown.
 #include "client_shell/DockForm.h"
+#include "client_shell/documents/PostingRoad.h"
 
 class DBGridEh;
 class QComboBox;
@@ -58,6 +59,8 @@ private:
     QString presetColumn() const;
     void refreshTotal();
     Kind m_kind;
+    // one change per opening, its key kept when an answer is lost and 保存 is pressed again
+    tp::doc::PostingRoad m_road;
     QString m_id;
     int m_points = 0;
     bool m_filled = false;

@@ -310,16 +310,23 @@ tp::Value updateHyjfBd(Call& c)
 {
     const tp::DataPacket& p = c.packet("v1");
     needRecord(p, QStringLiteral("积分变动资料"));
-    Database& db = c.db();
-    const QString mid = text(p, 0, "M_id");
-    const MemberRow m = needMember(db, mid);
-    const qint64 change = integer(p, 0, "M_Integral");
-    if (m.points + change < 0)
-        refuse(QStringLiteral("会员积分%1分，减少%2分后将小于0，不能保存！").arg(m.points).arg(-change));
-    db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values (?,?,?,?,?)"),
-            {mid, clock::now(), change, text(p, 0, "U_Name"), text(p, 0, "Integral_bz")});
-    c.setMessage(QString());
-    return qint32(0);
+    // a change sent again under its Client_Key (its answer was lost) is answered as the first time
+    // and booked once
+    return ledger::runPosting(
+        c, "v1",
+        [&p](ledger::PostingScope& s) {
+            Database& db = s.db;
+            const QString mid = text(p, 0, "M_id");
+            const MemberRow m = needMember(db, mid);
+            const qint64 change = integer(p, 0, "M_Integral");
+            if (m.points + change < 0)
+                refuse(QStringLiteral("会员积分%1分，减少%2分后将小于0，不能保存！").arg(m.points).arg(-change));
+            db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values (?,?,?,?,?)"),
+                    {mid, clock::now(), change, text(p, 0, "U_Name"), text(p, 0, "Integral_bz")});
+            // the change has no number of its own: its key is kept under one from the counter
+            s.number(QStringLiteral("JF"));
+        },
+        ledger::Answer::MessageOnly);
 }
 
 tp::Value deleteHyJfJe(Call& c)

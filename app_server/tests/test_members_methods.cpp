@@ -292,6 +292,26 @@ TEST_P(MemberMethods, ManualPointsChangesNeverBelowZero)
     EXPECT_EQ(intAt(ts, "select count(*) from M_Integral"), 3);
 }
 
+TEST_P(MemberMethods, APointsChangeSentAgainUnderItsKeyIsBookedOnce)
+{
+    TestServer ts(GetParam());
+    ASSERT_EQ(addMember(ts, memberPacket("M1", "张三", "0", 20)), 0);
+    const int rows = intAt(ts, "select count(*) from M_Integral where M_ID='M1'"); // the opening points' row
+    const tp::DataPacket p = record({{"M_id", QStringLiteral("M1")}, {"M_Integral", 30}, {"Integral_bz", QStringLiteral("手工调整")},
+                                     {"U_Name", QStringLiteral("admin")}, {"Client_Key", QStringLiteral("K-points-1")}});
+    QString msg;
+    ASSERT_EQ(ts.proxy().Update_Hyjf_BD(ts.account(), msg, tp::OleVariant(p)), 0) << msg.toStdString();
+    // the answer was lost: the dialog sends the same change again
+    ASSERT_EQ(ts.proxy().Update_Hyjf_BD(ts.account(), msg, tp::OleVariant(p)), 0) << msg.toStdString();
+    EXPECT_EQ(intAt(ts, "select M_Integral from Member where M_ID='M1'"), 50);
+    EXPECT_EQ(intAt(ts, "select count(*) from M_Integral where M_ID='M1'"), rows + 1);
+    // a refused change records no key: the same key may be sent again once corrected
+    const tp::DataPacket tooMuch = record({{"M_id", QStringLiteral("M1")}, {"M_Integral", -80}, {"Integral_bz", QString()},
+                                           {"U_Name", QStringLiteral("admin")}, {"Client_Key", QStringLiteral("K-points-2")}});
+    EXPECT_NE(ts.proxy().Update_Hyjf_BD(ts.account(), msg, tp::OleVariant(tooMuch)), 0);
+    EXPECT_EQ(intAt(ts, "select count(*) from M_Integral where M_ID='M1'"), rows + 1);
+}
+
 TEST_P(MemberMethods, CardChangeMovesEveryReference)
 {
     TestServer ts(GetParam());
