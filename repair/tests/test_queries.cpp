@@ -132,6 +132,22 @@ TEST_P(Queries, TheSettlementQueryListsSettledOrdersItemsAndPartsByThePickupDate
     EXPECT_TRUE(boxes.errors().isEmpty());
 }
 
+TEST_P(Queries, TheSettlementQueryKeepsTheLayoutOfItsOrdersGridOnly)
+{
+    start();
+    auto* w = open<TF_Wx_Wxjscx>("AdvShapeButton10", "F_Wx_Wxjscx");
+    ASSERT_TRUE(w);
+    w->DBGridEh1->setColumnVisible("Wxjl_Khwxztsm", true);
+    w->DBGridEh2->setColumnVisible("Wxjl_Khwxztsm", true);
+    w->SpeedButton13->click();
+    settle();
+    ASSERT_FALSE(U_Public::FindFormWidget(QStringLiteral("F_Wx_Wxjscx")));
+    w = open<TF_Wx_Wxjscx>("AdvShapeButton10", "F_Wx_Wxjscx");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->DBGridEh1->isColumnVisible("Wxjl_Khwxztsm"));
+    EXPECT_FALSE(w->DBGridEh2->isColumnVisible("Wxjl_Khwxztsm"));
+}
+
 TEST_P(Queries, TheTechnicianStatisticsSumSettledInShopRepairsPerTechnician)
 {
     start();
