@@ -15,9 +15,11 @@
 #include "TF_Wx_Wxd.h"
 #include "TF_Wx_WxdAdd.h"
 #include "TF_Wx_Wxdj.h"
+#include "TF_Wx_Wxjscx.h"
 #include "TF_Wx_Wxwc.h"
 #include "TF_Wx_WxwcAdd.h"
 #include "TF_Wx_Wxxm.h"
+#include "TF_Wx_Ygwxtj.h"
 #include "TF_Wxdj_Add.h"
 #include "TF_Wxxm_Add.h"
 
@@ -48,5 +50,7 @@ void registerRepairForms()
     R::Register(n::TF_Wxxm_Add, QStringLiteral("添加维修项目"), R::modal<TF_Wxxm_Add>(), R::maker<TF_Wxxm_Add>());
     R::Register(n::TF_Wx_Wxd, QStringLiteral("维修点设置"), R::docked<TF_Wx_Wxd>(QStringLiteral("F_Wx_Wxd")));
     R::Register(n::TF_Wx_WxdAdd, QStringLiteral("添加维修点"), R::modal<TF_Wx_WxdAdd>(), R::maker<TF_Wx_WxdAdd>());
+    R::Register(n::TF_Wx_Wxjscx, QStringLiteral("维修结算查询"), R::docked<TF_Wx_Wxjscx>(QStringLiteral("F_Wx_Wxjscx")));
+    R::Register(n::TF_Wx_Ygwxtj, QStringLiteral("员工维修统计"), R::docked<TF_Wx_Ygwxtj>(QStringLiteral("F_Wx_Ygwxtj")));
     R::Register(n::TF_Wx_Sms, QStringLiteral("短信模板"), R::modal<TF_Wx_Sms>(), R::maker<TF_Wx_Sms>());
 }

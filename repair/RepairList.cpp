@@ -134,10 +134,10 @@ void TRepairList::runQuery(int tab)
     QStringList routes, states;
     for (int r : s.routes) routes << QString::number(r);
     for (const auto& st : s.states) states << QString::number(st.first);
-    QString sql = QStringLiteral("select %1 from Wxjl where Wxjl_Wxzt in (%2) and Wxjl_Khwxzt in (%3)")
-                      .arg(cols.join(QStringLiteral(", ")), routes.join(u','), states.join(u','));
-    // the intake date is a date text: a range over the column
-    sql += periodFilter(QStringLiteral("Wxjl_djrq"));
+    QString sql = QStringLiteral("select %1 from Wxjl where Wxjl_Khwxzt in (%2)").arg(cols.join(QStringLiteral(", ")), states.join(u','));
+    if (!routes.isEmpty()) sql += QStringLiteral(" and Wxjl_Wxzt in (%1)").arg(routes.join(u','));
+    // the dates are date texts: a range over the column
+    sql += periodFilter(s.periodColumn);
     if (!textBlank())
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"), QStringLiteral("Wxjl_Lxdh"), QStringLiteral("Wxjl_Ch")});
     for (QRadioButton* b : m_filters.value(tab))

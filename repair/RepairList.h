@@ -2,7 +2,7 @@
 // The base of the repair lists (intake, send, return, estimate, dispatch, completion, pickup): a
 // configuration of the query window over Wxjl.
 //
-//   - criteria: "登记日期：" both today at opening, the quick date menu, "查询条件：" (the order search
+//   - criteria: "登记日期：" (or the list's own date) both today at opening, the quick date menu, "查询条件：" (the order search
 //     over number, customer, phone and serial, as an escaped pattern); the list opens empty;
 //   - per tab a scope: the routes and states it lists with the texts of its state column, an
 //     optional state filter (radio buttons, "所有状态" first; a click runs the query), the stage
@@ -28,12 +28,13 @@ class QRadioButton;
 namespace repair {
 
 struct Scope {
-    QList<int> routes;
+    QList<int> routes;                   // empty: every route
     StateTexts states;                   // listed states and their texts
     QList<QPair<QString, int>> filter;   // state filter entries after "所有状态" (caption, state)
     int initialFilter = 0;               // the entry chosen at opening (0: "所有状态")
     QStringList stageColumns;            // read besides the intake columns
     bool ownBranchAlways = false;
+    QString periodColumn = QStringLiteral("Wxjl_djrq"); // the date the period selects on
     std::function<QString()> condition; // more of the where clause (" and …"), asked at each query
 };
 
