@@ -2,7 +2,7 @@
 // Goods import ("导入商品信息"): every data row of a spreadsheet becomes a new goods record
 // (Update_Spxx, zt 0), optionally with an opening quantity and cost in one of the operator's
 // warehouses.
-#include "ImportWizard.h"
+#include "client_shell/documents/ImportWizard.h"
 
 class QLabel;
 

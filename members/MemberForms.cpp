@@ -2,6 +2,7 @@
 
 #include "Cards.h"
 #include "MemberCentre.h"
+#include "MemberImport.h"
 #include "MemberRecord.h"
 #include "MemberSpending.h"
 #include "MemberTypes.h"
@@ -29,6 +30,8 @@ void registerMemberRecordForms()
     FormRegistry::Register(n::TF_ic, QStringLiteral("会员IC卡设置"), FormRegistry::modal<TF_ic>(), FormRegistry::maker<TF_ic>());
     FormRegistry::Register(n::TF_M_Change, QStringLiteral("会员换卡"), FormRegistry::modal<TF_M_Change>(),
                            FormRegistry::maker<TF_M_Change>());
+    FormRegistry::Register(n::TF_M_InputMerber_New, QStringLiteral("导入会员信息"), FormRegistry::modal<TF_M_InputMerber_New>(true),
+                           FormRegistry::maker<TF_M_InputMerber_New>());
     FormRegistry::Register(n::TF_M_Money, QStringLiteral("会员交费"), FormRegistry::modal<TF_M_Money>(true),
                            FormRegistry::maker<TF_M_Money>());
     FormRegistry::Register(n::TF_hyczyh, QStringLiteral("储值优惠"), FormRegistry::modal<TF_hyczyh>(), FormRegistry::maker<TF_hyczyh>());

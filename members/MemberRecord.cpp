@@ -409,48 +409,85 @@ void TF_MemberBasic::fillForChange(const tp::ClientDataSet& m)
     CheckBox3->hide();
 }
 
-tp::OleVariant TF_MemberBasic::packet(double received, const QString& account) const
+tp::OleVariant members::memberRecordPacket(const MemberRecordValues& v)
 {
     using FT = tp::FieldType;
     tp::ClientDataSet cds(QStringLiteral("CDS"));
-    members::beginPacket(cds, {{"M_ID", FT::String, 50},      {"M_Name", FT::String, 200},   {"M_NameShort", FT::String, 200},
-                               {"M_Type", FT::String, 100},   {"Add_RQ", FT::String, 50},    {"M_Integral", FT::Integer, 0},
-                               {"M_Money", FT::Float, 0},     {"M_Consume", FT::Float, 0},   {"M_Pass", FT::String, 200},
-                               {"M_State", FT::Boolean, 0},   {"End_Data", FT::String, 50},  {"M_Sex", FT::String, 10},
-                               {"BirState", FT::Integer, 0},  {"M_Birthday", FT::String, 10}, {"M_Tel", FT::String, 50},
-                               {"M_Credentials", FT::String, 50}, {"M_Address", FT::String, 250}, {"u_name", FT::String, 50},
-                               {"M_Bz", FT::String, 250},     {"zdsj", FT::Boolean, 0},      {"End_Rq", FT::String, 20},
-                               {"Chain_ID", FT::String, 20},  {"ssje", FT::Float, 0},        {"fkfs", FT::String, 20},
-                               {"OpenID", FT::String, 50},    {"NickName", FT::String, 100}});
-    auto set = [&cds](const char* n, const QVariant& v) { cds.FieldByName(QString::fromLatin1(n)).setValue(v); };
-    set("M_ID", AdvEdit1->text().trimmed());
-    set("M_Name", AdvEdit2->text().trimmed());
-    set("M_Type", ColumnComboBox1->currentText());
-    set("Add_RQ", DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
-    set("M_Integral", qint64(AdvEdit3->text().toLongLong()));
-    set("M_Money", AdvEdit4->value());
-    set("M_Consume", AdvEdit5->value());
-    set("M_Pass", AdvEdit6->text());
-    set("M_State", RadioButton2->isChecked());
-    set("End_Data", CheckBox1->isChecked() ? DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")) : QString());
-    set("M_Sex", AdvComboBox1->currentText());
-    set("BirState", qint64(AdvComboBox2->currentIndex()));
-    const int month = AdvEdit8->text().toInt(), day = AdvEdit9->text().toInt();
-    set("M_Birthday", month == 0 && day == 0 ? QString()
-                                             : QStringLiteral("%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0')));
-    set("M_Tel", AdvEdit10->text());
-    set("M_Credentials", AdvEdit11->text());
-    set("M_Address", AdvEdit12->text());
+    std::initializer_list<PacketField> fields = {
+        {"M_ID", FT::String, 50},      {"M_Name", FT::String, 200},   {"M_NameShort", FT::String, 200},
+        {"M_Type", FT::String, 100},   {"Add_RQ", FT::String, 50},    {"M_Integral", FT::Integer, 0},
+        {"M_Money", FT::Float, 0},     {"M_Consume", FT::Float, 0},   {"M_Pass", FT::String, 200},
+        {"M_State", FT::Boolean, 0},   {"End_Data", FT::String, 50},  {"M_Sex", FT::String, 10},
+        {"BirState", FT::Integer, 0},  {"M_Birthday", FT::String, 10}, {"M_Tel", FT::String, 50},
+        {"M_Credentials", FT::String, 50}, {"M_Address", FT::String, 250}, {"u_name", FT::String, 50},
+        {"M_Bz", FT::String, 250},     {"zdsj", FT::Boolean, 0},      {"End_Rq", FT::String, 20},
+        {"Chain_ID", FT::String, 20},  {"ssje", FT::Float, 0},        {"fkfs", FT::String, 20},
+        {"OpenID", FT::String, 50},    {"NickName", FT::String, 100}};
+    // the import's packet ends at fkfs
+    for (const PacketField& f : fields)
+        if (v.weChat || (qstrcmp(f.name, "OpenID") != 0 && qstrcmp(f.name, "NickName") != 0))
+            cds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    cds.CreateDataSet();
+    cds.Append();
+    auto set = [&cds](const char* n, const QVariant& x) { cds.FieldByName(QString::fromLatin1(n)).setValue(x); };
+    set("M_ID", v.id);
+    set("M_Name", v.name);
+    set("M_Type", v.type);
+    set("Add_RQ", v.addDate);
+    set("M_Integral", v.integral);
+    set("M_Money", v.money);
+    set("M_Consume", v.consume);
+    set("M_Pass", v.pass);
+    set("M_State", v.disabled);
+    set("End_Data", v.endDate);
+    set("M_Sex", v.sex);
+    set("BirState", qint64(v.birState));
+    set("M_Birthday", v.birthday);
+    set("M_Tel", v.tel);
+    set("M_Credentials", v.credentials);
+    set("M_Address", v.address);
     set("u_name", U_Public::U_Name);
-    set("M_Bz", Memo1->toPlainText().trimmed());
-    set("zdsj", CheckBox2->isChecked());
+    set("M_Bz", v.remark);
+    set("zdsj", v.autoUpgrade);
     set("Chain_ID", U_Public::Chain_ID);
-    set("ssje", received);
-    set("fkfs", account);
-    set("OpenID", AdvEdit_OpenID->text());
-    set("NickName", AdvEdit_NickName->text());
+    set("ssje", v.received);
+    set("fkfs", v.account);
+    if (v.weChat) {
+        set("OpenID", v.openId);
+        set("NickName", v.nickName);
+    }
     cds.Post();
     return cds.Data();
+}
+
+tp::OleVariant TF_MemberBasic::packet(double received, const QString& account) const
+{
+    members::MemberRecordValues v;
+    v.id = AdvEdit1->text().trimmed();
+    v.name = AdvEdit2->text().trimmed();
+    v.type = ColumnComboBox1->currentText();
+    v.addDate = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    v.integral = AdvEdit3->text().toLongLong();
+    v.money = AdvEdit4->value();
+    v.consume = AdvEdit5->value();
+    v.pass = AdvEdit6->text();
+    v.disabled = RadioButton2->isChecked();
+    v.endDate = CheckBox1->isChecked() ? DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    v.sex = AdvComboBox1->currentText();
+    v.birState = AdvComboBox2->currentIndex();
+    const int month = AdvEdit8->text().toInt(), day = AdvEdit9->text().toInt();
+    v.birthday = month == 0 && day == 0 ? QString()
+                                        : QStringLiteral("%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+    v.tel = AdvEdit10->text();
+    v.credentials = AdvEdit11->text();
+    v.address = AdvEdit12->text();
+    v.remark = Memo1->toPlainText().trimmed();
+    v.autoUpgrade = CheckBox2->isChecked();
+    v.received = received;
+    v.account = account;
+    v.openId = AdvEdit_OpenID->text();
+    v.nickName = AdvEdit_NickName->text();
+    return members::memberRecordPacket(v);
 }
 
 bool TF_MemberBasic::save()

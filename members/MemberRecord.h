@@ -21,6 +21,27 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 
+namespace members {
+
+// One member's record as Update_hyxx takes it: the packet of the member dialog, which the import
+// sends too, without the WeChat fields. The operator and the branch come from the session;
+// M_NameShort and End_Rq stay empty (the server fills them).
+struct MemberRecordValues {
+    QString id, name, type, addDate, pass, endDate, sex, birthday, tel, credentials, address, remark;
+    qint64 integral = 0;
+    double money = 0, consume = 0;
+    bool disabled = false;    // M_State
+    bool autoUpgrade = false; // zdsj
+    int birState = 0;         // 0 solar, 1 lunar
+    double received = 0;      // ssje of an opening stored value
+    QString account = QStringLiteral("现金"); // fkfs
+    bool weChat = true;       // with OpenID and NickName (the dialog), without them (the import)
+    QString openId, nickName;
+};
+tp::OleVariant memberRecordPacket(const MemberRecordValues& v);
+
+} // namespace members
+
 class TF_M_BasicMoney : public QDialog {
     Q_OBJECT
 public:

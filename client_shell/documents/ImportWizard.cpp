@@ -1,5 +1,4 @@
 #include "ImportWizard.h"
-#include "MasterCommon.h"
 
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/widgets/PickerSupport.h"
@@ -23,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-using md::kNone;
+const QString kNone = QStringLiteral("无");
 }
 
 TImportWizard::TImportWizard(const Setup& setup, QWidget* parent) : QDialog(parent), m_setup(setup)
@@ -165,7 +164,7 @@ double TImportWizard::mappedNumber(int sheetRow, int mappingRow) const
 void TImportWizard::callFailed(const QString& localError, const QString& message) const
 {
     if (!localError.isEmpty()) throw tp::Exception(m_setup.localPrefix + localError);
-    throw tp::Exception(U_Public::ServerPrefix + message);
+    throw tp::Exception(m_setup.serverPrefix + message);
 }
 
 void TImportWizard::Import()
@@ -190,6 +189,8 @@ void TImportWizard::Import()
             Memo1->appendPlainText(m_setup.logItem + name + QStringLiteral("失败，失败原因：") + QString::fromUtf8(e.what()));
             ++failed;
         }
+        // a long import shows its progress and is not taken for a hung window
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (!m_setup.doneLog.isEmpty()) Memo1->appendPlainText(m_setup.doneLog.arg(imported).arg(failed));
     busy.restore();

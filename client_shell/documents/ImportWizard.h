@@ -1,5 +1,5 @@
 #pragma once
-// The base of the master-data imports from a spreadsheet file (goods, customers): page 1 chooses
+// The base of the imports from a spreadsheet file (goods, customers, members): page 1 chooses
 // the file and maps its headings to the import's fields, page 2 shows the log.
 //
 // What the base does:
@@ -10,7 +10,8 @@
 //   - "导入": refuses an unmapped first row (the code) with codeMessage, asks readyToImport(), then
 //     for sheet rows 2, 3, ... until the first whose code cell is blank after trimming (at most
 //     65535) calls importRow() once per row; a row that throws is logged with its reason and the
-//     next row is imported; then the summary line (doneLog, when set) with the counts of rows
+//     next row is imported; the log shows each row as it is written (the window repaints, input
+//     waits for the end); then the summary line (doneLog, when set) with the counts of rows
 //     imported and failed, and page 2 shows the log.
 //
 // How an import uses it:
@@ -44,6 +45,7 @@ public:
         QString codeMessage; // "请选商品编码对应字段！"
         QString logItem;     // "导入商品：" before each row's name in the log
         QString localPrefix; // before the reason of a row that failed on this side ("" for goods)
+        QString serverPrefix = U_Public::ServerPrefix; // before the server's reason of a refused row
         QString doneLog;     // the last log line, %1 rows imported, %2 failed ("": none)
     };
     static constexpr int MaxHeadings = 50;
