@@ -1,0 +1,269 @@
+#include "TF_yybb.h"
+
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_SMS.h"
+#include "client_shell/widgets/DBGridEh.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TQueryForm::Setup yybbSetup()
+{
+    TQueryForm::Setup s;
+    s.form = QStringLiteral("F_yybb");
+    s.caption = QStringLiteral("营业报表");
+    s.criteria = TQueryForm::Dates | TQueryForm::Branch | TQueryForm::Warehouse;
+    s.status = QStringLiteral("  F2-导出 F3-打印 Esc-退出");
+    s.outputRightGroup = 6;
+    s.outputRightItem = 7;
+    return s;
+}
+
+const char* const kDay = "当日";
+const char* const kMonth = "当月";
+
+// The panel's captions as the daily panel writes them, by section; the monthly panel says "当月"
+// where the daily one says "当日".
+const QStringList kStock{"查询日期：", "仓库名称：", "期初建账：", "进货入库：", "采购退货：", "调拨入库：", "报溢入库：",
+                         "入库总额：", "销售出库：", "销售退货：", "调拨出库：", "报损出库：", "出库总额："};
+const QStringList kSales{"销售金额：", "销售成本：", "欠款总额：", "当日报损：", "当日报溢：", "当日利润：",
+                         "维修成本：", "维修金额：", "维修利润：", "当日还款："};
+const QStringList kTurnover{"会员交费：", "现金收费：", "银行卡收费：", "代金券收费：", "储值卡收费：", "积分收费：",
+                            "支付宝收费：", "微信收费：", "扫呗收费：", "其它收费：", "当日营业额："};
+
+QString money(double v) { return QString::number(v, 'f', 2); }
+
+QString vertical(const QString& s)
+{
+    QStringList chars;
+    for (const QChar c : s) chars << QString(c);
+    return chars.join('\n');
+}
+
+} // namespace
+
+TF_yybb::TF_yybb(QWidget* parent) : TQueryForm(yybbSetup(), parent)
+{
+    auto* note = new QLabel(QStringLiteral("说明：本报表只统计营业数据和营业产生的利润。不包括商品调价差异、退货差价、\n"
+                                           "其它收入、费用支出这些数据。如果需要更精确的数据，请到“钱流管理”-->\n"
+                                           "“经营情况表”中查询。"),
+                            this);
+    note->setObjectName(QStringLiteral("Label_sm"));
+    note->setStyleSheet(QStringLiteral("color: blue"));
+    addCriterion(note);
+
+    // the month menu
+    SpeedButton4 = new QToolButton(this);
+    SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
+    SpeedButton4->setText(QStringLiteral("月份"));
+    SpeedButton4->setToolTip(QStringLiteral("更多查询"));
+    PopupMenu2 = new QMenu(SpeedButton4);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    const QStringList months{QStringLiteral("本月"), QStringLiteral("上月"), QStringLiteral("本年")};
+    for (int i = 0; i < months.size(); ++i)
+        connect(PopupMenu2->addAction(months[i]), &QAction::triggered, this, [this, i] { monthPeriod(i); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { PopupMenu2->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height()))); });
+    addCriterion(SpeedButton4);
+
+    const int d = addTab(QStringLiteral("营业日报表"), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Rb"));
+    const int m = addTab(QStringLiteral("营业月报表"), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_Yb"));
+    CDS_Rb = dataSet(d);
+    CDS_Yb = dataSet(m);
+    for (int t : {d, m}) {
+        const QString per = QString::fromUtf8(t == Daily ? kDay : kMonth);
+        QList<GridColumn> cols;
+        cols.append({QStringLiteral("rq"), t == Daily ? QStringLiteral("日期") : QStringLiteral("月份"), 90});
+        const struct {
+            const char *f, *title;
+        } sums[] = {{"rk_je", "入库金额"}, {"ck_je", "出库金额"}, {"xs_je", "销售金额"}, {"xs_cb", "销售成本"},
+                    {"qk_je", "销售欠款"}, {"jfje", "会员交费"},  {"lr_je", "%1利润"},   {"wxcb", "维修成本"},
+                    {"wxje", "维修金额"},  {"wxlr", "维修利润"},  {"hkje", "还款金额"},  {"yyzz", "%1营业额"}};
+        for (const auto& c : sums)
+            cols.append({QString::fromLatin1(c.f), QString::fromUtf8(c.title).replace(QStringLiteral("%1"), per), 80, FooterValueType::Sum, {}, ColumnKind::Money});
+        grid(t)->setColumns(cols);
+        connect(grid(t), &QAbstractItemView::clicked, this, [this, t] { fillDetail(t); });
+        buildPanel(t);
+    }
+    bindKey(Qt::Key_F2, [this] { exportCurrent(); });
+    bindKey(Qt::Key_F3, [this] { printCurrent(); });
+    bindKey(Qt::Key_F4, [] {}); // 查看明细 has no action
+    finishSetup();
+    // both ends of the period start at today
+    DateTimePicker1->setDate(QDate::currentDate());
+}
+
+void TF_yybb::buildPanel(int tab)
+{
+    // the tab's page: the grid on the left, the detail panel on the right
+    QWidget* pg = page(tab);
+    auto* strip = new QHBoxLayout;
+    auto* sms = new QLabel(QStringLiteral("<a href=\"#\">给老板发短信</a>"), pg);
+    sms->setObjectName(tab == Daily ? QStringLiteral("Label10") : QStringLiteral("Label13"));
+    connect(sms, &QLabel::linkActivated, this, [this, tab] { sendSms(tab); });
+    auto* tel = new QPushButton(QStringLiteral("设置电话"), pg);
+    tel->setObjectName(tab == Daily ? QStringLiteral("SpeedButton5") : QStringLiteral("SpeedButton9"));
+    connect(tel, &QPushButton::clicked, this, &TF_yybb::showPhonePanel);
+    (tab == Daily ? Label10 : Label13) = sms;
+    (tab == Daily ? SpeedButton5 : SpeedButton9) = tel;
+    strip->addWidget(new QLabel(QStringLiteral("营业数据汇总"), pg));
+    strip->addStretch();
+    strip->addWidget(sms);
+    strip->addWidget(tel);
+    auto* v = qobject_cast<QVBoxLayout*>(pg->layout());
+    v->insertLayout(0, strip);
+
+    Panel& p = m_panels[tab];
+    p.scroll = new QScrollArea(pg);
+    p.scroll->setObjectName(tab == Daily ? QStringLiteral("ScrollBox1") : QStringLiteral("ScrollBox2"));
+    p.scroll->setWidgetResizable(true);
+    p.body = new QWidget;
+    p.body->setObjectName(tab == Daily ? QStringLiteral("Panel_rb") : QStringLiteral("Panel_yb"));
+    auto* bodyLayout = new QVBoxLayout(p.body);
+    bodyLayout->addWidget(new QLabel(QStringLiteral("营业数据明细"), p.body));
+    const QString per = QString::fromUtf8(tab == Daily ? kDay : kMonth);
+    const auto section = [&](const QString& title, const QStringList& captions) {
+        auto* box = new QGroupBox(p.body);
+        auto* h = new QHBoxLayout(box);
+        h->addWidget(new QLabel(vertical(title), box));
+        auto* g = new QGridLayout;
+        for (int i = 0; i < captions.size(); ++i) {
+            QString caption = captions[i];
+            g->addWidget(new QLabel(caption.replace(QString::fromUtf8(kDay), per), box), i, 0);
+            auto* value = new QLabel(box);
+            value->setObjectName(QStringLiteral("Fig_%1_%2").arg(tab).arg(p.figures.size()));
+            g->addWidget(value, i, 1);
+            p.figures.insert(captions[i], value);
+        }
+        h->addLayout(g);
+        bodyLayout->addWidget(box);
+    };
+    section(QStringLiteral("库存情况"), kStock);
+    section(QStringLiteral("销售及利润"), kSales);
+    section(per + QStringLiteral("营业额"), kTurnover);
+    const QStringList lines{QStringLiteral("入库总额=期初建账+进货入库-采购退货+调拨入库+报溢入库"),
+                            QStringLiteral("出库总额=销售出库-销售退货+调拨出库+报损出库"),
+                            QStringLiteral("%1利润=销售金额-销售成本-%1报损+%1报溢").arg(per),
+                            QStringLiteral("%1营业额=会员交费+现金收费+银行卡收费+代金券收费+支付宝收费+微信收费").arg(per),
+                            QString(11, ' ') + QStringLiteral("+扫呗收费+其它收费+维修金额")};
+    for (const QString& l : lines) bodyLayout->addWidget(new QLabel(l, p.body));
+    p.print = new QPushButton(QStringLiteral("打印"), p.body);
+    p.print->setObjectName(tab == Daily ? QStringLiteral("Button1") : QStringLiteral("Button2"));
+    connect(p.print, &QPushButton::clicked, this, [this, tab] { printDetail(tab); });
+    bodyLayout->addWidget(p.print);
+    bodyLayout->addStretch();
+    p.scroll->setWidget(p.body);
+
+    // grid and panel side by side, half and half
+    auto* side = new QHBoxLayout;
+    QLayoutItem* gridItem = nullptr;
+    for (int i = 0; i < v->count(); ++i)
+        if (v->itemAt(i)->widget() == grid(tab)) gridItem = v->takeAt(i);
+    side->addWidget(grid(tab), 1);
+    delete gridItem;
+    side->addWidget(p.scroll, 1);
+    v->addLayout(side, 1);
+}
+
+QLabel* TF_yybb::figure(int tab, const QString& caption) const
+{
+    return m_panels[tab].figures.value(caption);
+}
+
+QString TF_yybb::printTitle(int tab) const
+{
+    return tab == Daily ? QStringLiteral("营业日报表") : QStringLiteral("营业月报表");
+}
+
+QString TF_yybb::keyOf(int tab, const QString& column) const
+{
+    return QStringLiteral("substr(%1,1,%2)").arg(column).arg(tab == Daily ? 10 : 7);
+}
+
+QString TF_yybb::period(int tab, const QString& column) const
+{
+    if (tab == Daily) return periodFilter(column);
+    // whole months: from the first day of the first month to the first day after the last one,
+    // as a range over the column so that its index serves
+    const QDate from = DateTimePicker1->date(), to = DateTimePicker2->date();
+    const QDate first(from.year(), from.month(), 1);
+    const QDate after = QDate(to.year(), to.month(), 1).addMonths(1);
+    return QStringLiteral(" and %1>=%2 and %1<%3")
+        .arg(column, U_Public::QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))),
+             U_Public::QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+void TF_yybb::runQuery(int tab)
+{
+    static const QStringList inner{"rkje", "ckje", "bsje", "byje", "xsje", "xscb", "yhje", "qkje", "lrje", "hyjf", "yyje", "Wx_cb", "Wx_je", "hkje"};
+    // one branch: its key column and its values by inner name, 0 for the rest
+    const auto part = [&](const QString& table, const QString& date, const QHash<QString, QString>& values, const QString& where) {
+        QStringList cols{keyOf(tab, date) + QStringLiteral(" as rq")};
+        for (const QString& n : inner) cols << values.value(n, QStringLiteral("0")) + QStringLiteral(" as ") + n;
+        return QStringLiteral("select %1 from %2 where 1=1%3%4 group by %5")
+            .arg(cols.join(','), table, period(tab, date), where, keyOf(tab, date));
+    };
+    const QString w = warehouseFilter(QStringLiteral("W_Name")), b = branchFilter(QStringLiteral("Chain_ID"));
+    const QStringList parts{
+        part(QStringLiteral("StockChange"), QStringLiteral("Date_Time"),
+             {{"rkje", "sum(case when zt in (1,2,3,8,10) then dj*sl else 0 end)"},
+              {"ckje", "sum(case when zt in (7,9) then dj*dzl*abs(sl) when zt in (4,5) then dj*sl*dzl else 0 end)"},
+              {"bsje", "sum(case when zt=9 then dj*sl else 0 end)"},
+              {"byje", "sum(case when zt=10 then dj*sl else 0 end)"}},
+             w + b),
+        part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"),
+             {{"xsje", "sum(YS_je)"}, {"xscb", "sum(XS_CB)"}, {"yhje", "sum(YH_je)"},
+              {"qkje", "sum(YS_je-SS_je-YH_je-yfk_je)"}, {"lrje", "sum(YS_je-YH_je-XS_CB)"}, {"yyje", "sum(ss)"}},
+             QStringLiteral(" and Dj_zt<>3") + w + b),
+        part(QStringLiteral("M_Money"), QStringLiteral("M_DataTime"), {{"hyjf", "sum(M_M_Money)"}}, b),
+        part(QStringLiteral("Wxjl"), QStringLiteral("Wxjl_Qj_Qjrq"),
+             {{"Wx_cb", "sum(case Wxjl_Wxzt when 1 then Wxjl_Fh_cb when 2 then Wxjl_Wg_cb else 0 end)"},
+              {"Wx_je", "sum(Wxjl_Qj_je)"}},
+             b),
+        part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"), {{"hkje", "sum(ss)"}}, QStringLiteral(" and Dj_zt=3") + b),
+    };
+    const QString sql =
+        QStringLiteral("select rq,sum(rkje) as rk_je,sum(ckje) as ck_je,sum(xsje)-sum(yhje) as xs_je,sum(xscb) as xs_cb,"
+                       "sum(yhje) as yh_je,sum(qkje) as qk_je,sum(lrje)+sum(bsje)+sum(byje) as lr_je,sum(bsje) as bs_je,"
+                       "sum(byje) as by_je,sum(hyjf) as jfje,sum(hyjf+yyje+Wx_je+hkje) as yyzz,sum(Wx_cb) as wxcb,"
+                       "sum(Wx_je) as wxje,sum(Wx_je-Wx_cb) as wxlr,sum(hkje) as hkje from (%1) t group by rq")
+            .arg(parts.join(QStringLiteral(" union all ")));
+    // a failed query leaves the grid as it was (Select_SQL keeps the dataset)
+    U_Public::Select_SQL(sql, *dataSet(tab));
+}
+
+void TF_yybb::monthPeriod(int item)
+{
+    const QDate today = QDate::currentDate();
+    switch (item) {
+    case 0: DateTimePicker1->setDate(today); DateTimePicker2->setDate(today); break;
+    case 1: DateTimePicker1->setDate(today.addMonths(-1)); DateTimePicker2->setDate(today.addMonths(-1)); break;
+    default: DateTimePicker1->setDate(QDate(today.year(), 1, 1)); DateTimePicker2->setDate(today); break;
+    }
+    setCurrentTab(Monthly);
+    Query();
+}
+
+void TF_yybb::fillDetail(int) {}
+void TF_yybb::printDetail(int) {}
+void TF_yybb::sendSms(int) {}
+void TF_yybb::showPhonePanel() {}
+void TF_yybb::savePhones() {}
+QString TF_yybb::smsText(int, const tp::ClientDataSet&) { return {}; }

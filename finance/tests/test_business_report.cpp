@@ -1,0 +1,159 @@
+// The business report opened from the main window's toolbar after the real start-up, over a small
+// ledger of every source on each engine: the daily and monthly rows with a warehouse and with a
+// branch chosen, the detail panels, the phone list and the SMS of a row.
+#include "finance_fixture.h"
+
+#include "TF_yybb.h"
+
+#include "client_shell/F_Popedom.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/widgets/DBGridEh.h"
+
+#include <QDateEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+using namespace fintest;
+using shelltest::shownCells;
+using shelltest::shownFooters;
+using shelltest::shownRows;
+
+const QStringList kFields{"rq", "rk_je", "ck_je", "xs_je", "xs_cb", "qk_je", "jfje", "lr_je", "wxcb", "wxje", "wxlr", "hkje", "yyzz"};
+
+class BusinessReport : public FinanceTest {
+protected:
+    // 5 and 6 March 2026 in warehouses 总仓 and 分仓 of branches 01 and 02, a sale in February and a
+    // purchase in a warehouse the operator does not have.
+    void seedLedger()
+    {
+        ts->exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓'), ('外仓')");
+        ts->exec("insert into U_Ware (u_name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
+        ts->exec("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) values ('02', '分店', 0), ('03', '停店', 1)");
+        struct Row {
+            const char *id, *zt, *w, *chain, *day;
+            double dj, sl, dzl;
+        };
+        const Row rows[] = {
+            {"JH1", "2", "总仓", "01", "05", 10, 5, 1},    // in 50
+            {"TH1", "3", "总仓", "01", "05", 10, -1, 1},   // in -10
+            {"XS1", "4", "总仓", "01", "05", 30, 2, 0.9},  // out 54
+            {"XT1", "5", "分仓", "01", "05", 30, -1, 1},   // out -30
+            {"BS1", "9", "总仓", "02", "05", 10, -1, 1},   // out 10, loss -10
+            {"BY1", "10", "分仓", "02", "05", 10, 2, 1},   // in 20, gain 20
+            {"DB1", "7", "总仓", "01", "06", 10, -3, 1},   // out 30
+            {"DB1", "8", "分仓", "01", "06", 10, 3, 1},    // in 30
+            {"WC1", "2", "外仓", "01", "05", 100, 1, 1},   // not the operator's warehouse
+        };
+        for (const Row& r : rows)
+            ts->exec(QStringLiteral("insert into StockChange (id, zt, P_ID, dj, sl, dzl, W_Name, Chain_ID, Date_Time) values "
+                                    "('%1', %2, 'P1', %3, %4, %5, '%6', '%7', '2026-03-%8 10:00:00')")
+                         .arg(QString::fromUtf8(r.id), QString::fromUtf8(r.zt))
+                         .arg(r.dj)
+                         .arg(r.sl)
+                         .arg(r.dzl)
+                         .arg(QString::fromUtf8(r.w), QString::fromUtf8(r.chain), QString::fromUtf8(r.day)));
+        ts->exec("insert into PJ_CK (id, Dj_zt, Date_Time, W_Name, Chain_ID, YS_je, SS_je, YH_je, yfk_je, XS_CB, ss, FK_Xj, FK_Xyk, FK_Wx) values "
+                 "('XS1', 1, '2026-03-05 10:00:00', '总仓', '01', 54, 40, 4, 0, 20, 40, 30, 0, 10), "
+                 "('XT1', 2, '2026-03-05 11:00:00', '分仓', '01', -30, -30, 0, 0, -10, -30, -30, 0, 0), "
+                 "('HK1', 3, '2026-03-05 12:00:00', '', '02', 0, 0, 0, 0, 0, 25, 0, 25, 0), "
+                 "('S0', 1, '2026-02-28 18:00:00', '总仓', '01', 999, 999, 0, 0, 500, 999, 999, 0, 0)");
+        ts->exec("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, Settlement, M_DataTime, Chain_ID) values "
+                 "('CZ1', 'M1', 100, 10, '现金', '2026-03-05 09:00:00', '02')");
+        ts->exec("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_je, Wxjl_Fh_cb, Wxjl_Wg_cb, Wxjl_Qj_Fkfs, Wxjl_Qj_Qjrq, Chain_ID) values "
+                 "('WX1', 3, 1, 80, 30, 99, '现金', '2026-03-05', '01'), "
+                 "('WX2', 3, 0, 40, 99, 99, '现金', '2026-03-06', '01')"); // route 0: no cost
+    }
+    // Opened from the toolbar as the user does.
+    TF_yybb* open()
+    {
+        QTest::mouseClick(main->AdvShapeButton4, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto* f = qobject_cast<TF_yybb*>(U_Public::FindFormWidget(QStringLiteral("F_yybb")));
+        if (f) f->show();
+        return f;
+    }
+    static QList<QStringList> rows(const TF_yybb& f, int tab)
+    {
+        QList<QStringList> out = shownCells(*f.grid(tab), kFields);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static void period(TF_yybb& f, QDate from, QDate to)
+    {
+        f.DateTimePicker1->setDate(from);
+        f.DateTimePicker2->setDate(to);
+    }
+};
+
+} // namespace
+
+TEST_P(BusinessReport, DailyRowsByWarehouseAndBranch)
+{
+    seedLedger();
+    startAs();
+    TF_yybb* f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "营业报表");
+    EXPECT_EQ(f->tabCaption(0), "营业日报表");
+    EXPECT_EQ(f->tabCaption(1), "营业月报表");
+    EXPECT_EQ(f->DateTimePicker1->date(), QDate::currentDate());
+    EXPECT_EQ(f->DateTimePicker2->date(), QDate::currentDate());
+    QStringList wares = items(f->AdvComboBox_ck);
+    std::sort(wares.begin() + 1, wares.end());
+    EXPECT_EQ(wares, (QStringList{"所有仓库", "分仓", "总仓"}));
+    EXPECT_EQ(items(f->AdvComboBox_fd), (QStringList{"所有分店", "总店", "分店"}));
+    EXPECT_EQ(shownRows(*f->grid(0)), 0) << "nothing runs at opening";
+
+    period(*f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(rows(*f, 0), (QList<QStringList>{
+                               {"2026-03-05", "60.00", "34.00", "20.00", "10.00", "10.00", "100.00", "20.00", "30.00", "80.00", "50.00", "25.00", "215.00"},
+                               {"2026-03-06", "30.00", "30.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
+                           }));
+    EXPECT_EQ(shownFooters(*f->grid(0), {"rk_je", "wxje", "yyzz"}), (QStringList{"90.00", "120.00", "255.00"}));
+
+    // a branch: its movements, sales, top-ups, repairs and repayments; choosing runs the query
+    f->AdvComboBox_fd->setCurrentText("分店");
+    EXPECT_EQ(rows(*f, 0), (QList<QStringList>{
+                               {"2026-03-05", "20.00", "10.00", "0.00", "0.00", "0.00", "100.00", "10.00", "0.00", "0.00", "0.00", "25.00", "125.00"},
+                           }));
+    // a warehouse: only movements and sales heads follow it
+    f->AdvComboBox_fd->setCurrentIndex(0);
+    f->AdvComboBox_ck->setCurrentText("分仓");
+    EXPECT_EQ(rows(*f, 0), (QList<QStringList>{
+                               {"2026-03-05", "20.00", "-30.00", "-30.00", "-10.00", "0.00", "100.00", "0.00", "30.00", "80.00", "50.00", "25.00", "175.00"},
+                               {"2026-03-06", "30.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
+                           }));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+TEST_P(BusinessReport, MonthlyRowsAndTheMonthMenu)
+{
+    seedLedger();
+    startAs();
+    TF_yybb* f = open();
+    ASSERT_TRUE(f);
+    f->setCurrentTab(TF_yybb::Monthly);
+    // only the months of the pickers count
+    period(*f, QDate(2026, 2, 27), QDate(2026, 3, 2));
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(rows(*f, 1), (QList<QStringList>{
+                               {"2026-02", "0.00", "0.00", "999.00", "500.00", "0.00", "0.00", "499.00", "0.00", "0.00", "0.00", "0.00", "999.00"},
+                               {"2026-03", "90.00", "64.00", "20.00", "10.00", "10.00", "100.00", "20.00", "30.00", "120.00", "90.00", "25.00", "255.00"},
+                           }));
+    EXPECT_EQ(f->grid(1)->columnTitle("lr_je"), "当月利润");
+    EXPECT_EQ(f->grid(1)->columnTitle("yyzz"), "当月营业额");
+    EXPECT_EQ(shownRows(*f->grid(0)), 0) << "the daily tab keeps its own rows";
+
+    // 本年: from the first of January to today, and the query runs
+    f->PopupMenu2->actions().at(2)->trigger();
+    EXPECT_EQ(f->DateTimePicker1->date(), QDate(QDate::currentDate().year(), 1, 1));
+    EXPECT_EQ(f->DateTimePicker2->date(), QDate::currentDate());
+    EXPECT_EQ(f->currentTab(), int(TF_yybb::Monthly));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BusinessReport, ::testing::ValuesIn(testkit::testEngines()));
