@@ -4,12 +4,14 @@
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_SMS.h"
+#include "client_shell/printing/ReportPreview.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QDateEdit>
+#include <cmath>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -261,8 +263,109 @@ void TF_yybb::monthPeriod(int item)
     Query();
 }
 
-void TF_yybb::fillDetail(int) {}
-void TF_yybb::printDetail(int) {}
+void TF_yybb::fillDetail(int tab)
+{
+    tp::ClientDataSet* ds = dataSet(tab);
+    if (!ds->Active() || ds->IsEmpty()) return;
+    tp::BusyCursor busy;
+    Panel& p = m_panels[tab];
+    const auto put = [&](const QString& caption, double v) { p.figures.value(caption)->setText(money(v)); };
+    const auto row = [&](const char* field) { return ds->FieldByName(QString::fromLatin1(field)).AsFloat(); };
+    const QString key = ds->FieldByName(QStringLiteral("rq")).AsString();
+    p.figures.value(QStringLiteral("查询日期："))->setText(key);
+    p.figures.value(QStringLiteral("仓库名称："))->setText(AdvComboBox_ck->currentText());
+    const struct {
+        const char *caption, *field;
+    } fromRow[] = {{"入库总额：", "rk_je"}, {"出库总额：", "ck_je"}, {"销售金额：", "xs_je"}, {"销售成本：", "xs_cb"},
+                   {"欠款总额：", "qk_je"}, {"当日报溢：", "by_je"}, {"当日利润：", "lr_je"}, {"维修成本：", "wxcb"},
+                   {"维修金额：", "wxje"},  {"维修利润：", "wxlr"},  {"当日还款：", "hkje"},  {"当日营业额：", "yyzz"}};
+    for (const auto& f : fromRow) put(QString::fromUtf8(f.caption), row(f.field));
+    put(QStringLiteral("当日报损："), std::abs(row("bs_je")));
+
+    // the clicked key as a range over each date column
+    const QDate first = QDate::fromString(tab == Daily ? key : key + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate after = tab == Daily ? first.addDays(1) : first.addMonths(1);
+    const auto inKey = [&](const QString& column) {
+        return QStringLiteral(" and %1>=%2 and %1<%3")
+            .arg(column, U_Public::QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))),
+                 U_Public::QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd"))));
+    };
+    const QString w = warehouseFilter(QStringLiteral("W_Name")), b = branchFilter(QStringLiteral("Chain_ID"));
+    // each row carries its tag, so the figures never depend on the order of the rows
+    const auto one = [&](int tag, const QString& sum, const QString& table, const QString& where) {
+        return QStringLiteral("select %1 as tag,%2 as a1,0 as a2,0 as a3,0 as a4,0 as a5,0 as a6,0 as a7,0 as a8,0 as a9 from %3 where 1=1%4")
+            .arg(tag)
+            .arg(sum, table, where);
+    };
+    const QString stock = inKey(QStringLiteral("Date_Time")) + w + b;
+    const int kinds[] = {1, 2, 3, 8, 10};
+    QStringList parts;
+    for (int i = 0; i < 5; ++i)
+        parts << one(i + 1, QStringLiteral("sum(dj*sl)"), QStringLiteral("StockChange"), QStringLiteral(" and zt=%1").arg(kinds[i]) + stock);
+    parts << one(6, QStringLiteral("sum(dj*sl*dzl)"), QStringLiteral("StockChange"), QStringLiteral(" and zt=4") + stock)
+          << one(7, QStringLiteral("sum(dj*sl*dzl)"), QStringLiteral("StockChange"), QStringLiteral(" and zt=5") + stock)
+          << one(8, QStringLiteral("sum(dj*abs(sl))"), QStringLiteral("StockChange"), QStringLiteral(" and zt=7") + stock)
+          << one(9, QStringLiteral("sum(dj*abs(sl))"), QStringLiteral("StockChange"), QStringLiteral(" and zt=9") + stock)
+          << QStringLiteral("select 10 as tag,sum(FK_Xj) as a1,sum(FK_Czk) as a2,sum(FK_Xyk) as a3,sum(FK_Djq) as a4,sum(FK_JF) as a5,"
+                            "sum(FK_Zfb) as a6,sum(FK_Wx) as a7,sum(FK_Qt1) as a8,sum(FK_Qt2) as a9 from PJ_CK where 1=1%1")
+                 .arg(inKey(QStringLiteral("Date_Time")) + w + b)
+          << one(11, QStringLiteral("sum(M_M_Money)"), QStringLiteral("M_Money"), inKey(QStringLiteral("M_DataTime")) + b);
+    tp::ClientDataSet q;
+    // a failed query leaves the other figures as they were
+    if (!U_Public::Select_SQL(parts.join(QStringLiteral(" union all ")), q)) return;
+    QHash<int, QList<double>> byTag;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QList<double> v;
+        for (int i = 1; i <= 9; ++i) v << q.FieldByName(QStringLiteral("a%1").arg(i)).AsFloat();
+        byTag.insert(q.FieldByName(QStringLiteral("tag")).AsInteger(), v);
+    }
+    const auto sum = [&](int tag, int i = 0) { return byTag.value(tag).value(i, 0.0); };
+    put(QStringLiteral("期初建账："), sum(1));
+    put(QStringLiteral("进货入库："), sum(2));
+    put(QStringLiteral("采购退货："), -sum(3));
+    put(QStringLiteral("调拨入库："), sum(4));
+    put(QStringLiteral("报溢入库："), sum(5));
+    put(QStringLiteral("销售出库："), sum(6));
+    put(QStringLiteral("销售退货："), -sum(7));
+    put(QStringLiteral("调拨出库："), sum(8));
+    put(QStringLiteral("报损出库："), sum(9));
+    const QStringList tenders{QStringLiteral("现金收费："), QStringLiteral("储值卡收费："), QStringLiteral("银行卡收费："),
+                              QStringLiteral("代金券收费："), QStringLiteral("积分收费："), QStringLiteral("支付宝收费："),
+                              QStringLiteral("微信收费："), QStringLiteral("扫呗收费："), QStringLiteral("其它收费：")};
+    for (int i = 0; i < tenders.size(); ++i) put(tenders[i], sum(10, i));
+    put(QStringLiteral("会员交费："), sum(11));
+}
+
+void TF_yybb::printDetail(int tab)
+{
+    // the panel as it stands on the screen, on A4 portrait with a frame round every section
+    using namespace tp::report;
+    const Panel& p = m_panels[tab];
+    Document doc;
+    doc.pageSize = QSizeF(210, 297);
+    const double margin = 10;
+    const double scale = qMin(0.26, (210 - 2 * margin) / qMax(1, p.body->width())); // mm a pixel: 96 dpi, or narrower to fit
+    const auto mm = [&](const QWidget* w) {
+        const QRect r(w->mapTo(p.body, QPoint(0, 0)), w->size());
+        return QRectF(margin + r.x() * scale, margin + r.y() * scale, r.width() * scale, r.height() * scale);
+    };
+    Page page;
+    for (const QGroupBox* box : p.body->findChildren<QGroupBox*>()) {
+        Primitive frame;
+        frame.kind = Primitive::Kind::Rect;
+        frame.rect = mm(box);
+        page.items << frame;
+    }
+    for (const QLabel* l : p.body->findChildren<QLabel*>()) {
+        Primitive t;
+        t.text = l->text();
+        t.rect = mm(l);
+        t.frame = l->parentWidget() != p.body; // the figures' grid lines
+        page.items << t;
+    }
+    doc.pages << page;
+    showDocument(doc, this);
+}
 void TF_yybb::sendSms(int) {}
 void TF_yybb::showPhonePanel() {}
 void TF_yybb::savePhones() {}

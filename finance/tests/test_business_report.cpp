@@ -6,6 +6,7 @@
 #include "TF_yybb.h"
 
 #include "client_shell/F_Popedom.h"
+#include "client_shell/tests/print_test_support.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/DBGridEh.h"
 
@@ -13,7 +14,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -80,6 +84,26 @@ protected:
     {
         QList<QStringList> out = shownCells(*f.grid(tab), kFields);
         std::sort(out.begin(), out.end());
+        return out;
+    }
+    // A click on the shown row whose first cell is the key, as the user picks a day or month.
+    static void clickRow(TF_yybb& f, int tab, const QString& key)
+    {
+        const QList<QStringList> shown = shownCells(*f.grid(tab), {"rq"});
+        for (int r = 0; r < shown.size(); ++r)
+            if (shown[r].value(0) == key) {
+                QAbstractItemView* g = f.grid(tab);
+                const QModelIndex i = g->model()->index(r, 1);
+                g->scrollTo(i);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+                return;
+            }
+        ADD_FAILURE() << "no row " << key.toStdString();
+    }
+    static QStringList panel(const TF_yybb& f, int tab, const QStringList& captions)
+    {
+        QStringList out;
+        for (const QString& c : captions) out << c + f.figure(tab, c)->text();
         return out;
     }
     static void period(TF_yybb& f, QDate from, QDate to)
@@ -154,6 +178,60 @@ TEST_P(BusinessReport, MonthlyRowsAndTheMonthMenu)
     EXPECT_EQ(f->DateTimePicker1->date(), QDate(QDate::currentDate().year(), 1, 1));
     EXPECT_EQ(f->DateTimePicker2->date(), QDate::currentDate());
     EXPECT_EQ(f->currentTab(), int(TF_yybb::Monthly));
+}
+
+TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
+{
+    seedLedger();
+    startAs();
+    TF_yybb* f = open();
+    ASSERT_TRUE(f);
+    const QStringList all{"查询日期：", "仓库名称：", "期初建账：", "进货入库：", "采购退货：", "调拨入库：", "报溢入库：", "入库总额：",
+                          "销售出库：", "销售退货：", "调拨出库：", "报损出库：", "出库总额：", "销售金额：", "销售成本：", "欠款总额：",
+                          "当日报损：", "当日报溢：", "当日利润：", "维修成本：", "维修金额：", "维修利润：", "当日还款：", "会员交费：",
+                          "现金收费：", "银行卡收费：", "代金券收费：", "储值卡收费：", "积分收费：", "支付宝收费：", "微信收费：",
+                          "扫呗收费：", "其它收费：", "当日营业额："};
+    EXPECT_EQ(f->figure(0, "进货入库：")->text(), "") << "no figures before a click";
+    period(*f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    clickRow(*f, 0, "2026-03-05");
+    // returns with their signs inverted, the loss as its size; the tenders follow the warehouse
+    // condition, so the repayment without a warehouse pays in none
+    const QStringList values{"2026-03-05", "所有仓库", "0.00", "50.00", "10.00", "0.00", "20.00", "60.00", "54.00", "30.00", "0.00",
+                             "10.00", "34.00", "20.00", "10.00", "10.00", "10.00", "20.00", "20.00", "30.00", "80.00", "50.00",
+                             "25.00", "100.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "10.00", "0.00", "0.00", "215.00"};
+    QStringList expected;
+    for (int i = 0; i < all.size(); ++i) expected << all[i] + values[i];
+    EXPECT_EQ(panel(*f, 0, all), expected);
+
+    // with a branch chosen the split follows it (the query reruns, then the click)
+    f->AdvComboBox_fd->setCurrentText("分店");
+    clickRow(*f, 0, "2026-03-05");
+    EXPECT_EQ(panel(*f, 0, {"进货入库：", "报溢入库：", "报损出库：", "银行卡收费：", "微信收费：", "会员交费：", "当日营业额："}),
+              (QStringList{"进货入库：0.00", "报溢入库：20.00", "报损出库：10.00", "银行卡收费：0.00", "微信收费：0.00",
+                           "会员交费：100.00", "当日营业额：125.00"}));
+
+    // the monthly panel with a warehouse: its own captions and the month's split
+    f->AdvComboBox_fd->setCurrentIndex(0);
+    f->setCurrentTab(TF_yybb::Monthly);
+    f->AdvComboBox_ck->setCurrentText("分仓");
+    clickRow(*f, 1, "2026-03");
+    EXPECT_EQ(panel(*f, 1, {"查询日期：", "仓库名称：", "调拨入库：", "销售退货：", "现金收费：", "会员交费：", "当日营业额："}),
+              (QStringList{"查询日期：2026-03", "仓库名称：分仓", "调拨入库：30.00", "销售退货：30.00", "现金收费：-30.00",
+                           "会员交费：100.00", "当日营业额：215.00"}));
+    EXPECT_TRUE(labels(f->detailPanel(1)).contains("当月利润=销售金额-销售成本-当月报损+当月报溢"));
+    EXPECT_TRUE(labels(f->detailPanel(1)).contains("当月报损："));
+
+    // 打印 shows the panel in the preview on A4 portrait
+    printtest::JobRecorder jobs;
+    QTest::mouseClick(f->printButton(1), Qt::LeftButton);
+    ASSERT_EQ(jobs.jobs.size(), 1);
+    const tp::report::Document& doc = jobs.jobs[0].doc;
+    EXPECT_EQ(doc.pageSize, QSizeF(210, 297));
+    EXPECT_FALSE(doc.landscape);
+    const QStringList texts = doc.texts(0);
+    EXPECT_TRUE(texts.contains("当月营业额：") && texts.contains("215.00") && texts.contains("分仓")) << texts.join('|').toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BusinessReport, ::testing::ValuesIn(testkit::testEngines()));
