@@ -12,6 +12,7 @@
 
 #include <QDateEdit>
 #include <cmath>
+#include <QFrame>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -107,6 +108,30 @@ TF_yybb::TF_yybb(QWidget* parent) : TQueryForm(yybbSetup(), parent)
     bindKey(Qt::Key_F2, [this] { exportCurrent(); });
     bindKey(Qt::Key_F3, [this] { printCurrent(); });
     bindKey(Qt::Key_F4, [] {}); // 查看明细 has no action
+    // the owner's phone list (Sys_Setup.Tel as loaded at start-up)
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    static_cast<QFrame*>(Panel3)->setFrameShape(QFrame::Box);
+    Panel3->setAutoFillBackground(true);
+    auto* pv = new QVBoxLayout(Panel3);
+    pv->addWidget(new QLabel(QStringLiteral("可以设置多个电话，一行一个号码"), Panel3));
+    Memo1 = new QPlainTextEdit(Panel3);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setPlainText(U_Public::Yybb_Tel);
+    pv->addWidget(Memo1);
+    auto* ph = new QHBoxLayout;
+    SpeedButton6 = new QPushButton(QStringLiteral("保存"), Panel3);
+    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    SpeedButton7 = new QPushButton(QStringLiteral("取消"), Panel3);
+    SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
+    ph->addWidget(SpeedButton6);
+    ph->addWidget(SpeedButton7);
+    pv->addLayout(ph);
+    Panel3->setGeometry(720, 105, 260, 200);
+    Panel3->hide();
+    connect(SpeedButton6, &QPushButton::clicked, this, &TF_yybb::savePhones);
+    connect(SpeedButton7, &QPushButton::clicked, Panel3, &QWidget::hide);
+
     finishSetup();
     // both ends of the period start at today
     DateTimePicker1->setDate(QDate::currentDate());
@@ -366,7 +391,112 @@ void TF_yybb::printDetail(int tab)
     doc.pages << page;
     showDocument(doc, this);
 }
-void TF_yybb::sendSms(int) {}
-void TF_yybb::showPhonePanel() {}
-void TF_yybb::savePhones() {}
-QString TF_yybb::smsText(int, const tp::ClientDataSet&) { return {}; }
+void TF_yybb::showPhonePanel()
+{
+    Panel3->show();
+    Panel3->raise();
+    Memo1->setFocus();
+}
+
+void TF_yybb::savePhones()
+{
+    Panel3->hide();
+    const QString tel = Memo1->toPlainText().trimmed();
+    // the session's copy follows, so a later opening shows the new list
+    if (U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set Tel=") + U_Public::QuotedStr(tel))) U_Public::Yybb_Tel = tel;
+}
+
+QString TF_yybb::smsText(int tab, const tp::ClientDataSet& row)
+{
+    const bool day = tab == Daily;
+    const struct {
+        QString label;
+        const char* field;
+    } parts[] = {{day ? QStringLiteral("(营业日报表)日期:") : QStringLiteral("(营业月报表)日期:"), "rq"},
+                 {QStringLiteral("入库金额:"), "rk_je"},
+                 {QStringLiteral("出库金额:"), "ck_je"},
+                 {QStringLiteral("销售金额:"), "xs_je"},
+                 {QStringLiteral("销售成本:"), "xs_cb"},
+                 {QStringLiteral("销售欠款:"), "qk_je"},
+                 {QStringLiteral("会员交费:"), "jfje"},
+                 {day ? QStringLiteral("当日利润:") : QStringLiteral("当月利润:"), "lr_je"},
+                 {day ? QStringLiteral("当日营业额:") : QStringLiteral("当月营业额:"), "yyzz"}};
+    QString text;
+    for (const auto& p : parts) text += p.label + row.FieldByName(QString::fromLatin1(p.field)).AsString();
+    return text;
+}
+
+void TF_yybb::sendSms(int tab)
+{
+    if (Memo1->toPlainText().trimmed().isEmpty()) {
+        tp::Msg::Info(QStringLiteral("请先输入发送手机号！"));
+        showPhonePanel();
+        return;
+    }
+    tp::ClientDataSet* ds = dataSet(tab);
+    if (!ds->Active() || ds->IsEmpty()) {
+        tp::Msg::Info(QStringLiteral("请选择要发送短信的记录！"));
+        return;
+    }
+    TF_yybb_sms dlg(this);
+    dlg.Memo1->setPlainText(smsText(tab, *ds));
+    dlg.Memo2->setPlainText(Memo1->toPlainText());
+    dlg.exec();
+}
+
+TF_yybb_sms::TF_yybb_sms(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_yybb_sms"));
+    setWindowTitle(QStringLiteral("发送短信"));
+    auto* v = new QVBoxLayout(this);
+    auto* g1 = new QGroupBox(QStringLiteral("发送短信内容"), this);
+    Memo1 = new QPlainTextEdit(g1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    (new QVBoxLayout(g1))->addWidget(Memo1);
+    auto* g2 = new QGroupBox(QStringLiteral("发送手机号"), this);
+    Memo2 = new QPlainTextEdit(g2);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    (new QVBoxLayout(g2))->addWidget(Memo2);
+    v->addWidget(g1);
+    v->addWidget(g2);
+    auto* h = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("发送"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("退出"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    h->addStretch();
+    h->addWidget(Button1);
+    h->addWidget(Button2);
+    v->addLayout(h);
+    connect(Button1, &QPushButton::clicked, this, &TF_yybb_sms::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject); // Esc too
+}
+
+void TF_yybb_sms::Button1Click()
+{
+    const QString text = Memo1->toPlainText().trimmed();
+    QString result, error;
+    {
+        tp::BusyCursor busy;
+        const int check = U_SMS::SMS_CheckContent(text, error);
+        if (check != 0) {
+            result = check == 10054 ? QStringLiteral("用户未登录！") : error;
+        } else {
+            QString failed;
+            const int code = U_SMS::SMS_Send(Memo2->toPlainText().trimmed(), text, failed, result);
+            if (code == 0) result = QStringLiteral("发送完成！");
+            else result = QStringLiteral("发送失败:\r") + result;
+        }
+    }
+    // a refused text says why too, instead of the dialog closing without a word
+    tp::Msg::Info(result);
+    TUpdate_SMS row;
+    row.Tel = Memo2->toPlainText().trimmed();
+    row.nr = text;
+    row.zt = result;
+    row.sl = 1;
+    row.bz = QStringLiteral("给老板发短信");
+    U_Public::Update_SMS(row);
+    accept();
+}

@@ -5,8 +5,23 @@
 // owner's phone list (Sys_Setup.Tel).
 #include "client_shell/queries/QueryForm.h"
 
+#include <QDialog>
+
 class QPlainTextEdit;
 class QScrollArea;
+
+// "发送短信": the message of a row, the numbers to send it to (editable), 发送 and 退出.
+class TF_yybb_sms : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_yybb_sms(QWidget* parent = nullptr);
+    QPlainTextEdit* Memo1 = nullptr; // the message (read-only)
+    QPlainTextEdit* Memo2 = nullptr; // the numbers, one a line
+    QPushButton* Button1 = nullptr;  // 发送
+    QPushButton* Button2 = nullptr;  // 退出
+public slots:
+    void Button1Click();
+};
 
 class TF_yybb : public TQueryForm {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include "TF_yybb.h"
 
 #include "client_shell/F_Popedom.h"
+#include "client_shell/U_SMS.h"
+#include "client_shell/devices/SmsGateway.h"
 #include "client_shell/tests/print_test_support.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/DBGridEh.h"
@@ -30,6 +32,22 @@ const QStringList kFields{"rq", "rk_je", "ck_je", "xs_je", "xs_cb", "qk_je", "jf
 
 class BusinessReport : public FinanceTest {
 protected:
+    void SetUp() override
+    {
+        FinanceTest::SetUp();
+        auto d = std::make_unique<tp::SmsGatewayDouble>();
+        gw = d.get();
+        tp::setSmsGateway(std::move(d));
+        U_Public::setDefaultSmsAddress(QStringLiteral("http://127.0.0.1:9"));
+        U_Public::registerSmsActions(); // as the client's module list does
+    }
+    void TearDown() override
+    {
+        FinanceTest::TearDown();
+        tp::setSmsGateway(nullptr);
+    }
+    tp::SmsGatewayDouble* gw = nullptr;
+
     // 5 and 6 March 2026 in warehouses 总仓 and 分仓 of branches 01 and 02, a sale in February and a
     // purchase in a warehouse the operator does not have.
     void seedLedger()
@@ -232,6 +250,83 @@ TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
     const QStringList texts = doc.texts(0);
     EXPECT_TRUE(texts.contains("当月营业额：") && texts.contains("215.00") && texts.contains("分仓")) << texts.join('|').toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
+{
+    seedLedger();
+    ts->exec("update Sys_Setup set Tel='13900000001\n13900000002'");
+    startAs();
+    TF_yybb* f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Memo1->toPlainText(), "13900000001\n13900000002") << "the list loaded at start-up";
+    emit f->Label10->linkActivated("#");
+    EXPECT_EQ(boxes.texts(), (QStringList{"请选择要发送短信的记录！"}));
+
+    period(*f, QDate(2026, 3, 5), QDate(2026, 3, 5));
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    const QString text = "(营业日报表)日期:2026-03-05入库金额:60出库金额:34销售金额:20销售成本:10销售欠款:10会员交费:100"
+                         "当日利润:20当日营业额:215";
+    // sent: the numbers as typed, one box, one log row
+    {
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* d = qobject_cast<TF_yybb_sms*>(w);
+            if (!d) return false;
+            EXPECT_EQ(d->windowTitle(), "发送短信");
+            EXPECT_EQ(d->Memo1->toPlainText(), text);
+            EXPECT_TRUE(d->Memo1->isReadOnly());
+            EXPECT_EQ(d->Memo2->toPlainText(), "13900000001\n13900000002");
+            ModalScript::click(d->Button1);
+            return true;
+        });
+        emit f->Label10->linkActivated("#");
+        EXPECT_EQ(script.remaining(), 0);
+    }
+    ASSERT_EQ(gw->sends().size(), 1);
+    EXPECT_EQ(gw->sends()[0].b, text);
+    EXPECT_TRUE(gw->sends()[0].a.contains("13900000002"));
+    EXPECT_EQ(boxes.texts().last(), "发送完成！");
+    // a refused text says why before the dialog closes, and the log keeps the reason
+    gw->checkCode = 7035;
+    gw->checkError = "内容含有非法字符";
+    {
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* d = qobject_cast<TF_yybb_sms*>(w);
+            if (!d) return false;
+            ModalScript::click(d->Button1);
+            return true;
+        });
+        emit f->Label10->linkActivated("#");
+        EXPECT_EQ(script.remaining(), 0);
+    }
+    EXPECT_EQ(gw->sends().size(), 1) << "nothing sent after a refused check";
+    EXPECT_EQ(boxes.texts().last(), "内容含有非法字符");
+    const tp::DataPacket log = q("select Tel, nr, M_Name, zt, sl, bz from SMS_Record order by id");
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.cell(0, 1).toString(), text);
+    EXPECT_EQ(log.cell(0, 3).toString(), "发送完成！");
+    EXPECT_EQ(log.cell(1, 3).toString(), "内容含有非法字符");
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(log.cell(r, 0).toString(), "13900000001\n13900000002");
+        EXPECT_EQ(log.cell(r, 2).toString(), "");
+        EXPECT_EQ(log.cell(r, 4).toInt(), 1);
+        EXPECT_EQ(log.cell(r, 5).toString(), "给老板发短信");
+    }
+
+    // the phone list: saved to the shop's setup and the session's copy; empty asks for numbers
+    QTest::mouseClick(f->SpeedButton5, Qt::LeftButton);
+    EXPECT_FALSE(f->Panel3->isHidden());
+    f->Memo1->setPlainText("  13800000009  ");
+    QTest::mouseClick(f->SpeedButton6, Qt::LeftButton);
+    EXPECT_TRUE(f->Panel3->isHidden());
+    EXPECT_EQ(one("select Tel from Sys_Setup").toString(), "13800000009");
+    EXPECT_EQ(U_Public::Yybb_Tel, "13800000009");
+    f->Memo1->clear();
+    emit f->Label10->linkActivated("#");
+    EXPECT_EQ(boxes.texts().last(), "请先输入发送手机号！");
+    EXPECT_FALSE(f->Panel3->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BusinessReport, ::testing::ValuesIn(testkit::testEngines()));
