@@ -329,4 +329,27 @@ TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
     EXPECT_FALSE(f->Panel3->isHidden());
 }
 
+TEST_P(BusinessReport, ExportAndPrintNeedTheirRight)
+{
+    addOperator(QStringLiteral("小王"), QString());
+    ts->exec("update Users set U_Other='111111011111' where U_Name='小王'"); // 6.6 granted, 6.7 refused
+    startAs(QStringLiteral("小王"), QStringLiteral("1"));
+    TF_yybb* f = open();
+    ASSERT_TRUE(f) << "opened under 6.6";
+    QStringList dialogs;
+    {
+        ModalScript script;
+        for (int i = 0; i < 2; ++i)
+            script.then([&](QWidget* w) {
+                dialogs << QString::fromLatin1(w->metaObject()->className());
+                QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+                return true;
+            });
+        QTest::mouseClick(f->SpeedButton10, Qt::LeftButton);
+        QTest::mouseClick(f->SpeedButton12, Qt::LeftButton);
+        EXPECT_EQ(script.remaining(), 0);
+    }
+    EXPECT_EQ(dialogs, (QStringList{"TF_Popedom", "TF_Popedom"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BusinessReport, ::testing::ValuesIn(testkit::testEngines()));
