@@ -103,6 +103,8 @@ TF_yybb::TF_yybb(QWidget* parent) : TQueryForm(yybbSetup(), parent)
             cols.append({QString::fromLatin1(c.f), QString::fromUtf8(c.title).replace(QStringLiteral("%1"), per), 80, FooterValueType::Sum, {}, ColumnKind::Money});
         grid(t)->setColumns(cols);
         connect(grid(t), &QAbstractItemView::clicked, this, [this, t] { fillDetail(t); });
+        gridMenu(t)->addAction(QStringLiteral("查看明细"))->setObjectName(QStringLiteral("N_Detail")); // no action
+        gridMenu(t)->addSeparator();
         buildPanel(t);
     }
     bindKey(Qt::Key_F2, [this] { exportCurrent(); });
