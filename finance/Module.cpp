@@ -7,6 +7,7 @@
 #include "F_jb.h"
 #include "MoneyRecordDialog.h"
 #include "TFzhcx.h"
+#include "TF_yybb.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
@@ -46,4 +47,5 @@ void registerFinanceForms()
 
     // business history and report
     FormRegistry::Register(n::TFzhcx, QStringLiteral("经营历程"), FormRegistry::docked<::TFzhcx>(QStringLiteral("fzhcx")));
+    FormRegistry::Register(n::TF_yybb, QStringLiteral("营业报表"), FormRegistry::docked<::TF_yybb>(QStringLiteral("F_yybb")));
 }

@@ -68,6 +68,18 @@ void show(const Template& t, const ReportData& data, QWidget* parent)
     dlg.exec();
 }
 
+void showDocument(const Document& doc, QWidget* parent)
+{
+    Job job;
+    job.doc = doc;
+    if (sink()) {
+        sink()(job);
+        return;
+    }
+    TReportPreview dlg(job.doc, parent);
+    dlg.exec();
+}
+
 bool printNow(const Template& t, const ReportData& data)
 {
     Job job;

@@ -37,6 +37,9 @@ void show(const Template& t, const ReportData& data, QWidget* parent = nullptr);
 // when it was not printed.
 bool printNow(const Template& t, const ReportData& data);
 
+// A document laid out by its form (a panel as it stands on the screen) in the preview.
+void showDocument(const Document& doc, QWidget* parent = nullptr);
+
 // Prints on the template's printer (the default one when it names none or an unknown one) with
 // its copies, without dialog. False, after a message, when there is no printer.
 bool printDirect(const Document& doc);
