@@ -75,7 +75,8 @@ void TF_Wx_Pg::CancelDispatch()
     if (!tp::Msg::Question(QStringLiteral("是否要取消该维修派工记录吗?"))) return;
     const repair::Shown order = shown();
     // the server puts the parts back and the order to 4, refusing any other state; the columns follow, guarded on 4
-    if (U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix}, &TServerMethods1Client::Delete_WxPj, order.id)) {
+    // the undo of the issue runs with the normal cursor, as the issue does
+    if (U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix, U_Public::CallCursor::Normal}, &TServerMethods1Client::Delete_WxPj, order.id)) {
         QStringList cols;
         for (const char* c : kDispatchColumns) cols << QString::fromLatin1(c);
         repair::move(repair::Shown{order.id, repair::Estimated, order.routes}, repair::Estimated, repair::cleared(cols));

@@ -28,6 +28,8 @@ TF_Wx_PgAdd::TF_Wx_PgAdd(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Wx_PgAdd"));
     setWindowTitle(QStringLiteral("添加维修派工"));
     m_road.refusalPrefix = U_Public::PostingPrefix;
+    // the parts issue runs with the normal cursor
+    m_road.cursor = U_Public::CallCursor::Normal;
     auto* v = new QVBoxLayout(this);
     Panels = new TOrderPanels(TOrderPanels::Wording::Handset, this);
     v->addWidget(Panels);

@@ -29,9 +29,11 @@ inline const QString PostingPrefix = QStringLiteral("服务器返回提示：");
 // "本地提示：" + carriage return + text: how a failure on this side of the wire is shown.
 QString LocalMessage(const QString& text);
 
-// Another refusal prefix than ServerPrefix, named as the call's first argument.
+// Another refusal prefix than ServerPrefix, named as the call's first argument; with it, the
+// cursor the call shows.
 struct Prefix {
     QString text;
+    CallCursor cursor = CallCursor::Busy;
 };
 
 // The method on `s` with the session's account set and message slot before `args`. For use inside
@@ -83,7 +85,7 @@ bool ServerCallQuiet(int& status, QString& localError, QString& message, Method 
 template <class... Params, class... Args>
 bool ServerCall(const Prefix& prefix, int (TServerMethods1Client::*method)(const QString&, QString&, Params...), Args&&... args)
 {
-    return ServerCall(prefix.text, [&](TServerMethods1Client& s) { return Send(s, method, std::forward<Args>(args)...); });
+    return ServerCall(prefix.text, [&](TServerMethods1Client& s) { return Send(s, method, std::forward<Args>(args)...); }, prefix.cursor);
 }
 
 // The same with the standard prefix.

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -361,9 +362,10 @@ bool Test_Net()
 
 // --- the standard server-call pattern ---
 
-bool ServerCall(const QString& serverPrefix, const std::function<int(TServerMethods1Client&)>& call)
+bool ServerCall(const QString& serverPrefix, const std::function<int(TServerMethods1Client&)>& call, CallCursor cursor)
 {
-    tp::BusyCursor busy;
+    std::optional<tp::BusyCursor> busy;
+    if (cursor == CallCursor::Busy) busy.emplace();
     QString localError;
     bool ran = false;
     {

@@ -133,7 +133,9 @@ bool Test_Net();
 // User-interface thread only. A call site names its method through the call form (ServerCall.h),
 // which adds the session's arguments:
 //   U_Public::ServerCall(&TServerMethods1Client::Save_PfXs, djid, lines.Data(), head.Data());
-bool ServerCall(const QString& serverPrefix, const std::function<int(TServerMethods1Client&)>& call);
+// `cursor` Normal leaves the cursor alone, for the few calls that must not show busy.
+enum class CallCursor { Busy, Normal };
+bool ServerCall(const QString& serverPrefix, const std::function<int(TServerMethods1Client&)>& call, CallCursor cursor = CallCursor::Busy);
 
 // The same for background tasks, which pass their own message variable inside `call` and leave
 // Result_Str and iRet alone. Shows nothing and touches no cursor. The test and the call run under

@@ -13,6 +13,7 @@ void PostingRoad::newSheet() { m_key = tp::newPostingKey(); }
 
 bool PostingRoad::serialsUnique(const QList<ClientDataSet*>& lists)
 {
+    if (lists.isEmpty()) return true;
     QString repeated;
     {
         tp::BusyCursor busy;
@@ -35,7 +36,7 @@ bool PostingRoad::post(const Send& send, bool printAfterSave, const QList<Client
         if (postedStatus ? postedStatus(status) : status == 0) return 0;
         U_Public::Result_Str = (refusalPrefixFor ? refusalPrefixFor(status) : refusalPrefix) + U_Public::Result_Str;
         return status;
-    });
+    }, cursor);
     if (!ok) return false;
     if (djid) *djid = number;
     if (announce) announce(number);

@@ -46,6 +46,8 @@ public:
     std::function<void(const QString& djid)> afterPosting;
     // Empties the sheet for the next document; unset: the window has no next sheet.
     std::function<void()> nextSheet;
+    // The cursor while the posting runs (busy as a rule).
+    U_Public::CallCursor cursor = U_Public::CallCursor::Busy;
 
     // The key the sheet's header carries.
     const QString& key() const { return m_key; }

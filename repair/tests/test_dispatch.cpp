@@ -9,10 +9,13 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/Frames.h"
+#include "client_shell/documents/PostingRoad.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,6 +270,76 @@ TEST_P(Dispatch, AnOrderWithOnlyItemsIsDispatchedWithAnEmptyPacket)
     EXPECT_EQ(stateOf("WX3"), 5);
     EXPECT_EQ(issued(), 0);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+TEST_P(Dispatch, TheIssueAndItsUndoRunWithTheNormalCursor)
+{
+    start();
+    TF_Wx_Pg* w = open();
+    ASSERT_TRUE(w);
+    // whether a busy cursor stood while the issue's answer came in, and while each box was shown
+    QList<bool> busyAtAnswer;
+    QStringList busyBoxes;
+    tp::doc::PostingRoad::answerProbe = [&](const QString&) { busyAtAnswer << (QGuiApplication::overrideCursor() != nullptr); };
+    tp::Msg::Handler recorder;
+    recorder = tp::Msg::setHandler([&](const tp::Msg::Request& r) {
+        if (QGuiApplication::overrideCursor()) busyBoxes << r.text;
+        return recorder(r);
+    });
+    auto dispatchAs = [&](const char* technician) {
+        ModalScript script;
+        script.then([&](QWidget* d0) {
+            auto* d = qobject_cast<TF_Wx_PgAdd*>(d0);
+            if (!d) return false;
+            d->AdvComboBox_Pgyg->setCurrentText(QString::fromUtf8(technician));
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the dialog opens with the normal cursor";
+            ModalScript::click(d->Button1);
+            return true;
+        });
+        w->SpeedButton_Add->click();
+        EXPECT_EQ(script.remaining(), 0);
+    };
+
+    // refused: the order was dispatched elsewhere meanwhile; the refusal is shown with the normal cursor
+    ts->exec("update Wxjl set Wxjl_Khwxzt = 5 where Wxjl_ID = 'WX3'");
+    ModalScript refused;
+    refused.then([&](QWidget* d0) {
+        auto* d = qobject_cast<TF_Wx_PgAdd*>(d0);
+        if (!d) return false;
+        d->AdvComboBox_Pgyg->setCurrentText("王五");
+        EXPECT_FALSE(d->save());
+        ModalScript::click(d->Button2);
+        return true;
+    });
+    w->SpeedButton_Add->click();
+    EXPECT_EQ(refused.remaining(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().at(0).startsWith("服务器返回提示：")) << boxes.texts().at(0).toStdString();
+    EXPECT_EQ(issued(), 0);
+    ts->exec("update Wxjl set Wxjl_Khwxzt = 4 where Wxjl_ID = 'WX3'");
+    w->BitBtn1->click();
+    boxes.clear();
+
+    dispatchAs("王五");
+    EXPECT_EQ(issued(), 2);
+    EXPECT_EQ(busyAtAnswer, (QList<bool>{false, false})) << "the refused and the accepted issue";
+
+    // a refused undo, then one that goes through
+    ts->exec("update Wxjl set Wxjl_Khwxzt = 6 where Wxjl_ID = 'WX3'");
+    boxes.answerYes();
+    w->SpeedButton_Cancel->click();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts().at(1).startsWith("服务器返回提示：")) << boxes.texts().at(1).toStdString();
+    ts->exec("update Wxjl set Wxjl_Khwxzt = 5 where Wxjl_ID = 'WX3'");
+    w->BitBtn1->click();
+    boxes.answerYes();
+    w->SpeedButton_Cancel->click();
+    EXPECT_EQ(issued(), 0);
+    EXPECT_EQ(stateOf("WX3"), 4);
+    EXPECT_TRUE(busyBoxes.isEmpty()) << busyBoxes.join('|').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    tp::Msg::setHandler(recorder);
+    tp::doc::PostingRoad::answerProbe = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Dispatch, ::testing::ValuesIn(testkit::testEngines()));
