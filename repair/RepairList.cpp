@@ -43,11 +43,23 @@ int TRepairList::addScope(const QString& caption, const QString& gridName, const
     m_scopes.append(scope);
     if (!scope.filter.isEmpty()) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("维修状态："), page(tab)));
-        auto* group = new QButtonGroup(page(tab));
-        QList<QRadioButton*> buttons;
+        row->addWidget(new QLabel(scope.filterLabel, page(tab)));
         QList<QPair<QString, int>> entries{{QStringLiteral("所有状态"), -1}};
         entries += scope.filter;
+        if (scope.filterDropDown) {
+            auto* box = new QComboBox(page(tab));
+            box->setObjectName(QStringLiteral("AdvComboBox_Zt%1").arg(tab + 1));
+            for (const auto& e : entries) box->addItem(e.first, e.second);
+            box->setCurrentIndex(scope.initialFilter < box->count() ? scope.initialFilter : 0);
+            connect(box, &QComboBox::activated, this, [this] { Query(); });
+            row->addWidget(box);
+            row->addStretch(1);
+            if (auto* v = qobject_cast<QVBoxLayout*>(page(tab)->layout())) v->insertLayout(0, row);
+            m_filterBoxes.insert(tab, box);
+            return tab;
+        }
+        auto* group = new QButtonGroup(page(tab));
+        QList<QRadioButton*> buttons;
         for (const auto& e : entries) {
             auto* b = new QRadioButton(e.first, page(tab));
             b->setObjectName(QStringLiteral("RadioButton%1_%2").arg(tab + 1).arg(buttons.size() + 1));
@@ -140,8 +152,11 @@ void TRepairList::runQuery(int tab)
     sql += periodFilter(s.periodColumn);
     if (!textBlank())
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"), QStringLiteral("Wxjl_Lxdh"), QStringLiteral("Wxjl_Ch")});
+    int state = -1;
     for (QRadioButton* b : m_filters.value(tab))
-        if (b->isChecked() && b->property("state").toInt() >= 0) sql += QStringLiteral(" and Wxjl_Khwxzt = %1").arg(b->property("state").toInt());
+        if (b->isChecked()) state = b->property("state").toInt();
+    if (QComboBox* box = m_filterBoxes.value(tab)) state = box->currentData().toInt();
+    if (state >= 0) sql += QStringLiteral(" and Wxjl_Khwxzt = %1").arg(state);
     if (s.condition) sql += s.condition();
     if (s.ownBranchAlways || !U_Public::HasRight(8, 12)) sql += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
     U_Public::Select_SQL(sql, *dataSet(tab));

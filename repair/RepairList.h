@@ -5,7 +5,7 @@
 //   - criteria: "登记日期：" (or the list's own date) both today at opening, the quick date menu, "查询条件：" (the order search
 //     over number, customer, phone and serial, as an escaped pattern); the list opens empty;
 //   - per tab a scope: the routes and states it lists with the texts of its state column, an
-//     optional state filter (radio buttons, "所有状态" first; a click runs the query), the stage
+//     optional state filter (radio buttons or a drop-down, "所有状态" first; a choice runs the query), the stage
 //     columns it reads, and the branch: the operator's own when rights item 8.12 is refused or the
 //     scope always asks for it;
 //   - the row commands: shown() gives the order for a checked move (repair::move), refuse() tests
@@ -32,6 +32,8 @@ struct Scope {
     StateTexts states;                   // listed states and their texts
     QList<QPair<QString, int>> filter;   // state filter entries after "所有状态" (caption, state)
     int initialFilter = 0;               // the entry chosen at opening (0: "所有状态")
+    bool filterDropDown = false;         // the filter as a drop-down instead of radio buttons
+    QString filterLabel = QStringLiteral("维修状态：");
     QStringList stageColumns;            // read besides the intake columns
     bool ownBranchAlways = false;
     QString periodColumn = QStringLiteral("Wxjl_djrq"); // the date the period selects on
@@ -54,6 +56,8 @@ public:
     const repair::Scope& scope(int tab) const { return m_scopes.at(tab); }
     // The state filter's buttons of a tab ("所有状态" first).
     QList<QRadioButton*> filterButtons(int tab) const { return m_filters.value(tab); }
+    // The state filter's drop-down of a tab (nullptr when it has radio buttons or none).
+    QComboBox* filterBox(int tab) const { return m_filterBoxes.value(tab); }
 
     // The current row of the active tab; false with an empty list.
     bool hasRow() const;
@@ -85,4 +89,5 @@ protected:
 private:
     QList<repair::Scope> m_scopes;
     QHash<int, QList<QRadioButton*>> m_filters;
+    QHash<int, QComboBox*> m_filterBoxes;
 };

@@ -19,6 +19,8 @@ TF_Wx_Fcwx::TF_Wx_Fcwx(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     s.states = {{repair::Registered, QStringLiteral("已登记待返厂")}, {repair::Sent, QStringLiteral("已返厂")}};
     s.filter = {{QStringLiteral("已登记待返厂"), repair::Registered}, {QStringLiteral("已返厂"), repair::Sent}};
     s.stageColumns = {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz", "Wxjl_Fc_jbr", "Wxjl_Fc_bz"};
+    s.filterDropDown = true;
+    s.filterLabel = QStringLiteral("返厂状态：");
     AdvComboBox_Wxd = addPointFilter(s);
     const int t = addScope(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), s);
     DBGridEh1 = grid(t);

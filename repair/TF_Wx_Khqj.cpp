@@ -35,6 +35,7 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     point.states = {{0, QStringLiteral("已登记待返厂")}, {1, QStringLiteral("已返厂未返回")}, {2, QStringLiteral("送厂已返回")}, {3, QStringLiteral("已取机")}};
     point.filter = {{QStringLiteral("已登记待维修"), 0}, {QStringLiteral("已返厂"), 1}, {QStringLiteral("返厂已送回"), 2}, {QStringLiteral("已取机"), 3}};
     point.initialFilter = 3;
+    point.filterDropDown = true;
     point.ownBranchAlways = true;
     point.stageColumns = kPickup + kSend +
                          QStringList{"Wxjl_Fh_Fhrq", "Wxjl_Fh_jbr", "Wxjl_Fh_cb", "Wxjl_Fh_je", "Wxjl_Fh_ch", "Wxjl_Fh_wxcs", "Wxjl_Fh_bz"};
@@ -54,6 +55,7 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     shop.filter = {{QStringLiteral("已登记待维修"), 0}, {QStringLiteral("已估价待派工"), 4}, {QStringLiteral("已派工"), 5},
                    {QStringLiteral("已完工待取机"), 6}, {QStringLiteral("已取机"), 3}};
     shop.initialFilter = 4;
+    shop.filterDropDown = true;
     shop.stageColumns = kPickup + kSend +
                         QStringList{"Wxjl_Qj_Ygtc", "Wxjl_Wg_Wgrq", "Wxjl_Wg_Wgjbr", "Wxjl_Wg_cb", "Wxjl_Wg_je", "Wxjl_Wg_bz", "Wxjl_Pg_rq",
                                     "Wxjl_Pg_Yg", "Wxjl_Pg_bz", "Wxjl_Gj_Gjrq", "Wxjl_Gj_Gjjbr", "Wxjl_Gj_Wxxm", "Wxjl_Gj_Cb", "Wxjl_Gj_Je", "Wxjl_Gj_bz"};

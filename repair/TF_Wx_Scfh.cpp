@@ -15,6 +15,8 @@ TF_Wx_Scfh::TF_Wx_Scfh(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     s.filter = {{QStringLiteral("送厂未返回"), repair::Sent}, {QStringLiteral("已返回"), repair::Back}};
     s.stageColumns = {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz", "Wxjl_Fc_jbr", "Wxjl_Fc_bz",
                       "Wxjl_Fh_Fhrq", "Wxjl_Fh_jbr",   "Wxjl_Fh_je",     "Wxjl_Fh_cb",      "Wxjl_Fh_bz",      "Wxjl_Fh_wxcs", "Wxjl_Fh_ch"};
+    s.filterDropDown = true;
+    s.filterLabel = QStringLiteral("返厂状态：");
     AdvComboBox_Wxd = addPointFilter(s);
     const int t = addScope(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), s);
     DBGridEh1 = grid(t);

@@ -20,6 +20,7 @@
 #include "support/TestServer.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QTest>
@@ -137,6 +138,23 @@ inline QStringList shownColumn(const DBGridEh& grid, const QString& field)
     QStringList out;
     for (const QStringList& r : shelltest::shownCells(grid, {field})) out << r.first();
     return out;
+}
+
+// The entries of a drop-down, as shown.
+inline QStringList shownItems(const QComboBox& box)
+{
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i) out << box.itemText(i);
+    return out;
+}
+
+// Chooses an entry of a drop-down as the user does (the choice's signal follows).
+inline void choose(QComboBox& box, const QString& text)
+{
+    const int i = box.findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    box.setCurrentIndex(i);
+    emit box.activated(i);
 }
 
 } // namespace repairtest

@@ -68,11 +68,14 @@ TEST_P(Pickup, TheRepairPointRouteSettlesChecksAndCancelsWithTheAccount)
     TF_Wx_Khqj* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->tabCaption(0), "返厂(维修点)客户取机");
-    EXPECT_TRUE(w->filterButtons(0).at(3)->isChecked()) << "starts on 返厂已送回";
+    ASSERT_TRUE(w->filterBox(0));
+    EXPECT_TRUE(w->filterButtons(0).isEmpty()) << "a drop-down, no radio buttons";
+    EXPECT_EQ(shownItems(*w->filterBox(0)), (QStringList{"所有状态", "已登记待维修", "已返厂", "返厂已送回", "已取机"}));
+    EXPECT_EQ(w->filterBox(0)->currentText(), "返厂已送回");
     w->BitBtn1->click();
     EXPECT_EQ(shownColumn(*w->grid(0), "Wxjl_ID"), (QStringList{"WX1"}));
     EXPECT_EQ(shelltest::shownCells(*w->grid(0), {"Wxjl_Khwxztsm", "Wxjl_Fh_je", "Wxjl_Fh_ch"}).at(0), (QStringList{"送厂已返回", "120.00", "SN-NEW"}));
-    w->filterButtons(0).at(0)->click();
+    choose(*w->filterBox(0), "所有状态");
     w->dataSet(0)->Locate("Wxjl_ID", "WX2");
     w->SpeedButton_Qj->click();
     EXPECT_EQ(boxes.texts(), (QStringList{"只有送厂返回的记录才能取机结算！"}));
@@ -150,7 +153,9 @@ TEST_P(Pickup, TheInShopRouteShowsTheLinesProposesTheCommissionAndKeepsItOnCance
     TF_Wx_Khqj* w = open();
     ASSERT_TRUE(w);
     w->setCurrentTab(TF_Wx_Khqj::ShopTab);
-    EXPECT_TRUE(w->filterButtons(1).at(4)->isChecked()) << "starts on 已完工待取机";
+    ASSERT_TRUE(w->filterBox(1));
+    EXPECT_EQ(shownItems(*w->filterBox(1)), (QStringList{"所有状态", "已登记待维修", "已估价待派工", "已派工", "已完工待取机", "已取机"}));
+    EXPECT_EQ(w->filterBox(1)->currentText(), "已完工待取机");
     w->BitBtn1->click();
     ASSERT_EQ(shownColumn(*w->grid(1), "Wxjl_ID"), (QStringList{"WX3"}));
     ModalScript script;
@@ -189,7 +194,7 @@ TEST_P(Pickup, TheInShopRouteShowsTheLinesProposesTheCommissionAndKeepsItOnCance
     EXPECT_EQ(jobs.var("维修措施"), "换屏;清洗;旧配件;");
     // settled, it left the tab's filter: all states, then the reprint from the row
     EXPECT_EQ(shelltest::shownRows(*w->grid(1)), 0);
-    w->filterButtons(1).at(0)->click();
+    choose(*w->filterBox(1), "所有状态");
     ASSERT_TRUE(w->dataSet(1)->Locate("Wxjl_ID", "WX3"));
     w->PopupMenu_Print->actions().at(0)->trigger();
     EXPECT_EQ(jobs.var("维修金额"), "250.00");

@@ -72,6 +72,16 @@ TEST_P(Return, TheReturnItsChecksTheChangeAndTheCancel)
     ASSERT_TRUE(menu);
     emit menu->aboutToShow();
     EXPECT_FALSE(w->N_Sms->isEnabled());
+    // the state drop-down runs the query at once
+    ASSERT_TRUE(w->filterBox(0));
+    EXPECT_TRUE(w->filterButtons(0).isEmpty());
+    EXPECT_EQ(shownItems(*w->filterBox(0)), (QStringList{"所有状态", "送厂未返回", "已返回"}));
+    EXPECT_EQ(w->filterBox(0)->currentText(), "所有状态");
+    choose(*w->filterBox(0), "已返回");
+    EXPECT_EQ(shelltest::shownRows(*w->DBGridEh1), 0);
+    choose(*w->filterBox(0), "送厂未返回");
+    EXPECT_EQ(shownColumn(*w->DBGridEh1, "Wxjl_ID"), (QStringList{"WX1", "WX2"}));
+    choose(*w->filterBox(0), "所有状态");
     // the point filter
     w->AdvComboBox_Wxd->setCurrentIndex(2);
     emit w->AdvComboBox_Wxd->activated(2);

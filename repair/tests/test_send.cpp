@@ -105,6 +105,20 @@ TEST_P(Send, OneOrderIsSentChangedAndCancelled)
     EXPECT_EQ(boxes.texts(), (QStringList{"已返厂的记录不能再返厂了！"}));
     boxes.clear();
 
+    // the state drop-down runs the query at once
+    ASSERT_TRUE(w->filterBox(0));
+    EXPECT_TRUE(w->filterButtons(0).isEmpty());
+    EXPECT_EQ(shownItems(*w->filterBox(0)), (QStringList{"所有状态", "已登记待返厂", "已返厂"}));
+    EXPECT_EQ(w->filterBox(0)->currentText(), "所有状态");
+    const QStringList all = shownColumn(*w->DBGridEh1, "Wxjl_ID");
+    choose(*w->filterBox(0), "已登记待返厂");
+    EXPECT_EQ(shownColumn(*w->DBGridEh1, "Wxjl_ID"), (QStringList{"WX2", "WX4"}));
+    choose(*w->filterBox(0), "已返厂");
+    EXPECT_EQ(shownColumn(*w->DBGridEh1, "Wxjl_ID"), (QStringList{"WX1"}));
+    choose(*w->filterBox(0), "所有状态");
+    EXPECT_EQ(shownColumn(*w->DBGridEh1, "Wxjl_ID"), all);
+    ASSERT_TRUE(w->CDS_Wx->Locate("Wxjl_ID", QStringLiteral("WX1")));
+
     // the point filter: only the orders sent there
     w->AdvComboBox_Wxd->setCurrentIndex(1);
     emit w->AdvComboBox_Wxd->activated(1);
