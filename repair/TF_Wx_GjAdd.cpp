@@ -28,6 +28,8 @@
 namespace {
 
 const QString kForm = QStringLiteral("F_Wx_GjAdd");
+// the button column: no field behind it
+const char* const kDeleteColumn = "Del";
 
 QLabel* total(QWidget* parent, const char* name, const char* colour)
 {
@@ -124,6 +126,16 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
                              {"bz", "备注"}, {"ch", "串号", 0, F::None, {}, K::Serial}});
     for (const char* f : {"Wxxm_ID", "Wxxm_Mc"}) DBGridEh_Gj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     for (const char* f : {"P_ID", "p_Name", "P_Unit", "zje", "ch"}) DBGridEh_Pj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
+    // the last column of each grid: a "删除" button on every line
+    for (DBGridEh* g : {DBGridEh_Gj, DBGridEh_Pj}) {
+        g->addColumn(QString::fromLatin1(kDeleteColumn), QStringLiteral("删除"));
+        g->dataModel()->setDisplayFormatter(QString::fromLatin1(kDeleteColumn), [](const QVariant&) { return QStringLiteral("删除"); });
+        connect(g, &QAbstractItemView::clicked, this, [this, g](const QModelIndex& i) {
+            if (g->dataModel()->fieldAt(i.column()) != QLatin1String(kDeleteColumn)) return;
+            g->dataModel()->setCurrentRow(i.row());
+            DeleteLine();
+        });
+    }
     PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
     PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Wx_GjAdd::tabChanged);

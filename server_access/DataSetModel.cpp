@@ -207,7 +207,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
     if (!m_ds || !index.isValid() || index.row() >= rowCount()) return QVariant();
     const int c = fieldIndexAt(index.column());
-    if (c < 0) return QVariant();
+    if (c < 0) {
+        // a column without a field (a button column) shows its formatter's text
+        const ColumnSettings* s = findSettings(m_shown[index.column()]);
+        return role == Qt::DisplayRole && s && s->formatter ? QVariant(s->formatter(QVariant())) : QVariant();
+    }
     const FieldType type = m_ds->fields()[c].type;
     const QVariant& v = m_ds->cellAt(index.row(), c);
     const ColumnSettings* s = findSettings(m_shown[index.column()]);

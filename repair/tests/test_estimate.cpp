@@ -132,6 +132,54 @@ TEST_P(Estimate, TheTotalsTheLinesAndTheStateAreSaved)
     EXPECT_EQ(boxes.texts().last(), "已估价的记录不能再估价了！");
 }
 
+TEST_P(Estimate, TheDeleteColumnRemovesItsLineAfterTheQuestion)
+{
+    start();
+    TF_Wx_Gjpg* w = open();
+    ASSERT_TRUE(w);
+    QList<QStringList> itemsAfterNo, itemsAfterYes, partsAfterYes;
+    QStringList titles, totalsAfter;
+    ModalScript script;
+    script.then([&](QWidget* d0) {
+        auto* d = qobject_cast<TF_Wx_GjAdd*>(d0);
+        if (!d) return false;
+        d->addItem("00001", "换屏", tp::Currency::fromDouble(30), tp::Currency::fromDouble(80), "");
+        d->addItem("00002", "清洗", tp::Currency::fromDouble(50), tp::Currency::fromDouble(120), "");
+        d->addPart("P1", "屏幕总成", "个", tp::Currency::fromDouble(25), 2, "", "");
+        auto clickDelete = [](DBGridEh* g, int row) {
+            const QModelIndex i = g->model()->index(row, g->logicalColumn("Del"));
+            g->scrollTo(i);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        };
+        for (DBGridEh* g : {d->DBGridEh_Gj, d->DBGridEh_Pj})
+            titles << g->model()->headerData(g->logicalColumn("Del"), Qt::Horizontal).toString()
+                   << shelltest::shownCells(*g, {"Del"}).at(0).at(0);
+        d->CDS_Gj->First();
+        boxes.answerNo();
+        clickDelete(d->DBGridEh_Gj, 1);
+        itemsAfterNo = shelltest::shownCells(*d->DBGridEh_Gj, {"Wxxm_ID"});
+        boxes.answerYes();
+        clickDelete(d->DBGridEh_Gj, 1);
+        itemsAfterYes = shelltest::shownCells(*d->DBGridEh_Gj, {"Wxxm_ID"});
+        d->PageControl1->setCurrentIndex(1);
+        boxes.answerYes();
+        clickDelete(d->DBGridEh_Pj, 0);
+        partsAfterYes = shelltest::shownCells(*d->DBGridEh_Pj, {"P_ID"});
+        totalsAfter = d->totals();
+        ModalScript::click(d->Button2);
+        return true;
+    });
+    w->SpeedButton_Add->click();
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(titles, (QStringList{"删除", "删除", "删除", "删除"}));
+    EXPECT_EQ(boxes.texts(), (QStringList{"是否要删除该维修信息吗?", "是否要删除该维修信息吗?", "是否要删除该配件信息吗?"}));
+    EXPECT_EQ(itemsAfterNo, (QList<QStringList>{{"00001"}, {"00002"}})) << "No keeps the line";
+    EXPECT_EQ(itemsAfterYes, (QList<QStringList>{{"00001"}})) << "the clicked line goes, not the current one";
+    EXPECT_TRUE(partsAfterYes.isEmpty());
+    EXPECT_EQ(totalsAfter, (QStringList{"30.00", "80.00", "0.00", "80.00"}));
+    EXPECT_EQ(lines(), 0) << "nothing saved";
+}
+
 TEST_P(Estimate, AChangeKeepsEveryLineAndTheCancelRemovesThem)
 {
     ts->exec("update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = '2026-02-01', Wxjl_Gj_Gjjbr = '王五', Wxjl_Gj_bz = '旧', "
