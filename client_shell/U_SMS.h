@@ -101,6 +101,9 @@ void registerSmsActions();
 // Opens the SMS window (by its name) on its page "自定义短信群发" with each non-empty phone as one
 // line of its number list, duplicates kept; nothing when the window is not registered.
 void OpenSmsWithNumbers(const QStringList& phones);
+// The same with the trimmed non-empty phones of a list's rows, in their order (the current row
+// stays); nothing for an empty list.
+void OpenSmsWithNumbersOf(tp::ClientDataSet& ds, const QString& phoneField);
 // The business-report phone number: Yybb_Tel := Sys_Setup.tel.
 void Load_Sms();
 // The birthday run on a background thread of its own (started once by the main window).

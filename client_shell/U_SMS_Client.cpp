@@ -4,6 +4,8 @@
 #include "FormRegistry.h"
 #include "U_Public_Session.h"
 #include "protocol/Calendar.h"
+#include "server_access/ClientDataSet.h"
+#include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
@@ -33,6 +35,21 @@ void OpenSmsWithNumbers(const QStringList& phones)
     FormRegistry::open(tp::forms::TF_SMS, [phones](QWidget* form) {
         QMetaObject::invokeMethod(form, "handNumbers", Q_ARG(QStringList, phones));
     });
+}
+
+void OpenSmsWithNumbersOf(tp::ClientDataSet& ds, const QString& phoneField)
+{
+    if (!ds.Active() || ds.IsEmpty()) return;
+    QStringList phones;
+    {
+        tp::BusyCursor busy;
+        const int f = ds.FieldIndex(phoneField);
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            const QString tel = ds.cellAt(r, f).toString().trimmed();
+            if (!tel.isEmpty()) phones << tel;
+        }
+    }
+    OpenSmsWithNumbers(phones);
 }
 
 void Load_Sms()

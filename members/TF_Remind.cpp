@@ -522,15 +522,7 @@ void TF_Remind::massSms(int page)
 {
     tp::ClientDataSet* ds = page == PageRepay ? CDS_hk : page == PageCustomers ? CDS_kh : CDS_sr;
     if (!ds->Active() || ds->IsEmpty()) return;
-    const QString field = page == PageBirthday ? QStringLiteral("M_Tel") : QStringLiteral("C_Tel");
-    QStringList phones;
-    const int keep = ds->RecNo();
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        const QString p = ds->FieldByName(field).AsString();
-        if (!p.isEmpty()) phones << p;
-    }
-    if (keep > 0) ds->setRecNo(keep);
-    U_Public::OpenSmsWithNumbers(phones);
+    U_Public::OpenSmsWithNumbersOf(*ds, page == PageBirthday ? QStringLiteral("M_Tel") : QStringLiteral("C_Tel"));
 }
 
 void TF_Remind::viewDocument()

@@ -98,28 +98,6 @@ Commission commission(int mode, double sales, double profit, double profitPercen
 
 } // namespace reports
 
-#include "client_shell/U_SMS.h"
-#include "server_access/MsgService.h"
-
-namespace reports {
-
-void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField)
-{
-    if (!ds.Active() || ds.IsEmpty()) return;
-    QStringList phones;
-    {
-        tp::BusyCursor busy;
-        const int f = ds.FieldIndex(phoneField);
-        for (int r = 0; r < ds.RecordCount(); ++r) {
-            const QString tel = ds.cellAt(r, f).toString().trimmed();
-            if (!tel.isEmpty()) phones << tel;
-        }
-    }
-    U_Public::OpenSmsWithNumbers(phones);
-}
-
-} // namespace reports
-
 namespace reports {
 
 QString turnoverRate(double sold, double takenIn)

@@ -57,12 +57,6 @@ double roundMoneyEven(double v);
 } // namespace reports
 
 namespace reports {
-// Hands the non-empty phones of the rows shown (in view order, duplicates kept) to the mass SMS
-// window, opened by its name on its page of typed numbers; nothing for an empty list.
-void handPhonesToSms(tp::ClientDataSet& ds, const QString& phoneField);
-} // namespace reports
-
-namespace reports {
 // The turnover of a slow mover: sold ÷ taken in × 100 with at most two decimals, trailing zeros
 // dropped, and "%"; "0%" when nothing was taken in.
 QString turnoverRate(double sold, double takenIn);

@@ -2,6 +2,8 @@
 
 #include "SalesSql.h"
 
+#include "client_shell/U_SMS.h"
+
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
@@ -90,7 +92,7 @@ TF_hygztj::TF_hygztj(QWidget* parent) : TQueryForm(hygztjSetup(), parent)
                          {"M_Credentials", "证件号码", 120},
                          {"M_Address", "联系地址", 160},
                          {"M_Bz", "备注", 120}});
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { reports::handPhonesToSms(*dataSet(0), QStringLiteral("M_Tel")); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { U_Public::OpenSmsWithNumbersOf(*dataSet(0), QStringLiteral("M_Tel")); });
     finishSetup();
 }
 

@@ -2,6 +2,8 @@
 
 #include "SalesSql.h"
 
+#include "client_shell/U_SMS.h"
+
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -118,7 +120,7 @@ TF_s_khxsfx::TF_s_khxsfx(QWidget* parent) : TQueryForm(khxsfxSetup(), parent)
                          {"xsje", "累计消费", 90, FooterValueType::Sum, {}, ColumnKind::Money},
                          {"qkje", "欠款金额", 90, FooterValueType::Sum, {}, ColumnKind::Money},
                          {"lxdz", "联系地址", 160}});
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { reports::handPhonesToSms(*dataSet(0), QStringLiteral("lxdh")); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { U_Public::OpenSmsWithNumbersOf(*dataSet(0), QStringLiteral("lxdh")); });
     finishSetup();
 }
 
