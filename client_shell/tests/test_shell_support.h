@@ -63,8 +63,18 @@ private:
     {
         if (m_steps.isEmpty()) return;
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
+        if (!w || !w->isVisible()) {
+            m_candidate = nullptr;
+            return;
+        }
         if (w == m_last && !m_steps.first().same) return;
+        // A dialog that just closed may still be inside its own exec (the timer can fire before that
+        // loop returns), so the window beneath is taken only once it is still on top a tick later:
+        // by then the code after exec() has run.
+        if (w != m_last && w != m_candidate) {
+            m_candidate = w;
+            return;
+        }
         Entry e = m_steps.first();
         if (e.step(w)) {
             seen << QString::fromLatin1(w->metaObject()->className());
@@ -75,6 +85,7 @@ private:
     QTimer m_timer;
     QList<Entry> m_steps;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_candidate;
 };
 
 // Clears the session globals and the settings folder, and records exits instead of ending.
