@@ -48,6 +48,15 @@ struct Goods {
     double dj, sl;
 };
 
+// Rows of texts as one text, so that a failure reads as the grid does.
+inline std::string str(const QStringList& row) { return row.join(QStringLiteral(" | ")).toStdString(); }
+inline std::string str(const QList<QStringList>& rows)
+{
+    std::string out;
+    for (const QStringList& r : rows) out += str(r) + "\n";
+    return out;
+}
+
 class LedgerTest : public FinanceTest {
 protected:
     void SetUp() override
