@@ -32,8 +32,6 @@
 //                            WD route 1, cost 35, settled 70, then the settlement cancelled
 #include "finance_fixture.h"
 
-#include "MoneyDialogs.h"
-
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/queries/AccountsSide.h"
 #include "server_access/ClientDataSet.h"
@@ -119,6 +117,21 @@ private:
         }
     }
 
+    using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+    static QVariant money(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); }
+    // A packet of one row as a dialog sends it: its fields declared, texts empty, then the values.
+    static tp::OleVariant packet(const QList<tp::FieldDef>& fields, Values values)
+    {
+        tp::ClientDataSet cds;
+        tp::doc::declare(cds, fields);
+        cds.Append();
+        for (int f = 0; f < cds.FieldCount(); ++f)
+            if (cds.Fields(f).DataType() == tp::FieldType::String) cds.Fields(f).setAsString(QString());
+        for (const auto& [name, v] : values) cds.FieldByName(QString::fromLatin1(name)).setValue(v);
+        cds.Post();
+        return cds.Data();
+    }
+
     // A document of the sales or purchasing forms; its number.
     QString document(tp::doc::DocKind kind, const QString& party, const QString& warehouse, QDate date, std::initializer_list<Goods> goods,
                      double due, double paid, double discount = 0, const QString& returnOf = QString(), const QString& invoice = QString(),
@@ -164,29 +177,18 @@ private:
 
     void openingStock(const char* pid, const QString& warehouse, double cost, double qty)
     {
-        tp::ClientDataSet head, units;
-        for (const char* f : {"p_id", "w_name"}) head.addFieldDef(QString::fromLatin1(f), tp::FieldType::String, 50);
-        for (const char* f : {"Part_CB", "Part_Sl"}) head.addFieldDef(QString::fromLatin1(f), tp::FieldType::Currency);
-        for (const char* f : {"P_Unit", "Chain_ID", "u_name"}) head.addFieldDef(QString::fromLatin1(f), tp::FieldType::String, 20);
-        head.CreateDataSet();
-        head.Append();
-        head.FieldByName("p_id").setAsString(QString::fromLatin1(pid));
-        head.FieldByName("w_name").setAsString(warehouse);
-        head.FieldByName("Part_CB").setAsCurrency(tp::Currency::fromDouble(cost));
-        head.FieldByName("Part_Sl").setAsCurrency(tp::Currency::fromDouble(qty));
-        head.FieldByName("P_Unit").setAsString(QStringLiteral("个"));
-        head.FieldByName("Chain_ID").setAsString(admin.chainId);
-        head.FieldByName("u_name").setAsString(admin.name);
-        head.Post();
-        for (const char* f : {"ch", "ys", "pz"}) units.addFieldDef(QString::fromLatin1(f), tp::FieldType::String, 50);
-        units.addFieldDef(QStringLiteral("dj"), tp::FieldType::Currency);
-        units.CreateDataSet();
-        units.Append();
-        for (const char* f : {"ch", "ys", "pz"}) units.FieldByName(QString::fromLatin1(f)).setAsString(QString());
-        units.FieldByName("dj").setAsCurrency(tp::Currency::fromDouble(cost));
-        units.Post();
+        using FT = tp::FieldType;
+        const tp::OleVariant head = packet({{"p_id", FT::String, 50}, {"w_name", FT::String, 50}, {"Part_CB", FT::Currency, 0},
+                                            {"Part_Sl", FT::Currency, 0}, {"P_Unit", FT::String, 20}, {"Chain_ID", FT::String, 20},
+                                            {"u_name", FT::String, 20}},
+                                           {{"p_id", QString::fromLatin1(pid)}, {"w_name", warehouse}, {"Part_CB", money(cost)},
+                                            {"Part_Sl", money(qty)}, {"P_Unit", QStringLiteral("个")}, {"Chain_ID", admin.chainId},
+                                            {"u_name", admin.name}});
+        // a quantity goods: one unit row carrying the cost
+        const tp::OleVariant units = packet({{"ch", FT::String, 50}, {"ys", FT::String, 50}, {"pz", FT::String, 50}, {"dj", FT::Currency, 0}},
+                                            {{"dj", money(cost)}});
         QString msg;
-        expectPosted(ts->proxy().Spxx_Qcjz(ts->account(), msg, head.Data(), units.Data()), msg, "opening stock");
+        expectPosted(ts->proxy().Spxx_Qcjz(ts->account(), msg, head, units), msg, "opening stock");
     }
 
     QString stockTransfer(const QString& from, const QString& to, std::initializer_list<Goods> goods)
@@ -214,73 +216,39 @@ private:
         side.supplier = false;
         side.headerPartyId = QStringLiteral("kh_id");
         side.headerPartyName = QStringLiteral("kh_Name");
-        tp::ClientDataSet head, alloc;
-        tp::doc::declare(head, tp::accounts::paymentHeaderFields(side));
-        head.Append();
-        head.FieldByName("kh_id").setAsString(customer);
-        head.FieldByName("kh_Name").setAsString(one("select C_Name from CustomerBasic where C_ID='" + customer + "'").toString());
-        head.FieldByName("fkje").setAsCurrency(tp::Currency::fromDouble(amount));
-        head.FieldByName("yhje").setAsCurrency(tp::Currency());
-        head.FieldByName("fkfs").setAsString(QStringLiteral("现金"));
-        head.FieldByName("ygmc").setAsString(QStringLiteral("李四"));
-        head.FieldByName("rq").setAsString(day(T));
-        head.FieldByName("bz").setAsString(QString());
-        head.FieldByName("U_Name").setAsString(admin.name);
-        head.FieldByName("Yfk").setAsBoolean(false);
-        head.FieldByName("Client_Key").setAsString(key());
-        head.Post();
-        tp::doc::declare(alloc, tp::accounts::allocationFields(side));
-        alloc.Append();
-        alloc.FieldByName("fk_zt").setAsBoolean(true);
-        alloc.FieldByName("Dj_zt").setAsInteger(1);
-        alloc.FieldByName("id").setAsString(doc);
-        alloc.FieldByName("hkje").setAsCurrency(tp::Currency::fromDouble(amount));
-        alloc.FieldByName("yhje").setAsCurrency(tp::Currency());
-        alloc.Post();
+        const QString name = one("select C_Name from CustomerBasic where C_ID='" + customer + "'").toString();
+        const tp::OleVariant head = packet(tp::accounts::paymentHeaderFields(side),
+                                           {{"kh_id", customer}, {"kh_Name", name}, {"fkje", money(amount)}, {"yhje", money(0)},
+                                            {"fkfs", QStringLiteral("现金")}, {"ygmc", QStringLiteral("李四")}, {"rq", day(T)},
+                                            {"U_Name", admin.name}, {"Yfk", false}, {"Client_Key", key()}});
+        const tp::OleVariant alloc = packet(tp::accounts::allocationFields(side), {{"fk_zt", true}, {"Dj_zt", 1}, {"id", doc},
+                                                                                   {"hkje", money(amount)}, {"yhje", money(0)}});
         QString msg;
-        expectPosted(ts->proxy().Update_Khzw(ts->account(), msg, tp::OleVariant(head.ToPacket()), tp::OleVariant(alloc.ToPacket())), msg,
-                     "payment");
+        expectPosted(ts->proxy().Update_Khzw(ts->account(), msg, head, alloc), msg, "payment");
         return one("select id from PJ_CK where Dj_zt=3").toString();
     }
 
     void costChange(const char* pid, const QString& warehouse, double from, double to, double qty)
     {
-        tp::ClientDataSet packet;
-        for (const char* f : {"p_id", "U_Name", "W_Name"}) packet.addFieldDef(QString::fromLatin1(f), tp::FieldType::String, 50);
-        for (const char* f : {"y_cb", "cb", "sl"}) packet.addFieldDef(QString::fromLatin1(f), tp::FieldType::Currency);
-        packet.CreateDataSet();
-        packet.Append();
-        packet.FieldByName("p_id").setAsString(QString::fromLatin1(pid));
-        packet.FieldByName("U_Name").setAsString(admin.name);
-        packet.FieldByName("W_Name").setAsString(warehouse);
-        packet.FieldByName("y_cb").setAsCurrency(tp::Currency::fromDouble(from));
-        packet.FieldByName("cb").setAsCurrency(tp::Currency::fromDouble(to));
-        packet.FieldByName("sl").setAsCurrency(tp::Currency::fromDouble(qty));
-        packet.Post();
+        using FT = tp::FieldType;
+        const tp::OleVariant p = packet({{"p_id", FT::String, 50}, {"U_Name", FT::String, 50}, {"W_Name", FT::String, 50},
+                                         {"y_cb", FT::Currency, 0}, {"cb", FT::Currency, 0}, {"sl", FT::Currency, 0}},
+                                        {{"p_id", QString::fromLatin1(pid)}, {"U_Name", admin.name}, {"W_Name", warehouse},
+                                         {"y_cb", money(from)}, {"cb", money(to)}, {"sl", money(qty)}});
         QString msg;
-        expectPosted(ts->proxy().Update_ChangeCB(ts->account(), msg, packet.Data()), msg, "cost change");
+        expectPosted(ts->proxy().Update_ChangeCB(ts->account(), msg, p), msg, "cost change");
     }
 
     void topUp(const QString& member, double paid, double bonus, const tp::doc::Operator& op)
     {
         using FT = tp::FieldType;
-        tp::ClientDataSet cds;
-        tp::doc::declare(cds, {{"m_id", FT::String, 20},     {"ssje", FT::Currency, 0},  {"yhje", FT::Currency, 0},
-                               {"u_name", FT::String, 20},   {"bz", FT::String, 100},    {"fkfs", FT::String, 20},
-                               {"Chain_ID", FT::String, 20}, {"Print", FT::Boolean, 0}, {"Client_Key", FT::String, 64}});
-        cds.Append();
-        cds.FieldByName("m_id").setAsString(member);
-        cds.FieldByName("ssje").setAsCurrency(tp::Currency::fromDouble(paid));
-        cds.FieldByName("yhje").setAsCurrency(tp::Currency::fromDouble(bonus));
-        cds.FieldByName("u_name").setAsString(op.name);
-        cds.FieldByName("bz").setAsString(QString());
-        cds.FieldByName("fkfs").setAsString(QStringLiteral("现金"));
-        cds.FieldByName("Chain_ID").setAsString(op.chainId);
-        cds.FieldByName("Print").setAsBoolean(false);
-        cds.FieldByName("Client_Key").setAsString(key());
-        cds.Post();
+        const tp::OleVariant p = packet({{"m_id", FT::String, 20},     {"ssje", FT::Currency, 0},  {"yhje", FT::Currency, 0},
+                                         {"u_name", FT::String, 20},   {"bz", FT::String, 100},    {"fkfs", FT::String, 20},
+                                         {"Chain_ID", FT::String, 20}, {"Print", FT::Boolean, 0}, {"Client_Key", FT::String, 64}},
+                                        {{"m_id", member}, {"ssje", money(paid)}, {"yhje", money(bonus)}, {"u_name", op.name},
+                                         {"fkfs", QStringLiteral("现金")}, {"Chain_ID", op.chainId}, {"Print", false}, {"Client_Key", key()}});
         QString msg, djid;
-        expectPosted(ts->proxy().hyxx_hycz(ts->account(), msg, djid, cds.Data()), msg, "top-up");
+        expectPosted(ts->proxy().hyxx_hycz(ts->account(), msg, djid, p), msg, "top-up");
     }
 
     // A sale at the till as it sends it: the member, the warehouse and the tenders.
@@ -352,59 +320,36 @@ private:
     void moneyRecord(int zt, const QString& name, double amount, const QString& account, QDate date)
     {
         using FT = tp::FieldType;
-        tp::ClientDataSet cds;
-        fin::newPacketRow(cds, {{"add", FT::Integer, 0},           {"mc", FT::String, 50},         {"je", FT::Currency, 0},
-                                {"rq", FT::String, 20},            {"Personnel_Name", FT::String, 20}, {"Settlement", FT::String, 20},
-                                {"bz", FT::String, 100},           {"zt", FT::Integer, 0},         {"U_Name", FT::String, 20},
-                                {"dqje", FT::Currency, 0},         {"Chain_name", FT::String, 100}, {"id", FT::Integer, 0}});
-        cds.FieldByName("add").setAsInteger(0);
-        cds.FieldByName("mc").setAsString(name);
-        cds.FieldByName("je").setAsCurrency(tp::Currency::fromDouble(amount));
-        cds.FieldByName("rq").setAsString(day(date));
-        cds.FieldByName("Personnel_Name").setAsString(QStringLiteral("李四"));
-        cds.FieldByName("Settlement").setAsString(account);
-        cds.FieldByName("bz").setAsString(QString());
-        cds.FieldByName("zt").setAsInteger(zt);
-        cds.FieldByName("U_Name").setAsString(admin.name);
-        cds.FieldByName("Chain_name").setAsString(QStringLiteral("总店"));
-        cds.FieldByName("id").setAsInteger(0);
-        cds.FieldByName("Client_Key").setAsString(key());
-        cds.Post();
+        const tp::OleVariant p = packet({{"add", FT::Integer, 0},           {"mc", FT::String, 50},         {"je", FT::Currency, 0},
+                                         {"rq", FT::String, 20},            {"Personnel_Name", FT::String, 20}, {"Settlement", FT::String, 20},
+                                         {"bz", FT::String, 100},           {"zt", FT::Integer, 0},         {"U_Name", FT::String, 20},
+                                         {"dqje", FT::Currency, 0},         {"Chain_name", FT::String, 100}, {"id", FT::Integer, 0},
+                                         {"Client_Key", FT::String, 64}},
+                                        {{"add", 0}, {"mc", name}, {"je", money(amount)}, {"rq", day(date)},
+                                         {"Personnel_Name", QStringLiteral("李四")}, {"Settlement", account}, {"zt", zt},
+                                         {"U_Name", admin.name}, {"Chain_name", QStringLiteral("总店")}, {"id", 0}, {"Client_Key", key()}});
         QString msg;
-        expectPosted(ts->proxy().Update_Money_FyZc(ts->account(), msg, cds.Data()), msg, "money record");
+        expectPosted(ts->proxy().Update_Money_FyZc(ts->account(), msg, p), msg, "money record");
     }
 
     // A repair order taken in as the intake dialog sends it; its number.
     QString intake(int route)
     {
         using FT = tp::FieldType;
-        tp::ClientDataSet cds;
-        tp::doc::declare(cds, {{"u_id", FT::String, 50},       {"Wxjl_ID", FT::String, 50},    {"Wxjl_Khmc", FT::String, 100},
-                               {"Wxjl_Lxr", FT::String, 50},   {"Wxjl_Lxdh", FT::String, 50},  {"Wxjl_Lxdz", FT::String, 100},
-                               {"Wxjl_Ch", FT::String, 50},    {"Wxjl_Ys", FT::String, 50},    {"Wxjl_Xsrq", FT::String, 50},
-                               {"Wxjl_Bxzt", FT::Integer, 0},  {"Wxjl_Spmc", FT::String, 100}, {"Wxjl_Pz", FT::String, 100},
-                               {"Wxjl_Spbz", FT::String, 200}, {"Wxjl_djrq", FT::String, 50},  {"Wxjl_Wxzt", FT::Integer, 0},
-                               {"Wxjl_jbr", FT::String, 50},   {"Wxjl_Gzsm", FT::String, 200}, {"Wxjl_Wxbz", FT::String, 200},
-                               {"U_Name", FT::String, 50},     {"zt", FT::Boolean, 0},         {"Chain_ID", FT::String, 20}});
-        cds.Append();
-        for (int f = 0; f < cds.FieldCount(); ++f)
-            if (cds.Fields(f).DataType() == FT::String) cds.Fields(f).setAsString(QString());
-        cds.FieldByName("u_id").setAsString(admin.id);
-        cds.FieldByName("Wxjl_Khmc").setAsString(QStringLiteral("张三"));
-        cds.FieldByName("Wxjl_Lxdh").setAsString(QStringLiteral("13800000001"));
-        cds.FieldByName("Wxjl_Ch").setAsString(QStringLiteral("SN-") + QString::number(route));
-        cds.FieldByName("Wxjl_Bxzt").setAsInteger(route == 0 ? 0 : 1);
-        cds.FieldByName("Wxjl_Spmc").setAsString(QStringLiteral("A100"));
-        cds.FieldByName("Wxjl_djrq").setAsString(day(T));
-        cds.FieldByName("Wxjl_Wxzt").setAsInteger(route);
-        cds.FieldByName("Wxjl_jbr").setAsString(QStringLiteral("李四"));
-        cds.FieldByName("Wxjl_Gzsm").setAsString(QStringLiteral("不开机"));
-        cds.FieldByName("U_Name").setAsString(admin.name);
-        cds.FieldByName("zt").setAsBoolean(true);
-        cds.FieldByName("Chain_ID").setAsString(admin.chainId);
-        cds.Post();
+        const tp::OleVariant p =
+            packet({{"u_id", FT::String, 50},       {"Wxjl_ID", FT::String, 50},    {"Wxjl_Khmc", FT::String, 100},
+                    {"Wxjl_Lxr", FT::String, 50},   {"Wxjl_Lxdh", FT::String, 50},  {"Wxjl_Lxdz", FT::String, 100},
+                    {"Wxjl_Ch", FT::String, 50},    {"Wxjl_Ys", FT::String, 50},    {"Wxjl_Xsrq", FT::String, 50},
+                    {"Wxjl_Bxzt", FT::Integer, 0},  {"Wxjl_Spmc", FT::String, 100}, {"Wxjl_Pz", FT::String, 100},
+                    {"Wxjl_Spbz", FT::String, 200}, {"Wxjl_djrq", FT::String, 50},  {"Wxjl_Wxzt", FT::Integer, 0},
+                    {"Wxjl_jbr", FT::String, 50},   {"Wxjl_Gzsm", FT::String, 200}, {"Wxjl_Wxbz", FT::String, 200},
+                    {"U_Name", FT::String, 50},     {"zt", FT::Boolean, 0},         {"Chain_ID", FT::String, 20}},
+                   {{"u_id", admin.id}, {"Wxjl_Khmc", QStringLiteral("张三")}, {"Wxjl_Lxdh", QStringLiteral("13800000001")},
+                    {"Wxjl_Ch", QStringLiteral("SN-%1").arg(route)}, {"Wxjl_Bxzt", route == 0 ? 0 : 1}, {"Wxjl_Spmc", QStringLiteral("A100")},
+                    {"Wxjl_djrq", day(T)}, {"Wxjl_Wxzt", route}, {"Wxjl_jbr", QStringLiteral("李四")}, {"Wxjl_Gzsm", QStringLiteral("不开机")},
+                    {"U_Name", admin.name}, {"zt", true}, {"Chain_ID", admin.chainId}});
         QString msg;
-        expectPosted(ts->proxy().Update_Wxjldj(ts->account(), msg, cds.Data()), msg, "intake");
+        expectPosted(ts->proxy().Update_Wxjldj(ts->account(), msg, p), msg, "intake");
         return msg;
     }
     // A state move of a repair list: the statement the list sends, from one state to the next.
@@ -439,28 +384,20 @@ private:
     {
         const QString id = intake(2);
         moveOrder(id, 0, 4, QStringLiteral("Wxjl_Gj_Je = %1").arg(amount, 0, 'f', 4));
-        tp::ClientDataSet rows, head;
+        tp::ClientDataSet rows;
         lines(rows, {part});
-        for (const auto& [n, s] : std::initializer_list<std::pair<const char*, int>>{{"u_id", 20}, {"u_name", 20}, {"ckmc", 50}, {"bz", 100},
-                                                                                   {"rq", 20}, {"ghs_name", 100}, {"fkfs", 20}, {"ghs_id", 20},
-                                                                                   {"ygmc", 20}, {"Chain_ID", 20}, {"Wxjl_ID", 20},
-                                                                                   {"Client_Key", 64}})
-            head.addFieldDef(QString::fromLatin1(n), tp::FieldType::String, s);
-        head.CreateDataSet();
-        head.Append();
-        for (int f = 0; f < head.FieldCount(); ++f) head.Fields(f).setAsString(QString());
-        head.FieldByName("u_id").setAsString(admin.id);
-        head.FieldByName("u_name").setAsString(admin.name);
-        head.FieldByName("ckmc").setAsString(warehouse);
-        head.FieldByName("rq").setAsString(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm"));
-        head.FieldByName("ghs_name").setAsString(QStringLiteral("张三"));
-        head.FieldByName("ygmc").setAsString(QStringLiteral("李四"));
-        head.FieldByName("Chain_ID").setAsString(admin.chainId);
-        head.FieldByName("Wxjl_ID").setAsString(id);
-        head.FieldByName("Client_Key").setAsString(key());
-        head.Post();
+        QList<tp::FieldDef> fields;
+        for (const auto& [n, size] : std::initializer_list<std::pair<const char*, int>>{{"u_id", 20}, {"u_name", 20}, {"ckmc", 50}, {"bz", 100},
+                                                                                      {"rq", 20}, {"ghs_name", 100}, {"fkfs", 20}, {"ghs_id", 20},
+                                                                                      {"ygmc", 20}, {"Chain_ID", 20}, {"Wxjl_ID", 20},
+                                                                                      {"Client_Key", 64}})
+            fields.append({QString::fromLatin1(n), tp::FieldType::String, size});
+        const tp::OleVariant head =
+            packet(fields, {{"u_id", admin.id}, {"u_name", admin.name}, {"ckmc", warehouse},
+                            {"rq", QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")}, {"ghs_name", QStringLiteral("张三")},
+                            {"ygmc", QStringLiteral("李四")}, {"Chain_ID", admin.chainId}, {"Wxjl_ID", id}, {"Client_Key", key()}});
         QString msg, djid;
-        expectPosted(ts->proxy().Update_WxPj(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), tp::OleVariant(head.ToPacket())), msg,
+        expectPosted(ts->proxy().Update_WxPj(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), head), msg,
                      "parts issue");
         moveOrder(id, 5, 5, QStringLiteral("Wxjl_Pg_rq = '%1', Wxjl_Pg_Yg = '王五', Wxjl_Pg_bz = ''").arg(day(T)));
         moveOrder(id, 5, 6, QStringLiteral("Wxjl_Wg_cb = %1, Wxjl_Wg_je = %2").arg(cost, 0, 'f', 4).arg(amount, 0, 'f', 4));
