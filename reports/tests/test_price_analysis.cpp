@@ -19,9 +19,9 @@ namespace {
 
 class PriceAnalysis : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         const QString month = QDate::currentDate().toString("yyyy-MM-");
         d1 = month + "01";
         d2 = QDate::currentDate().toString("yyyy-MM-dd");
