@@ -49,7 +49,6 @@ protected:
     // for the ledger's whole period.
     TFzhcx* form()
     {
-        main->show(); // as the program shows its window after the start-up
         EXPECT_TRUE(FormRegistry::open(tp::forms::TFzhcx));
         QCoreApplication::processEvents();
         auto* f = qobject_cast<TFzhcx*>(U_Public::FindFormWidget(QStringLiteral("fzhcx")));
