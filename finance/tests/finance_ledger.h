@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the figures tests of the operating statement, the business history, the business report
-// and the shift figures: a small ledger posted through the server's own methods, with the packets
+// Shared by the figures tests of the operating statement, the business history, the business report,
+// the shift figures and the cash and bank window: a small ledger posted through the server's own methods, with the packets
 // the sales, purchasing, inventory, members, till and repair forms send, before the program starts.
 //
 // The shop, on top of FinanceTest's: warehouses 总仓 and 分仓 (admin's; 分仓 also 小王's) and 外仓;
