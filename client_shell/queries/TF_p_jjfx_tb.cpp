@@ -39,17 +39,19 @@ void TF_p_jjfx_tb::addPoint(const QString& label, double value, const QColor& co
 
 void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
 {
+    // the points and their colours handed over in one go: a series redraws on each change
+    QList<QPointF> xy;
+    xy.reserve(points.size());
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> conf = BarSeries2->pointsConfiguration();
     for (const Point& p : points) {
         const int i = int(m_labels.size());
-        BarSeries2->append(i, p.value);
+        xy.append(QPointF(i, p.value));
         m_labels << p.label;
         m_colours << (p.colour.isValid() ? p.colour : QColor(Qt::red));
-        if (p.colour.isValid()) {
-            QHash<QXYSeries::PointConfiguration, QVariant> conf;
-            conf[QXYSeries::PointConfiguration::Color] = p.colour;
-            BarSeries2->setPointConfiguration(i, conf);
-        }
+        if (p.colour.isValid()) conf[i][QXYSeries::PointConfiguration::Color] = p.colour;
     }
+    BarSeries2->append(xy);
+    BarSeries2->setPointsConfiguration(conf);
     // the axes follow the points: one category a point, the values with a margin (built once for
     // all the points: a year of days is thousands of them)
     for (QAbstractAxis* a : Chart3->axes()) {
