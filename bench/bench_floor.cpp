@@ -41,11 +41,13 @@ void buildShop(srv::Database& db, const Size& z)
             QStringLiteral("select 'CKB' || (i / 20), 4, '商品销售', 'BP' || (i % 100), 1500, 1, 1, 1000, 1, 1, 0, "
                            "'SN' || i, '', '', '', case when i % 2 = 0 then '仓库1' else '仓库2' end, '', 'K001', '批发客户', "
                            "'2023-06-01 10:00:00', '2023-06-01 10:00:00', 'admin', '张三', '现金', '', '01', '台', '', '', 0, 0, 0, '' from n"));
-    // quantity receipts
-    db.exec(numbers.arg(z.rows - z.serialReceipts - z.sold) + cols +
-            QStringLiteral("select 'RKQ' || (i / 20), 2, '采购入库', 'BQ' || (i % 100), 20, 10, 1, 20, 10, 10, 0, "
+    // quantity receipts, sold oldest first: the last ten lots of each goods are left
+    const int quantity = z.rows - z.serialReceipts - z.sold;
+    db.exec(numbers.arg(quantity) + cols +
+            QStringLiteral("select 'RKQ' || (i / 20), 2, '采购入库', 'BQ' || (i % 100), 20, 10, 1, 20, case when i > %1 then 10 else 0 end, 10, 0, "
                            "'', '', '', '', case when i % 2 = 0 then '仓库1' else '仓库2' end, '', 'G001', '供货商', "
-                           "'2023-01-01 10:00:00', '2023-01-01 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', 0, 0, 0, '' from n"));
+                           "'2023-01-01 10:00:00', '2023-01-01 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', 0, 0, 0, '' from n")
+                .arg(quantity - 1000));
     db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, 0, min(cb), 0 "
                            "from StockChange where zt = 2 group by P_ID, W_Name"));
     db.exec(numbers.arg(z.sold / 20) + QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Settlement, YS_je, SS_je, SS, "
@@ -155,6 +157,8 @@ class Floor::Runner {
 public:
     virtual ~Runner() = default;
     virtual void prepare(const char* name, const QString& sql) = 0;
+    // Before the transaction, untimed: its statements prepared (again where the connection dropped them).
+    virtual void ready() {}
     virtual void begin() = 0;
     virtual void run(const char* name, const QVariantList& values) = 0;
     virtual void commit() = 0;
@@ -226,6 +230,23 @@ public:
         QByteArray text;
         int n = 0;
         for (const QChar c : sql) text += c == u'?' ? QByteArray("$") + QByteArray::number(++n) : QString(c).toUtf8();
+        m_texts[QByteArray(name)] = text;
+        make(name, text);
+    }
+    // the server's statements of the connection are dropped with the schema seen changed, the floor's with them
+    void ready() override
+    {
+        PGresult* r = PQexec(m_conn, "select count(*) from pg_prepared_statements where name like 'floor\\_%'");
+        const bool all = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)).toInt() == m_texts.size();
+        PQclear(r);
+        if (!all)
+            for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+                PQclear(PQexec(m_conn, ("DEALLOCATE IF EXISTS floor_" + it.key()).constData()));
+                make(it.key().constData(), it.value());
+            }
+    }
+    void make(const char* name, const QByteArray& text)
+    {
         PGresult* r = PQprepare(m_conn, (QByteArray("floor_") + name).constData(), text.constData(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         const QString err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
@@ -241,18 +262,18 @@ public:
     }
     void run(const char* name, const QVariantList& values) override
     {
-        m_texts.clear();
-        m_texts.reserve(values.size());
+        m_values.clear();
+        m_values.reserve(values.size());
         for (const QVariant& v : values) {
-            if (v.isNull()) m_texts.push_back(QByteArray());
-            else if (v.metaType() == QMetaType::fromType<tp::Currency>()) m_texts.push_back(v.value<tp::Currency>().toString(4).toUtf8());
-            else if (v.typeId() == QMetaType::Double) m_texts.push_back(QByteArray::number(v.toDouble(), 'g', 17));
-            else if (v.typeId() == QMetaType::Bool) m_texts.push_back(v.toBool() ? "1" : "0");
-            else m_texts.push_back(v.toString().toUtf8());
+            if (v.isNull()) m_values.push_back(QByteArray());
+            else if (v.metaType() == QMetaType::fromType<tp::Currency>()) m_values.push_back(v.value<tp::Currency>().toString(4).toUtf8());
+            else if (v.typeId() == QMetaType::Double) m_values.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+            else if (v.typeId() == QMetaType::Bool) m_values.push_back(v.toBool() ? "1" : "0");
+            else m_values.push_back(v.toString().toUtf8());
         }
         std::vector<const char*> ptrs;
         ptrs.reserve(values.size());
-        for (int i = 0; i < values.size(); ++i) ptrs.push_back(values[i].isNull() ? nullptr : m_texts[size_t(i)].constData());
+        for (int i = 0; i < values.size(); ++i) ptrs.push_back(values[i].isNull() ? nullptr : m_values[size_t(i)].constData());
         if (PQsendQueryPrepared(m_conn, (QByteArray("floor_") + name).constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0) != 1)
             throw tp::Exception(QStringLiteral("floor %1: %2").arg(QLatin1String(name), QString::fromUtf8(PQerrorMessage(m_conn))));
     }
@@ -287,7 +308,8 @@ private:
             throw tp::Exception(QString::fromUtf8(PQerrorMessage(m_conn)));
     }
     pg_conn* m_conn;
-    std::vector<QByteArray> m_texts;
+    QHash<QByteArray, QByteArray> m_texts; // by name
+    std::vector<QByteArray> m_values;
 };
 
 QString placeholders(int n, const QString& one) { return QStringList(n, one).join(u','); }
@@ -434,9 +456,10 @@ double Floor::serialSale(const QStringList& units, int wNo, const QString& key)
     const QString day = id.mid(2, 8);
     const int xh = id.mid(10).toInt();
 
+    Runner& r = *m_run;
+    r.ready();
     QElapsedTimer t;
     t.start();
-    Runner& r = *m_run;
     r.begin();
     if (counted) r.run("counter", {xh, QStringLiteral("CK"), day});
     else r.run("counter_new", {QStringLiteral("CK"), day, xh});
@@ -506,9 +529,10 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
     const QString day = id.mid(2, 8);
     const int xh = id.mid(10).toInt();
 
+    Runner& r = *m_run;
+    r.ready();
     QElapsedTimer t;
     t.start();
-    Runner& r = *m_run;
     r.begin();
     if (counted) r.run("counter", {xh, QStringLiteral("LS"), day});
     else r.run("counter_new", {QStringLiteral("LS"), day, xh});

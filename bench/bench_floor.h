@@ -7,7 +7,7 @@
 //
 // The shop both sides post in is made here too, so the postings benchmark and the floor's test
 // post the same documents: units SN(n), even n in 仓库1 and odd in 仓库2, of goods BP(n % 100);
-// quantity goods BQ0..BQ99 in lots of ten (even ones in 仓库1); customer K001; members
+// quantity goods BQ0..BQ99 in lots of ten (even ones in 仓库1), the last ten lots of each open; customer K001; members
 // M0001..M1000 of type 普通 with stored value and points.
 #include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"

@@ -162,7 +162,20 @@ void openSet(Set& s, const QString& engine)
         auto db = s.server->context().engine->open(s.account);
         db->exec(QStringLiteral("vacuum analyze"));
     }
-    s.floor = std::make_unique<floors::Floor>(s.server->context().engine->open(s.account));
+    // On SQLite the floor writes to a copy of the account set: each connection's writes would empty
+    // the page cache of the other (the server's) and make both read their pages again.
+    QString floorAccount = s.account;
+    if (engine == u"sqlite") {
+        {
+            auto db = s.server->context().engine->open(s.account);
+            db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        floorAccount = s.account + QStringLiteral("_floor");
+        const QDir data(s.st.dataDir);
+        if (!QFile::copy(data.filePath(s.account + QStringLiteral(".sqlite")), data.filePath(floorAccount + QStringLiteral(".sqlite"))))
+            std::printf("  the account set could not be copied for the floor\n");
+    }
+    s.floor = std::make_unique<floors::Floor>(s.server->context().engine->open(floorAccount));
     // the first posting of a connection prepares its statements: not timed
     QString msg, djid;
     if (s.proxy->Save_PfXs(s.account, msg, djid, tp::OleVariant(floors::serialSaleLines(s.units.take(0, kLines))),
