@@ -11,6 +11,8 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     p.dwId = h.text("ghs_id");
     // every form of a party's document asks for the party before it posts
     ledger::requireParty(p.dwId, side);
+    // the document's number goes with the checks below, in one round trip; a refusal rolls it back
+    std::function<QString()> number = ledger::nextNumberLater(p.db, prefix);
     const QString fkfs = h.text("fkfs");
     const char* const warehouses[] = {"ckmc", "ckmc_s", "ckmc_t"};
     // the party, the settlement method as stored and the warehouses in one statement
@@ -45,7 +47,8 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     p.handler = h.text("ygmc");
     p.invoiceNo = h.text("InvoiceNO");
     p.chain = h.text("Chain_ID");
-    p.id = s.number(prefix);
+    s.adopt(number());
+    p.id = s.id();
 }
 
 ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, ledger::HeadKind kind, const QString& sm)

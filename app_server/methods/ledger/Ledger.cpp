@@ -104,12 +104,21 @@ int highestInUse(Database& db, const QString& stem)
 
 } // namespace
 
-QString nextNumber(Database& db, const QString& prefix)
+namespace {
+
+const QString kCounterStep = QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ? returning xh");
+
+// The number the counter's step `sent` gives (a step of its own when none is sent).
+QString takeNumber(Database& db, const QString& prefix, const QString& day, std::function<QSqlQuery()> sent)
 {
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString stem = prefix + day;
     for (;;) {
-        const QVariant next = db.scalar(QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ? returning xh"), {prefix, day});
+        QVariant next;
+        {
+            QSqlQuery q = sent ? sent() : db.exec(kCounterStep, {prefix, day});
+            sent = {};
+            if (q.next()) next = q.value(0);
+        }
         if (!next.isValid()) db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
         const int xh = next.isValid() ? next.toInt() : 1;
         const QString number = stem + QStringLiteral("%1").arg(xh, 4, 10, QLatin1Char('0'));
@@ -117,6 +126,18 @@ QString nextNumber(Database& db, const QString& prefix)
         // the counter lost track: go on after the highest number in use
         db.exec(QStringLiteral("update Sys_DjNo set xh = ? where qz = ? and rq = ?"), {std::max(xh, highestInUse(db, stem)), prefix, day});
     }
+}
+
+} // namespace
+
+QString nextNumber(Database& db, const QString& prefix) { return nextNumberLater(db, prefix)(); }
+
+std::function<QString()> nextNumberLater(Database& db, const QString& prefix)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    return [&db, prefix, day, sent = db.execLater(kCounterStep, {prefix, day})]() mutable {
+        return takeNumber(db, prefix, day, std::exchange(sent, {}));
+    };
 }
 
 QString postedNumber(Database& db, const QString& clientKey)
@@ -219,8 +240,14 @@ const Goods& GoodsCache::get(const QString& pid)
 
 bool negativeStockAllowed(Database& db)
 {
+    QSqlQuery q = negativeStockAllowedLater(db)();
+    return q.next() && q.value(0).toInt() != 0;
+}
+
+std::function<QSqlQuery()> negativeStockAllowedLater(Database& db)
+{
     // with a bound value the statement stays prepared between postings
-    return db.scalar(QStringLiteral("select Fkc from Sys_Setup limit ?"), {1}).toInt() != 0;
+    return db.execLater(QStringLiteral("select Fkc from Sys_Setup limit ?"), {1});
 }
 
 bool warehouseExists(Database& db, const QString& w)
