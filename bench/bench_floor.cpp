@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 namespace floors {
@@ -88,6 +89,13 @@ QString memberOf(int k) { return QStringLiteral("M%1").arg(1 + (k * 7919) % kMem
 QString memberGoods(int k, int q) { return QStringLiteral("BQ%1").arg(2 * ((k * 3 + q) % 50)); }
 
 constexpr double kUnitPrice = 1500, kTillUnit = 1999, kTillCase = 39;
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -458,6 +466,7 @@ double Floor::serialSale(const QStringList& units, int wNo, const QString& key)
 
     Runner& r = *m_run;
     r.ready();
+    const double cpu0 = cpuMs();
     QElapsedTimer t;
     t.start();
     r.begin();
@@ -472,7 +481,9 @@ double Floor::serialSale(const QStringList& units, int wNo, const QString& key)
     r.run("allocation", {id, id, dateTime, money(paid), money(0), QStringLiteral("现金"), 1, now});
     r.run("key", {key, id, now});
     r.commit();
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    m_cpuMs = cpuMs() - cpu0;
+    return ms;
 }
 
 double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
@@ -531,6 +542,7 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
 
     Runner& r = *m_run;
     r.ready();
+    const double cpu0 = cpuMs();
     QElapsedTimer t;
     t.start();
     r.begin();
@@ -546,7 +558,9 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
     r.run("member", {money(4115), dateTime, member});
     r.run("key", {key, id, now});
     r.commit();
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    m_cpuMs = cpuMs() - cpu0;
+    return ms;
 }
 
 } // namespace floors

@@ -70,6 +70,8 @@ public:
     // lowered by their key, stock, the head with its balances (member's stored value and points,
     // settlement), the member's spend total and the posting key.
     double memberSale(const QStringList& twoUnits, int k, const QString& key);
+    // The processor time of the process over the last transaction, ms (a database server's own not in it).
+    double lastCpuMs() const { return m_cpuMs; }
 
     class Runner;
 
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<srv::Database> m_db;
     std::unique_ptr<Runner> m_run;
     int m_hold = 0;
+    double m_cpuMs = 0;
     QString number(const QString& prefix, bool& known);
 };
 

@@ -126,7 +126,7 @@ struct Set {
     Figures f;
     // milliseconds, one a turn
     std::vector<double> sale, saleFloor, member, memberFloor;
-    std::vector<double> saleCpu;
+    std::vector<double> saleCpu, saleFloorCpu; // processor time of the process (client, server, floor)
 };
 
 QString benchKey(const char* what, int n) { return QStringLiteral("bench-%1/%2").arg(QLatin1String(what)).arg(n); }
@@ -214,7 +214,10 @@ void turn(Set& s, int k)
         if (s.proxy->Save_HyXs(s.account, msg, djid, tillLines, tillHead) != 0 && ++s.f.failed <= 3) std::printf("  refused: %s\n", qPrintable(msg));
         s.member.push_back(t.nsecsElapsed() / 1e6);
     };
-    const auto floorSale = [&] { s.saleFloor.push_back(s.floor->serialSale(floorSold, w, benchKey("floor", k))); };
+    const auto floorSale = [&] {
+        s.saleFloor.push_back(s.floor->serialSale(floorSold, w, benchKey("floor", k)));
+        s.saleFloorCpu.push_back(s.floor->lastCpuMs());
+    };
     const auto floorTill = [&] { s.memberFloor.push_back(s.floor->memberSale(floorPair, k + 1, benchKey("floortill", k))); };
     if (k % 2 == 0) {
         posting();
@@ -392,6 +395,7 @@ void runOn(const QString& engine)
         figure("20-line serial sale", s->sale);
         figure("  its floor", s->saleFloor);
         figure("  sale ÷ floor, turn by turn", ratiosOf(s->sale, s->saleFloor));
+        figure("  processor time ÷ the floor's", ratiosOf(s->saleCpu, s->saleFloorCpu));
         figure("5-line member sale", s->member);
         figure("  its floor", s->memberFloor);
         figure("  sale ÷ floor, turn by turn", ratiosOf(s->member, s->memberFloor));
