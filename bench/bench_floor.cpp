@@ -461,29 +461,14 @@ double Floor::serialSale(const QStringList& units, int wNo, const QString& key)
     for (int i = 0; i < 9; ++i) head << money(0);
     head << QString() << 1 << QStringLiteral("现金") << money(paid);
     const QByteArray n = QByteArray::number(units.size());
-    const QString day = id.mid(2, 8);
-    const int xh = id.mid(10).toInt();
-
-    Runner& r = *m_run;
-    r.ready();
-    const double cpu0 = cpuMs();
-    QElapsedTimer t;
-    t.start();
-    r.begin();
-    if (counted) r.run("counter", {xh, QStringLiteral("CK"), day});
-    else r.run("counter_new", {QStringLiteral("CK"), day, xh});
-    r.run("hold", {++m_hold});
-    r.run(("rows" + n).constData(), rows);
-    r.run("unhold", {m_hold});
-    r.run(("take" + n).constData(), take);
-    r.run(("stock" + n).constData(), stock);
-    r.run("head", head);
-    r.run("allocation", {id, id, dateTime, money(paid), money(0), QStringLiteral("现金"), 1, now});
-    r.run("key", {key, id, now});
-    r.commit();
-    const double ms = t.nsecsElapsed() / 1e6;
-    m_cpuMs = cpuMs() - cpu0;
-    return ms;
+    return transaction(id, counted, [&](Runner& r) {
+        writeMovements(r, ("rows" + n).constData(), rows);
+        r.run(("take" + n).constData(), take);
+        r.run(("stock" + n).constData(), stock);
+        r.run("head", head);
+        r.run("allocation", {id, id, dateTime, money(paid), money(0), QStringLiteral("现金"), 1, now});
+        r.run("key", {key, id, now});
+    });
 }
 
 double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
@@ -537,30 +522,43 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
                       now, 0, QStringLiteral("POS销售:[现金:3905;储值卡:100;积分:10;支付宝:100;]"), QString(), money(xsCb), QString(), 410, 1000,
                       money(3905), money(100), money(0), money(0), money(10), money(100), money(0), money(0), money(0), QString(), 1,
                       QStringLiteral("现金"), money(4005)};
-    const QString day = id.mid(2, 8);
-    const int xh = id.mid(10).toInt();
+    return transaction(id, counted, [&](Runner& r) {
+        writeMovements(r, "rows5", rows);
+        r.run("take2", take);
+        r.run("lower3", lower);
+        r.run("stock5", stock);
+        r.run("head", head);
+        r.run("member", {money(4115), dateTime, member});
+        r.run("key", {key, id, now});
+    });
+}
 
+double Floor::transaction(const QString& id, bool counted, const std::function<void(Runner&)>& body)
+{
+    const QString prefix = id.left(2), day = id.mid(2, 8);
+    const int xh = id.mid(10).toInt();
     Runner& r = *m_run;
     r.ready();
     const double cpu0 = cpuMs();
     QElapsedTimer t;
     t.start();
     r.begin();
-    if (counted) r.run("counter", {xh, QStringLiteral("LS"), day});
-    else r.run("counter_new", {QStringLiteral("LS"), day, xh});
-    r.run("hold", {++m_hold});
-    r.run("rows5", rows);
-    r.run("unhold", {m_hold});
-    r.run("take2", take);
-    r.run("lower3", lower);
-    r.run("stock5", stock);
-    r.run("head", head);
-    r.run("member", {money(4115), dateTime, member});
-    r.run("key", {key, id, now});
+    if (counted) r.run("counter", {xh, prefix, day});
+    else r.run("counter_new", {prefix, day, xh});
+    body(r);
     r.commit();
     const double ms = t.nsecsElapsed() / 1e6;
     m_cpuMs = cpuMs() - cpu0;
     return ms;
+}
+
+// The movement rows with the cache triggers held, as the server writes them: the stock they move
+// is written by key after them.
+void Floor::writeMovements(Runner& r, const char* statement, const QVariantList& rows)
+{
+    r.run("hold", {++m_hold});
+    r.run(statement, rows);
+    r.run("unhold", {m_hold});
 }
 
 } // namespace floors

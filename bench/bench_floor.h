@@ -11,6 +11,7 @@
 // M0001..M1000 of type 普通 with stored value and points.
 #include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
+#include <functional>
 #include <memory>
 
 namespace floors {
@@ -81,6 +82,10 @@ private:
     int m_hold = 0;
     double m_cpuMs = 0;
     QString number(const QString& prefix, bool& known);
+    // One transaction: begun, the counter of number `id` (its row `counted` already), `body`, the
+    // commit; answers its milliseconds.
+    double transaction(const QString& id, bool counted, const std::function<void(Runner&)>& body);
+    void writeMovements(Runner& r, const char* statement, const QVariantList& rows);
 };
 
 } // namespace floors
