@@ -102,6 +102,13 @@ protected:
         }
         ts->exec(QStringLiteral("insert into Users (%1) values (%2)").arg(names, values));
     }
+    // A rights string (one Users rights column) granting every item but the items given (1-based).
+    static QString refusing(std::initializer_list<int> items)
+    {
+        QString rights(65, u'1');
+        for (int n : items) rights[n - 1] = u'0';
+        return rights;
+    }
     // The operator fields of a header posted while seeding: the operator named, of the branch and
     // with the operator id given (admin: 01 of 总店).
     static tp::doc::Operator poster(const QString& name = QStringLiteral("admin"), const QString& chainId = QStringLiteral("01"),
