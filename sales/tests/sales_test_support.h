@@ -6,6 +6,7 @@
 // (credit); customers K000 (default), K001 (in debt 4000, limit 5000, trade price 1), K002
 // (prepaid 300); goods P001 (serial phone, retail 1999, trade 1800/1700/1600) and P002 (case by
 // quantity, retail 39); in 总仓 the units SN1001, SN10012, A%1 and AB1, 50 cases; in 分仓 SN2001.
+// The clerk 张三 (password 1, both warehouses) may not save sales, returns or orders.
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/F_Hint.h"
