@@ -102,6 +102,21 @@ protected:
         }
         ts->exec(QStringLiteral("insert into Users (%1) values (%2)").arg(names, values));
     }
+    // An operator as addOperator makes, holding every item of the eight back-office groups but what
+    // `rights` (column, string) replaces, and working in the warehouses given.
+    void addClerk(const QString& id, const QString& name, const QList<QPair<QString, QString>>& rights, const QStringList& warehouses)
+    {
+        QList<QPair<QString, QString>> columns;
+        for (const char* c : {"U_Setup", "U_Purchase", "U_Sale", "U_Kc", "U_Money", "U_Other", "U_Member", "U_Wx"}) {
+            const QString column = QString::fromLatin1(c);
+            QString text = refusing({});
+            for (const auto& [k, v] : rights)
+                if (k == column) text = v;
+            columns.append({column, text});
+        }
+        addOperator(id, name, columns);
+        for (const QString& w : warehouses) ts->exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values ('%1', '%2')").arg(name, w));
+    }
     // A rights string (one Users rights column) granting every item but the items given (1-based).
     static QString refusing(std::initializer_list<int> items)
     {
