@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPair>
+#include <QTimer>
 #include <memory>
 
 namespace shelltest {
@@ -86,6 +87,8 @@ protected:
             dlg->AdvComboBox1->setEditText(user);
             dlg->AdvEdit1->setText(password);
             ModalScript::click(dlg->AdvShapeButton1);
+            // a refused login leaves the dialog open: closed after a while, the caller's check fails
+            QTimer::singleShot(5000, dlg, &QDialog::reject);
             return true;
         };
     }
