@@ -25,10 +25,21 @@
 #include <QPair>
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace shelltest {
 
-class StartupFixture : public ::testing::TestWithParam<std::string> {
+// The engine of a case's parameter: the parameter itself, or the first of a tuple.
+inline const std::string& engineOf(const std::string& p) { return p; }
+template <class... T>
+const std::string& engineOf(const std::tuple<std::string, T...>& p)
+{
+    return std::get<0>(p);
+}
+
+template <class Param>
+class StartupFixtureOf : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
@@ -37,9 +48,9 @@ protected:
         TF_Welcome::SplashDelayMs = 0;
         TF_Welcome::ServerWaitMs = 0;
         if (!programFolder.isEmpty()) U_Public::setProgramFolder(programFolder);
-        ts = std::make_unique<testkit::TestServer>(GetParam());
+        ts = std::make_unique<testkit::TestServer>(engineOf(this->GetParam()));
         seed();
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
         tp::IniFile ini = U_Public::SysSetupIni();
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
@@ -47,7 +58,7 @@ protected:
         registerForms();
         const auto [user, password] = startUser();
         startAs(user, password);
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
         ASSERT_TRUE(boxes.texts().isEmpty()) << "at start-up: " << boxes.texts().join(u'|').toStdString();
     }
     void TearDown() override
@@ -167,5 +178,8 @@ private:
         main->show();
     }
 };
+
+// The form tests' fixture, parameterised by the engine.
+using StartupFixture = StartupFixtureOf<std::string>;
 
 } // namespace shelltest
