@@ -66,13 +66,13 @@ QString branch(const QString& b)
 void fill(srv::Database& db)
 {
     const bool pg = db.kind() == srv::Engine::PostgreSQL;
+    if (qEnvironmentVariableIsSet("TP_BENCH_EMPTY")) return; // no rows: the windows' own cost
     const QString n = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
     db.begin();
     {
         srv::Caches::Hold hold(db);
-        db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) select %1, '门店' || %1, 0 from n")
-                                           .arg(branch(QStringLiteral("i"))));
-        db.exec(QStringLiteral("delete from Chain where Chain_ID = '01' and Chain_Name <> '门店01'"));
+        db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) select %1, '门店' || %1, 0 from n where i > 0")
+                                           .arg(branch(QStringLiteral("i")))); // 01, the head office, is there
         db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into WareBasic (W_Name) select '门店' || %1 from n").arg(branch(QStringLiteral("i"))));
         db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) "
                                                       "select 'Y' || i, '店员' || i, 0 from n"));
@@ -165,6 +165,9 @@ Run timed(const std::function<void()>& run)
 // statements, their ratio and the limits (0: none).
 void figure(srv::Database& db, const QString& what, const std::function<void()>& run, double limitMs, double limitRatio)
 {
+    // TP_BENCH_ONLY: the figures whose name holds that text
+    const QString only = qEnvironmentVariable("TP_BENCH_ONLY");
+    if (!only.isEmpty() && !what.contains(only)) return;
     std::vector<double> win, eng;
     int rows = 0;
     QStringList sql;
@@ -183,6 +186,8 @@ void figure(srv::Database& db, const QString& what, const std::function<void()>&
         }
         eng.push_back(ms);
     }
+    if (qEnvironmentVariableIsSet("TP_BENCH_SQL"))
+        for (const QString& s : std::as_const(sql)) std::printf("    %s\n", qPrintable(s));
     std::sort(win.begin(), win.end());
     std::sort(eng.begin(), eng.end());
     const double w = win[1], e = eng[1], ratio = e > 0 ? w / e : 0;
