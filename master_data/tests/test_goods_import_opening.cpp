@@ -35,8 +35,8 @@ protected:
     {
         ServerForm::seed();
         ts->exec("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '仓库A'), ('admin', '仓库B')");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Specifications, Kc_SP, P_StopUse) values ('OLD', '已有', '00000002', 0, 0)");
-        Ware_Name = {"仓库A", "仓库B"};
     }
     QString sheet(const QList<QStringList>& rows) { return mdtest::writeSheet(dir.filePath("goods.xlsx"), rows); }
     QTemporaryDir dir;
@@ -128,12 +128,11 @@ protected:
     {
         ServerForm::seed();
         ts->exec("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '仓库A'), ('admin', '仓库B')");
         ts->exec("update Sys_Setup set p_ys='黑\r\n白', p_pz='8G\r\n16G'");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_StopUse) values "
                  "('S1', '串号机', '台', '00000002', 0, 0), ('Q1', '数量货', '个', '00000004', 0, 0), "
                  "('X1', '停用的', '个', '00000004', 0, 1), ('F1', '服务', '次', '00000004', 1, 0)");
-        Ware_Name = {"仓库A", "仓库B"};
-        Chain_ID = "01";
     }
     QStringList listed(TF_PartBegin& w)
     {

@@ -36,6 +36,8 @@ protected:
     {
         ServerForm::seed();
         ts->exec("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')");
+        // the clerk may only view goods (1.1)
+        addOperator(QStringLiteral("02"), QStringLiteral("clerk"), {{QStringLiteral("U_Setup"), QStringLiteral("1000")}});
         ts->exec("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Type, P_Tm, P_Specifications, Kc_SP, P_StopUse, P_RetailPrice, "
                  "P_PurchasePrice1, P_TradePrice1) values "
                  "('A01', '苹果 手机', 'pgsj', '', '6901', '00000003', 0, 0, 5000, 4000, 4500), "
@@ -165,8 +167,7 @@ TEST_P(GoodsList, RightsGuardTheCommands)
 {
     auto f = open();
     f->SpeedButton_Query->click();
-    U_Name = "clerk";
-    Qx[1] = "1000";
+    handOverTo(QStringLiteral("clerk"));
     int notices = 0;
     ModalScript script;
     for (int i = 0; i < 2; ++i)
@@ -459,7 +460,6 @@ TEST_P(GoodsList, BatchPriceChangeByFormula)
 
 TEST_P(GoodsList, RegisteredDockedAndEscCloses)
 {
-    registerMasterDataForms();
     main->show();
     ASSERT_TRUE(FormRegistry::open(tp::forms::TF_Part));
     settle();
