@@ -38,29 +38,27 @@ tp::Value getAutoSpid(Call& c)
     return qint32(0);
 }
 
-tp::Value updateSpxx(Call& c)
+// Adds (zt 0) or changes (zt 1) the goods of row r of the packet.
+void writeGoods(Call& c, const tp::DataPacket& p, int r, int zt)
 {
     Database& db = c.db();
-    const tp::DataPacket& p = c.packet("spxx");
-    needRecord(p, QStringLiteral("商品"));
-    const int zt = c.integer("zt");
-    const QString pid = trimmed(p, 0, "P_ID");
+    const QString pid = trimmed(p, r, "P_ID");
     if (pid.isEmpty()) refuse(QStringLiteral("商品编码不能为空！"));
     const bool known = goodsExists(db, pid);
 
     Values v("PartBasic");
     if (zt == 0) {
         if (known) refuse(QStringLiteral("商品编号已经存在：%1").arg(pid));
-        v.fromPacket(p, 0, {QStringLiteral("p_id")});
+        v.fromPacket(p, r, {QStringLiteral("p_id")});
         v.set("P_ID", pid);
         if (v.get("P_Specifications").toString().trimmed().isEmpty())
-            v.set("P_Specifications", categoryOfCaption(db, text(p, 0, "splx")));
+            v.set("P_Specifications", categoryOfCaption(db, text(p, r, "splx")));
         if (!v.has("bxq") && v.has("P_Useful_Life")) v.set("bxq", v.get("P_Useful_Life"));
     } else if (zt == 1) {
         if (!known) refuse(QStringLiteral("商品不存在：%1").arg(pid));
         // the last purchase price and the points of special goods are kept by their own writers;
         // texts the dialog always sends blank keep what is stored
-        v.fromPacket(p, 0, {QStringLiteral("p_id"), QStringLiteral("lately_purchaseprice"), QStringLiteral("p_jf"), QStringLiteral("p_jf_zt")},
+        v.fromPacket(p, r, {QStringLiteral("p_id"), QStringLiteral("lately_purchaseprice"), QStringLiteral("p_jf"), QStringLiteral("p_jf_zt")},
                      {QStringLiteral("p_nameshort"), QStringLiteral("p_tm1"), QStringLiteral("p_specifications")});
     } else {
         refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
@@ -74,26 +72,67 @@ tp::Value updateSpxx(Call& c)
     fillShortCode(db, "PartBasic", "P_ID", pid, "P_Name", "P_NameShort");
 
     // the commission mode for the whole category
-    if (flag(p, 0, "Tclb") && v.has("Tc")) {
+    if (flag(p, r, "Tclb") && v.has("Tc")) {
         const QString cls = db.scalar(QStringLiteral("select P_Specifications from PartBasic where P_ID=?"), {pid}).toString();
         const QVariant money = v.has("Tc_Money") ? v.get("Tc_Money") : QVariant(0.0);
         db.exec(QStringLiteral("update PartBasic set Tc=?, Tc_Money=? where P_Specifications=?"), {v.get("Tc"), money, cls});
     }
 
     // the import may bring an opening quantity in one warehouse
-    const QString ware = trimmed(p, 0, "W_Name");
-    const double qty = number(p, 0, "Part_SL");
+    const QString ware = trimmed(p, r, "W_Name");
+    const double qty = number(p, r, "Part_SL");
     if (zt == 0 && !ware.isEmpty() && qty != 0) {
         OpeningStock o;
         o.pid = pid;
         o.ware = ware;
         o.quantity = qty;
-        o.cost = money(p, 0, "Part_CB");
-        o.unit = text(p, 0, "P_Unit");
-        o.chain = text(p, 0, "Chain_ID");
-        o.user = carried(p, 0, "u_name") ? text(p, 0, "u_name") : c.loggedInOperator();
+        o.cost = money(p, r, "Part_CB");
+        o.unit = text(p, r, "P_Unit");
+        o.chain = text(p, r, "Chain_ID");
+        o.user = carried(p, r, "u_name") ? text(p, r, "u_name") : c.loggedInOperator();
         bookOpeningStock(db, o);
     }
+}
+
+tp::Value updateSpxx(Call& c)
+{
+    const tp::DataPacket& p = c.packet("spxx");
+    needRecord(p, QStringLiteral("商品"));
+    writeGoods(c, p, 0, c.integer("zt"));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// Adds the goods of every row, as Update_Spxx with zt 0 one row at a time, in one transaction: a
+// row that is refused is undone alone, and v1 says for each row, in order, status 0 or the
+// refusal's status and message.
+tp::Value updateSpxxPl(Call& c)
+{
+    Database& db = c.db();
+    const tp::DataPacket& p = c.packet("spxx");
+    tp::DataPacket out;
+    out.fields = {{QStringLiteral("status"), tp::FieldType::Integer, 0}, {QStringLiteral("message"), tp::FieldType::Memo, 0}};
+    for (int r = 0; r < p.rowCount(); ++r) {
+        db.exec(QStringLiteral("savepoint goods_row"));
+        int status = 0;
+        QString message;
+        try {
+            writeGoods(c, p, r, 0);
+            db.exec(QStringLiteral("release savepoint goods_row"));
+        } catch (const Call::Refusal& e) {
+            status = e.status;
+            message = e.message;
+        } catch (const std::exception& e) {
+            status = -1;
+            message = QString::fromUtf8(e.what());
+        }
+        if (status != 0) {
+            db.exec(QStringLiteral("rollback to savepoint goods_row"));
+            db.exec(QStringLiteral("release savepoint goods_row"));
+        }
+        out.appendRow({status, message});
+    }
+    c.set("v1", tp::OleVariant(out));
     c.setMessage(QString());
     return qint32(0);
 }
@@ -214,6 +253,7 @@ void registerGoods(MethodRegistry& r)
 {
     r.add("Get_AutoSpid", getAutoSpid, Tx::Read);
     r.add("Update_Spxx", updateSpxx, Tx::Write);
+    r.add("Update_Spxx_Pl", updateSpxxPl, Tx::Write);
     r.add("Delete_Spxx", deleteSpxx, Tx::Write);
     r.add("Delete_Spxx_Pl", deleteSpxxPl, Tx::Write);
     r.add("jy_Spxx", jySpxx, Tx::Write);
