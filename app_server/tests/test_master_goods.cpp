@@ -414,13 +414,18 @@ TEST_P(MasterGoods, ManyImportedGoodsInOneCallAsInOneCallEach)
         if (i == 80) qty = -1;        // refused after the goods was written
         if (i == 121) ware = "无此仓"; // refused by the opening stock
         if (i == 150) id = " ";       // no code
-        sheet << imported(id, i % 4 == 0 ? "手机" : "", ware, qty, 5 + (i % 7) * 0.5);
+        QList<Cell> g = imported(id, i % 4 == 0 ? "手机" : "", ware, qty, 5 + (i % 7) * 0.5);
+        if (i == 170) g = with(g, "Tclb", true); // the commission mode of its whole category
+        if (i == 171) g = with(g, "splx", "配件"); // a category name no category has
+        sheet << g;
     }
     QList<Answer> each;
     for (TestServer* s : {ts.get(), &one}) {
         QString msg;
         ASSERT_EQ(s->proxy().Update_Ware(s->account(), msg, "一号仓", "", 1), 0) << msg.toStdString();
         s->exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values ('00000001', '00000002', '手机', 0, 0)");
+        // stock left under two codes (one with a quantity to open, one without)
+        s->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('G91', '一号仓', 2, 3), ('G93', '一号仓', 1, 4)");
     }
     for (const QList<Cell>& g : sheet) {
         Answer a;

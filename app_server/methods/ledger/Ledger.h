@@ -42,6 +42,9 @@ QString normaliseDate(const QString& rq);
 // "prefix + server date yyyymmdd + sequence" (four digits, wider after 9999), counted per prefix
 // and day in Sys_DjNo inside the caller's transaction.
 QString nextNumber(Database& db, const QString& prefix);
+// The numbers that n calls of nextNumber in a row hand out, in three statements while the counter
+// has not lost track.
+QStringList nextNumbers(Database& db, const QString& prefix, int n);
 
 // Posting keys (header field Client_Key): the number a key was first posted under, '' when the key
 // is empty or not posted yet.
