@@ -178,7 +178,11 @@ tp::Value updateSpxxPl(Call& c)
     QStringList classes;
     for (int r = 0; r < n; ++r) {
         if (codes[r].isEmpty() || known.contains(codes[r]) || touched.contains(codes[r]) || flag(p, r, "Tclb")) continue;
-        values[size_t(r)] = newGoods(p, r, codes[r], categoryOf);
+        try {
+            values[size_t(r)] = newGoods(p, r, codes[r], categoryOf);
+        } catch (const Call::Refusal&) {
+            continue; // a cell that does not fit its column: refused on its own road
+        }
         if (values[size_t(r)]->has("P_Specifications")) classes << values[size_t(r)]->get("P_Specifications").toString();
     }
     const QSet<QString> classSet = found(db, QStringLiteral("select Child_Num from Part_Class where Child_Num in (%1)"), classes);
@@ -226,7 +230,7 @@ tp::Value updateSpxxPl(Call& c)
             bookNewGoodsOpenings(db, openings);
             db.exec(QStringLiteral("release savepoint goods_rows"));
         } catch (const std::exception&) {
-            // a statement the engine refused (a text too long for its column): row by row, each with its own answer
+            // a statement the engine refused: row by row again, each with its own answer
             db.exec(QStringLiteral("rollback to savepoint goods_rows"));
             db.exec(QStringLiteral("release savepoint goods_rows"));
             for (const Plain& x : plain) added.remove(codes[x.row]);
