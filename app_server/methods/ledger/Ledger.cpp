@@ -167,6 +167,35 @@ std::function<QString()> nextNumberLater(Database& db, const QString& prefix)
     };
 }
 
+QStringList nextNumbers(Database& db, const QString& prefix, int n)
+{
+    QStringList out;
+    if (n <= 0) return out;
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString stem = prefix + day;
+    const QVariant stored = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {prefix, day});
+    const int from = stored.isValid() ? stored.toInt() : 0;
+    QVariantList numbers;
+    for (int i = 1; i <= n; ++i) {
+        out << stem + QStringLiteral("%1").arg(from + i, 4, 10, QLatin1Char('0'));
+        numbers << out.last();
+    }
+    QVariantList binds;
+    QStringList terms;
+    for (const auto& t : kNumbered)
+        terms << QStringLiteral("select 1 from (select 1 from %1 where %2 in (%3) limit 1) t")
+                     .arg(QLatin1String(t[0]), QLatin1String(t[1]), inList(numbers, binds));
+    if (db.scalar(terms.join(QStringLiteral(" union all ")) + QStringLiteral(" limit 1"), binds).isValid()) {
+        // one is taken: the counter lost track, which nextNumber mends on the way
+        out.clear();
+        for (int i = 0; i < n; ++i) out << nextNumber(db, prefix);
+        return out;
+    }
+    if (stored.isValid()) db.exec(QStringLiteral("update Sys_DjNo set xh = ? where qz = ? and rq = ?"), {from + n, prefix, day});
+    else db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, ?)"), {prefix, day, n});
+    return out;
+}
+
 QString postedNumber(Database& db, const QString& clientKey)
 {
     if (clientKey.isEmpty()) return QString();

@@ -42,6 +42,9 @@ QString normaliseDate(const QString& rq);
 // "prefix + server date yyyymmdd + sequence" (four digits, wider after 9999), counted per prefix
 // and day in Sys_DjNo inside the caller's transaction.
 QString nextNumber(Database& db, const QString& prefix);
+// The numbers that n calls of nextNumber in a row hand out, in three statements while the counter
+// has not lost track.
+QStringList nextNumbers(Database& db, const QString& prefix, int n);
 // The same with the counter's step sent now and the number taken by the function given back (once):
 // on a database server the step goes in the round trip of the next answer waited for.
 std::function<QString()> nextNumberLater(Database& db, const QString& prefix);
