@@ -178,9 +178,10 @@ DbPool::Writer::~Writer()
     if (db) db->setShared(nullptr);
 }
 
-void DbPool::Writer::take(const std::shared_ptr<bool>& handedOn)
+void DbPool::Writer::take(const std::shared_ptr<bool>& handedOn, bool share)
 {
     m_handedOn = handedOn;
+    m_share = share;
     m_thread = QThread::currentThreadId();
 }
 
@@ -224,7 +225,7 @@ void DbPool::Writer::commit(Database& db)
     }
     const std::shared_ptr<Group> g = m_group;
     ++g->calls;
-    if (g->calls < kGroupCalls && g->age.elapsed() < kGroupMs && handOn(db)) {
+    if (m_share && g->calls < kGroupCalls && g->age.elapsed() < kGroupMs && handOn(db)) {
         QMutexLocker l(&g->mutex);
         while (!g->over) g->ended.wait(&g->mutex);
         if (!g->error.isEmpty()) throw tp::Exception(g->error);
@@ -313,7 +314,8 @@ void DbPool::Writer::endGroup(const std::shared_ptr<Group>& g, const QString& er
     g->ended.wakeAll();
 }
 
-Database* DbPool::takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn, const std::shared_ptr<bool>& handedOn)
+Database* DbPool::takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn, const std::shared_ptr<bool>& handedOn,
+                             bool share)
 {
     if (m_accounts.engine().kind() != Engine::SQLite) return nullptr;
     std::shared_ptr<Writer> w;
@@ -339,9 +341,9 @@ Database* DbPool::takeWriter(const QString& key, const QString& account, std::sh
             else fresh->db->adopt(); // another call came first: this one closes (below)
         }
         if (!w->turns) throw tp::Exception(QStringLiteral("no writer turns for account set %1").arg(account));
-        if (!w->turns->enter(QDeadlineTimer(Database::kWriterWaitMs), /*sharing=*/true))
+        if (!w->turns->enter(QDeadlineTimer(Database::kWriterWaitMs), share))
             throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
-        w->take(handedOn);
+        w->take(handedOn, share);
         {
             QMutexLocker l(&m_mutex);
             w->held = true;
@@ -462,7 +464,7 @@ Database* DbPool::Lease::get(Kind kind, const QString& account)
         m_wrote = true;
         std::shared_ptr<Writer> turn;
         auto handedOn = std::make_shared<bool>(false);
-        if (Database* db = m_pool.takeWriter(key, account, &turn, handedOn)) {
+        if (Database* db = m_pool.takeWriter(key, account, &turn, handedOn, m_share)) {
             m_held.push_back(Held{key, kind, nullptr, false, std::move(turn), db, std::move(handedOn)});
             return db;
         }

@@ -58,7 +58,11 @@ public:
         Lease& operator=(const Lease&) = delete;
         // A write call's lease: on SQLite its first account set's own connection is that account
         // set's writer, taken in turn (set before the first get).
-        void setWriting(bool on) { m_writing = on; }
+        void setWriting(bool on, bool share = true)
+        {
+            m_writing = on;
+            m_share = share;
+        }
         // The connection of that kind for the account set, taken on first use. nullptr for a generic
         // kind the engine has none of (SQLite: the generic calls share the own connection).
         // Raises tp::Exception when no place or turn frees in time or the database cannot be opened.
@@ -78,6 +82,7 @@ public:
         DbPool& m_pool;
         bool m_entered = false;
         bool m_writing = false, m_wrote = false;
+        bool m_share = true; // may share a commit with the write calls beside it
         std::vector<Held> m_held;
     };
 
@@ -108,7 +113,7 @@ private:
         bool holds() const override;
 
         // The turn's holder is the calling thread from now on / no call's.
-        void take(const std::shared_ptr<bool>& handedOn);
+        void take(const std::shared_ptr<bool>& handedOn, bool share);
         void drop();
         // Ends the transaction a holder leaves open at its end: what earlier calls of the group
         // wrote is committed, the holder's own part undone.
@@ -131,6 +136,7 @@ private:
         // the holder's, while it holds the turn
         std::shared_ptr<Group> m_group; // the open transaction, with the calls whose rows it holds
         std::shared_ptr<bool> m_handedOn;
+        bool m_share = true; // the holder may hand its open transaction on
         std::atomic<Qt::HANDLE> m_thread{nullptr};
     };
     void enter();                   // a place for one call, or tp::Exception after the wait
@@ -140,7 +146,8 @@ private:
     void closeOldestIdle();         // with the mutex held
     // The account set's writer in this call's turn (nullptr where the engine writes through the
     // pool), or tp::Exception after kWriterWaitMs; giveWriter ends the turn.
-    Database* takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn, const std::shared_ptr<bool>& handedOn);
+    Database* takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn, const std::shared_ptr<bool>& handedOn,
+                         bool share);
     void giveWriter(const std::shared_ptr<Writer>& turn, const std::shared_ptr<bool>& handedOn);
 
     AccountRegistry& m_accounts;

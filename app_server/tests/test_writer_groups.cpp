@@ -278,6 +278,28 @@ TEST_P(WriterGroupsTest, AFailingCallInAGroupLeavesTheOthersAsAnswered)
     }
 }
 
+// The client's own statements run as long as the query time allows: one waiting among sales
+// commits on its own, so it neither holds the sales before it nor shares their fate.
+TEST_P(WriterGroupsTest, AClientStatementAmongSalesCommitsAlone)
+{
+    if (!onSqlite()) GTEST_SKIP() << "a group needs SQLite's writer";
+    CommitWatch watch;
+    pt::Shop s(GetParam());
+    stockUp(s);
+    Lineup queue(s.ts, watch);
+    queue.add(sale(QStringLiteral("c-1")));
+    queue.add(sale(QStringLiteral("c-2")));
+    queue.add(statement(QStringLiteral("update CustomerBasic set C_Tel = '13800000000' where C_ID = 'K001'")));
+    queue.add(sale(QStringLiteral("c-3")));
+    queue.add(sale(QStringLiteral("c-4")));
+    queue.lineUp();
+    const std::vector<pt::Answer>& a = queue.answers();
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].status, 0) << i << ": " << a[i].msg.toStdString();
+    EXPECT_EQ(salesPosted(s), 4);
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from CustomerBasic where C_Tel = '13800000000'")), 1);
+    EXPECT_GE(watch.commits.load(), 3) << "the statement shared a commit with the sales beside it";
+}
+
 // No call of a group is answered while the commit holding its rows has not returned.
 TEST_P(WriterGroupsTest, NoAnswerLeavesBeforeTheCommit)
 {
@@ -308,12 +330,12 @@ TEST_P(WriterGroupsTest, AFailedCommitFailsEveryCallOfItsGroup)
     stockUp(s);
     watch.toRefuse = 1;
     Lineup queue(s.ts, watch);
-    for (int i = 1; i <= 4; ++i) queue.add(statement(QStringLiteral("insert into Fy_Sr (mc) values ('c-%1')").arg(i)));
+    for (int i = 1; i <= 4; ++i) queue.add(sale(QStringLiteral("f-%1").arg(i)));
     queue.lineUp();
     const std::vector<pt::Answer>& a = queue.answers();
     int failed = 0;
     for (size_t i = 0; i < a.size(); ++i) {
-        const int rows = int(s.scalar(QStringLiteral("select count(*) from Fy_Sr where mc = 'c-%1'").arg(i + 1)));
+        const int rows = int(s.scalar(QStringLiteral("select count(*) from Sys_PostKey where Client_Key = 'f-%1'").arg(i + 1)));
         if (a[i].status != 0) {
             ++failed;
             EXPECT_TRUE(a[i].msg.startsWith(QStringLiteral("数据库提交失败，单据未保存，请重新保存："))) << a[i].msg.toStdString();
@@ -325,9 +347,10 @@ TEST_P(WriterGroupsTest, AFailedCommitFailsEveryCallOfItsGroup)
     // the first group: the calls that lined up behind the held writer
     EXPECT_GE(failed, 2) << "the refused commit failed one call only";
     EXPECT_NE(a[0].status, 0) << "the first call's commit was the refused one";
-    const pt::Answer after = statement(QStringLiteral("insert into Fy_Sr (mc) values ('after')"))(s.p(), s.acc());
+    EXPECT_EQ(salesPosted(s), int(a.size()) - failed);
+    const pt::Answer after = sale(QStringLiteral("after"))(s.p(), s.acc());
     EXPECT_EQ(after.status, 0) << after.msg.toStdString();
-    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from Fy_Sr where mc = 'after'")), 1);
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from Sys_PostKey where Client_Key = 'after'")), 1);
 }
 
 } // namespace
