@@ -489,6 +489,32 @@ bool XmlPart::next()
             continue;
         }
         const QByteArrayView head(p, std::min<qsizetype>(avail, 9));
+        const char second = avail > 1 ? p[1] : 0;
+        if (second != '/' && second != '!' && second != '?') {
+            // a start tag: the closing '>' outside quoted values
+            qsizetype i = m_pos + 1;
+            char quote = 0;
+            for (;;) {
+                if (i == m_end) {
+                    const qsizetype oldPos = m_pos;
+                    if (!fill()) return fail();
+                    i += m_pos - oldPos;
+                }
+                const char c = m_buf.constData()[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') quote = c;
+                else if (c == '>') break;
+                else if (c == '<') return fail();
+                ++i;
+            }
+            return readStartTag(i);
+        }
+        if (second == '/') {
+            const qsizetype e = find(m_pos + 2, ">");
+            if (e < 0) return fail();
+            return readEndTag(e);
+        }
         if (head.startsWith("<!--")) {
             const qsizetype e = find(m_pos + 4, "-->");
             if (e < 0) return fail();
@@ -516,31 +542,8 @@ bool XmlPart::next()
             const qsizetype e = find(m_pos + 2, "?>");
             if (e < 0) return fail();
             m_pos = e + 2;
-        } else if (head.startsWith("<!")) {
-            return fail(); // the package format allows no document type
-        } else if (head.startsWith("</")) {
-            const qsizetype e = find(m_pos + 2, ">");
-            if (e < 0) return fail();
-            return readEndTag(e);
         } else {
-            // the closing '>' outside quoted values
-            qsizetype i = m_pos + 1;
-            char quote = 0;
-            for (;;) {
-                if (i == m_end) {
-                    const qsizetype oldPos = m_pos;
-                    if (!fill()) return fail();
-                    i += m_pos - oldPos;
-                }
-                const char c = m_buf.constData()[i];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') quote = c;
-                else if (c == '>') break;
-                else if (c == '<') return fail();
-                ++i;
-            }
-            return readStartTag(i);
+            return fail(); // "<!" without a comment or CDATA: the package format allows no document type
         }
     }
 }
@@ -560,6 +563,14 @@ public:
         return m_zip != nullptr;
     }
     bool has(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
+    // An entry's size once inflated; 0 when it is not known.
+    qint64 size(const QString& name) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(m_zip, name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+        return qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 40));
+    }
 
     // Reads an entry's XML token by token, streamed: the sheets are read without holding their
     // whole text. The handler answers false to stop early (what was read stands). False when the
@@ -592,6 +603,13 @@ QString partPath(const QString& fromFolder, const QString& target)
     return QDir::cleanPath(fromFolder + u'/' + target);
 }
 
+// A name or value against a literal, compared without a call.
+template <size_t N>
+inline bool is(QByteArrayView v, const char (&literal)[N])
+{
+    return v.size() == qsizetype(N - 1) && std::memcmp(v.data(), literal, N - 1) == 0;
+}
+
 QString utf8Text(QByteArrayView v) { return QString::fromUtf8(v.data(), v.size()); }
 
 // An attribute's whole number as QString::toInt reads it: 0 when it is none.
@@ -616,13 +634,13 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
             QStringLiteral("xl/workbook.xml"),
             [&](XmlPart& x) {
                 if (!x.isStart()) return true;
-                if (x.name() == "workbookPr") {
+                if (is(x.name(), "workbookPr")) {
                     const QByteArrayView v = x.attribute("date1904");
                     date1904 = v == "1" || v == "true";
-                } else if (x.name() == "sheet" && firstSheetRel.isEmpty()) {
+                } else if (is(x.name(), "sheet") && firstSheetRel.isEmpty()) {
                     // the relationship's id, in the namespace of relationships whatever its prefix
                     for (const XmlPart::Attribute& a : x.attributes())
-                        if (a.local == "id" && a.qualified.size() > a.local.size() && !a.qualified.startsWith("xmlns:"))
+                        if (is(a.local, "id") && a.qualified.size() > a.local.size() && !a.qualified.startsWith("xmlns:"))
                             firstSheetRel = utf8Text(x.value(a));
                 }
                 return true;
@@ -637,7 +655,7 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
     zip.parse(
         QStringLiteral("xl/_rels/workbook.xml.rels"),
         [&](XmlPart& x) {
-            if (!x.isStart() || x.name() != "Relationship") return true;
+            if (!x.isStart() || !is(x.name(), "Relationship")) return true;
             const QString type = utf8Text(x.attribute("Type"));
             const QString target = partPath(QStringLiteral("xl"), utf8Text(x.attribute("Target")));
             if (utf8Text(x.attribute("Id")) == firstSheetRel) sheetPath = target;
@@ -655,6 +673,7 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
     // shared strings: the text runs of each item, phonetic hints left out
     QVector<QString> strings;
     if (zip.has(stringsPath)) {
+        const qint64 stringsSize = zip.size(stringsPath);
         QString current;
         bool inItem = false, inText = false;
         int phonetic = 0;
@@ -662,17 +681,21 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
                 stringsPath,
                 [&](XmlPart& x) {
                     if (x.isStart()) {
-                        if (x.name() == "si") {
+                        if (is(x.name(), "sst")) {
+                            // the count it declares, within what the part can hold ("<si/>" each)
+                            const qint64 n = x.attribute("uniqueCount").toLongLong();
+                            if (n > 0) strings.reserve(qsizetype(std::min<qint64>(n, stringsSize / 5)));
+                        } else if (is(x.name(), "si")) {
                             inItem = true;
                             current.clear();
-                        } else if (x.name() == "rPh") ++phonetic;
-                        else if (x.name() == "t" && inItem && !phonetic) inText = true;
+                        } else if (is(x.name(), "rPh")) ++phonetic;
+                        else if (is(x.name(), "t") && inItem && !phonetic) inText = true;
                     } else if (x.isEnd()) {
-                        if (x.name() == "si") {
+                        if (is(x.name(), "si")) {
                             strings.append(current);
                             inItem = false;
-                        } else if (x.name() == "rPh") --phonetic;
-                        else if (x.name() == "t") inText = false;
+                        } else if (is(x.name(), "rPh")) --phonetic;
+                        else if (is(x.name(), "t")) inText = false;
                     } else if (inText) current += utf8Text(x.text());
                     return true;
                 },
@@ -690,11 +713,11 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
                 stylesPath,
                 [&](XmlPart& x) {
                     if (x.isStart()) {
-                        if (x.name() == "numFmt")
+                        if (is(x.name(), "numFmt"))
                             customFormats.insert(attributeInt(x.attribute("numFmtId")), utf8Text(x.attribute("formatCode")));
-                        else if (x.name() == "cellXfs") inXfs = true;
-                        else if (x.name() == "xf" && inXfs) xfFormats.append(attributeInt(x.attribute("numFmtId")));
-                    } else if (x.isEnd() && x.name() == "cellXfs") inXfs = false;
+                        else if (is(x.name(), "cellXfs")) inXfs = true;
+                        else if (is(x.name(), "xf") && inXfs) xfFormats.append(attributeInt(x.attribute("numFmtId")));
+                    } else if (x.isEnd() && is(x.name(), "cellXfs")) inXfs = false;
                     return true;
                 },
                 error))
@@ -716,12 +739,12 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
         [&](XmlPart& x) {
             if (x.isStart()) {
                 const QByteArrayView n = x.name();
-                if (n == "c") {
+                if (is(n, "c")) {
                     QByteArrayView ref, t, s;
                     for (const XmlPart::Attribute& a : x.attributes()) {
-                        if (a.qualified == "r") ref = x.value(a);
-                        else if (a.qualified == "t") t = a.raw;
-                        else if (a.qualified == "s") s = a.raw;
+                        if (is(a.qualified, "r")) ref = x.value(a);
+                        else if (is(a.qualified, "t")) t = a.raw;
+                        else if (is(a.qualified, "s")) s = a.raw;
                     }
                     int r = 0, c = 0;
                     if (parseRef(ref, r, c)) {
@@ -729,15 +752,15 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
                         row = r;
                     } else column = nextColumn;
                     nextColumn = column + 1;
-                    type = t.isEmpty() || t == "n" ? CellType::Number
-                           : t == "s"              ? CellType::Shared
-                           : t == "inlineStr"      ? CellType::Inline
-                           : t == "b"              ? CellType::Boolean
+                    type = t.isEmpty() || is(t, "n") ? CellType::Number
+                           : is(t, "s")              ? CellType::Shared
+                           : is(t, "inlineStr")      ? CellType::Inline
+                           : is(t, "b")              ? CellType::Boolean
                                                    : CellType::Text; // str, e
                     style = s.isEmpty() ? 0 : attributeInt(s);
                     value.resize(0);
-                } else if (n == "v") inValue = true;
-                else if (n == "row") {
+                } else if (is(n, "v")) inValue = true;
+                else if (is(n, "row")) {
                     const int r = attributeInt(x.attribute("r"));
                     row = r > 0 ? r : nextRow;
                     nextRow = row + 1;
@@ -746,13 +769,13 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
                         stop = true;
                         return false; // the rest is never kept
                     }
-                } else if (n == "is") inInline = true;
-                else if (n == "rPh") ++phonetic;
-                else if (n == "t" && inInline && !phonetic) inInlineText = true;
+                } else if (is(n, "is")) inInline = true;
+                else if (is(n, "rPh")) ++phonetic;
+                else if (is(n, "t") && inInline && !phonetic) inInlineText = true;
             } else if (x.isEnd()) {
                 const QByteArrayView n = x.name();
-                if (n == "v") inValue = false;
-                else if (n == "c") {
+                if (is(n, "v")) inValue = false;
+                else if (is(n, "c")) {
                     type = std::exchange(type, CellType::Number);
                     if (row > SpreadsheetReader::MaxRows || column > SpreadsheetReader::MaxColumns) return true;
                     QString text;
@@ -781,9 +804,9 @@ bool readXlsx(const QString& fileName, SpreadsheetReader& out, QString* error)
                     }
                     }
                     if (!text.isEmpty()) out.setCell(row, column, text);
-                } else if (n == "t") inInlineText = false;
-                else if (n == "rPh") --phonetic;
-                else if (n == "is") inInline = false;
+                } else if (is(n, "t")) inInlineText = false;
+                else if (is(n, "rPh")) --phonetic;
+                else if (is(n, "is")) inInline = false;
             } else if (inValue || inInlineText) {
                 const QByteArrayView t = x.text();
                 value.append(t.data(), t.size());
