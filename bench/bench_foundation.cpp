@@ -68,6 +68,33 @@ double searchOnce(testkit::TestServer& ts, int* rows)
     return ms;
 }
 
+// Steps over every item of a CBOR item sequence: each head read, strings passed by their length.
+// The least any decoder of the packet does; answers the number of items.
+long long walkItems(const QByteArray& raw)
+{
+    const auto* p = reinterpret_cast<const uchar*>(raw.constData());
+    const auto* end = p + raw.size();
+    long long items = 0;
+    while (p < end) {
+        const uchar b = *p++;
+        const int major = b >> 5, info = b & 31;
+        quint64 arg = info;
+        if (info >= 24 && info <= 27) {
+            const int n = 1 << (info - 24);
+            if (end - p < n) break;
+            arg = 0;
+            for (int i = 0; i < n; ++i) arg = (arg << 8) | p[i];
+            p += n;
+        }
+        if ((major == 2 || major == 3) && info != 31) {
+            if (quint64(end - p) < arg) break;
+            p += arg;
+        }
+        ++items;
+    }
+    return items;
+}
+
 } // namespace
 
 void benchEcho()
@@ -162,18 +189,33 @@ void benchSearchParts()
         raw = srv::QueryRunner::selectPacket(*db, kQuery);
         sels.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::vector<double> decs;
-    for (int i = 0; i < 7; ++i) {
+    // decoding against its floor in turns, so that both meet the same load: the floor steps over
+    // the packet's items, reading every head, keeping nothing and checking nothing
+    constexpr int kTurns = 21;
+    std::vector<double> decs, floors, ratios;
+    for (int i = 0; i < kTurns; ++i) {
         QElapsedTimer t;
         t.start();
-        tp::DataPacket q;
-        QString err;
-        tp::decodePacket(raw, &q, &err);
-        decs.push_back(t.nsecsElapsed() / 1e6);
+        {
+            tp::DataPacket q;
+            QString err;
+            tp::decodePacket(raw, &q, &err);
+            decs.push_back(t.nsecsElapsed() / 1e6);
+        }
+        t.start();
+        const long long items = walkItems(raw);
+        floors.push_back(t.nsecsElapsed() / 1e6);
+        if (items == 42) std::printf(" ");
+        ratios.push_back(decs.back() / floors.back());
     }
     const double dec = median(decs);
-    std::printf("parts: server select written straight as the packet %.1f ms, decode %.1f ms (%lld bytes); decoding at %.0f MB/s (target >= 200)\n",
-                median(sels), dec, (long long)raw.size(), raw.size() / 1e3 / dec);
+    const auto [decMin, decMax] = std::minmax_element(decs.begin(), decs.end());
+    const auto [ratioMin, ratioMax] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("parts: server select written straight as the packet %.1f ms, decode %.1f ms (%.1f-%.1f over %d turns; %lld bytes); "
+                "decoding at %.0f MB/s (goal >= 300)\n",
+                median(sels), dec, *decMin, *decMax, kTurns, (long long)raw.size(), raw.size() / 1e3 / dec);
+    std::printf("  against stepping over its items unchecked: %.2f ms; decoding is %.2fx its floor (turns %.2f-%.2f)\n",
+                median(floors), median(ratios), *ratioMin, *ratioMax);
 }
 
 // Run in a fresh process so that nothing freed earlier hides the decoder's memory.

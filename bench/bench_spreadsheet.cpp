@@ -1,5 +1,8 @@
 // Reading a full import sheet, 65,535 rows of 20 columns, as .xlsx and .xls: each must stay under
-// 3 s and 300 MiB. The .xls file is made with python3-xlwt when it is installed.
+// 3 s (the goal for .xlsx is 2 s) and 300 MiB. The .xls file is made with python3-xlwt when it is
+// installed. Each read is set against its floor in turns, so that both meet the same load: for .xlsx
+// inflating the parts the reader reads without parsing them, for .xls fetching every cell from the
+// library without making its text.
 #include "client_shell/SpreadsheetReader.h"
 
 #include <QDir>
@@ -9,14 +12,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <freexl.h>
+#include <functional>
 #include <malloc.h>
+#include <vector>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
 constexpr int kRows = 65535, kColumns = 20;
+constexpr int kTurns = 5;
 
 // Heap in use, in bytes (freed memory that the allocator keeps does not count).
 double heapBytes() { return double(mallinfo2().uordblks) + double(mallinfo2().hblkhd); }
@@ -30,27 +39,96 @@ long peakKiB()
     return 0;
 }
 
-void measure(const char* kind, const QString& file)
+double median(std::vector<double> v)
 {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The floor of .xlsx: every part the reader reads, inflated and dropped.
+void inflateParts(const QString& file)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+    if (!z) return;
+    std::vector<char> buf(1 << 18);
+    for (const char* part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml", "xl/styles.xml",
+                             "xl/worksheets/sheet1.xml"}) {
+        zip_file_t* f = zip_fopen(z, part, 0);
+        if (!f) continue;
+        while (zip_fread(f, buf.data(), buf.size()) > 0) {
+        }
+        zip_fclose(f);
+    }
+    zip_discard(z);
+}
+
+// The floor of .xls: every cell fetched from the library.
+void fetchCells(const QString& file)
+{
+    const void* h = nullptr;
+    if (freexl_open(QFile::encodeName(file).constData(), &h) != FREEXL_OK) return;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(h, 0) == FREEXL_OK && freexl_worksheet_dimensions(h, &rows, &columns) == FREEXL_OK) {
+        long long sink = 0;
+        for (unsigned int r = 0; r < rows; ++r)
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(h, r, c, &v) == FREEXL_OK) sink += v.type;
+            }
+        if (sink == 42) std::printf(" ");
+    }
+    freexl_close(h);
+}
+
+void measure(const char* kind, const QString& file, const std::function<void(const QString&)>& floor, const char* floorName, int limitMs)
+{
+    // the heap the sheet holds, from the first read
     const double before = heapBytes();
-    QElapsedTimer t;
-    t.start();
-    const std::clock_t cpu0 = std::clock();
-    tp::SpreadsheetReader r;
+    int rows = 0, columns = 0;
+    bool ok = false;
     QString error;
-    const bool ok = r.open(file, &error);
-    const qint64 ms = t.elapsed();
-    const long long cpuMs = (long long)((std::clock() - cpu0) * 1000 / CLOCKS_PER_SEC);
-    const double mib = (heapBytes() - before) / (1024.0 * 1024.0);
+    double mib = 0;
+    {
+        tp::SpreadsheetReader r;
+        ok = r.open(file, &error);
+        rows = r.rowCount();
+        columns = r.columnCount();
+        mib = (heapBytes() - before) / (1024.0 * 1024.0);
+    }
+    // the read and its floor in turns
+    std::vector<double> reads, cpus, floors, ratios;
+    for (int i = 0; i < kTurns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const std::clock_t cpu0 = std::clock();
+        {
+            tp::SpreadsheetReader r;
+            r.open(file);
+            reads.push_back(t.nsecsElapsed() / 1e6);
+            cpus.push_back(double(std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC);
+        }
+        t.start();
+        floor(file);
+        floors.push_back(t.nsecsElapsed() / 1e6);
+        ratios.push_back(reads.back() / floors.back());
+    }
     // the peak while reading, in a process that did nothing else
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("spreadsheet-child"), file});
     child.waitForFinished(120000);
     const double peakMib = child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
-    const bool fast = ms < 3000;
-    std::printf("spreadsheet %-5s %d rows x %d columns: %6lld ms (limit 3000, %lld ms of processor time)  %6.1f MiB held, peak %6.1f MiB (limit 300)  %s%s\n", kind,
-                r.rowCount(), r.columnCount(), static_cast<long long>(ms), cpuMs, mib, peakMib,
-                ok && fast && peakMib < 300 ? "ok" : "TOO SLOW OR TOO BIG", ok ? "" : qPrintable(QStringLiteral(" ") + error));
+    const double ms = median(reads);
+    const bool fast = ms < limitMs;
+    std::printf("spreadsheet %-5s %d rows x %d columns: %6.0f ms (%.0f-%.0f over %d turns; limit %d; %.0f ms of processor time)  "
+                "%6.1f MiB held, peak %6.1f MiB (limit 300)  %s%s\n",
+                kind, rows, columns, ms, *std::min_element(reads.begin(), reads.end()), *std::max_element(reads.begin(), reads.end()),
+                kTurns, limitMs, median(cpus), mib, peakMib, ok && fast && peakMib < 300 ? "ok" : "TOO SLOW OR TOO BIG",
+                ok ? "" : qPrintable(QStringLiteral(" ") + error));
+    std::printf("  against %s: %.0f ms (%.0f-%.0f); the read is %.2fx its floor (turns %.2f-%.2f)\n", floorName, median(floors),
+                *std::min_element(floors.begin(), floors.end()), *std::max_element(floors.begin(), floors.end()), median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
 } // namespace
@@ -78,7 +156,7 @@ void benchSpreadsheet()
             else worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), QStringLiteral("SP%1-%2").arg(r).arg(c).toUtf8().constData(), nullptr);
         }
     workbook_close(wb);
-    measure("xlsx", xlsx);
+    measure("xlsx", xlsx, inflateParts, "inflating its parts unparsed", 2000);
 
     const QString xls = dir.filePath(QStringLiteral("big.xls"));
     const QString script = QStringLiteral(
@@ -94,5 +172,5 @@ void benchSpreadsheet()
         std::printf("spreadsheet xls: skipped (python3-xlwt is needed to make the file)\n");
         return;
     }
-    measure("xls", xls);
+    measure("xls", xls, fetchCells, "fetching its cells from the library", 3000);
 }

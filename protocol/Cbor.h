@@ -6,6 +6,7 @@
 #include "Currency.h"
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QString>
 #include <cstring>
 
@@ -157,7 +158,23 @@ public:
     }
 
     // Reads an item's head: major type, and the argument; *indefinite for info 31 (no argument).
-    bool head(quint8* major, quint64* arg, bool* indefinite)
+    Q_ALWAYS_INLINE bool head(quint8* major, quint64* arg, bool* indefinite)
+    {
+        // most heads hold their argument in their one byte: that case inline, the others apart
+        if (m_p < m_end) [[likely]] {
+            const quint8 b = *m_p;
+            if ((b & 31) < 24) {
+                ++m_p;
+                *major = b >> 5;
+                *arg = b & 31;
+                *indefinite = false;
+                return true;
+            }
+        }
+        return longHead(major, arg, indefinite);
+    }
+
+    Q_NEVER_INLINE bool longHead(quint8* major, quint64* arg, bool* indefinite)
     {
         if (m_p >= m_end) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
         const quint8 b = *m_p++;
@@ -180,15 +197,19 @@ public:
         default: return fail(QStringLiteral("malformed CBOR: reserved value"));
         }
         if (m_end - m_p < n) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
-        quint64 v = 0;
-        for (int i = 0; i < n; ++i) v = (v << 8) | m_p[i];
+        // big-endian loads of the argument's width: a loop over its bytes cost more than the item
+        switch (n) {
+        case 1: *arg = *m_p; break;
+        case 2: *arg = qFromBigEndian<quint16>(m_p); break;
+        case 4: *arg = qFromBigEndian<quint32>(m_p); break;
+        default: *arg = qFromBigEndian<quint64>(m_p); break;
+        }
         m_p += n;
-        *arg = v;
         return true;
     }
 
     // The bytes of a definite-length string just after its head (no copy); false when cut short.
-    bool span(quint64 n, const char** out)
+    Q_ALWAYS_INLINE bool span(quint64 n, const char** out)
     {
         if (quint64(m_end - m_p) < n) return fail(QStringLiteral("malformed CBOR: unexpected end of data"));
         *out = reinterpret_cast<const char*>(m_p);
@@ -198,7 +219,7 @@ public:
 
     // A text or byte string (its head is next): bytes in *ptr/*len, gathered into *scratch when it
     // comes in chunks. False (with no error) when the next item is not of that major type.
-    bool string(quint8 wanted, const char** ptr, qsizetype* len, QByteArray* scratch)
+    Q_ALWAYS_INLINE bool string(quint8 wanted, const char** ptr, qsizetype* len, QByteArray* scratch)
     {
         if (peekMajor() != wanted) return false;
         quint8 major;

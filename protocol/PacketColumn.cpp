@@ -72,17 +72,21 @@ bool isValidUtf8(const char* str, qsizetype n)
     return true;
 }
 
-qint64 ColumnData::storeBytes(const char* p, qsizetype n)
+qint64 ColumnData::storeBytesGrowing(const char* p, qsizetype n)
 {
     const qsizetype at = bytes.size();
     if (at + n > qsizetype(0xffffffffu) || n > qsizetype(0xffffffffu))
         throw Exception(QStringLiteral("数据集的一列超过 4 GB，请缩小查询范围！"));
     if (n) {
-        // one cell after another while a packet is read: grow by doubling, copy without the
-        // general insert's checks
-        if (at + n > bytes.capacity()) bytes.reserve(std::max<qsizetype>(at + n, 2 * bytes.capacity() + 64));
-        bytes.resize(at + n);
-        std::memcpy(bytes.data() + at, p, size_t(n));
+        // grow by doubling
+        if (bytes.data_ptr().needsDetach() || at + n + 1 > bytes.capacity()) {
+            bytes.reserve(std::max<qsizetype>(at + n, 2 * bytes.capacity() + 64));
+            bytes.detach();
+        }
+        auto& room = bytes.data_ptr();
+        std::memcpy(room.data() + at, p, size_t(n));
+        room.size = at + n;
+        room.data()[room.size] = '\0';
     }
     return qint64((quint64(at) << 32) | quint64(n));
 }

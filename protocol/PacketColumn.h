@@ -62,12 +62,39 @@ struct ColumnData : QSharedData {
         if ((r & 63) == 0) nulls.push_back(0);
         if (isNull) nulls.back() |= quint64(1) << (r & 63);
     }
-    void appendNull() { slot.push_back(0); pushBit(true); }
-    void appendSlot(qint64 v) { slot.push_back(v); pushBit(false); }
-    void appendReal(double d) { qint64 v; std::memcpy(&v, &d, 8); appendSlot(v); }
+    // The appends run once a cell while a packet is decoded: kept inline in the decoder's loop.
+    Q_ALWAYS_INLINE void appendNull()
+    {
+        const size_t r = slot.size();
+        slot.push_back(0);
+        if ((r & 63) == 0) nulls.push_back(0);
+        nulls.back() |= quint64(1) << (r & 63);
+    }
+    Q_ALWAYS_INLINE void appendSlot(qint64 v)
+    {
+        const size_t r = slot.size();
+        slot.push_back(v);
+        if ((r & 63) == 0) nulls.push_back(0);
+    }
+    Q_ALWAYS_INLINE void appendReal(double d) { qint64 v; std::memcpy(&v, &d, 8); appendSlot(v); }
     // Appends the bytes of a text or blob cell (throws when the column outgrows 4 GiB).
-    void appendBytes(const char* p, qsizetype n) { appendSlot(storeBytes(p, n)); }
-    qint64 storeBytes(const char* p, qsizetype n);
+    Q_ALWAYS_INLINE void appendBytes(const char* p, qsizetype n) { appendSlot(storeBytes(p, n)); }
+    Q_ALWAYS_INLINE qint64 storeBytes(const char* p, qsizetype n)
+    {
+        // one cell after another while a packet is read: copied into the room past the end,
+        // without the general resize's call and checks; growing, and the limit, apart
+        auto& dp = bytes.data_ptr();
+        const qsizetype at = dp.size;
+        if (dp.needsDetach() || dp.freeSpaceAtEnd() < n + 1 || at + n > qsizetype(0xffffffffu)) [[unlikely]]
+            return storeBytesGrowing(p, n);
+        if (n) {
+            std::memcpy(dp.data() + at, p, size_t(n));
+            dp.size = at + n;
+            dp.data()[dp.size] = '\0';
+        }
+        return qint64((quint64(at) << 32) | quint64(n));
+    }
+    qint64 storeBytesGrowing(const char* p, qsizetype n);
 };
 
 class PacketColumn {

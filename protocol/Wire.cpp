@@ -406,7 +406,7 @@ struct Decoder {
     bool ok() const { return !r.failed(); }
 
     // A text or byte string next; *ptr stays valid until the next string is read.
-    bool readString(quint8 major, const char** p, qsizetype* n, const char* expected)
+    Q_ALWAYS_INLINE bool readString(quint8 major, const char** p, qsizetype* n, const char* expected)
     {
         if (!r.string(major, p, n, &scratch)) return r.failed() ? false : fail(QLatin1String(expected));
         if (major == cbor::Text && !isAscii(*p, *n) && !isValidUtf8(*p, *n)) return fail(QStringLiteral("bad text string"));
@@ -431,7 +431,7 @@ struct Decoder {
         return true;
     }
 
-    bool readInteger(qint64* out)
+    Q_ALWAYS_INLINE bool readInteger(qint64* out)
     {
         const int major = r.peekMajor();
         if (major != cbor::Unsigned && major != cbor::Negative) return fail(QStringLiteral("integer expected"));
@@ -480,7 +480,7 @@ struct Decoder {
     bool finite(double d) { return std::isfinite(d) || fail(QStringLiteral("number is not finite")); }
 
     // A float item (its initial byte is 0xf9, 0xfa or 0xfb).
-    bool readFloat(double* out)
+    Q_ALWAYS_INLINE bool readFloat(double* out)
     {
         const int b = r.peek();
         quint8 m;
@@ -559,7 +559,7 @@ struct Decoder {
 
     // A cell straight into its column: the usual forms take no detour through a QVariant; any other
     // form is brought to the field's type as a variant, or refused.
-    bool readCellInto(PacketColumn& col, ColumnData& c, const FieldDef& f)
+    Q_ALWAYS_INLINE bool readCellInto(PacketColumn& col, ColumnData& c, const FieldDef& f)
     {
         const int b = r.peek();
         if (b == 0xf6 || b == 0xf7) { r.takeByte(); c.appendNull(); return true; }
@@ -603,9 +603,15 @@ struct Decoder {
             break;
         case FieldType::Currency:
             if (major == cbor::Tag) {
-                AtomValue a;
-                if (!readAtom(&a)) return false;
-                c.appendSlot(a.c.raw());
+                // as readAtom reads a tagged item, without its texts' construction
+                quint8 m;
+                quint64 tag;
+                bool indef;
+                if (!r.head(&m, &tag, &indef)) return false;
+                if (tag != 4) return fail(QStringLiteral("unsupported tag"));
+                Currency money;
+                if (!readDecimalBody(&money)) return false;
+                c.appendSlot(money.raw());
                 return true;
             }
             break;
@@ -669,7 +675,7 @@ struct Decoder {
         return true;
     }
     // Whether another item of a container follows (taking the break of an indefinite one).
-    bool more(qint64 count, qint64 done)
+    Q_ALWAYS_INLINE bool more(qint64 count, qint64 done)
     {
         if (!ok()) return false;
         if (count >= 0) return done < count;
@@ -711,9 +717,11 @@ struct Decoder {
         if (n > 0) p->reserveRows(int(std::min<qint64>({n, r.left() / (1 + nf), qint64(1) << 24})));
         std::vector<PacketColumn*> cols(static_cast<size_t>(nf));
         std::vector<ColumnData*> data(static_cast<size_t>(nf));
+        std::vector<const FieldDef*> defs(static_cast<size_t>(nf)); // read without the list's detach check
         for (int c = 0; c < nf; ++c) {
             cols[size_t(c)] = &p->column(c);
             data[size_t(c)] = &cols[size_t(c)]->edit();
+            defs[size_t(c)] = &std::as_const(p->fields)[c];
         }
         const int start = p->rowCount();
         qint64 rows = 0;
@@ -724,7 +732,7 @@ struct Decoder {
             qint64 c = 0;
             for (; more(cells, c); ++c) {
                 if (c >= nf) return fail(QStringLiteral("packet row has more cells than the %1 fields").arg(nf));
-                inField = &p->fields[int(c)];
+                inField = defs[size_t(c)];
                 const bool read = readCellInto(*cols[size_t(c)], *data[size_t(c)], *inField);
                 inField = nullptr;
                 if (!read) return false;

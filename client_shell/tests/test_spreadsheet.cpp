@@ -177,6 +177,121 @@ TEST_F(Spreadsheet, XlsxCellForms)
     EXPECT_EQ(r.columnCount(), 28);
 }
 
+// A workbook of one sheet, with shared strings when given.
+QList<QPair<QString, QByteArray>> oneSheet(const QByteArray& sheet, const QByteArray& strings = {})
+{
+    QList<QPair<QString, QByteArray>> e = {
+        {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets>"
+                            "<sheet name=\"A\" sheetId=\"1\"/></sheets></workbook>"},
+        {"xl/worksheets/sheet1.xml", sheet}};
+    if (!strings.isEmpty()) e.append({"xl/sharedStrings.xml", strings});
+    return e;
+}
+
+QByteArray utf16le(const QByteArray& utf8)
+{
+    const QString s = QString::fromUtf8(utf8);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+}
+
+TEST_F(Spreadsheet, XlsxMarkupFormsReadAsTheirText)
+{
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QByteArray plain = "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>p</t></is></c></row></sheetData></worksheet>";
+    const struct {
+        const char* name;
+        QByteArray sheet, strings;
+        const char* a1;
+        const char* b1;
+    } cases[] = {
+        {"namespace prefixes",
+         "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row r=\"1\">"
+         "<x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>q</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>",
+         "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:t>p</x:t></x:si></x:sst>", "p", "q"},
+        {"entities and character references",
+         "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lt;a&amp;b&gt; &quot;&apos;&#x4E2D;&#25991;</t></is></c>"
+         "<c r=\"B1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>",
+         "<sst " + ns + "><si><t>R&amp;D</t></si></sst>", "<a&b> \"'中文", "R&D"},
+        {"CDATA, comments, instructions and line ends",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- saved by hand --><worksheet " + ns + "><sheetData><row r='1'>"
+         "<c r = 'A1' t = 'inlineStr'><is><t><![CDATA[<b>&amp;]]></t><!-- between --><t>\r\nx\ry</t></is></c>"
+         "<?pi skipped?><c r=\"B1\" t=\"str\" note=\"a>b\"><v>two\r\nlines</v ></c></row></sheetData></worksheet >",
+         {}, "<b>&amp;\nx\ny", "two\nlines"},
+        {"self-closing cells and rows", "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\"/><c r=\"B1\"><v>2</v></c></row><row r=\"2\"/>"
+                                          "</sheetData></worksheet>", {}, "", "2"},
+        {"byte-order mark", "\xEF\xBB\xBF" + plain, {}, "p", ""},
+        {"a part in UTF-16", utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + plain), {}, "p", ""},
+    };
+    for (const auto& c : cases) {
+        SpreadsheetReader r;
+        QString error;
+        ASSERT_TRUE(r.open(writeZip("forms.xlsx", oneSheet(c.sheet, c.strings)), &error)) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(r.cell(1, 1), QString::fromUtf8(c.a1)) << c.name;
+        EXPECT_EQ(r.cell(1, 2), QString::fromUtf8(c.b1)) << c.name;
+    }
+}
+
+TEST_F(Spreadsheet, XlsxThatIsNotWellFormedIsRefused)
+{
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const auto sheet = [&](const QByteArray& row) { return "<worksheet " + ns + "><sheetData>" + row + "</sheetData></worksheet>"; };
+    const QByteArray good = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const struct {
+        const char* name;
+        QByteArray sheet;
+    } cases[] = {
+        {"end tag of another element", sheet("<row r=\"1\"><c r=\"A1\"><v>1</c></v></row>")},
+        {"cut short", sheet(good).chopped(12)},
+        {"unknown entity", sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&nbsp;</v></c></row>")},
+        {"entity without its end", sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a &amp b</v></c></row>")},
+        {"character reference to nothing", sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&#0;</v></c></row>")},
+        {"bytes that are no UTF-8", sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>\xC3\x28</v></c></row>")},
+        {"attribute without quotes", sheet("<row r=1><c r=\"A1\"><v>1</v></c></row>")},
+        {"text after the root", sheet(good) + "tail"},
+        {"a second root", sheet(good) + "<worksheet/>"},
+        {"a document type, which the package format forbids", "<!DOCTYPE worksheet [<!ENTITY e \"x\">]>" + sheet(good)},
+        {"a cell left open", sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></row>")},
+    };
+    for (const auto& c : cases) {
+        SpreadsheetReader r;
+        QString error;
+        EXPECT_FALSE(r.open(writeZip("bad.xlsx", oneSheet(c.sheet)), &error)) << c.name;
+        EXPECT_EQ(error, "文件已损坏，或不是Excel文件") << c.name;
+        EXPECT_EQ(r.cell(1, 1), "") << c.name;
+    }
+    // the same sheet well-formed reads
+    SpreadsheetReader r;
+    ASSERT_TRUE(r.open(writeZip("good.xlsx", oneSheet(sheet(good)))));
+    EXPECT_EQ(r.cell(1, 1), "1");
+}
+
+// The sheet is read in chunks: every markup form, wherever a chunk ends in it, reads the same.
+TEST_F(Spreadsheet, XlsxReadsTheSameWhereverItsChunksEnd)
+{
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    // rows and cells without references, so that every row is the same bytes
+    const QByteArray row = "<row><c t=\"inlineStr\" note=\"a>b\"><is><t>x&amp;y&#x4E2D;文</t></is></c><c><v>12.5</v></c>"
+                           "<c t=\"s\"><v> 0 </v></c><!-- note --><c t=\"inlineStr\"><is><t><![CDATA[<b>]]></t></is></c>"
+                           "<c/><c t='str'><v>a\r\nb</v ></c></row>";
+    const char* expected[] = {"x&y中文", "12.5", "plain", "<b>", "", "a\nb"};
+    const int rows = (1 << 18) / int(row.size()) + 2; // past the first chunk
+    QByteArray body;
+    for (int i = 0; i < rows; ++i) body += row;
+    const QByteArray strings = "<sst " + ns + "><si><t>plain</t></si></sst>";
+    // a leading comment moves the ends of the chunks through every byte of a row
+    for (int shift = 0; shift < row.size(); ++shift) {
+        const QByteArray sheet = "<!--" + QByteArray(shift, ' ') + "--><worksheet " + ns + "><sheetData>" + body +
+                                 "</sheetData></worksheet>";
+        SpreadsheetReader r;
+        QString error;
+        ASSERT_TRUE(r.open(writeZip("chunks.xlsx", oneSheet(sheet, strings)), &error)) << "shift " << shift << ": " << error.toStdString();
+        ASSERT_EQ(r.rowCount(), rows) << "shift " << shift;
+        for (int i = 1; i <= rows; ++i)
+            for (int c = 1; c <= 6; ++c)
+                ASSERT_EQ(r.cell(i, c), QString::fromUtf8(expected[c - 1])) << "shift " << shift << " row " << i << " column " << c;
+    }
+}
+
 TEST_F(Spreadsheet, CsvQuotesAndLineEnds)
 {
     const QString file = write("q.csv", "a,\"b,c\",\"say \"\"hi\"\"\"\n\"two\nlines\",x\r\nlast,without end");

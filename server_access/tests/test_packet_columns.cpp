@@ -196,6 +196,28 @@ TEST(PacketColumns, MalformedOrMisfittingCellsAreRefused)
     DataPacket q;
     QString err;
     EXPECT_TRUE(decodePacket(packet(hex("8182616101")), &q, &err)) << err.toStdString();
+
+    // a money field's cells: only decimal fractions within the range of money
+    const QList<FieldDef> money = {{"dj", FieldType::Currency, 0}};
+    auto moneyPacket = [&](const QByteArray& rowsPart) { return referenceEncode(money, {}).chopped(1) + rowsPart; };
+    const Case moneyCases[] = {
+        {"another tag", moneyPacket(hex("8181cc01"))},
+        {"a decimal that is no pair", moneyPacket(hex("8181c48101"))},
+        {"a decimal of texts", moneyPacket(hex("8181c48261616162"))},
+        {"a decimal exponent out of range", moneyPacket(hex("8181c4821301"))},
+        {"a decimal beyond money's range", moneyPacket(hex("8181c482011b7fffffffffffffff"))},
+        {"a cut decimal", moneyPacket(hex("8181c48223"))},
+    };
+    for (const Case& c : moneyCases) {
+        DataPacket m;
+        QString e;
+        EXPECT_FALSE(decodePacket(c.item, &m, &e)) << c.what;
+        EXPECT_TRUE(e.startsWith("field dj")) << c.what << ": " << e.toStdString();
+        EXPECT_EQ(m.rowCount(), 0) << c.what;
+    }
+    DataPacket m;
+    ASSERT_TRUE(decodePacket(moneyPacket(hex("8181c482231903e8")), &m, &err)) << err.toStdString();
+    EXPECT_EQ(m.cell(0, 0).value<Currency>().raw(), 1000);
 }
 
 // ---------------------------------------------------------------- the dataset on columns
