@@ -174,6 +174,8 @@ void TF_s_xsrb::runQuery(int tab)
     s.setIndexName(QString());
     if (s.Active()) s.Close();
     s.CreateDataSet();
+    // thousands of days over "所有": the grid hears of the rows once, not row by row
+    s.DisableControls();
     for (QDate d = from; d < after; d = day ? d.addDays(1) : d.addMonths(1)) {
         const QString rq = d.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
         s.Append();
@@ -193,6 +195,7 @@ void TF_s_xsrb::runQuery(int tab)
         s.Post();
     }
     s.First();
+    s.EnableControls();
     g->setUpdatesEnabled(true);
     showCount();
     fillLine();
@@ -242,6 +245,9 @@ void TF_s_xsrb::fillLine()
     if (!s.Active()) return;
     const int label = s.FieldIndex(QStringLiteral("rq"));
     const int value = s.FieldIndex(chartByAmount(0)->isChecked() ? QStringLiteral("xsje") : QStringLiteral("xslr"));
+    QList<TF_p_jjfx_tb::Point> points;
+    points.reserve(s.RecordCount());
     for (int r = 0; r < s.RecordCount(); ++r)
-        m_line->addPoint(s.cellAt(r, label).toString(), reports::cellNumber(s.cellAt(r, value)), U_Public::ys[size_t(r) % U_Public::ys.size()]);
+        points.append({s.cellAt(r, label).toString(), reports::cellNumber(s.cellAt(r, value)), U_Public::ys[size_t(r) % U_Public::ys.size()]});
+    m_line->addPoints(points);
 }
