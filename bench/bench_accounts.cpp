@@ -159,6 +159,8 @@ void benchAccounts()
         std::printf("customer accounts benchmark skipped: no QApplication\n");
         return;
     }
-    runOn(QStringLiteral("sqlite"));
-    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG")) runOn(QStringLiteral("postgresql"));
+    // TP_BENCH_ENGINE (sqlite, postgresql) narrows a run by hand
+    const QString only = qEnvironmentVariable("TP_BENCH_ENGINE");
+    if (only.isEmpty() || only == u"sqlite") runOn(QStringLiteral("sqlite"));
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG") && (only.isEmpty() || only == u"postgresql")) runOn(QStringLiteral("postgresql"));
 }

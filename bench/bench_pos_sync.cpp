@@ -12,6 +12,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "support/TestServer.h"
+#include "bench_pg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,12 +25,15 @@ namespace {
 
 constexpr int kGoods = 50000;
 constexpr int kUnits = 100000;
-constexpr int kSales = 10000;
+// TP_BENCH_SALES and TP_BENCH_ENGINE (sqlite, postgresql) narrow a run by hand
+int salesToUpload() { return qEnvironmentVariableIntValue("TP_BENCH_SALES") > 0 ? qEnvironmentVariableIntValue("TP_BENCH_SALES") : 10000; }
+bool engineWanted(const char* engine) { return qEnvironmentVariableIsEmpty("TP_BENCH_ENGINE") || qgetenv("TP_BENCH_ENGINE") == engine; }
 
 QString numbers(int n) { return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(n); }
 
 void run(const std::string& engine, const QString& folder)
 {
+    const int kSales = salesToUpload();
     QTemporaryDir dir;
     const srv::ServerSettings st = testkit::serverSettings(engine, dir.path(), QStringLiteral("benchsync%1_").arg(QCoreApplication::applicationPid()));
     srv::AppServer server(st);
@@ -87,14 +91,31 @@ void run(const std::string& engine, const QString& folder)
                 kSales, [](int i) { return QVariantList{QStringLiteral("LS2024030501-%1").arg(5001 + i)}; });
     db.commit();
     log.clear();
+    // where a sale's time goes, from the upload's own steps: building its packets, the server call,
+    // the local mark, and the rest (the log line and the window's events) until the next sale
+    qint64 spent[3] = {0, 0, 0}; // packets and the rest, the call, the mark
+    QElapsedTimer step;
+    pos::uploadProbe = [&](pos::UploadStep s, const QString&) {
+        const qint64 ns = step.nsecsElapsed();
+        if (s == pos::UploadStep::BeforeCall) spent[0] += ns;
+        if (s == pos::UploadStep::AfterAnswer) spent[1] += ns;
+        if (s == pos::UploadStep::AfterMark) spent[2] += ns;
+        if (s != pos::UploadStep::BeforeMark) step.start();
+    };
     t.start();
+    step.start();
     pos::Data_Upload(&log, nullptr, nullptr);
     const double uploadS = t.elapsed() / 1000.0;
+    pos::uploadProbe = nullptr;
     const int left = db.scalar(QStringLiteral("select count(*) from PJ_CK where POSXS_ZT=0")).toInt();
     std::printf("  upload of %d sales: %.1f s, %.0f per second (target >= 100)%s\n", kSales, uploadS, kSales / uploadS,
                 left ? qPrintable(QStringLiteral(" (%1 not uploaded)").arg(left)) : "");
+    std::printf("    a sale: %.2f ms, of it the packets and the rest %.2f, the server call %.2f, the local mark %.2f\n",
+                uploadS * 1000.0 / kSales, spent[0] / 1e6 / kSales, spent[1] / 1e6 / kSales, spent[2] / 1e6 / kSales);
     pos::workingDb().close();
     U_Public::Con1().close();
+    server.stop();
+    if (engine == "postgresql") dropBenchDatabases(st);
 }
 
 } // namespace
@@ -105,8 +126,8 @@ void benchPosSync()
     U_Public::setProgramFolder(folder.path());
     qputenv("TP_SETTINGS_DIR", folder.path().toUtf8());
     tp::MessageRecorder rec;
-    run("sqlite", folder.path());
-    if (!qgetenv("TP_TEST_PG").isEmpty()) run("postgresql", folder.path());
+    if (engineWanted("sqlite")) run("sqlite", folder.path());
+    if (!qgetenv("TP_TEST_PG").isEmpty() && engineWanted("postgresql")) run("postgresql", folder.path());
     if (rec.count()) std::printf("  messages: %s\n", qPrintable(rec.texts().mid(0, 3).join(QStringLiteral(" | "))));
     U_Public::setProgramFolder(QString());
 }

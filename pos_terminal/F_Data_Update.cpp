@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace pos {
 
@@ -34,6 +35,44 @@ void probe(UploadStep step, const QString& id)
 {
     if (uploadProbe) uploadProbe(step, id);
 }
+
+// A sale from before the keys gets one, kept on disk before anything is sent, so every attempt
+// carries the same key.
+void giveKeys(const LocalDb& db)
+{
+    const tp::DataPacket keyless = db.select(QStringLiteral("select id from PJ_CK where POSXS_ZT=0 and coalesce(Client_Key,'')=''"));
+    if (keyless.rowCount() == 0) return;
+    LocalTransaction t(db);
+    db.execEach(QStringLiteral("update PJ_CK set Client_Key=? where id=? and POSXS_ZT=0 and coalesce(Client_Key,'')=''"), keyless.rowCount(),
+                [&](int i) { return QVariantList{tp::newPostingKey(), keyless.cell(i, 0)}; });
+    t.commit();
+}
+
+// For the run, a sale's mark is committed without waiting for the disk: it reaches the disk with
+// the next flush of the log (at the latest when the run ends). A mark lost to a power cut only
+// sends its sale again, and the server answers that with the number it gave it under its key.
+class UnflushedMarks {
+public:
+    explicit UnflushedMarks(const LocalDb& db) : m_db(db), m_level(db.scalar(QStringLiteral("pragma synchronous")).toInt())
+    {
+        m_db.exec(QStringLiteral("pragma synchronous=NORMAL"));
+    }
+    ~UnflushedMarks()
+    {
+        try {
+            m_db.exec(QStringLiteral("pragma synchronous=%1").arg(m_level));
+            m_db.scalar(QStringLiteral("pragma wal_checkpoint(PASSIVE)"));
+        } catch (const tp::Exception&) {
+            // the file went away: nothing left to flush
+        }
+    }
+    UnflushedMarks(const UnflushedMarks&) = delete;
+    UnflushedMarks& operator=(const UnflushedMarks&) = delete;
+
+private:
+    const LocalDb& m_db;
+    int m_level;
+};
 
 } // namespace
 
@@ -158,19 +197,6 @@ static bool uploadSale(const tp::DataPacket& heads, int row, QString& message, Q
     id = heads.value(row, QStringLiteral("id")).toString();
     tp::DataPacket header, lines;
     if (!InsertData(heads, row, header, message)) return false;
-    try {
-        // a sale from before the keys gets one, kept before anything is sent, so every attempt
-        // carries the same key
-        if (header.value(0, QStringLiteral("Client_Key")).toString().isEmpty()) {
-            const QString key = tp::newPostingKey();
-            db.exec(QStringLiteral("update PJ_CK set Client_Key=? where id=? and coalesce(Client_Key,'')=''"), {key, id});
-            header.setCell(0, header.indexOf(QStringLiteral("Client_Key")),
-                           db.scalar(QStringLiteral("select Client_Key from PJ_CK where id=?"), {id}));
-        }
-    } catch (const tp::Exception& e) {
-        message = QStringLiteral("上传失败，出错信息：") + e.message();
-        return false;
-    }
     if (!InsertData_Mx(id, lines, message)) return false;
     probe(UploadStep::BeforeCall, id);
     int status = 0;
@@ -243,8 +269,11 @@ bool Data_Upload(QPlainTextEdit* log, QProgressBar* bar, TForm1* form)
     }
     tp::BusyCursor busy;
     tp::DataPacket heads;
+    std::optional<UnflushedMarks> marks;
     try {
+        giveKeys(db);
         heads = db.select(QStringLiteral("select * from PJ_CK where POSXS_ZT=0 order by rowid"));
+        marks.emplace(db);
     } catch (const tp::Exception& e) {
         say(QStringLiteral("上传失败，出错信息：") + e.message());
         if (offline) U_Public::Con1().close();

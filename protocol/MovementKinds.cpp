@@ -47,13 +47,19 @@ const QString& inStockKindList()
     return list;
 }
 
-QString inStockUnitTest(const QString& row)
+QString inStockKindTest(const QString& row)
 {
     const QString r = row.isEmpty() ? QString() : row + u'.';
     QStringList z;
     for (const MoveKindInfo& k : moveKinds())
         if (k.inStock) z << QStringLiteral("%1zt + 0 = %2").arg(r).arg(k.zt);
-    return QStringLiteral("%1ch <> '' and %1T_SL > 0 and (%2)").arg(r, z.join(QStringLiteral(" or ")));
+    return u'(' + z.join(QStringLiteral(" or ")) + u')';
+}
+
+QString inStockUnitTest(const QString& row)
+{
+    const QString r = row.isEmpty() ? QString() : row + u'.';
+    return QStringLiteral("%1ch <> '' and %1T_SL > 0 and %2").arg(r, inStockKindTest(row));
 }
 
 QString inStockUnitsMatching(const QString& pattern, const QString& warehouse)

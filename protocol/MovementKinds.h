@@ -57,6 +57,8 @@ const QString& inStockKindList();
 // each time; + 0 keeps the planners from taking the kinds for a look-up on the (zt, DW_ID) index,
 // which reads every receipt of the shop.
 QString inStockUnitTest(const QString& row = QString());
+// Its kinds' part alone, "(zt + 0 = 1 or zt + 0 = 2 or …)", for the quantity lots' index.
+QString inStockKindTest(const QString& row = QString());
 // What a serial box asks of the movement rows `a`: the units in stock in a warehouse whose number
 // matches a LIKE pattern, oldest lot first, as "where … order by +a.Auto_ID". The units' index
 // serves it (its condition in the same words); ordering by the bare row number would have SQLite

@@ -3,7 +3,6 @@
 #include "protocol/MovementKinds.h"
 #include <QSet>
 #include <QSqlQuery>
-#include <atomic>
 #include <cmath>
 
 namespace srv::Caches {
@@ -163,7 +162,7 @@ QStringList triggerSql(const Dialect& d)
     for (const Cache& c : caches())
         for (const Source& s : c.sources)
             if (!tables.contains(L(s.table))) tables << L(s.table);
-    const QString when = QStringLiteral("not exists (select 1 from Sys_CacheHold)");
+    const QString when = QStringLiteral("not exists (select 1 from Sys_CacheHold where Hold > 0)");
     const bool perStatement = d.hasStatementTriggers();
     QStringList out;
     for (const QString& table : tables) {
@@ -400,18 +399,19 @@ QVariant fromHistory(Database& db, const char* table, const char* column, const 
     throw tp::Exception(QStringLiteral("no cache %1.%2").arg(L(table), L(column)));
 }
 
-// each hold its own row, so a hold inside another releases only itself
-static std::atomic<int> holdNo{0};
-
-Hold::Hold(Database& db) : m_db(db), m_no(++holdNo)
+// The holds are counted on the table's one row, so a hold inside another releases only itself. A
+// row written and deleted for each hold would leave PostgreSQL a dead row at every posting, which
+// each trigger's test then walked until the table was vacuumed; an update of the one row leaves
+// nothing behind.
+Hold::Hold(Database& db) : m_db(db)
 {
     if (!db.inTransaction()) throw tp::Exception(QStringLiteral("the caches are held only inside a transaction"));
-    db.exec(QStringLiteral("insert into Sys_CacheHold (Hold) values (?)"), {m_no});
+    db.exec(QStringLiteral("update Sys_CacheHold set Hold = Hold + ?"), {1});
 }
 
 Hold::~Hold()
 {
-    try { m_db.exec(QStringLiteral("delete from Sys_CacheHold where Hold = ?"), {m_no}); } catch (...) {}
+    try { m_db.exec(QStringLiteral("update Sys_CacheHold set Hold = Hold - ?"), {1}); } catch (...) {}
 }
 
 } // namespace srv::Caches

@@ -56,7 +56,6 @@ public:
 
 private:
     Database& m_db;
-    int m_no;
 };
 
 } // namespace srv::Caches

@@ -33,6 +33,12 @@ const char* inStockUnits()
 
 const char* openQuantityRows() { return "ch || '' = '' AND T_SL > 0"; }
 
+const char* openQuantityLots()
+{
+    static const std::string s = (QLatin1String(openQuantityRows()) + QStringLiteral(" AND ") + tp::inStockKindTest()).toStdString();
+    return s.c_str();
+}
+
 const std::vector<const char*>& retiredIndexes()
 {
     // 9: the open rows of every goods, its units' lots and returnable sale rows among them;
@@ -264,6 +270,9 @@ std::vector<TableDef> buildCatalogue()
                   // walking the spent ones; a serial unit's rows stay out, so a sale of units
                   // writes nothing here
                   {"ix_StockChange_open_quantity", {"P_ID", "W_Name"}, false, openQuantityRows()},
+                  // the open lots among them, which a sale takes from without walking the
+                  // returnable rows of every earlier sale of the goods
+                  {"ix_StockChange_open_quantity_lots", {"P_ID", "W_Name"}, false, openQuantityLots()},
                   {"ix_StockChange_id", {"id"}},
                   {"ix_StockChange_zt_DW_ID", {"zt", "DW_ID"}},
                   {"ix_StockChange_Date_Time", {"Date_Time"}}}});
@@ -506,7 +515,8 @@ std::vector<TableDef> buildCatalogue()
     // Document number counters per prefix and day.
     t.push_back({"Sys_DjNo", {tx("qz", 10), tx("rq", 8), in("xh")}, {"qz", "rq"}, {}});
 
-    // A row here, written and removed inside one transaction, pauses the cache triggers.
+    // One row: the number of cache holds (Caches::Hold) of the transaction that sees it; above 0
+    // the cache triggers pause.
     t.push_back({"Sys_CacheHold", {in("Hold")}, {}, {}});
 
     return t;
@@ -578,7 +588,7 @@ QString sqlString(const QString& s)
 // no goods or warehouse; 9 cache triggers once per statement where the engine has them; 10 the
 // open rows' index over the quantity rows alone; 11 no index by kind and remaining quantity; 12 the
 // in-stock units' index with the kinds tested one by one, and no lots' index by serial number
-int schemaVersion() { return 13; }
+int schemaVersion() { return 14; }
 
 const std::vector<TableDef>& schemaTables()
 {
@@ -747,6 +757,8 @@ QStringList seedSql(Engine)
     const QString cash = sqlString(QStringLiteral("现金"));
     QStringList s;
     s << onceIn(QStringLiteral("Sys_Version"), QStringLiteral("Version"), QString::number(schemaVersion()), {});
+    // the one row the cache holds are counted on (Caches::Hold)
+    s << onceIn(QStringLiteral("Sys_CacheHold"), QStringLiteral("Hold"), QStringLiteral("0"), {});
     // Flags off, checkout to the fen, card takings to cash, pick lists empty (column defaults).
     s << onceIn(QStringLiteral("Sys_Setup"), QStringLiteral("POSws, SPidws, xjyh"),
                 QStringLiteral("2, 5, ") + cash, {});

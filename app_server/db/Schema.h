@@ -41,7 +41,7 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
-int schemaVersion(); // 12; version 1 was the foundation's subset (tablesOfVersion1)
+int schemaVersion(); // 14; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
 // The tables only the server writes (versions, posting keys, number counters, retired documents,
 // logins, the cache pause); the generic statement never changes them.
@@ -60,6 +60,9 @@ const char* inStockUnits();
 // engines: "ch || '' = '' AND T_SL > 0" (ch || '' keeps the planners off the serial number index,
 // where '' is every quantity row).
 const char* openQuantityRows();
+// The open quantity lots among them (the in-stock kinds, tp::inStockKindTest), in the form of their
+// own partial index: what a posting that takes stock reads, without the returnable sale rows.
+const char* openQuantityLots();
 // Indexes earlier versions made that this one no longer keeps: an upgrade drops them.
 const std::vector<const char*>& retiredIndexes();
 std::vector<const char*> tablesOfVersion1();

@@ -215,11 +215,13 @@ TEST_P(SessionMethods, UnknownAccountSetIsRefusedByName)
 
 // An account set of version 9 keeps its open rows of every kind in one index, its movements by kind
 // and remaining quantity in another, its in-stock units' index tests the kinds with an IN list and
-// a lots' index by serial number stands beside it: the upgrade drops those and makes the successors.
+// a lots' index by serial number stands beside it, and no index keeps its open quantity lots apart:
+// the upgrade drops those and makes the successors.
 TEST_P(SessionMethods, TheUpgradeReplacesARetiredIndex)
 {
     TestServer ts(GetParam());
     ts.execDirect("drop index ix_StockChange_open_quantity");
+    ts.execDirect("drop index ix_StockChange_open_quantity_lots");
     ts.execDirect("drop index ux_StockChange_ch_in_stock");
     ts.execDirect("create index ix_StockChange_open_lots on StockChange (P_ID, W_Name) where T_SL > 0");
     ts.execDirect("create index ix_StockChange_zt_T_SL on StockChange (zt, T_SL)");
@@ -233,7 +235,7 @@ TEST_P(SessionMethods, TheUpgradeReplacesARetiredIndex)
                                                    : QStringLiteral("select count(*) from pg_indexes where indexname = ?");
     for (const char* retired : {"ix_stockchange_open_lots", "ix_stockchange_zt_t_sl", "ux_stockchange_ch_instock", "ix_stockchange_lots_ch"})
         EXPECT_EQ(db->scalar(indexes, {QString::fromLatin1(retired)}).toInt(), 0) << retired;
-    for (const char* made : {"ix_stockchange_open_quantity", "ux_stockchange_ch_in_stock"})
+    for (const char* made : {"ix_stockchange_open_quantity", "ix_stockchange_open_quantity_lots", "ux_stockchange_ch_in_stock"})
         EXPECT_EQ(db->scalar(indexes, {QString::fromLatin1(made)}).toInt(), 1) << made;
     EXPECT_EQ(srv::AccountDb::versionOf(*db), srv::schemaVersion());
     EXPECT_EQ(ts.cacheDifferences(), QStringList());

@@ -278,14 +278,16 @@ QString TAccountsWindow::statement(int tab) const
     const QString type = typeFilter(QStringLiteral("b.") + s.partyType);
     switch (tab) {
     case TabParties: {
-        const QString q = arrears(QStringLiteral("a"));
+        // each head's arrears worked out once, not again in each of the sums that split it; the
+        // limit keeps both planners from folding the inner select back into the sums
         return QStringLiteral("select a.%1,a.%2,sum(a.%3) as %4,sum(a.%5) as %6,sum(a.YH_je) as YH,sum(a.yfk_je) as yfk,"
-                              "sum(case when %7>0 then %7 else 0 end) as qk,sum(case when %7<0 then -%7 else 0 end) as t_yf,"
-                              "sum((case when %7>0 then %7 else 0 end)-((case when %7<0 then -%7 else 0 end)-a.yfk_je)) as je")
-                   .arg(s.headParty, s.headPartyName, s.due, s.due.left(2), s.paid, s.paid.left(2), q) +
+                              "sum(case when a.q>0 then a.q else 0 end) as qk,sum(case when a.q<0 then -a.q else 0 end) as t_yf,"
+                              "sum((case when a.q>0 then a.q else 0 end)-((case when a.q<0 then -a.q else 0 end)-a.yfk_je)) as je"
+                              " from (select a.%1,a.%2,a.%3,a.%5,a.YH_je,a.yfk_je,%7 as q")
+                   .arg(s.headParty, s.headPartyName, s.due, s.due.left(2), s.paid, s.paid.left(2), arrears(QStringLiteral("a"))) +
                join + name + (all ? QString() : periodFilter(QStringLiteral("a.Date_Time"))) +
                ((all && s.allIgnoresHandler) ? QString() : handler) + type +
-               QStringLiteral(" group by a.%1,a.%2 order by a.%1").arg(s.headParty, s.headPartyName);
+               QStringLiteral(" limit 9223372036854775807) a group by a.%1,a.%2 order by a.%1").arg(s.headParty, s.headPartyName);
     }
     case TabLedger: {
         QString sql = QStringLiteral("select ") + headColumns(QStringLiteral("a")) + join + name + handler;

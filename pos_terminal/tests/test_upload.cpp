@@ -213,7 +213,10 @@ TEST_P(Upload, PostsEverySaleOnceAndASecondRunNothing)
 {
     tp::MessageRecorder rec;
     threeSales();
+    const int flushing = local("pragma synchronous");
     const QStringList log = run();
+    // the run's marks go to disk unflushed; the sales made off-line afterwards are flushed again
+    EXPECT_EQ(local("pragma synchronous"), flushing);
     EXPECT_EQ(log, (QStringList{"上传数据成功！单据号：LS2024030502-5001", "上传数据成功！单据号：LS2024030502-5002",
                                 "上传数据成功！单据号：LS2024030502-5003", "上传数据完成！"}));
     expectAllThreeOnce();

@@ -70,15 +70,14 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
     }
     // the open lots and the units go first, their answers with the stock levels' (Database::execLater)
     std::vector<std::function<QSqlQuery()>> lotReads;
-    // the open quantity rows' index serves this (its condition repeated word for word); zt + 0
-    // keeps both engines off the (zt, T_SL) index, which would walk every lot of the shop
+    // the open lots' index serves this (its condition repeated word for word)
     for (qsizetype from = 0; from < lots.size(); from += 4096) {
         QVariantList binds{w};
         const QStringList part = lots.mid(from, 4096);
         const QString in = inList(QVariantList(part.begin(), part.end()), binds);
         lotReads.push_back(m_db.execLater(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) "
-                                                         "and %2 and zt + 0 in (%3) order by Auto_ID")
-                                              .arg(in, QLatin1String(openQuantityRows()), tp::inStockKindList()),
+                                                         "and %2 order by Auto_ID")
+                                              .arg(in, QLatin1String(openQuantityLots())),
                                           binds));
     }
     std::function<QHash<QString, std::vector<Lot>>()> unitReads;
@@ -182,9 +181,8 @@ BulkBooking::QtyLots& BulkBooking::qtyLotsOf(const QString& pid, const QString& 
     QtyLots& x = m_qtyLots[key(pid, w)];
     if (!x.loaded) {
         std::vector<LotRef> db;
-        QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and %1 "
-                                               "and zt + 0 in (%2) order by Auto_ID")
-                                    .arg(QLatin1String(openQuantityRows()), tp::inStockKindList()),
+        QSqlQuery q = m_db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and %1 order by Auto_ID")
+                                    .arg(QLatin1String(openQuantityLots())),
                                 {pid, w});
         while (q.next()) {
             LotRef r;

@@ -627,10 +627,9 @@ void closeReturnableSales(Database& db, const QString& ch)
 void consumeQuantityLots(Database& db, const QString& pid, const QString& w, double q)
 {
     if (q <= kEps) return;
-    // through the open quantity rows' index, as the booking reads them
-    QSqlQuery s = db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and %1 "
-                                         "and zt + 0 in (%2) order by Auto_ID")
-                              .arg(QLatin1String(openQuantityRows()), kI),
+    // through the open lots' index, as the booking reads them
+    QSqlQuery s = db.exec(QStringLiteral("select Auto_ID, T_SL from StockChange where P_ID = ? and W_Name = ? and %1 order by Auto_ID")
+                              .arg(QLatin1String(openQuantityLots())),
                           {pid, w});
     std::vector<std::pair<qint64, double>> lots;
     double need = q;
