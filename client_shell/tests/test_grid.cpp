@@ -958,3 +958,47 @@ TEST(GridKinds, ExportKeepsTheFullAmountAndTheTicks)
     EXPECT_FALSE(sheet.contains("400.00"));
     EXPECT_TRUE(sheet.contains("t=\"b\"")) << "the status as true or false";
 }
+
+// Laying out a list of columns again: whatever differs from what the grid shows is applied (a
+// query's columns change with its criteria), a width the operator dragged goes back to the list's.
+TEST(GridColumns, LayingOutColumnsAgainAppliesEveryDifference)
+{
+    const QList<GridColumn> base{{"code", "编码", 60, FooterValueType::StaticText, "记录数："},
+                                 {"name", "名称", 90, FooterValueType::Count, {}},
+                                 {"sl", "数量", 50, FooterValueType::Sum, {}},
+                                 {"je", "金额", 70, FooterValueType::Sum, {}, ColumnKind::Money}};
+    const auto changed = [&base](auto edit) {
+        QList<GridColumn> c = base;
+        edit(c);
+        return c;
+    };
+    const struct {
+        const char* what;
+        QList<GridColumn> columns;
+    } cases[] = {
+        {"the same again", base},
+        {"a title", changed([](QList<GridColumn>& c) { c[1].title = "商品名称"; })},
+        {"a width", changed([](QList<GridColumn>& c) { c[2].width = 80; })},
+        {"a footer", changed([](QList<GridColumn>& c) { c[0].footerText = "共："; })},
+        {"a kind", changed([](QList<GridColumn>& c) { c[2].kind = ColumnKind::Money; })},
+        {"the order", changed([](QList<GridColumn>& c) { c.swapItemsAt(0, 3); })},
+        {"one column less", changed([](QList<GridColumn>& c) { c.removeLast(); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridForm f;
+        f.grid->setColumns(base);
+        f.grid->setFieldColumnWidth("name", 150); // the operator widened it
+        f.grid->setColumns(c.columns);
+        QStringList fields;
+        for (const GridColumn& col : c.columns) {
+            fields << col.field;
+            EXPECT_EQ(f.grid->columnTitle(col.field), col.title);
+            EXPECT_EQ(f.grid->fieldColumnWidth(col.field), col.width) << col.field.toStdString();
+        }
+        EXPECT_EQ(f.grid->columnFields(), fields);
+        EXPECT_EQ(f.grid->footerText("code"), c.columns.first().field == "code" ? c.columns.first().footerText : QString("记录数："));
+        const bool slMoney = c.columns.size() > 2 && c.columns[2].kind == ColumnKind::Money;
+        EXPECT_EQ(shelltest::shownCells(*f.grid, {"sl", "je"}).value(0), (QStringList{slMoney ? "2.00" : "2", fields.contains("je") ? "10.50" : ""}));
+    }
+}

@@ -31,22 +31,53 @@ QString bottomTitle(const QString& t) { return t.contains(kLevelSep) ? t.section
 
 class GridHeaderView : public QHeaderView {
 public:
-    explicit GridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit GridHeaderView(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal) : QHeaderView(orientation, parent) {}
+
+    void setModel(QAbstractItemModel* m) override
+    {
+        if (model()) disconnect(model(), nullptr, this, nullptr);
+        QHeaderView::setModel(m);
+        m_twoLevelKnown = false;
+        if (!m) return;
+        const auto forget = [this] { m_twoLevelKnown = false; };
+        connect(m, &QAbstractItemModel::modelReset, this, forget);
+        connect(m, &QAbstractItemModel::layoutChanged, this, forget);
+        connect(m, &QAbstractItemModel::headerDataChanged, this, forget);
+        connect(m, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, forget);
+        connect(m, &QAbstractItemModel::columnsMoved, this, forget);
+    }
 
     bool twoLevel() const
     {
         const QAbstractItemModel* m = model();
-        if (!m) return false;
-        for (int i = 0; i < m->columnCount(); ++i)
-            if (m->headerData(i, Qt::Horizontal).toString().contains(kLevelSep)) return true;
-        return false;
+        if (!m || orientation() != Qt::Horizontal) return false;
+        if (m_twoLevelKnown) return m_twoLevel;
+        m_twoLevel = false;
+        for (int i = 0; i < m->columnCount() && !m_twoLevel; ++i)
+            m_twoLevel = m->headerData(i, Qt::Horizontal).toString().contains(kLevelSep);
+        m_twoLevelKnown = true;
+        return m_twoLevel;
     }
 
     QSize sizeHint() const override
     {
+        // Qt measures the titles of up to 200 sections each time the sections are laid out anew,
+        // which every reload of the rows does: the hint is kept while what it measures stays
+        HintKey key{count(), hiddenSectionCount(), isSortIndicatorShown(), font(), style(), {}};
+        if (orientation() == Qt::Horizontal && model()) {
+            for (int i = 0; i < count(); ++i)
+                key.titles << (isSectionHidden(i) ? QString() : model()->headerData(i, Qt::Horizontal).toString());
+        }
+        if (m_hintKnown && key == m_hintKey) return m_hint;
         QSize s = QHeaderView::sizeHint();
-        s.setHeight(std::max(s.height(), 18));
-        if (twoLevel()) s.setHeight(s.height() * 2);
+        if (orientation() == Qt::Horizontal) {
+            s.setHeight(std::max(s.height(), 18));
+            if (twoLevel()) s.setHeight(s.height() * 2);
+        }
+        m_hintKey = std::move(key);
+        m_hint = s;
+        m_hintKnown = true;
         return s;
     }
 
@@ -114,6 +145,24 @@ private:
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
         painter->restore();
     }
+
+    // What QHeaderView::sizeHint measures: the sections shown, their titles (the row numbers of a
+    // vertical header follow from the count), the sort indicator, the font and the style.
+    struct HintKey {
+        int count = 0, hidden = 0;
+        bool sortIndicator = false;
+        QFont font;
+        const QStyle* style = nullptr;
+        QStringList titles; // horizontal: per section, empty when hidden
+        bool operator==(const HintKey& o) const
+        {
+            return count == o.count && hidden == o.hidden && sortIndicator == o.sortIndicator && style == o.style && font == o.font &&
+                   titles == o.titles;
+        }
+    };
+    mutable bool m_twoLevelKnown = false, m_twoLevel = false, m_hintKnown = false;
+    mutable HintKey m_hintKey;
+    mutable QSize m_hint;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -299,6 +348,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QTableView(parent)
 {
     m_header = new GridHeaderView(this);
     setHorizontalHeader(m_header);
+    setVerticalHeader(new GridHeaderView(this, Qt::Vertical));
     m_header->setSectionsClickable(true);
     m_header->setHighlightSections(false);
     m_footer = new GridFooter(this);
@@ -399,8 +449,31 @@ void DBGridEh::clearColumns()
     if (m_model) m_model->setColumns({});
 }
 
+// Whether the grid shows these columns already, as setColumns would lay them out: the same fields in
+// this order, with these titles, widths, footers and kinds.
+bool DBGridEh::showsColumns(const QList<GridColumn>& columns) const
+{
+    if (!m_model || m_columns.size() != columns.size() || m_header->count() != columns.size()) return false;
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn& c = columns.at(i);
+        const QString key = c.field.toLower();
+        if (m_columns.at(i) != c.field || m_model->fieldAt(m_header->logicalIndex(i)) != c.field) return false;
+        if (m_titles.value(key) != c.title || m_initialWidths.value(key) != std::max(0, c.width)) return false;
+        if (c.width > 0 && fieldColumnWidth(c.field) != c.width) return false;
+        if (c.footer != FooterValueType::None) {
+            const auto f = m_footers.constFind(key);
+            if (f == m_footers.cend() || f->type != c.footer || f->text != c.footerText) return false;
+        }
+        if (c.kind != ColumnKind::Plain && columnKind(c.field) != c.kind) return false;
+    }
+    return true;
+}
+
 void DBGridEh::setColumns(const QList<GridColumn>& columns)
 {
+    // a query that lays out the columns it shows already (the same warehouses again) keeps them:
+    // laying out a hundred columns anew costs more than the rows
+    if (showsColumns(columns)) return;
     m_columns.clear();
     m_initialWidths.clear();
     m_titles.clear();
