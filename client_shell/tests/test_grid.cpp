@@ -21,6 +21,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1000,5 +1002,34 @@ TEST(GridColumns, LayingOutColumnsAgainAppliesEveryDifference)
         EXPECT_EQ(f.grid->footerText("code"), c.columns.first().field == "code" ? c.columns.first().footerText : QString("记录数："));
         const bool slMoney = c.columns.size() > 2 && c.columns[2].kind == ColumnKind::Money;
         EXPECT_EQ(shelltest::shownCells(*f.grid, {"sl", "je"}).value(0), (QStringList{slMoney ? "2.00" : "2", fields.contains("je") ? "10.50" : ""}));
+    }
+}
+
+// The cells look as the style paints them, pixel for pixel: left and right aligned texts, Chinese
+// text, a text too long for its column, an empty cell, a selected row and the focused cell, in the
+// Fusion style and in another one.
+TEST(GridCells, PaintedAsTheStylePaintsThem)
+{
+    for (const char* styleName : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(styleName);
+        std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        ASSERT_TRUE(style);
+        GridForm f;
+        f.grid->setStyle(style.get());
+        f.ds.Append();
+        f.ds.FieldByName("code").setAsString("A04-A-CODE-TOO-LONG-FOR-ITS-COLUMN");
+        f.ds.FieldByName("name").setAsString(QString());
+        f.ds.Post();
+        f.grid->setFocus();
+        f.grid->setCurrentIndex(f.grid->model()->index(1, f.grid->logicalColumn("name")));
+        QCoreApplication::processEvents();
+        const QImage ours = f.grid->viewport()->grab().toImage();
+        QAbstractItemDelegate* own = f.grid->itemDelegate();
+        QStyledItemDelegate plain;
+        f.grid->setItemDelegate(&plain);
+        const QImage styles = f.grid->viewport()->grab().toImage();
+        f.grid->setItemDelegate(own);
+        EXPECT_FALSE(ours.isNull());
+        EXPECT_TRUE(ours == styles) << "the cells differ from the style's own";
     }
 }

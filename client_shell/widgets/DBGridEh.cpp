@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -25,6 +27,74 @@ QString topTitle(const QString& t) { return t.section(kLevelSep, 0, 0); }
 QString bottomTitle(const QString& t) { return t.contains(kLevelSep) ? t.section(kLevelSep, 1) : t; }
 
 } // namespace
+
+// ------------------------------------------------------------------------------------------------
+// The cells: the style's own look. A plain text cell that fits is laid out once here, where the
+// style lays each text out three times (its size, its elision, its drawing), which is most of the
+// time a page of a long list takes to paint. Only with the Fusion style, whose item view cells are
+// the common style's: any other style, and cells with a check box, an icon, wrapped, elided or
+// multi-line text, are painted by the style itself.
+
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        constexpr auto own = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+        if ((opt.features & own) || (opt.state & QStyle::State_Editing) || qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        // as the common style places the text: inside the focus frame's margins, one line of the
+        // cell's width, centred as a laid out block
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        QTextLayout layout(opt.text, opt.font);
+        QTextOption to;
+        to.setWrapMode(QTextOption::ManualWrap);
+        to.setTextDirection(opt.direction);
+        to.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        layout.setTextOption(to);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        bool plain = true;
+        if (line.isValid()) {
+            line.setLineWidth(textRect.width());
+            line.setPosition(QPointF(0, 0));
+            plain = line.naturalTextWidth() <= textRect.width() && !layout.createLine().isValid();
+        }
+        layout.endLayout();
+        if (!plain) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setClipRegion(painter->hasClipping() ? (painter->clipRegion() & opt.rect) : QRegion(opt.rect));
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+        if (!opt.text.isEmpty()) {
+            painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+            const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                    layout.boundingRect().size().toSize(), textRect);
+            layout.draw(painter, QPointF(textRect.x(), block.top()));
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        painter->restore();
+    }
+};
 
 // ------------------------------------------------------------------------------------------------
 // Titles: plain, or on two levels where columns with the same upper title share one band.
@@ -349,6 +419,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QTableView(parent)
     m_header = new GridHeaderView(this);
     setHorizontalHeader(m_header);
     setVerticalHeader(new GridHeaderView(this, Qt::Vertical));
+    setItemDelegate(new GridCellDelegate(this));
     m_header->setSectionsClickable(true);
     m_header->setHighlightSections(false);
     m_footer = new GridFooter(this);
