@@ -102,6 +102,11 @@ class LoopbackServer {
 public:
     LoopbackServer(const QString& engine, const QString& prefix, const std::function<void(srv::Database&)>& fill)
     {
+        // TP_BENCH_KEEP: the account set stays on disk for a look at its plans afterwards
+        if (qEnvironmentVariableIsSet("TP_BENCH_KEEP")) {
+            m_dir.setAutoRemove(false);
+            std::printf("  account set kept in %s\n", qPrintable(m_dir.path()));
+        }
         m_settings = testkit::serverSettings(engine.toStdString(), m_dir.path(),
                                              prefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_'));
         m_server = std::make_unique<srv::AppServer>(m_settings);

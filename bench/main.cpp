@@ -37,6 +37,7 @@ __attribute__((weak)) void benchMembers();
 __attribute__((weak)) void benchMemberCentre();
 __attribute__((weak)) void benchWriters();
 __attribute__((weak)) void benchMixedLoad();
+__attribute__((weak)) void benchChainYear();
 
 int main(int argc, char** argv)
 {
@@ -74,10 +75,11 @@ int main(int argc, char** argv)
         {"membercentre", benchMemberCentre},
         {"writers", benchWriters},
         {"mixedload", benchMixedLoad},
+        {"chainyear", benchChainYear},
     };
     for (const Entry& e : all) {
         // the long loads run only when named
-        const bool long_ = std::strcmp(e.name, "writers") == 0 || std::strcmp(e.name, "mixedload") == 0;
+        const bool long_ = std::strcmp(e.name, "writers") == 0 || std::strcmp(e.name, "mixedload") == 0 || std::strcmp(e.name, "chainyear") == 0;
         bool wanted = argc < 2 && !long_;
         for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], e.name) == 0;
         if (!wanted) continue;

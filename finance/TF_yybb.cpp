@@ -257,6 +257,8 @@ void TF_yybb::runQuery(int tab)
               {"bsje", "sum(case when zt=9 then dj*sl else 0 end)"},
               {"byje", "sum(case when zt=10 then dj*sl else 0 end)"}},
              w + b),
+        // arrears as the shop's accounts hold them (SS_je, repayments allocated): ss leaves out
+        // the till's stored-value and points tenders, which would show a paid sale as owed
         part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"),
              {{"xsje", "sum(YS_je)"}, {"xscb", "sum(XS_CB)"}, {"yhje", "sum(YH_je)"},
               {"qkje", "sum(YS_je-SS_je-YH_je-yfk_je)"}, {"lrje", "sum(YS_je-YH_je-XS_CB)"}, {"yyje", "sum(ss)"}},

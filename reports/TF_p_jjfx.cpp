@@ -71,12 +71,13 @@ void TF_p_jjfx::priceTrend()
     const int id = CDS_DJ->FieldIndex(QStringLiteral("P_ID")), date = CDS_DJ->FieldIndex(QStringLiteral("Date_Time")),
               price = CDS_DJ->FieldIndex(QStringLiteral("dj"));
     // the rows in the list's order (the server's, or the column last clicked); the current row stays
-    size_t n = 0;
+    QList<TF_p_jjfx_tb::Point> points;
     for (int r = 0; r < CDS_DJ->RecordCount(); ++r) {
         if (CDS_DJ->cellAt(r, id).toString() != goods) continue;
         const QVariant v = CDS_DJ->cellAt(r, price);
         const double x = v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
-        w.addPoint(CDS_DJ->cellAt(r, date).toString().left(10), x, U_Public::ys[n++ % U_Public::ys.size()]);
+        points.append({CDS_DJ->cellAt(r, date).toString().left(10), x, U_Public::ys[points.size() % U_Public::ys.size()]});
     }
+    w.addPoints(points);
     w.exec();
 }

@@ -242,6 +242,9 @@ void TF_s_xsrb::fillLine()
     if (!s.Active()) return;
     const int label = s.FieldIndex(QStringLiteral("rq"));
     const int value = s.FieldIndex(chartByAmount(0)->isChecked() ? QStringLiteral("xsje") : QStringLiteral("xslr"));
+    QList<TF_p_jjfx_tb::Point> points;
+    points.reserve(s.RecordCount());
     for (int r = 0; r < s.RecordCount(); ++r)
-        m_line->addPoint(s.cellAt(r, label).toString(), reports::cellNumber(s.cellAt(r, value)), U_Public::ys[size_t(r) % U_Public::ys.size()]);
+        points.append({s.cellAt(r, label).toString(), reports::cellNumber(s.cellAt(r, value)), U_Public::ys[size_t(r) % U_Public::ys.size()]});
+    m_line->addPoints(points);
 }

@@ -417,8 +417,11 @@ bool ServerCallQuiet(int& status, QString& localError, const std::function<int(T
 }
 
 #ifndef TP_POS_BUILD
+std::function<void(const QString& sql)> searchProbe;
+
 bool Select_SQL(const QString& SQL_Str, tp::ClientDataSet& CDS_Select)
 {
+    if (searchProbe) searchProbe(SQL_Str);
     return ServerCall(ServerPrefix, [&](TServerMethods1Client& s) {
         tp::OleVariant V1;
         const int status = Send(s, &TServerMethods1Client::GetSearchData, SQL_Str, V1);

@@ -152,6 +152,9 @@ bool ServerCallQuiet(int& status, QString& localError, const std::function<int(T
 // terminal routes these two itself.)
 bool Select_SQL(const QString& SQL_Str, tp::ClientDataSet& CDS_Select);
 bool Exec_SQL(const QString& SQL_Str);
+// Sees the text of every query Select_SQL sends (the benchmarks time it on the engine); unset in
+// the programs.
+extern std::function<void(const QString& sql)> searchProbe;
 #endif
 
 } // namespace U_Public

@@ -1,6 +1,7 @@
 #include "client_shell/queries/TF_p_jjfx_tb.h"
 
 #include <QKeyEvent>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -34,27 +35,36 @@ TF_p_jjfx_tb::TF_p_jjfx_tb(QWidget* parent) : QDialog(parent)
 
 void TF_p_jjfx_tb::setTitle(const QString& title) { Chart3->setTitle(title); }
 
-void TF_p_jjfx_tb::addPoint(const QString& label, double value, const QColor& colour)
+void TF_p_jjfx_tb::addPoint(const QString& label, double value, const QColor& colour) { addPoints({{label, value, colour}}); }
+
+void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
 {
-    const int i = int(m_labels.size());
-    BarSeries2->append(i, value);
-    m_labels << label;
-    m_colours << (colour.isValid() ? colour : QColor(Qt::red));
-    if (colour.isValid()) {
-        QHash<QXYSeries::PointConfiguration, QVariant> conf;
-        conf[QXYSeries::PointConfiguration::Color] = colour;
-        BarSeries2->setPointConfiguration(i, conf);
+    // the points and their colours handed over in one go: a series redraws on each change
+    QList<QPointF> xy;
+    xy.reserve(points.size());
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> conf = BarSeries2->pointsConfiguration();
+    for (const Point& p : points) {
+        const int i = int(m_labels.size());
+        xy.append(QPointF(i, p.value));
+        m_labels << p.label;
+        m_colours << (p.colour.isValid() ? p.colour : QColor(Qt::red));
+        if (p.colour.isValid()) conf[i][QXYSeries::PointConfiguration::Color] = p.colour;
     }
-    // the axes follow the points: one category a point, the values with a margin
+    BarSeries2->append(xy);
+    BarSeries2->setPointsConfiguration(conf);
+    // the axes follow the points: one category a point, the values with a margin (built once for
+    // all the points: a year of days is thousands of them)
     for (QAbstractAxis* a : Chart3->axes()) {
         Chart3->removeAxis(a);
         delete a;
     }
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    QSet<QString> taken;
     for (int n = 0; n < m_labels.size(); ++n) {
         QString name = m_labels[n];
-        while (x->categoriesLabels().contains(name)) name += QChar(0x200B); // equal dates stay two points
+        while (taken.contains(name)) name += QChar(0x200B); // equal dates stay two points
+        taken.insert(name);
         x->append(name, n);
     }
     x->setRange(-0.5, m_labels.size() - 0.5);

@@ -21,6 +21,13 @@ public:
     void setTitle(const QString& title);
     // Appends a point labelled on the axis, in the colour given (an invalid colour: the series red).
     void addPoint(const QString& label, double value, const QColor& colour = QColor());
+    struct Point {
+        QString label;
+        double value = 0;
+        QColor colour;
+    };
+    // Appends many points at once (the axes are laid out once for all of them).
+    void addPoints(const QList<Point>& points);
     // The points as shown, in order.
     QStringList labels() const { return m_labels; }
     QList<double> values() const;

@@ -92,6 +92,7 @@ protected:
         main->FormCreate();
         ASSERT_EQ(script.remaining(), 0);
         ASSERT_EQ(U_Public::U_Name, user);
+        main->show(); // as the program shows its window after the start-up
     }
     // The shift handover: the operator logs in again (the rights are read afresh).
     void handOverTo(const QString& user, const QString& password = QString())

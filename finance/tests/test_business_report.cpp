@@ -1,7 +1,7 @@
-// The business report opened from the main window's toolbar after the real start-up, over a small
-// ledger of every source on each engine: the daily and monthly rows with a warehouse and with a
-// branch chosen, the detail panels, the phone list and the SMS of a row.
-#include "finance_fixture.h"
+// The business report opened from the main window's toolbar after the real start-up, over the
+// posted ledger on each engine: the daily and monthly rows with a warehouse and with a branch
+// chosen, the detail panels, the phone list and the SMS of a row.
+#include "finance_ledger.h"
 
 #include "TF_yybb.h"
 
@@ -30,11 +30,11 @@ using shelltest::shownRows;
 
 const QStringList kFields{"rq", "rk_je", "ck_je", "xs_je", "xs_cb", "qk_je", "jfje", "lr_je", "wxcb", "wxje", "wxlr", "hkje", "yyzz"};
 
-class BusinessReport : public FinanceTest {
+class BusinessReport : public LedgerTest {
 protected:
     void SetUp() override
     {
-        FinanceTest::SetUp();
+        LedgerTest::SetUp();
         auto d = std::make_unique<tp::SmsGatewayDouble>();
         gw = d.get();
         tp::setSmsGateway(std::move(d));
@@ -43,52 +43,11 @@ protected:
     }
     void TearDown() override
     {
-        FinanceTest::TearDown();
+        LedgerTest::TearDown();
         tp::setSmsGateway(nullptr);
     }
     tp::SmsGatewayDouble* gw = nullptr;
 
-    // 5 and 6 March 2026 in warehouses 总仓 and 分仓 of branches 01 and 02, a sale in February and a
-    // purchase in a warehouse the operator does not have.
-    void seedLedger()
-    {
-        ts->exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓'), ('外仓')");
-        ts->exec("insert into U_Ware (u_name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
-        ts->exec("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) values ('02', '分店', 0), ('03', '停店', 1)");
-        struct Row {
-            const char *id, *zt, *w, *chain, *day;
-            double dj, sl, dzl;
-        };
-        const Row rows[] = {
-            {"JH1", "2", "总仓", "01", "05", 10, 5, 1},    // in 50
-            {"TH1", "3", "总仓", "01", "05", 10, -1, 1},   // in -10
-            {"XS1", "4", "总仓", "01", "05", 30, 2, 0.9},  // out 54
-            {"XT1", "5", "分仓", "01", "05", 30, -1, 1},   // out -30
-            {"BS1", "9", "总仓", "02", "05", 10, -1, 1},   // out 10, loss -10
-            {"BY1", "10", "分仓", "02", "05", 10, 2, 1},   // in 20, gain 20
-            {"DB1", "7", "总仓", "01", "06", 10, -3, 1},   // out 30
-            {"DB1", "8", "分仓", "01", "06", 10, 3, 1},    // in 30
-            {"WC1", "2", "外仓", "01", "05", 100, 1, 1},   // not the operator's warehouse
-        };
-        for (const Row& r : rows)
-            ts->exec(QStringLiteral("insert into StockChange (id, zt, P_ID, dj, sl, dzl, W_Name, Chain_ID, Date_Time) values "
-                                    "('%1', %2, 'P1', %3, %4, %5, '%6', '%7', '2026-03-%8 10:00:00')")
-                         .arg(QString::fromUtf8(r.id), QString::fromUtf8(r.zt))
-                         .arg(r.dj)
-                         .arg(r.sl)
-                         .arg(r.dzl)
-                         .arg(QString::fromUtf8(r.w), QString::fromUtf8(r.chain), QString::fromUtf8(r.day)));
-        ts->exec("insert into PJ_CK (id, Dj_zt, Date_Time, W_Name, Chain_ID, YS_je, SS_je, YH_je, yfk_je, XS_CB, ss, FK_Xj, FK_Xyk, FK_Wx) values "
-                 "('XS1', 1, '2026-03-05 10:00:00', '总仓', '01', 54, 40, 4, 0, 20, 40, 30, 0, 10), "
-                 "('XT1', 2, '2026-03-05 11:00:00', '分仓', '01', -30, -30, 0, 0, -10, -30, -30, 0, 0), "
-                 "('HK1', 3, '2026-03-05 12:00:00', '', '02', 0, 0, 0, 0, 0, 25, 0, 25, 0), "
-                 "('S0', 1, '2026-02-28 18:00:00', '总仓', '01', 999, 999, 0, 0, 500, 999, 999, 0, 0)");
-        ts->exec("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, Settlement, M_DataTime, Chain_ID) values "
-                 "('CZ1', 'M1', 100, 10, '现金', '2026-03-05 09:00:00', '02')");
-        ts->exec("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_je, Wxjl_Fh_cb, Wxjl_Wg_cb, Wxjl_Qj_Fkfs, Wxjl_Qj_Qjrq, Chain_ID) values "
-                 "('WX1', 3, 1, 80, 30, 99, '现金', '2026-03-05', '01'), "
-                 "('WX2', 3, 0, 40, 99, 99, '现金', '2026-03-06', '01')"); // route 0: no cost
-    }
     // Opened from the toolbar as the user does.
     TF_yybb* open()
     {
@@ -133,74 +92,96 @@ protected:
 
 } // namespace
 
+// The ledger's rows by hand. Admin's warehouses are 总仓 and 分仓; 分店 is 小王's branch.
+// T, all warehouses, all branches:
+//   rk_je  kinds 1, 2, 3, 8, 10: 40 (opening) − 36 + 40 + 45                         = 89
+//   ck_je  kinds 7, 9 as sizes: 40 + 16; kinds 4, 5: 250 + 100 (till) − 50           = 356
+//   xs_je  heads other than payments: (250 − 50 + 100) − discount 10                 = 290
+//   xs_cb  100 − 20 + 34                                                              = 114
+//   qk_je  still owed on the day's sales, later repayments allocated (SS_je):
+//          (250 − 200 − 10) + (−50 + 50) + (100 − 100: stored value is paid)         = 40
+//   lr_je  (250 − 10 − 100) + (−50 + 20) + (100 − 34) + loss −16 + gain 45           = 205
+//   jfje 100; wxcb route 1 30 + route 2 10 = 40; wxje 80 + 50 = 130; wxlr 90; hkje 60
+//   yyzz   100 + ss (140 − 50 + 70) + 130 + 60                                        = 450
+// E: the purchase 200 in, the route-0 repair 40 (no cost); the cancelled settlement in no day.
+// 分店: the till sale and the top-up: out 100, sales 100, cost 34, no arrears, profit 66,
+//   turnover 100 + 70 = 170.
+// 分仓: in 40 + 40 + 45 = 125, out 100 (the part issued to a repair is no sale), the till's
+//   figures, profit 66 + 45 = 111; top-ups, repairs and the repayment whatever the warehouse:
+//   turnover 100 + 70 + 130 + 60 = 360.
 TEST_P(BusinessReport, DailyRowsByWarehouseAndBranch)
 {
-    seedLedger();
     startAs();
     TF_yybb* f = open();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), "营业报表");
     EXPECT_EQ(f->tabCaption(0), "营业日报表");
     EXPECT_EQ(f->tabCaption(1), "营业月报表");
-    EXPECT_EQ(f->DateTimePicker1->date(), QDate::currentDate());
-    EXPECT_EQ(f->DateTimePicker2->date(), QDate::currentDate());
+    EXPECT_EQ(f->DateTimePicker1->date(), T);
+    EXPECT_EQ(f->DateTimePicker2->date(), T);
     QStringList wares = items(f->AdvComboBox_ck);
     std::sort(wares.begin() + 1, wares.end());
     EXPECT_EQ(wares, (QStringList{"所有仓库", "分仓", "总仓"}));
     EXPECT_EQ(items(f->AdvComboBox_fd), (QStringList{"所有分店", "总店", "分店"}));
     EXPECT_EQ(shownRows(*f->grid(0)), 0) << "nothing runs at opening";
 
-    period(*f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    period(*f, E, T);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(rows(*f, 0), (QList<QStringList>{
-                               {"2026-03-05", "60.00", "34.00", "20.00", "10.00", "10.00", "100.00", "20.00", "30.00", "80.00", "50.00", "25.00", "215.00"},
-                               {"2026-03-06", "30.00", "30.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
+    EXPECT_EQ(str(rows(*f, 0)), str(QList<QStringList>{
+                               {day(E), "200.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
+                               {day(T), "89.00", "356.00", "290.00", "114.00", "40.00", "100.00", "205.00", "40.00", "130.00", "90.00", "60.00",
+                                "450.00"},
                            }));
-    EXPECT_EQ(shownFooters(*f->grid(0), {"rk_je", "wxje", "yyzz"}), (QStringList{"90.00", "120.00", "255.00"}));
+    EXPECT_EQ(shownFooters(*f->grid(0), {"rk_je", "wxje", "yyzz"}), (QStringList{"289.00", "170.00", "490.00"}));
 
     // a branch: its movements, sales, top-ups, repairs and repayments; choosing runs the query
     f->AdvComboBox_fd->setCurrentText("分店");
-    EXPECT_EQ(rows(*f, 0), (QList<QStringList>{
-                               {"2026-03-05", "20.00", "10.00", "0.00", "0.00", "0.00", "100.00", "10.00", "0.00", "0.00", "0.00", "25.00", "125.00"},
+    EXPECT_EQ(str(rows(*f, 0)), str(QList<QStringList>{
+                               {day(T), "0.00", "100.00", "100.00", "34.00", "0.00", "100.00", "66.00", "0.00", "0.00", "0.00", "0.00", "170.00"},
                            }));
     // a warehouse: only movements and sales heads follow it
     f->AdvComboBox_fd->setCurrentIndex(0);
     f->AdvComboBox_ck->setCurrentText("分仓");
-    EXPECT_EQ(rows(*f, 0), (QList<QStringList>{
-                               {"2026-03-05", "20.00", "-30.00", "-30.00", "-10.00", "0.00", "100.00", "0.00", "30.00", "80.00", "50.00", "25.00", "175.00"},
-                               {"2026-03-06", "30.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
+    EXPECT_EQ(str(rows(*f, 0)), str(QList<QStringList>{
+                               {day(E), "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
+                               {day(T), "125.00", "100.00", "100.00", "34.00", "0.00", "100.00", "111.00", "40.00", "130.00", "90.00", "60.00",
+                                "360.00"},
                            }));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_P(BusinessReport, MonthlyRowsAndTheMonthMenu)
 {
-    seedLedger();
     startAs();
     TF_yybb* f = open();
     ASSERT_TRUE(f);
     f->setCurrentTab(TF_yybb::Monthly);
-    // only the months of the pickers count
-    period(*f, QDate(2026, 2, 27), QDate(2026, 3, 2));
+    // only the months of the pickers count: from the last day of E's month, E is in
+    period(*f, QDate(E.year(), E.month(), E.daysInMonth()), T);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(rows(*f, 1), (QList<QStringList>{
-                               {"2026-02", "0.00", "0.00", "999.00", "500.00", "0.00", "0.00", "499.00", "0.00", "0.00", "0.00", "0.00", "999.00"},
-                               {"2026-03", "90.00", "64.00", "20.00", "10.00", "10.00", "100.00", "20.00", "30.00", "120.00", "90.00", "25.00", "255.00"},
+    EXPECT_EQ(str(rows(*f, 1)), str(QList<QStringList>{
+                               {month(E), "200.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
+                               {month(T), "89.00", "356.00", "290.00", "114.00", "40.00", "100.00", "205.00", "40.00", "130.00", "90.00", "60.00",
+                                "450.00"},
                            }));
     EXPECT_EQ(f->grid(1)->columnTitle("lr_je"), "当月利润");
     EXPECT_EQ(f->grid(1)->columnTitle("yyzz"), "当月营业额");
     EXPECT_EQ(shownRows(*f->grid(0)), 0) << "the daily tab keeps its own rows";
+    f->AdvComboBox_fd->setCurrentText("分店");
+    EXPECT_EQ(str(rows(*f, 1)), str(QList<QStringList>{
+                               {month(T), "0.00", "100.00", "100.00", "34.00", "0.00", "100.00", "66.00", "0.00", "0.00", "0.00", "0.00", "170.00"},
+                           }));
 
     // 本年: from the first of January to today, and the query runs
     f->PopupMenu2->actions().at(2)->trigger();
-    EXPECT_EQ(f->DateTimePicker1->date(), QDate(QDate::currentDate().year(), 1, 1));
-    EXPECT_EQ(f->DateTimePicker2->date(), QDate::currentDate());
+    EXPECT_EQ(f->DateTimePicker1->date(), QDate(T.year(), 1, 1));
+    EXPECT_EQ(f->DateTimePicker2->date(), T);
     EXPECT_EQ(f->currentTab(), int(TF_yybb::Monthly));
+    EXPECT_EQ(rows(*f, 1).last().value(0), month(T));
 }
 
 TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
 {
-    seedLedger();
     startAs();
     TF_yybb* f = open();
     ASSERT_TRUE(f);
@@ -209,34 +190,41 @@ TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
                           "当日报损：", "当日报溢：", "当日利润：", "维修成本：", "维修金额：", "维修利润：", "当日还款：", "会员交费：",
                           "现金收费：", "银行卡收费：", "代金券收费：", "储值卡收费：", "积分收费：", "支付宝收费：", "微信收费：",
                           "扫呗收费：", "其它收费：", "当日营业额："};
+    const auto expected = [&all](const QStringList& values) {
+        QStringList out;
+        for (int i = 0; i < all.size(); ++i) out << all[i] + values.value(i);
+        return out;
+    };
     EXPECT_EQ(f->figure(0, "进货入库：")->text(), "") << "no figures before a click";
-    period(*f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    period(*f, E, T);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    clickRow(*f, 0, "2026-03-05");
-    // returns with their signs inverted, the loss as its size; the tenders follow the warehouse
-    // condition, so the repayment without a warehouse pays in none
-    const QStringList values{"2026-03-05", "所有仓库", "0.00", "50.00", "10.00", "0.00", "20.00", "60.00", "54.00", "30.00", "0.00",
-                             "10.00", "34.00", "20.00", "10.00", "10.00", "10.00", "20.00", "20.00", "30.00", "80.00", "50.00",
-                             "25.00", "100.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "10.00", "0.00", "0.00", "215.00"};
-    QStringList expected;
-    for (int i = 0; i < all.size(); ++i) expected << all[i] + values[i];
-    EXPECT_EQ(panel(*f, 0, all), expected);
+    clickRow(*f, 0, day(T));
+    // returns with their signs inverted, the loss as its size. The tenders are the till's split
+    // (cash 50, stored value 30, WeChat 20): the repayment, which moves its money without tenders
+    // and without a warehouse, counts in 当日还款 and the turnover only.
+    EXPECT_EQ(str(panel(*f, 0, all)), str(expected({day(T), "所有仓库", "40.00", "0.00", "36.00", "40.00", "45.00", "89.00", "350.00", "50.00",
+                                           "40.00", "16.00", "356.00", "290.00", "114.00", "40.00", "16.00", "45.00", "205.00", "40.00",
+                                           "130.00", "90.00", "60.00", "100.00", "50.00", "0.00", "0.00", "30.00", "0.00", "0.00", "20.00",
+                                           "0.00", "0.00", "450.00"})));
 
     // with a branch chosen the split follows it (the query reruns, then the click)
     f->AdvComboBox_fd->setCurrentText("分店");
-    clickRow(*f, 0, "2026-03-05");
-    EXPECT_EQ(panel(*f, 0, {"进货入库：", "报溢入库：", "报损出库：", "银行卡收费：", "微信收费：", "会员交费：", "当日营业额："}),
-              (QStringList{"进货入库：0.00", "报溢入库：20.00", "报损出库：10.00", "银行卡收费：0.00", "微信收费：0.00",
-                           "会员交费：100.00", "当日营业额：125.00"}));
+    clickRow(*f, 0, day(T));
+    EXPECT_EQ(str(panel(*f, 0, all)), str(expected({day(T), "所有仓库", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "100.00", "0.00", "0.00",
+                                           "0.00", "100.00", "100.00", "34.00", "0.00", "0.00", "0.00", "66.00", "0.00", "0.00", "0.00",
+                                           "0.00", "100.00", "50.00", "0.00", "0.00", "30.00", "0.00", "0.00", "20.00", "0.00", "0.00",
+                                           "170.00"})));
 
     // the monthly panel with a warehouse: its own captions and the month's split
     f->AdvComboBox_fd->setCurrentIndex(0);
     f->setCurrentTab(TF_yybb::Monthly);
+    period(*f, E, T);
     f->AdvComboBox_ck->setCurrentText("分仓");
-    clickRow(*f, 1, "2026-03");
-    EXPECT_EQ(panel(*f, 1, {"查询日期：", "仓库名称：", "调拨入库：", "销售退货：", "现金收费：", "会员交费：", "当日营业额："}),
-              (QStringList{"查询日期：2026-03", "仓库名称：分仓", "调拨入库：30.00", "销售退货：30.00", "现金收费：-30.00",
-                           "会员交费：100.00", "当日营业额：215.00"}));
+    clickRow(*f, 1, month(T));
+    EXPECT_EQ(str(panel(*f, 1, all)), str(expected({month(T), "分仓", "40.00", "0.00", "0.00", "40.00", "45.00", "125.00", "100.00", "0.00", "0.00",
+                                           "0.00", "100.00", "100.00", "34.00", "0.00", "0.00", "45.00", "111.00", "40.00", "130.00",
+                                           "90.00", "60.00", "100.00", "50.00", "0.00", "0.00", "30.00", "0.00", "0.00", "20.00", "0.00",
+                                           "0.00", "360.00"})));
     EXPECT_TRUE(labels(f->detailPanel(1)).contains("当月利润=销售金额-销售成本-当月报损+当月报溢"));
     EXPECT_TRUE(labels(f->detailPanel(1)).contains("当月报损："));
 
@@ -248,13 +236,12 @@ TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
     EXPECT_EQ(doc.pageSize, QSizeF(210, 297));
     EXPECT_FALSE(doc.landscape);
     const QStringList texts = doc.texts(0);
-    EXPECT_TRUE(texts.contains("当月营业额：") && texts.contains("215.00") && texts.contains("分仓")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("当月营业额：") && texts.contains("360.00") && texts.contains("分仓")) << texts.join('|').toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
 {
-    seedLedger();
     ts->exec("update Sys_Setup set Tel='13900000001\n13900000002'");
     startAs();
     TF_yybb* f = open();
@@ -263,10 +250,10 @@ TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
     emit f->Label10->linkActivated("#");
     EXPECT_EQ(boxes.texts(), (QStringList{"请选择要发送短信的记录！"}));
 
-    period(*f, QDate(2026, 3, 5), QDate(2026, 3, 5));
+    period(*f, T, T);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    const QString text = "(营业日报表)日期:2026-03-05入库金额:60出库金额:34销售金额:20销售成本:10销售欠款:10会员交费:100"
-                         "当日利润:20当日营业额:215";
+    const QString text = "(营业日报表)日期:" + day(T) + "入库金额:89出库金额:356销售金额:290销售成本:114销售欠款:40会员交费:100"
+                         "当日利润:205当日营业额:450";
     // sent: the numbers as typed, one box, one log row
     {
         ModalScript script;
@@ -274,7 +261,7 @@ TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
             auto* d = qobject_cast<TF_yybb_sms*>(w);
             if (!d) return false;
             EXPECT_EQ(d->windowTitle(), "发送短信");
-            EXPECT_EQ(d->Memo1->toPlainText(), text);
+            EXPECT_EQ(d->Memo1->toPlainText().toStdString(), text.toStdString());
             EXPECT_TRUE(d->Memo1->isReadOnly());
             EXPECT_EQ(d->Memo2->toPlainText(), "13900000001\n13900000002");
             ModalScript::click(d->Button1);
@@ -284,7 +271,7 @@ TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
         EXPECT_EQ(script.remaining(), 0);
     }
     ASSERT_EQ(gw->sends().size(), 1);
-    EXPECT_EQ(gw->sends()[0].b, text);
+    EXPECT_EQ(gw->sends()[0].b.toStdString(), text.toStdString());
     EXPECT_TRUE(gw->sends()[0].a.contains("13900000002"));
     EXPECT_EQ(boxes.texts().last(), "发送完成！");
     // a refused text says why before the dialog closes, and the log keeps the reason
@@ -331,7 +318,6 @@ TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
 
 TEST_P(BusinessReport, ExportAndPrintNeedTheirRight)
 {
-    addOperator(QStringLiteral("小王"), QString());
     ts->exec("update Users set U_Other='111111011111' where U_Name='小王'"); // 6.6 granted, 6.7 refused
     startAs(QStringLiteral("小王"), QStringLiteral("1"));
     TF_yybb* f = open();

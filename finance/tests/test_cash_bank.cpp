@@ -2,7 +2,7 @@
 // one by one for a period that starts after the first movement, deposits, withdrawals and
 // transfers recorded, changed and deleted from it (both halves of a transfer), the refusal of
 // other rows, and the account balances after each step.
-#include "finance_fixture.h"
+#include "finance_ledger.h"
 
 #include "F_Money_Yh.h"
 #include "F_Money_Yh_Crk.h"
@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -24,6 +25,24 @@ using namespace fintest;
 using shelltest::shownCells;
 using shelltest::shownFooters;
 using shelltest::shownRows;
+
+// The summary as account → amount (the order of names is the engine's).
+std::map<QString, QString> summary(const TF_Money_Yh& w)
+{
+    std::map<QString, QString> out;
+    for (const QStringList& r : shownCells(*w.grid(0), {"Settlement", "je"})) out[r[0]] = r[1];
+    return out;
+}
+QList<QStringList> detail(const TF_Money_Yh& w)
+{
+    return shownCells(*w.grid(1), {"Settlement", "rq", "zje", "Personnel_Name", "sm"});
+}
+void chooseAccount(TF_Money_Yh& w, const QString& account)
+{
+    const int at = w.AdvComboBox4->findText(account);
+    w.AdvComboBox4->setCurrentIndex(at);
+    emit w.AdvComboBox4->activated(at); // as the user picks it
+}
 
 class CashBank : public FinanceTest {
 protected:
@@ -51,23 +70,6 @@ protected:
         w->DateTimePicker1->setDate(QDate(2026, 3, 5));
         w->DateTimePicker2->setDate(QDate(2026, 3, 31));
         return w;
-    }
-    // The summary as account → amount (the order of names is the engine's).
-    static std::map<QString, QString> summary(const TF_Money_Yh& w)
-    {
-        std::map<QString, QString> out;
-        for (const QStringList& r : shownCells(*w.grid(0), {"Settlement", "je"})) out[r[0]] = r[1];
-        return out;
-    }
-    static QList<QStringList> detail(const TF_Money_Yh& w)
-    {
-        return shownCells(*w.grid(1), {"Settlement", "rq", "zje", "Personnel_Name", "sm"});
-    }
-    static void chooseAccount(TF_Money_Yh& w, const QString& account)
-    {
-        const int at = w.AdvComboBox4->findText(account);
-        w.AdvComboBox4->setCurrentIndex(at);
-        emit w.AdvComboBox4->activated(at); // as the user picks it
     }
     static QAction* menuItem(const TF_Money_Yh& w, int tab, const QString& text)
     {
@@ -325,5 +327,40 @@ TEST_P(CashBank, TheSummaryOpensTheAccountsDetailAndTheRightsGuardChangeAndDelet
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashBank, ::testing::ValuesIn(testkit::testEngines()));
+
+class CashBankLedger : public LedgerTest {};
+
+// The posted ledger's money, by hand, 现金 (opening 1000): purchase −200 (E), its return +36,
+// sale +140, sales return −50, repayment +60, top-up +100 (the 10 on top moves no money), till
+// sale +70 (cash and WeChat; the stored value entered at the top-up), expense −80 (E), repairs
+// +40 (E) +80 +50, the cancelled settlement nothing: 1246. 银行 (500): income +5: 505.
+TEST_P(CashBankLedger, TheLedgersMoneyPerAccountAndTheBalancesItLeaves)
+{
+    startAs();
+    std::unique_ptr<TF_Money_Yh> w(qobject_cast<TF_Money_Yh*>(FormRegistry::make(tp::forms::TF_Money_Yh)));
+    ASSERT_TRUE(w);
+    w->show();
+    w->DateTimePicker1->setDate(E);
+    w->DateTimePicker2->setDate(T);
+    w->BitBtn1->click();
+    std::map<QString, QString> hz = summary(*w);
+    EXPECT_EQ(hz["现金"], "1246.00");
+    EXPECT_EQ(hz["银行"], "505.00");
+    EXPECT_EQ(balance("现金"), *tp::Currency::parse("1246"));
+    EXPECT_EQ(balance("银行"), *tp::Currency::parse("505"));
+
+    // from the day after E: the opening balance and today's movements only
+    w->DateTimePicker1->setDate(E.addDays(1));
+    w->BitBtn1->click();
+    EXPECT_EQ(summary(*w)["现金"], "1486.00"); // 1246 + 200 + 80 − 40
+    chooseAccount(*w, "现金");
+    QStringList amounts;
+    for (const QStringList& r : detail(*w)) amounts << r[2];
+    std::sort(amounts.begin(), amounts.end(), [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+    EXPECT_EQ(str(amounts), str(QStringList{"-50.00", "36.00", "50.00", "60.00", "70.00", "80.00", "100.00", "140.00", "1000.00"}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CashBankLedger, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

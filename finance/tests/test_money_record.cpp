@@ -1,72 +1,30 @@
-// The expense and other-income record dialogs, opened through the form registry against a server
-// in the test process on each engine: what they show on opening, the remembered choices, the save
-// checks, the record stored, a refusal, a resend after a lost answer, the change mode, the keys.
+// The expense and other-income record dialogs, opened through the form registry after the
+// program's start-up against a server in the test process on each engine: what they show on
+// opening, the remembered choices, the save checks, the record stored, a refusal, a resend after a
+// lost answer, the change mode, the keys.
+#include "finance_fixture.h"
+
 #include "MoneyRecordDialog.h"
 
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
-#include "client_shell/U_Public_Setup.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
-#include "finance/Module.h"
-#include "server_access/MsgService.h"
-#include "support/TestServer.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
-using shelltest::ModalScript;
+using namespace fintest;
 
-QStringList items(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-    return out;
-}
-
-QStringList labels(const QWidget* w)
-{
-    QStringList out;
-    for (const QLabel* l : w->findChildren<QLabel*>()) out << l->text();
-    return out;
-}
-
-class MoneyRecord : public ::testing::TestWithParam<std::string> {
+class MoneyRecord : public FinanceTest {
 protected:
     void SetUp() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        // what the login leaves in the session
-        U_Public::U_Name = QStringLiteral("admin");
-        U_Public::Chain_Name = QStringLiteral("总店");
-        ts->exec("insert into Fy_Sr (mc, bz, zt) values ('房租', '', '费用'), ('水电', '', '费用'), ('返利', '', '收入')");
-        ts->exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0), "
-                 "('Y2', '王五', 0), ('Y3', '赵六', 1)");
-        ts->exec("insert into Settlement (Settlement) values ('银行')");
-        registerFinanceForms();
-    }
-    void TearDown() override
-    {
-        shelltest::clearRegistry();
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        shelltest::resetSession();
+        FinanceTest::SetUp();
+        startAs();
     }
     // A dialog made through the registry and shown, as its list does.
     std::unique_ptr<TMoneyRecordDialog> dialog(const QString& name = tp::forms::TF_Money_OutAdd)
@@ -89,8 +47,6 @@ protected:
     {
         return ts->query("select mc, je, rq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name, id from Fy_Sr_jl order by id");
     }
-    std::unique_ptr<testkit::TestServer> ts;
-    tp::MessageRecorder boxes;
 };
 
 TEST_P(MoneyRecord, OpensThroughTheRegistryAsItsKind)

@@ -1,8 +1,9 @@
 // The shift figures: opened from the main window's toolbar for the login time to now, the figures
-// of a shift window for admin with all operators and for a plain operator fixed to the own shift,
+// of today's shift over the posted ledger for admin with all operators and for a plain operator
+// fixed to the own shift,
 // the statement kept in the program shown in the form's preview and printed without dialog
 // ("打印" before "查询" queries first), and the handover's login.
-#include "finance_fixture.h"
+#include "finance_ledger.h"
 
 #include "F_jb.h"
 
@@ -17,42 +18,23 @@ namespace {
 
 using namespace fintest;
 
-class ShiftFigures : public FinanceTest {
+class ShiftFigures : public LedgerTest {
 protected:
     void SetUp() override
     {
-        FinanceTest::SetUp();
-        addOperator("小王", "1");
-        // the shift of 2026-03-10 08:00 to 20:00, and a sale after it
-        ts->exec("insert into StockChange (id, zt, P_ID, dj, sl, dzl, cb, Date_Time, U_Name) values "
-                 "('QC1', 1, 'P1', 10, 2, 1, 10, '2026-03-10 09:00:00', 'admin'), "
-                 "('RK1', 2, 'P1', 100, 3, 1, 100, '2026-03-10 10:00:00', '小王'), "
-                 "('TH1', 3, 'P1', 100, -1, 1, 100, '2026-03-10 10:05:00', '小王'), "
-                 "('DB1', 8, 'P1', 50, 1, 1, 50, '2026-03-10 10:10:00', 'admin'), "
-                 "('BY1', 10, 'P1', 20, 1, 1, 20, '2026-03-10 10:20:00', 'admin'), "
-                 "('XS1', 4, 'P1', 200, 2, 0.9, 100, '2026-03-10 10:30:00', '小王'), "
-                 "('XT1', 5, 'P1', 200, -1, 0.9, 100, '2026-03-10 10:40:00', '小王'), "
-                 "('K61', 6, 'P1', 30, 1, 1, 20, '2026-03-10 10:50:00', '小王'), "
-                 "('DB2', 7, 'P1', 50, -1, 1, 50, '2026-03-10 11:00:00', 'admin'), "
-                 "('BS1', 9, 'P1', 15, -2, 1, 15, '2026-03-10 11:10:00', 'admin'), "
-                 "('XS9', 4, 'P1', 999, 1, 1, 100, '2026-03-10 21:00:00', '小王')");
-        ts->exec("insert into PJ_CK (id, Dj_zt, Date_Time, U_Name, YS_je, SS_je, YH_je, yfk_je, XS_CB, FK_Xj, FK_Czk, FK_Wx, FK_Zfb) values "
-                 "('H1', 1, '2026-03-10 10:30:00', '小王', 400, 300, 20, 0, 250, 200, 80, 20, 0), "
-                 "('H2', 2, '2026-03-10 10:40:00', '小王', -180, -180, 0, 0, -100, -180, 0, 0, 0), "
-                 "('H3', 3, '2026-03-10 12:30:00', 'admin', 0, 50, 0, 0, 0, 0, 0, 0, 50)"); // a payment counts too
-        ts->exec("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, Settlement, M_DataTime, U_Name) values "
-                 "('CZ1', 'M1', 60, 0, '现金', '2026-03-10 11:00:00', '小王'), ('CZ2', 'M2', 40, 0, '现金', '2026-03-10 12:00:00', 'admin')");
+        LedgerTest::SetUp();
         tp::report::setSink([this](const tp::report::Job& j) { jobs << j; });
     }
     void TearDown() override
     {
         tp::report::setSink({});
-        FinanceTest::TearDown();
+        LedgerTest::TearDown();
     }
-    static void window(TF_jb& f)
+    // Today's shift, set as the user sets it: the whole day (the purchase on E is before it).
+    void window(TF_jb& f) const
     {
-        f.AdvDateTimePicker1->setDateTime(QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
-        f.AdvDateTimePicker2->setDateTime(QDateTime(QDate(2026, 3, 10), QTime(20, 0)));
+        f.AdvDateTimePicker1->setDateTime(QDateTime(T, QTime(0, 0)));
+        f.AdvDateTimePicker2->setDateTime(QDateTime(T, QTime(23, 59, 59)));
     }
     // "name=value" for each name, in the names' order, as the variables hold them.
     static std::string only(const QMap<QString, QString>& all, const QStringList& names)
@@ -104,26 +86,35 @@ TEST_P(ShiftFigures, AdminSeesTheWholeShiftFromTheToolbarAndPrintsTheStatement)
     EXPECT_EQ(box, "所有操作员");
     EXPECT_TRUE(boxEnabled);
     EXPECT_EQ(start, U_Public::Dl_Date); // the shift runs from the login
-    // by hand: in 20+300−100+50+20; out 360+50+30−180; sales 400−180−20; profit 130−80−30+20;
-    // turnover 100 top-ups + cash 20 + Alipay 50 + WeChat 20 (not the stored-value card's 80)
-    const QStringList all{"290.00", "260.00", "200.00", "150.00", "20.00", "30.00", "30.00", "20.00", "40.00", "190.00",
-                          "20.00", "300.00", "-100.00", "50.00", "20.00", "360.00", "-180.00", "-180.00", "390.00", "-50.00",
-                          "-30.00", "250.00", "-100.00", "20.00", "80.00", "0.00", "0.00", "50.00", "20.00", "0.00", "0.00", "100.00"};
+    // by hand, today's part of the ledger, every operator:
+    //   入库总额  kinds 1, 2, 3, 8, 10: 40 − 36 + 40 + 45                     = 89
+    //   出库总额  kinds 4, 7, 9 as sizes: 250 + 100 + 40 + 16; kind 5: −50     = 356
+    //   营业总额  every head: 250 − 50 + 0 + 100, less the discount 10        = 290
+    //   销售成本  100 − 20 + 34 = 114;  优惠 10
+    //   欠款金额  (250 − 200 paid with the repayment − 10) + 0 + 0 + 0          = 40
+    //   当日毛利  140 − 30 + 66, loss −16, gain 45                            = 205
+    //   当日营业额 top-up 100 + cash 50 + WeChat 20 (the stored value 30 not)  = 170
+    //   detail: opening 40, purchase return −36, transfer in 40, gain 45, sale out 250 + 100,
+    //   sales return −50, transfer out −40, loss −16; sales cost (Dj_zt 1) 134, return cost −20.
+    //   The part issued to the repair (kind 17) and the purchase on E are in no figure.
+    const QStringList all{"89.00",  "356.00", "290.00", "114.00", "10.00", "40.00",  "16.00",  "45.00",  "205.00", "170.00", "40.00",
+                          "0.00",   "-36.00", "40.00",  "45.00",  "350.00", "-50.00", "-50.00", "350.00", "-40.00", "-16.00", "134.00",
+                          "-20.00", "50.00",  "30.00",  "0.00",   "0.00",   "0.00",   "20.00",  "0.00",   "0.00",   "100.00"};
     EXPECT_EQ(only(vars, kNames), figures(kNames, all));
     EXPECT_EQ(vars.value("操作员"), "所有操作员");
-    EXPECT_EQ(vars.value("rq1"), "2026-03-10 08:00:00");
-    EXPECT_EQ(vars.value("rq2"), "2026-03-10 20:00:00");
+    EXPECT_EQ(vars.value("rq1"), day(T) + " 00:00:00");
+    EXPECT_EQ(vars.value("rq2"), day(T) + " 23:59:59");
     // the preview shows the statement kept in the program
     EXPECT_TRUE(printed.contains("操作员交班统计"));
-    EXPECT_TRUE(printed.contains("当班时间：2026-03-10 08:00:00至2026-03-10 20:00:00"));
+    EXPECT_TRUE(printed.contains("当班时间：" + day(T) + " 00:00:00至" + day(T) + " 23:59:59"));
     EXPECT_TRUE(printed.contains("当班操作员：所有操作员"));
     EXPECT_TRUE(printed.contains("  储值卡收费(不属于营业额)"));
     EXPECT_TRUE(printed.contains("        采购退货(冲减)"));
-    EXPECT_TRUE(printed.contains("190.00"));
+    EXPECT_TRUE(printed.contains("170.00"));
     // 打印: at once, without dialog
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_FALSE(jobs[0].preview);
-    EXPECT_EQ(jobs[0].data.variables.value("当日营业额"), "190.00");
+    EXPECT_EQ(jobs[0].data.variables.value("当日营业额"), "170.00");
     EXPECT_TRUE(jobs[0].doc.unknownNames.isEmpty()) << jobs[0].doc.unknownNames.join('|').toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
@@ -140,16 +131,18 @@ TEST_P(ShiftFigures, APlainOperatorSeesTheOwnShiftAndPrintBeforeQueryQueriesFirs
     window(*f);
     f->Button2->click();
     ASSERT_EQ(jobs.size(), 1);
-    const QStringList own{"200.00", "180.00", "200.00", "150.00", "20.00", "80.00", "0.00", "0.00", "50.00", "100.00",
-                          "0.00", "300.00", "-100.00", "0.00", "0.00", "360.00", "-180.00", "-180.00", "390.00", "0.00",
-                          "0.00", "250.00", "-100.00", "20.00", "80.00", "0.00", "0.00", "0.00", "20.00", "0.00", "0.00", "60.00"};
+    // 小王's own: the till sale (100, cost 34, paid in full: cash 50, stored value 30, WeChat 20)
+    // and the top-up 100
+    const QStringList own{"0.00",  "100.00", "100.00", "34.00", "0.00", "0.00", "0.00", "0.00",  "66.00", "170.00", "0.00",
+                          "0.00",  "0.00",   "0.00",   "0.00",  "100.00", "0.00", "0.00", "100.00", "0.00", "0.00", "34.00",
+                          "0.00",  "50.00",  "30.00",  "0.00",  "0.00", "0.00", "20.00", "0.00", "0.00", "100.00"};
     EXPECT_EQ(only(jobs[0].data.variables, kNames), figures(kNames, own));
     EXPECT_EQ(jobs[0].data.variables.value("操作员"), "小王");
     EXPECT_TRUE(jobs[0].doc.texts(0).contains("当班操作员：小王"));
 
     // an empty window: every money figure 0.00
-    f->AdvDateTimePicker1->setDateTime(QDateTime(QDate(2026, 3, 11), QTime(8, 0)));
-    f->AdvDateTimePicker2->setDateTime(QDateTime(QDate(2026, 3, 11), QTime(20, 0)));
+    f->AdvDateTimePicker1->setDateTime(QDateTime(E.addDays(1), QTime(8, 0)));
+    f->AdvDateTimePicker2->setDateTime(QDateTime(E.addDays(1), QTime(20, 0)));
     f->Button1->click();
     EXPECT_EQ(only(f->data().variables, kNames), figures(kNames, QStringList(kNames.size(), "0.00")));
 
@@ -166,6 +159,21 @@ TEST_P(ShiftFigures, APlainOperatorSeesTheOwnShiftAndPrintBeforeQueryQueriesFirs
     EXPECT_TRUE(f->isVisible());
     handOverTo("admin");
     EXPECT_EQ(U_Public::U_Name, "admin");
+}
+
+TEST_P(ShiftFigures, MovementKindSixCountsInTheGoodsSalesAmountOnly)
+{
+    // no posting writes kind 6; a row of it, as older data may hold, still counts as the statement says
+    ts->exec("insert into StockChange (id, zt, P_ID, dj, sl, dzl, cb, Date_Time, U_Name) values "
+             "('K61', 6, 'P002', 30, 1, 1, 20, '" + day(T) + " 00:00:01', 'admin')");
+    startAs();
+    std::unique_ptr<TF_jb> f(qobject_cast<TF_jb*>(FormRegistry::make(tp::forms::TF_jb)));
+    ASSERT_TRUE(f);
+    f->show();
+    window(*f);
+    f->Button1->click();
+    EXPECT_EQ(only(f->data().variables, {"销售出库", "商品销售金额", "出库总额"}),
+              figures({"销售出库", "商品销售金额", "出库总额"}, {"350.00", "380.00", "356.00"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShiftFigures, ::testing::ValuesIn(testkit::testEngines()));

@@ -1,6 +1,6 @@
-// The operating statement: opened from its tile computed for today, the eighteen lines for a
-// period and for one day over a small ledger of every source, and the export of its two columns.
-#include "finance_fixture.h"
+// The operating statement: opened from its tile computed for today, the eighteen lines for the
+// whole period and for single days over the posted ledger, and the export of its two columns.
+#include "finance_ledger.h"
 
 #include "F_Money_Jyqk.h"
 
@@ -21,31 +21,8 @@ const QStringList kLabels{"收入类",   "销售收入",     "商品类收入", 
                           "其它收入", "会员充值",     "维修收入",     "支出类",       "销售成本",     "商品类支出",
                           "商品报损支出", "成本调价支出", "销售退货差价", "费用支出",     "维修成本",     "利润"};
 
-class Statement : public FinanceTest {
+class Statement : public LedgerTest {
 protected:
-    // One row or more of every source in March 2026, and a sale in February.
-    void seedLedger()
-    {
-        ts->exec("insert into PJ_CK (id, Dj_zt, Date_Time, YS_je, YH_je, FK_Czk, XS_CB) values "
-                 "('S0', 1, '2026-02-28 18:00:00', 999, 0, 0, 500), "
-                 "('S1', 1, '2026-03-05 10:00:00', 1000, 50, 100, 600), "  // part paid by stored value
-                 "('R1', 2, '2026-03-06 11:00:00', -200, 0, 0, -120), "    // a return, with its own signs
-                 "('P1', 3, '2026-03-07 12:00:00', 300, 0, 0, 7)");        // a payment: in neither line
-        ts->exec("insert into StockChange (id, zt, P_ID, dj, sl, cb, Date_Time) values "
-                 "('BY1', 10, 'P1', 20, 3, 20, '2026-03-08 09:00:00'), "   // gain 60
-                 "('TH1', 3, 'P1', 90, -2, 100, '2026-03-09 09:00:00'), "  // purchase return (90 − 100) × 2
-                 "('BS1', 9, 'P1', 15, -4, 15, '2026-03-10 09:00:00')");   // loss 60
-        ts->exec("insert into CB_Change (p_id, y_cb, h_cb, sl, Date_Time) values "
-                 "('P1', 100, 90, 5, '2026-03-11 09:00:00'), ('P1', 80, 95, 2, '2026-03-12 09:00:00')");
-        ts->exec("insert into Fy_Sr_jl (mc, je, zt, Settlement, rq) values ('返利', 5, 1, '现金', '2026-03-16'), "
-                 "('房租', 80, 0, '现金', '2026-03-15')");
-        ts->exec("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, Settlement, M_DataTime) values "
-                 "('CZ1', 'M1', 60, 10, '现金', '2026-03-18 09:00:00')");
-        ts->exec("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_je, Wxjl_Fh_cb, Wxjl_Wg_cb, Wxjl_Qj_Fkfs, Wxjl_Qj_Qjrq) values "
-                 "('WX1', 3, 1, 80, 30, 99, '现金', '2026-03-20'), "  // route 1: the repair point's cost
-                 "('WX2', 5, 2, 50, 99, 20, '现金', '2026-03-21'), "  // route 2: the in-shop cost, whatever the state
-                 "('WX3', 3, 0, 40, 99, 99, '现金', '2026-03-22')");  // route 0: no cost
-    }
     // The tree's texts, walked from the top, each "label;amount" as the user reads the two columns.
     static QStringList shown(const TF_Money_Jyqk& f)
     {
@@ -61,9 +38,35 @@ protected:
     }
 };
 
+// The ledger's lines by hand (E: the purchase day forty days back, T: today).
+//  #  line            whole period                                       T       E
+//  1  销售收入        (250−10) + (−50) + (100−30 stored value) = 260      260     0
+//  3  报溢收入        15 × 3 = 45                                         45      0
+//  4  成本调价收入    (26 − 23) × 1 = 3                                   3       0
+//  5  进货退货差价    (18 − 20) × 2 = −4                                  −4      0
+//  2  商品类收入      45 + 3 − 4 = 44                                     44      0
+//  6  其它收入        返利 5                                              5       0
+//  7  会员充值        100 (the 10 given on top is not paid in)            100     0
+//  8  维修收入        40 (E) + 80 + 50; the cancelled settlement none     130     40
+//  0  收入类          260 + 44 + 5 + 100 + 170 = 579                      539     40
+// 10  销售成本        100 − 20 + 34 (the payment has none) = 114          114     0
+// 12  商品报损支出    16 × 1 = 16                                         16      0
+// 13  成本调价支出    (26 − 20) × 1 = 6                                   6       0
+// 14  销售退货差价    always 0
+// 11  商品类支出      16 + 6 = 22                                         22      0
+// 15  费用支出        房租 80 (E)                                         0       80
+// 16  维修成本        route 1: 30, route 2: 10, route 0: nothing = 40     40      0
+//  9  支出类          114 + 22 + 80 + 40 = 256                            176     80
+// 17  利润            579 − 256 = 323                                     363     −40
+const QStringList kWhole{"579.00", "260.00", "44.00", "45.00", "3.00", "-4.00", "5.00", "100.00", "170.00",
+                         "256.00", "114.00", "22.00", "16.00", "6.00", "0.00", "80.00", "40.00", "323.00"};
+const QStringList kToday{"539.00", "260.00", "44.00", "45.00", "3.00", "-4.00", "5.00", "100.00", "130.00",
+                         "176.00", "114.00", "22.00", "16.00", "6.00", "0.00", "0.00", "40.00", "363.00"};
+const QStringList kEarlier{"40.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00",
+                           "80.00", "0.00", "0.00", "0.00", "0.00", "0.00", "80.00", "0.00", "-40.00"};
+
 TEST_P(Statement, OpensFromItsTileComputedForTodayInItsTreeOfEighteenLines)
 {
-    seedLedger();
     startAs();
     QStringList lines, texts;
     QString caption, from, to;
@@ -86,10 +89,10 @@ TEST_P(Statement, OpensFromItsTileComputedForTodayInItsTreeOfEighteenLines)
     tile("AdvShapeButton4")->click();
     ASSERT_EQ(script.remaining(), 0);
     EXPECT_EQ(caption, "经营情况表(利润表)");
-    EXPECT_EQ(from, QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(from, day(T));
     EXPECT_EQ(to, from);
-    EXPECT_EQ(lines, expected({})); // nothing today: 0.00 on every line
-    EXPECT_EQ(texts.value(17), "利润;￥0.00");
+    EXPECT_EQ(lines, expected(kToday));
+    EXPECT_EQ(texts.value(17), "利润;￥363.00");
     EXPECT_TRUE(expanded);
     EXPECT_FALSE(printShown);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
@@ -97,30 +100,32 @@ TEST_P(Statement, OpensFromItsTileComputedForTodayInItsTreeOfEighteenLines)
 
 TEST_P(Statement, TheLinesForAPeriodAndForOneDayAndTheirExport)
 {
-    seedLedger();
     startAs();
     std::unique_ptr<TF_Money_Jyqk> f(qobject_cast<TF_Money_Jyqk*>(FormRegistry::make(tp::forms::TF_Money_Jyqk)));
     ASSERT_TRUE(f);
     f->show();
-    f->DateTimePicker1->setDate(QDate(2026, 3, 1));
-    f->DateTimePicker2->setDate(QDate(2026, 3, 31));
-    f->BitBtn1->click();
-    // 1: 1000 − 50 − 100 − 200; 2: 60 + 50 − 20; 0: 650 + 90 + 5 + 60 + 170
-    // 10: 600 − 120; 11: 60 + 30 + 0; 9: 480 + 90 + 80 + 50; 17: 975 − 700
-    const QStringList month{"975.00", "650.00", "90.00",  "60.00", "50.00", "-20.00", "5.00", "60.00", "170.00",
-                            "700.00", "480.00", "90.00",  "60.00", "30.00", "0.00",   "80.00", "50.00", "275.00"};
-    EXPECT_EQ(shown(*f), expected(month));
-
-    f->DateTimePicker1->setDate(QDate(2026, 3, 5));
-    f->DateTimePicker2->setDate(QDate(2026, 3, 5));
-    f->BitBtn1->click();
-    QStringList day(18, "0.00");
-    day[0] = day[1] = "850.00";
-    day[9] = day[10] = "600.00";
-    day[17] = "250.00";
-    EXPECT_EQ(shown(*f), expected(day));
+    const struct {
+        const char* what;
+        QDate from, to;
+        QStringList amounts;
+    } periods[] = {
+        {"whole period", E, T, kWhole},
+        {"today", T, T, kToday},
+        {"the purchase day", E, E, kEarlier},
+        {"a day without rows", E.addDays(1), E.addDays(1), QStringList(18, "0.00")},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.what);
+        f->DateTimePicker1->setDate(p.from);
+        f->DateTimePicker2->setDate(p.to);
+        f->BitBtn1->click();
+        EXPECT_EQ(shown(*f), expected(p.amounts));
+    }
 
     // the export: the two columns as text in a new workbook shown by the spreadsheet program
+    f->DateTimePicker1->setDate(T);
+    f->DateTimePicker2->setDate(T);
+    f->BitBtn1->click();
     QString opened;
     const auto previous = tp::setSpreadsheetOpener([&](const QString& file) { opened = file; });
     f->SpeedButton10->click();
@@ -134,7 +139,7 @@ TEST_P(Statement, TheLinesForAPeriodAndForOneDayAndTheirExport)
     EXPECT_EQ(sheet.cell(1, 2), "累计发生金额");
     for (int i = 0; i < 18; ++i) {
         EXPECT_EQ(sheet.cell(i + 2, 1), kLabels[i]);
-        EXPECT_EQ(sheet.cell(i + 2, 2), "￥" + day[i]);
+        EXPECT_EQ(sheet.cell(i + 2, 2), "￥" + kToday[i]);
     }
     QFile::remove(opened);
 }

@@ -1,13 +1,12 @@
 #pragma once
-// Shared by the report tests: a small shop on a server in the test process (per engine), the client
-// connected as admin with the session set, documents posted through the server's posting methods
-// and dated where a case needs them, and read-backs of what the grids show.
+// Shared by the report tests: a small shop on a server in the test process (per engine), seeded
+// before the client starts as the program does with admin logging in; documents posted through the
+// server's posting methods and dated where a case needs them, and read-backs of what the grids show.
 //
-// The shop: warehouses 总仓 and 分仓 (the operator's) and 外仓; handler 李四; categories 手机
+// The shop: warehouses 总仓 and 分仓 (admin's) and 外仓; handler 李四; categories 手机
 // (00000002) with the child 国产机 (00000004), and 配件 (00000003); suppliers G001 华为代理,
 // G002 退货商 and G003 华为配件; goods P001 手机 (serial, 手机), P002 保护壳 (配件), P003 国产手机
 // (国产机); customer K001 客户一.
-#include "client_shell/CategoryTree.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/DockForm.h"
@@ -15,10 +14,7 @@
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/tests/grid_view_support.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
-#include "client_shell/U_Public_Session.h"
-#include "client_shell/U_Public_Setup.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/pCCU.h"
@@ -39,6 +35,7 @@ namespace reporttest {
 inline void seedShop(testkit::TestServer& ts)
 {
     ts.exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓'), ('外仓')");
+    ts.exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
     ts.exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0)");
     ts.exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "
             "('00000001', '00000002', '手机', 0, 0), ('00000001', '00000003', '配件', 0, 0), ('00000002', '00000004', '国产机', 0, 0)");
@@ -59,51 +56,17 @@ struct Line {
     double dj, sl;
 };
 
-// The shop on a server per engine, the client connected as admin, the session as start-up sets it.
-class Shop : public ::testing::TestWithParam<std::string> {
+// The shop on a server per engine, the client started on it with admin logged in. A case adds to the
+// shop and posts its ledger in seed(), before the start-up.
+class Shop : public shelltest::StartupFixture {
 protected:
-    void SetUp() override
-    {
-        shelltest::resetSession();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        seedShop(*ts);
-        using namespace U_Public;
-        U_Name = QStringLiteral("admin");
-        Uses_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
-        // the start-up's steps that the reports rely on: the chart colours and the cached trees
-        U_Public::Set_Ys();
-        main = std::make_unique<TForm1>();
-        CategoryTrees::reload();
-        registerReportForms();
-        main->show();
-    }
-    void TearDown() override
-    {
-        settle();
-        main.reset();
-        shelltest::clearRegistry();
-        shelltest::resetSession();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void seed() override { seedShop(*ts); }
+    void registerForms() override { registerReportForms(); }
 
-    // Posts a purchase receipt (kind Purchase), purchase return, sale or sales return through the
-    // server, paid in full in cash, and dates its rows at `when` ("yyyy-mm-dd hh:mm:ss"; empty: as
-    // posted). The document number.
-    QString post(tp::doc::DocKind kind, const QString& party, const QString& warehouse, std::initializer_list<Line> lines,
-                 const QString& when = QString())
+    // The line packet of a document: the lines at dzl 1, as the document forms send them. Their total.
+    static double lineRows(tp::ClientDataSet& rows, std::initializer_list<Line> lines)
     {
-        using namespace tp::doc;
-        tp::ClientDataSet rows, head;
-        declare(rows, lineFields());
+        tp::doc::declare(rows, tp::doc::lineFields());
         double sum = 0;
         for (const Line& l : lines) {
             rows.Append();
@@ -117,6 +80,18 @@ protected:
             rows.Post();
             sum += l.dj * l.sl;
         }
+        return sum;
+    }
+
+    // Posts a purchase receipt (kind Purchase), purchase return, sale or sales return through the
+    // server, paid in full in cash, and dates its rows at `when` ("yyyy-mm-dd hh:mm:ss"; empty: as
+    // posted). The document number.
+    QString post(tp::doc::DocKind kind, const QString& party, const QString& warehouse, std::initializer_list<Line> lines,
+                 const QString& when = QString(), const tp::doc::Operator& op = poster())
+    {
+        using namespace tp::doc;
+        tp::ClientDataSet rows, head;
+        const double sum = lineRows(rows, lines);
         const bool sales = kind == DocKind::Sale || kind == DocKind::Return;
         DocHeader h;
         h.partyId = party;
@@ -129,7 +104,7 @@ protected:
         h.settlement = QStringLiteral("现金");
         h.due = h.paid = tp::Currency::fromDouble(sum);
         h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        InsertData(2, kind, h, head, rows);
+        InsertData(2, kind, h, head, rows, op);
         QString msg, djid;
         auto& p = ts->proxy();
         const tp::OleVariant v1(rows.ToPacket()), v2(head.ToPacket());
@@ -146,29 +121,18 @@ protected:
         return djid;
     }
     // Posts a transfer of serial units or quantities from one warehouse to another.
-    QString transfer(const QString& from, const QString& to, std::initializer_list<Line> lines)
+    QString transfer(const QString& from, const QString& to, std::initializer_list<Line> lines, const tp::doc::Operator& op = poster())
     {
         using namespace tp::doc;
         tp::ClientDataSet rows, head;
-        declare(rows, lineFields());
-        for (const Line& l : lines) {
-            rows.Append();
-            rows.FieldByName("P_ID").setAsString(QString::fromUtf8(l.pid));
-            rows.FieldByName("ch").setAsString(QString::fromUtf8(l.ch));
-            rows.FieldByName("dj").setAsFloat(l.dj);
-            rows.FieldByName("sl").setAsFloat(l.sl);
-            rows.FieldByName("dzl").setAsFloat(1);
-            rows.FieldByName("zje").setAsFloat(l.dj * l.sl);
-            rows.FieldByName("Kc_SP").setAsInteger(0);
-            rows.Post();
-        }
+        lineRows(rows, lines);
         StockHeader h;
         h.rq = QDate::currentDate().toString("yyyy-MM-dd");
         h.warehouse = from;
         h.tail = to;
         h.handler = QStringLiteral("李四");
         h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        buildStockHeader(h, head, QStringLiteral("ckmc1"));
+        buildStockHeader(h, head, QStringLiteral("ckmc1"), op);
         QString msg, djid;
         EXPECT_EQ(ts->proxy().Save_KcDb(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), tp::OleVariant(head.ToPacket())), 0)
             << msg.toStdString();
@@ -195,10 +159,6 @@ protected:
         if (f) f->show();
         return f;
     }
-
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TForm1> main;
-    tp::MessageRecorder boxes;
 };
 
 // A dataset's column in view order, the current row kept.

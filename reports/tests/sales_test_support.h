@@ -11,9 +11,9 @@ using tp::doc::DocKind;
 
 class SalesShop : public reporttest::Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         ts->exec("insert into CustomerBasic (C_ID, C_Name, C_Money, xszk, C_Stop) values ('K002', '客户二', 0, 1, 0)");
         ts->exec("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_State, zdsj, BirState, M_Birthday) "
                  "values ('M001', '王五', '普通', 0, 0, 0, 0, 1, 0, '01-01')");
@@ -21,8 +21,9 @@ protected:
     static QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
 
     // A terminal sale in 总仓 paid in cash, as the till sends it: the member (empty for a walk-in)
-    // and the handler; dated `when`. The receipt number.
-    QString till(const QString& member, const QString& handler, std::initializer_list<Line> lines, const QString& when)
+    // and the handler; dated `when`, by the cashier `op` (its name and branch). The receipt number.
+    QString till(const QString& member, const QString& handler, std::initializer_list<Line> lines, const QString& when,
+                 const tp::doc::Operator& op = poster())
     {
         using tp::FieldType;
         tp::ClientDataSet rows, head;
@@ -70,8 +71,8 @@ protected:
         head.FieldByName("rq").setAsString(when);
         head.FieldByName("ckmc").setAsString(QStringLiteral("总仓"));
         head.FieldByName("ygmc").setAsString(handler);
-        head.FieldByName("U_name").setAsString(U_Public::U_Name);
-        head.FieldByName("Chain_ID").setAsString(U_Public::Chain_ID);
+        head.FieldByName("U_name").setAsString(op.name);
+        head.FieldByName("Chain_ID").setAsString(op.chainId);
         head.FieldByName("u_id").setAsString(QStringLiteral("01"));
         head.FieldByName("fkfs").setAsString(QStringLiteral("现金"));
         for (const char* f : {"xj", "yfje", "sfje"}) head.FieldByName(f).setAsFloat(due);

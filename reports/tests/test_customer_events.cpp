@@ -18,11 +18,10 @@ namespace {
 
 class CustomerEvents : public SalesShop {
 protected:
-    void SetUp() override
+    CustomerEvents() { programFolder = printtest::binFolder(); }
+    void seed() override
     {
-        SalesShop::SetUp();
-        U_Public::setProgramFolder(printtest::binFolder());
-        U_Public::SetReportName();
+        SalesShop::seed();
         // an opening balance of 客户一 as the customer record writes it, a sale, a return, a till sale
         ts->exec(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, sm) values "
                                 "('QC0001', 3, '%1 07:00:00', 'K001', '客户一', 300, 0, 0, 0, '期初欠款')")

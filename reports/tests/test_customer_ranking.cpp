@@ -24,15 +24,14 @@ namespace {
 // 王五 buys a case at the till.
 class CustomerRanking : public SalesShop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        SalesShop::SetUp();
+        SalesShop::seed();
         ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '批发客户'), "
                  "('00000002', '00000003', '二级批发')");
         ts->exec("insert into CustomerBasic (C_ID, C_Name, C_Money, xszk, C_Stop) values ('K003', '客户三', 0, 1, 0)");
         ts->exec("update CustomerBasic set C_Type='00000002' where C_ID in ('K001', 'K003')");
         ts->exec("update CustomerBasic set C_Type='00000003' where C_ID='K002'");
-        CategoryTrees::reload(); // the main window's trees as start-up loads them, with the types
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 20}, {"P003", "", 500, 5}}, "2020-01-01 08:00:00");
         post(DocKind::Sale, "K003", "总仓", {{"P002", "", 39, 3}}, "2020-02-01 08:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 5}}, today() + " 09:00:00");

@@ -27,18 +27,28 @@ public:
     static inline QStringList handed;
 };
 
-// 客户一 bought 5 cases ten days ago, paid; 客户二 a phone today and owes an opening 300; 客户三
-// (no phone) never bought and prepaid 50.
-class CustomerTracking : public SalesShop {
+// The sales shop with the stand-in registered beside the reports, as the client's main registers
+// the mass SMS window.
+class SmsShop : public SalesShop {
 protected:
-    void SetUp() override
+    void registerForms() override
     {
-        SalesShop::SetUp();
+        SalesShop::registerForms();
         SmsStandIn::handed.clear();
         FormRegistry::Register(tp::forms::TF_SMS, QStringLiteral("短信群发"), [](const FormRegistry::Prepare& p) {
             SmsStandIn w;
             if (p) p(&w);
         });
+    }
+};
+
+// 客户一 bought 5 cases ten days ago, paid; 客户二 a phone today and owes an opening 300; 客户三
+// (no phone) never bought and prepaid 50.
+class CustomerTracking : public SmsShop {
+protected:
+    void seed() override
+    {
+        SmsShop::seed();
         ts->exec("insert into CustomerBasic (C_ID, C_Name, C_Money, xszk, C_Stop) values ('K003', '客户三', 0, 1, 0)");
         ts->exec("update CustomerBasic set C_Tel='13800000001' where C_ID in ('K001', 'K002')");
         ts->exec(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, bz, sm) values "
@@ -141,16 +151,11 @@ namespace {
 
 // 王五 last bought ten days ago, ends in ten days, no stored value; 赵一 never bought, ended
 // yesterday, 100 stored; 钱二 (no phone) bought today, ends on the 29th day from today, 50 stored.
-class MemberTracking : public SalesShop {
+class MemberTracking : public SmsShop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        SalesShop::SetUp();
-        SmsStandIn::handed.clear();
-        FormRegistry::Register(tp::forms::TF_SMS, QStringLiteral("短信群发"), [](const FormRegistry::Prepare& p) {
-            SmsStandIn w;
-            if (p) p(&w);
-        });
+        SmsShop::seed();
         const QDate d = QDate::currentDate();
         auto day = [&d](int n) { return d.addDays(n).toString("yyyy-MM-dd"); };
         ts->exec(QStringLiteral("update Member set End_Rq='%1 15:00:00', End_Data='%2', M_Money=0, M_Tel='13900000009' where M_ID='M001'")

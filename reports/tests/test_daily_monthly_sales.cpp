@@ -5,9 +5,7 @@
 #include "TF_s_xsrb.h"
 #include "sales_test_support.h"
 
-#include "client_shell/F_Login.h"
 #include "client_shell/Frames.h"
-#include "client_shell/TDM.h"
 #include "client_shell/queries/TF_p_jjfx_tb.h"
 
 #include <QComboBox>
@@ -28,21 +26,16 @@ namespace {
 // 2025-12-31 a phone at 999 to 客户二, 2026-01-01 a case at 39 to 客户一.
 class DailySales : public SalesShop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        SalesShop::SetUp();
-        ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht) values ('02', 'zhang', 'x', 1)");
+        SalesShop::seed();
+        addOperator(QStringLiteral("02"), QStringLiteral("zhang"));
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 20}, {"P003", "", 500, 5}}, "2020-01-01 08:00:00");
         post(DocKind::Sale, "K002", "总仓", {{"P003", "", 999, 1}}, "2025-12-31 18:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 1}}, "2026-01-01 09:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 5}}, "2026-03-01 09:00:00");
         post(DocKind::Return, "K001", "总仓", {{"P002", "", 39, 2}}, "2026-03-01 15:00:00");
-        U_Public::U_Name = QStringLiteral("zhang");
-        till(QString(), QStringLiteral("李四"), {{"P003", "", 899, 1}}, "2026-03-03 12:00:00");
-        U_Public::U_Name = QStringLiteral("admin");
-        // the data module and the login dialog that loads its operator list, as at start-up
-        dm = std::make_unique<TDM>();
-        TF_Login login;
+        till(QString(), QStringLiteral("李四"), {{"P003", "", 899, 1}}, "2026-03-03 12:00:00", poster("zhang", "01", "02"));
     }
     template <class F>
     F* report(const char* link, const char* tab)
@@ -64,7 +57,6 @@ protected:
     {
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
     }
-    std::unique_ptr<TDM> dm;
 };
 
 const QStringList kSums{"rq", "xssl", "xsje", "xscb", "xslr", "ysje", "ssje", "qkje"};

@@ -67,9 +67,9 @@ TEST(CommissionRule, ByModeTierAndRounding)
 // tiers) sells nothing; a walk-in case at the till has no handler; 孙八 has left.
 class EmployeeSales : public SalesShop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        SalesShop::SetUp();
+        SalesShop::seed();
         ts->exec("delete from Chain");
         ts->exec("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) values ('01', '总店', 0), ('02', '分店', 0)");
         ts->exec("update PersonnelBasic set Personnel_Tc=1, Personnel_Tc_Je=0, Chain_Name='总店' where Personnel_id='Y1'");
@@ -82,9 +82,7 @@ protected:
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 5}}, today() + " 09:00:00");
         post(DocKind::Return, "K001", "总仓", {{"P002", "", 39, 2}}, today() + " 10:00:00");
         till(QString(), QString(), {{"P002", "", 39, 1}}, today() + " 11:00:00");
-        U_Public::Chain_ID = QStringLiteral("02");
-        phone = till(QString(), QStringLiteral("赵六"), {{"P003", "", 899, 1}}, today() + " 12:00:00");
-        U_Public::Chain_ID = QStringLiteral("01");
+        phone = till(QString(), QStringLiteral("赵六"), {{"P003", "", 899, 1}}, today() + " 12:00:00", poster("admin", "02"));
     }
     TF_s_ygxsfx* form()
     {

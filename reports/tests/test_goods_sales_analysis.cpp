@@ -15,9 +15,9 @@ namespace {
 
 class GoodsSalesAnalysis : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         // P001: bought from two suppliers, never sold
         post(DocKind::Purchase, "G001", "总仓", {{"P001", "A1", 1500, 1}}, "2020-01-05 10:00:00");
         post(DocKind::Purchase, "G003", "分仓", {{"P001", "A2", 1500, 1}}, "2020-02-05 10:00:00");

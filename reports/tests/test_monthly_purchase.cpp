@@ -19,9 +19,9 @@ namespace {
 
 class MonthlyPurchase : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         const QDate today = QDate::currentDate();
         month = today.month();
         const QString now = today.toString("yyyy-MM-dd");
@@ -95,7 +95,7 @@ TEST_P(MonthlyPurchase, MonthPairsOfThisYearWithTheYearsTotals)
     quantities[month - 1] += 8;
     EXPECT_EQ(seen.values, quantities);
 
-    f->AdvComboBox_ck->setCurrentIndex(2); // 分仓: the change queries
+    f->AdvComboBox_ck->setCurrentIndex(f->AdvComboBox_ck->findText("分仓")); // the change queries
     EXPECT_EQ(shownCells(*f->grid(0), {"spid"}), (QList<QStringList>{{"P003"}}));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }

@@ -23,9 +23,9 @@ namespace {
 // Last year: 3 cases to 客户一.
 class MonthlySales : public SalesShop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        SalesShop::SetUp();
+        SalesShop::seed();
         const int y = QDate::currentDate().year();
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 20}, {"P003", "", 500, 5}}, "2020-01-01 08:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 3}}, QStringLiteral("%1-06-01 09:00:00").arg(y - 1));

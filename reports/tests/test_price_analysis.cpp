@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 
 using namespace reporttest;
@@ -19,9 +20,9 @@ namespace {
 
 class PriceAnalysis : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         const QString month = QDate::currentDate().toString("yyyy-MM-");
         d1 = month + "01";
         d2 = QDate::currentDate().toString("yyyy-MM-dd");
@@ -40,6 +41,7 @@ protected:
         QList<double> values;
         QList<QColor> colours;
         bool shown = false;
+        int categories = 0; // on the date axis
     };
     Trend trend(TF_p_jjfx& f)
     {
@@ -49,6 +51,7 @@ protected:
             auto* c = qobject_cast<TF_p_jjfx_tb*>(w);
             if (!c) return false;
             t = {c->Chart3->title(), c->labels(), c->values(), c->colours(), true};
+            if (auto* x = qobject_cast<QCategoryAxis*>(c->Chart3->axes(Qt::Horizontal).value(0))) t.categories = x->count();
             EXPECT_EQ(c->windowTitle(), "价格走势图");
             QTest::keyClick(c, Qt::Key_Escape);
             return true;
@@ -80,6 +83,7 @@ TEST_P(PriceAnalysis, ListsTheReceiptLinesAndDrawsTheTrendInDateOrder)
     ASSERT_TRUE(t.shown);
     EXPECT_EQ(t.title, "进价走势图(商品名称：国产手机)");
     EXPECT_EQ(t.labels, (QStringList{d1, d2, d2})) << "two receipts on one day are two points";
+    EXPECT_EQ(t.categories, 3) << "and two marks on the date axis";
     EXPECT_EQ(t.values, (QList<double>{1000, 980, 1010}));
     EXPECT_EQ(t.colours, (QList<QColor>{U_Public::ys[0], U_Public::ys[1], U_Public::ys[2]}));
     EXPECT_EQ(f->CDS_DJ->RecNo(), 1) << "the current line stays";

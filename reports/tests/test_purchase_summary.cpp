@@ -29,9 +29,9 @@ namespace {
 
 class PurchaseSummary : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         // 华为代理: ten receipts of one case at 100 and one case back, all in the period
         for (int i = 0; i < 10; ++i) post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 100, 1}}, today + " 09:00:0" + QString::number(i));
@@ -147,7 +147,7 @@ TEST_P(PurchaseSummary, CategoryAndSupplierTabsAndTheKindBox)
     EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc", "jhsl", "zje"}),
               (QList<QStringList>{{"华为代理", "0", "-100.00"}, {"退货商", "0", "-500.00"}}));
     f->AdvComboBox_djzt->setCurrentIndex(0);
-    f->AdvComboBox_ck->setCurrentIndex(2); // 分仓
+    f->AdvComboBox_ck->setCurrentIndex(f->AdvComboBox_ck->findText("分仓"));
     EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc"}), (QList<QStringList>{{"退货商"}}));
     f->AdvComboBox_ck->setCurrentIndex(0);
     // a category takes its descendants

@@ -16,7 +16,15 @@ using namespace shelltest;
 
 namespace {
 
-class ReportOpenings : public Shop {};
+// zhang: a back-office operator whose purchase and sales rights a case sets before handing over.
+class ReportOpenings : public Shop {
+protected:
+    void seed() override
+    {
+        Shop::seed();
+        addOperator(QStringLiteral("02"), QStringLiteral("zhang"), {{"U_Purchase", QString(40, u'1')}, {"U_Sale", QString(40, u'1')}});
+    }
+};
 
 struct Link {
     bool sale;
@@ -64,12 +72,13 @@ TEST_P(ReportOpenings, EachFromItsFrameLinkOnceUnderItsRight)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 
     // an operator without the item gets the notice and no form
-    U_Public::U_Name = QStringLiteral("zhang");
     for (const Link& l : kLinks) {
         SCOPED_TRACE(l.tab);
         QString rights(40, u'1');
         rights[l.item - 1] = u'0';
-        U_Public::Qx[size_t(l.group)] = rights;
+        ts->exec(QStringLiteral("update Users set U_Purchase='%1', U_Sale='%2' where U_Name='zhang'")
+                     .arg(l.group == 2 ? rights : QString(40, u'1'), l.group == 3 ? rights : QString(40, u'1')));
+        handOverTo("zhang");
         bool refused = false;
         ModalScript script;
         script.then([&refused](QWidget* w) {
@@ -84,7 +93,6 @@ TEST_P(ReportOpenings, EachFromItsFrameLinkOnceUnderItsRight)
         QCoreApplication::processEvents();
         EXPECT_TRUE(refused);
         EXPECT_FALSE(U_Public::FindFormWidget(QString::fromLatin1(l.tab)));
-        U_Public::Qx[size_t(l.group)] = QString(40, u'1');
     }
 }
 

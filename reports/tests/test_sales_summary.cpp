@@ -27,9 +27,9 @@ namespace {
 //   employee 李四: 6 sold (1194), 2 back (78), net 4, 1116 / 560 / 556; 无经办人: 1, 899 / 500 / 399
 class SalesSummary : public SalesShop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        SalesShop::SetUp();
+        SalesShop::seed();
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 20}, {"P003", "", 500, 5}}, "2020-01-01 08:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 1}}, "2020-02-01 08:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 5}}, today() + " 09:00:00");

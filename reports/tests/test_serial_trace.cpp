@@ -15,9 +15,9 @@ namespace {
 
 class SerialTrace : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         const QDate today = QDate::currentDate();
         first = QDate(today.year(), today.month(), 1);
         // S1 bought from 华为代理 on the first of the month and moved to 分仓; S2 bought today

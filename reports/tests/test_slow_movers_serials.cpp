@@ -31,11 +31,10 @@ TEST(TurnoverRate, InDecimalsWithAtMostTwoPlaces)
 // sold to 客户一 and taken back.
 class SlowMovers : public SalesShop {
 protected:
-    void SetUp() override
+    SlowMovers() { programFolder = printtest::binFolder(); }
+    void seed() override
     {
-        SalesShop::SetUp();
-        U_Public::setProgramFolder(printtest::binFolder());
-        U_Public::SetReportName();
+        SalesShop::seed();
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 10}}, "2020-01-01 08:00:00");
         post(DocKind::PurchaseReturn, "G001", "总仓", {{"P002", "", 20, 2}}, "2020-01-02 08:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 4}}, today() + " 09:00:00");

@@ -17,11 +17,10 @@ namespace {
 
 class SupplierEvents : public Shop {
 protected:
-    void SetUp() override
+    SupplierEvents() { programFolder = printtest::binFolder(); }
+    void seed() override
     {
-        Shop::SetUp();
-        U_Public::setProgramFolder(printtest::binFolder());
-        U_Public::SetReportName();
+        Shop::seed();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         // an opening balance of 华为代理 (as the supplier record writes it), a receipt, a return
         ts->exec(QStringLiteral("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je, yfk_je, sm) values "
@@ -31,11 +30,6 @@ protected:
         ct = post(DocKind::PurchaseReturn, "G001", "总仓", {{"P002", "", 20, 2}}, today + " 10:00:00");
         other = post(DocKind::Purchase, "G003", "分仓", {{"P002", "", 15, 4}}, today + " 11:00:00");
         post(DocKind::Purchase, "G003", "分仓", {{"P002", "", 15, 1}}, "2020-01-01 11:00:00"); // before the period
-    }
-    void TearDown() override
-    {
-        U_Public::setProgramFolder(QString());
-        Shop::TearDown();
     }
     TF_p_ghssjgz* form() { return open<TF_p_ghssjgz>(tp::forms::TF_p_ghssjgz, "F_p_ghssjgz"); }
     QString rk, ct, other;

@@ -15,9 +15,9 @@ namespace {
 
 class SupplierGoods : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         // cases bought from 华为代理 long before the period, three sold and one brought back in it
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 10}}, "2020-01-05 10:00:00");

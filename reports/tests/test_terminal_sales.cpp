@@ -24,16 +24,17 @@ namespace {
 // sale to 客户一 is no terminal sale.
 class TerminalSales : public SalesShop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        SalesShop::SetUp();
-        ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt) values ('02', 'zhang', 'x', 1, 1)");
+        SalesShop::seed();
+        // zhang works the till and the back office, without the cost right 3.38
+        QString sale(40, u'1');
+        sale[38 - 1] = u'0';
+        addOperator(QStringLiteral("02"), QStringLiteral("zhang"), {{"U_Qt", "1"}, {"U_Sale", sale}});
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 20}, {"P003", "", 500, 5}}, "2020-01-01 08:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 1}}, today() + " 10:00:00");
         member = till("M001", QStringLiteral("李四"), {{"P002", "", 39, 2}}, today() + " 11:00:00");
-        U_Public::U_Name = QStringLiteral("zhang");
-        const QString upper = till(QString(), QString(), {{"P003", "", 899, 1}}, today() + " 12:00:00");
-        U_Public::U_Name = QStringLiteral("admin");
+        const QString upper = till(QString(), QString(), {{"P003", "", 899, 1}}, today() + " 12:00:00", poster("zhang", "01", "02"));
         walkIn = upper.toLower();
         for (const char* t : {"PJ_CK", "StockChange"})
             ts->exec(QStringLiteral("update %1 set id='%2' where id='%3'").arg(QLatin1String(t), walkIn, upper));
@@ -114,10 +115,7 @@ TEST_P(TerminalSales, TakingsOfTheOperatorLoggedIn)
 
 TEST_P(TerminalSales, WithoutTheCostRightNoProfitAnywhere)
 {
-    U_Public::U_Name = QStringLiteral("zhang");
-    QString rights(40, u'1');
-    rights[38 - 1] = u'0';
-    U_Public::Qx[3] = rights;
+    handOverTo("zhang");
     TF_POS_xscx* f = form();
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->grid(0)->columnFields().contains("lr")) << "neither shown nor offered by the column chooser";

@@ -1,0 +1,146 @@
+#pragma once
+// Shared by the form tests: the client started as the program starts, against a server in the test
+// process (per engine). In order: the test's shop is seeded on the server (master data written
+// straight in, documents posted through the server's own methods), the client's settings point at
+// the server with the welcome delays off, the forms are registered, then the data module and the
+// main window are made and the start-up runs with the operator logging in on the login dialog. So
+// every session state (operator, rights, branch, warehouses, colours, cached trees and lists) is
+// what the start-up leaves, and whatever the start-up caches already holds the shop.
+#include "client_shell/F_Login.h"
+#include "client_shell/F_Main.h"
+#include "client_shell/F_Splash.h"
+#include "client_shell/TDM.h"
+#include "client_shell/U_Public_Session.h"
+#include "client_shell/U_Public_Setup.h"
+#include "client_shell/documents/DocumentPackets.h"
+#include "client_shell/tests/test_shell_support.h"
+#include "protocol/IniFile.h"
+#include "protocol/PasswordHash.h"
+#include "server_access/MsgService.h"
+#include "server_access/U_Public_Net.h"
+#include "support/TestServer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPair>
+#include <memory>
+
+namespace shelltest {
+
+class StartupFixture : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        clearRegistry();
+        TF_Welcome::SplashDelayMs = 0;
+        TF_Welcome::ServerWaitMs = 0;
+        if (!programFolder.isEmpty()) U_Public::setProgramFolder(programFolder);
+        ts = std::make_unique<testkit::TestServer>(GetParam());
+        seed();
+        if (HasFatalFailure()) return;
+        tp::IniFile ini = U_Public::SysSetupIni();
+        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
+        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
+        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_password"), ts->settings().password);
+        registerForms();
+        const auto [user, password] = startUser();
+        startAs(user, password);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(boxes.texts().isEmpty()) << "at start-up: " << boxes.texts().join(u'|').toStdString();
+    }
+    void TearDown() override
+    {
+        settle();
+        main.reset();
+        dm.reset();
+        clearRegistry();
+        settle();
+        ts.reset();
+        U_Public::setProgramFolder(QString());
+        resetSession();
+    }
+
+    // The shop, written on the server before the client starts.
+    virtual void seed() {}
+    // What the client's main registers before it makes the main window (the module under test and
+    // whatever else its forms open).
+    virtual void registerForms() {}
+    // The operator who logs in at start-up, and the password.
+    virtual QPair<QString, QString> startUser() const { return {QStringLiteral("admin"), QString()}; }
+
+    // The shift handover: the operator logs in again, and the rights and warehouses are read afresh.
+    void handOverTo(const QString& user, const QString& password = QStringLiteral("1"))
+    {
+        ModalScript script;
+        script.then(login(user, password));
+        U_Public::U_Login(1);
+        ASSERT_EQ(script.remaining(), 0);
+        ASSERT_EQ(U_Public::U_Name, user);
+    }
+    static ModalScript::Step login(const QString& user, const QString& password)
+    {
+        return [=](QWidget* w) {
+            auto* dlg = qobject_cast<TF_Login*>(w);
+            if (!dlg) return false;
+            dlg->AdvComboBox1->setEditText(user);
+            dlg->AdvEdit1->setText(password);
+            ModalScript::click(dlg->AdvShapeButton1);
+            return true;
+        };
+    }
+
+    // A back-office operator of the branch 总店 with the password "1"; `columns` gives further
+    // columns of Users their texts (the rights strings U_Purchase, U_Sale, ..., U_Qt).
+    void addOperator(const QString& id, const QString& name, const QList<QPair<QString, QString>>& columns = {})
+    {
+        QString names = QStringLiteral("id, U_Name, U_Pass, U_Ht, Chain_ID, Chain_Name");
+        QString values = QStringLiteral("'%1', '%2', '%3', 1, '01', '总店'").arg(id, name, tp::PasswordHash::make(QStringLiteral("1"), 1));
+        for (const auto& [column, text] : columns) {
+            names += QStringLiteral(", ") + column;
+            values += QStringLiteral(", '") + text + u'\'';
+        }
+        ts->exec(QStringLiteral("insert into Users (%1) values (%2)").arg(names, values));
+    }
+    // The operator fields of a header posted while seeding: the operator named, of the branch and
+    // with the operator id given (admin: 01 of 总店).
+    static tp::doc::Operator poster(const QString& name = QStringLiteral("admin"), const QString& chainId = QStringLiteral("01"),
+                                    const QString& id = QStringLiteral("01"))
+    {
+        return {name, chainId, id};
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The folder the program runs from, when not the test's own (the build's bin folder holds the
+    // print templates); a fixture sets it in its constructor.
+    QString programFolder;
+    std::unique_ptr<testkit::TestServer> ts;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TForm1> main;
+    tp::MessageRecorder boxes;
+
+private:
+    // The program's start-up: the data module, the main window, its start-up sequence with the
+    // operator logging in, then the window shown.
+    void startAs(const QString& user, const QString& password)
+    {
+        dm = std::make_unique<TDM>();
+        main = std::make_unique<TForm1>();
+        ModalScript script;
+        script.then(login(user, password));
+        main->FormCreate();
+        ASSERT_EQ(script.remaining(), 0) << "no login dialog";
+        ASSERT_FALSE(U_Public::ProgramEnding());
+        ASSERT_EQ(U_Public::U_Name, user);
+        main->show();
+    }
+};
+
+} // namespace shelltest
