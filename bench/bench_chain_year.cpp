@@ -66,6 +66,7 @@ QString branch(const QString& b)
 void fill(srv::Database& db)
 {
     const bool pg = db.kind() == srv::Engine::PostgreSQL;
+    if (qEnvironmentVariableIsSet("TP_BENCH_EMPTY")) return; // no rows: the windows' own cost
     const QString n = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
     db.begin();
     {

@@ -1,6 +1,6 @@
 // Master data on a large account set: the goods list over 100,000 goods queried and shown (limit
-// 1 s), a batch price change of 3 formulas over 10,000 goods (limit 10 s) and an import of 10,000
-// spreadsheet rows (limit 60 s), each through its window on loopback. SQLite always, PostgreSQL
+// 1 s), a batch price change of 3 formulas over 10,000 goods (limit 5 s) and an import of 10,000
+// spreadsheet rows (limit 15 s), each through its window on loopback. SQLite always, PostgreSQL
 // when TP_TEST_PG is set.
 #include "F_M_Input_new.h"
 #include "F_Part.h"
@@ -36,12 +36,6 @@ namespace {
 constexpr int kGoods = 100000;
 constexpr int kRepriced = 10000;
 constexpr int kImported = 10000;
-
-void report(const char* what, qint64 ms, qint64 limit)
-{
-    std::printf("  %-44s %6lld ms  (limit %lld ms)  %s\n", what, static_cast<long long>(ms), static_cast<long long>(limit),
-                ms < limit ? "ok" : "TOO SLOW");
-}
 
 void buildFixture(srv::Database& db)
 {
@@ -98,7 +92,7 @@ void runOn(const QString& engine)
         t.start();
         list.SpeedButton_Query->click();
         QApplication::processEvents(); // the grid and its footers follow
-        report(qPrintable(QStringLiteral("goods list, %1 goods").arg(list.CDS_Spxx()->RecordCount())), t.elapsed(), 1000);
+        bench::report(qPrintable(QStringLiteral("goods list, %1 goods").arg(list.CDS_Spxx()->RecordCount())), t.elapsed(), 1000);
 
         // the 10,000 goods of one category
         list.SelectID = QStringLiteral("'00000002'");
@@ -115,7 +109,7 @@ void runOn(const QString& engine)
         boxes.answerYes();
         t.restart();
         d.Button1->click();
-        report(qPrintable(QStringLiteral("batch change, 3 formulas x %1 goods").arg(list.CDS_Spxx()->RecordCount())), t.elapsed(), 10000);
+        bench::report(qPrintable(QStringLiteral("batch change, 3 formulas x %1 goods").arg(list.CDS_Spxx()->RecordCount())), t.elapsed(), 5000);
     }
     {
         QTemporaryDir sheetDir;
@@ -126,8 +120,11 @@ void runOn(const QString& engine)
         import.OpenFile(file);
         import.ComboBox1->setCurrentIndex(0);
         import.Import();
+        const qint64 ms = t.elapsed();
         const int lines = import.Memo1->document()->blockCount() - 1;
-        report(qPrintable(QStringLiteral("import, %1 rows").arg(lines)), t.elapsed(), 60000);
+        // a row that failed is logged as quickly: the figure counts only with every row imported
+        const int imported = int(import.Memo1->toPlainText().count(QStringLiteral("成功")));
+        bench::report(qPrintable(QStringLiteral("import, %1 rows, %2 imported").arg(lines).arg(imported)), ms, 15000);
     }
 }
 

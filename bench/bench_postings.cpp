@@ -1,14 +1,19 @@
-// Postings on account sets of 10,000, 100,000 and 1,000,000 movement rows side by side: a 20-line
-// sale of serial units (and, where enough units are in stock, one of 1,000 lines and 1,000-line
-// transfer, receipt, sales return and loss documents, with the plans of the booking's reads), the
-// in-stock look-up of one serial number, the look-up by a typed fragment,
-// and Update_Data rebuilding every cached balance from that history. SQLite always; PostgreSQL too
-// when TP_TEST_PG names a server ("host=… port=… user=… password=…"); TP_BENCH_ENGINES=sqlite or
-// postgresql runs that engine alone. For profiling: TP_BENCH_ROWS=1000000 (a list) runs those
-// history sizes alone, TP_BENCH_SALES the number of 20-line sales timed (up to the units in stock),
-// TP_BENCH_NOBIG=1 leaves out the 1,000-line documents.
+// Postings on account sets of 10,000, 100,000 and 1,000,000 movement rows of history, all open at
+// once and measured turn by turn: in every turn each set posts a 20-line sale of serial units and a
+// till's 5-line member sale, each beside its floor (bench_floor.h: the same rows written by a bare
+// transaction), so that every figure is a median over as many turns, under the load the others
+// met, and each posting a multiple of its floor. Then, one set after the other: the pages a sale's
+// commit writes, one sale of 1,000 lines and 1,000-line transfer, receipt, sales return and loss
+// documents (with the plans of the booking's reads), the in-stock look-up of one serial number, the
+// look-up by a typed fragment, and Update_Data rebuilding every cached balance from that history.
+// SQLite always; PostgreSQL too when TP_TEST_PG names a server ("host=… port=… user=… password=…");
+// TP_BENCH_ENGINES=sqlite or postgresql runs that engine alone. For profiling:
+// TP_BENCH_ROWS=1000000 (a list) runs those history sizes alone, TP_BENCH_SALES the number of turns
+// (300), TP_BENCH_NOBIG=1 leaves out the 1,000-line documents.
+#include "bench_floor.h"
 #include "bench_pg.h"
 #include "bench_server.h"
+#include "bench_spread.h"
 #include "bench_wal.h"
 #include "support/TestServer.h"
 #include "app_server/Log.h"
@@ -24,12 +29,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -37,12 +43,7 @@ namespace {
 constexpr int kLines = 20;
 constexpr int kBigSale = 1000; // lines of the large wholesale sale
 
-// Of a history of n rows: half serial receipts, four fifths of those units sold, a tenth quantity
-// receipts.
-struct Size {
-    int rows, serialReceipts, sold;
-    explicit Size(int n) : rows(n), serialReceipts(n / 2), sold(n / 10 * 4) {}
-};
+using floors::Size;
 
 struct Figures {
     int rows = 0;
@@ -54,6 +55,13 @@ struct Figures {
     LogPages logPages; // of one 20-line sale, SQLite
 };
 
+// The machine's load as /proc/loadavg gives it, with its line end.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("?\n");
+}
+
 void ensureApp()
 {
     if (QCoreApplication::instance()) return;
@@ -63,65 +71,10 @@ void ensureApp()
     new QCoreApplication(argc, argv);
 }
 
-// Units SN(n) for n in (sold, serialReceipts] are in stock, even n in 仓库1 and odd in 仓库2, of goods
-// BP(n % 100); the units below are sold and returnable; quantity goods BQ0..BQ99. Written in bulk
-// with the cache triggers held, so every cached balance is left for Update_Data to make true.
-void buildFixture(srv::Database& db, const Size& z)
-{
-    const int kSerialReceipts = z.serialReceipts, kSold = z.sold, kRows = z.rows;
-    // all rows made by the database itself in one transaction (the recursive CTE runs in both engines)
-    const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ");
-    db.begin();
-    std::optional<srv::Caches::Hold> hold(db);
-    db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1'), ('仓库2')"));
-    db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name) values ('K001', '批发客户')"));
-    db.exec(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name) values ('G001', '供货商')"));
-    db.exec(numbers.arg(100) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) "
-                                              "select 'BP' || (i - 1), '手机' || (i - 1), '台', 0 from n union all "
-                                              "select 'BQ' || (i - 1), '配件' || (i - 1), '个', 0 from n"));
-    const QString cols = QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
-                                        "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, "
-                                        "InvoiceNO, Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW) ");
-    // serial receipts
-    db.exec(numbers.arg(kSerialReceipts) + cols +
-            QStringLiteral("select 'RKB' || (i / 20), 2, '采购入库', 'BP' || (i % 100), 1000, 1, 1, 1000, case when i > %1 then 1 else 0 end, 1, 0, "
-                           "'SN' || i, '', '', '', case when i % 2 = 0 then '仓库1' else '仓库2' end, '', 'G001', '供货商', "
-                           "'2023-01-01 10:00:00', '2023-01-01 10:00:00', 'admin', '张三', '现金', '', '01', '台', '', '', 0, 0, 0, '' from n")
-                .arg(kSold));
-    // their sales
-    db.exec(numbers.arg(kSold) + cols +
-            QStringLiteral("select 'CKB' || (i / 20), 4, '商品销售', 'BP' || (i % 100), 1500, 1, 1, 1000, 1, 1, 0, "
-                           "'SN' || i, '', '', '', case when i % 2 = 0 then '仓库1' else '仓库2' end, '', 'K001', '批发客户', "
-                           "'2023-06-01 10:00:00', '2023-06-01 10:00:00', 'admin', '张三', '现金', '', '01', '台', '', '', 0, 0, 0, '' from n"));
-    // quantity receipts
-    db.exec(numbers.arg(kRows - kSerialReceipts - kSold) + cols +
-            QStringLiteral("select 'RKQ' || (i / 20), 2, '采购入库', 'BQ' || (i % 100), 20, 10, 1, 20, 10, 10, 0, "
-                           "'', '', '', '', case when i % 2 = 0 then '仓库1' else '仓库2' end, '', 'G001', '供货商', "
-                           "'2023-01-01 10:00:00', '2023-01-01 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', 0, 0, 0, '' from n"));
-    db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, 0, min(cb), 0 "
-                           "from StockChange where zt = 2 group by P_ID, W_Name"));
-    db.exec(numbers.arg(kSold / 20) + QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Settlement, YS_je, SS_je, SS, "
-                                                     "XS_CB, sm) select 'CKB' || i, 1, '2023-06-01 10:00:00', 'K001', '批发客户', '仓库1', '现金', "
-                                                     "30000, 30000, 30000, 20000, '销售出库' from n"));
-    hold.reset();
-    db.commit();
-}
-
-tp::DataPacket saleLines(int& next, int lines = kLines)
-{
-    tp::DataPacket p;
-    p.fields = {{QStringLiteral("P_ID"), tp::FieldType::String, 50}, {QStringLiteral("ch"), tp::FieldType::String, 50},
-                {QStringLiteral("dj"), tp::FieldType::Float, 0},     {QStringLiteral("sl"), tp::FieldType::Float, 0},
-                {QStringLiteral("dzl"), tp::FieldType::Float, 0},    {QStringLiteral("bz"), tp::FieldType::String, 150}};
-    for (int k = 0; k < lines; ++k, next += 2)
-        p.appendRow({QStringLiteral("BP%1").arg(next % 100), QStringLiteral("SN%1").arg(next), 1500.0, 1.0, 1.0, QString()});
-    return p;
-}
-
 // Lines of units SN<first>, SN<first + 2>, … (or of the quantity goods of 仓库1, BQ0, BQ2, …, one each, when `quantity`).
 tp::DataPacket unitLines(const QString& prefix, int first, int lines, bool quantity = false)
 {
-    tp::DataPacket p = saleLines(first, 0);
+    tp::DataPacket p = floors::serialSaleLines({});
     for (int k = 0; k < lines; ++k)
         p.appendRow({quantity ? QStringLiteral("BQ%1").arg(2 * k % 100) : QStringLiteral("BP%1").arg((first + 2 * k) % 100),
                      quantity ? QString() : prefix + QString::number(first + 2 * k), 1000.0, 1.0, 1.0, QString()});
@@ -158,83 +111,153 @@ void printPlans(srv::Database& db, const QString& engine)
     }
 }
 
-Figures runOn(const QString& engine, const Size& z)
-{
-    Figures f;
-    f.rows = z.rows;
+// One account set on a server of its own, kept open while the others are measured.
+struct Set {
+    explicit Set(const Size& size) : z(size), units(size) {}
+    Size z;
+    int history = 0; // movement rows before the run's spare units
     QTemporaryDir dir;
-    const srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("bench%1_").arg(QCoreApplication::applicationPid()));
-    srv::AppServer server(st);
-    server.start();
-    const QString account = server.context().accounts->list().value(0).sName;
+    srv::ServerSettings st;
+    std::unique_ptr<srv::AppServer> server;
+    QString account;
+    tp::DSConnection conn;
+    std::unique_ptr<TServerMethods1Client> proxy;
+    std::unique_ptr<floors::Floor> floor;
+    floors::Units units;
+    Figures f;
+    // milliseconds, one a turn
+    std::vector<double> sale, saleFloor, member, memberFloor;
+    std::vector<double> saleCpu, saleFloorCpu; // processor time of the process (client, server, floor)
+};
 
+QString benchKey(const char* what, int n) { return QStringLiteral("bench-%1/%2").arg(QLatin1String(what)).arg(n); }
+
+void openSet(Set& s, const QString& engine)
+{
+    s.f.rows = s.history;
+    s.st = testkit::serverSettings(engine.toStdString(), s.dir.path(),
+                                   QStringLiteral("bench%1_%2_").arg(QCoreApplication::applicationPid()).arg(s.history));
+    s.server = std::make_unique<srv::AppServer>(s.st);
+    s.server->start();
+    s.account = s.server->context().accounts->list().value(0).sName;
     QElapsedTimer t;
     t.start();
     {
-        auto db = server.context().engine->open(account);
-        buildFixture(*db, z);
+        auto db = s.server->context().engine->open(s.account);
+        floors::buildShop(*db, s.z);
     }
-    f.seedS = t.elapsed() / 1000.0;
+    s.f.seedS = t.elapsed() / 1000.0;
 
-    tp::DSConnection conn;
-    openBenchConnection(conn, server.port(), st.password, QStringLiteral("tavrix-BENCH"));
-    TServerMethods1Client proxy(&conn);
-    benchLogin(proxy, account, st.adminPassword, QStringLiteral("tavrix-BENCH"));
-
+    openBenchConnection(s.conn, s.server->port(), s.st.password, QStringLiteral("tavrix-BENCH"));
+    s.proxy = std::make_unique<TServerMethods1Client>(&s.conn);
+    benchLogin(*s.proxy, s.account, s.st.adminPassword, QStringLiteral("tavrix-BENCH"));
     // every cache rebuilt from the history just written
     t.restart();
     {
         QString msg;
-        if (proxy.Update_Data(account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
-        f.corrected = msg.section(u'了', 1).section(u'个', 0, 0).toInt();
+        if (s.proxy->Update_Data(s.account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
+        s.f.corrected = msg.section(u'了', 1).section(u'个', 0, 0).toInt();
     }
-    f.rebuildS = t.elapsed() / 1000.0;
+    s.f.rebuildS = t.elapsed() / 1000.0;
     if (engine == u"postgresql") {
-        auto db = server.context().engine->open(account);
+        auto db = s.server->context().engine->open(s.account);
         db->exec(QStringLiteral("vacuum analyze"));
     }
-
-    // 20-line sales of serial units, each its own posting
-    // two units of every line's warehouse stay in stock for the look-ups below
-    const int units = (z.serialReceipts - z.sold) / 2 / kLines; // lines' worth in 仓库1
-    const int sales = qEnvironmentVariableIntValue("TP_BENCH_SALES");
-    int postings = std::min(sales > 0 ? sales : 200, units - 7);
-    // where enough are left, a thousand stay for the large sale below
-    if (units - 8 - (kBigSale + 2 * kLines) / kLines >= 40) postings = std::min(postings, units - 8 - (kBigSale + 2 * kLines) / kLines);
-    int next = z.sold + 2; // even numbers: units of 仓库1
-    const tp::OleVariant header(saleHeader());
-    {
-        // the first posting of a connection prepares its statements: not timed
-        QString msg, djid;
-        if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(saleLines(next)), header) != 0) std::printf("  refused: %s\n", qPrintable(msg));
-    }
-    t.restart();
-    const double cpu0 = processCpuMs();
-    for (int i = 0; i < postings; ++i) {
-        QString msg, djid;
-        if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(saleLines(next)), header) != 0) {
-            if (++f.failed <= 3) std::printf("  refused: %s\n", qPrintable(msg));
-        }
-    }
-    const double secs = t.nsecsElapsed() / 1e9;
-    f.saleCpuMs = (processCpuMs() - cpu0) / postings;
-    f.saleMs = secs * 1000 / postings;
-    f.salesPerS = postings / secs;
-    f.postings = postings;
+    // On SQLite the floor writes to a copy of the account set: each connection's writes would empty
+    // the page cache of the other (the server's) and make both read their pages again.
+    QString floorAccount = s.account;
     if (engine == u"sqlite") {
-        auto db = server.context().engine->open(account);
-        f.logPages = countLogPages(*db, QDir(st.dataDir).filePath(account + QStringLiteral(".sqlite")), [&] {
+        {
+            auto db = s.server->context().engine->open(s.account);
+            db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        floorAccount = s.account + QStringLiteral("_floor");
+        const QDir data(s.st.dataDir);
+        if (!QFile::copy(data.filePath(s.account + QStringLiteral(".sqlite")), data.filePath(floorAccount + QStringLiteral(".sqlite"))))
+            std::printf("  the account set could not be copied for the floor\n");
+    }
+    s.floor = std::make_unique<floors::Floor>(s.server->context().engine->open(floorAccount));
+    // the first posting of a connection prepares its statements: not timed
+    QString msg, djid;
+    if (s.proxy->Save_PfXs(s.account, msg, djid, tp::OleVariant(floors::serialSaleLines(s.units.take(0, kLines))),
+                           tp::OleVariant(floors::serialSaleHeader(0, benchKey("first", 0)))) != 0)
+        std::printf("  refused: %s\n", qPrintable(msg));
+    if (s.proxy->Save_HyXs(s.account, msg, djid, tp::OleVariant(floors::memberSaleLines(s.units.take(0, 2), 0)),
+                           tp::OleVariant(floors::memberSaleHeader(0, benchKey("first", 1)))) != 0)
+        std::printf("  refused: %s\n", qPrintable(msg));
+    s.floor->serialSale(s.units.take(0, kLines), 0, benchKey("first", 2));
+    s.floor->memberSale(s.units.take(0, 2), 1, benchKey("first", 3));
+}
+
+// One turn on one set: the 20-line sale and the member sale, each beside its floor, the one first
+// that went second in the turn before.
+void turn(Set& s, int k)
+{
+    // the 20-line sales go out of both warehouses in turn; the member sales out of 仓库1
+    const int w = k % 2;
+    const QStringList sold = s.units.take(w, kLines), floorSold = s.units.take(w, kLines);
+    const QStringList pair = s.units.take(0, 2), floorPair = s.units.take(0, 2);
+    if (sold.isEmpty() || floorSold.isEmpty() || pair.isEmpty() || floorPair.isEmpty()) return;
+    const tp::OleVariant lines(floors::serialSaleLines(sold)), head(floors::serialSaleHeader(w, benchKey("sale", k)));
+    const tp::OleVariant tillLines(floors::memberSaleLines(pair, k)), tillHead(floors::memberSaleHeader(k, benchKey("till", k)));
+    QElapsedTimer t;
+    const auto posting = [&] {
+        QString msg, djid;
+        const double cpu0 = processCpuMs();
+        t.start();
+        if (s.proxy->Save_PfXs(s.account, msg, djid, lines, head) != 0 && ++s.f.failed <= 3) std::printf("  refused: %s\n", qPrintable(msg));
+        s.sale.push_back(t.nsecsElapsed() / 1e6);
+        s.saleCpu.push_back(processCpuMs() - cpu0);
+    };
+    const auto till = [&] {
+        QString msg, djid;
+        t.start();
+        if (s.proxy->Save_HyXs(s.account, msg, djid, tillLines, tillHead) != 0 && ++s.f.failed <= 3) std::printf("  refused: %s\n", qPrintable(msg));
+        s.member.push_back(t.nsecsElapsed() / 1e6);
+    };
+    const auto floorSale = [&] {
+        s.saleFloor.push_back(s.floor->serialSale(floorSold, w, benchKey("floor", k)));
+        s.saleFloorCpu.push_back(s.floor->lastCpuMs());
+    };
+    const auto floorTill = [&] { s.memberFloor.push_back(s.floor->memberSale(floorPair, k + 1, benchKey("floortill", k))); };
+    if (k % 2 == 0) {
+        posting();
+        floorSale();
+        till();
+        floorTill();
+    } else {
+        floorSale();
+        posting();
+        floorTill();
+        till();
+    }
+}
+
+// What the sets measure one by one after the turns: the pages of a sale's commit, the 1,000-line
+// documents and the look-ups.
+void measureAlone(Set& s, const QString& engine)
+{
+    Figures& f = s.f;
+    TServerMethods1Client& proxy = *s.proxy;
+    const QString& account = s.account;
+    QElapsedTimer t;
+    if (engine == u"sqlite") {
+        auto db = s.server->context().engine->open(account);
+        const QStringList units = s.units.take(0, kLines);
+        f.logPages = countLogPages(*db, QDir(s.st.dataDir).filePath(account + QStringLiteral(".sqlite")), [&] {
             QString msg, djid;
-            if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(saleLines(next)), header) != 0) std::printf("  refused: %s\n", qPrintable(msg));
+            if (proxy.Save_PfXs(account, msg, djid, tp::OleVariant(floors::serialSaleLines(units)), tp::OleVariant(floors::serialSaleHeader(0, benchKey("pages", 0)))) != 0)
+                std::printf("  refused: %s\n", qPrintable(msg));
         });
     }
 
     // one sale of a thousand units, where the history leaves that many in stock besides the look-ups
-    // besides the timed sales, the first one and the one whose pages are counted
-    if (!qEnvironmentVariableIsSet("TP_BENCH_NOBIG") && (z.serialReceipts - z.sold) / 2 - (postings + 2) * kLines >= kBigSale + 2 * kLines) {
+    // (and, at the end, a 1,000-line transfer of units from 仓库1 beside)
+    const int lookupUnits = 2 * kLines;
+    if (!qEnvironmentVariableIsSet("TP_BENCH_NOBIG") && s.history >= 100000 && s.units.left(0) >= kBigSale + lookupUnits) {
         QString msg, djid;
-        const tp::OleVariant lines(saleLines(next, kBigSale));
-        t.restart();
+        const tp::OleVariant lines(floors::serialSaleLines(s.units.take(0, kBigSale)));
+        t.start();
         if (proxy.Save_PfXs(account, msg, djid, lines, tp::OleVariant(saleHeader(QStringLiteral("K001"), QString(), 1500.0 * kBigSale))) != 0)
             std::printf("  refused: %s\n", qPrintable(msg));
         else f.bigSaleMs = t.nsecsElapsed() / 1e6;
@@ -244,7 +267,7 @@ Figures runOn(const QString& engine, const Size& z)
     const auto timed = [&](const char* method, const tp::DataPacket& lines, const tp::DataPacket& head) {
         QString msg, djid;
         const tp::OleVariant l(lines), h(head);
-        t.restart();
+        t.start();
         const int status = QByteArray(method) == "Save_KcDb" ? proxy.Save_KcDb(account, msg, djid, l, h)
             : QByteArray(method) == "Save_cgjh"              ? proxy.Save_cgjh(account, msg, djid, l, h)
             : QByteArray(method) == "Save_XsTh"              ? proxy.Save_XsTh(account, msg, djid, l, h)
@@ -253,102 +276,124 @@ Figures runOn(const QString& engine, const Size& z)
         if (status != 0) std::printf("  %s refused: %s\n", method, qPrintable(msg));
         return status == 0 ? ms : -1;
     };
-    if (f.bigSaleMs >= 0 && (z.serialReceipts - z.sold) / 2 - (postings + 2) * kLines - kBigSale >= 2 * kBigSale + 2 * kLines) {
-        f.bigTransferMs = timed("Save_KcDb", unitLines(QStringLiteral("SN"), next, kBigSale), saleHeader(QString(), QStringLiteral("仓库2"), 0));
-        next += 2 * kBigSale;
+    if (f.bigSaleMs >= 0 && s.units.left(0) >= kBigSale + lookupUnits) {
+        const int first = s.units.next(0);
+        s.units.skip(0, kBigSale);
+        f.bigTransferMs = timed("Save_KcDb", unitLines(QStringLiteral("SN"), first, kBigSale), saleHeader(QString(), QStringLiteral("仓库2"), 0));
         f.bigReceiptMs = timed("Save_cgjh", unitLines(QStringLiteral("NEW"), 0, kBigSale), saleHeader(QStringLiteral("G001"), QString(), 1000.0 * kBigSale));
         f.bigReturnMs = timed("Save_XsTh", unitLines(QStringLiteral("SN"), 2, kBigSale), saleHeader(QStringLiteral("K001"), QString(), 1000.0 * kBigSale));
         f.bigLossMs = timed("Save_KcBs", unitLines(QString(), 0, kBigSale, true), saleHeader(QString(), QString(), 0));
-        auto db = server.context().engine->open(account);
+        auto db = s.server->context().engine->open(account);
         printPlans(*db, engine);
     }
 
-    // the in-stock look-up of one serial number
-    const int inStock = z.serialReceipts - z.sold;
+    // the in-stock look-up of one serial number, among the units of 仓库1 still in stock
+    const int first = s.units.next(0), inStock = std::max(1, s.units.left(0));
     const int lookups = 2000;
     {
-        auto db = server.context().engine->open(account);
-        t.restart();
-        for (int i = 0; i < lookups; ++i)
-            srv::ledger::inStockLot(*db, QStringLiteral("SN%1").arg(z.sold + postings * kLines * 2 + 1 + (i * 37) % (inStock / 2)));
+        auto db = s.server->context().engine->open(account);
+        t.start();
+        for (int i = 0; i < lookups; ++i) srv::ledger::inStockLot(*db, QStringLiteral("SN%1").arg(first + 2 * ((i * 37) % inStock)));
         f.serialUs = t.nsecsElapsed() / 1e3 / lookups;
     }
     const QString lots = QStringLiteral(" and T_SL > 0 and zt in (%1)").arg(tp::inStockKindList());
     const int remote = 200;
-    t.restart();
+    t.start();
     for (int i = 0; i < remote; ++i) {
         QString msg;
         tp::OleVariant v;
         proxy.GetSearchData(account, msg,
                             QStringLiteral("select StockChange.P_ID, ch, T_SL, W_Name from StockChange, PartBasic where StockChange.P_ID = PartBasic.P_ID "
-                                           "and ch = 'SN%1'").arg(z.sold + 1 + i % inStock) + lots,
+                                           "and ch = 'SN%1'").arg(s.z.sold + 1 + i % (s.z.serialReceipts - s.z.sold)) + lots,
                             v);
     }
     f.exactMs = t.nsecsElapsed() / 1e6 / remote;
     // the serial box's query, as the sale window sends it: units in stock in the warehouse whose
     // number holds the typed text; each look-up timed, beside the engine's own time for it
-    {
-        const int scans = 31;
-        auto db = server.context().engine->open(account);
-        std::vector<double> through, own;
-        for (int i = 0; i < scans; ++i) {
-            const QString sql = QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID ") +
-                                tp::inStockUnitsMatching(QStringLiteral("'%SN%1%'").arg(z.sold + 100 + i * 2), QStringLiteral("'仓库1'"));
-            QString msg;
-            tp::OleVariant v;
-            t.restart();
-            proxy.GetSearchData(account, msg, sql, v);
-            through.push_back(t.nsecsElapsed() / 1e6);
-            t.restart();
-            QSqlQuery q = db->exec(sql);
-            while (q.next())
-                for (int c = 0; c < 6; ++c) (void)q.value(c);
-            own.push_back(t.nsecsElapsed() / 1e6);
-            if (i == 0) {
-                QSqlQuery plan = db->exec((engine == u"sqlite" ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql);
-                std::printf("  plan, serial box by a typed fragment:\n");
-                while (plan.next()) std::printf("    %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
-            }
+    const int scans = 31;
+    auto db = s.server->context().engine->open(account);
+    std::vector<double> through, own;
+    for (int i = 0; i < scans; ++i) {
+        const QString sql = QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID ") +
+                            tp::inStockUnitsMatching(QStringLiteral("'%SN%1%'").arg(first + 100 + i * 2), QStringLiteral("'仓库1'"));
+        QString msg;
+        tp::OleVariant v;
+        t.start();
+        proxy.GetSearchData(account, msg, sql, v);
+        through.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        QSqlQuery q = db->exec(sql);
+        while (q.next())
+            for (int c = 0; c < 6; ++c) (void)q.value(c);
+        own.push_back(t.nsecsElapsed() / 1e6);
+        if (i == 0) {
+            QSqlQuery plan = db->exec((engine == u"sqlite" ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql);
+            std::printf("  plan, serial box by a typed fragment:\n");
+            while (plan.next()) std::printf("    %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
         }
-        std::sort(through.begin(), through.end());
-        std::sort(own.begin(), own.end());
-        f.fragmentMs = through[through.size() / 2];
-        f.fragmentP10 = through[through.size() / 10];
-        f.fragmentP90 = through[through.size() * 9 / 10];
-        f.fragmentEngineMs = own[own.size() / 2];
     }
+    const Spread fragment = spreadOf(through);
+    f.fragmentMs = fragment.median;
+    f.fragmentP10 = fragment.p10;
+    f.fragmentP90 = fragment.p90;
+    f.fragmentEngineMs = spreadOf(own).median;
+}
 
-    conn.close();
-    server.stop();
-    if (engine == u"postgresql") dropBenchDatabases(st);
-    return f;
+void closeSet(Set& s, const QString& engine)
+{
+    s.floor.reset();
+    s.conn.close();
+    s.server->stop();
+    if (engine == u"postgresql") dropBenchDatabases(s.st);
 }
 
 void runOn(const QString& engine)
 {
     std::printf("postings on %s\n", qPrintable(engine));
-    std::vector<Figures> all;
+    const int turns = qEnvironmentVariableIntValue("TP_BENCH_SALES") > 0 ? qEnvironmentVariableIntValue("TP_BENCH_SALES") : 300;
+    // units of 仓库1 a turn: half the 20-line sales' and the member sales', both sides; the
+    // first postings, the counted sale and the look-ups besides
+    const int spare = 2 * (turns * (kLines + 4) + 2 * kLines + 4 + 2 * kLines + 100);
+    std::vector<std::unique_ptr<Set>> sets;
     const QStringList only = qEnvironmentVariable("TP_BENCH_ROWS").split(u',', Qt::SkipEmptyParts);
     for (int n : {10000, 100000, 1000000}) {
         if (!only.isEmpty() && !only.contains(QString::number(n))) continue;
-        all.push_back(runOn(engine, Size(n)));
+        sets.push_back(std::make_unique<Set>(Size(n, spare)));
+        sets.back()->history = n;
+        openSet(*sets.back(), engine);
         std::fflush(stdout);
     }
+    if (sets.empty()) return;
+    std::printf("  cat /proc/loadavg before the turns: %s", qPrintable(loadAverage()));
+    // turn by turn every set, each turn beginning with the next one
+    for (int k = 0; k < turns; ++k)
+        for (size_t i = 0; i < sets.size(); ++i) turn(*sets[(size_t(k) + i) % sets.size()], k);
+    std::printf("  cat /proc/loadavg after the turns:  %s", qPrintable(loadAverage()));
+    for (auto& s : sets) {
+        s->f.saleMs = spreadOf(s->sale).median;
+        s->f.salesPerS = s->f.saleMs > 0 ? 1000 / s->f.saleMs : 0;
+        s->f.saleCpuMs = spreadOf(s->saleCpu).median;
+        s->f.postings = int(s->sale.size());
+        measureAlone(*s, engine);
+        closeSet(*s, engine);
+        std::fflush(stdout);
+    }
+
     auto row = [&](const char* what, auto value, const char* fmt) {
         std::printf("  %-58s", what);
-        for (const Figures& f : all) std::printf(fmt, value(f));
+        for (const auto& s : sets) std::printf(fmt, value(s->f));
         std::printf("\n");
     };
-    row("movement rows", [](const Figures& f) { return f.rows; }, " %12d");
+    row("movement rows of history (and units for the run)", [](const Figures& f) { return f.rows; }, " %12d");
     row("fixture written in bulk (s)", [](const Figures& f) { return f.seedS; }, " %12.1f");
     row("Update_Data rebuilding every cache (s)", [](const Figures& f) { return f.rebuildS; }, " %12.2f");
     row("  values it corrected", [](const Figures& f) { return f.corrected; }, " %12d");
-    row("20-line serial sale (ms each)", [](const Figures& f) { return f.saleMs; }, " %12.2f");
-    row("20-line serial sale (postings/s)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
+    row("20-line serial sale (ms each, median)", [](const Figures& f) { return f.saleMs; }, " %12.2f");
+    row("20-line serial sale (postings/s, of the median)", [](const Figures& f) { return f.salesPerS; }, " %12.1f");
     row("  sales timed", [](const Figures& f) { return f.postings; }, " %12d");
-    row("  processor time of client and server (ms each)", [](const Figures& f) { return f.saleCpuMs; }, " %12.2f");
+    row("  processor time of client and server (ms each, median)", [](const Figures& f) { return f.saleCpuMs; }, " %12.2f");
     if (engine == u"sqlite") row("  pages its commit writes to the log", [](const Figures& f) { return f.logPages.pages; }, " %12d");
-    row("1,000-line serial sale, its posting (ms; -1: too few units)", [](const Figures& f) { return f.bigSaleMs; }, " %12.0f");
+    row("1,000-line serial sale, its posting (ms; -1: not run)", [](const Figures& f) { return f.bigSaleMs; }, " %12.0f");
     row("1,000-line transfer of units (ms)", [](const Figures& f) { return f.bigTransferMs; }, " %12.0f");
     row("1,000-line receipt of new units (ms)", [](const Figures& f) { return f.bigReceiptMs; }, " %12.0f");
     row("1,000-line sales return of units (ms)", [](const Figures& f) { return f.bigReturnMs; }, " %12.0f");
@@ -360,10 +405,37 @@ void runOn(const QString& engine)
     row("  p90 (ms)", [](const Figures& f) { return f.fragmentP90; }, " %12.2f");
     row("  the engine alone (ms, median)", [](const Figures& f) { return f.fragmentEngineMs; }, " %12.2f");
     row("  through the server / the engine alone", [](const Figures& f) { return f.fragmentEngineMs > 0 ? f.fragmentMs / f.fragmentEngineMs : 0; }, " %12.2f");
-    if (all.empty()) return;
-    if (engine == u"sqlite") std::printf("  those pages by b-tree, %d rows: %s\n", all.back().rows, qPrintable(all.back().logPages.byTree));
-    std::printf("  sale with %d rows / with %d rows: %.2f (target within 1.3)%s\n", all.back().rows, all.front().rows,
-                all.back().saleMs / all.front().saleMs, all.back().failed + all.front().failed ? " (with refusals)" : "");
+    if (engine == u"sqlite") std::printf("  those pages by b-tree, %d rows: %s\n", sets.back()->f.rows, qPrintable(sets.back()->f.logPages.byTree));
+
+    // the figures of the turns: medians (p10–p90; p99 and maximum apart, where checkpoints show)
+    std::printf("  %d turns, every set in each; ms: median (p10–p90; p99, max)%s\n", turns,
+                std::any_of(sets.begin(), sets.end(), [](const auto& s) { return s->f.failed > 0; }) ? " (with refusals)" : "");
+    const auto figure = [](const char* what, const std::vector<double>& v) { std::printf("    %-34s %s\n", what, spreadText(spreadOf(v)).c_str()); };
+    for (const auto& s : sets) {
+        std::printf("   %d rows of history:\n", s->history);
+        figure("20-line serial sale", s->sale);
+        figure("  its floor", s->saleFloor);
+        figure("  sale ÷ floor, turn by turn", ratiosOf(s->sale, s->saleFloor));
+        figure("  processor time ÷ the floor's", ratiosOf(s->saleCpu, s->saleFloorCpu));
+        figure("5-line member sale", s->member);
+        figure("  its floor", s->memberFloor);
+        figure("  sale ÷ floor, turn by turn", ratiosOf(s->member, s->memberFloor));
+    }
+    const Set& small = *sets.front();
+    const Set& large = *sets.back();
+    if (&small != &large) {
+        std::printf("   %d rows ÷ %d rows, turn by turn:\n", large.history, small.history);
+        figure("20-line serial sale", ratiosOf(large.sale, small.sale));
+        figure("  its floor", ratiosOf(large.saleFloor, small.saleFloor));
+        figure("5-line member sale", ratiosOf(large.member, small.member));
+        figure("  its floor", ratiosOf(large.memberFloor, small.memberFloor));
+    }
+    const Spread sale = spreadOf(ratiosOf(large.sale, large.saleFloor)), member = spreadOf(ratiosOf(large.member, large.memberFloor));
+    const bool pg = engine == u"postgresql";
+    std::printf("  20-line serial sale at %d rows: %.2f× its floor (goal ≤ %.1f×); member sale %.2f× (goal ≤ %.1f×)\n", large.history, sale.median,
+                pg ? 1.5 : 1.2, member.median, pg ? 1.5 : 1.3);
+    if (&small != &large)
+        std::printf("  sale at %d rows ÷ at %d rows: %.2f (goal ≤ 1.1)\n", large.history, small.history, spreadOf(ratiosOf(large.sale, small.sale)).median);
 }
 
 } // namespace

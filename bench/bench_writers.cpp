@@ -37,6 +37,13 @@ namespace {
 
 constexpr int kGoods = 100;
 
+// The machine's load over the last minute: the figures of a shared machine swing with it.
+QString loadNow()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').value(0)) : QStringLiteral("?");
+}
+
 long residentKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -206,8 +213,8 @@ void onEngine(const QString& engine, bool mixed)
     const int clients = clientsWanted();
     const int seconds = qEnvironmentVariableIsSet("TP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("TP_BENCH_SECONDS") : mixed ? 300 : 60;
     auto header = [&](const srv::ServerSettings& st) {
-        std::printf("%s on %s (db_pool %d), resident at start %.1f MiB\n", mixed ? "mixed load" : "writers", qPrintable(engine), st.dbPool,
-                    residentKb() / 1024.0);
+        std::printf("%s on %s (db_pool %d), resident at start %.1f MiB, load %s\n", mixed ? "mixed load" : "writers", qPrintable(engine),
+                    st.dbPool, residentKb() / 1024.0, qPrintable(loadNow()));
     };
     if (mixed) {
         withServer(engine, [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
@@ -228,8 +235,8 @@ void onEngine(const QString& engine, bool mixed)
         many = drive(server, st, account, clients, seconds, false);
         print(clients, many);
     });
-    std::printf("  %d clients / 1 client throughput: %.2f (target >= 1); failed %d (target 0); p99 %.0f ms (target < 1000)\n", clients,
-                (many.postings / many.seconds) / (one.postings / one.seconds), many.failed, many.p99);
+    std::printf("  %d clients / 1 client throughput: %.2f (target >= 1); failed %d (target 0); p99 %.0f ms (target < 1000); load %s\n",
+                clients, (many.postings / many.seconds) / (one.postings / one.seconds), many.failed, many.p99, qPrintable(loadNow()));
 }
 
 void onEngines(bool mixed)

@@ -7,6 +7,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/Exception.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,6 +59,7 @@ void TF_M_Input_new::mappingChanged(int row)
 
 bool TF_M_Input_new::readyToImport()
 {
+    m_answers.clear();
     if (!ComboBox1->isHidden() && ComboBox1->currentText().isEmpty()) {
         tp::Msg::Info(QStringLiteral("导入的商品有库存数量，请选择存放仓库！"));
         ComboBox1->setFocus();
@@ -69,6 +71,14 @@ bool TF_M_Input_new::readyToImport()
 void TF_M_Input_new::importRow(int r, QString& name)
 {
     name = mapped(r, Name);
+    if (!m_answers.contains(r)) sendFrom(r);
+    const Answer a = m_answers.take(r);
+    if (a.callFailed) throw tp::Exception(a.message);
+    if (!a.imported) callFailed(QString(), a.message);
+}
+
+void TF_M_Input_new::sendFrom(int first)
+{
     tp::ClientDataSet ds;
     TF_PartBasic::addRecordFields(ds);
     ds.addFieldDef(QStringLiteral("splx"), tp::FieldType::String, 50);
@@ -78,6 +88,29 @@ void TF_M_Input_new::importRow(int r, QString& name)
     ds.addFieldDef(QStringLiteral("Chain_ID"), tp::FieldType::String, 20);
     ds.addFieldDef(QStringLiteral("u_name"), tp::FieldType::String, 20);
     ds.CreateDataSet();
+    // the rows the import goes through: to the first blank code
+    QList<int> rows;
+    for (int r = first; r <= LastRow && rows.size() < kBatch && !mapped(r, Code).trimmed().isEmpty(); ++r) {
+        appendRecord(ds, r);
+        rows << r;
+    }
+    try {
+        tp::OleVariant answer;
+        callServer(&TServerMethods1Client::Update_Spxx_Pl, ds.Data(), answer);
+        const tp::DataPacket p = answer.isPacket() ? answer.packet() : tp::DataPacket();
+        const int status = p.indexOf(QStringLiteral("status")), message = p.indexOf(QStringLiteral("message"));
+        if (status < 0 || message < 0 || p.rowCount() != rows.size())
+            throw tp::Exception(QStringLiteral("服务器的应答与导入的行数不符"));
+        for (int i = 0; i < rows.size(); ++i)
+            m_answers.insert(rows[i], {p.cell(i, status).toInt() == 0, false, p.cell(i, message).toString()});
+    } catch (const std::exception& e) {
+        for (int r : rows) m_answers.insert(r, {false, true, QString::fromUtf8(e.what())});
+    }
+}
+
+void TF_M_Input_new::appendRecord(tp::ClientDataSet& ds, int r) const
+{
+    const QString name = mapped(r, Name);
     ds.Append();
     auto set = [&ds](const char* f, const QVariant& v) { ds.FieldByName(QString::fromLatin1(f)).setValue(v); };
     auto money = [&ds](const char* f, double v) { ds.FieldByName(QString::fromLatin1(f)).setAsCurrency(tp::Currency::fromDouble(v)); };
@@ -122,6 +155,4 @@ void TF_M_Input_new::importRow(int r, QString& name)
     }
     if (column(Barcode) > 0) set("P_Tm", mapped(r, Barcode));
     ds.Post();
-    const tp::OleVariant packet = ds.Data();
-    callServer(&TServerMethods1Client::Update_Spxx, packet, 0);
 }

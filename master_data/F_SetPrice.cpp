@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -28,6 +29,15 @@ constexpr int kCostSource = 10;
 // A number as SQL text: the shortest decimal form, "." as the separator, in parentheses so that
 // no sign next to it can join an operator.
 QString literal(double v) { return QLatin1Char('(') + QString::number(v, 'g', 15) + QLatin1Char(')'); }
+
+// The codes as the list of an IN condition.
+QString inList(const QStringList& codes)
+{
+    QStringList quoted;
+    quoted.reserve(codes.size());
+    for (const QString& code : codes) quoted << U_Public::QuotedStr(code);
+    return QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 } // namespace
 
@@ -78,37 +88,55 @@ TF_SetPrice::TF_SetPrice(tp::ClientDataSet* goods, QWidget* parent) : QDialog(pa
     v->addLayout(buttons);
 }
 
-QString TF_SetPrice::statement(int row, const QString& code, double cost) const
+QString TF_SetPrice::price(int row, double cost) const
 {
     const int src = Source[row]->currentIndex();
     if (src <= 0) return QString();
     const int op = Operator[row]->currentIndex();
     const double value = Value[row]->value();
-    const QString target = QString::fromLatin1(kFields[row]);
-    QString price;
-    if (src == kCostSource) {
-        const double p = op == 0 ? value * cost / 100 : op == 1 ? cost + value : cost - value;
-        price = literal(p);
-    } else {
-        const QString number = literal(op == 0 ? value / 100 : value);
-        price = QString::fromLatin1(kFields[src - 1]) + Operator[row]->currentText() + number;
-    }
-    return QStringLiteral("update PartBasic set ") + target + QLatin1Char('=') + price + QStringLiteral(" where P_ID=") +
+    if (src == kCostSource) return literal(op == 0 ? value * cost / 100 : op == 1 ? cost + value : cost - value);
+    return QString::fromLatin1(kFields[src - 1]) + Operator[row]->currentText() + literal(op == 0 ? value / 100 : value);
+}
+
+QString TF_SetPrice::statement(int row, const QString& code, double cost) const
+{
+    const QString p = price(row, cost);
+    if (p.isEmpty()) return QString();
+    return QStringLiteral("update PartBasic set ") + QString::fromLatin1(kFields[row]) + QLatin1Char('=') + p + QStringLiteral(" where P_ID=") +
            U_Public::QuotedStr(code);
 }
 
-double TF_SetPrice::averageCost(const QString& code) const
+QString TF_SetPrice::statement(int row, const QStringList& codes, const QHash<QString, double>& costs) const
+{
+    if (Source[row]->currentIndex() <= 0 || codes.isEmpty()) return QString();
+    if (codes.size() == 1) return statement(row, codes.first(), costs.value(codes.first()));
+    QString p;
+    if (Source[row]->currentIndex() == kCostSource) {
+        // every goods its own price, worked out here as for one goods
+        p = QStringLiteral("case P_ID");
+        for (const QString& code : codes)
+            p += QStringLiteral(" when ") + U_Public::QuotedStr(code) + QStringLiteral(" then ") + price(row, costs.value(code));
+        p += QStringLiteral(" end");
+    } else {
+        p = price(row, 0);
+    }
+    return QStringLiteral("update PartBasic set ") + QString::fromLatin1(kFields[row]) + QLatin1Char('=') + p + QStringLiteral(" where P_ID in ") +
+           inList(codes);
+}
+
+QHash<QString, double> TF_SetPrice::averageCosts(const QStringList& codes) const
 {
     tp::ClientDataSet ds;
-    U_Public::Select_SQL(QStringLiteral("select case sum(part_sl) when 0 then 0 else sum(Part_SL*Part_CB)/sum(Part_SL) end as cb "
-                                        "from Stock  where p_id=") +
-                             U_Public::QuotedStr(code),
+    U_Public::Select_SQL(QStringLiteral("select p_id, case sum(part_sl) when 0 then 0 else sum(Part_SL*Part_CB)/sum(Part_SL) end as cb "
+                                        "from Stock  where p_id in ") +
+                             inList(codes) + QStringLiteral(" group by p_id"),
                          ds);
     // a failed query leaves no cb column: that stops the walk
     const tp::Field cb = ds.FieldByName(QStringLiteral("cb"));
-    if (ds.IsEmpty()) return 0;
-    ds.First();
-    return tp::Currency::fromDouble(cb.AsFloat()).toDouble();
+    const tp::Field code = ds.FieldByName(QStringLiteral("p_id"));
+    QHash<QString, double> out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out.insert(code.AsString(), tp::Currency::fromDouble(cb.AsFloat()).toDouble());
+    return out;
 }
 
 void TF_SetPrice::Apply()
@@ -121,13 +149,21 @@ void TF_SetPrice::Apply()
     try {
         if (m_goods->Active()) {
             const int codeCol = m_goods->FieldIndex(QStringLiteral("P_ID"));
-            for (int r = 0; r < m_goods->RecordCount(); ++r) {
-                m_goods->setRecNo(r + 1);
-                const QString code = m_goods->cellAt(r, codeCol).toString();
+            const int count = m_goods->RecordCount();
+            for (int first = 0; first < count; first += kBatch) {
+                m_goods->setRecNo(first + 1);
+                QStringList codes;
+                for (int r = first; r < std::min(count, first + kBatch); ++r) codes << m_goods->cellAt(r, codeCol).toString();
+                // the costs come from the stock, which no formula changes: read once per batch
+                QHash<QString, double> costs;
+                bool costsRead = false;
                 for (int i = 0; i < kRows; ++i) {
                     if (Source[i]->currentIndex() <= 0) continue;
-                    const double cost = Source[i]->currentIndex() == kCostSource ? averageCost(code) : 0;
-                    U_Public::Exec_SQL(statement(i, code, cost)); // a failure is shown and the walk goes on
+                    if (Source[i]->currentIndex() == kCostSource && !costsRead) {
+                        costs = averageCosts(codes);
+                        costsRead = true;
+                    }
+                    U_Public::Exec_SQL(statement(i, codes, costs)); // a failure is shown and the walk goes on
                 }
             }
         }

@@ -1,8 +1,11 @@
 #pragma once
 // Batch price change ("批量调价"): sets any of the nine prices of every goods of the goods list's
 // current result by one formula per price (another price or the average cost, times a percentage,
-// plus or minus an amount), one statement per goods and formula, in table order.
+// plus or minus an amount), in table order. The goods go in batches: one cost query and one
+// statement per formula for each batch, instead of one round trip per goods and formula.
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -26,14 +29,22 @@ public:
     QPushButton* Button1 = nullptr;  // 确定
     QPushButton* Button2 = nullptr;  // 退出
 
+    // Goods per batch.
+    static constexpr int kBatch = 500;
+
     // The statement of one formula row for one goods; cost is used for the "成本价" source. Empty
     // for a row without a source.
     QString statement(int row, const QString& code, double cost) const;
+    // The same for a batch of goods; costs by code (absent: 0) for the "成本价" source.
+    QString statement(int row, const QStringList& codes, const QHash<QString, double>& costs) const;
 
 public slots:
     void Apply();
 
 private:
-    double averageCost(const QString& code) const;
+    // The right-hand side of a formula row ("" without a source).
+    QString price(int row, double cost) const;
+    // The average cost over all warehouses of each of these goods that has stock rows.
+    QHash<QString, double> averageCosts(const QStringList& codes) const;
     tp::ClientDataSet* m_goods;
 };

@@ -111,6 +111,8 @@ std::vector<MethodDef> buildTable()
     b.family = MethodFamily::MasterData;
     b.M("Get_AutoSpid", {VS("P_id")});
     b.M("Update_Spxx", {P("spxx"), I("zt")});
+    // the goods import: many new goods in one call, v1 the answer of each row
+    noPos(b.M("Update_Spxx_Pl", {P("spxx"), VP("v1")}));
     b.M("Delete_Spxx", {S("p_id")});
     noPos(b.M("Delete_Spxx_Pl", {P("p_id_List")}));
     b.M("jy_Spxx", {S("p_id")});

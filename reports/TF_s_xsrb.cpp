@@ -174,6 +174,8 @@ void TF_s_xsrb::runQuery(int tab)
     s.setIndexName(QString());
     if (s.Active()) s.Close();
     s.CreateDataSet();
+    // thousands of days over "所有": the grid hears of the rows once, not row by row
+    s.DisableControls();
     for (QDate d = from; d < after; d = day ? d.addDays(1) : d.addMonths(1)) {
         const QString rq = d.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
         s.Append();
@@ -193,6 +195,7 @@ void TF_s_xsrb::runQuery(int tab)
         s.Post();
     }
     s.First();
+    s.EnableControls();
     g->setUpdatesEnabled(true);
     showCount();
     fillLine();

@@ -100,6 +100,10 @@ int TServerMethods1Client::Get_AutoSpid(const QString& Client_Database, QString&
 { return invoke(FGet_AutoSpidCommand, "Get_AutoSpid", {In(Client_Database), Var(Result_Str), Var(P_id)}); }
 int TServerMethods1Client::Update_Spxx(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& spxx, qint32 zt)
 { return invoke(FUpdate_SpxxCommand, "Update_Spxx", {In(Client_Database), Var(Result_Str), In(spxx), In(zt)}); }
+#ifndef TP_POS_BUILD
+int TServerMethods1Client::Update_Spxx_Pl(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& spxx, tp::OleVariant& v1)
+{ return invoke(FUpdate_Spxx_PlCommand, "Update_Spxx_Pl", {In(Client_Database), Var(Result_Str), In(spxx), Var(v1)}); }
+#endif
 int TServerMethods1Client::Delete_Spxx(const QString& Client_Database, QString& Result_Str, const QString& p_id)
 { return invoke(FDelete_SpxxCommand, "Delete_Spxx", {In(Client_Database), Var(Result_Str), In(p_id)}); }
 #ifndef TP_POS_BUILD

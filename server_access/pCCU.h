@@ -61,6 +61,9 @@ public:
     // Master data
     int Get_AutoSpid(const QString& Client_Database, QString& Result_Str, QString& P_id);
     int Update_Spxx(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& spxx, qint32 zt);
+#ifndef TP_POS_BUILD
+    int Update_Spxx_Pl(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& spxx, tp::OleVariant& v1);
+#endif
     int Delete_Spxx(const QString& Client_Database, QString& Result_Str, const QString& p_id);
 #ifndef TP_POS_BUILD
     int Delete_Spxx_Pl(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& p_id_List);
@@ -284,6 +287,9 @@ private:
     std::unique_ptr<tp::ServerMethodCommand> FUpdate_GhsJbCommand;
     std::unique_ptr<tp::ServerMethodCommand> FGet_AutoSpidCommand;
     std::unique_ptr<tp::ServerMethodCommand> FUpdate_SpxxCommand;
+#ifndef TP_POS_BUILD
+    std::unique_ptr<tp::ServerMethodCommand> FUpdate_Spxx_PlCommand;
+#endif
     std::unique_ptr<tp::ServerMethodCommand> FDelete_SpxxCommand;
 #ifndef TP_POS_BUILD
     std::unique_ptr<tp::ServerMethodCommand> FDelete_Spxx_PlCommand;

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <atomic>
+#include <utility>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -213,6 +214,11 @@ void Database::leaveWriters()
 void Database::begin()
 {
     if (m_inTx) throw tp::Exception(QStringLiteral("transaction already open"));
+    if (m_shared) {
+        m_shared->begin(*this);
+        m_inTx = true;
+        return;
+    }
     if (m_writers) {
         if (!m_writers->enter(QDeadlineTimer(kWriterWaitMs))) throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
         m_writerTurn = true;
@@ -229,6 +235,15 @@ void Database::begin()
 
 void Database::commit()
 {
+    if (m_shared) {
+        if (!m_inTx || !m_shared->holds()) return;
+        m_inTx = false;
+        // what was prepared against changed tables is outdated, committed or not
+        struct Bump { bool on; ~Bump() { if (on) ++schemaGeneration; } } bump{std::exchange(m_schemaChangedInTx, false)};
+        // from here on the connection may be another call's: nothing of it is touched after
+        m_shared->commit(*this);
+        return;
+    }
     if (!m_inTx) return;
     m_inTx = false;
     if (m_statements) m_statements->setDeferring(false);
@@ -250,6 +265,14 @@ void Database::commit()
 
 void Database::rollback()
 {
+    if (m_shared) {
+        // a call whose commit handed the connection on, or failed, has nothing left to undo
+        if (!m_inTx || !m_shared->holds()) return;
+        m_inTx = false;
+        struct Bump { bool on; ~Bump() { if (on) ++schemaGeneration; } } bump{std::exchange(m_schemaChangedInTx, false)};
+        m_shared->rollback(*this);
+        return;
+    }
     if (!m_inTx) return;
     m_inTx = false;
     bool done = false;

@@ -17,6 +17,22 @@ struct pg_conn;
 
 namespace srv {
 
+class Database;
+
+// Write transactions that several calls of one connection share, one call after another (the
+// pool's SQLite writer, whose calls commit in groups). Each call's begin, commit and rollback go
+// here; commit returns only once the call's rows are committed, and raises tp::Exception when they
+// are not. A call that handed the connection on touches it no more: its rollback does nothing.
+class SharedWrites {
+public:
+    virtual ~SharedWrites() = default;
+    virtual void begin(Database& db) = 0;
+    virtual void commit(Database& db) = 0;
+    virtual void rollback(Database& db) = 0;
+    // Whether the calling thread's call holds the connection now.
+    virtual bool holds() const = 0;
+};
+
 class Database {
 public:
     Database(QSqlDatabase db, Engine kind, QString accountName);
@@ -72,6 +88,8 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTx; }
     void setWriters(std::shared_ptr<WriterQueue> q) { m_writers = std::move(q); }
+    // Its write transactions shared by calls (nullptr: each is its own).
+    void setShared(SharedWrites* s) { m_shared = s; }
     const std::shared_ptr<WriterQueue>& writers() const { return m_writers; }
     static constexpr int kWriterWaitMs = 15000;
 
@@ -110,6 +128,7 @@ private:
     bool m_readOnly = false;
     std::shared_ptr<WriterQueue> m_writers;
     bool m_writerTurn = false;
+    SharedWrites* m_shared = nullptr;
     void leaveWriters();
     QHash<quint64, QString> m_pgNames;
     std::unique_ptr<Statements> m_statements;

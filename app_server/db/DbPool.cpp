@@ -3,7 +3,9 @@
 #include "app_server/AccountRegistry.h"
 #include "app_server/Log.h"
 #include "protocol/Exception.h"
+#include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QThread>
 #include <algorithm>
 
 namespace srv {
@@ -42,8 +44,9 @@ void DbPool::closeIdle()
     QMutexLocker l(&m_mutex);
     while (!m_idle.empty()) closeOldestIdle();
     for (const std::shared_ptr<Writer>& w : std::as_const(m_writers)) {
-        if (!w->db) continue; // a call holds it, or none is open
+        if (w->held || !w->db) continue;
         w->db->adopt();
+        w->db->setShared(nullptr);
         w->db.reset();
     }
 }
@@ -150,7 +153,167 @@ bool endCall(Database& db)
 }
 } // namespace
 
-std::unique_ptr<Database> DbPool::takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn)
+namespace {
+// A group's bounds: how many calls wait for its commit, and for how long after its start it takes more.
+constexpr int kGroupCalls = 16;
+constexpr int kGroupMs = 50;
+
+QString lostGroup()
+{
+    return QStringLiteral("数据库事务已中断，单据未保存，请重新保存！");
+}
+} // namespace
+
+struct DbPool::Writer::Group {
+    QMutex mutex;
+    QWaitCondition ended;
+    bool over = false;
+    QString error; // why the group's rows were not committed; empty: they were
+    int calls = 0; // calls whose rows it holds
+    QElapsedTimer age;
+};
+
+DbPool::Writer::~Writer()
+{
+    if (db) db->setShared(nullptr);
+}
+
+void DbPool::Writer::take(const std::shared_ptr<bool>& handedOn)
+{
+    m_handedOn = handedOn;
+    m_thread = QThread::currentThreadId();
+}
+
+void DbPool::Writer::drop()
+{
+    m_thread = nullptr;
+    m_handedOn.reset();
+}
+
+bool DbPool::Writer::holds() const { return m_thread.load() == QThread::currentThreadId(); }
+
+void DbPool::Writer::begin(Database& db)
+{
+    if (m_group && !db.engineInTransaction()) loseGroup(lostGroup());
+    if (!m_group) {
+        db.dialect().beginWrite(db);
+        m_group = std::make_shared<Group>();
+        m_group->age.start();
+    }
+    // a failure here leaves the group to the end of the call (closeLeftOpen)
+    db.exec(QStringLiteral("SAVEPOINT call"));
+}
+
+void DbPool::Writer::commit(Database& db)
+{
+    try {
+        db.exec(QStringLiteral("RELEASE call"));
+    } catch (...) {
+        // the engine undid more than this call (a transaction it rolled back itself): the group is
+        // told so; otherwise the call's part goes and the others' stay
+        if (db.engineInTransaction()) {
+            try {
+                db.exec(QStringLiteral("ROLLBACK TO call"));
+                db.exec(QStringLiteral("RELEASE call"));
+            } catch (...) {
+                try { db.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+            }
+        }
+        closeGroup(db);
+        throw;
+    }
+    const std::shared_ptr<Group> g = m_group;
+    ++g->calls;
+    if (g->calls < kGroupCalls && g->age.elapsed() < kGroupMs && handOn(db)) {
+        QMutexLocker l(&g->mutex);
+        while (!g->over) g->ended.wait(&g->mutex);
+        if (!g->error.isEmpty()) throw tp::Exception(g->error);
+        return;
+    }
+    closeGroup(db);
+    if (!g->error.isEmpty()) throw tp::Exception(g->error);
+}
+
+void DbPool::Writer::rollback(Database& db)
+{
+    bool undone = false;
+    if (db.engineInTransaction()) {
+        try {
+            db.exec(QStringLiteral("ROLLBACK TO call"));
+            db.exec(QStringLiteral("RELEASE call"));
+            undone = true;
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("writer of account set %1: savepoint not undone: %2").arg(db.accountName(), QString::fromUtf8(e.what())));
+        }
+        // what is left of the transaction is not known: none of it is kept
+        if (!undone) { try { db.exec(QStringLiteral("ROLLBACK")); } catch (...) {} }
+    }
+    // the earlier calls of the group are committed now, rather than handed on by a call that failed
+    closeGroup(db);
+}
+
+void DbPool::Writer::closeLeftOpen(Database& db)
+{
+    if (db.inTransaction()) db.rollback();
+    closeGroup(db);
+}
+
+void DbPool::Writer::loseGroup(const QString& why)
+{
+    if (std::shared_ptr<Group> g = std::exchange(m_group, nullptr)) endGroup(g, why);
+}
+
+bool DbPool::Writer::handOn(Database& db)
+{
+    const std::shared_ptr<bool> mine = m_handedOn;
+    const Qt::HANDLE me = m_thread.load();
+    m_thread = nullptr;
+    m_handedOn.reset();
+    db.release();
+    if (turns->passOn()) {
+        *mine = true; // this call's lease gives nothing back: the turn and the connection are the next call's
+        return true;
+    }
+    db.adopt();
+    m_handedOn = mine;
+    m_thread = me;
+    return false;
+}
+
+void DbPool::Writer::closeGroup(Database& db)
+{
+    const std::shared_ptr<Group> g = std::exchange(m_group, nullptr);
+    if (!g) return;
+    QString error;
+    if (!db.engineInTransaction()) {
+        if (g->calls) {
+            error = lostGroup();
+            Log::warn(QStringLiteral("writer of account set %1: transaction lost, %2 calls not saved").arg(db.accountName()).arg(g->calls));
+        }
+    } else if (!g->calls) {
+        try { db.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+    } else {
+        try {
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (const std::exception& e) {
+            const QString what = QString::fromUtf8(e.what());
+            error = QStringLiteral("数据库提交失败，单据未保存，请重新保存：%1").arg(what);
+            Log::warn(QStringLiteral("writer of account set %1: commit of %2 calls failed: %3").arg(db.accountName()).arg(g->calls).arg(what));
+            if (db.engineInTransaction()) { try { db.exec(QStringLiteral("ROLLBACK")); } catch (...) {} }
+        }
+    }
+    endGroup(g, error);
+}
+
+void DbPool::Writer::endGroup(const std::shared_ptr<Group>& g, const QString& error)
+{
+    QMutexLocker l(&g->mutex);
+    g->over = true;
+    g->error = error;
+    g->ended.wakeAll();
+}
+
+Database* DbPool::takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn, const std::shared_ptr<bool>& handedOn)
 {
     if (m_accounts.engine().kind() != Engine::SQLite) return nullptr;
     std::shared_ptr<Writer> w;
@@ -167,6 +330,7 @@ std::unique_ptr<Database> DbPool::takeWriter(const QString& key, const QString& 
             fresh->turns = db->writers();
             db->setWriters(nullptr); // the turn is the call's, taken before the connection
             db->setPageCache(kWriterCacheKiB);
+            db->setShared(fresh.get());
             db->release();
             fresh->db = std::move(db);
             QMutexLocker l(&m_mutex);
@@ -175,29 +339,42 @@ std::unique_ptr<Database> DbPool::takeWriter(const QString& key, const QString& 
             else fresh->db->adopt(); // another call came first: this one closes (below)
         }
         if (!w->turns) throw tp::Exception(QStringLiteral("no writer turns for account set %1").arg(account));
-        if (!w->turns->enter(QDeadlineTimer(Database::kWriterWaitMs))) throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
-        std::unique_ptr<Database> db;
+        if (!w->turns->enter(QDeadlineTimer(Database::kWriterWaitMs), /*sharing=*/true))
+            throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
+        w->take(handedOn);
         {
             QMutexLocker l(&m_mutex);
-            db = std::move(w->db);
+            w->held = true;
         }
+        // the connection is the turn's holder's now (closeIdle leaves a held writer alone)
         try {
-            if (db) {
-                db->adopt();
-                if (db->lost()) {
+            if (w->db) {
+                w->db->adopt();
+                if (w->db->lost()) {
                     Log::warn(QStringLiteral("writer connection to account set %1 lost; opening it again").arg(account));
-                    db.reset();
+                    w->loseGroup(lostGroup());
+                    w->db->setShared(nullptr);
+                    w->db.reset();
                 }
             }
-            if (!db) {
-                db = m_accounts.open(account);
+            if (!w->db) {
+                std::unique_ptr<Database> db = m_accounts.open(account);
                 db->setWriters(nullptr);
                 db->setPageCache(kWriterCacheKiB);
+                db->setShared(w.get());
+                w->db = std::move(db);
             }
         } catch (...) {
+            w->loseGroup(lostGroup());
+            w->drop();
+            {
+                QMutexLocker l(&m_mutex);
+                w->held = false;
+            }
             w->turns->leave();
             throw;
         }
+        Database* db = w->db.get();
         *turn = std::move(w);
         return db;
     } catch (...) {
@@ -207,23 +384,40 @@ std::unique_ptr<Database> DbPool::takeWriter(const QString& key, const QString& 
     }
 }
 
-void DbPool::giveWriter(std::unique_ptr<Database> db, const std::shared_ptr<Writer>& turn)
+void DbPool::giveWriter(const std::shared_ptr<Writer>& w, const std::shared_ptr<bool>& handedOn)
 {
-    bool keep = false;
-    try {
-        keep = endCall(*db);
-    } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("writer connection not reusable, closed: %1").arg(QString::fromUtf8(e.what())));
+    if (*handedOn) {
+        // the turn went on with this call's commit, to the next call of its group
+        QMutexLocker l(&m_mutex);
+        --m_writerCalls;
+        return;
     }
-    // a broken writer is replaced by the next call that takes the turn
-    if (keep) db->release();
-    else db.reset();
+    bool keep = false;
+    if (Database* db = w->db.get()) {
+        try {
+            if (db->lost()) w->loseGroup(lostGroup());
+            else {
+                w->closeLeftOpen(*db);
+                keep = endCall(*db);
+            }
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("writer connection not reusable, closed: %1").arg(QString::fromUtf8(e.what())));
+            w->loseGroup(lostGroup());
+        }
+        // a broken writer is replaced by the next call that takes the turn
+        if (keep) db->release();
+        else {
+            db->setShared(nullptr);
+            w->db.reset();
+        }
+    }
+    w->drop();
     {
         QMutexLocker l(&m_mutex);
-        turn->db = std::move(db);
+        w->held = false;
         --m_writerCalls;
     }
-    turn->turns->leave();
+    w->turns->leave();
 }
 
 void DbPool::give(const QString& key, Kind kind, std::unique_ptr<Database> db)
@@ -258,19 +452,19 @@ Database* DbPool::Lease::get(Kind kind, const QString& account)
 {
     const QString key = account.toLower() + u'\n' + kindMark(kind);
     for (Held& h : m_held)
-        if (h.key == key) return h.db.get();
+        if (h.key == key) return connection(h);
     if (kind != Kind::Own && m_pool.hasNoGeneric(account)) {
-        m_held.push_back(Held{key, kind, nullptr, true, nullptr});
+        m_held.push_back(Held{key, kind, nullptr, true});
         return nullptr;
     }
     if (m_writing && kind == Kind::Own && !m_wrote) {
         // only the call's first account set: two turns held at once could wait for each other
         m_wrote = true;
         std::shared_ptr<Writer> turn;
-        if (std::unique_ptr<Database> db = m_pool.takeWriter(key, account, &turn)) {
-            Database* p = db.get();
-            m_held.push_back(Held{key, kind, std::move(db), false, std::move(turn)});
-            return p;
+        auto handedOn = std::make_shared<bool>(false);
+        if (Database* db = m_pool.takeWriter(key, account, &turn, handedOn)) {
+            m_held.push_back(Held{key, kind, nullptr, false, std::move(turn), db, std::move(handedOn)});
+            return db;
         }
     }
     if (!m_entered) {
@@ -280,14 +474,14 @@ Database* DbPool::Lease::get(Kind kind, const QString& account)
     bool none = false;
     std::unique_ptr<Database> db = m_pool.take(key, kind, account, &none);
     Database* p = db.get();
-    m_held.push_back(Held{key, kind, std::move(db), none, nullptr});
+    m_held.push_back(Held{key, kind, std::move(db), none});
     return p;
 }
 
 DbPool::Lease::~Lease()
 {
     for (Held& h : m_held) {
-        if (h.writer) m_pool.giveWriter(std::move(h.db), h.writer);
+        if (h.writer) m_pool.giveWriter(h.writer, h.handedOn);
         else if (h.db) m_pool.give(h.key, h.kind, std::move(h.db));
     }
     if (m_entered) m_pool.leave();

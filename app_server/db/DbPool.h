@@ -12,11 +12,20 @@
 // writes rotating over pooled connections read their pages again on every turn, while the one writer
 // keeps a warm cache (kWriterCacheKiB). The readers keep the pool, beside the writer, with a small
 // cache each (kReaderCacheKiB), dropped while they wait idle (kWarm).
+//
+// The writer commits in groups: each commit waits for the log's sync, which costs more than a
+// posting's work, so a call that ends its work while the next write call already waits hands it the
+// open transaction instead of committing, and the last of the group commits for all. Each call
+// writes inside a savepoint of its own, so a refused or failed call undoes its part alone; a call's
+// commit, and so its answer, returns only once the group's commit has, and a failed group commit
+// fails every call of the group. A group holds a few calls and takes new ones for a few
+// milliseconds after its start (DbPool.cpp); the turns stay in the order the calls came.
 #include "Database.h"
 #include <QHash>
 #include <QSet>
 #include <QMutex>
 #include <QWaitCondition>
+#include <atomic>
 #include <deque>
 #include <list>
 #include <vector>
@@ -37,7 +46,7 @@ public:
     DbPool& operator=(const DbPool&) = delete;
 
 private:
-    struct Writer;
+    class Writer;
 
 public:
     // The connections one call holds; all go back when it ends.
@@ -59,10 +68,13 @@ public:
         struct Held {
             QString key;
             Kind kind;
-            std::unique_ptr<Database> db;
+            std::unique_ptr<Database> db; // a pooled connection
             bool none = false;
-            std::shared_ptr<Writer> writer; // the writer's turn this call holds
+            std::shared_ptr<Writer> writer; // the writer whose turn this call holds (its connection: written)
+            Database* written = nullptr;
+            std::shared_ptr<bool> handedOn; // set once the call passed the turn on with its commit
         };
+        Database* connection(const Held& h) const { return h.writer ? h.written : h.db.get(); }
         DbPool& m_pool;
         bool m_entered = false;
         bool m_writing = false, m_wrote = false;
@@ -85,10 +97,41 @@ public:
 private:
     friend class Lease;
     bool hasNoGeneric(const QString& account);
-    // One SQLite account set's writer: the turns of the write calls and the connection they hand on.
-    struct Writer {
+    // One SQLite account set's writer: the turns of the write calls, the connection they hand on and
+    // the transaction they share.
+    class Writer final : public SharedWrites {
+    public:
+        ~Writer() override;
+        void begin(Database& db) override;
+        void commit(Database& db) override;
+        void rollback(Database& db) override;
+        bool holds() const override;
+
+        // The turn's holder is the calling thread from now on / no call's.
+        void take(const std::shared_ptr<bool>& handedOn);
+        void drop();
+        // Ends the transaction a holder leaves open at its end: what earlier calls of the group
+        // wrote is committed, the holder's own part undone.
+        void closeLeftOpen(Database& db);
+        // Fails the calls of the open group, whose transaction is lost (the connection broke).
+        void loseGroup(const QString& why);
+
         std::shared_ptr<WriterQueue> turns;
-        std::unique_ptr<Database> db; // while no call holds the turn; nullptr until opened, or replaced
+        std::unique_ptr<Database> db; // nullptr until opened, or after it broke
+        bool held = false;            // a call holds the turn (the pool's mutex)
+
+    private:
+        struct Group;
+        // The group's commit (or its loss when the transaction is gone) and its outcome to the waiting calls.
+        void closeGroup(Database& db);
+        static void endGroup(const std::shared_ptr<Group>& g, const QString& error);
+        // The turn goes to the next write call with the transaction open; false: it stays here.
+        bool handOn(Database& db);
+
+        // the holder's, while it holds the turn
+        std::shared_ptr<Group> m_group; // the open transaction, with the calls whose rows it holds
+        std::shared_ptr<bool> m_handedOn;
+        std::atomic<Qt::HANDLE> m_thread{nullptr};
     };
     void enter();                   // a place for one call, or tp::Exception after the wait
     void leave();
@@ -97,8 +140,8 @@ private:
     void closeOldestIdle();         // with the mutex held
     // The account set's writer in this call's turn (nullptr where the engine writes through the
     // pool), or tp::Exception after kWriterWaitMs; giveWriter ends the turn.
-    std::unique_ptr<Database> takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn);
-    void giveWriter(std::unique_ptr<Database> db, const std::shared_ptr<Writer>& turn);
+    Database* takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn, const std::shared_ptr<bool>& handedOn);
+    void giveWriter(const std::shared_ptr<Writer>& turn, const std::shared_ptr<bool>& handedOn);
 
     AccountRegistry& m_accounts;
     const int m_size, m_calls, m_waitMs;

@@ -21,13 +21,13 @@ std::shared_ptr<WriterQueue> WriterQueue::of(const QString& path)
     return q;
 }
 
-bool WriterQueue::enter(QDeadlineTimer deadline)
+bool WriterQueue::enter(QDeadlineTimer deadline, bool sharing)
 {
     QMutexLocker l(&m_mutex);
     const quint64 ticket = m_next++;
     if (m_serving == ticket) return true;
     QWaitCondition mine;
-    m_waiters.emplace(ticket, &mine);
+    m_waiters.emplace(ticket, Waiter{&mine, sharing});
     while (m_serving != ticket) {
         if (!mine.wait(&m_mutex, deadline) && m_serving != ticket) {
             m_waiters.erase(ticket);
@@ -47,10 +47,23 @@ void WriterQueue::leave()
     wakeServing();
 }
 
+bool WriterQueue::passOn()
+{
+    QMutexLocker l(&m_mutex);
+    quint64 next = m_serving + 1;
+    while (m_gaveUp.count(next)) ++next;
+    const auto it = m_waiters.find(next);
+    if (it == m_waiters.end() || !it->second.sharing) return false;
+    for (quint64 t = m_serving + 1; t < next; ++t) m_gaveUp.erase(t);
+    m_serving = next;
+    it->second.wake->wakeOne();
+    return true;
+}
+
 void WriterQueue::wakeServing()
 {
     const auto it = m_waiters.find(m_serving);
-    if (it != m_waiters.end()) it->second->wakeOne();
+    if (it != m_waiters.end()) it->second.wake->wakeOne();
 }
 
 int WriterQueue::waiting()

@@ -20,9 +20,13 @@ public:
     static std::shared_ptr<WriterQueue> of(const QString& path);
 
     // Waits for this caller's turn; false when the deadline passed first (the turn is given up).
-    bool enter(QDeadlineTimer deadline);
+    // A caller `sharing` may be handed the turn with its holder's transaction still open (passOn).
+    bool enter(QDeadlineTimer deadline, bool sharing = false);
     // Ends the turn of the caller that entered; the next in line goes.
     void leave();
+    // Ends the holder's turn only when the next in line entered sharing: that one goes at once and
+    // can no longer give up. false, the turn kept, when none waits or the next does not share.
+    bool passOn();
 
     // Callers waiting now (tests).
     int waiting();
@@ -34,7 +38,11 @@ private:
     quint64 m_serving = 0; // the ticket whose turn it is, until its holder leaves
     std::set<quint64> m_gaveUp;
     // each waiter's own wake-up: a turn wakes its one waiter, not all of them
-    std::map<quint64, QWaitCondition*> m_waiters;
+    struct Waiter {
+        QWaitCondition* wake;
+        bool sharing;
+    };
+    std::map<quint64, Waiter> m_waiters;
 };
 
 } // namespace srv

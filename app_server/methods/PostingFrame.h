@@ -65,7 +65,8 @@ public:
     // Takes the next number with `prefix`; the last number taken is the one the posting answers
     // and records its key under.
     QString number(const QString& prefix);
-    // Posts under a number the document already has (a repair order).
+    // Posts under a number the document already has (a repair order), or one asked for ahead of
+    // the reads it goes with (nextNumberLater).
     void adopt(const QString& id) { m_id = id; }
     const QString& id() const { return m_id; }
     // Retires the temporary document named in the header's old_id by this posting (retireTemp).

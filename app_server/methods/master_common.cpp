@@ -1,5 +1,6 @@
 #include "master_common.h"
 #include "ledger/Ledger.h"
+#include "ledger/BulkBooking.h"
 #include "app_server/db/Caches.h"
 #include "protocol/Exception.h"
 #include <QDateTime>
@@ -211,13 +212,33 @@ std::optional<tp::PromotionRow> promotionOf(Database& db, const QString& pid)
 
 // ---- stock -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The head of an opening movement row of the goods under `number`.
+ledger::Movement openingRow(const OpeningStock& o, const ledger::Goods& g, const QString& number)
+{
+    ledger::Movement m;
+    m.id = number;
+    m.zt = tp::zt(tp::MoveKind::Opening);
+    m.ztsm = tp::moveKindText(tp::MoveKind::Opening);
+    m.pid = o.pid;
+    m.wName = o.ware;
+    m.dateTime = clock::now();
+    m.user = o.user;
+    m.chain = o.chain;
+    m.unit = o.unit.isEmpty() ? g.unit : o.unit;
+    m.barcode = g.barcode;
+    return m;
+}
+
+} // namespace
+
 void bookOpeningStock(Database& db, const OpeningStock& o)
 {
     ledger::GoodsCache goods(db);
     const ledger::Goods* g = goods.find(o.pid);
     if (!g) refuse(QStringLiteral("商品不存在：%1").arg(o.pid));
     if (g->nonStock) refuse(QStringLiteral("不计库存的商品不能期初建账：%1").arg(o.pid));
-    const QString unit = o.unit.isEmpty() ? g->unit : o.unit;
     if (o.ware.isEmpty()) refuse(QStringLiteral("请先选择期初建账的仓库！"));
     if (!ledger::warehouseExists(db, o.ware)) refuse(QStringLiteral("仓库不存在：%1").arg(o.ware));
     if (exists(db, QStringLiteral("select 1 from StockChange where P_ID=? and W_Name=? and zt<>1"), {o.pid, o.ware}))
@@ -257,17 +278,7 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
 
     if (o.units.isEmpty() && o.quantity == 0) return;
 
-    ledger::Movement m;
-    m.id = ledger::nextNumber(db, QStringLiteral("JZ"));
-    m.zt = tp::zt(tp::MoveKind::Opening);
-    m.ztsm = tp::moveKindText(tp::MoveKind::Opening);
-    m.pid = o.pid;
-    m.wName = o.ware;
-    m.dateTime = clock::now();
-    m.user = o.user;
-    m.chain = o.chain;
-    m.unit = unit;
-    m.barcode = g->barcode;
+    ledger::Movement m = openingRow(o, *g, ledger::nextNumber(db, QStringLiteral("JZ")));
     auto writeRow = [&](double q, tp::Currency c, const OpeningUnit* u) {
         const double after = ledger::stockIn(db, o.pid, o.ware, q, c);
         m.dj = c;
@@ -288,6 +299,34 @@ void bookOpeningStock(Database& db, const OpeningStock& o)
         ledger::closeReturnableSales(db, u.ch);
         writeRow(1.0, u.dj, &u);
     }
+}
+
+void bookNewGoodsOpenings(Database& db, const std::vector<OpeningStock>& all)
+{
+    if (all.empty()) return;
+    ledger::GoodsCache goods(db);
+    QStringList pids;
+    for (const OpeningStock& o : all) pids << o.pid;
+    goods.prefetch(pids);
+    const QStringList numbers = ledger::nextNumbers(db, QStringLiteral("JZ"), int(all.size()));
+    // no Stock row yet: each is made at cost, its quantity comes with its movement row
+    ledger::inBatches(db, QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values %1"), QStringLiteral("(?, ?, 0, ?, 0)"),
+                      3, all.size(), [&](size_t i, QVariantList& b) { b << all[i].pid << all[i].ware << bindMoney(all[i].cost); });
+    std::vector<ledger::Movement> rows;
+    rows.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        const OpeningStock& o = all[i];
+        const ledger::Goods* g = goods.find(o.pid);
+        if (!g) refuse(QStringLiteral("商品不存在：%1").arg(o.pid));
+        ledger::Movement m = openingRow(o, *g, numbers[qsizetype(i)]);
+        m.dj = o.cost;
+        m.cb = o.cost;
+        m.sl = o.quantity;
+        m.kcSl = o.quantity;
+        m.tsl = ledger::newLotQty(false, o.quantity, o.quantity);
+        rows.push_back(std::move(m));
+    }
+    ledger::insertMovements(db, rows);
 }
 
 } // namespace srv::master

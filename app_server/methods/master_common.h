@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace srv::master {
 
@@ -99,6 +100,10 @@ struct OpeningStock {
 // Replaces the opening stock (movement kind 1) of one goods in one warehouse; stock, cost, lots and
 // numbers go through the ledger like every other receipt.
 void bookOpeningStock(Database& db, const OpeningStock& o);
+// The same for goods written in this transaction, with no stock or movement rows yet, each with a
+// quantity above 0 in an existing warehouse: the rows bookOpeningStock writes for each in turn, a
+// few statements for all.
+void bookNewGoodsOpenings(Database& db, const std::vector<OpeningStock>& all);
 
 // Registration of each family.
 void registerGoods(MethodRegistry& r);

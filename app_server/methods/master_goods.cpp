@@ -3,6 +3,7 @@
 #include "master_common.h"
 #include "ledger/Ledger.h"
 #include "short_code.h"
+#include <functional>
 
 namespace srv::master {
 
@@ -38,29 +39,49 @@ tp::Value getAutoSpid(Call& c)
     return qint32(0);
 }
 
-tp::Value updateSpxx(Call& c)
+// The columns of a new goods from row r of the packet; a blank category is the one its caption
+// (splx) names.
+Values newGoods(const tp::DataPacket& p, int r, const QString& pid, const std::function<QString(const QString&)>& categoryOf)
+{
+    Values v("PartBasic");
+    v.fromPacket(p, r, {QStringLiteral("p_id")});
+    v.set("P_ID", pid);
+    if (v.get("P_Specifications").toString().trimmed().isEmpty()) v.set("P_Specifications", categoryOf(text(p, r, "splx")));
+    if (!v.has("bxq") && v.has("P_Useful_Life")) v.set("bxq", v.get("P_Useful_Life"));
+    return v;
+}
+
+// The opening quantity that row r of an import brings for the goods pid.
+OpeningStock importedOpening(Call& c, const tp::DataPacket& p, int r, const QString& pid)
+{
+    OpeningStock o;
+    o.pid = pid;
+    o.ware = trimmed(p, r, "W_Name");
+    o.quantity = number(p, r, "Part_SL");
+    o.cost = money(p, r, "Part_CB");
+    o.unit = text(p, r, "P_Unit");
+    o.chain = text(p, r, "Chain_ID");
+    o.user = carried(p, r, "u_name") ? text(p, r, "u_name") : c.loggedInOperator();
+    return o;
+}
+
+// Adds (zt 0) or changes (zt 1) the goods of row r of the packet.
+void writeGoods(Call& c, const tp::DataPacket& p, int r, int zt)
 {
     Database& db = c.db();
-    const tp::DataPacket& p = c.packet("spxx");
-    needRecord(p, QStringLiteral("商品"));
-    const int zt = c.integer("zt");
-    const QString pid = trimmed(p, 0, "P_ID");
+    const QString pid = trimmed(p, r, "P_ID");
     if (pid.isEmpty()) refuse(QStringLiteral("商品编码不能为空！"));
     const bool known = goodsExists(db, pid);
 
     Values v("PartBasic");
     if (zt == 0) {
         if (known) refuse(QStringLiteral("商品编号已经存在：%1").arg(pid));
-        v.fromPacket(p, 0, {QStringLiteral("p_id")});
-        v.set("P_ID", pid);
-        if (v.get("P_Specifications").toString().trimmed().isEmpty())
-            v.set("P_Specifications", categoryOfCaption(db, text(p, 0, "splx")));
-        if (!v.has("bxq") && v.has("P_Useful_Life")) v.set("bxq", v.get("P_Useful_Life"));
+        v = newGoods(p, r, pid, [&db](const QString& caption) { return categoryOfCaption(db, caption); });
     } else if (zt == 1) {
         if (!known) refuse(QStringLiteral("商品不存在：%1").arg(pid));
         // the last purchase price and the points of special goods are kept by their own writers;
         // texts the dialog always sends blank keep what is stored
-        v.fromPacket(p, 0, {QStringLiteral("p_id"), QStringLiteral("lately_purchaseprice"), QStringLiteral("p_jf"), QStringLiteral("p_jf_zt")},
+        v.fromPacket(p, r, {QStringLiteral("p_id"), QStringLiteral("lately_purchaseprice"), QStringLiteral("p_jf"), QStringLiteral("p_jf_zt")},
                      {QStringLiteral("p_nameshort"), QStringLiteral("p_tm1"), QStringLiteral("p_specifications")});
     } else {
         refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
@@ -74,26 +95,189 @@ tp::Value updateSpxx(Call& c)
     fillShortCode(db, "PartBasic", "P_ID", pid, "P_Name", "P_NameShort");
 
     // the commission mode for the whole category
-    if (flag(p, 0, "Tclb") && v.has("Tc")) {
+    if (flag(p, r, "Tclb") && v.has("Tc")) {
         const QString cls = db.scalar(QStringLiteral("select P_Specifications from PartBasic where P_ID=?"), {pid}).toString();
         const QVariant money = v.has("Tc_Money") ? v.get("Tc_Money") : QVariant(0.0);
         db.exec(QStringLiteral("update PartBasic set Tc=?, Tc_Money=? where P_Specifications=?"), {v.get("Tc"), money, cls});
     }
 
     // the import may bring an opening quantity in one warehouse
-    const QString ware = trimmed(p, 0, "W_Name");
-    const double qty = number(p, 0, "Part_SL");
+    const QString ware = trimmed(p, r, "W_Name");
+    const double qty = number(p, r, "Part_SL");
     if (zt == 0 && !ware.isEmpty() && qty != 0) {
-        OpeningStock o;
-        o.pid = pid;
-        o.ware = ware;
-        o.quantity = qty;
-        o.cost = money(p, 0, "Part_CB");
-        o.unit = text(p, 0, "P_Unit");
-        o.chain = text(p, 0, "Chain_ID");
-        o.user = carried(p, 0, "u_name") ? text(p, 0, "u_name") : c.loggedInOperator();
-        bookOpeningStock(db, o);
+        bookOpeningStock(db, importedOpening(c, p, r, pid));
     }
+}
+
+tp::Value updateSpxx(Call& c)
+{
+    const tp::DataPacket& p = c.packet("spxx");
+    needRecord(p, QStringLiteral("商品"));
+    writeGoods(c, p, 0, c.integer("zt"));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// Whether a new goods keeps no stock, as its Kc_SP will read once stored: the value written, else
+// the column's default.
+bool keepsNoStock(const Values& v)
+{
+    if (v.has("Kc_SP")) return v.get("Kc_SP").toInt() != 0;
+    const ColumnDef* col = findColumn(v.table(), QLatin1String("Kc_SP"));
+    return col && col->defaultSql && QString::fromLatin1(col->defaultSql).toInt() != 0;
+}
+
+// The values among `values` that `sql` (its %1 an IN list) answers in its first column.
+QSet<QString> found(Database& db, const QString& sql, const QStringList& values)
+{
+    QSet<QString> out;
+    if (values.isEmpty()) return out;
+    QVariantList binds;
+    QSqlQuery q = db.exec(sql.arg(ledger::inList(QVariantList(values.begin(), values.end()), binds)), binds);
+    while (q.next()) out.insert(q.value(0).toString());
+    return out;
+}
+
+// Adds the goods of every row, as Update_Spxx with zt 0 one row at a time, in one transaction: a
+// row that is refused is undone alone, and v1 says for each row, in order, status 0 or the
+// refusal's status and message.
+//
+// What the account set holds for the rows is read first, in a few statements. A plain row (a new
+// code, no stock or movement rows under it, no commission mode for its category) is then checked
+// in memory, with the refusals of Update_Spxx in their order, and written with the plain rows
+// around it, a few statements for all; any other row goes the way of Update_Spxx on its own.
+tp::Value updateSpxxPl(Call& c)
+{
+    Database& db = c.db();
+    const tp::DataPacket& p = c.packet("spxx");
+    const int n = p.rowCount();
+    QStringList codes, wares, captions;
+    for (int r = 0; r < n; ++r) {
+        codes << trimmed(p, r, "P_ID");
+        if (!trimmed(p, r, "W_Name").isEmpty()) wares << trimmed(p, r, "W_Name");
+        if (!text(p, r, "splx").trimmed().isEmpty()) captions << text(p, r, "splx").trimmed();
+    }
+    const QSet<QString> known = found(db, QStringLiteral("select P_ID from PartBasic where P_ID in (%1)"), codes);
+    const QSet<QString> touched = found(db, QStringLiteral("select P_ID from Stock where P_ID in (%1)"), codes) +
+                                  found(db, QStringLiteral("select P_ID from StockChange where P_ID in (%1)"), codes);
+    const QSet<QString> wareSet = found(db, QStringLiteral("select W_Name from WareBasic where W_Name in (%1)"), wares);
+    QHash<QString, QString> byCaption; // the category of the first row of each caption, as categoryOfCaption reads it
+    if (!captions.isEmpty()) {
+        QVariantList binds;
+        const QString in = ledger::inList(QVariantList(captions.begin(), captions.end()), binds);
+        QSqlQuery q = db.exec(QStringLiteral("select NoteName, Child_Num from Part_Class where NoteName in (%1) order by id").arg(in), binds);
+        while (q.next())
+            if (!byCaption.contains(q.value(0).toString())) byCaption.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    auto categoryOf = [&](const QString& caption) {
+        const QString cls = byCaption.value(caption.trimmed());
+        return caption.trimmed().isEmpty() || cls.isEmpty() ? kRootClass : cls;
+    };
+    std::vector<std::optional<Values>> values;
+    values.resize(size_t(n));
+    QStringList classes;
+    for (int r = 0; r < n; ++r) {
+        if (codes[r].isEmpty() || known.contains(codes[r]) || touched.contains(codes[r]) || flag(p, r, "Tclb")) continue;
+        try {
+            values[size_t(r)] = newGoods(p, r, codes[r], categoryOf);
+        } catch (const Call::Refusal&) {
+            continue; // a cell that does not fit its column: refused on its own road
+        }
+        if (values[size_t(r)]->has("P_Specifications")) classes << values[size_t(r)]->get("P_Specifications").toString();
+    }
+    const QSet<QString> classSet = found(db, QStringLiteral("select Child_Num from Part_Class where Child_Num in (%1)"), classes);
+
+    std::vector<std::pair<int, QString>> answers(size_t(n), {0, QString()});
+    QSet<QString> added; // codes this call wrote
+    // one row on its own, as Update_Spxx
+    auto single = [&](int r) {
+        db.exec(QStringLiteral("savepoint goods_row"));
+        int status = 0;
+        QString message;
+        try {
+            writeGoods(c, p, r, 0);
+            db.exec(QStringLiteral("release savepoint goods_row"));
+        } catch (const Call::Refusal& e) {
+            status = e.status;
+            message = e.message;
+        } catch (const std::exception& e) {
+            status = -1;
+            message = QString::fromUtf8(e.what());
+        }
+        if (status != 0) {
+            db.exec(QStringLiteral("rollback to savepoint goods_row"));
+            db.exec(QStringLiteral("release savepoint goods_row"));
+        } else {
+            added.insert(codes[r]);
+        }
+        answers[size_t(r)] = {status, message};
+    };
+    struct Plain {
+        int row;
+        Values v;
+        std::optional<OpeningStock> opening;
+    };
+    std::vector<Plain> plain;
+    auto flush = [&] {
+        if (plain.empty()) return;
+        db.exec(QStringLiteral("savepoint goods_rows"));
+        try {
+            std::vector<OpeningStock> openings;
+            for (const Plain& x : plain) {
+                x.v.insert(db);
+                if (x.opening) openings.push_back(*x.opening);
+            }
+            bookNewGoodsOpenings(db, openings);
+            db.exec(QStringLiteral("release savepoint goods_rows"));
+        } catch (const std::exception&) {
+            // a statement the engine refused: row by row again, each with its own answer
+            db.exec(QStringLiteral("rollback to savepoint goods_rows"));
+            db.exec(QStringLiteral("release savepoint goods_rows"));
+            for (const Plain& x : plain) added.remove(codes[x.row]);
+            for (const Plain& x : plain) single(x.row);
+        }
+        plain.clear();
+    };
+
+    for (int r = 0; r < n; ++r) {
+        const QString& pid = codes[r];
+        if (!pid.isEmpty() && !known.contains(pid) && !added.contains(pid) && !values[size_t(r)]) {
+            flush();
+            single(r);
+            continue;
+        }
+        // the refusals of writeGoods and bookOpeningStock, in their order
+        QString refusal;
+        std::optional<OpeningStock> opening;
+        const QString ware = trimmed(p, r, "W_Name");
+        const double qty = number(p, r, "Part_SL");
+        if (pid.isEmpty()) refusal = QStringLiteral("商品编码不能为空！");
+        else if (known.contains(pid) || added.contains(pid)) refusal = QStringLiteral("商品编号已经存在：%1").arg(pid);
+        else if (values[size_t(r)]->has("P_Specifications") && !classSet.contains(values[size_t(r)]->get("P_Specifications").toString()))
+            refusal = QStringLiteral("商品类别不存在：%1").arg(values[size_t(r)]->get("P_Specifications").toString());
+        else if (!ware.isEmpty() && qty != 0) {
+            if (keepsNoStock(*values[size_t(r)])) refusal = QStringLiteral("不计库存的商品不能期初建账：%1").arg(pid);
+            else if (!wareSet.contains(ware)) refusal = QStringLiteral("仓库不存在：%1").arg(ware);
+            else if (qty < 0) refusal = QStringLiteral("期初数量不能小于0！");
+            else opening = importedOpening(c, p, r, pid);
+        }
+        if (!refusal.isEmpty()) {
+            answers[size_t(r)] = {1, refusal};
+            continue;
+        }
+        Values v = *values[size_t(r)];
+        const QString name = v.get("P_Name").toString();
+        if (!name.isEmpty() && v.get("P_NameShort").toString().trimmed().isEmpty())
+            v.set("P_NameShort", shortCodeOf("PartBasic", "P_NameShort", name));
+        plain.push_back({r, std::move(v), opening});
+        added.insert(pid);
+    }
+    flush();
+
+    tp::DataPacket out;
+    out.fields = {{QStringLiteral("status"), tp::FieldType::Integer, 0}, {QStringLiteral("message"), tp::FieldType::Memo, 0}};
+    for (const auto& a : answers) out.appendRow({a.first, a.second});
+    c.set("v1", tp::OleVariant(out));
     c.setMessage(QString());
     return qint32(0);
 }
@@ -214,6 +398,7 @@ void registerGoods(MethodRegistry& r)
 {
     r.add("Get_AutoSpid", getAutoSpid, Tx::Read);
     r.add("Update_Spxx", updateSpxx, Tx::Write);
+    r.add("Update_Spxx_Pl", updateSpxxPl, Tx::Write);
     r.add("Delete_Spxx", deleteSpxx, Tx::Write);
     r.add("Delete_Spxx_Pl", deleteSpxxPl, Tx::Write);
     r.add("jy_Spxx", jySpxx, Tx::Write);

@@ -5,24 +5,36 @@
 
 namespace srv {
 
-void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side)
+PartyHeader::PartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side)
+    : m_p(p), m_s(s), m_side(side)
 {
     const Row& h = s.header;
-    p.dwId = h.text("ghs_id");
-    // every form of a party's document asks for the party before it posts
-    ledger::requireParty(p.dwId, side);
-    const QString fkfs = h.text("fkfs");
     const char* const warehouses[] = {"ckmc", "ckmc_s", "ckmc_t"};
     // the party, the settlement method as stored and the warehouses in one statement
-    const bool customer = side == ledger::Side::Customer;
     static const QString text = QStringLiteral("select (select count(*) from %1 where %2 = ?), (select Settlement from Settlement where Settlement = ?), "
                                                "(select count(*) from WareBasic where W_Name = ?), (select count(*) from WareBasic where W_Name = ?), "
                                                "(select count(*) from WareBasic where W_Name = ?)");
     static const QString sql[2] = {text.arg(QStringLiteral("ProvideBasic"), QStringLiteral("Provide_id")),
                                    text.arg(QStringLiteral("CustomerBasic"), QStringLiteral("C_ID"))};
-    QVariantList binds{p.dwId, fkfs};
-    for (const char* f : warehouses) binds << h.text(f);
-    QSqlQuery q = p.db.exec(sql[customer ? 1 : 0], binds);
+    m_binds = {h.text("ghs_id"), h.text("fkfs")};
+    for (const char* f : warehouses) m_binds << h.text(f);
+    // the document's number goes with the checks, in one round trip; a refusal rolls it back
+    m_number = ledger::nextNumberLater(p.db, prefix);
+    m_checks = p.db.execLater(sql[side == ledger::Side::Customer ? 1 : 0], m_binds);
+}
+
+void PartyHeader::take()
+{
+    ledger::Posting& p = m_p;
+    const Row& h = m_s.header;
+    p.dwId = m_binds[0].toString();
+    // every form of a party's document asks for the party before it posts
+    ledger::requireParty(p.dwId, m_side);
+    const QString fkfs = m_binds[1].toString();
+    const char* const warehouses[] = {"ckmc", "ckmc_s", "ckmc_t"};
+    const bool customer = m_side == ledger::Side::Customer;
+    QSqlQuery q = m_checks();
+    m_checks = {};
     q.next();
     if (!p.dwId.isEmpty() && !(q.value(0).toInt() > 0))
         refuse((customer ? QStringLiteral("客户[%1]不存在！") : QStringLiteral("供货商[%1]不存在！")).arg(p.dwId));
@@ -33,7 +45,7 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     // money paid through no method would be in no account
     if (fkfs.isEmpty() && !h.money("sfje").isZero()) refuse(QStringLiteral("请选择付款方式！"));
     for (int i = 0; i < 3; ++i) {
-        const QString w = binds[2 + i].toString();
+        const QString w = m_binds[2 + i].toString();
         // a warehouse field the header carries names one on file, also when it is left empty
         if ((!w.isEmpty() || h.has(warehouses[i])) && !(q.value(2 + i).toInt() > 0)) refuse(QStringLiteral("仓库[%1]不存在！").arg(w));
     }
@@ -45,7 +57,14 @@ void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString&
     p.handler = h.text("ygmc");
     p.invoiceNo = h.text("InvoiceNO");
     p.chain = h.text("Chain_ID");
-    p.id = s.number(prefix);
+    m_s.adopt(m_number());
+    m_number = {};
+    p.id = m_s.id();
+}
+
+void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side)
+{
+    PartyHeader(p, s, prefix, side).take();
 }
 
 ledger::PartyHead headOf(const ledger::Posting& p, const Row& h, ledger::Side side, ledger::HeadKind kind, const QString& sm)

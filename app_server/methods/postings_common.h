@@ -12,6 +12,22 @@ namespace srv {
 // party, one whose warehouse field is empty, money paid without a settlement method, and a date (rq,
 // HK_Date_Time) that names no day.
 void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side);
+// The same in two steps: made, it sends what it reads (and the number's step) ahead, to go with the
+// next answer the posting waits for (Database::execLater); take() checks and fills as
+// takePartyHeader does, refusing in the same words and order.
+class PartyHeader {
+public:
+    PartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side);
+    void take();
+
+private:
+    ledger::Posting& m_p;
+    ledger::PostingScope& m_s;
+    ledger::Side m_side;
+    QVariantList m_binds; // party, settlement method, the three warehouse fields
+    std::function<QString()> m_number;
+    std::function<QSqlQuery()> m_checks;
+};
 
 // The head of a document of `side` posted from header h: the posting's header values, warehouse
 // ckmc, remark bz, and yfje / sfje / yhje as owed, paid and discounted (negated for

@@ -18,6 +18,8 @@ void receipt(PostingScope& ps, bool& clashed)
     Database& db = ps.db;
     const Row& h = ps.header;
     Posting p(db);
+    // its reads go with the goods' read below
+    PartyHeader party(p, ps, QStringLiteral("RK"), Side::Supplier);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     const QString w = h.text("ckmc");
@@ -32,7 +34,7 @@ void receipt(PostingScope& ps, bool& clashed)
         refuse(clash.join(u','), 1);
     }
 
-    takePartyHeader(p, ps, QStringLiteral("RK"), Side::Supplier);
+    party.take();
     ps.retire({MoveKind::Receipt, MoveKind::PurchaseOrder});
     QHash<QString, tp::Currency> price; // each goods' last price on the receipt
     QStringList priced;

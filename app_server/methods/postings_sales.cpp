@@ -130,9 +130,11 @@ void savePfXs(PostingScope& ps)
     Database& db = ps.db;
     const Row& h = ps.header;
     Posting p(db);
+    // its reads go with the goods' read below
+    PartyHeader party(p, ps, QStringLiteral("CK"), Side::Customer);
     std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
     requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
-    takePartyHeader(p, ps, QStringLiteral("CK"), Side::Customer);
+    party.take();
     ps.retire({MoveKind::Sale, MoveKind::SalesOrder});
 
     const QString w = h.text("ckmc");

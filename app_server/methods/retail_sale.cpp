@@ -223,6 +223,8 @@ void saveHyXs(PostingScope& ps)
 {
     Database& db = ps.db;
     const Row& h = ps.header;
+    // the sale's number goes with the frame's read, in one round trip; a refusal rolls it back
+    std::function<QString()> number = nextNumberLater(db, QStringLiteral("LS"));
     SaleFrame frame = readFrame(db, h.text("fkfs"), h.text("ckmc"), h.text("ghs_id"));
     Posting p(db, frame.allowNegative);
     const tp::DataPacket& linePacket = ps.call.packet("v1");
@@ -271,7 +273,8 @@ void saveHyXs(PostingScope& ps)
     p.settlement = settlement;
     p.invoiceNo = h.text("InvoiceNO");
     p.chain = h.text("Chain_ID");
-    p.id = ps.number(QStringLiteral("LS"));
+    ps.adopt(number());
+    p.id = ps.id();
     // the recalled held sale's rows go; a second posting of it is refused
     ps.retire({tp::MoveKind::HeldSale}, {.deleteRows = true});
 

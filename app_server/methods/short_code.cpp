@@ -16,11 +16,16 @@ void fillShortCode(Database& db, const char* table, const char* keyColumn, const
     const bool empty = q.value(1).toString().trimmed().isEmpty();
     q.finish();
     if (!empty || name.isEmpty()) return;
+    db.exec(QStringLiteral("update %1 set %2=? where %3=?").arg(t, s, k), {shortCodeOf(table, shortColumn, name), key});
+}
+
+QString shortCodeOf(const char* table, const char* shortColumn, const QString& name)
+{
     QString code = PYIndexUnit::GetStrPYIndex(name);
-    const TableDef* td = findTable(t);
-    const ColumnDef* col = td ? findColumn(*td, s) : nullptr;
+    const TableDef* td = findTable(QLatin1String(table));
+    const ColumnDef* col = td ? findColumn(*td, QLatin1String(shortColumn)) : nullptr;
     if (col && col->size > 0 && code.size() > col->size) code.truncate(col->size);
-    db.exec(QStringLiteral("update %1 set %2=? where %3=?").arg(t, s, k), {code, key});
+    return code;
 }
 
 } // namespace srv

@@ -10,5 +10,7 @@ namespace srv {
 // typed by the operator or kept from before, stays as it is.
 void fillShortCode(Database& db, const char* table, const char* keyColumn, const QString& key, const char* nameColumn,
                    const char* shortColumn);
+// The short code fillShortCode gives a record of that name.
+QString shortCodeOf(const char* table, const char* shortColumn, const QString& name);
 
 } // namespace srv

@@ -365,18 +365,25 @@ TEST_P(MasterGoods, OpeningStockByQuantityAndBySerialNumber)
     EXPECT_EQ(opening("Q1", "二号仓", 3, 1).rc, 0);
 }
 
+namespace {
+
+// A goods record as the import sends it: category by name, an opening quantity in a warehouse.
+QList<Cell> imported(const QString& id, const QString& cls, const QString& ware, double qty, double cost)
+{
+    QList<Cell> g = with(goods(id, "导入" + id), "P_Specifications", "");
+    for (const char* f : {"P_NameShort", "Unit_Connec", "Unit_Connec_BZ", "P_Tm1", "Lately_PurchasePrice", "Kc_SP", "bxq"})
+        g = with(g, f, QVariant());
+    g << Cell{"splx", cls} << Cell{"W_Name", ware} << Cell{"Part_SL", qty} << Cell{"Part_CB", cur(cost)} << Cell{"Chain_ID", "01"}
+      << Cell{"u_name", "admin"};
+    return g;
+}
+
+} // namespace
+
 TEST_P(MasterGoods, ImportedGoodsWithCategoryNameAndOpeningQuantity)
 {
     addWare("一号仓");
     ts->exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values ('00000001', '00000002', '手机', 0, 0)");
-    auto imported = [](const QString& id, const QString& cls, const QString& ware, double qty, double cost) {
-        QList<Cell> g = with(goods(id, "导入" + id), "P_Specifications", "");
-        for (const char* f : {"P_NameShort", "Unit_Connec", "Unit_Connec_BZ", "P_Tm1", "Lately_PurchasePrice", "Kc_SP", "bxq"})
-            g = with(g, f, QVariant());
-        g << Cell{"splx", cls} << Cell{"W_Name", ware} << Cell{"Part_SL", qty} << Cell{"Part_CB", cur(cost)}
-          << Cell{"Chain_ID", "01"} << Cell{"u_name", "admin"};
-        return g;
-    };
     ASSERT_EQ(spxx(imported("I1", "手机", "一号仓", 3, 7), 0).rc, 0);
     ASSERT_EQ(spxx(imported("I2", "没有的类型", "", 0, 0), 0).rc, 0);
     EXPECT_EQ(ts->query("select P_Specifications from PartBasic where P_ID='I1'").cell(0, 0).toString(), "00000002");
@@ -391,6 +398,79 @@ TEST_P(MasterGoods, ImportedGoodsWithCategoryNameAndOpeningQuantity)
     // an import into an unknown warehouse stores nothing
     EXPECT_NE(spxx(imported("I3", "", "无此仓", 1, 1), 0).rc, 0);
     EXPECT_EQ(count(*ts, "select count(*) from PartBasic where P_ID='I3'"), 0);
+}
+
+// Many imported goods in one call leave the rows, and get the answers, that one call per goods
+// gives on an account set of its own; a refused row is undone alone.
+TEST_P(MasterGoods, ManyImportedGoodsInOneCallAsInOneCallEach)
+{
+    TestServer one(GetParam());
+    one.loginAdmin();
+    QList<QList<Cell>> sheet;
+    for (int i = 1; i <= 300; ++i) {
+        QString id = QStringLiteral("G%1").arg(i), ware = QStringLiteral("一号仓");
+        double qty = i % 3;
+        if (i == 40) id = "G7";       // twice
+        if (i == 80) qty = -1;        // refused after the goods was written
+        if (i == 121) ware = "无此仓"; // refused by the opening stock
+        if (i == 150) id = " ";       // no code
+        QList<Cell> g = imported(id, i % 4 == 0 ? "手机" : "", ware, qty, 5 + (i % 7) * 0.5);
+        if (i == 170) g = with(g, "Tclb", true); // the commission mode of its whole category
+        if (i == 171) g = with(g, "splx", "配件"); // a category name no category has
+        sheet << g;
+    }
+    QList<Answer> each;
+    for (TestServer* s : {ts.get(), &one}) {
+        QString msg;
+        ASSERT_EQ(s->proxy().Update_Ware(s->account(), msg, "一号仓", "", 1), 0) << msg.toStdString();
+        s->exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values ('00000001', '00000002', '手机', 0, 0)");
+        // stock left under two codes (one with a quantity to open, one without)
+        s->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('G91', '一号仓', 2, 3), ('G93', '一号仓', 1, 4)");
+    }
+    for (const QList<Cell>& g : sheet) {
+        Answer a;
+        a.rc = one.proxy().Update_Spxx(one.account(), a.msg, rec(g), 0);
+        each << a;
+    }
+    QString msg;
+    tp::OleVariant answer;
+    ASSERT_EQ(p().Update_Spxx_Pl(acc(), msg, rows(sheet), answer), 0) << msg.toStdString();
+    ASSERT_TRUE(answer.isPacket());
+    const tp::DataPacket batch = answer.packet();
+    ASSERT_EQ(batch.rowCount(), sheet.size());
+    for (int i = 0; i < sheet.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(batch.value(i, "status").toInt() != 0, each[i].rc != 0);
+        EXPECT_EQ(batch.value(i, "message").toString(), each[i].msg);
+    }
+    EXPECT_EQ(batch.value(39, "message").toString(), "商品编号已经存在：G7");
+    EXPECT_EQ(batch.value(79, "message").toString(), "期初数量不能小于0！");
+    EXPECT_EQ(count(*ts, "select count(*) from PartBasic where P_ID in ('G80', 'G121', 'G150')"), 0);
+
+    // cell by cell, but for the times of writing
+    auto cells = [](TestServer& s, const char* sql) {
+        const tp::DataPacket p = s.query(QString::fromLatin1(sql));
+        QList<QStringList> out;
+        for (int r = 0; r < p.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < p.fieldCount(); ++c) {
+                const QString f = p.fields[c].name.toLower();
+                if (f == "date_time" || f == "jrrq") continue;
+                const QVariant v = p.cell(r, c);
+                row << (v.metaType().id() == qMetaTypeId<tp::Currency>() ? v.value<tp::Currency>().toString(4) : v.toString());
+            }
+            out << row;
+        }
+        return out;
+    };
+    for (const char* sql : {"select * from PartBasic order by P_ID", "select * from Stock order by P_ID, W_Name",
+                            "select * from StockChange order by Auto_ID", "select * from Sys_DjNo order by qz, rq"}) {
+        SCOPED_TRACE(sql);
+        const QList<QStringList> mine = cells(*ts, sql), theirs = cells(one, sql);
+        EXPECT_EQ(mine.size(), theirs.size());
+        for (int r = 0; r < std::min(mine.size(), theirs.size()); ++r) EXPECT_EQ(mine[r], theirs[r]) << "row " << r;
+    }
+    EXPECT_EQ(count(*ts, "select count(*) from StockChange where zt=1"), 197);
 }
 
 // ---- promotions and gift rules -----------------------------------------------------------------------

@@ -103,10 +103,10 @@ protected:
     const tp::SpreadsheetReader& sheet() const { return m_sheet; }
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Throws what a failed callServer says (also for one row of a call that imports many).
+    [[noreturn]] void callFailed(const QString& localError, const QString& message) const;
 
 private:
-    // Throws what a failed callServer says.
-    [[noreturn]] void callFailed(const QString& localError, const QString& message) const;
     Setup m_setup;
     tp::SpreadsheetReader m_sheet;
     QStringList m_headings;

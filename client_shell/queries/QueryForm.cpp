@@ -869,7 +869,10 @@ bool TQueryForm::foldQuery(int tab, const QString& sql, const FoldRule& rule)
     g->setUpdatesEnabled(false);
     Fold(rows, *dataSet(tab), rule);
     g->setUpdatesEnabled(true);
-    fillChart(tab);
+    // a chart of thousands of bars costs seconds: drawn now only when it shows
+    Tab& t = m_tabs[tab];
+    if (t.notebook && t.notebook->currentIndex() == 1) fillChart(tab);
+    else t.chartStale = t.chart != nullptr;
     showDetail(tab);
     return ok;
 }
@@ -903,8 +906,11 @@ void TQueryForm::addChart(int tab, const QString& chartName, const QString& titl
         h->addWidget(RadioButton2);
         addCriterion(box);
         auto turn = [this](int page) {
-            for (const Tab& x : std::as_const(m_tabs))
-                if (x.notebook) x.notebook->setCurrentIndex(page);
+            for (int i = 0; i < int(m_tabs.size()); ++i) {
+                if (!m_tabs[i].notebook) continue;
+                m_tabs[i].notebook->setCurrentIndex(page);
+                if (page == 1 && m_tabs[i].chartStale) fillChart(i);
+            }
         };
         connect(RadioButton1, &QRadioButton::toggled, this, [turn](bool on) { if (on) turn(0); });
         connect(RadioButton2, &QRadioButton::toggled, this, [turn](bool on) { if (on) turn(1); });
@@ -959,8 +965,9 @@ QRadioButton* TQueryForm::chartByQuantity(int tab) const { return m_tabs.value(t
 
 void TQueryForm::fillChart(int tab)
 {
-    const Tab& t = m_tabs[tab];
+    Tab& t = m_tabs[tab];
     if (!t.chart) return;
+    t.chartStale = false;
     tp::BusyCursor busy;
     t.chart->removeAllSeries();
     for (QAbstractAxis* a : t.chart->axes()) {

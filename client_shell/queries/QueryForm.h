@@ -314,6 +314,7 @@ private:
         bool shown = true;
         QStackedWidget* notebook = nullptr;
         QChart* chart = nullptr;
+        bool chartStale = false; // rows came while the table showed: drawn when the chart shows
         QRadioButton* byAmount = nullptr;
         QRadioButton* byQuantity = nullptr;
         QString labelField, amountField, quantityField;

@@ -9,6 +9,10 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+namespace {
+constexpr int kMarks = 60;
+} // namespace
+
 TF_p_jjfx_tb::TF_p_jjfx_tb(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_p_jjfx_tb"));
@@ -61,7 +65,11 @@ void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     QSet<QString> taken;
+    // a mark a point, thinned out to about sixty marks: thousands of labels cannot be read and
+    // take the chart's layout minutes
+    const int step = std::max(1, int((m_labels.size() + kMarks - 1) / kMarks));
     for (int n = 0; n < m_labels.size(); ++n) {
+        if (n % step != 0 && n != m_labels.size() - 1) continue;
         QString name = m_labels[n];
         while (taken.contains(name)) name += QChar(0x200B); // equal dates stay two points
         taken.insert(name);

@@ -14,9 +14,9 @@
 #include "client_shell/documents/PaymentDialog.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Public_Session.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "protocol/Currency.h"
+#include "protocol/Rights.h"
 #include "server_access/ServerCall.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -62,34 +62,23 @@ inline std::string caseName(const ::testing::TestParamInfo<std::tuple<std::strin
     return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
 }
 
-class AccountsCase : public ::testing::TestWithParam<std::tuple<std::string, TestSide>> {
+// The side's shop on a server per engine, the client started on it with admin logging in; clerk and
+// clerk2 (both of 总仓) hold every right but, for clerk, the side's date item.
+class AccountsCase : public shelltest::StartupFixtureOf<std::tuple<std::string, TestSide>> {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        shelltest::resetSession();
-        ts = std::make_unique<testkit::TestServer>(std::get<0>(GetParam()));
-        shelltest::connectAsAdmin(*ts);
-        U_Public::U_Name = QStringLiteral("admin");
-        U_Public::Uses_ID = QStringLiteral("01");
-        U_Public::Chain_ID = QStringLiteral("01");
-        main = std::make_unique<TForm1>();
         ts->exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y01', '张三', 0)");
         ts->exec("update Settlement set jhqk = 0, xsqk = 0");
         ts->exec("insert into Settlement (Settlement, S_Money, jhqk, xsqk) values ('挂账', 0, 1, 1)");
         ts->exec("insert into WareBasic (W_Name) values ('总仓')");
-        U_Public::Ware_Name = QStringList{QStringLiteral("总仓")};
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓')");
+        QString dateColumn;
+        for (const tp::Rights::Group& g : tp::Rights::groups(tp::Rights::Family::BackOffice))
+            if (g.qxEntry == side().dateRightGroup) dateColumn = g.column;
+        addClerk(QStringLiteral("02"), QStringLiteral("clerk"), {{dateColumn, refusing({side().dateRightItem})}}, {QStringLiteral("总仓")});
+        addClerk(QStringLiteral("03"), QStringLiteral("clerk2"), {}, {QStringLiteral("总仓")});
         sideOf().seed(*ts);
-    }
-    void TearDown() override
-    {
-        main.reset();
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        ts.reset();
-        shelltest::clearRegistry();
-        shelltest::resetSession();
     }
 
     const TestSide& sideOf() const { return std::get<1>(GetParam()); }
@@ -171,10 +160,6 @@ protected:
         EXPECT_NEAR(shownBalance(*d), expected, 0.0001);
         EXPECT_NEAR(cached(party), expected, 0.0001);
     }
-
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TForm1> main;
-    tp::MessageRecorder boxes;
 };
 
 // ---- the scenario: every kind of posting, the three balances agreeing after each ----
@@ -614,11 +599,8 @@ TEST_P(AccountsCase, PayingFromTheWindowTakesTheCurrentRowsParty)
 
 TEST_P(AccountsCase, TheDateBoxFollowsItsRightsItem)
 {
-    U_Public::U_Name = QStringLiteral("clerk");
     for (bool granted : {false, true}) {
-        QString rights(40, u'1');
-        rights[side().dateRightItem - 1] = granted ? u'1' : u'0';
-        U_Public::Qx[size_t(side().dateRightGroup)] = rights;
+        handOverTo(granted ? QStringLiteral("clerk2") : QStringLiteral("clerk"));
         std::unique_ptr<TPaymentDialog> d(sideOf().dialog());
         EXPECT_EQ(d->DateTimePicker1->isEnabled(), granted);
         EXPECT_EQ(d->DateTimePicker1->date(), QDate::currentDate());

@@ -23,11 +23,23 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPair>
+#include <QTimer>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace shelltest {
 
-class StartupFixture : public ::testing::TestWithParam<std::string> {
+// The engine of a case's parameter: the parameter itself, or the first of a tuple.
+inline const std::string& engineOf(const std::string& p) { return p; }
+template <class... T>
+const std::string& engineOf(const std::tuple<std::string, T...>& p)
+{
+    return std::get<0>(p);
+}
+
+template <class Param>
+class StartupFixtureOf : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
@@ -36,9 +48,9 @@ protected:
         TF_Welcome::SplashDelayMs = 0;
         TF_Welcome::ServerWaitMs = 0;
         if (!programFolder.isEmpty()) U_Public::setProgramFolder(programFolder);
-        ts = std::make_unique<testkit::TestServer>(GetParam());
+        ts = std::make_unique<testkit::TestServer>(engineOf(this->GetParam()));
         seed();
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
         tp::IniFile ini = U_Public::SysSetupIni();
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
@@ -46,7 +58,7 @@ protected:
         registerForms();
         const auto [user, password] = startUser();
         startAs(user, password);
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
         ASSERT_TRUE(boxes.texts().isEmpty()) << "at start-up: " << boxes.texts().join(u'|').toStdString();
     }
     void TearDown() override
@@ -86,6 +98,8 @@ protected:
             dlg->AdvComboBox1->setEditText(user);
             dlg->AdvEdit1->setText(password);
             ModalScript::click(dlg->AdvShapeButton1);
+            // a refused login leaves the dialog open: closed after a while, the caller's check fails
+            QTimer::singleShot(5000, dlg, &QDialog::reject);
             return true;
         };
     }
@@ -101,6 +115,28 @@ protected:
             values += QStringLiteral(", '") + text + u'\'';
         }
         ts->exec(QStringLiteral("insert into Users (%1) values (%2)").arg(names, values));
+    }
+    // An operator as addOperator makes, holding every item of the eight back-office groups but what
+    // `rights` (column, string) replaces, and working in the warehouses given.
+    void addClerk(const QString& id, const QString& name, const QList<QPair<QString, QString>>& rights, const QStringList& warehouses)
+    {
+        QList<QPair<QString, QString>> columns;
+        for (const char* c : {"U_Setup", "U_Purchase", "U_Sale", "U_Kc", "U_Money", "U_Other", "U_Member", "U_Wx"}) {
+            const QString column = QString::fromLatin1(c);
+            QString text = refusing({});
+            for (const auto& [k, v] : rights)
+                if (k == column) text = v;
+            columns.append({column, text});
+        }
+        addOperator(id, name, columns);
+        for (const QString& w : warehouses) ts->exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values ('%1', '%2')").arg(name, w));
+    }
+    // A rights string (one Users rights column) granting every item but the items given (1-based).
+    static QString refusing(std::initializer_list<int> items)
+    {
+        QString rights(65, u'1');
+        for (int n : items) rights[n - 1] = u'0';
+        return rights;
     }
     // The operator fields of a header posted while seeding: the operator named, of the branch and
     // with the operator id given (admin: 01 of 总店).
@@ -142,5 +178,8 @@ private:
         main->show();
     }
 };
+
+// The form tests' fixture, parameterised by the engine.
+using StartupFixture = StartupFixtureOf<std::string>;
 
 } // namespace shelltest

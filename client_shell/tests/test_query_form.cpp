@@ -1,6 +1,7 @@
 // The query window base without a server: the filter texts a configuration builds its statements
 // from, the quick date menu and the fold of grouped rows into a summary.
 #include "client_shell/queries/QueryForm.h"
+#include "client_shell/queries/TF_p_jjfx_tb.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
 
 namespace {
 
@@ -228,3 +232,32 @@ TEST_F(QueryForm, FoldRulesKeyExactlySkipOtherKindsAndOrderByNetAmount)
     EXPECT_EQ(t.RecordCount(), 0);
     EXPECT_EQ(t.IndexName(), "");
 }
+
+// The line chart window: every point stays in the series, equal dates stay two marks, and a long
+// run of points is marked about sixty times, its first and last point always.
+TEST(LineChart, KeepsEveryPointAndThinsItsMarks)
+{
+    struct Case {
+        int points;
+        int marks;
+    };
+    for (const Case c : {Case{3, 3}, Case{60, 60}, Case{61, 31}, Case{9862, 61}}) {
+        SCOPED_TRACE(c.points);
+        TF_p_jjfx_tb w;
+        QList<TF_p_jjfx_tb::Point> points;
+        for (int i = 0; i < c.points; ++i) points.append({i < 2 ? QStringLiteral("2026-03-01") : QString::number(i), double(i), QColor()});
+        w.addPoints(points);
+        EXPECT_EQ(w.BarSeries2->count(), c.points);
+        EXPECT_EQ(w.labels().size(), c.points);
+        auto* x = qobject_cast<QCategoryAxis*>(w.Chart3->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(x);
+        EXPECT_EQ(x->count(), c.marks);
+        EXPECT_EQ(x->endValue(x->categoriesLabels().last()), c.points - 1) << "the last point is marked";
+    }
+    TF_p_jjfx_tb one;
+    one.addPoint(QStringLiteral("a"), 1);
+    one.addPoint(QStringLiteral("a"), 2);
+    EXPECT_EQ(one.values(), (QList<double>{1, 2}));
+    EXPECT_EQ(qobject_cast<QCategoryAxis*>(one.Chart3->axes(Qt::Horizontal).value(0))->count(), 2) << "equal labels, two marks";
+}
+

@@ -1,14 +1,13 @@
 #pragma once
 // Shared by the inventory form tests: a small shop on a server in the test process (per engine),
-// the client connected as admin, the session set, and read-backs.
+// the client started on it with admin logging in, and read-backs.
 //
 // The shop: warehouses 总仓, 分仓 and 外仓 (not the operator's); handler 李四; categories 手机
 // (00000002) and 配件 (00000003) under the root; goods P001 (serial phone, retail 1999), P002
 // (cases, retail 39), P003 (film, came into 总仓 only by a gain), P004 (cables, came into 总仓 only
 // by a loan return). In 总仓: units SN1, SN2, SN3 of P001 (cost 1500), 50 P002 at 10, 5 P003 at 2,
 // 3 P004 at 4; in 分仓 the unit SN9.
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "support/TestServer.h"
@@ -45,6 +44,7 @@ inline void seedStock(testkit::TestServer& ts)
 inline void seedFixtureShop(testkit::TestServer& ts)
 {
     ts.exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓'), ('外仓')");
+    ts.exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
     ts.exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0)");
     ts.exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "
             "('00000001', '00000002', '手机', 0, 0), ('00000001', '00000003', '配件', 0, 0)");
@@ -56,32 +56,11 @@ inline void seedFixtureShop(testkit::TestServer& ts)
     seedStock(ts);
 }
 
-class Shop : public ::testing::TestWithParam<std::string> {
+// The shop on a server per engine, the client started on it as the program starts with admin
+// logging in. A case adds to the shop in seed(), before the start-up.
+class Shop : public shelltest::StartupFixture {
 protected:
-    void SetUp() override
-    {
-        shelltest::resetSession();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        seedFixtureShop(*ts);
-        using namespace U_Public;
-        U_Name = QStringLiteral("admin");
-        Uses_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
-    }
-    void TearDown() override
-    {
-        settle();
-        shelltest::resetSession();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void seed() override { seedFixtureShop(*ts); }
 
     QVariant one(const QString& sql)
     {
@@ -98,8 +77,6 @@ protected:
         return num(QStringLiteral("select Part_SL from Stock where P_ID='%1' and W_Name='%2'").arg(QLatin1String(pid), QString::fromUtf8(w)));
     }
 
-    std::unique_ptr<testkit::TestServer> ts;
-    tp::MessageRecorder boxes;
 };
 
 // A column of a dataset, in view order.

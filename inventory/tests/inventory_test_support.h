@@ -1,12 +1,11 @@
 #pragma once
 // Shared by the inventory tests: a small shop on a server in the test process (per engine), the
-// client connected as admin and the session set, and read-backs.
+// client started on it with admin logging in, and read-backs.
 //
-// The shop: warehouses 总仓 and 分仓; handler 李四; goods P001 (serial phone, unit 台, retail 1999)
+// The shop: warehouses 总仓 and 分仓 (admin's); handler 李四; goods P001 (serial phone, unit 台, retail 1999)
 // and P002 (case by quantity, unit 个, retail 39). In 总仓 the units SN1001 (1500, oldest),
 // SN10012 (1600), A%1 and AB1 (1500 each) and 50 cases at 10; in 分仓 SN2001 (1500).
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -20,6 +19,7 @@ namespace invtest {
 inline void seedShop(testkit::TestServer& ts)
 {
     ts.exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓')");
+    ts.exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
     ts.exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0)");
     ts.exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_TradePrice1, Kc_SP, P_NameShort, P_Tm) values "
             "('P001', '手机', '台', 1999, 1800, 0, 'SJ', '690001'), ('P002', '保护壳', '个', 39, 30, 0, 'BHK', '690002')");
@@ -35,22 +35,11 @@ inline void seedShop(testkit::TestServer& ts)
     ts.exec("update Stock set Part_CB = 10 where P_ID = 'P002'");
 }
 
-// A server per engine with the shop, the client connected as admin and the session set.
-class ShopTest : public ::testing::TestWithParam<std::string> {
+// The shop on a server per engine, the client started on it as the program starts with admin
+// logging in. A case adds to the shop in seed(), before the start-up.
+class ShopTest : public shelltest::StartupFixture {
 public:
-    void SetUp() override
-    {
-        shelltest::resetSession();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        seedShop(*ts);
-        using namespace U_Public;
-        U_Name = QStringLiteral("admin");
-        Uses_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
-    }
-    void TearDown() override { shelltest::resetSession(); }
+    void seed() override { seedShop(*ts); }
 
     tp::DataPacket q(const QString& sql) { return ts->query(sql); }
     QVariant one(const QString& sql)
@@ -64,7 +53,6 @@ public:
         return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
     }
 
-    std::unique_ptr<testkit::TestServer> ts;
 };
 
 } // namespace invtest

@@ -16,6 +16,12 @@ namespace {
 
 class QueryTest : public ShopTest {
 public:
+    void seed() override
+    {
+        ShopTest::seed();
+        addClerk(QStringLiteral("02"), QStringLiteral("王五"), {}, {QStringLiteral("总仓")});
+    }
+    QueryTest() { programFolder = printtest::binFolder(); } // the print templates
     // Posts a sheet through its form: serial units by the serial box, quantity lines as given.
     template <class F>
     void post(const QString& warehouse, const QStringList& serials, const QString& remark = {})
@@ -41,7 +47,7 @@ TEST_P(QueryTest, OneRowPerDocumentWithPositiveFigures)
     tp::MessageRecorder rec;
     post<TF_Bsd>("总仓", {"SN1001", "SN10012", "AB1"}, "摔坏");
     post<TF_Bsd>("分仓", {"SN2001"});
-    U_Public::Ware_Name = {QStringLiteral("总仓")}; // the operator keeps only 总仓
+    handOverTo(QStringLiteral("王五")); // the operator of 总仓 only
     TF_BsByCX w;
     w.show();
     ASSERT_EQ(w.CDS_Dj->RecordCount(), 1) << "only documents of the operator's warehouses";
@@ -64,11 +70,9 @@ TEST_P(QueryTest, OneRowPerDocumentWithPositiveFigures)
     EXPECT_EQ(w.CDS_MX->FieldByName("T_P_Unit").AsString(), "台");
 
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     QTest::keyClick(&w, Qt::Key_F4);
     ASSERT_EQ(jobs.jobs.size(), 1);
     EXPECT_EQ(jobs.var("报损仓库"), "总仓");
-    U_Public::setProgramFolder(QString());
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
 }
 
@@ -99,12 +103,15 @@ TEST_P(QueryTest, TypeAndWarehouseFilters)
     TF_BsByCX w;
     w.show();
     const struct {
-        int type, warehouse, count;
+        int type;
+        const char* warehouse; // empty: every warehouse
+        int count;
         double zje;
-    } cases[] = {{0, 0, 3, 1500 + 1500 + 48}, {1, 0, 2, 3000}, {2, 0, 1, 48}, {0, 2, 1, 1500}, {2, 2, 0, 0}};
+    } cases[] = {{0, "", 3, 1500 + 1500 + 48}, {1, "", 2, 3000}, {2, "", 1, 48}, {0, "分仓", 1, 1500}, {2, "分仓", 0, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type * 10 + c.warehouse);
-        w.AdvComboBox_ck->setCurrentIndex(c.warehouse);
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.warehouse);
+        if (*c.warehouse) w.AdvComboBox_ck->setCurrentText(QString::fromUtf8(c.warehouse));
+        else w.AdvComboBox_ck->setCurrentIndex(0);
         w.AdvComboBox_lx->setCurrentIndex(c.type);
         w.Query();
         EXPECT_EQ(w.CDS_Dj->RecordCount(), c.count);

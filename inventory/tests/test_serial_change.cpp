@@ -13,9 +13,9 @@ namespace {
 
 class ChangeTest : public ShopTest {
 public:
-    void SetUp() override
+    void seed() override
     {
-        ShopTest::SetUp();
+        ShopTest::seed();
         // SN1001 came in (QC1), was sold (CK1) and returned (XT1)
         ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, ys, pz, W_Name, Date_Time, dzl) values "
                  "('CK1', 4, '商品销售', 'P001', 1800, 1, 0, 1500, 'SN1001', '黑', '', '总仓', '2026-01-05 00:00:00', 1), "

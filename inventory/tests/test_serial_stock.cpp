@@ -17,9 +17,9 @@ namespace {
 
 class SerialStockTest : public ShopTest {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        ShopTest::SetUp();
+        ShopTest::seed();
         // a sold unit of P001 (a kind-4 row keeps its serial number) and a unit of other goods
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) values ('P004', '平板', '台', 0)");
         ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, ys, pz, W_Name, Date_Time, dzl) values "

@@ -14,9 +14,9 @@ using shelltest::ModalScript;
 
 class StockAlarm : public invtest::Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         ts->exec("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money, mr) values ('G001', '默认供货商', 0, 1)");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_StopUse, P_StockDown) values "
                  "('P005', '无库存', '个', '00000003', 0, 0, 10)");

@@ -21,6 +21,7 @@ namespace {
 
 class DetailTest : public ShopTest {
 protected:
+    DetailTest() { programFolder = printtest::binFolder(); } // the print templates
     // One row of goods P003 per movement kind 1..17 (6 and 11-14 as the reports read them), each
     // of stored quantity (kind) × sign, Unit_SL −(kind + 100) on the loan, dated in the period.
     void ledger()
@@ -43,11 +44,13 @@ protected:
                  QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00', 1, ''), "
                  "('X2', 2, 'k2', 'P003', 2, 1, 0, 1, '', '总仓', '2020-01-01 09:00:00', 1, '')");
     }
-    std::unique_ptr<TF_KC_MX> open(int warehouse = 0)
+    // The detail of P003 in the warehouse named (empty: every warehouse).
+    std::unique_ptr<TF_KC_MX> open(const char* warehouse = "")
     {
         auto d = std::make_unique<TF_KC_MX>();
         d->P_ID = "P003";
-        d->AdvComboBox_ck->setCurrentIndex(warehouse);
+        if (*warehouse) d->AdvComboBox_ck->setCurrentText(QString::fromUtf8(warehouse));
+        else d->AdvComboBox_ck->setCurrentIndex(0);
         d->setGoods("耳机", 12.5);
         d->show();
         return d;
@@ -66,7 +69,7 @@ protected:
 TEST_P(DetailTest, IncomingAndOutgoingByKind)
 {
     ledger();
-    auto d = open(1); // 总仓 only; the old row lies before the period
+    auto d = open("总仓"); // the old row lies before the period
     EXPECT_EQ(d->Label_spmc->text(), "耳机");
     EXPECT_EQ(d->Label_kcsl->text(), "12.5");
     const auto m = flows(*d->CDS_MX);
@@ -86,7 +89,7 @@ TEST_P(DetailTest, IncomingAndOutgoingByKind)
 TEST_P(DetailTest, EachDocumentTypeListsItsKinds)
 {
     ledger();
-    auto d = open(1);
+    auto d = open("总仓");
     const std::map<QString, QList<int>> types = {
         {"所有单据", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
         {"期初建账", {1}}, {"进货单", {2}}, {"进货退货单", {3}}, {"销售单", {4}}, {"销售退货单", {5}}, {"调拔单", {7, 8}},
@@ -110,7 +113,6 @@ TEST_P(DetailTest, TheViewerFollowsTheKind)
 {
     tp::MessageRecorder rec;
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, ch, W_Name, Date_Time, dzl, U_Name, InvoiceNO) values "
              "('BS1', 9, '商品报损', 'P001', 1500, -1, 0, 'SN1001', '总仓', '" +
              QDate::currentDate().toString("yyyy-MM-dd") + " 10:00', 1, 'admin', ''), "
@@ -130,7 +132,6 @@ TEST_P(DetailTest, TheViewerFollowsTheKind)
     d->viewDocument();
     EXPECT_EQ(jobs.jobs.size(), 1) << "a repair issue has no document view";
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
-    U_Public::setProgramFolder(QString());
 }
 
 TEST_P(DetailTest, UnitDialogListsAndItsConfigurationList)

@@ -21,8 +21,33 @@ using namespace invtest;
 namespace {
 
 // In stock: 总仓 P001 ×4 at 1500 and P002 ×50 at 10; 分仓 P001 ×1 at 1500 (retail 1999 and 39).
+// The operators zhang1..zhang4 hold the inventory strings of rightsCases(), 新人 no warehouse.
 class DistributionTest : public ShopTest {
 protected:
+    void seed() override
+    {
+        ShopTest::seed();
+        const QStringList both{QStringLiteral("总仓"), QStringLiteral("分仓")};
+        for (int i = 0; i < int(rightsCases().size()); ++i)
+            addClerk(QStringLiteral("1%1").arg(i), QStringLiteral("zhang%1").arg(i + 1), {{QStringLiteral("U_Kc"), rightsCases()[i].first}}, both);
+        addClerk(QStringLiteral("20"), QStringLiteral("新人"), {}, {});
+    }
+    // Inventory rights strings and whether they show the cost columns.
+    static const QList<QPair<QString, bool>>& rightsCases()
+    {
+        static const QList<QPair<QString, bool>> all{
+            {QString(20, u'1'), true},
+            {QString(14, u'1') + u'0' + QString(5, u'1'), false},
+            {QString(14, u'1') + u'2' + QString(5, u'1'), false}, // granted as a right, but not "1"
+            {QString(10, u'1'), false},                           // no character at the item
+        };
+        return all;
+    }
+    // The pivot's field of a warehouse's column group: numbered by the warehouse's place in the box.
+    static QString slot(TF_kc_kcfbqk& w, const char* field, const char* warehouse)
+    {
+        return QStringLiteral("F_%1_%2").arg(w.AdvComboBox_ck->findText(QString::fromUtf8(warehouse))).arg(QLatin1String(field));
+    }
     double cell(tp::ClientDataSet& ds, const char* key, const QString& keyValue, const QString& field)
     {
         EXPECT_TRUE(ds.Locate(QString::fromLatin1(key), keyValue)) << keyValue.toStdString();
@@ -59,17 +84,29 @@ TEST_P(DistributionTest, SummaryPerWarehouseAndItsPieChart)
     w.RadioButton_je->setChecked(true);
     EXPECT_EQ(slices(), (QMap<QString, double>{{"总仓", 9946}, {"分仓", 1999}}));
 
-    w.AdvComboBox_ck->setCurrentIndex(2); // 分仓: the change runs the query and redraws
+    w.AdvComboBox_ck->setCurrentText(QStringLiteral("分仓")); // the change runs the query and redraws
     EXPECT_EQ(slices(), (QMap<QString, double>{{"分仓", 1999}}));
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
 }
 
-TEST_P(DistributionTest, SlicesTakeTheColourTableInTurn)
+// Admin works in eleven warehouses, one case each.
+class ElevenWarehouses : public DistributionTest {
+protected:
+    void seed() override
+    {
+        DistributionTest::seed();
+        ts->exec("delete from U_Ware where U_Name = 'admin'");
+        for (int i = 1; i <= 11; ++i) {
+            const QString n = QStringLiteral("仓%1").arg(i, 2, 10, QLatin1Char('0'));
+            ts->exec("insert into WareBasic (W_Name) values ('" + n + "')");
+            ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '" + n + "')");
+            ts->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P002', '" + n + "', 1, 10)");
+        }
+    }
+};
+
+TEST_P(ElevenWarehouses, SlicesTakeTheColourTableInTurn)
 {
-    QStringList names;
-    for (int i = 1; i <= 11; ++i) names << QStringLiteral("仓%1").arg(i, 2, 10, QLatin1Char('0'));
-    for (const QString& n : names) ts->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('P002', '" + n + "', 1, 10)");
-    U_Public::Ware_Name = names;
     TF_kc_kcfbqk w;
     w.Query();
     const QList<QPieSlice*> s = w.pie()->slices();
@@ -91,28 +128,32 @@ TEST_P(DistributionTest, PivotOneRowPerGoodsAndAColumnGroupPerWarehouse)
     ASSERT_EQ(mx.RecordCount(), 2);
     ASSERT_TRUE(mx.Locate("P_ID", "P001"));
     const struct {
+        const char* warehouse; // nullptr: the totals
         const char* field;
         double value;
-    } p001[] = {{"F_1_sl", 4},      {"F_1_cb", 1500},      {"F_1_cbzj", 6000}, {"F_1_xsj", 1999}, {"F_1_xszj", 7996},
-                {"F_2_sl", 1},      {"F_2_cbzj", 1500},    {"F_2_xszj", 1999}, {"sl", 5},         {"cbzj", 7500},
-                {"xszj", 9995}};
-    for (const auto& c : p001) EXPECT_EQ(mx.FieldByName(c.field).AsFloat(), c.value) << c.field;
+    } p001[] = {{"总仓", "sl", 4},      {"总仓", "cb", 1500},   {"总仓", "cbzj", 6000}, {"总仓", "xsj", 1999},
+                {"总仓", "xszj", 7996}, {"分仓", "sl", 1},      {"分仓", "cbzj", 1500}, {"分仓", "xszj", 1999},
+                {nullptr, "sl", 5},     {nullptr, "cbzj", 7500}, {nullptr, "xszj", 9995}};
+    for (const auto& c : p001) {
+        const QString field = c.warehouse ? slot(w, c.field, c.warehouse) : QString::fromLatin1(c.field);
+        EXPECT_EQ(mx.FieldByName(field).AsFloat(), c.value) << field.toStdString();
+    }
     EXPECT_EQ(mx.FieldByName("P_Unit").AsString(), "台");
     ASSERT_TRUE(mx.Locate("P_ID", "P002"));
-    EXPECT_EQ(mx.FieldByName("F_1_sl").AsFloat(), 50);
-    EXPECT_EQ(mx.FieldByName("F_2_sl").AsFloat(), 0) << "no stock there: the default";
+    EXPECT_EQ(mx.FieldByName(slot(w, "sl", "总仓")).AsFloat(), 50);
+    EXPECT_EQ(mx.FieldByName(slot(w, "sl", "分仓")).AsFloat(), 0) << "no stock there: the default";
     EXPECT_EQ(mx.FieldByName("sl").AsFloat(), 50);
 
     const QStringList cols = w.grid(1)->columnFields();
     EXPECT_EQ(cols.size(), 3 + 2 * 5 + 3) << "admin sees the cost columns";
-    EXPECT_EQ(w.grid(1)->columnTitle("F_2_cbzj"), "分仓|成本总额");
+    EXPECT_EQ(w.grid(1)->columnTitle(slot(w, "cbzj", "分仓")), "分仓|成本总额");
     EXPECT_EQ(cols.mid(0, 3), (QStringList{"P_ID", "P_Name", "P_Unit"}));
     EXPECT_EQ(w.grid(1)->frozenColumnFields(), (QStringList{"P_ID", "P_Name", "P_Unit"})) << "laid out again, still frozen";
 
-    w.AdvComboBox_ck->setCurrentIndex(2); // 分仓 only
+    w.AdvComboBox_ck->setCurrentText(QStringLiteral("分仓")); // 分仓 only
     EXPECT_EQ(w.grid(1)->columnFields().size(), 3 + 5 + 3);
     EXPECT_EQ(mx.RecordCount(), 1);
-    EXPECT_EQ(mx.FieldByName("F_2_sl").AsFloat(), 1);
+    EXPECT_EQ(mx.FieldByName(slot(w, "sl", "分仓")).AsFloat(), 1);
 
     w.AdvComboBox_ck->setCurrentIndex(0);
     w.AdvEdit_cx->setText("BHK"); // the short name
@@ -124,27 +165,18 @@ TEST_P(DistributionTest, PivotOneRowPerGoodsAndAColumnGroupPerWarehouse)
 
 TEST_P(DistributionTest, CostColumnsOnlyWithItemFifteenSetToOne)
 {
-    U_Public::U_Name = "zhang";
-    const struct {
-        QString rights;
-        bool costs;
-    } cases[] = {
-        {QString(20, u'1'), true},
-        {QString(14, u'1') + u'0' + QString(5, u'1'), false},
-        {QString(14, u'1') + u'2' + QString(5, u'1'), false}, // granted as a right, but not "1"
-        {QString(10, u'1'), false},                           // no character at the item
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rights.toStdString());
-        U_Public::Qx[4] = c.rights;
+    for (int i = 0; i < int(rightsCases().size()); ++i) {
+        const auto& [rights, costs] = rightsCases()[i];
+        SCOPED_TRACE(rights.toStdString());
+        handOverTo(QStringLiteral("zhang%1").arg(i + 1));
         TF_kc_kcfbqk w;
         w.setCurrentTab(1);
         w.Query();
-        EXPECT_EQ(w.grid(1)->columnFields().size(), c.costs ? 3 + 2 * 5 + 3 : 3 + 2 * 3 + 2);
-        EXPECT_EQ(w.grid(1)->columnFields().contains("cbzj"), c.costs);
+        EXPECT_EQ(w.grid(1)->columnFields().size(), costs ? 3 + 2 * 5 + 3 : 3 + 2 * 3 + 2);
+        EXPECT_EQ(w.grid(1)->columnFields().contains("cbzj"), costs);
     }
     // an operator without warehouses: the pivot does nothing
-    U_Public::Ware_Name.clear();
+    handOverTo(QStringLiteral("新人"));
     TF_kc_kcfbqk w;
     w.setCurrentTab(1);
     w.Query();
@@ -164,15 +196,16 @@ TEST_P(DistributionTest, MovementSummaryAndItsDetailWindow)
     EXPECT_EQ(w.grid(0)->columnTitle("qcsl"), "期初库存|数量");
 
     const struct {
-        int warehouse;
+        const char* warehouse; // empty: every warehouse
         const char* text;
         QString category;
         int rows;
         double p001;
-    } cases[] = {{2, "", {}, 2, 1}, {0, "BHK", {}, 1, -1}, {0, "", "'NONE'", 0, -1}}; // every goods of the selection, in stock there or not
+    } cases[] = {{"分仓", "", {}, 2, 1}, {"", "BHK", {}, 1, -1}, {"", "", "'NONE'", 0, -1}}; // every goods of the selection, in stock there or not
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        w.AdvComboBox_ck->setCurrentIndex(c.warehouse);
+        if (*c.warehouse) w.AdvComboBox_ck->setCurrentText(QString::fromUtf8(c.warehouse));
+        else w.AdvComboBox_ck->setCurrentIndex(0);
         w.AdvEdit_cx->setText(QString::fromUtf8(c.text));
         w.SelectID = c.category;
         w.Query();
@@ -182,7 +215,7 @@ TEST_P(DistributionTest, MovementSummaryAndItsDetailWindow)
 
     w.SelectID.clear();
     w.AdvEdit_cx->clear();
-    w.AdvComboBox_ck->setCurrentIndex(1);
+    w.AdvComboBox_ck->setCurrentText(QStringLiteral("总仓"));
     ASSERT_TRUE(w.CDS_StockBD->Locate("spid", "P001"));
     TF_KC_MX detail;
     ASSERT_TRUE(w.prepareDetail(detail));
@@ -197,3 +230,4 @@ TEST_P(DistributionTest, MovementSummaryAndItsDetailWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DistributionTest, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, ElevenWarehouses, ::testing::ValuesIn(testkit::testEngines()));

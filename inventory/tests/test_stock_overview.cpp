@@ -66,10 +66,10 @@ ModalScript::Step notice()
 
 class Overview : public invtest::Shop {
 protected:
-    void SetUp() override
+    Overview() { programFolder = printtest::binFolder(); } // the print templates
+    void seed() override
     {
-        Shop::SetUp();
-        main = std::make_unique<TForm1>();
+        Shop::seed();
         // P002 also in 分仓 at another cost, sold in both; boxes of 12
         ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, W_Name, Date_Time, dzl) values "
                  "('QC2', 1, '期初建账', 'P002', 20, 30, 30, 20, '', '分仓', '2026-01-01 00:00:00', 1)");
@@ -88,12 +88,23 @@ protected:
         ts->exec("update Stock set Part_CB = 8 where P_ID = 'P005'");
         ts->exec("update Stock set Part_CB = 5 where P_ID = 'P006'");
         ts->exec("update Stock set Part_CB = 2 where P_ID = 'P003'");
-        U_Public::LoadTree_Splx(main->RzTreeView1);
+        // the operators a case hands over to: one per inventory rights string (op1, op2, ...), and
+        // those refused 3.34, 6.4 or 6.5; 张]三 and 李四 with every right
+        for (int i = 0; i < int(inventoryRights().size()); ++i)
+            addClerk(QStringLiteral("1%1").arg(i), QStringLiteral("op%1").arg(i + 1), {{QStringLiteral("U_Kc"), inventoryRights()[i]}}, warehouses());
+        addClerk(QStringLiteral("21"), QStringLiteral("op-3.34"), {{QStringLiteral("U_Sale"), rights({34}, 40)}}, warehouses());
+        addClerk(QStringLiteral("22"), QStringLiteral("op-6.4"), {{QStringLiteral("U_Other"), rights({4})}}, warehouses());
+        addClerk(QStringLiteral("23"), QStringLiteral("op-6.5"), {{QStringLiteral("U_Other"), rights({5})}}, warehouses());
+        addClerk(QStringLiteral("24"), QStringLiteral("张]三"), {}, warehouses());
+        addClerk(QStringLiteral("25"), QStringLiteral("李四"), {}, warehouses());
     }
-    void TearDown() override
+    virtual QStringList warehouses() const { return {QStringLiteral("总仓"), QStringLiteral("分仓")}; }
+    // The inventory rights strings the cases hand over with.
+    static const QStringList& inventoryRights()
     {
-        main.reset();
-        Shop::TearDown();
+        static const QStringList all{rights({}), rights({12}), rights({13}), rights({14}), rights({15}), rights({17}), rights({19}),
+                                     rights({20}), rights({25}), QString(30, u'1').replace(14, 1, u'x'), QStringLiteral("1111")};
+        return all;
     }
     std::unique_ptr<TF_KC_Stock> open(int tab = TF_KC_Stock::TabStock)
     {
@@ -110,10 +121,17 @@ protected:
             if ((*it)->text(0) == caption) f.RzTreeView1->setCurrentItem(*it);
         f.SpeedButton4->click();
     }
-    void nonAdmin(const QString& inventoryRights)
+    // The shift handed over to the seeded operator of that inventory rights string.
+    void nonAdmin(const QString& rightsString)
     {
-        U_Public::U_Name = QStringLiteral("op");
-        U_Public::Qx[4] = inventoryRights;
+        const int i = int(inventoryRights().indexOf(rightsString));
+        ASSERT_GE(i, 0) << "no operator seeded with " << rightsString.toStdString();
+        handOverTo(QStringLiteral("op%1").arg(i + 1));
+    }
+    // The box position of a warehouse, as the pivot numbers its column groups (F_1_..).
+    static QString slot(TF_KC_Stock& f, const char* field, const char* warehouse)
+    {
+        return QStringLiteral("F_%1_%2").arg(f.AdvComboBox1->findText(QString::fromUtf8(warehouse))).arg(QLatin1String(field));
     }
     static QString rights(std::initializer_list<int> refused, int size = 30)
     {
@@ -121,8 +139,17 @@ protected:
         for (int i : refused) r[i - 1] = u'0';
         return r;
     }
+};
 
-    std::unique_ptr<TForm1> main;
+// The overview of an operator working in all three warehouses.
+class ThreeWarehouseOverview : public Overview {
+protected:
+    void seed() override
+    {
+        Overview::seed();
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '外仓')");
+    }
+    QStringList warehouses() const override { return {QStringLiteral("总仓"), QStringLiteral("分仓"), QStringLiteral("外仓")}; }
 };
 
 TEST(StockOverviewRules, UnitTextInAuxiliaryUnits)
@@ -282,50 +309,50 @@ TEST_P(Overview, CostColumnsFollowTheCostRight)
     EXPECT_TRUE(f->grid(TF_KC_Stock::TabUnits)->columnFields().contains("dj"));
 }
 
-TEST_P(Overview, PivotColumnsValuesAndRight)
+TEST_P(ThreeWarehouseOverview, PivotColumnsValuesAndRight)
 {
-    U_Public::Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓"), QStringLiteral("外仓")};
     const struct {
         const char* what;
-        QString user, rights;
-        int warehouse;
+        QString rights; // empty: admin
+        const char* warehouse; // empty: every warehouse
         int columns;
     } cases[] = {
-        {"admin, every warehouse", "admin", "", 0, 3 + 3 * 5 + 3},
-        {"item 15 is '1'", "op", rights({}), 0, 3 + 3 * 5 + 3},
-        {"item 15 granted but not '1'", "op", QString(30, u'1').replace(14, 1, u'x'), 0, 3 + 3 * 3 + 2},
-        {"item 15 refused", "op", rights({15}), 0, 3 + 3 * 3 + 2},
-        {"string too short for item 15", "op", QStringLiteral("1111"), 0, 3 + 3 * 3 + 2},
-        {"one warehouse", "admin", "", 2, 3 + 5 + 3},
+        {"admin, every warehouse", "", "", 3 + 3 * 5 + 3},
+        {"item 15 is '1'", rights({}), "", 3 + 3 * 5 + 3},
+        {"item 15 granted but not '1'", QString(30, u'1').replace(14, 1, u'x'), "", 3 + 3 * 3 + 2},
+        {"item 15 refused", rights({15}), "", 3 + 3 * 3 + 2},
+        {"string too short for item 15", QStringLiteral("1111"), "", 3 + 3 * 3 + 2},
+        {"one warehouse", "", "分仓", 3 + 5 + 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        nonAdmin(c.rights);
-        U_Public::U_Name = c.user;
+        if (c.rights.isEmpty()) handOverTo(QStringLiteral("admin"), QString());
+        else nonAdmin(c.rights);
         auto f = open(TF_KC_Stock::TabPivot);
-        f->AdvComboBox1->setCurrentIndex(c.warehouse);
+        if (*c.warehouse) f->AdvComboBox1->setCurrentText(QString::fromUtf8(c.warehouse));
+        else f->AdvComboBox1->setCurrentIndex(0);
         query(*f);
         EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->columnFields().size(), c.columns);
     }
 
-    U_Public::U_Name = QStringLiteral("admin");
+    handOverTo(QStringLiteral("admin"), QString());
     auto f = open(TF_KC_Stock::TabPivot);
     query(*f);
     tp::ClientDataSet& p = *f->CDS_Kcfb;
     // disabled and sold-out goods are in the pivot
     EXPECT_EQ(column(p, "P_ID"), (QStringList{"P001", "P002", "P003", "P004", "P005", "P006"}));
     ASSERT_TRUE(p.Locate("P_ID", "P002"));
-    EXPECT_DOUBLE_EQ(p.FieldByName("F_1_sl").AsFloat(), 50);
-    EXPECT_DOUBLE_EQ(p.FieldByName("F_2_sl").AsFloat(), 30);
-    EXPECT_DOUBLE_EQ(p.FieldByName("F_2_cb").AsFloat(), 20);
-    EXPECT_DOUBLE_EQ(p.FieldByName("F_2_cbzj").AsFloat(), 600);
-    EXPECT_DOUBLE_EQ(p.FieldByName("F_2_xszj").AsFloat(), 30 * 39);
-    EXPECT_DOUBLE_EQ(p.FieldByName("F_3_sl").AsFloat(), 0) << "a warehouse without the goods defaults to 0";
+    EXPECT_DOUBLE_EQ(p.FieldByName(slot(*f, "sl", "总仓")).AsFloat(), 50);
+    EXPECT_DOUBLE_EQ(p.FieldByName(slot(*f, "sl", "分仓")).AsFloat(), 30);
+    EXPECT_DOUBLE_EQ(p.FieldByName(slot(*f, "cb", "分仓")).AsFloat(), 20);
+    EXPECT_DOUBLE_EQ(p.FieldByName(slot(*f, "cbzj", "分仓")).AsFloat(), 600);
+    EXPECT_DOUBLE_EQ(p.FieldByName(slot(*f, "xszj", "分仓")).AsFloat(), 30 * 39);
+    EXPECT_DOUBLE_EQ(p.FieldByName(slot(*f, "sl", "外仓")).AsFloat(), 0) << "a warehouse without the goods defaults to 0";
     EXPECT_DOUBLE_EQ(p.FieldByName("sl").AsFloat(), 80);
     EXPECT_DOUBLE_EQ(p.FieldByName("cbzj").AsFloat(), 1100);
     EXPECT_DOUBLE_EQ(p.FieldByName("xszj").AsFloat(), 80 * 39);
-    EXPECT_DOUBLE_EQ(numAt(p, "P_ID", "P003", "F_3_sl"), 7);
-    EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->columnTitle("F_2_cb"), QStringLiteral("分仓|成本价"));
+    EXPECT_DOUBLE_EQ(numAt(p, "P_ID", "P003", slot(*f, "sl", "外仓").toLatin1().constData()), 7);
+    EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->columnTitle(slot(*f, "cb", "分仓")), QStringLiteral("分仓|成本价"));
     EXPECT_EQ(f->grid(TF_KC_Stock::TabPivot)->frozenColumnFields(), (QStringList{"P_ID", "P_Name", "P_Unit"}));
 
     nonAdmin(rights({13}));
@@ -438,7 +465,6 @@ TEST_P(Overview, SerialMovementsAndTheirDocuments)
 {
     tp::MessageRecorder rec;
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, W_Name, Date_Time, dzl, U_Name, InvoiceNO) values "
              "('BS9', 9, '商品报损', 'P001', 1500, -1, 0, 1500, 'SN9', '分仓', '2026-03-01 10:00:00', 1, 'admin', '')");
     auto f = open(TF_KC_Stock::TabSerials);
@@ -456,10 +482,8 @@ TEST_P(Overview, SerialMovementsAndTheirDocuments)
     ASSERT_EQ(jobs.jobs.size(), 1);
     EXPECT_EQ(jobs.var("单号"), "BS9");
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
-    U_Public::setProgramFolder(QString());
 
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[3] = rights({34}, 40);
+    handOverTo(QStringLiteral("op-3.34"));
     ModalScript script;
     script.then(notice());
     query(*f);
@@ -523,8 +547,7 @@ TEST_P(Overview, CostChangeRecordedAndReadBack)
     EXPECT_FALSE(f->SpeedButton_cb->isEnabled());
     f->setCurrentTab(TF_KC_Stock::TabStock);
     EXPECT_TRUE(f->SpeedButton_cb->isEnabled());
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[6] = rights({5});
+    handOverTo(QStringLiteral("op-6.5"));
     ModalScript script;
     script.then(notice());
     f->changeCost();
@@ -636,7 +659,7 @@ TEST_P(Overview, SerialListOldestFirstInTheOpenersWarehouses)
 TEST_P(Overview, DetailAndDistributionOpenForTheCurrentGoods)
 {
     auto f = open(TF_KC_Stock::TabPivot);
-    f->AdvComboBox1->setCurrentIndex(2); // 分仓
+    f->AdvComboBox1->setCurrentText(QStringLiteral("分仓"));
     ASSERT_TRUE(f->CDS_Kcfb->Locate("P_ID", "P002"));
     {
         ModalScript script;
@@ -696,8 +719,7 @@ TEST_P(Overview, ExportAndPrintNeedTheOutputRight)
 {
     auto f = open();
     query(*f);
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[6] = rights({4});
+    handOverTo(QStringLiteral("op-6.4"));
     ModalScript script;
     script.then(notice()).then(notice());
     QTest::keyClick(f.get(), Qt::Key_F2);
@@ -710,7 +732,7 @@ TEST_P(Overview, LayoutsPerOperatorWithTheNameEscaped)
     QTemporaryDir dir;
     const QByteArray settings = qgetenv("TP_SETTINGS_DIR");
     qputenv("TP_SETTINGS_DIR", dir.path().toLocal8Bit());
-    U_Public::U_Name = QStringLiteral("张]三");
+    handOverTo(QStringLiteral("张]三"));
     {
         auto f = open();
         f->grid(TF_KC_Stock::TabStock)->setColumnVisible("P_Tm", false);
@@ -726,7 +748,7 @@ TEST_P(Overview, LayoutsPerOperatorWithTheNameEscaped)
         EXPECT_FALSE(f->grid(TF_KC_Stock::TabStock)->isColumnVisible("P_Tm"));
         EXPECT_FALSE(f->grid(TF_KC_Stock::TabMovement)->isColumnVisible("qcje"));
     }
-    U_Public::U_Name = QStringLiteral("李四");
+    handOverTo(QStringLiteral("李四"));
     {
         auto f = open();
         EXPECT_TRUE(f->grid(TF_KC_Stock::TabStock)->isColumnVisible("P_Tm")) << "another operator has his own layout";
@@ -740,19 +762,19 @@ namespace {
 // The overview as the main window opens it: registered with the module's forms, docked by name.
 struct RegisteredOverview {
     TF_KC_Stock* form = nullptr;
-    explicit RegisteredOverview(TForm1& main)
+    RegisteredOverview()
     {
-        registerInventoryForms();
-        main.show();
         EXPECT_TRUE(FormRegistry::open(tp::forms::TF_KC_Stock));
         QCoreApplication::processEvents();
         form = qobject_cast<TF_KC_Stock*>(U_Public::FindFormWidget(QStringLiteral("F_KC_Stock")));
     }
-    ~RegisteredOverview()
-    {
-        delete form;
-        shelltest::clearRegistry();
-    }
+    ~RegisteredOverview() { delete form; }
+};
+
+// The overview with the module's forms registered at start-up.
+class DockedOverview : public Overview {
+protected:
+    void registerForms() override { registerInventoryForms(); }
 };
 
 // The titles as the grid shows them, in display order.
@@ -777,7 +799,7 @@ QString shownText(const DBGridEh& g, int row, const char* field)
 // Nine movements (the row count at which the detail's footer flipped its scroll bar for ever): the
 // detail opens from the stock tab's "查看明细", as large as its columns ask within the screen,
 // showing amounts with two decimals and a long serial whole.
-TEST_P(Overview, DetailOfNineMovementsOpensFromTheStockTab)
+TEST_P(DockedOverview, DetailOfNineMovementsOpensFromTheStockTab)
 {
     // the detail lists today's movements when it opens
     const QString now = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -787,7 +809,7 @@ TEST_P(Overview, DetailOfNineMovementsOpensFromTheStockTab)
                      .arg(i)
                      .arg(i == 0 ? QStringLiteral("861234560012345") : QString())
                      .arg(now));
-    RegisteredOverview o(*main);
+    RegisteredOverview o;
     ASSERT_NE(o.form, nullptr);
     o.form->setCurrentTab(TF_KC_Stock::TabStock);
     query(*o.form);
@@ -826,31 +848,34 @@ TEST_P(Overview, DetailOfNineMovementsOpensFromTheStockTab)
 
 // The pivot as built when the window opens, then by a query: the goods, one group per warehouse of
 // the box, the totals last; costs and prices with two decimals, quantities as counted.
-TEST_P(Overview, PivotShowsEachWarehouseThenTheTotals)
+TEST_P(DockedOverview, PivotShowsEachWarehouseThenTheTotals)
 {
-    RegisteredOverview o(*main);
+    RegisteredOverview o;
     ASSERT_NE(o.form, nullptr);
     o.form->setCurrentTab(TF_KC_Stock::TabPivot);
     query(*o.form);
     QCoreApplication::processEvents();
     DBGridEh& g = *o.form->grid(TF_KC_Stock::TabPivot);
     QStringList want{"商品信息|商品编码", "商品信息|商品名称", "商品信息|单位"};
-    for (const char* w : {"总仓", "分仓"})
+    QStringList box; // the operator's warehouses as the box lists them, after 所有仓库
+    for (int i = 1; i < o.form->AdvComboBox1->count(); ++i) box << o.form->AdvComboBox1->itemText(i);
+    EXPECT_EQ(QSet<QString>(box.begin(), box.end()), (QSet<QString>{"总仓", "分仓"}));
+    for (const QString& w : box)
         for (const char* t : {"数量", "成本价", "成本总额", "销售价", "销售总值"})
-            want << QString::fromUtf8(w) + QLatin1Char('|') + QString::fromUtf8(t);
+            want << w + QLatin1Char('|') + QString::fromUtf8(t);
     want << QStringLiteral("合计|总数量") << QStringLiteral("合计|成本总额") << QStringLiteral("合计|销售总值");
     EXPECT_EQ(shownTitles(g), want);
     ASSERT_TRUE(o.form->CDS_Kcfb->Locate("P_ID", "P002"));
     const int row = o.form->CDS_Kcfb->RecNo() - 1;
-    EXPECT_EQ(shownText(g, row, "F_1_sl"), QStringLiteral("50"));
-    EXPECT_EQ(shownText(g, row, "F_1_cb"), QStringLiteral("10.00"));
-    EXPECT_EQ(shownText(g, row, "F_2_cbzj"), QStringLiteral("600.00"));
+    EXPECT_EQ(shownText(g, row, slot(*o.form, "sl", "总仓").toLatin1().constData()), QStringLiteral("50"));
+    EXPECT_EQ(shownText(g, row, slot(*o.form, "cb", "总仓").toLatin1().constData()), QStringLiteral("10.00"));
+    EXPECT_EQ(shownText(g, row, slot(*o.form, "cbzj", "分仓").toLatin1().constData()), QStringLiteral("600.00"));
     EXPECT_EQ(shownText(g, row, "xszj"), QStringLiteral("3120.00"));
     EXPECT_FALSE(g.footerText(QStringLiteral("sl")).contains(QLatin1Char('.'))) << "a count of units";
     EXPECT_TRUE(g.footerText(QStringLiteral("cbzj")).endsWith(QStringLiteral(".00")));
 
     // one warehouse chosen, then every one again: still in box order with the totals last
-    o.form->AdvComboBox1->setCurrentIndex(2);
+    o.form->AdvComboBox1->setCurrentText(QStringLiteral("分仓"));
     query(*o.form);
     EXPECT_EQ(shownTitles(g).mid(3, 1), QStringList{QStringLiteral("分仓|数量")});
     EXPECT_EQ(shownTitles(g).last(), QStringLiteral("合计|销售总值"));
@@ -860,5 +885,7 @@ TEST_P(Overview, PivotShowsEachWarehouseThenTheTotals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Overview, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, ThreeWarehouseOverview, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, DockedOverview, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

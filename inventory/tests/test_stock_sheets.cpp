@@ -21,6 +21,14 @@ namespace {
 
 class SheetTest : public ShopTest {
 public:
+    SheetTest() { programFolder = printtest::binFolder(); } // the print templates
+    void seed() override
+    {
+        ShopTest::seed();
+        ts->exec(QStringLiteral("update Sys_Setup set Fkc = %1").arg(fkc ? 1 : 0));
+    }
+    // Sys_Setup.Fkc ("库存为零时允许出库") of the shop the next start-up sees.
+    bool fkc = false;
     void TearDown() override
     {
         form.reset();
@@ -126,8 +134,8 @@ TEST_P(SheetTest, PostingTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
+        fkc = c.fkc;
         SetUp();
-        ts->exec(QStringLiteral("update Sys_Setup set Fkc = %1").arg(c.fkc ? 1 : 0));
         if (c.loss) make<TF_Bsd>();
         else make<TF_Byd>();
         header();
@@ -305,7 +313,6 @@ TEST_P(SheetTest, AddingGoodsAsksTheLossForItsWarehouseOnly)
 TEST_P(SheetTest, PrintAfterPostingByNumberAndTheOpenSheet)
 {
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     make<TF_Bsd>();
     header();
     form->CheckBox2->setChecked(true);
@@ -329,7 +336,6 @@ TEST_P(SheetTest, PrintAfterPostingByNumberAndTheOpenSheet)
     EXPECT_EQ(jobs.var("经办人"), "李四");
     EXPECT_EQ(form->AdvComboBox_ck->currentText(), "总仓") << "the next sheet keeps the warehouse";
     EXPECT_TRUE(form->AdvEdit_bz->text().isEmpty());
-    U_Public::setProgramFolder(QString());
 }
 
 TEST_P(SheetTest, ThePrintChoiceIsRemembered)

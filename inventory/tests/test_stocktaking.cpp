@@ -27,8 +27,20 @@ namespace {
 
 using shelltest::ModalScript;
 
+// The operators for the handover: op (no retail prices 4.24), op-5 (rights "11110"), op-all (an
+// empty inventory string) with admin's warehouses, and 新人 without a warehouse.
 class Stocktaking : public invtest::Shop {
 protected:
+    Stocktaking() { programFolder = printtest::binFolder(); } // the print templates
+    void seed() override
+    {
+        Shop::seed();
+        const QStringList both{QStringLiteral("总仓"), QStringLiteral("分仓")};
+        addClerk(QStringLiteral("02"), QStringLiteral("op"), {{QStringLiteral("U_Kc"), refusing({24})}}, both);
+        addClerk(QStringLiteral("03"), QStringLiteral("op-5"), {{QStringLiteral("U_Kc"), QStringLiteral("11110")}}, both);
+        addClerk(QStringLiteral("04"), QStringLiteral("op-all"), {{QStringLiteral("U_Kc"), QString()}}, both);
+        addClerk(QStringLiteral("05"), QStringLiteral("新人"), {}, {});
+    }
     std::unique_ptr<TF_KcPd> open()
     {
         auto f = std::make_unique<TF_KcPd>();
@@ -84,8 +96,7 @@ TEST_P(Stocktaking, SnapshotTakesTheWarehousesGoodsByKindAndPrice)
     EXPECT_EQ(f->Label6->text().size(), 16);
 
     boxes.answerYes(); // "有商品正在盘点是否要生成新的盘点单吗？"
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[4] = QString(30, u'1').replace(23, 1, u'0'); // 4.24 refused: retail prices
+    handOverTo(QStringLiteral("op")); // 4.24 refused: retail prices
     newSheet(*f, true, true);
     EXPECT_EQ(invtest::column(*f->ClientDataSet1, "ch"), (QStringList{"SN1", "SN2", "SN3"}));
     EXPECT_EQ(invtest::column(*f->ClientDataSet1, "dj"), (QStringList{"1999", "1999", "1999"}));
@@ -96,7 +107,7 @@ TEST_P(Stocktaking, SnapshotTakesTheWarehousesGoodsByKindAndPrice)
 
 TEST_P(Stocktaking, NewSheetWithoutWarehouseLeavesTheFormAlone)
 {
-    U_Public::Ware_Name.clear();
+    handOverTo(QStringLiteral("新人"));
     auto f = open();
     ModalScript script;
     script.then([](QWidget* w) {
@@ -270,9 +281,7 @@ TEST_P(Stocktaking, PostedDocumentsAreListedAndPrinted)
     EXPECT_EQ(invtest::column(*w.CDS_MX, "sl"), (QStringList{"5", "3"}));
 
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     QTest::keyClick(&w, Qt::Key_F4);
-    U_Public::setProgramFolder(QString());
     ASSERT_EQ(jobs.jobs.size(), 1);
     EXPECT_EQ(jobs.var("报损仓库"), QStringLiteral("总仓"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -352,8 +361,7 @@ TEST_P(Stocktaking, APostingSentAgainAfterALostAnswerBooksOnce)
 TEST_P(Stocktaking, PostingChecksAndRight)
 {
     auto f = open();
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[4] = QStringLiteral("11110");
+    handOverTo(QStringLiteral("op-5"));
     {
         ModalScript script;
         script.then([](QWidget* w) {
@@ -365,7 +373,7 @@ TEST_P(Stocktaking, PostingChecksAndRight)
         EXPECT_EQ(script.remaining(), 0);
     }
     EXPECT_EQ(boxes.count(), 0);
-    U_Public::Qx[4].clear();
+    handOverTo(QStringLiteral("op-all"));
     EXPECT_FALSE(f->PostSheet());
     EXPECT_EQ(boxes.last().request.text, QStringLiteral("盘点仓库不能为空，请先新建盘点单！"));
     newSheet(*f, false, false);

@@ -33,13 +33,19 @@ namespace {
 
 using shelltest::ModalScript;
 
+// Transfers in a shop whose option has the receiving side approve them (Setup_Kcdb); op (02) and
+// op-21 (03, refused 4.21) are there for the handover.
 class Transfer : public invtest::Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
-        U_Public::Setup_Kcdb = true;
+        Shop::seed();
+        ts->exec(QStringLiteral("update Sys_Setup set Setup_Kcdb = %1").arg(approval() ? 1 : 0));
+        addClerk(QStringLiteral("02"), QStringLiteral("op"), {}, {QStringLiteral("总仓"), QStringLiteral("分仓")});
+        addClerk(QStringLiteral("03"), QStringLiteral("op-21"), {{QStringLiteral("U_Kc"), refusing({21})}},
+                 {QStringLiteral("总仓"), QStringLiteral("分仓")});
     }
+    virtual bool approval() const { return true; }
     std::unique_ptr<TF_KC_Change> sheet(const char* from = "总仓", const char* to = "分仓")
     {
         auto f = std::make_unique<TF_KC_Change>();
@@ -94,6 +100,12 @@ protected:
     {
         return one(QStringLiteral("select W_Name from StockChange where ch='%1' and T_SL>0").arg(QLatin1String(ch))).toString();
     }
+};
+
+// Transfers in a shop whose option posts them at once.
+class DirectTransfer : public Transfer {
+protected:
+    bool approval() const override { return false; }
 };
 
 TEST_P(Transfer, WaitingTransferThroughRejectionReopeningAndApproval)
@@ -185,16 +197,14 @@ TEST_P(Transfer, WaitingTransferThroughRejectionReopeningAndApproval)
 
 TEST_P(Transfer, OnlyTemporaryByRightExceptForOperator01)
 {
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[4] = QString(21, u'1');
-    for (const auto& [id, forced] : {std::pair{"02", true}, std::pair{"01", false}}) {
-        U_Public::Uses_ID = QString::fromLatin1(id);
+    // op (02) holds 4.21 as '1'; admin is operator 01
+    for (const auto& [user, forced] : {std::pair{"op", true}, std::pair{"admin", false}}) {
+        handOverTo(QString::fromLatin1(user), user == std::string_view("admin") ? QString() : QStringLiteral("1"));
         TF_Kc_ChangeTs p;
-        EXPECT_EQ(p.RadioButton1->isChecked(), forced) << id;
-        EXPECT_EQ(p.RadioButton2->isEnabled(), !forced) << id;
+        EXPECT_EQ(p.RadioButton1->isChecked(), forced) << user;
+        EXPECT_EQ(p.RadioButton2->isEnabled(), !forced) << user;
     }
-    U_Public::Qx[4][20] = u'0'; // only '1' forces
-    U_Public::Uses_ID = QStringLiteral("02");
+    handOverTo(QStringLiteral("op-21")); // only '1' forces
     {
         TF_Kc_ChangeTs p;
         EXPECT_TRUE(p.RadioButton2->isChecked()); // "直接保存" by default
@@ -205,10 +215,8 @@ TEST_P(Transfer, OnlyTemporaryByRightExceptForOperator01)
     EXPECT_TRUE(again.RadioButton1->isChecked()); // the last choice is preselected
 }
 
-TEST_P(Transfer, WithoutApprovalSavePostsAtOnce)
+TEST_P(DirectTransfer, WithoutApprovalSavePostsAtOnce)
 {
-    U_Public::Setup_Kcdb = false;
-    TForm1 main;
     auto f = sheet();
     EXPECT_FALSE(f->Button_open->isVisibleTo(f.get()));
     tp::ClientDataSet pick;
@@ -235,7 +243,7 @@ TEST_P(Transfer, WithoutApprovalSavePostsAtOnce)
     EXPECT_EQ(one("select count(*) from Sys_PostKey where Client_Key='" + key + "'").toInt(), 1);
     EXPECT_NE(f->postingKey(), key);
     // saved with no message box: the status line names the document
-    EXPECT_EQ(main.statusBar()->currentMessage(), "库存调拔：单据已保存，单据号：" + one("select max(id) from StockChange where zt=8").toString());
+    EXPECT_EQ(main->statusBar()->currentMessage(), "库存调拔：单据已保存，单据号：" + one("select max(id) from StockChange where zt=8").toString());
 }
 
 // The 删除 cell of a row deletes that row, not the current one
@@ -252,9 +260,8 @@ TEST_P(Transfer, TheDeleteCellRemovesItsOwnRow)
     EXPECT_EQ(shelltest::shownCells(*f->DBGridEh1, {"ch"}), (QList<QStringList>{{"SN2"}}));
 }
 
-TEST_P(Transfer, RefusalsKeepTheSheet)
+TEST_P(DirectTransfer, RefusalsKeepTheSheet)
 {
-    U_Public::Setup_Kcdb = false;
     auto f = sheet("总仓", "总仓");
     scan(*f, QStringLiteral("SN1"));
     EXPECT_FALSE(f->Save());
@@ -272,9 +279,8 @@ TEST_P(Transfer, RefusalsKeepTheSheet)
     EXPECT_EQ(num("select count(*) from StockChange where zt in (7,8)"), 0);
 }
 
-TEST_P(Transfer, QueryListsDocumentsAndLinesByTheThreeBoxes)
+TEST_P(DirectTransfer, QueryListsDocumentsAndLinesByTheThreeBoxes)
 {
-    U_Public::Setup_Kcdb = false;
     {
         auto f = sheet();
         for (const char* ch : {"SN1", "SN2", "SN3"}) scan(*f, QString::fromLatin1(ch));
@@ -312,11 +318,10 @@ TEST_P(Transfer, QueryListsDocumentsAndLinesByTheThreeBoxes)
     EXPECT_EQ(q.Cds_Mx1->RecordCount(), 0);
 }
 
-TEST_P(Transfer, APostingSentAgainAfterALostAnswerIsOneTransfer)
+TEST_P(DirectTransfer, APostingSentAgainAfterALostAnswerIsOneTransfer)
 {
     const QString lost = QStringLiteral("本地提示：\r连接服务器失败！");
     // posted at once
-    U_Public::Setup_Kcdb = false;
     auto f = sheet();
     scan(*f, QStringLiteral("SN1"));
     const QString key = f->postingKey();
@@ -332,9 +337,13 @@ TEST_P(Transfer, APostingSentAgainAfterALostAnswerIsOneTransfer)
     EXPECT_EQ(unitWarehouse("SN1"), QStringLiteral("分仓"));
     EXPECT_TRUE(f->CDS_DB->IsEmpty());
     EXPECT_NE(f->postingKey(), key);
+}
 
+TEST_P(Transfer, AnApprovalSentAgainAfterALostAnswerIsOneTransfer)
+{
+    const QString lost = QStringLiteral("本地提示：\r连接服务器失败！");
     // approved on the receiving side
-    U_Public::Setup_Kcdb = true;
+    auto f = sheet();
     scan(*f, QStringLiteral("SN2"));
     ASSERT_TRUE(save(*f, true));
     auto sh = std::make_unique<TF_Kc_ChangeSh>();
@@ -350,14 +359,13 @@ TEST_P(Transfer, APostingSentAgainAfterALostAnswerIsOneTransfer)
     EXPECT_EQ(invtest::column(*sh->CDS_DB, "ch"), QStringList{"SN2"});
     EXPECT_EQ(sh->postingKey(), approvalKey);
     ASSERT_TRUE(decide(*sh, true)) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(num("select count(distinct id) from StockChange where zt=8"), 2);
+    EXPECT_EQ(num("select count(distinct id) from StockChange where zt=8"), 1);
     EXPECT_EQ(unitWarehouse("SN2"), QStringLiteral("分仓"));
     EXPECT_TRUE(sh->CDS_DB->IsEmpty());
 }
 
-TEST_P(Transfer, AnEmptiedSheetAfterALostAnswerIsANewTransfer)
+TEST_P(DirectTransfer, AnEmptiedSheetAfterALostAnswerIsANewTransfer)
 {
-    U_Public::Setup_Kcdb = false;
     auto f = sheet();
     scan(*f, QStringLiteral("SN1"));
     {
@@ -377,5 +385,6 @@ TEST_P(Transfer, AnEmptiedSheetAfterALostAnswerIsANewTransfer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transfer, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, DirectTransfer, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

@@ -1,13 +1,15 @@
 #pragma once
 // Shared by the master-data form tests: a server in the test process on each engine, the client
-// connected to it as admin, a main window holding the cached category trees, and read-backs.
+// started on it as the program starts, the main window holding the cached category trees, and
+// read-backs.
 #include "client_shell/CategoryTree.h"
 #include "client_shell/F_Main.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "protocol/Currency.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+
+#include "Module.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,39 +38,17 @@ inline QString writeSheet(const QString& file, const QList<QStringList>& rows)
     return file;
 }
 
-class ServerForm : public ::testing::TestWithParam<std::string> {
+// A server per engine, the client started on it as the program starts with admin logging in and the
+// module's forms registered. A case adds to the shop in seed(), before the start-up.
+class ServerForm : public shelltest::StartupFixture {
 protected:
-    void SetUp() override
-    {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        U_Public::U_Name = QStringLiteral("admin");
-        U_Public::Chain_ID = QStringLiteral("01");
-        main = std::make_unique<TForm1>();
-        seed();
-        U_Public::LoadTree_Splx(main->RzTreeView1);
-    }
-    void TearDown() override
-    {
-        main.reset();
-        settle();
-        ts.reset();
-    }
+    void registerForms() override { registerMasterDataForms(); }
     // Rows every test starts with: categories 手机 (with child 智能机) and 配件 under the root.
-    virtual void seed()
+    void seed() override
     {
         ts->exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "
                  "('00000001', '00000002', '手机', 0, 0), ('00000002', '00000003', '智能机', 0, 0), "
                  "('00000001', '00000004', '配件', 0, 0)");
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
     QString text(const QString& sql)
     {
@@ -89,10 +69,6 @@ protected:
             if ((*it)->text(0) == caption) return *it;
         return nullptr;
     }
-
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TForm1> main;
-    tp::MessageRecorder boxes;
 };
 
 } // namespace mdtest

@@ -163,7 +163,6 @@ TEST_P(Employees, DialogProposesTheIdKeepsAddingAndAnEditKeepsTheCommission)
 
 TEST_P(Employees, EmployeesAddedUnderKeepAddingAreListedWhenTheDialogCloses)
 {
-    registerMasterDataForms();
     QWidget* opened = nullptr;
     FormRegistry::open(tp::forms::TF_Set_Personnel, [&](QWidget* w) { opened = w; });
     auto* l = qobject_cast<TF_Set_Personnel*>(opened);

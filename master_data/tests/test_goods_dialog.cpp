@@ -445,7 +445,6 @@ TEST_P(GoodsDialog, UnitListAddsChangesDeletesAndRefillsTheUnitBox)
 
 TEST_P(GoodsDialog, RegisteredForTheIncomingPicker)
 {
-    registerMasterDataForms();
     ASSERT_TRUE(FormRegistry::has(tp::forms::TF_PartBasic));
     int tag = -1;
     bool boxShown = true;

@@ -35,8 +35,8 @@ protected:
     {
         ServerForm::seed();
         ts->exec("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '仓库A'), ('admin', '仓库B')");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Specifications, Kc_SP, P_StopUse) values ('OLD', '已有', '00000002', 0, 0)");
-        Ware_Name = {"仓库A", "仓库B"};
     }
     QString sheet(const QList<QStringList>& rows) { return mdtest::writeSheet(dir.filePath("goods.xlsx"), rows); }
     QTemporaryDir dir;
@@ -95,6 +95,47 @@ TEST_P(Import, MapsByCaptionAndImportsRowByRow)
     EXPECT_EQ(text("select count(*) from PartBasic where P_ID='N3'"), "0"); // after the blank code
 }
 
+// More rows than one call takes: the log still names every row in sheet order with its own
+// answer, a refused row in either call stores nothing, and the rows after it are imported.
+TEST_P(Import, RowsOverSeveralCallsAreLoggedOneByOne)
+{
+    const int n = TF_M_Input_new::kBatch + 50;
+    QList<QStringList> rows{{"商品编码", "商品名称", "零售价格", "库存数量", "成本均价"}};
+    for (int i = 1; i <= n; ++i) {
+        QString code = QStringLiteral("R%1").arg(i), qty = QString::number(i % 3);
+        if (i == 50) code = "OLD";                                  // in the account set already
+        if (i == TF_M_Input_new::kBatch + 10) code = "R3";          // imported by the first call
+        if (i == TF_M_Input_new::kBatch) qty = "-1";                // the first call's last row
+        rows << QStringList{code, QStringLiteral("货%1").arg(i), QString::number(i + 0.5), qty, "12.5"};
+    }
+    rows << QStringList{"", "空编码"} << QStringList{"R999", "不导入"};
+    TF_M_Input_new w;
+    ASSERT_TRUE(w.OpenFile(sheet(rows)));
+    w.ComboBox1->setCurrentText("仓库A");
+    w.Button1->click();
+    const QStringList log = w.Memo1->toPlainText().split('\n');
+    ASSERT_EQ(log.size(), n + 1);
+    const QString refused = QStringLiteral("失败，失败原因：服务器返回提示！");
+    for (int i = 1; i <= n; ++i) {
+        SCOPED_TRACE(i);
+        const QString item = QStringLiteral("导入商品：货%1").arg(i);
+        if (i == 50) EXPECT_EQ(log[i], item + refused + "商品编号已经存在：OLD");
+        else if (i == TF_M_Input_new::kBatch + 10) EXPECT_EQ(log[i], item + refused + "商品编号已经存在：R3");
+        else if (i == TF_M_Input_new::kBatch) EXPECT_EQ(log[i], item + refused + "期初数量不能小于0！");
+        else EXPECT_EQ(log[i], item + "成功");
+    }
+    EXPECT_EQ(text(QStringLiteral("select count(*) from PartBasic where P_ID like 'R%'")), QString::number(n - 3));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from PartBasic where P_ID='R%1'").arg(TF_M_Input_new::kBatch)), "0");
+    EXPECT_EQ(text("select P_Name from PartBasic where P_ID='R3'"), "货3");
+    EXPECT_EQ(text("select P_Name from PartBasic where P_ID='OLD'"), "已有");
+    EXPECT_EQ(number(QStringLiteral("select P_RetailPrice from PartBasic where P_ID='R%1'").arg(n)), n + 0.5);
+    EXPECT_EQ(number(QStringLiteral("select Part_SL from Stock where P_ID='R%1' and W_Name='仓库A'").arg(n)), n % 3);
+    // one opening row for each imported goods with a quantity
+    int opened = 0;
+    for (int i = 1; i <= n; ++i) opened += i % 3 != 0 && i != 50 && i != TF_M_Input_new::kBatch && i != TF_M_Input_new::kBatch + 10;
+    EXPECT_EQ(text("select count(*) from StockChange where zt=1 and P_ID like 'R%'"), QString::number(opened));
+}
+
 TEST_P(Import, CategoryColumnUnmappedCodeAndFailedOpen)
 {
     const QString file = sheet({{"编码", "商品名称", "商品类型"}, {"K1", "壳", "配件"}, {"K2", "未知类", "没有这类"}});
@@ -128,12 +169,11 @@ protected:
     {
         ServerForm::seed();
         ts->exec("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '仓库A'), ('admin', '仓库B')");
         ts->exec("update Sys_Setup set p_ys='黑\r\n白', p_pz='8G\r\n16G'");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_StopUse) values "
                  "('S1', '串号机', '台', '00000002', 0, 0), ('Q1', '数量货', '个', '00000004', 0, 0), "
                  "('X1', '停用的', '个', '00000004', 0, 1), ('F1', '服务', '次', '00000004', 1, 0)");
-        Ware_Name = {"仓库A", "仓库B"};
-        Chain_ID = "01";
     }
     QStringList listed(TF_PartBegin& w)
     {

@@ -8,6 +8,8 @@
 #include "TypePanel.h"
 #include "master_test_support.h"
 
+#include "client_shell/tests/grid_view_support.h"
+
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/U_Public_Session.h"
@@ -36,6 +38,8 @@ protected:
     {
         ServerForm::seed();
         ts->exec("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')");
+        // the clerk may only view goods (1.1)
+        addOperator(QStringLiteral("02"), QStringLiteral("clerk"), {{QStringLiteral("U_Setup"), QStringLiteral("1000")}});
         ts->exec("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Type, P_Tm, P_Specifications, Kc_SP, P_StopUse, P_RetailPrice, "
                  "P_PurchasePrice1, P_TradePrice1) values "
                  "('A01', '苹果 手机', 'pgsj', '', '6901', '00000003', 0, 0, 5000, 4000, 4500), "
@@ -165,8 +169,7 @@ TEST_P(GoodsList, RightsGuardTheCommands)
 {
     auto f = open();
     f->SpeedButton_Query->click();
-    U_Name = "clerk";
-    Qx[1] = "1000";
+    handOverTo(QStringLiteral("clerk"));
     int notices = 0;
     ModalScript script;
     for (int i = 0; i < 2; ++i)
@@ -457,9 +460,104 @@ TEST_P(GoodsList, BatchPriceChangeByFormula)
     EXPECT_EQ(d.result(), 0);
 }
 
+// Over more goods than one batch, and a code with a quote, the batch change leaves exactly the
+// prices that one cost query and one statement per goods and formula, in list order, leave.
+TEST_P(GoodsList, BatchPriceChangeOverBatchesMatchesTheChangeGoodsByGoods)
+{
+    const int goods = TF_SetPrice::kBatch + 20;
+    const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(goods);
+    auto fill = [&] {
+        ts->exec(numbers + "insert into PartBasic (P_ID, P_Name, P_Specifications, Kc_SP, P_StopUse, P_RetailPrice, P_PurchasePrice1, "
+                           "P_TradePrice1, P_Member_Price) select 'M' || i, '批量' || i, '00000004', 0, 0, (i * 37) % 1000 + (i % 4) * 0.25, "
+                           "i % 97 + 0.5, i % 13, 1 from n");
+        ts->exec("insert into PartBasic (P_ID, P_Name, P_Specifications, Kc_SP, P_StopUse, P_RetailPrice, P_PurchasePrice1, "
+                 "P_TradePrice1) values ('M''Q', '批量引号', '00000004', 0, 0, 50, 40, 20)");
+    };
+    fill();
+    // no stock, one warehouse (some at quantity 0), two warehouses with an average that rounds
+    ts->exec(numbers + "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'M' || i, '仓库A', i % 5, 10 + (i % 7) * 0.01 from n "
+                       "where i % 3 <> 0");
+    ts->exec(numbers + "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'M' || i, '仓库B', i % 4 - 1, 12.345 from n where i % 3 = 2");
+    ts->exec("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('M''Q', '仓库A', 1, 10.01), ('M''Q', '仓库B', 2, 10.02)");
+    auto f = open();
+    f->Edit1->setText("批量");
+    f->SpeedButton_Query->click();
+    ASSERT_EQ(f->CDS_Spxx()->RecordCount(), goods + 1);
+    QStringList listed;
+    for (int r = 0; r < goods + 1; ++r) listed << f->CDS_Spxx()->cellAt(r, f->CDS_Spxx()->FieldIndex("P_ID")).toString();
+    auto formulas = [](TF_SetPrice& d) {
+        d.Source[0]->setCurrentIndex(10); // 计划进价1 = 成本价 * 115%
+        d.Value[0]->setValue(115);
+        d.Source[6]->setCurrentIndex(1); // 零售价格 = 计划进价1 + 10, the new one
+        d.Operator[6]->setCurrentIndex(1);
+        d.Value[6]->setValue(10);
+        d.Source[8]->setCurrentIndex(7); // 会员售价 = 零售价格 * 95%
+        d.Value[8]->setValue(95);
+        d.Source[3]->setCurrentIndex(4); // 批发价格1 = 批发价格1 - 3
+        d.Operator[3]->setCurrentIndex(2);
+        d.Value[3]->setValue(3);
+    };
+    const QString prices = QStringLiteral("select P_ID, P_PurchasePrice1, P_PurchasePrice2, P_PurchasePrice3, P_TradePrice1, P_TradePrice2, "
+                                          "P_TradePrice3, P_RetailPrice, P_MinimumPrice, P_Member_Price from PartBasic "
+                                          "where P_Name like '批量%' order by P_ID");
+    auto cells = [](const tp::DataPacket& p) {
+        QList<QStringList> out;
+        for (int r = 0; r < p.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < p.fieldCount(); ++c) {
+                const QVariant v = p.cell(r, c);
+                row << (v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toString4() : v.toString());
+            }
+            out << row;
+        }
+        return out;
+    };
+
+    // through the goods list's button, as the operator does it
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_SetPrice*>(w);
+        if (!d) return false;
+        formulas(*d);
+        boxes.answerYes();
+        ModalScript::click(d->Button1);
+        return true;
+    });
+    boxes.clear();
+    f->SpeedButton5->click();
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("您确定要对当前选中的%1个商品进行调价吗？").arg(goods + 1)});
+    const QList<QStringList> batched = cells(ts->query(prices));
+    ASSERT_EQ(batched.size(), goods + 1);
+    // the quoted code by hand: cost (1 × 10.01 + 2 × 10.02) / 3 = 10.0167
+    ASSERT_TRUE(f->locate("M'Q"));
+    EXPECT_EQ(shelltest::shownCells(*f->DBGridEh1, {"P_PurchasePrice1", "P_RetailPrice", "P_Member_Price", "P_TradePrice1"})
+                  .value(f->CDS_Spxx()->RecNo() - 1),
+              (QStringList{"11.52", "21.52", "20.44", "17.00"}));
+
+    // the same goods again, changed goods by goods
+    ts->exec("delete from PartBasic where P_Name like '批量%'");
+    fill();
+    TF_SetPrice d(f->CDS_Spxx());
+    formulas(d);
+    for (const QString& code : listed)
+        for (int i = 0; i < TF_SetPrice::kRows; ++i) {
+            if (d.Source[i]->currentIndex() <= 0) continue;
+            double cost = 0;
+            if (d.Source[i]->currentIndex() == 10)
+                cost = tp::Currency::fromDouble(number("select case sum(part_sl) when 0 then 0 else sum(Part_SL*Part_CB)/sum(Part_SL) end as cb "
+                                                       "from Stock  where p_id=" + QuotedStr(code)))
+                           .toDouble();
+            ts->exec(d.statement(i, code, cost));
+        }
+    const QList<QStringList> oneByOne = cells(ts->query(prices));
+    ASSERT_EQ(oneByOne.size(), batched.size());
+    for (int r = 0; r < batched.size(); ++r) EXPECT_EQ(batched[r], oneByOne[r]) << "row " << r;
+    EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join('|').toStdString();
+}
+
 TEST_P(GoodsList, RegisteredDockedAndEscCloses)
 {
-    registerMasterDataForms();
     main->show();
     ASSERT_TRUE(FormRegistry::open(tp::forms::TF_Part));
     settle();

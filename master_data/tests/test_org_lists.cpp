@@ -55,11 +55,22 @@ INSTANTIATE_TEST_SUITE_P(Engines, OrgLists, ::testing::ValuesIn(testkit::testEng
 
 // ---- warehouses ---------------------------------------------------------------------------------
 
-TEST_P(OrgLists, WarehousesKeepTheSessionsWarehousesInStep)
+// Admin works in 甲仓; 丙仓 is not his.
+class WarehouseLists : public OrgLists {
+protected:
+    void seed() override
+    {
+        OrgLists::seed();
+        ts->exec("insert into WareBasic (W_Name) values ('甲仓'), ('丙仓')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '甲仓')");
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, WarehouseLists, ::testing::ValuesIn(testkit::testEngines()));
+
+TEST_P(WarehouseLists, WarehousesKeepTheSessionsWarehousesInStep)
 {
     tp::MessageRecorder rec;
-    ts->exec("insert into WareBasic (W_Name) values ('丙仓')");
-    Ware_Name = QStringList{"甲仓"};
+    ASSERT_EQ(Ware_Name, QStringList{"甲仓"});
     auto save = [&](int zt, const QString& name, const QString& old = QString()) {
         TF_Set_Ware_Add d;
         d.T_ZT = zt;
@@ -344,9 +355,20 @@ TEST_P(OrgLists, TheOperatorDialogListsTheWarehousesInTwoColumns)
     EXPECT_GE(cells[1].x(), shownWidth / 3);
 }
 
-TEST_P(OrgLists, OperatorEditsKeepOrReplaceThePasswordAndFollowTheSession)
+// Warehouses 一号仓 (admin's) and 二号仓.
+class OperatorLists : public OrgLists {
+protected:
+    void seed() override
+    {
+        OrgLists::seed();
+        ts->exec("insert into WareBasic (W_Name) values ('一号仓'), ('二号仓')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '一号仓')");
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorLists, ::testing::ValuesIn(testkit::testEngines()));
+
+TEST_P(OperatorLists, OperatorEditsKeepOrReplaceThePasswordAndFollowTheSession)
 {
-    ts->exec("insert into WareBasic (W_Name) values ('一号仓'), ('二号仓')");
     tp::MessageRecorder rec;
     auto logsIn = [&](const QString& name, const QString& pw) {
         QString msg;
@@ -359,6 +381,7 @@ TEST_P(OrgLists, OperatorEditsKeepOrReplaceThePasswordAndFollowTheSession)
         d->AdvEdit1->setText("zhang");
         d->AdvEdit2->setText("old");
         d->AdvEdit3->setText("old");
+        d->CheckBox1->setChecked(true); // a back-office operator
         d->tickWarehouse("一号仓");
         ModalScript::click(d->BitBtn1);
     });
@@ -389,8 +412,9 @@ TEST_P(OrgLists, OperatorEditsKeepOrReplaceThePasswordAndFollowTheSession)
 
     // zhang edits itself: renamed, its warehouses and status pane follow at once
     TForm1& form = *main;
-    U_Name = "zhang";
-    Ware_Name = QStringList{"一号仓", "二号仓"};
+    ts->exec("update Users set U_Setup = '" + refusing({}) + "' where U_Name = 'zhang'"); // granted the settings group meanwhile
+    handOverTo("zhang", "new");
+    ASSERT_EQ(QSet<QString>(Ware_Name.begin(), Ware_Name.end()), (QSet<QString>{"一号仓", "二号仓"}));
     withDialog<TF_Set_UseAdd>([&] { list.BitBtn2->click(); }, [](TF_Set_UseAdd* d) {
         d->AdvEdit1->setText("zhang2");
         for (int i = 0; i < d->CheckListBox1->count(); ++i)
@@ -401,8 +425,8 @@ TEST_P(OrgLists, OperatorEditsKeepOrReplaceThePasswordAndFollowTheSession)
     EXPECT_EQ(Ware_Name, QStringList{"二号仓"});
     EXPECT_EQ(form.RzStatusPane1->text(), QString("当前操作员：zhang2"));
     // another operator's edit leaves the session alone
-    U_Name = "admin";
-    Ware_Name = QStringList{"一号仓"};
+    handOverTo("admin", QString());
+    ASSERT_EQ(Ware_Name, QStringList{"一号仓"});
     withDialog<TF_Set_UseAdd>([&] { list.BitBtn2->click(); }, [](TF_Set_UseAdd* d) { ModalScript::click(d->BitBtn1); });
     EXPECT_EQ(Ware_Name, QStringList{"一号仓"});
 

@@ -32,11 +32,13 @@ protected:
     {
         return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
     }
+    // The dialogs on their own: a case registers what their buttons open.
+    void registerForms() override {}
     void seed() override
     {
         ServerForm::seed();
-        Setup_ygxx = false;
-        Ht_Myyg.clear();
+        // the clerk 小周, whose default handler is 李四
+        addOperator(QStringLiteral("02"), QStringLiteral("小周"), {{QStringLiteral("Ht_Myyg"), QStringLiteral("李四")}});
         ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
                  "('00000001', '00000002', '批发', 0, 0)");
         ts->exec("insert into Provide_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
@@ -179,7 +181,7 @@ TEST_P(PartyDialogs, CustomerPacketDiscountRuleAndEmptyOpening)
 
 TEST_P(PartyDialogs, CustomerKeepAddingKeepsTypeDiscountSalespersonAndLevel)
 {
-    Ht_Myyg = QStringLiteral("李四");
+    handOverTo(QStringLiteral("小周"));
     auto d = customer(QStringLiteral("00001"));
     EXPECT_EQ(d->AdvComboBox1->currentText(), "李四"); // the operator's default handler
     d->show();

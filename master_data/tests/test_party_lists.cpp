@@ -38,8 +38,9 @@ protected:
     void seed() override
     {
         ServerForm::seed();
-        Setup_Mrkh = false;
-        Ht_Myyg.clear();
+        ts->exec(QStringLiteral("update Sys_Setup set Setup_Mrkh = %1").arg(ownCustomersOnly() ? 1 : 0));
+        // the clerk 小周, whose default handler is 张三
+        addOperator(QStringLiteral("02"), QStringLiteral("小周"), {{QStringLiteral("Ht_Myyg"), QStringLiteral("张三")}});
         // 批发 (with child 大客户) and 零售 under the root
         ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
                  "('00000001', '00000002', '批发', 0, 0), ('00000002', '00000003', '大客户', 0, 0), "
@@ -51,9 +52,9 @@ protected:
                  "('00000001', '00000002', '厂家', 0, 0)");
         ts->exec("insert into ProvideBasic (Provide_id, Provide_Name, P_Type, Provide_Stop, Provide_Money, Provide_Qcje) values "
                  "('G1', '厂家一', '00000002', 0, 0, 0), ('G2', '散户二', '00000001', 0, 0, 0), ('G3', '停用三', '00000002', 1, 0, 0)");
-        LoadTree_Khlx(main->RzTreeView2);
-        LoadTree_Ghslx(main->RzTreeView3);
     }
+    // Sys_Setup.Setup_Mrkh: an operator lists only the customers of his default handler.
+    virtual bool ownCustomersOnly() const { return false; }
     static QStringList codes(const TMasterList& list)
     {
         QStringList out;
@@ -98,17 +99,28 @@ TEST_P(PartyLists, CustomerQueryByTypeSearchDisabledAndOwnCustomers)
     QTest::keyClick(list.Edit1, Qt::Key_Return);
     EXPECT_EQ(codes(list), (QStringList{"K3"}));
     list.Edit1->clear();
-
-    // only the default handler's customers, when the option is on and a handler is set
-    Setup_Mrkh = true;
+    handOverTo(QStringLiteral("小周"));
     list.Query();
-    EXPECT_EQ(codes(list), (QStringList{"K1", "K2", "K3"}));
-    Ht_Myyg = QStringLiteral("张三");
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2", "K3"})) << "the handler matters only with the option on";
+}
+
+// The shop whose option lists an operator only the customers of his default handler.
+class OwnCustomerLists : public PartyLists {
+protected:
+    bool ownCustomersOnly() const override { return true; }
+};
+
+TEST_P(OwnCustomerLists, OnlyTheDefaultHandlersCustomersWhenAHandlerIsSet)
+{
+    TF_Set_Customer list;
+    list.Query();
+    EXPECT_EQ(codes(list), (QStringList{"K1", "K2", "K3"})) << "admin has no default handler";
+    handOverTo(QStringLiteral("小周"));
     list.Query();
     EXPECT_EQ(codes(list), (QStringList{"K1", "K3"}));
-    Setup_Mrkh = false;
-    Ht_Myyg.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, OwnCustomerLists, ::testing::ValuesIn(testkit::testEngines()));
 
 TEST_P(PartyLists, NewPartiesAreFoundByTheirPinyin)
 {
@@ -262,7 +274,6 @@ TEST_P(PartyLists, CustomerImportFromSpreadsheet)
 
 TEST_P(PartyLists, PartiesAddedUnderKeepAddingAreListedWhenTheDialogCloses)
 {
-    registerMasterDataForms();
     struct Case {
         QString list;
         const char* codeField;
@@ -315,7 +326,6 @@ TEST_P(PartyLists, PartiesAddedUnderKeepAddingAreListedWhenTheDialogCloses)
 
 TEST_P(PartyLists, RegisteredDockedAndModal)
 {
-    registerMasterDataForms();
     for (const auto& name : {tp::forms::TF_Set_Customer, tp::forms::TF_Set_Provide, tp::forms::TF_Set_CustomerAdd,
                              tp::forms::TF_Set_ProvideAdd})
         EXPECT_TRUE(FormRegistry::has(name)) << QString(name).toStdString();

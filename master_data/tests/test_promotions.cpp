@@ -472,7 +472,6 @@ TEST_P(Promotions, RulesNewestFirstEnableDisableDeleteAndTheLog)
 
 TEST_P(Promotions, RegisteredDockedAndOpensOnAPage)
 {
-    registerMasterDataForms();
     ASSERT_TRUE(FormRegistry::has(tp::forms::TF_cxfa));
     EXPECT_EQ(FormRegistry::caption(tp::forms::TF_cxfa), "促销方案");
     QWidget* opened = nullptr;

@@ -18,15 +18,18 @@ namespace {
 
 class RightsEditor : public mdtest::ServerForm {
 protected:
-    void SetUp() override
+    // zhang and wang log in with the password "1".
+    void seed() override
     {
-        ServerForm::SetUp();
+        ServerForm::seed();
         ts->exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop, Chain_Name) values "
                  "('001','张三',0,'总店'), ('002','李四',0,'分店'), ('003','王五',1,'总店')");
-        ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_Mobile, Chain_ID, Chain_Name, U_Setup, U_POS, "
-                 "Mobile_Xsgl, mryg, Mobile_Myyg, Ht_Myyg, yhje) values "
-                 "('02','zhang','x',1,0,0,'01','总店','1111111111111111111111','111111111','1111111111111','张三','张三','李四',20), "
-                 "('03','wang','x',1,1,1,'01','总店','0000000000000000000000','000000000','0000000000000','','','',0)");
+        const QString pass = tp::PasswordHash::make(QStringLiteral("1"), 1);
+        ts->exec(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_Mobile, Chain_ID, Chain_Name, U_Setup, U_POS, "
+                                "Mobile_Xsgl, mryg, Mobile_Myyg, Ht_Myyg, yhje) values "
+                                "('02','zhang','%1',1,0,0,'01','总店','1111111111111111111111','111111111','1111111111111','张三','张三','李四',20), "
+                                "('03','wang','%1',1,1,1,'01','总店','0000000000000000000000','000000000','0000000000000','','','',0)")
+                     .arg(pass));
     }
     // The operator list as the editor's opener holds it, on the named row.
     void loadUsers(const QString& onName)
@@ -133,8 +136,10 @@ TEST_P(RightsEditor, OpeningFillsPagesHandlersAndCopyMenuAndSavingHiddenPagesEmp
 TEST_P(RightsEditor, ShownPagesSaveTheirTreesHandlersAndDiscountAndOwnHandlerReachesTheSession)
 {
     tp::MessageRecorder rec;
+    // wang, granted the operators' settings (1.11) meanwhile, edits itself: the server asks for that right
+    ts->exec("update Users set U_Setup = '" + QString(10, '0') + "1" + QString(11, '0') + "' where id = '03'");
+    handOverTo("wang");
     loadUsers("wang");
-    Uses_ID = "03"; // wang edits itself
     TF_Set_Use_qx d;
     d.UID = "03";
     d.LoadRights(users);

@@ -248,9 +248,20 @@ TEST_P(SettingsForms, PickListsStoreTheMemoAndReadersSplitEveryLineBreak)
 
 // ---- operation log ------------------------------------------------------------------------------
 
-TEST_P(SettingsForms, LogListsThePeriodInclusiveByOperatorAndPurgesWithItsRight)
+// zhang may not purge the log (1.17), li's rights string ends before that item.
+class OperationLog : public SettingsForms {
+protected:
+    void seed() override
+    {
+        SettingsForms::seed();
+        addOperator("02", "zhang", {{"U_Setup", "11111111111111110"}});
+        addOperator("03", "li", {{"U_Setup", "1111111111111111"}});
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, OperationLog, ::testing::ValuesIn(testkit::testEngines()));
+
+TEST_P(OperationLog, LogListsThePeriodInclusiveByOperatorAndPurgesWithItsRight)
 {
-    ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht) values ('02','zhang','x',1)");
     ts->exec("insert into UseLog (Date_Time, U_Name, Content) values "
              "('2026-03-01 23:59:59','admin','甲'), ('2026-03-02 00:00:00','zhang','乙'), "
              "('2026-03-03 18:00:00','admin','丙'), ('2026-03-04 00:00:01','zhang','丁')");
@@ -282,8 +293,7 @@ TEST_P(SettingsForms, LogListsThePeriodInclusiveByOperatorAndPurgesWithItsRight)
     EXPECT_EQ(contents(), QStringList{"甲"});
 
     // purging: the notice without 1.17; No keeps; Yes removes every line, shown or not
-    U_Name = "zhang";
-    Qx[1] = "11111111111111110";
+    handOverTo("zhang");
     int notices = 0;
     shelltest::ModalScript script;
     script.then([&](QWidget* w) {
@@ -295,7 +305,7 @@ TEST_P(SettingsForms, LogListsThePeriodInclusiveByOperatorAndPurgesWithItsRight)
     });
     d.BitBtn2->click();
     EXPECT_EQ(notices, 1);
-    Qx[1] = "1111111111111111";
+    handOverTo("li");
     rec.answerNo();
     d.BitBtn2->click();
     EXPECT_EQ(number("select count(*) from UseLog"), 4);

@@ -14,7 +14,7 @@
 #include "client_shell/F_Splash.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/tests/grid_view_support.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "server_access/MsgService.h"
 #include "support/TestServer.h"
 
@@ -32,55 +32,23 @@ using shelltest::shownCells;
 using shelltest::shownFooters;
 using shelltest::shownRows;
 
-class MemberFormTest : public ::testing::TestWithParam<std::string> {
+class MemberFormTest : public shelltest::StartupFixture {
 protected:
     void SetUp() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        TF_Welcome::SplashDelayMs = 0;
-        TF_Welcome::ServerWaitMs = 0;
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        tp::IniFile ini = U_Public::SysSetupIni();
-        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
-        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
-        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_password"), ts->settings().password);
-        seed();
-        // what the client's main registers of the shell, then this module
+        shelltest::StartupFixture::SetUp();
+        form = main.get();
+    }
+    // what the client's main registers of the shell, then this module
+    void registerForms() override
+    {
         U_Public::registerSmsActions();
         registerPrintForms();
         registerMembersForms();
-        dm = std::make_unique<TDM>();
-        form = std::make_unique<TForm1>();
-        ModalScript script;
-        script.then([](QWidget* w) {
-            auto* dlg = qobject_cast<TF_Login*>(w);
-            if (!dlg) return false;
-            dlg->AdvComboBox1->setEditText(QStringLiteral("admin"));
-            dlg->AdvEdit1->clear();
-            ModalScript::click(dlg->AdvShapeButton1);
-            return true;
-        });
-        form->FormCreate();
-        ASSERT_EQ(script.remaining(), 0);
-        ASSERT_EQ(U_Public::U_Name, QStringLiteral("admin"));
-        boxes.clear();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        dm.reset();
-        shelltest::clearRegistry();
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        ts.reset();
-        shelltest::resetSession();
     }
 
     // The shop: member types 普通会员 and 金卡会员, the account 银行 beside 现金.
-    virtual void seed()
+    void seed() override
     {
         ts->exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) values "
                  "('普通会员', 1, 10, 0, 0, '无'), ('金卡会员', 0.9, 5, 1000, 5000, '升级区间为：1000.00元至5000.00元')");
@@ -116,10 +84,7 @@ protected:
         return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
     }
 
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TForm1> form;
-    tp::MessageRecorder boxes;
+    TForm1* form = nullptr; // the main window
 };
 
 // Types into a box as the operator does (the old text replaced).

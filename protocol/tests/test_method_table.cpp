@@ -39,17 +39,17 @@ const MethodDef& def(const char* name)
 TEST(MethodTable, NamesAreUniqueAndFamiliesComplete)
 {
     const auto& t = methodTable();
-    ASSERT_EQ(t.size(), 185u);
+    ASSERT_EQ(t.size(), 186u);
     QSet<QString> names;
     std::map<MethodFamily, int> perFamily;
     for (const MethodDef& d : t) {
         names.insert(QString::fromLatin1(d.name));
         ++perFamily[d.family];
     }
-    EXPECT_EQ(names.size(), 185);
+    EXPECT_EQ(names.size(), 186);
     EXPECT_EQ(perFamily[MethodFamily::Session], 13);
     EXPECT_EQ(perFamily[MethodFamily::Postings], 26);
-    EXPECT_EQ(perFamily[MethodFamily::MasterData], 35);
+    EXPECT_EQ(perFamily[MethodFamily::MasterData], 36);
     EXPECT_EQ(perFamily[MethodFamily::MembersMoneyRepair], 20);
     EXPECT_EQ(perFamily[MethodFamily::Uncalled], 91);
 }
@@ -59,7 +59,7 @@ TEST(MethodTable, LookupByBareOrPrefixedNameExactCase)
     EXPECT_EQ(findMethod(u"GetSearchData"), &methodTable()[size_t(methodIndex(u"GetSearchData"))]);
     EXPECT_EQ(findMethod(u"TServerMethods1.GetSearchData"), findMethod(u"GetSearchData"));
     EXPECT_EQ(methodIndex(u"Get_Account"), 0);
-    EXPECT_EQ(methodIndex(u"TServerMethods1.Read_Image"), 184);
+    EXPECT_EQ(methodIndex(u"TServerMethods1.Read_Image"), 185);
     // exact case only; a name that is the prefix of another is its own entry
     ASSERT_NE(findMethod(u"Select_KcDb"), nullptr);
     EXPECT_EQ(findMethod(u"select_kcdb"), nullptr);
@@ -74,7 +74,7 @@ TEST(MethodTable, LookupByBareOrPrefixedNameExactCase)
         EXPECT_EQ(methodIndex(QString::fromLatin1(methodTable()[size_t(i)].name)), i);
 }
 
-TEST(MethodTable, TerminalBuildLacksFourteenMethods)
+TEST(MethodTable, TerminalBuildLacksFifteenMethods)
 {
     QStringList missing;
     for (const MethodDef& d : methodTable())
@@ -82,7 +82,7 @@ TEST(MethodTable, TerminalBuildLacksFourteenMethods)
     missing.sort();
     QStringList expected{"Clear_Image", "Update_Image", "Read_Image", "Delete_Spxx_Pl", "Delete_Khxx_Pl",
                          "Delete_Ghsxx_Pl", "Delete_Hyxx_Pl", "Update_WxPj", "Delete_WxPj", "Update_Wxjldj",
-                         "Update_Wxxm", "Update_ChangeSpid", "Select_wxSelectUser", "Update_Pass"};
+                         "Update_Wxxm", "Update_ChangeSpid", "Select_wxSelectUser", "Update_Pass", "Update_Spxx_Pl"};
     expected.sort();
     EXPECT_EQ(missing, expected);
 }
@@ -211,5 +211,5 @@ TEST(MethodTable, VarCounts)
                 EXPECT_TRUE(a.var && a.kind == ArgKind::String) << d.name;
                 ++withMessage;
             }
-    EXPECT_EQ(withMessage, 172);
+    EXPECT_EQ(withMessage, 173);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the purchasing form tests: a small shop on a server in the test process (per engine),
-// the client connected as admin, the save prompt answered by script, and read-backs.
+// the client started on it with admin logging in, the save prompt answered by script, and read-backs.
 //
-// The shop: warehouses 总仓 and 分仓; handler 李四; settlement methods 现金 (cash) and 挂账
+// The shop: warehouses 总仓 and 分仓 (admin's); handler 李四; settlement methods 现金 (cash) and 挂账
 // (credit on both sides); suppliers G000 (default), G001 (owed 500), G002 (prepaid 300); goods
 // P001 (serial phone) and P002 (case by quantity); in 总仓 the unit SN1001 and 50 cases, opening
 // stock.
@@ -11,8 +11,7 @@
 #include "server_access/DataSetModel.h"
 #include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/F_Hint.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "support/TestServer.h"
@@ -31,6 +30,7 @@ namespace purchasetest {
 inline void seedShop(testkit::TestServer& ts)
 {
     ts.exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓')");
+    ts.exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
     ts.exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0)");
     ts.exec("update Settlement set jhqk = 0, xsqk = 0");
     ts.exec("insert into Settlement (Settlement, S_Money, jhqk, xsqk) values ('挂账', 0, 1, 1)");
@@ -52,25 +52,20 @@ inline void seedShop(testkit::TestServer& ts)
             "('QC1', 1, '期初建账', 'P002', 10, 50, 50, 10, '', '', '', '总仓', '2026-01-01 00:00:00', 1)");
 }
 
-// A server per engine with the shop, the client connected as admin and the session set.
-class ShopTest : public ::testing::TestWithParam<std::string> {
+// A server per engine with the shop, the client started on it as the program starts with admin
+// logging in. A case adds to the shop in seed(), before the start-up.
+class ShopTest : public shelltest::StartupFixture {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        shelltest::resetSession();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
         seedShop(*ts);
-        using namespace U_Public;
-        U_Name = QStringLiteral("admin");
-        Uses_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
-    }
-    void TearDown() override
-    {
-        shelltest::clearRegistry(); // what a test registered is gone for the next one
-        shelltest::resetSession();
+        // the buyer 张三 may change neither prices (2.2, 2.4) nor dates (2.26), keeps receipts
+        // temporary (2.8) and deletes nothing (2.17); 王五 may receive orders but not add receipts
+        // (2.1); 新人 holds every right and no warehouse
+        addOperator(QStringLiteral("02"), QStringLiteral("张三"), {{QStringLiteral("U_Purchase"), refusing({2, 4, 8, 17, 26})}});
+        addOperator(QStringLiteral("03"), QStringLiteral("王五"), {{QStringLiteral("U_Purchase"), refusing({1})}});
+        addOperator(QStringLiteral("04"), QStringLiteral("新人"));
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('张三', '总仓'), ('张三', '分仓'), ('王五', '总仓'), ('王五', '分仓')");
     }
 
     tp::DataPacket q(const QString& sql) { return ts->query(sql); }
@@ -85,7 +80,6 @@ protected:
         return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
     }
 
-    std::unique_ptr<testkit::TestServer> ts;
 };
 
 // Answers the save prompt: temporary or posting; records what it offered on the way.

@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Sides, AccountsCase,
 
 // ---- what only the supplier side has ----
 
-class SupplierAccounts : public AccountsCase {};
+class SupplierAccounts : public AccountsCase {
+protected:
+    SupplierAccounts() { programFolder = printtest::binFolder(); } // the print templates
+};
 
 TEST_P(SupplierAccounts, AllAccountsIgnoreThePeriodAndTheHandler)
 {
@@ -123,9 +126,6 @@ TEST_P(SupplierAccounts, AllAccountsIgnoreThePeriodAndTheHandler)
 
 TEST_P(SupplierAccounts, TheHistoryTracesAReceiptAndEachDocumentOpensInItsPrint)
 {
-    U_Public::setProgramFolder(printtest::binFolder());
-    U_Public::CgjhReportName = QStringLiteral("rkd.tpr");
-    U_Public::CgthReportName = QStringLiteral("thd.tpr");
     printtest::JobRecorder jobs;
     const QString rk = post(false, "A001", 1000, 0);
     const QString th = post(true, "A001", 100, 0);
@@ -189,7 +189,6 @@ TEST_P(SupplierAccounts, TheHistoryTracesAReceiptAndEachDocumentOpensInItsPrint)
         QTest::keyClick(&w, Qt::Key_F5);
         EXPECT_TRUE(jobs.last().templatePath.endsWith(r.tpl)) << jobs.last().templatePath.toStdString();
     }
-    U_Public::setProgramFolder(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierAccounts,

@@ -22,6 +22,7 @@ namespace {
 
 class PurchaseOrder : public ShopTest {
 protected:
+    PurchaseOrder() { programFolder = printtest::binFolder(); } // the print templates
     void SetUp() override
     {
         ShopTest::SetUp();
@@ -176,9 +177,7 @@ TEST_P(PurchaseOrder, ModifyKeepsTheOrdersDeliveryDateAndReceivedOrdersAreRefuse
     ASSERT_EQ(form->chosenOrder(), id);
     {   // viewed from the list: the supplier's row as the print record
         printtest::JobRecorder jobs;
-        U_Public::setProgramFolder(printtest::binFolder());
         form->ViewOrder();
-        U_Public::setProgramFolder(QString());
         ASSERT_EQ(jobs.jobs.size(), 1);
         EXPECT_TRUE(jobs.last().preview);
         EXPECT_TRUE(jobs.last().templatePath.endsWith("cgdd.tpr")) << jobs.last().templatePath.toStdString();
@@ -249,11 +248,9 @@ TEST_P(PurchaseOrder, ReceivingNeedsBothRightsAndPostsAReceiptFromTheOrder)
     header();
     addLines(*form, {{"P001", "手机", "", 1450, 1}});
     listOrders();
-    U_Public::U_Name = "张三";
-    U_Public::Qx[2] = QString(40, '1');
-    U_Public::Qx[2][0] = '0'; // 2.1: may receive orders (2.14) but not add receipts
+    handOverTo(QStringLiteral("王五")); // 2.1: may receive orders (2.14) but not add receipts
     refusedByRights([this] { form->ShipOrder(); });
-    U_Public::Qx[2][0] = '1';
+    handOverTo(QStringLiteral("admin"), QString());
 
     QString seenOrder, seenPaid;
     shelltest::ModalScript script;

@@ -20,13 +20,18 @@ namespace {
 
 class PurchaseQuery : public ShopTest {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        ShopTest::SetUp();
+        ShopTest::seed();
         ts->exec("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '手机类'), "
                  "('00000001', '00000003', '配件类')");
         ts->exec("update PartBasic set P_Specifications = '00000002' where P_ID = 'P001'");
         ts->exec("update PartBasic set P_Specifications = '00000003' where P_ID = 'P002'");
+    }
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        if (HasFatalFailure()) return;
         // a receipt of two phones and 10 cases, then a return of 4 cases
         rk = post(false, {{"P001", "手机", "N1", 1200, 1}, {"P001", "手机", "N2", 1000, 1}, {"P002", "保护壳", "", 9, 10}});
         ct = post(true, {{"P002", "保护壳", "", 8, 4}});
@@ -111,7 +116,7 @@ TEST_P(PurchaseQuery, TheFourTabs)
     EXPECT_DOUBLE_EQ(withZero.value(2, "rkje").toDouble(), 0);
 
     // with "所有仓库" an operator without a warehouse sees nothing
-    U_Public::Ware_Name.clear();
+    handOverTo(QStringLiteral("新人"));
     TF_P_RKTH none;
     none.DateTimePicker1->setDate(QDate(2000, 1, 1));
     none.Query();
@@ -188,9 +193,7 @@ TEST_P(PurchaseQuery, DeletionNeedsItsRightAndAReason)
     tp::MessageRecorder rec;
     rows(TF_P_RKTH::TabDocuments);
     ASSERT_TRUE(form->CDS_Rkd->Locate("id", ct));
-    U_Public::U_Name = "张三";
-    U_Public::Qx[2] = QString(40, '1');
-    U_Public::Qx[2][16] = '0'; // 2.17
+    handOverTo(QStringLiteral("张三")); // without 2.17
     {
         shelltest::ModalScript notice;
         notice.then([](QWidget* w) {
@@ -202,7 +205,7 @@ TEST_P(PurchaseQuery, DeletionNeedsItsRightAndAReason)
         EXPECT_EQ(notice.remaining(), 0) << "the no-permission notice";
     }
     EXPECT_EQ(num("select count(*) from PJ_RK where id = '" + ct + "'"), 1);
-    U_Public::Qx[2][16] = '1';
+    handOverTo(QStringLiteral("admin"), QString());
     rec.clear();
     shelltest::ModalScript script;
     script.then([](QWidget* w) {

@@ -377,11 +377,7 @@ TEST_P(ReceiptForm, AnAnswerLostAfterCommitSavedAgainIsOneReceipt)
 TEST_P(ReceiptForm, RightsOfTheReceipt)
 {
     tp::MessageRecorder rec;
-    U_Public::U_Name = "张三";
-    U_Public::Qx[2] = QString(40, '1');
-    U_Public::Qx[2][1] = '0';  // 2.2 price
-    U_Public::Qx[2][7] = '0';  // 2.8 posting
-    U_Public::Qx[2][25] = '0'; // 2.26 date
+    handOverTo(QStringLiteral("张三")); // without 2.2 price, 2.8 posting, 2.26 date
     TF_P_Purchase limited;
     limited.CheckBox2->setChecked(false);
     EXPECT_FALSE(limited.DateTimePicker_djrq->isEnabled());

@@ -150,9 +150,7 @@ TEST_P(ReturnForm, ATemporaryReturnForgetsTheReceiptAndEmptyingDropsIt)
 
 TEST_P(ReturnForm, WithoutThePriceRightTheGridPriceIsLocked)
 {
-    U_Public::U_Name = "张三";
-    U_Public::Qx[2] = QString(40, '1');
-    U_Public::Qx[2][3] = '0'; // 2.4
+    handOverTo(QStringLiteral("张三")); // without 2.4
     TF_P_TH limited;
     limited.SelectGhs("G001");
     limited.selectWarehouse("总仓");

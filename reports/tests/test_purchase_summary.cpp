@@ -107,11 +107,26 @@ TEST_P(PurchaseSummary, ByGoodsFoldsInAndReturnRowsLargestNetFirst)
     EXPECT_EQ(f->detailNumber(0)->text(), "P002");
     EXPECT_EQ(shownRows(*f->detailGrid(0)), 11);
     EXPECT_EQ(shownFooters(*f->detailGrid(0), {"sl", "zje"}), (QStringList{"9", "900.00"}));
-    // the chart: a bar a row in the same order, colours in turn
+    // the chart, drawn when "图表显示" shows it: a bar a row in the same order, colours in turn
+    EXPECT_TRUE(bars(f->chart(0)).isEmpty()) << "not drawn behind the table";
+    f->RadioButton2->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 900, U_Public::ys[0]}, {"国产手机", -500, U_Public::ys[1]}}));
     f->chartByQuantity(0)->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 9, U_Public::ys[0]}, {"国产手机", -1, U_Public::ys[1]}}));
     EXPECT_EQ(f->dataSet(0)->RecNo(), 1) << "the chart fill keeps the current row";
+    // a query while the chart shows draws it at once; one behind the table when the chart is shown
+    const QDate from = f->DateTimePicker1->date(), to = f->DateTimePicker2->date();
+    f->DateTimePicker1->setDate(QDate(2000, 1, 1));
+    f->DateTimePicker2->setDate(QDate(2000, 1, 2));
+    query(*f, TF_P_cghz::TabGoods);
+    EXPECT_TRUE(bars(f->chart(0)).isEmpty()) << "an empty period, no bars";
+    f->RadioButton1->setChecked(true);
+    f->DateTimePicker1->setDate(from);
+    f->DateTimePicker2->setDate(to);
+    query(*f, TF_P_cghz::TabGoods);
+    f->RadioButton2->setChecked(true);
+    EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 9, U_Public::ys[0]}, {"国产手机", -1, U_Public::ys[1]}}));
+    f->RadioButton1->setChecked(true);
     // a click on the second row shows its detail
     QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(1, 2)).center());
     EXPECT_EQ(f->detailNumber(0)->text(), "P003");

@@ -1,12 +1,11 @@
 #pragma once
 // A small shop for the sales query and register tests, on each engine: goods in two categories,
-// two warehouses, a customer, a member and a supplier; documents are posted through the real
-// methods with the client's own packets.
+// two warehouses, a customer, a member and a supplier, seeded before the client starts; documents
+// are posted through the real methods with the client's own packets.
 #include "client_shell/CategoryTree.h"
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/F_Main.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "protocol/Currency.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -24,25 +23,22 @@ struct Line {
     double dj = 0, sl = 1, dzl = 1;
 };
 
-class Shop : public ::testing::TestWithParam<std::string> {
+// The shop on a server per engine, the client started on it with admin logging in. The operators
+// op (仓库A and 仓库B; no reverse posting 3.19, no deletion 3.21, no cost columns 3.38) and 新人 (every
+// right, no warehouse) are there for the handover.
+class Shop : public shelltest::StartupFixture {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        U_Public::U_Name = QStringLiteral("admin");
-        U_Public::Uses_ID = QStringLiteral("01");
-        U_Public::Chain_ID = QStringLiteral("01");
-        U_Public::Ware_Name = QStringList{QStringLiteral("仓库A"), QStringLiteral("仓库B")};
-        main = std::make_unique<TForm1>();
         ts->exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "
                  "('00000001', '00000002', '手机', 0, 0), "
                  "('00000002', '00000003', '智能机', 0, 0), ('00000001', '00000004', '配件', 0, 0)");
         ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
                  "('00000001', '00000002', '批发', 0, 0)");
         ts->exec("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')");
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '仓库A'), ('admin', '仓库B'), ('op', '仓库A'), ('op', '仓库B')");
+        addOperator(QStringLiteral("02"), QStringLiteral("op"), {{QStringLiteral("U_Sale"), refusing({19, 21, 38})}});
+        addOperator(QStringLiteral("03"), QStringLiteral("新人"));
         ts->exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y01', '张三', 0)");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Specifications, P_Tm, Kc_SP, P_RetailPrice) values "
                  "('P001', '手机甲', 'SJJ', '台', 'X1', '00000003', '690001', 0, 1999), "
@@ -52,22 +48,6 @@ protected:
                  "('K002', '客户二', 'KHE', '00000002', '13900000002', 0, 1, 0)");
         ts->exec("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_State) values ('M001', '会员甲', 'HYJ', '13700000001', 0)");
         ts->exec("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money, mr) values ('G001', '供货商一', 0, 1)");
-        U_Public::LoadTree_Splx(main->RzTreeView1);
-        U_Public::LoadTree_Khlx(main->RzTreeView2);
-    }
-    void TearDown() override
-    {
-        main.reset();
-        settle();
-        ts.reset();
-        shelltest::clearRegistry();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
 
     // Posts a purchase receipt (method "Save_cgjh"), a sale ("Save_PfXs") or a return ("Save_XsTh")
@@ -103,13 +83,14 @@ protected:
         h.paid = due;
         h.returnOf = returnOf;
         h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        tp::doc::InsertData(2, m == "Save_XsTh" ? tp::doc::DocKind::Return : tp::doc::DocKind::Sale, h, head, ls);
+        tp::doc::InsertData(2, m == "Save_XsTh" ? tp::doc::DocKind::Return : tp::doc::DocKind::Sale, h, head, ls, poster());
         QString msg, djid;
         int status = -1;
-        auto& s = *U_Public::_Server;
-        if (m == "Save_cgjh") status = s.Save_cgjh(U_Public::Client_Database, msg, djid, ls.Data(), head.Data());
-        else if (m == "Save_PfXs") status = s.Save_PfXs(U_Public::Client_Database, msg, djid, ls.Data(), head.Data());
-        else status = s.Save_XsTh(U_Public::Client_Database, msg, djid, ls.Data(), head.Data());
+        auto& s = ts->proxy();
+        const tp::OleVariant v1(ls.ToPacket()), v2(head.ToPacket());
+        if (m == "Save_cgjh") status = s.Save_cgjh(ts->account(), msg, djid, v1, v2);
+        else if (m == "Save_PfXs") status = s.Save_PfXs(ts->account(), msg, djid, v1, v2);
+        else status = s.Save_XsTh(ts->account(), msg, djid, v1, v2);
         EXPECT_EQ(status, 0) << method << ": " << msg.toStdString();
         return djid;
     }
@@ -121,9 +102,6 @@ protected:
     }
     int count(const QString& sql) { return text(QStringLiteral("select count(*) from ") + sql).toInt(); }
 
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TForm1> main;
-    tp::MessageRecorder boxes;
 };
 
 } // namespace salestest

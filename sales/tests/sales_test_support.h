@@ -1,17 +1,17 @@
 #pragma once
 // Shared by the sales form tests: a small shop on a server in the test process (per engine), the
-// client connected as admin, the save prompt answered by script, and read-backs.
+// client started on it with admin logging in, the save prompt answered by script, and read-backs.
 //
-// The shop: warehouses 总仓 and 分仓; handler 李四; settlement methods 现金 (cash) and 挂账
+// The shop: warehouses 总仓 and 分仓 (admin's); handler 李四; settlement methods 现金 (cash) and 挂账
 // (credit); customers K000 (default), K001 (in debt 4000, limit 5000, trade price 1), K002
 // (prepaid 300); goods P001 (serial phone, retail 1999, trade 1800/1700/1600) and P002 (case by
 // quantity, retail 39); in 总仓 the units SN1001, SN10012, A%1 and AB1, 50 cases; in 分仓 SN2001.
+// The clerk 张三 (password 1, both warehouses) may not save sales, returns or orders.
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/F_Hint.h"
 #include "client_shell/F_Popedom.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "server_access/MsgService.h"
 #include "server_access/ClientDataSet.h"
 #include "support/TestServer.h"
@@ -29,6 +29,7 @@ namespace salestest {
 inline void seedShop(testkit::TestServer& ts)
 {
     ts.exec("insert into WareBasic (W_Name) values ('总仓'), ('分仓')");
+    ts.exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
     ts.exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop) values ('Y1', '李四', 0)");
     ts.exec("update Settlement set jhqk = 0, xsqk = 0");
     ts.exec("insert into Settlement (Settlement, S_Money, jhqk, xsqk) values ('挂账', 0, 1, 1)");
@@ -52,27 +53,16 @@ inline void seedShop(testkit::TestServer& ts)
             "('QC1', 1, '期初建账', 'P002', 10, 50, 50, 10, '', '', '', '总仓', '2026-01-01 00:00:00', 1)");
 }
 
-// A server per engine with the shop, the client connected as admin and the session set.
-class ShopTest : public ::testing::TestWithParam<std::string> {
+// A server per engine with the shop, the client started on it as the program starts with admin
+// logging in. A case adds to the shop in seed(), before the start-up.
+class ShopTest : public shelltest::StartupFixture {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        shelltest::resetSession();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
         seedShop(*ts);
-        using namespace U_Public;
-        U_Name = QStringLiteral("admin");
-        Uses_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
-        Setup_Xyed = 0;
-        khxf_sms = false;
-    }
-    void TearDown() override
-    {
-        shelltest::clearRegistry(); // what a test registered is gone for the next one
-        shelltest::resetSession();
+        // the clerk 张三, who keeps sheets temporary: no saving of sales (3.9), returns (3.11) or orders (3.15)
+        addOperator(QStringLiteral("02"), QStringLiteral("张三"), {{QStringLiteral("U_Sale"), refusing({9, 11, 15})}});
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('张三', '总仓'), ('张三', '分仓')");
     }
 
     tp::DataPacket q(const QString& sql) { return ts->query(sql); }
@@ -87,7 +77,6 @@ protected:
         return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
     }
 
-    std::unique_ptr<testkit::TestServer> ts;
 };
 
 // Answers the save prompt: temporary or posting; checks what it offered on the way.

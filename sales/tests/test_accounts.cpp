@@ -90,11 +90,14 @@ INSTANTIATE_TEST_SUITE_P(Sides, AccountsCase,
 
 // ---- what only the customer side has ----
 
-class CustomerAccounts : public AccountsCase {};
+class CustomerAccounts : public AccountsCase {
+protected:
+    CustomerAccounts() { programFolder = printtest::binFolder(); } // the print templates
+    void registerForms() override { registerSalesForms(); }
+};
 
 TEST_P(CustomerAccounts, OpenedFromTheSaleShowsTheCustomerOverAllTimeAtOnce)
 {
-    registerSalesForms();
     post(false, "A001", 1000, 400);
     ts->exec("update PJ_CK set Date_Time='2020-01-05 10:00:00' where Dj_zt=1"); // long before the period
     TF_S_XS sale;
@@ -142,7 +145,6 @@ TEST_P(CustomerAccounts, TheCustomerTypeNarrowsAndMembersAreFoundButNeverListed)
     post(false, "A001", 100, 0);
     post(false, "A002", 200, 0);
     ts->exec("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_State) values ('M001', '会员甲', 'HYJ', '13700000001', 0)");
-    U_Public::LoadTree_Khlx(main->RzTreeView2);
     TF_SK w;
     ASSERT_NE(w.RzTreeView_lx->topLevelItemCount(), 0);
     QTreeWidgetItem* root = w.RzTreeView_lx->topLevelItem(0);
@@ -168,7 +170,6 @@ TEST_P(CustomerAccounts, TheCustomerTypeNarrowsAndMembersAreFoundButNeverListed)
 
 TEST_P(CustomerAccounts, APaymentIsPrintedAfterSavingAndViewedByItsKind)
 {
-    U_Public::setProgramFolder(printtest::binFolder());
     printtest::JobRecorder jobs;
     const QString s1 = post(false, "A001", 1000, 0);
     auto d = dialogFor("A001");
@@ -196,7 +197,6 @@ TEST_P(CustomerAccounts, APaymentIsPrintedAfterSavingAndViewedByItsKind)
     w.setCurrentTab(TAccountsWindow::TabParties);
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(jobs.jobs.size(), 2);
-    U_Public::setProgramFolder(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerAccounts,

@@ -182,8 +182,8 @@ TEST_P(ExchangeForm, TheChecksInTheirOrder)
     } steps[] = {
         {[] {}, "请选择客户！", -1},
         {[this] { form->SelectKH("K001"); }, "请选择退回仓库！", 0},
-        {[this] { form->AdvComboBox_ck->setCurrentIndex(0); }, "请选择换出仓库！", 1},
-        {[this] { form->AdvComboBox_ck2->setCurrentIndex(0); form->selectHandler(""); }, "请选择经办人！", -1},
+        {[this] { form->AdvComboBox_ck->setCurrentIndex(form->AdvComboBox_ck->findText("总仓")); }, "请选择换出仓库！", 1},
+        {[this] { form->AdvComboBox_ck2->setCurrentIndex(form->AdvComboBox_ck2->findText("总仓")); form->selectHandler(""); }, "请选择经办人！", -1},
         {[this] { form->selectHandler("李四"); form->selectSettlement(""); }, "请选择付款方式！", -1},
     };
     for (const auto& s : steps) {
@@ -194,15 +194,31 @@ TEST_P(ExchangeForm, TheChecksInTheirOrder)
         EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8(s.next)});
         if (s.tab >= 0) EXPECT_EQ(form->PageControl1->currentIndex(), s.tab) << s.next;
     }
-    // over the credit limit with the option that refuses: 4000 owed, 1500 more on credit, limit 5000
-    U_Public::Setup_Xyed = 1;
-    form->selectSettlement("挂账");
+}
+
+// The shop whose option refuses an exchange over the customer's credit limit.
+class StrictCreditExchange : public ExchangeForm {
+protected:
+    void seed() override
+    {
+        ExchangeForm::seed();
+        ts->exec("update Sys_Setup set Setup_Xyed = 1");
+    }
+};
+
+TEST_P(StrictCreditExchange, OverTheCreditLimitIsRefused)
+{
+    // 4000 owed, 1500 more on credit, limit 5000
+    tp::MessageRecorder rec;
+    header("挂账");
+    add(1, "P002", "", 39, 1);
     add(1, "P002", "", 1461, 1);
-    rec.clear();
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_EQ(rec.texts(), QStringList{"欠款金额已经达到该客户的信用额度[5000]元，该单据不能保存。"});
     EXPECT_EQ(num("select count(*) from PJ_CK"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, StrictCreditExchange, ::testing::ValuesIn(testkit::testEngines()));
 
 TEST_P(ExchangeForm, OneSerialOnceInEachListIsPostedAndReadBack)
 {

@@ -257,7 +257,7 @@ TEST_P(LoanForms, TheChecksInTheirOrder)
         {[] {}, "请选择商品信息！"},
         {[this] { addCases(1); }, "请选择客户！"},
         {[this] { form->SelectKH("K001"); }, "请选择借货仓库！"},
-        {[this] { form->AdvComboBox_ck->setCurrentIndex(0); }, "请选择经办人！"},
+        {[this] { form->AdvComboBox_ck->setCurrentIndex(form->AdvComboBox_ck->findText("总仓")); }, "请选择经办人！"},
     };
     for (const auto& s : steps) {
         s.fix();

@@ -25,6 +25,7 @@ struct OrderLine {
 
 class OrderForm : public ShopTest {
 protected:
+    OrderForm() { programFolder = printtest::binFolder(); } // the print templates
     void SetUp() override
     {
         ShopTest::SetUp();
@@ -98,8 +99,6 @@ TEST_P(OrderForm, SavesAnOrderAtOnceWithItsDepositAndDeliveryDate)
 {
     tp::MessageRecorder rec;
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
-    U_Public::SetReportName();
     EXPECT_EQ(form->KhID, "K000");
     EXPECT_FALSE(form->amountsRow()->AdvEdit_yh->isVisibleTo(form.get())) << "an order has no discount box";
     EXPECT_FALSE(form->DBGridEh1->isColumnVisible("dzl"));
@@ -144,7 +143,6 @@ TEST_P(OrderForm, SavesAnOrderAtOnceWithItsDepositAndDeliveryDate)
     EXPECT_EQ(form->amountsRow()->AdvEdit_ss->text(), "0.00");
     EXPECT_TRUE(form->AdvEdit_ch->text().isEmpty());
     EXPECT_NE(form->postingKey(), key);
-    U_Public::setProgramFolder(QString());
 }
 
 TEST_P(OrderForm, TheChecksInTheirOrderAndASettlementOnlyForADeposit)
@@ -178,9 +176,7 @@ TEST_P(OrderForm, TheChecksInTheirOrderAndASettlementOnlyForADeposit)
 TEST_P(OrderForm, WithoutRight315NothingIsSaved)
 {
     tp::MessageRecorder rec;
-    U_Public::U_Name = "张三";
-    U_Public::Qx[3] = QString(40, '1');
-    U_Public::Qx[3][14] = '0'; // item 3.15
+    handOverTo(QStringLiteral("张三")); // without item 3.15
     header();
     scan(*form, "SN1001");
     refusedByRights(form->Button_save);
@@ -250,10 +246,7 @@ TEST_P(OrderForm, ModifyKeepsTheDeliveryDateAndTheRatedAmounts)
     {
         // viewed, the order's lines carry their rate too
         printtest::JobRecorder jobs;
-        U_Public::setProgramFolder(printtest::binFolder());
-        U_Public::SetReportName();
         form->ViewOrder();
-        U_Public::setProgramFolder(QString());
         ASSERT_EQ(jobs.jobs.size(), 1);
         EXPECT_TRUE(jobs.last().preview);
         const auto& t = jobs.last().data.sources["lines"];

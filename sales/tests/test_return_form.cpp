@@ -161,9 +161,7 @@ TEST_P(ReturnForm, ItsOwnRightsAndCaptions)
     EXPECT_EQ(form->N_link->text(), "打开销售单");
     EXPECT_FALSE(form->N_link->isEnabled()) << "disabled while the sales query is not registered";
     tp::MessageRecorder rec;
-    U_Public::U_Name = "张三";
-    U_Public::Qx[3] = QString(40, '1');
-    U_Public::Qx[3][10] = '0'; // item 3.11
+    handOverTo(QStringLiteral("张三")); // without item 3.11
     form->SelectKH("K001");
     form->selectWarehouse("总仓");
     form->selectHandler("李四");

@@ -24,6 +24,7 @@ namespace {
 
 class SaleForm : public ShopTest {
 protected:
+    SaleForm() { programFolder = printtest::binFolder(); } // the print templates
     void SetUp() override
     {
         ShopTest::SetUp();
@@ -264,18 +265,39 @@ TEST_P(SaleForm, CreditSettlementAndTheNegativeArrearsQuestion)
     EXPECT_EQ(num("select C_Money from CustomerBasic where C_ID = 'K000'"), -101) << "the overpayment is a prepayment";
 }
 
+// The shop whose option refuses a sale over the customer's credit limit.
+class StrictCreditSaleForm : public SaleForm {
+protected:
+    void seed() override
+    {
+        SaleForm::seed();
+        ts->exec("update Sys_Setup set Setup_Xyed = 1");
+    }
+};
+
+TEST_P(StrictCreditSaleForm, CreditLimitOnPostingRefuses)
+{
+    ts->exec("update CustomerBasic set C_Xyed = 5800 where C_ID = 'K001'");
+    header("K001", "挂账");
+    scan(*form, "SN1001"); // arrears 1800: 4000 + 1800 reaches 5800
+    tp::MessageRecorder rec;
+    ASSERT_TRUE(save(false));
+    EXPECT_EQ(rec.texts(), QStringList{"欠款金额已经达到该客户的信用额度[5800]元，该单据不能保存。"});
+    EXPECT_EQ(num("select count(*) from PJ_CK where Dj_zt = 1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StrictCreditSaleForm, ::testing::ValuesIn(testkit::testEngines()));
+
 TEST_P(SaleForm, CreditLimitOnPosting)
 {
     ts->exec("update CustomerBasic set C_Xyed = 5800 where C_ID = 'K001'");
     header("K001", "挂账");
     scan(*form, "SN1001"); // arrears 1800: 4000 + 1800 reaches 5800
-    for (int option : {1, 0}) {
+    {
         tp::MessageRecorder rec;
-        U_Public::Setup_Xyed = option;
-        if (option == 0) rec.answerNo();
+        rec.answerNo();
         ASSERT_TRUE(save(false));
-        EXPECT_EQ(rec.texts(), QStringList{option == 1 ? "欠款金额已经达到该客户的信用额度[5800]元，该单据不能保存。"
-                                                       : "欠款金额已经达到该客户的信用额度[5800]元，是否确定继续?"});
+        EXPECT_EQ(rec.texts(), QStringList{"欠款金额已经达到该客户的信用额度[5800]元，是否确定继续?"});
         EXPECT_EQ(num("select count(*) from PJ_CK where Dj_zt = 1"), 0);
     }
     tp::MessageRecorder rec;
@@ -305,9 +327,7 @@ TEST_P(SaleForm, APrepaidCustomerDeductsThePrepayment)
 TEST_P(SaleForm, WithoutThePostingRightOnlyTemporary)
 {
     tp::MessageRecorder rec;
-    U_Public::U_Name = "张三";
-    U_Public::Qx[3] = QString(40, '1');
-    U_Public::Qx[3][8] = '0'; // item 3.9
+    handOverTo(QStringLiteral("张三")); // without item 3.9
     header();
     scan(*form, "SN1001");
     PromptSeen seen;
@@ -320,8 +340,6 @@ TEST_P(SaleForm, ALostAnswerPostedAgainGivesTheFirstNumber)
 {
     tp::MessageRecorder rec;
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
-    U_Public::SetReportName();
     header();
     scan(*form, "SN1001");
     form->CheckBox2->setChecked(true);
@@ -337,7 +355,6 @@ TEST_P(SaleForm, ALostAnswerPostedAgainGivesTheFirstNumber)
     ASSERT_EQ(jobs.jobs.size(), 1);
     EXPECT_EQ(jobs.var("单号"), first) << "printed under the first number";
     EXPECT_TRUE(form->lines().IsEmpty());
-    U_Public::setProgramFolder(QString());
 }
 
 TEST_P(SaleForm, ATemporarySaleTakenUpAgainAndPosted)
@@ -448,7 +465,8 @@ TEST_P(SaleForm, RemembersItsChoicesAndASettlementMethodAdded)
     tp::MessageRecorder rec;
     header();
     form.reset();
-    U_Public::Ware_Name = {QStringLiteral("分仓")};
+    ts->exec("delete from U_Ware where U_Name = 'admin' and w_name = '总仓'");
+    handOverTo(QStringLiteral("admin"), QString());
     form = std::make_unique<TF_S_XS>();
     EXPECT_EQ(form->AdvComboBox_ck->currentIndex(), -1) << "a warehouse the operator may no longer use is not chosen";
     EXPECT_EQ(form->AdvComboBox_jbr->currentText(), "李四");

@@ -39,9 +39,9 @@ QStringList column(tp::ClientDataSet& ds, const char* field)
 
 class SalesQuery : public salestest::Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         const QDate march(2024, 3, 1);
         post("Save_cgjh", "G001", "仓库A", march, {{"P001", "CH1", 1000}, {"P001", "CH2", 1000}, {"P001", "CH3", 1000}, {"P002", "", 10, 10}});
         S1 = post("Save_PfXs", "K001", "仓库A", QDate(2024, 3, 5), {{"P001", "CH1", 1500}, {"P002", "", 30, 2, 0.9}});
@@ -156,7 +156,8 @@ TEST_P(SalesQuery, FiltersNarrowEveryTab)
         EXPECT_EQ(column(*f->dataSet(c.tab), field), c.ids);
     }
     // an operator without warehouses sees nothing
-    U_Public::Ware_Name.clear();
+    f.reset();
+    handOverTo(QStringLiteral("新人"));
     f = open();
     for (int tab : {0, 1, 2, 3}) {
         run(*f, tab);
@@ -227,9 +228,7 @@ TEST_P(SalesQuery, CostAndProfitHiddenWithoutTheRight)
 {
     for (const bool granted : {true, false}) {
         SCOPED_TRACE(granted ? "granted" : "refused");
-        U_Public::U_Name = QStringLiteral("op");
-        U_Public::Qx[3] = QString(40, QLatin1Char('1'));
-        if (!granted) U_Public::Qx[3][37] = QLatin1Char('0');
+        handOverTo(granted ? QStringLiteral("新人") : QStringLiteral("op"));
         auto f = open();
         for (const auto& [tab, field] : QList<std::pair<int, QString>>{{0, "XS_CB"}, {0, "lr"}, {1, "xscb"}, {1, "lr"}, {2, "cb"}, {2, "lr"}})
             EXPECT_EQ(f->grid(tab)->isColumnVisible(field), granted) << tab << " " << field.toStdString();
@@ -310,10 +309,7 @@ TEST_P(SalesQuery, RefusedBeforeAnythingIsSent)
     EXPECT_EQ(count("PJ_CK where id like 'LS%'"), 1);
 
     // without the rights items: the no-permission notice, nothing sent
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[3] = QString(40, QLatin1Char('1'));
-    U_Public::Qx[3][18] = QLatin1Char('0');
-    U_Public::Qx[3][20] = QLatin1Char('0');
+    handOverTo(QStringLiteral("op"));
     ASSERT_TRUE(locate(*f, S2));
     for (QPushButton* b : {f->SpeedButton_Fjz, f->SpeedButton_Delete}) {
         shelltest::ModalScript script;

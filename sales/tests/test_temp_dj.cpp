@@ -33,9 +33,9 @@ QStringList column(tp::ClientDataSet& ds, const char* field)
 
 class TempRegister : public salestest::Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         // a sale of two lines (one of quantity 0), a return, a purchase receipt and a posted sale
         temp("T-S1", 4, "K001", "2024-03-05 10:00", 0, {{"P001", "CH9", 100, 2, 0.9}, {"P002", "", 30, 0, 1}});
         temp("T-R1", 5, "K002", "2024-03-06 10:00", 0, {{"P002", "", 30, 1, 1}});
@@ -170,11 +170,20 @@ TEST_P(TempRegister, ARowWhoseFormIsNotRegisteredIsNotTakenUp)
     EXPECT_EQ(count("TempSheet where id='T-P1' and SaveZT=0"), 1);
 }
 
-TEST_P(TempRegister, DockedTakesADocumentUpInItsForm)
+// The register with the sales forms registered at start-up, as the program has them.
+class DockedTempRegister : public TempRegister {
+protected:
+    void seed() override
+    {
+        TempRegister::seed();
+        ts->exec("insert into WareBasic (W_Name) values ('旧仓库')");
+        ts->exec("update TempSheet set Personnel_Name='离职员工' where id='T-S1'");
+    }
+    void registerForms() override { registerSalesForms(); }
+};
+
+TEST_P(DockedTempRegister, TakesADocumentUpInItsForm)
 {
-    registerSalesForms();
-    ts->exec("insert into WareBasic (W_Name) values ('旧仓库')");
-    ts->exec("update TempSheet set Personnel_Name='离职员工' where id='T-S1'");
     auto f = open(7);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
     ASSERT_TRUE(f->CDS_Ddcx->Locate(QStringLiteral("id"), QStringLiteral("T-S1")));
@@ -213,3 +222,4 @@ TEST_P(TempRegister, DockedTakesADocumentUpInItsForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TempRegister, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, DockedTempRegister, ::testing::ValuesIn(testkit::testEngines()));

@@ -346,6 +346,9 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     CALL(Update_GhsJb, p.s(0), p.vs(1), p.o(2), p.o(3));
     CALL(Get_AutoSpid, p.s(0), p.vs(1), p.vs(2));
     CALL(Update_Spxx, p.s(0), p.vs(1), p.o(2), p.i(3));
+#ifndef TP_POS_BUILD
+    CALL(Update_Spxx_Pl, p.s(0), p.vs(1), p.o(2), p.vo(3));
+#endif
     CALL(Delete_Spxx, p.s(0), p.vs(1), p.s(2));
 #ifndef TP_POS_BUILD
     CALL(Delete_Spxx_Pl, p.s(0), p.vs(1), p.o(2));
@@ -531,7 +534,7 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     for (const Received& r : calls) got.insert(r.method);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(calls.size(), expected.size());
-    EXPECT_EQ(called, kPos ? 171 : 185);
+    EXPECT_EQ(called, kPos ? 171 : 186);
 }
 
 TEST_F(ProxyTable, FirstCallPreparesTheCommandLaterCallsReuseIt)
@@ -636,7 +639,7 @@ TEST_F(ProxyTable, EchoStringOfEmptyTextAndConstructors)
 TP_HAS_OP(Clear_Image) TP_HAS_OP(Update_Image) TP_HAS_OP(Read_Image) TP_HAS_OP(Delete_Spxx_Pl)
 TP_HAS_OP(Delete_Khxx_Pl) TP_HAS_OP(Delete_Ghsxx_Pl) TP_HAS_OP(Delete_Hyxx_Pl) TP_HAS_OP(Update_WxPj)
 TP_HAS_OP(Delete_WxPj) TP_HAS_OP(Update_Wxjldj) TP_HAS_OP(Update_Wxxm) TP_HAS_OP(Update_ChangeSpid)
-TP_HAS_OP(Select_wxSelectUser) TP_HAS_OP(GetSearchData)
+TP_HAS_OP(Select_wxSelectUser) TP_HAS_OP(GetSearchData) TP_HAS_OP(Update_Spxx_Pl)
 static_assert(has_GetSearchData<TServerMethods1Client>);
 static_assert(has_Clear_Image<TServerMethods1Client> != kPos && has_Update_Image<TServerMethods1Client> != kPos
               && has_Read_Image<TServerMethods1Client> != kPos && has_Delete_Spxx_Pl<TServerMethods1Client> != kPos
@@ -644,4 +647,4 @@ static_assert(has_Clear_Image<TServerMethods1Client> != kPos && has_Update_Image
               && has_Delete_Hyxx_Pl<TServerMethods1Client> != kPos && has_Update_WxPj<TServerMethods1Client> != kPos
               && has_Delete_WxPj<TServerMethods1Client> != kPos && has_Update_Wxjldj<TServerMethods1Client> != kPos
               && has_Update_Wxxm<TServerMethods1Client> != kPos && has_Update_ChangeSpid<TServerMethods1Client> != kPos
-              && has_Select_wxSelectUser<TServerMethods1Client> != kPos);
+              && has_Select_wxSelectUser<TServerMethods1Client> != kPos && has_Update_Spxx_Pl<TServerMethods1Client> != kPos);

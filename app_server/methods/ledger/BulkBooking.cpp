@@ -265,7 +265,7 @@ Posting::Written BulkBooking::issue(const DocLine& l, const RowKind& kind, const
             else m_changes.push_back({Change::Take, lot->autoId, 0, notInStock(l.ch, w)});
         }
         Level& s = levelOf(l.pid, w);
-        if (!l.serial() && guard && !m_p.allowNegative && s.qty + kEps < l.sl) refuseShortStock(g);
+        if (!l.serial() && guard && !m_p.allowNegative() && s.qty + kEps < l.sl) refuseShortStock(g);
         if (!l.serial() && l.sl > kEps) {
             QtyLots& x = qtyLotsOf(l.pid, w);
             double need = l.sl;

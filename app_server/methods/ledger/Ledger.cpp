@@ -74,16 +74,33 @@ const char* const kNumbered[][2] = {
     {"Xj_Yh_jl", "T_ID"}, {"M_Money", "id"}, {"ghsjb", "djid"}, {"Wxjl", "Wxjl_ID"},
 };
 
+// The terms of the question whether a number is in use, one per table, each finding at most one
+// row by its index; `number` is the SQL of the number.
+QString numberInUseSql(const QString& from, const QString& number)
+{
+    QStringList terms;
+    for (const auto& t : kNumbered)
+        terms << QStringLiteral("select 1 from (select 1 from %1%2 where %3 = %4 limit 1) t%5")
+                     .arg(QLatin1String(t[0]), from, QLatin1String(t[1]), number)
+                     .arg(terms.size());
+    return terms.join(QStringLiteral(" union all ")) + QStringLiteral(" limit 1");
+}
+
 bool numberInUse(Database& db, const QString& number)
 {
-    // one statement over every table (each term finds at most one row by its index)
-    static const QString sql = [] {
-        QStringList terms;
-        for (const auto& t : kNumbered)
-            terms << QStringLiteral("select 1 from (select 1 from %1 where %2 = ? limit 1) t").arg(QLatin1String(t[0]), QLatin1String(t[1]));
-        return terms.join(QStringLiteral(" union all ")) + QStringLiteral(" limit 1");
-    }();
+    // one statement over every table
+    static const QString sql = numberInUseSql(QString(), QStringLiteral("?"));
     return db.scalar(sql, QVariantList(std::size(kNumbered), number)).isValid();
+}
+
+// The same for the number the counter of prefix and day now gives (none while it has no row), in
+// words both engines read alike: prefix + day + the sequence, four digits, wider after 9999.
+std::function<QSqlQuery()> counterNumberInUseLater(Database& db, const QString& prefix, const QString& day)
+{
+    static const QString sql = QStringLiteral("with n(v) as (select ? || case when xh < 10000 then substr('0000' || xh, length('0000' || xh) - 3) "
+                                              "else '' || xh end from Sys_DjNo where qz = ? and rq = ?) ") +
+        numberInUseSql(QStringLiteral(", n"), QStringLiteral("n.v"));
+    return db.execLater(sql, {prefix + day, prefix, day});
 }
 
 // The highest sequence in use under prefix + day.
@@ -104,19 +121,79 @@ int highestInUse(Database& db, const QString& stem)
 
 } // namespace
 
-QString nextNumber(Database& db, const QString& prefix)
+namespace {
+
+const QString kCounterStep = QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ? returning xh");
+
+// The number the counter's step `sent` gives (a step of its own when none is sent), `inUse` whether
+// the number it stepped to is in use already (counterNumberInUseLater, sent after the step).
+QString takeNumber(Database& db, const QString& prefix, const QString& day, std::function<QSqlQuery()> sent,
+                   std::function<QSqlQuery()> inUse)
 {
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString stem = prefix + day;
     for (;;) {
-        const QVariant next = db.scalar(QStringLiteral("update Sys_DjNo set xh = xh + 1 where qz = ? and rq = ? returning xh"), {prefix, day});
+        QVariant next;
+        {
+            QSqlQuery q = sent ? sent() : db.exec(kCounterStep, {prefix, day});
+            sent = {};
+            if (q.next()) next = q.value(0);
+        }
+        std::optional<bool> used;
+        if (inUse) {
+            QSqlQuery q = inUse();
+            inUse = {};
+            // a counter without a row stepped nothing: the number is asked for below
+            if (next.isValid()) used = q.next();
+        }
         if (!next.isValid()) db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
         const int xh = next.isValid() ? next.toInt() : 1;
         const QString number = stem + QStringLiteral("%1").arg(xh, 4, 10, QLatin1Char('0'));
-        if (!numberInUse(db, number)) return number;
+        if (!(used ? *used : numberInUse(db, number))) return number;
         // the counter lost track: go on after the highest number in use
         db.exec(QStringLiteral("update Sys_DjNo set xh = ? where qz = ? and rq = ?"), {std::max(xh, highestInUse(db, stem)), prefix, day});
     }
+}
+
+} // namespace
+
+QString nextNumber(Database& db, const QString& prefix) { return nextNumberLater(db, prefix)(); }
+
+std::function<QString()> nextNumberLater(Database& db, const QString& prefix)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    std::function<QSqlQuery()> sent = db.execLater(kCounterStep, {prefix, day});
+    return [&db, prefix, day, sent = std::move(sent), inUse = counterNumberInUseLater(db, prefix, day)]() mutable {
+        return takeNumber(db, prefix, day, std::exchange(sent, {}), std::exchange(inUse, {}));
+    };
+}
+
+QStringList nextNumbers(Database& db, const QString& prefix, int n)
+{
+    QStringList out;
+    if (n <= 0) return out;
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString stem = prefix + day;
+    const QVariant stored = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {prefix, day});
+    const int from = stored.isValid() ? stored.toInt() : 0;
+    QVariantList numbers;
+    for (int i = 1; i <= n; ++i) {
+        out << stem + QStringLiteral("%1").arg(from + i, 4, 10, QLatin1Char('0'));
+        numbers << out.last();
+    }
+    QVariantList binds;
+    QStringList terms;
+    for (const auto& t : kNumbered)
+        terms << QStringLiteral("select 1 from (select 1 from %1 where %2 in (%3) limit 1) t")
+                     .arg(QLatin1String(t[0]), QLatin1String(t[1]), inList(numbers, binds));
+    if (db.scalar(terms.join(QStringLiteral(" union all ")) + QStringLiteral(" limit 1"), binds).isValid()) {
+        // one is taken: the counter lost track, which nextNumber mends on the way
+        out.clear();
+        for (int i = 0; i < n; ++i) out << nextNumber(db, prefix);
+        return out;
+    }
+    if (stored.isValid()) db.exec(QStringLiteral("update Sys_DjNo set xh = ? where qz = ? and rq = ?"), {from + n, prefix, day});
+    else db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, ?)"), {prefix, day, n});
+    return out;
 }
 
 QString postedNumber(Database& db, const QString& clientKey)
@@ -219,8 +296,14 @@ const Goods& GoodsCache::get(const QString& pid)
 
 bool negativeStockAllowed(Database& db)
 {
+    QSqlQuery q = negativeStockAllowedLater(db)();
+    return q.next() && q.value(0).toInt() != 0;
+}
+
+std::function<QSqlQuery()> negativeStockAllowedLater(Database& db)
+{
     // with a bound value the statement stays prepared between postings
-    return db.scalar(QStringLiteral("select Fkc from Sys_Setup limit ?"), {1}).toInt() != 0;
+    return db.execLater(QStringLiteral("select Fkc from Sys_Setup limit ?"), {1});
 }
 
 bool warehouseExists(Database& db, const QString& w)

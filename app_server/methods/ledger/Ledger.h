@@ -42,6 +42,12 @@ QString normaliseDate(const QString& rq);
 // "prefix + server date yyyymmdd + sequence" (four digits, wider after 9999), counted per prefix
 // and day in Sys_DjNo inside the caller's transaction.
 QString nextNumber(Database& db, const QString& prefix);
+// The numbers that n calls of nextNumber in a row hand out, in three statements while the counter
+// has not lost track.
+QStringList nextNumbers(Database& db, const QString& prefix, int n);
+// The same with the counter's step sent now and the number taken by the function given back (once):
+// on a database server the step goes in the round trip of the next answer waited for.
+std::function<QString()> nextNumberLater(Database& db, const QString& prefix);
 
 // Posting keys (header field Client_Key): the number a key was first posted under, '' when the key
 // is empty or not posted yet.
@@ -86,6 +92,8 @@ QString inList(const QVariantList& values, QVariantList& binds);
 
 // Sys_Setup.Fkc ("库存为零时允许出库").
 bool negativeStockAllowed(Database& db);
+// The same asked for now, its one row read by the function given back (Database::execLater).
+std::function<QSqlQuery()> negativeStockAllowedLater(Database& db);
 bool warehouseExists(Database& db, const QString& w);
 bool settlementExists(Database& db, const QString& name);
 // The default supplier (ProvideBasic.mr <> 0), '' when none.

@@ -29,8 +29,18 @@ void requireDistinctSerials(const std::vector<DocLine>& lines)
     }
 }
 
-Posting::Posting(Database& d) : Posting(d, negativeStockAllowed(d)) {}
-Posting::Posting(Database& d, bool negativeAllowed) : db(d), goods(d), allowNegative(negativeAllowed) {}
+Posting::Posting(Database& d) : db(d), goods(d), m_setup(negativeStockAllowedLater(d)) {}
+Posting::Posting(Database& d, bool negativeAllowed) : db(d), goods(d), m_allowNegative(negativeAllowed) {}
+
+bool Posting::allowNegative()
+{
+    if (!m_allowNegative) {
+        QSqlQuery q = m_setup();
+        m_setup = {};
+        m_allowNegative = q.next() && q.value(0).toInt() != 0;
+    }
+    return *m_allowNegative;
+}
 
 Movement Posting::rowFor(const DocLine& l, const RowKind& kind, const QString& w) const
 {
@@ -84,7 +94,7 @@ Posting::Written Posting::issue(const DocLine& l, const RowKind& kind, const QSt
             takeSerialLot(db, l.ch, w, l.pid);
             r = stockOut(db, g, w, l.sl, ShortStock::Book, true);
         } else {
-            r = stockOut(db, g, w, l.sl, shortStock, allowNegative);
+            r = stockOut(db, g, w, l.sl, shortStock, allowNegative());
             consumeQuantityLots(db, l.pid, w, l.sl);
         }
         m.cb = r.cost;

@@ -46,7 +46,9 @@ public:
 
     Database& db;
     GoodsCache goods;
-    bool allowNegative;   // Sys_Setup.Fkc
+    // Sys_Setup.Fkc. Asked for when the posting begins and read with the first answer it waits for
+    // after that (Database::execLater): on a database server not a round trip of its own.
+    bool allowNegative();
 
     QString id;           // document number
     QString dateTime;     // normalised header rq
@@ -85,6 +87,10 @@ public:
 
     // Inserts a prepared row, keeping xsCb and Stock.xssl for sales and sales returns and filling tcje.
     qint64 write(Movement m, const Goods& g);
+
+private:
+    std::optional<bool> m_allowNegative;
+    std::function<QSqlQuery()> m_setup; // the Fkc asked for, until read
 };
 
 } // namespace srv::ledger
