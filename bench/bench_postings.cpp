@@ -48,6 +48,7 @@ using floors::Size;
 struct Figures {
     int rows = 0;
     double seedS = 0, rebuildS = 0, saleMs = 0, salesPerS = 0, saleCpuMs = 0, bigSaleMs = -1, serialUs = 0, exactMs = 0, fragmentMs = 0;
+    double fragmentP10 = 0, fragmentP90 = 0, fragmentEngineMs = 0; // of 31 look-ups; the engine alone
     // 1,000-line documents of the other kinds (-1: too few units)
     double bigTransferMs = -1, bigReceiptMs = -1, bigReturnMs = -1, bigLossMs = -1;
     int corrected = 0, failed = 0, postings = 0;
@@ -308,18 +309,34 @@ void measureAlone(Set& s, const QString& engine)
     }
     f.exactMs = t.nsecsElapsed() / 1e6 / remote;
     // the serial box's query, as the sale window sends it: units in stock in the warehouse whose
-    // number holds the typed text
-    const int scans = 20;
-    t.start();
+    // number holds the typed text; each look-up timed, beside the engine's own time for it
+    const int scans = 31;
+    auto db = s.server->context().engine->open(account);
+    std::vector<double> through, own;
     for (int i = 0; i < scans; ++i) {
+        const QString sql = QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID ") +
+                            tp::inStockUnitsMatching(QStringLiteral("'%SN%1%'").arg(first + 100 + i * 2), QStringLiteral("'仓库1'"));
         QString msg;
         tp::OleVariant v;
-        proxy.GetSearchData(account, msg,
-                            QStringLiteral("select a.P_ID, a.ch, a.ys, a.pz, a.T_SL, a.W_Name from StockChange a join PartBasic b on a.P_ID = b.P_ID ") +
-                                tp::inStockUnitsMatching(QStringLiteral("'%SN%1%'").arg(first + 100 + i * 2), QStringLiteral("'仓库1'")),
-                            v);
+        t.start();
+        proxy.GetSearchData(account, msg, sql, v);
+        through.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        QSqlQuery q = db->exec(sql);
+        while (q.next())
+            for (int c = 0; c < 6; ++c) (void)q.value(c);
+        own.push_back(t.nsecsElapsed() / 1e6);
+        if (i == 0) {
+            QSqlQuery plan = db->exec((engine == u"sqlite" ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql);
+            std::printf("  plan, serial box by a typed fragment:\n");
+            while (plan.next()) std::printf("    %s\n", qPrintable(plan.value(plan.record().count() - 1).toString()));
+        }
     }
-    f.fragmentMs = t.nsecsElapsed() / 1e6 / scans;
+    const Spread fragment = spreadOf(through);
+    f.fragmentMs = fragment.median;
+    f.fragmentP10 = fragment.p10;
+    f.fragmentP90 = fragment.p90;
+    f.fragmentEngineMs = spreadOf(own).median;
 }
 
 void closeSet(Set& s, const QString& engine)
@@ -383,7 +400,11 @@ void runOn(const QString& engine)
     row("1,000-line loss of quantity goods (ms)", [](const Figures& f) { return f.bigLossMs; }, " %12.0f");
     row("in-stock look-up of one serial number, server (us)", [](const Figures& f) { return f.serialUs; }, " %12.1f");
     row("exact serial number through GetSearchData (ms)", [](const Figures& f) { return f.exactMs; }, " %12.2f");
-    row("serial box by a typed fragment, like '%…%' (ms)", [](const Figures& f) { return f.fragmentMs; }, " %12.2f");
+    row("serial box by a typed fragment, like '%…%' (ms, median)", [](const Figures& f) { return f.fragmentMs; }, " %12.2f");
+    row("  p10 (ms)", [](const Figures& f) { return f.fragmentP10; }, " %12.2f");
+    row("  p90 (ms)", [](const Figures& f) { return f.fragmentP90; }, " %12.2f");
+    row("  the engine alone (ms, median)", [](const Figures& f) { return f.fragmentEngineMs; }, " %12.2f");
+    row("  through the server / the engine alone", [](const Figures& f) { return f.fragmentEngineMs > 0 ? f.fragmentMs / f.fragmentEngineMs : 0; }, " %12.2f");
     if (engine == u"sqlite") std::printf("  those pages by b-tree, %d rows: %s\n", sets.back()->f.rows, qPrintable(sets.back()->f.logPages.byTree));
 
     // the figures of the turns: medians (p10–p90; p99 and maximum apart, where checkpoints show)

@@ -1,7 +1,8 @@
 // The inventory windows on a large account set: 200,000 in-stock serial units of 5,000 goods in 20
 // warehouses. The serial stock list and the stock distribution pivot against the engine's own time
 // for their statements (limit 2×), the pivot's columns for every warehouse (limit 0.5 s) and the pie
-// chart's redraw (limit 0.2 s). SQLite always, PostgreSQL when TP_TEST_PG is set.
+// chart's redraw (limit 0.2 s). SQLite always, PostgreSQL when TP_TEST_PG is set. The pivot is
+// timed over TP_BENCH_ROUNDS rounds (9).
 #include "TF_kc_chkcqk.h"
 #include "StockPivot.h"
 #include "TF_kc_kcfbqk.h"
@@ -37,6 +38,14 @@ qint64 median(std::vector<qint64> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+struct Spread {
+    double median, min, max;
+};
+Spread spreadOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
 }
 constexpr int kGoods = 5000;
 constexpr int kWarehouses = 20;
@@ -109,30 +118,36 @@ void runOn(const QString& engine)
         w.setCurrentTab(1);
         QApplication::processEvents();
         QElapsedTimer t;
-        // three rounds: the machine is shared, each figure is the best and the median
-        std::vector<qint64> win, engine, trip, shown;
-        for (int round = 0; round < 3; ++round) {
+        // the window's query and the engine's own time for its statement turn by turn, so that both
+        // see the same load; each figure the median of the rounds with its spread
+        const int asked = qEnvironmentVariableIntValue("TP_BENCH_ROUNDS");
+        const int rounds = asked > 0 ? asked : 9;
+        std::vector<double> win, engine, trip, shown;
+        const auto ms = [&t] { return double(t.nsecsElapsed()) / 1e6; };
+        for (int round = 0; round < rounds; ++round) {
             t.start();
             w.Query();
             QApplication::processEvents();
-            win.push_back(t.elapsed());
-            engine.push_back(qint64(engineMs(*db, w.pivotStatement())));
+            win.push_back(ms());
+            engine.push_back(engineMs(*db, w.pivotStatement()));
             // where the window's time goes: the statement's answer through the server, then the pivot
             tp::ClientDataSet rows;
             t.restart();
             U_Public::Select_SQL(w.pivotStatement(), rows);
-            trip.push_back(t.elapsed());
+            trip.push_back(ms());
             t.restart();
             StockPivot::show(*w.grid(1), *w.CDS_mx, rows, warehouses(), 0, true);
             QApplication::processEvents();
-            shown.push_back(t.elapsed());
+            shown.push_back(ms());
         }
-        const QString what = QStringLiteral("distribution pivot (%1 goods × %2 warehouses)").arg(w.CDS_mx->RecordCount()).arg(kWarehouses);
-        compare(qPrintable(what + QStringLiteral(", best")), best(win), best(engine));
-        compare(qPrintable(what + QStringLiteral(", median")), median(win), median(engine));
-        std::printf("    of which (best/median): answer through the server %lld/%lld ms, pivot laid out and filled %lld/%lld ms\n",
-                    static_cast<long long>(best(trip)), static_cast<long long>(median(trip)), static_cast<long long>(best(shown)),
-                    static_cast<long long>(median(shown)));
+        const Spread sw = spreadOf(win), se = spreadOf(engine), st = spreadOf(trip), ss = spreadOf(shown);
+        std::printf("  distribution pivot (%d goods x %d warehouses), %d rounds: window %.1f ms (%.1f-%.1f), engine %.1f ms (%.1f-%.1f): "
+                    "%.2fx  (goal 1.5x)  %s\n",
+                    w.CDS_mx->RecordCount(), kWarehouses, rounds, sw.median, sw.min, sw.max, se.median, se.min, se.max,
+                    sw.median / se.median, sw.median <= 1.5 * se.median ? "ok" : "TOO SLOW");
+        std::printf("    of which: answer through the server %.1f ms (%.1f-%.1f, %.2fx the engine), pivot laid out, filled and "
+                    "painted %.1f ms (%.1f-%.1f)\n",
+                    st.median, st.min, st.max, st.median / se.median, ss.median, ss.min, ss.max);
         // as the query lays them out: over the emptied pivot
         w.CDS_mx->EmptyDataSet();
         std::vector<qint64> columns;

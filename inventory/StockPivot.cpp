@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace StockPivot {
@@ -78,7 +79,8 @@ QString statement(const QString& warehouseCondition, const QString& textConditio
 
 void show(DBGridEh& grid, tp::ClientDataSet& pivot, tp::ClientDataSet& rows, const QStringList& warehouses, int chosen, bool costs)
 {
-    pivot.EmptyDataSet();
+    // the answer replaces every line: the pivot is not emptied first, which would lay the grid out
+    // once more for nothing
     buildColumns(grid, warehouses, chosen, costs);
     fill(pivot, rows.Active() ? rows.ToPacket() : tp::DataPacket(), warehouses);
 }
@@ -107,8 +109,9 @@ double figure(const tp::PacketColumn& c, int r)
 
 } // namespace
 
-// One pass over the answer's columns into flat per-line figures, then the pivot's columns written
-// straight: no QVariant per cell, one reset of the pivot.
+// Two passes over the answer's columns: the first finds each row's line, the second writes the
+// figures straight into the pivot's columns, made at their final size and zero-filled at once. No
+// QVariant per cell, no figure copied twice, one reset of the pivot.
 void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringList& warehouses)
 {
     tp::DataPacket out;
@@ -122,32 +125,33 @@ void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringLis
         if (c[0] >= 0) columnsOf.insert(warehouses.at(i), c);
     }
 
-    std::vector<double> figures;  // width per line, by field index
-    std::vector<int> firstRow;    // the answer's row that made each line (its code, name, unit)
+    std::vector<int> firstRow;                          // the answer's row that made each line (its code, name, unit)
+    std::vector<int> lineOfRow;                         // per row of the answer its line, -1 when left out
+    std::vector<const std::array<int, kFigures>*> colsOfRow; // per row its warehouse's columns
     const int cId = rows.indexOf(QStringLiteral("p_id")), cName = rows.indexOf(QStringLiteral("p_name")),
               cUnit = rows.indexOf(QStringLiteral("P_Unit")), cCost = rows.indexOf(QStringLiteral("part_cb")),
               cQty = rows.indexOf(QStringLiteral("part_sl")), cRetail = rows.indexOf(QStringLiteral("P_RetailPrice")),
               cWare = rows.indexOf(QStringLiteral("w_name"));
     const bool complete = cId >= 0 && cName >= 0 && cUnit >= 0 && cCost >= 0 && cQty >= 0 && cRetail >= 0 && cWare >= 0;
-    if (complete && rows.rowCount() > 0) {
-        const tp::PacketColumn &ids = rows.column(cId), &wares = rows.column(cWare), &costCol = rows.column(cCost),
-                               &qtyCol = rows.column(cQty), &retailCol = rows.column(cRetail);
+    const int answerRows = complete ? rows.rowCount() : 0;
+    if (answerRows > 0) {
+        const tp::PacketColumn &ids = rows.column(cId), &wares = rows.column(cWare);
         QHash<QByteArray, int> lineOf;
+        lineOf.reserve(answerRows);
         QHash<QByteArray, const std::array<int, kFigures>*> wareCols;
         for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) wareCols.insert(it.key().toUtf8(), &it.value());
         const bool wareText = tp::isTextField(wares.type());
-        // mostly every goods is in every warehouse: as many lines as rows per warehouse
-        figures.reserve(size_t(width) * size_t(rows.rowCount() / std::max<qsizetype>(1, warehouses.size()) + 1));
         const bool idText = tp::isTextField(ids.type());
+        lineOfRow.assign(size_t(answerRows), -1);
+        colsOfRow.assign(size_t(answerRows), nullptr);
         QByteArray lastId;
         int line = -1;
-        for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int r = 0; r < answerRows; ++r) {
             // the key over the column's own bytes: nothing copied per row
             const QByteArrayView wv = wareText && !wares.isNull(r) ? wares.bytes(r) : QByteArrayView();
             const QByteArray ware = wareText ? QByteArray::fromRawData(wv.data(), wv.size()) : textOf(wares, r);
             const auto at = wareCols.constFind(ware);
             if (at == wareCols.constEnd()) continue;
-            const std::array<int, kFigures>& c = **at;
             const QByteArray otherId = idText ? QByteArray() : textOf(ids, r);
             const QByteArrayView id = !idText ? QByteArrayView(otherId) : ids.isNull(r) ? QByteArrayView() : ids.bytes(r);
             // the answer comes ordered by goods: the same line as the row before, mostly
@@ -157,36 +161,56 @@ void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringLis
                 if (found == lineOf.constEnd()) {
                     found = lineOf.insert(lastId, int(firstRow.size()));
                     firstRow.push_back(r);
-                    figures.resize(figures.size() + size_t(width), 0.0);
                 }
                 line = *found;
             }
-            double* f = figures.data() + size_t(line) * size_t(width);
-            const double qty = figure(qtyCol, r), cost = figure(costCol, r), retail = figure(retailCol, r);
-            f[c[0]] = qty;
-            f[c[1]] = cost;
-            f[c[2]] = cost * qty;
-            f[c[3]] = retail;
-            f[c[4]] = retail * qty;
-            f[cSl] += qty;
-            f[cCbzj] += cost * qty;
-            f[cXszj] += retail * qty;
+            lineOfRow[size_t(r)] = line;
+            colsOfRow[size_t(r)] = *at;
         }
     }
 
     const int lines = int(firstRow.size());
+    // every field after the goods' three is a figure: 0 where no row gives one
+    std::vector<qint64*> figureCols(size_t(width), nullptr);
+    for (int c = kGoodsFields; c < width; ++c) {
+        tp::ColumnData& d = out.column(c).edit();
+        d.slot.assign(size_t(lines), 0); // the bits of 0.0
+        d.nulls.assign(size_t((lines + 63) >> 6), 0);
+        figureCols[size_t(c)] = d.slot.data();
+    }
+    if (lines > 0) {
+        const tp::PacketColumn &costCol = rows.column(cCost), &qtyCol = rows.column(cQty), &retailCol = rows.column(cRetail);
+        const auto put = [&figureCols](int c, int line, double v) { std::memcpy(figureCols[size_t(c)] + line, &v, sizeof v); };
+        const auto add = [&figureCols](int c, int line, double v) {
+            double sum;
+            std::memcpy(&sum, figureCols[size_t(c)] + line, sizeof sum);
+            sum += v;
+            std::memcpy(figureCols[size_t(c)] + line, &sum, sizeof sum);
+        };
+        for (int r = 0; r < answerRows; ++r) {
+            const int l = lineOfRow[size_t(r)];
+            if (l < 0) continue;
+            const std::array<int, kFigures>& c = *colsOfRow[size_t(r)];
+            const double qty = figure(qtyCol, r), cost = figure(costCol, r), retail = figure(retailCol, r);
+            put(c[0], l, qty);
+            put(c[1], l, cost);
+            put(c[2], l, cost * qty);
+            put(c[3], l, retail);
+            put(c[4], l, retail * qty);
+            add(cSl, l, qty);
+            add(cCbzj, l, cost * qty);
+            add(cXszj, l, retail * qty);
+        }
+    }
     const int textFrom[] = {cId, cName, cUnit}; // the pivot's first three fields: P_ID, P_Name, P_Unit
-    for (int c = 0; c < width; ++c) {
+    for (int c = 0; c < kGoodsFields && c < width; ++c) {
         tp::ColumnData& d = out.column(c).edit();
         d.reserve(lines);
-        if (c < kGoodsFields) {
-            const tp::PacketColumn& src = rows.column(textFrom[c]);
-            for (int l = 0; l < lines; ++l) {
-                const QByteArray b = textOf(src, firstRow[size_t(l)]); // null as an empty text
-                d.appendBytes(b.constData(), b.size());
-            }
-        } else {
-            for (int l = 0; l < lines; ++l) d.appendReal(figures[size_t(l) * size_t(width) + size_t(c)]);
+        if (lines == 0) continue;
+        const tp::PacketColumn& src = rows.column(textFrom[c]);
+        for (int l = 0; l < lines; ++l) {
+            const QByteArray b = textOf(src, firstRow[size_t(l)]); // null as an empty text
+            d.appendBytes(b.constData(), b.size());
         }
     }
     out.setRowCountAfterFill(lines);

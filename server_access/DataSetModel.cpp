@@ -36,12 +36,28 @@ DataSetModel::DataSetModel(ClientDataSet* dataSet, QObject* parent) : QAbstractT
         beginResetModel();
         m_shown.clear();
         m_fieldIdx.clear();
+        m_columnSettings.clear();
         endResetModel();
     });
     recomputeColumns();
 }
 
 // ---------------------------------------------------------------- columns
+
+DataSetModel::ColumnSettings& DataSetModel::settings(const QString& field)
+{
+    const qsizetype before = m_settings.size();
+    ColumnSettings& s = m_settings[field.toLower()];
+    // a new entry may have moved the others: the columns' pointers are taken again
+    if (m_settings.size() != before) resolveColumnSettings();
+    return s;
+}
+
+void DataSetModel::resolveColumnSettings()
+{
+    m_columnSettings.clear();
+    for (const QString& f : std::as_const(m_shown)) m_columnSettings.append(findSettings(f));
+}
 
 const DataSetModel::ColumnSettings* DataSetModel::findSettings(const QString& field) const
 {
@@ -72,6 +88,7 @@ void DataSetModel::recomputeColumns()
     m_shown = computeShown();
     m_fieldIdx.clear();
     for (const QString& f : std::as_const(m_shown)) m_fieldIdx.append(m_ds ? m_ds->FieldIndex(f) : -1);
+    resolveColumnSettings();
 }
 
 void DataSetModel::setColumns(const QStringList& fieldNames)
@@ -175,7 +192,7 @@ bool DataSetModel::isCheckColumn(int column) const
 {
     const int c = fieldIndexAt(column);
     if (c < 0 || !m_ds) return false;
-    const ColumnSettings* s = findSettings(m_shown[column]);
+    const ColumnSettings* s = columnSettings(column);
     if (m_ds->fields()[c].type != FieldType::Boolean) return s && s->otherAsCheck && m_ds->fields()[c].type != FieldType::Blob;
     return !s || s->boolAsCheck;
 }
@@ -206,23 +223,27 @@ int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.i
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
     if (!m_ds || !index.isValid() || index.row() >= rowCount()) return QVariant();
-    const int c = fieldIndexAt(index.column());
+    const int col = index.column();
+    const int c = fieldIndexAt(col);
+    const ColumnSettings* s = columnSettings(col);
     if (c < 0) {
         // a column without a field (a button column) shows its formatter's text
-        const ColumnSettings* s = findSettings(m_shown[index.column()]);
         return role == Qt::DisplayRole && s && s->formatter ? QVariant(s->formatter(QVariant())) : QVariant();
     }
     const FieldType type = m_ds->fields()[c].type;
-    const QVariant& v = m_ds->cellAt(index.row(), c);
-    const ColumnSettings* s = findSettings(m_shown[index.column()]);
+    // the cell's value is read only for the roles that show it: a view asks for every role of a cell
+    const auto value = [&] { return m_ds->cellAt(index.row(), c); };
 
     switch (role) {
-    case Qt::DisplayRole:
-        if (isCheckColumn(index.column())) return QVariant();
+    case Qt::DisplayRole: {
+        if (isCheckColumn(col)) return QVariant();
+        const QVariant v = value();
         if (s && s->formatter) return s->formatter(v);
         if (type == FieldType::Boolean && v.isValid() && s) return v.toBool() ? s->trueText : s->falseText;
         return formatValue(type, v);
-    case Qt::EditRole:
+    }
+    case Qt::EditRole: {
+        const QVariant v = value();
         if (type == FieldType::Boolean) return v.isValid() && v.toBool();
         if (type == FieldType::Currency && v.isValid()) {
             QString t = v.value<Currency>().toString(4);
@@ -230,11 +251,15 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
             return t;
         }
         return type == FieldType::Blob ? QVariant() : QVariant(formatValue(type, v));
+    }
     case Qt::CheckStateRole:
-        if (isCheckColumn(index.column())) return (v.isValid() && v.toBool()) ? Qt::Checked : Qt::Unchecked;
+        if (isCheckColumn(col)) {
+            const QVariant v = value();
+            return (v.isValid() && v.toBool()) ? Qt::Checked : Qt::Unchecked;
+        }
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (isCheckColumn(index.column())) return int(Qt::AlignCenter);
+        if (isCheckColumn(col)) return int(Qt::AlignCenter);
         switch (type) {
         case FieldType::Integer:
         case FieldType::LargeInt:
@@ -243,7 +268,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         case FieldType::Boolean: return int(Qt::AlignCenter);
         default: return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
-    case Qt::UserRole: return v;
+    case Qt::UserRole: return value();
     default: return QVariant();
     }
 }
@@ -282,7 +307,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int c = fieldIndexAt(index.column());
-    const ColumnSettings* s = c >= 0 ? findSettings(m_shown[index.column()]) : nullptr;
+    const ColumnSettings* s = c >= 0 ? columnSettings(index.column()) : nullptr;
     if (c < 0 || m_readOnly || (s && s->readOnly)) return f;
     if (isCheckColumn(index.column())) return f | Qt::ItemIsUserCheckable;
     if (m_ds->fields()[c].type == FieldType::Blob) return f;

@@ -83,8 +83,12 @@ private:
         Formatter formatter;
     };
 
-    ColumnSettings& settings(const QString& field) { return m_settings[field.toLower()]; }
+    ColumnSettings& settings(const QString& field);
     const ColumnSettings* findSettings(const QString& field) const;
+    // The settings of a model column (nullptr: none), resolved once per column rather than by
+    // field name in every call of data(), which a painted page makes thousands of.
+    const ColumnSettings* columnSettings(int column) const { return m_columnSettings[column]; }
+    void resolveColumnSettings();
     QStringList allColumns() const;
     QStringList computeShown() const;
     void recomputeColumns();
@@ -94,6 +98,7 @@ private:
     QStringList m_explicit;      // empty: every field
     QStringList m_shown;         // field names of the model's columns
     QList<int> m_fieldIdx;       // dataset field index per model column
+    QList<const ColumnSettings*> m_columnSettings; // per model column, into m_settings
     QHash<QString, ColumnSettings> m_settings;
     bool m_readOnly = false;
     bool m_syncing = false;

@@ -263,8 +263,10 @@ std::vector<TableDef> buildCatalogue()
                   in("wx_zt"),          tx("Compare_ZW", 50),   mo("Pre_CB")},
                  {"Auto_ID"},
                  {{"ix_StockChange_ch", {"ch"}},
-                  // also what a serial number looked up by a typed fragment (like '%…%') reads
                   {"ux_StockChange_ch_in_stock", {"ch"}, true, inStockUnits()},
+                  // what a serial box's look-up by a typed fragment (like '%…%') reads on SQLite:
+                  // the one warehouse's units in stock, the fragment tested on the index's numbers
+                  {"ix_StockChange_units_by_ware", {"W_Name", "ch"}, false, inStockUnits()},
                   {"ix_StockChange_P_ID_W_Name", {"P_ID", "W_Name"}},
                   // the open quantity rows a posting draws on (lots, returnable sales), without
                   // walking the spent ones; a serial unit's rows stay out, so a sale of units

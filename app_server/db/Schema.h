@@ -52,8 +52,9 @@ const QStringList& serverOwnTables();
 const QStringList& passwordColumns();
 // The refusal of a generic statement that would change Users.
 QString usersRefusal();
-// The serial units in stock (tp::inStockUnitTest): the condition of their index, which the serial
-// look-up by a typed fragment reads; a query that repeats it reads through that index.
+// The serial units in stock (tp::inStockUnitTest): the condition of their indexes (by number, and by
+// warehouse and number, which the serial look-up by a typed fragment reads); a query that repeats it
+// reads through them.
 const char* inStockUnits();
 // The quantity rows still open (quantity lots, sale rows still returnable, open loans), in the
 // form the postings' reads repeat so that the partial index over them serves those reads on both

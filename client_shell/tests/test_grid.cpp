@@ -21,6 +21,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -957,4 +959,77 @@ TEST(GridKinds, ExportKeepsTheFullAmountAndTheTicks)
     EXPECT_TRUE(sheet.contains("<v>-999</v>"));
     EXPECT_FALSE(sheet.contains("400.00"));
     EXPECT_TRUE(sheet.contains("t=\"b\"")) << "the status as true or false";
+}
+
+// Laying out a list of columns again: whatever differs from what the grid shows is applied (a
+// query's columns change with its criteria), a width the operator dragged goes back to the list's.
+TEST(GridColumns, LayingOutColumnsAgainAppliesEveryDifference)
+{
+    const QList<GridColumn> base{{"code", "编码", 60, FooterValueType::StaticText, "记录数："},
+                                 {"name", "名称", 90, FooterValueType::Count, {}},
+                                 {"sl", "数量", 50, FooterValueType::Sum, {}},
+                                 {"je", "金额", 70, FooterValueType::Sum, {}, ColumnKind::Money}};
+    const auto changed = [&base](auto edit) {
+        QList<GridColumn> c = base;
+        edit(c);
+        return c;
+    };
+    const struct {
+        const char* what;
+        QList<GridColumn> columns;
+    } cases[] = {
+        {"the same again", base},
+        {"a title", changed([](QList<GridColumn>& c) { c[1].title = "商品名称"; })},
+        {"a width", changed([](QList<GridColumn>& c) { c[2].width = 80; })},
+        {"a footer", changed([](QList<GridColumn>& c) { c[0].footerText = "共："; })},
+        {"a kind", changed([](QList<GridColumn>& c) { c[2].kind = ColumnKind::Money; })},
+        {"the order", changed([](QList<GridColumn>& c) { c.swapItemsAt(0, 3); })},
+        {"one column less", changed([](QList<GridColumn>& c) { c.removeLast(); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridForm f;
+        f.grid->setColumns(base);
+        f.grid->setFieldColumnWidth("name", 150); // the operator widened it
+        f.grid->setColumns(c.columns);
+        QStringList fields;
+        for (const GridColumn& col : c.columns) {
+            fields << col.field;
+            EXPECT_EQ(f.grid->columnTitle(col.field), col.title);
+            EXPECT_EQ(f.grid->fieldColumnWidth(col.field), col.width) << col.field.toStdString();
+        }
+        EXPECT_EQ(f.grid->columnFields(), fields);
+        EXPECT_EQ(f.grid->footerText("code"), c.columns.first().field == "code" ? c.columns.first().footerText : QString("记录数："));
+        const bool slMoney = c.columns.size() > 2 && c.columns[2].kind == ColumnKind::Money;
+        EXPECT_EQ(shelltest::shownCells(*f.grid, {"sl", "je"}).value(0), (QStringList{slMoney ? "2.00" : "2", fields.contains("je") ? "10.50" : ""}));
+    }
+}
+
+// The cells look as the style paints them, pixel for pixel: left and right aligned texts, Chinese
+// text, a text too long for its column, an empty cell, a selected row and the focused cell, in the
+// Fusion style and in another one.
+TEST(GridCells, PaintedAsTheStylePaintsThem)
+{
+    for (const char* styleName : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(styleName);
+        std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        ASSERT_TRUE(style);
+        GridForm f;
+        f.grid->setStyle(style.get());
+        f.ds.Append();
+        f.ds.FieldByName("code").setAsString("A04-A-CODE-TOO-LONG-FOR-ITS-COLUMN");
+        f.ds.FieldByName("name").setAsString(QString());
+        f.ds.Post();
+        f.grid->setFocus();
+        f.grid->setCurrentIndex(f.grid->model()->index(1, f.grid->logicalColumn("name")));
+        QCoreApplication::processEvents();
+        const QImage ours = f.grid->viewport()->grab().toImage();
+        QAbstractItemDelegate* own = f.grid->itemDelegate();
+        QStyledItemDelegate plain;
+        f.grid->setItemDelegate(&plain);
+        const QImage styles = f.grid->viewport()->grab().toImage();
+        f.grid->setItemDelegate(own);
+        EXPECT_FALSE(ours.isNull());
+        EXPECT_TRUE(ours == styles) << "the cells differ from the style's own";
+    }
 }

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -27,26 +29,125 @@ QString bottomTitle(const QString& t) { return t.contains(kLevelSep) ? t.section
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
+// The cells: the style's own look. A plain text cell that fits is laid out once here, where the
+// style lays each text out three times (its size, its elision, its drawing), which is most of the
+// time a page of a long list takes to paint. Only with the Fusion style, whose item view cells are
+// the common style's: any other style, and cells with a check box, an icon, wrapped, elided or
+// multi-line text, are painted by the style itself.
+
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        constexpr auto own = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+        if ((opt.features & own) || (opt.state & QStyle::State_Editing) || qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        // as the common style places the text: inside the focus frame's margins, one line of the
+        // cell's width, centred as a laid out block
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        QTextLayout layout(opt.text, opt.font);
+        QTextOption to;
+        to.setWrapMode(QTextOption::ManualWrap);
+        to.setTextDirection(opt.direction);
+        to.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        layout.setTextOption(to);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        bool plain = true;
+        if (line.isValid()) {
+            line.setLineWidth(textRect.width());
+            line.setPosition(QPointF(0, 0));
+            plain = line.naturalTextWidth() <= textRect.width() && !layout.createLine().isValid();
+        }
+        layout.endLayout();
+        if (!plain) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setClipRegion(painter->hasClipping() ? (painter->clipRegion() & opt.rect) : QRegion(opt.rect));
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+        if (!opt.text.isEmpty()) {
+            painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+            const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                    layout.boundingRect().size().toSize(), textRect);
+            layout.draw(painter, QPointF(textRect.x(), block.top()));
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        painter->restore();
+    }
+};
+
+// ------------------------------------------------------------------------------------------------
 // Titles: plain, or on two levels where columns with the same upper title share one band.
 
 class GridHeaderView : public QHeaderView {
 public:
-    explicit GridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit GridHeaderView(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal) : QHeaderView(orientation, parent) {}
+
+    void setModel(QAbstractItemModel* m) override
+    {
+        if (model()) disconnect(model(), nullptr, this, nullptr);
+        QHeaderView::setModel(m);
+        m_twoLevelKnown = false;
+        if (!m) return;
+        const auto forget = [this] { m_twoLevelKnown = false; };
+        connect(m, &QAbstractItemModel::modelReset, this, forget);
+        connect(m, &QAbstractItemModel::layoutChanged, this, forget);
+        connect(m, &QAbstractItemModel::headerDataChanged, this, forget);
+        connect(m, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, forget);
+        connect(m, &QAbstractItemModel::columnsMoved, this, forget);
+    }
 
     bool twoLevel() const
     {
         const QAbstractItemModel* m = model();
-        if (!m) return false;
-        for (int i = 0; i < m->columnCount(); ++i)
-            if (m->headerData(i, Qt::Horizontal).toString().contains(kLevelSep)) return true;
-        return false;
+        if (!m || orientation() != Qt::Horizontal) return false;
+        if (m_twoLevelKnown) return m_twoLevel;
+        m_twoLevel = false;
+        for (int i = 0; i < m->columnCount() && !m_twoLevel; ++i)
+            m_twoLevel = m->headerData(i, Qt::Horizontal).toString().contains(kLevelSep);
+        m_twoLevelKnown = true;
+        return m_twoLevel;
     }
 
     QSize sizeHint() const override
     {
+        // Qt measures the titles of up to 200 sections each time the sections are laid out anew,
+        // which every reload of the rows does: the hint is kept while what it measures stays
+        HintKey key{count(), hiddenSectionCount(), isSortIndicatorShown(), font(), style(), {}};
+        if (orientation() == Qt::Horizontal && model()) {
+            for (int i = 0; i < count(); ++i)
+                key.titles << (isSectionHidden(i) ? QString() : model()->headerData(i, Qt::Horizontal).toString());
+        }
+        if (m_hintKnown && key == m_hintKey) return m_hint;
         QSize s = QHeaderView::sizeHint();
-        s.setHeight(std::max(s.height(), 18));
-        if (twoLevel()) s.setHeight(s.height() * 2);
+        if (orientation() == Qt::Horizontal) {
+            s.setHeight(std::max(s.height(), 18));
+            if (twoLevel()) s.setHeight(s.height() * 2);
+        }
+        m_hintKey = std::move(key);
+        m_hint = s;
+        m_hintKnown = true;
         return s;
     }
 
@@ -114,6 +215,24 @@ private:
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
         painter->restore();
     }
+
+    // What QHeaderView::sizeHint measures: the sections shown, their titles (the row numbers of a
+    // vertical header follow from the count), the sort indicator, the font and the style.
+    struct HintKey {
+        int count = 0, hidden = 0;
+        bool sortIndicator = false;
+        QFont font;
+        const QStyle* style = nullptr;
+        QStringList titles; // horizontal: per section, empty when hidden
+        bool operator==(const HintKey& o) const
+        {
+            return count == o.count && hidden == o.hidden && sortIndicator == o.sortIndicator && style == o.style && font == o.font &&
+                   titles == o.titles;
+        }
+    };
+    mutable bool m_twoLevelKnown = false, m_twoLevel = false, m_hintKnown = false;
+    mutable HintKey m_hintKey;
+    mutable QSize m_hint;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -299,6 +418,8 @@ DBGridEh::DBGridEh(QWidget* parent) : QTableView(parent)
 {
     m_header = new GridHeaderView(this);
     setHorizontalHeader(m_header);
+    setVerticalHeader(new GridHeaderView(this, Qt::Vertical));
+    setItemDelegate(new GridCellDelegate(this));
     m_header->setSectionsClickable(true);
     m_header->setHighlightSections(false);
     m_footer = new GridFooter(this);
@@ -399,8 +520,31 @@ void DBGridEh::clearColumns()
     if (m_model) m_model->setColumns({});
 }
 
+// Whether the grid shows these columns already, as setColumns would lay them out: the same fields in
+// this order, with these titles, widths, footers and kinds.
+bool DBGridEh::showsColumns(const QList<GridColumn>& columns) const
+{
+    if (!m_model || m_columns.size() != columns.size() || m_header->count() != columns.size()) return false;
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn& c = columns.at(i);
+        const QString key = c.field.toLower();
+        if (m_columns.at(i) != c.field || m_model->fieldAt(m_header->logicalIndex(i)) != c.field) return false;
+        if (m_titles.value(key) != c.title || m_initialWidths.value(key) != std::max(0, c.width)) return false;
+        if (c.width > 0 && fieldColumnWidth(c.field) != c.width) return false;
+        if (c.footer != FooterValueType::None) {
+            const auto f = m_footers.constFind(key);
+            if (f == m_footers.cend() || f->type != c.footer || f->text != c.footerText) return false;
+        }
+        if (c.kind != ColumnKind::Plain && columnKind(c.field) != c.kind) return false;
+    }
+    return true;
+}
+
 void DBGridEh::setColumns(const QList<GridColumn>& columns)
 {
+    // a query that lays out the columns it shows already (the same warehouses again) keeps them:
+    // laying out a hundred columns anew costs more than the rows
+    if (showsColumns(columns)) return;
     m_columns.clear();
     m_initialWidths.clear();
     m_titles.clear();

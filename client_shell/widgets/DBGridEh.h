@@ -62,7 +62,7 @@ public:
     void clearColumns(); // back to every field of the dataset
     // Replaces the columns by these (with their footers and kinds) at once, shown in this order:
     // the grid is laid out once, not per column, which counts with many run-time columns over many
-    // rows.
+    // rows. Columns the grid shows already just so are left as they are.
     void setColumns(const QList<GridColumn>& columns);
     QStringList columnFields() const;        // every column in display order, hidden ones too
     QStringList visibleColumnFields() const; // shown columns in display order
@@ -158,6 +158,7 @@ private:
         QString text;
     };
 
+    bool showsColumns(const QList<GridColumn>& columns) const;
     QList<LayoutEntry> captureLayout() const;
     void applyLayout(const QList<LayoutEntry>& layout);
     void onModelAboutToReset();

@@ -548,6 +548,33 @@ TEST_F(DataSetModelTest, ShowsTheViewWithFormattingTitlesAndColumns)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("串号"));
 }
 
+// The display settings of the shown columns hold however many other fields get settings later (a
+// window sets titles and kinds of fields as it builds its columns) and across new column lists.
+TEST_F(DataSetModelTest, ColumnSettingsHoldWhileManyOtherFieldsGetSettings)
+{
+    model.setDisplayFormatter("dj", [](const QVariant& v) { return v.isValid() ? "¥" + v.value<Currency>().toString(2) : QString("-"); });
+    model.setColumnReadOnly("ch", true);
+    model.setBoolDisplay("xz", false, QString::fromUtf8("是"), QString::fromUtf8("否"));
+    for (int i = 0; i < 300; ++i) model.setColumnTitle(QStringLiteral("other%1").arg(i), QStringLiteral("t%1").arg(i));
+    const auto check = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(text(0, "dj"), QString::fromUtf8("¥12.50"));
+        EXPECT_EQ(text(2, "dj"), "-");
+        EXPECT_EQ(text(1, "xz"), QString::fromUtf8("否"));
+        EXPECT_FALSE(model.data(model.index(1, model.columnOf("xz")), Qt::CheckStateRole).isValid());
+        EXPECT_FALSE(model.flags(model.index(0, model.columnOf("ch"))) & Qt::ItemIsEditable);
+        EXPECT_TRUE(model.flags(model.index(0, model.columnOf("bh"))) & Qt::ItemIsEditable);
+        EXPECT_EQ(model.data(model.index(0, model.columnOf("dj")), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    };
+    check("after the other fields' settings");
+    model.setColumns({"xz", "other7", "dj", "ch", "bh"});
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "t7");
+    check("in another column order");
+    model.setColumnVisible("bh", false);
+    model.setColumnVisible("bh", true);
+    check("after a column was hidden and shown");
+}
+
 TEST_F(DataSetModelTest, FollowsSortFilterAndEditsOfTheDataSet)
 {
     model.sort(model.columnOf("bh"), Qt::DescendingOrder);
