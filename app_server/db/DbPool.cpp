@@ -154,9 +154,8 @@ bool endCall(Database& db)
 } // namespace
 
 namespace {
-// A group's bounds: how many calls wait for its commit, and for how long after its start it takes more.
+// A group's bound: how many calls wait for its commit (DbPool::groupWindowMs bounds its time).
 constexpr int kGroupCalls = 16;
-constexpr int kGroupMs = 50;
 
 QString lostGroup()
 {
@@ -225,7 +224,7 @@ void DbPool::Writer::commit(Database& db)
     }
     const std::shared_ptr<Group> g = m_group;
     ++g->calls;
-    if (m_share && g->calls < kGroupCalls && g->age.elapsed() < kGroupMs && handOn(db)) {
+    if (m_share && g->calls < kGroupCalls && g->age.elapsed() < DbPool::groupWindowMs.load() && handOn(db)) {
         QMutexLocker l(&g->mutex);
         while (!g->over) g->ended.wait(&g->mutex);
         if (!g->error.isEmpty()) throw tp::Exception(g->error);

@@ -41,6 +41,10 @@ public:
     enum class Kind { Own, GenericIn, GenericOut };
 
     DbPool(AccountRegistry& accounts, int size, int waitSeconds);
+
+    // How long after its first call a SQLite commit group takes more (milliseconds). The writer
+    // tests lengthen it, so that which calls share a commit does not hang on the machine's speed.
+    static inline std::atomic<int> groupWindowMs{50};
     ~DbPool();
     DbPool(const DbPool&) = delete;
     DbPool& operator=(const DbPool&) = delete;

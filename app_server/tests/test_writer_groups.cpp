@@ -26,7 +26,12 @@ namespace {
 
 const QString A = QStringLiteral("仓库A");
 
-class WriterGroupsTest : public ::testing::TestWithParam<std::string> {};
+class WriterGroupsTest : public ::testing::TestWithParam<std::string> {
+protected:
+    // the calls lined up behind the held writer all fall in one group, however slow the machine
+    void SetUp() override { srv::DbPool::groupWindowMs = 60000; }
+    void TearDown() override { srv::DbPool::groupWindowMs = 50; }
+};
 INSTANTIATE_TEST_SUITE_P(Engines, WriterGroupsTest, ::testing::ValuesIn(testkit::testEngines()));
 
 bool onSqlite() { return ::testing::TestWithParam<std::string>::GetParam() == "sqlite"; }
