@@ -84,7 +84,7 @@ QString Call::loggedInOperator() { return m_session.client().operatorOf(account(
 
 void refuse(const QString& message, int status) { throw Call::Refusal{status, message}; }
 
-void MethodRegistry::add(const char* name, Handler h, Tx tx, Login login)
+void MethodRegistry::add(const char* name, Handler h, Tx tx, Login login, Commit commit)
 {
     // a misspelt name would leave the method unserved without a word: stop at start-up instead
     const tp::MethodDef* def = tp::findMethod(QString::fromLatin1(name));
@@ -92,7 +92,7 @@ void MethodRegistry::add(const char* name, Handler h, Tx tx, Login login)
         throw std::invalid_argument(std::string("server method not in the method table: ") + name);
     if (m_entries.contains(QLatin1String(name)))
         throw std::invalid_argument(std::string("server method registered twice: ") + name);
-    m_entries.insert(QLatin1String(name), Entry{std::move(h), tx, login});
+    m_entries.insert(QLatin1String(name), Entry{std::move(h), tx, login, commit});
 }
 
 QStringList MethodRegistry::names() const { return m_entries.keys(); }

@@ -94,15 +94,23 @@ enum class Login {
     Open, // start-up and login: account sets, generic queries, password check, login, probe
 };
 
+// Whether a write method's transaction may share the SQLite writer's commit with the write calls
+// waiting beside it.
+enum class Commit {
+    Shared,
+    Alone, // the client's own statements: bounded only by the query time, they would hold a group
+};
+
 class MethodRegistry {
 public:
     struct Entry {
         Handler handler;
         Tx tx = Tx::Read;
         Login login = Login::Required;
+        Commit commit = Commit::Shared;
     };
     // Raises std::invalid_argument for a name the method table does not know, or one given twice.
-    void add(const char* name, Handler h, Tx tx, Login login = Login::Required);
+    void add(const char* name, Handler h, Tx tx, Login login = Login::Required, Commit commit = Commit::Shared);
     const Entry* find(const QString& name) const;
     QStringList names() const;
     static const MethodRegistry& instance();

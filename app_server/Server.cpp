@@ -287,11 +287,8 @@ QByteArray Session::dispatch(const tp::Message& m)
     struct Unset { DbPool::Lease*& p; ~Unset() { p = nullptr; } } unset{m_lease};
     Call call(*def, *sig, args, *this);
     const MethodRegistry::Entry* entry = MethodRegistry::instance().find(name);
-    // a write call takes its account set's writer, where the engine has one, for the whole call;
-    // the client's own statements run as long as the query time allows, so they commit alone
-    // rather than hold a group of sales (and undo it when their time runs out)
-    const bool clientStatements = name == u"Exe_SQL" || name == u"Update_Data";
-    lease.setWriting(entry && entry->tx == Tx::Write, !clientStatements);
+    // a write call takes its account set's writer, where the engine has one, for the whole call
+    lease.setWriting(entry && entry->tx == Tx::Write, entry && entry->commit == Commit::Shared);
     tp::Value result = def->result == tp::ResultKind::String ? tp::Value(QString()) : tp::Value(qint32(0));
     const QList<tp::Value> sent = args;
     auto restoreVars = [&] {

@@ -216,12 +216,12 @@ void registerSessionMethods(MethodRegistry& r)
     r.add("czydl", czydl, Tx::Write, Login::Open);
     r.add("EchoString", echoString, Tx::Read, Login::Open);
     r.add("GetSearchData", getSearchData, Tx::Read, Login::Open);
-    r.add("Exe_SQL", exeSql, Tx::Write);
+    r.add("Exe_SQL", exeSql, Tx::Write, Login::Required, Commit::Alone);
     r.add("InsertLog_Sys", insertLogSys, Tx::Write);
     r.add("Update_Pass", updatePass, Tx::Write);
     r.add("Get_Zjsj", getZjsj, Tx::Read);
     r.add("Get_PosCzy", getPosCzy, Tx::Read);
-    r.add("Update_Data", updateData, Tx::Write);
+    r.add("Update_Data", updateData, Tx::Write, Login::Required, Commit::Alone);
 }
 
 } // namespace srv
