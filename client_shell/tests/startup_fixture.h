@@ -55,6 +55,9 @@ protected:
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
         ini.WriteString(QStringLiteral("user"), QStringLiteral("server_password"), ts->settings().password);
+        // the operator's own choice on the reminders window: shown a second after the main window,
+        // it would come up modal in the middle of whatever a case is doing by then
+        ini.WriteBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), remindersAtStart());
         registerForms();
         const auto [user, password] = startUser();
         startAs(user, password);
@@ -78,6 +81,8 @@ protected:
     // What the client's main registers before it makes the main window (the module under test and
     // whatever else its forms open).
     virtual void registerForms() {}
+    // Whether the reminders window comes up a second after the start ("系统启动时显示该窗口").
+    virtual bool remindersAtStart() const { return false; }
     // The operator who logs in at start-up, and the password.
     virtual QPair<QString, QString> startUser() const { return {QStringLiteral("admin"), QString()}; }
 

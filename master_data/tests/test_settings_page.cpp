@@ -67,6 +67,7 @@ protected:
                 opened << n + (w.property("Tag").isValid() ? QStringLiteral("#") + w.property("Tag").toString() : QString());
             });
     }
+    bool remindersAtStart() const override { return true; }
     void SetUp() override
     {
         StartupFixture::SetUp();
