@@ -9,6 +9,7 @@
 
 #include "app_server/db/Database.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/DataPacket.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "bench_client.h"
@@ -202,6 +203,32 @@ void runOn(const QString& engine)
         std::printf("    of which: answer through the server %.1f ms (%.1f-%.1f, %.2fx the engine's library), pivot laid out, filled and "
                     "painted %.1f ms (%.1f-%.1f)\n",
                     st.median, st.min, st.max, sn.median > 0 ? st.median / sn.median : 0.0, ss.median, ss.min, ss.max);
+        {
+            // the merge alone, over one answer, turn by turn with its floor: the answer's cells read once
+            tp::ClientDataSet rows;
+            U_Public::Select_SQL(w.pivotStatement(), rows);
+            const tp::DataPacket answer = rows.ToPacket();
+            tp::ClientDataSet pivot;
+            StockPivot::createDataSet(pivot, kWarehouses);
+            std::vector<double> merged, read;
+            for (int round = 0; round < 3 * rounds; ++round) {
+                t.restart();
+                StockPivot::fill(pivot, answer, warehouses());
+                merged.push_back(ms());
+                t.restart();
+                double sink = 0;
+                for (int c = 0; c < answer.fieldCount(); ++c) {
+                    const tp::PacketColumn& col = answer.column(c);
+                    for (int r = 0; r < answer.rowCount(); ++r)
+                        sink += tp::isTextField(col.type()) ? double(col.bytes(r).size()) : double(col.integer(r));
+                }
+                read.push_back(ms());
+                if (sink == 42) std::printf(" ");
+            }
+            const Spread sm = spreadOf(merged), sr = spreadOf(read);
+            std::printf("    the merge alone: %.2f ms (%.2f-%.2f) for %d lines; reading the answer's cells once %.2f ms (%.2f-%.2f)\n", sm.median,
+                        sm.min, sm.max, pivot.RecordCount(), sr.median, sr.min, sr.max);
+        }
         // as the query lays them out: over the emptied pivot
         w.CDS_mx->EmptyDataSet();
         std::vector<qint64> columns;

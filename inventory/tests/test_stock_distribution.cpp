@@ -163,6 +163,72 @@ TEST_P(DistributionTest, PivotOneRowPerGoodsAndAColumnGroupPerWarehouse)
     EXPECT_EQ(w.AdvEdit_cx->selectedText(), "BHK");
 }
 
+// Two warehouses whose names differ only in their middle, and three hundred goods whose codes share
+// their start and end: each stock row must land in its own goods' line and its own warehouse's group.
+class LookAlikeWarehouses : public DistributionTest {
+protected:
+    void seed() override
+    {
+        DistributionTest::seed();
+        for (const char* w : {"总部第一号仓库", "总部第二号仓库"}) {
+            ts->exec(QStringLiteral("insert into WareBasic (W_Name) values ('%1')").arg(QString::fromUtf8(w)));
+            ts->exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values ('admin', '%1')").arg(QString::fromUtf8(w)));
+        }
+        const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) ");
+        ts->exec(numbers + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP) "
+                                          "select 'SP-' || i || '-A', '机' || i, '台', 100, 0 from n"));
+        // every goods i units in the first, every third one unit in the second
+        ts->exec(numbers + QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'SP-' || i || '-A', '总部第一号仓库', i, 10 from n"));
+        ts->exec(numbers + QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'SP-' || i || '-A', '总部第二号仓库', 1, 20 "
+                                          "from n where i % 3 = 0"));
+    }
+    // The grid's row showing a goods code, -1 when none.
+    static int rowOf(DBGridEh& g, const QString& id)
+    {
+        for (int r = 0; r < g.model()->rowCount(); ++r)
+            if (g.cellText(r, QStringLiteral("P_ID")) == id) return r;
+        return -1;
+    }
+};
+
+TEST_P(LookAlikeWarehouses, EachRowInItsGoodsLineAndWarehouseGroupWithTheirFooters)
+{
+    TF_kc_kcfbqk w;
+    w.resize(1000, 600);
+    w.show();
+    w.setCurrentTab(1);
+    w.Query();
+    DBGridEh& g = *w.grid(1);
+    const QString first = slot(w, "sl", "总部第一号仓库"), second = slot(w, "sl", "总部第二号仓库");
+    ASSERT_EQ(g.model()->rowCount(), 300 + 2) << "with P001 and P002 of the shop";
+    const struct {
+        const char* id;
+        const char *first, *second, *total, *secondCost;
+    } cases[] = {{"SP-7-A", "7", "0", "7", "0.00"}, {"SP-9-A", "9", "1", "10", "20.00"}, {"SP-300-A", "300", "1", "301", "20.00"},
+                 {"SP-30-A", "30", "1", "31", "20.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int r = rowOf(g, QString::fromLatin1(c.id));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(g.cellText(r, first), c.first);
+        EXPECT_EQ(g.cellText(r, second), c.second);
+        EXPECT_EQ(g.cellText(r, QStringLiteral("sl")), c.total);
+        EXPECT_EQ(g.cellText(r, slot(w, "cb", "总部第二号仓库")), c.secondCost);
+    }
+    // the footers, those out of sight too, then after a narrower query
+    EXPECT_EQ(g.footerText(first), "45150");
+    EXPECT_EQ(g.footerText(second), "100");
+    EXPECT_EQ(g.footerText(QStringLiteral("P_Name")), "302");
+    EXPECT_EQ(g.footerText(slot(w, "cbzj", "总部第二号仓库")), "2000.00");
+    w.AdvEdit_cx->setText(QStringLiteral("SP-9-A"));
+    QTest::keyClick(w.AdvEdit_cx, Qt::Key_Return);
+    ASSERT_EQ(g.model()->rowCount(), 1);
+    EXPECT_EQ(g.footerText(first), "9");
+    EXPECT_EQ(g.footerText(second), "1");
+    EXPECT_EQ(g.footerText(QStringLiteral("P_Name")), "1");
+    EXPECT_EQ(g.footerText(slot(w, "cbzj", "总部第二号仓库")), "20.00");
+}
+
 TEST_P(DistributionTest, CostColumnsOnlyWithItemFifteenSetToOne)
 {
     for (int i = 0; i < int(rightsCases().size()); ++i) {
@@ -231,3 +297,4 @@ TEST_P(DistributionTest, MovementSummaryAndItsDetailWindow)
 
 INSTANTIATE_TEST_SUITE_P(Engines, DistributionTest, ::testing::ValuesIn(testkit::testEngines()));
 INSTANTIATE_TEST_SUITE_P(Engines, ElevenWarehouses, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, LookAlikeWarehouses, ::testing::ValuesIn(testkit::testEngines()));
