@@ -5,6 +5,7 @@
 #include "TF_kc_kcfbqk.h"
 #include "inventory_test_support.h"
 
+#include "client_shell/tests/grid_view_support.h"
 #include "client_shell/widgets/DBGridEh.h"
 
 #include <QChartView>
@@ -182,51 +183,36 @@ protected:
         ts->exec(numbers + QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'SP-' || i || '-A', '总部第二号仓库', 1, 20 "
                                           "from n where i % 3 = 0"));
     }
-    // The grid's row showing a goods code, -1 when none.
-    static int rowOf(DBGridEh& g, const QString& id)
-    {
-        for (int r = 0; r < g.model()->rowCount(); ++r)
-            if (g.cellText(r, QStringLiteral("P_ID")) == id) return r;
-        return -1;
-    }
 };
 
 TEST_P(LookAlikeWarehouses, EachRowInItsGoodsLineAndWarehouseGroupWithTheirFooters)
 {
+    using shelltest::shownCells;
+    using shelltest::shownFooters;
     TF_kc_kcfbqk w;
     w.resize(1000, 600);
     w.show();
     w.setCurrentTab(1);
     w.Query();
-    DBGridEh& g = *w.grid(1);
-    const QString first = slot(w, "sl", "总部第一号仓库"), second = slot(w, "sl", "总部第二号仓库");
-    ASSERT_EQ(g.model()->rowCount(), 300 + 2) << "with P001 and P002 of the shop";
-    const struct {
-        const char* id;
-        const char *first, *second, *total, *secondCost;
-    } cases[] = {{"SP-7-A", "7", "0", "7", "0.00"}, {"SP-9-A", "9", "1", "10", "20.00"}, {"SP-300-A", "300", "1", "301", "20.00"},
-                 {"SP-30-A", "30", "1", "31", "20.00"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        const int r = rowOf(g, QString::fromLatin1(c.id));
-        ASSERT_GE(r, 0);
-        EXPECT_EQ(g.cellText(r, first), c.first);
-        EXPECT_EQ(g.cellText(r, second), c.second);
-        EXPECT_EQ(g.cellText(r, QStringLiteral("sl")), c.total);
-        EXPECT_EQ(g.cellText(r, slot(w, "cb", "总部第二号仓库")), c.secondCost);
+    const DBGridEh& g = *w.grid(1);
+    const QStringList fields{QStringLiteral("P_ID"), slot(w, "sl", "总部第一号仓库"), slot(w, "sl", "总部第二号仓库"), QStringLiteral("sl"),
+                             slot(w, "cb", "总部第二号仓库")};
+    const QList<QStringList> shown = shownCells(g, fields);
+    ASSERT_EQ(shown.size(), 300 + 2) << "with P001 and P002 of the shop";
+    const QList<QStringList> expected{{"SP-7-A", "7", "0", "7", "0.00"}, {"SP-9-A", "9", "1", "10", "20.00"},
+                                      {"SP-300-A", "300", "1", "301", "20.00"}, {"SP-30-A", "30", "1", "31", "20.00"}};
+    for (const QStringList& e : expected) {
+        const auto row = std::find_if(shown.cbegin(), shown.cend(), [&e](const QStringList& r) { return r.first() == e.first(); });
+        ASSERT_NE(row, shown.cend()) << e.first().toStdString();
+        EXPECT_EQ(*row, e);
     }
     // the footers, those out of sight too, then after a narrower query
-    EXPECT_EQ(g.footerText(first), "45150");
-    EXPECT_EQ(g.footerText(second), "100");
-    EXPECT_EQ(g.footerText(QStringLiteral("P_Name")), "302");
-    EXPECT_EQ(g.footerText(slot(w, "cbzj", "总部第二号仓库")), "2000.00");
+    const QStringList footers{QStringLiteral("P_Name"), fields[1], fields[2], slot(w, "cbzj", "总部第二号仓库")};
+    EXPECT_EQ(shownFooters(g, footers), (QStringList{"302", "45150", "100", "2000.00"}));
     w.AdvEdit_cx->setText(QStringLiteral("SP-9-A"));
     QTest::keyClick(w.AdvEdit_cx, Qt::Key_Return);
-    ASSERT_EQ(g.model()->rowCount(), 1);
-    EXPECT_EQ(g.footerText(first), "9");
-    EXPECT_EQ(g.footerText(second), "1");
-    EXPECT_EQ(g.footerText(QStringLiteral("P_Name")), "1");
-    EXPECT_EQ(g.footerText(slot(w, "cbzj", "总部第二号仓库")), "20.00");
+    EXPECT_EQ(shownCells(g, fields), (QList<QStringList>{{"SP-9-A", "9", "1", "10", "20.00"}}));
+    EXPECT_EQ(shownFooters(g, footers), (QStringList{"1", "9", "1", "20.00"}));
 }
 
 TEST_P(DistributionTest, CostColumnsOnlyWithItemFifteenSetToOne)
