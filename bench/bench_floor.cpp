@@ -606,10 +606,10 @@ void Floor::writeMovements(Runner& r, const char* statement, const QVariantList&
 
 PriceFloor::PriceFloor(std::unique_ptr<srv::Database> db) : m_db(std::move(db)), m_run(runnerOn(*m_db))
 {
-    // the average cost as the window reads it from the stock: 0 without stock
-    m_run->prepare("purchase2", QStringLiteral("update PartBasic set P_PurchasePrice2 = coalesce((select case sum(Part_SL) when 0 then 0 "
-                                               "else sum(Part_SL * Part_CB) / sum(Part_SL) end from Stock where Stock.P_ID = PartBasic.P_ID), 0) + ? "
-                                               "where P_Specifications = ?"));
+    // the average cost as the window reads it from the stock, a money value: 0 without stock
+    m_run->prepare("purchase2", QStringLiteral("update PartBasic set P_PurchasePrice2 = coalesce((select round(cast(case sum(Part_SL) when 0 then 0 "
+                                               "else sum(Part_SL * Part_CB) / sum(Part_SL) end as numeric), 4) from Stock "
+                                               "where Stock.P_ID = PartBasic.P_ID), 0) + ? where P_Specifications = ?"));
     m_run->prepare("retail", QStringLiteral("update PartBasic set P_RetailPrice = P_RetailPrice * ? where P_Specifications = ?"));
     m_run->prepare("member", QStringLiteral("update PartBasic set P_Member_Price = P_RetailPrice - ? where P_Specifications = ?"));
 }

@@ -19,6 +19,7 @@
 #include "support/TestServer.h"
 #include "bench_client.h"
 #include "bench_floor.h"
+#include "bench_master_windows.h"
 #include "bench_spread.h"
 
 #include <QApplication>
@@ -33,7 +34,6 @@
 #include <QTreeWidget>
 
 #include <cstdio>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -60,46 +60,6 @@ void buildFixture(srv::Database& db)
                                       .arg(kRepriced));
     db.exec(numbers.arg(kGoods) + QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'SP' || i, '总仓', i % 7, 80 from n"));
     db.commit();
-}
-
-// Row r of the import sheet, its code of `prefix`.
-floors::ImportRow sheetRow(const QString& prefix, int r)
-{
-    return {prefix + QString::number(r), QStringLiteral("导入商品%1").arg(r), QStringLiteral("台"), 99, double(r % 3), 50};
-}
-
-QString writeSheet(const QString& dir, const QString& prefix)
-{
-    const QString file = dir + QStringLiteral("/goods_%1.xlsx").arg(prefix);
-    lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    const char* heads[] = {"商品编码", "商品名称", "单位", "零售价格", "库存数量", "成本均价"};
-    for (int c = 0; c < 6; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), heads[c], nullptr);
-    for (int r = 1; r <= kImported; ++r) {
-        const floors::ImportRow x = sheetRow(prefix, r);
-        worksheet_write_string(ws, lxw_row_t(r), 0, x.code.toUtf8().constData(), nullptr);
-        worksheet_write_string(ws, lxw_row_t(r), 1, x.name.toUtf8().constData(), nullptr);
-        worksheet_write_string(ws, lxw_row_t(r), 2, x.unit.toUtf8().constData(), nullptr);
-        worksheet_write_number(ws, lxw_row_t(r), 3, x.retail, nullptr);
-        worksheet_write_number(ws, lxw_row_t(r), 4, x.quantity, nullptr);
-        worksheet_write_number(ws, lxw_row_t(r), 5, x.cost, nullptr);
-    }
-    workbook_close(wb);
-    return file;
-}
-
-// The benchmark's three formulas: 零售价格 = 零售价格 * 110%, 计划进价2 = 成本价 + 5, 会员售价 = 零售价格 - 2
-// (the floor's, in bench_floor.h).
-void setFormulas(TF_SetPrice& d)
-{
-    d.Source[6]->setCurrentIndex(7);
-    d.Value[6]->setValue(110);
-    d.Source[1]->setCurrentIndex(10);
-    d.Operator[1]->setCurrentIndex(1);
-    d.Value[1]->setValue(5);
-    d.Source[8]->setCurrentIndex(7);
-    d.Operator[8]->setCurrentIndex(2);
-    d.Value[8]->setValue(2);
 }
 
 void runOn(const QString& engine)
@@ -134,7 +94,7 @@ void runOn(const QString& engine)
         for (int k = 0; k < kPriceTurns; ++k) {
             const auto byWindow = [&] {
                 TF_SetPrice d(list.CDS_Spxx());
-                setFormulas(d);
+                bench::setPriceFormulas(d);
                 boxes.answerYes();
                 QElapsedTimer w;
                 w.start();
@@ -168,7 +128,7 @@ void runOn(const QString& engine)
         std::printf("  cat /proc/loadavg before the import: %s", qPrintable(machineLoad()));
         for (int k = 0; k < kImportTurns; ++k) {
             const QString turn = QString(QChar(u'A' + k));
-            const QString file = writeSheet(sheetDir.path(), QStringLiteral("IM") + turn);
+            const QString file = bench::writeImportSheet(sheetDir.filePath(QStringLiteral("goods_%1.xlsx").arg(turn)), QStringLiteral("IM") + turn, kImported);
             const auto byWindow = [&] {
                 TF_M_Input_new import;
                 QElapsedTimer w;
@@ -185,7 +145,7 @@ void runOn(const QString& engine)
                 double ms = 0;
                 for (int first = 1; first <= kImported; first += TF_M_Input_new::kBatch) {
                     QList<floors::ImportRow> rows;
-                    for (int r = first; r < first + TF_M_Input_new::kBatch && r <= kImported; ++r) rows << sheetRow(QStringLiteral("IF") + turn, r);
+                    for (int r = first; r < first + TF_M_Input_new::kBatch && r <= kImported; ++r) rows << bench::sheetRow(QStringLiteral("IF") + turn, r);
                     ms += floor.batch(rows);
                 }
                 floorMs.push_back(ms);
