@@ -66,6 +66,23 @@ void buildShop(srv::Database& db, const Size& z)
     db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Integral (M_ID, Integral, Integral_bz, Date_Time, U_Name) "
                                                    "select %1, 5000, '期初积分', '2023-01-01 09:00:00', 'admin' from n").arg(memberNo));
     db.exec(QStringLiteral("update Member_JF set jf_zt = 0, jf_je = 10, jf_jf = 1, jfxf = 100"));
+    if (z.tillSales > 0) {
+        // a member sale takes 100 of stored value, 1000 points and a piece of three of the 50 goods
+        const int perMember = z.tillSales / kMembers + 1;
+        db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, dqje) "
+                                                       "select 'CZT' || i, %1, %2, 0, '2023-01-02 09:00:00', '现金', 0 from n")
+                                            .arg(memberNo)
+                                            .arg(100 * perMember));
+        db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Integral (M_ID, Integral, Integral_bz, Date_Time, U_Name) "
+                                                       "select %1, %2, '期初积分', '2023-01-02 09:00:00', 'admin' from n")
+                                            .arg(memberNo)
+                                            .arg(1000 * perMember));
+        db.exec(numbers.arg(50) + cols +
+                QStringLiteral("select 'RKT', 2, '采购入库', 'BQ' || (2 * (i - 1)), 20, %1, 1, 20, %1, %1, 0, "
+                               "'', '', '', '', '仓库1', '', 'G001', '供货商', "
+                               "'2023-01-02 10:00:00', '2023-01-02 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', 0, 0, 0, '' from n")
+                    .arg(3 * z.tillSales / 50 + 10));
+    }
     hold.reset();
     db.commit();
 }

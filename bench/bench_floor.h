@@ -19,9 +19,11 @@ namespace floors {
 
 // An account set of `rows` movement rows of history: half serial receipts, four fifths of those
 // units sold, a tenth quantity receipts; and `spare` more units in stock for the run to sell.
+// `tillSales`: the members' stored value and points, and the quantity lots of 仓库1, last for that
+// many member sales more (beyond the first few) on top of that history.
 struct Size {
-    int rows, serialReceipts, sold;
-    Size(int n, int spare = 0) : rows(n + spare), serialReceipts(n / 2 + spare), sold(n / 10 * 4) {}
+    int rows, serialReceipts, sold, tillSales;
+    Size(int n, int spare = 0, int till = 0) : rows(n + spare), serialReceipts(n / 2 + spare), sold(n / 10 * 4), tillSales(till) {}
 };
 
 constexpr int kMembers = 1000;

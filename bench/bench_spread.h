@@ -50,7 +50,7 @@ inline std::vector<double> ratiosOf(const std::vector<double>& a, const std::vec
 // "    what  median (p10–p90; p99, max)", a line of its own.
 inline void printSpread(const char* what, const std::vector<double>& v, int decimals = 2)
 {
-    std::printf("    %-40s %s\n", what, spreadText(spreadOf(v), decimals).c_str());
+    std::printf("    %-46s %s\n", what, spreadText(spreadOf(v), decimals).c_str());
 }
 
 // The machine's load as /proc/loadavg gives it, with its line end.

@@ -5,6 +5,8 @@
 // still equals its history.
 #include "bench_floor.h"
 #include "bench_master_windows.h"
+#include "bench_till_upload.h"
+#include "F_Data_Update.h"
 #include "F_M_Input_new.h"
 #include "F_Part.h"
 #include "F_SetPrice.h"
@@ -14,6 +16,7 @@
 #include "client_shell/F_Excel_IN.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/tests/startup_fixture.h"
+#include "tests/pos_test_support.h"
 #include "server_access/ClientDataSet.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -120,6 +123,44 @@ TEST_P(Floors, WriteTheRowsOfThePostingsTheyStandFor)
     // and the documents did write: the rows of three sales of each kind beyond the shop's
     EXPECT_GT(after.at("rows stockchange"), kShop.rows + kSales * (floors::kSaleLines + 5) - 1);
     EXPECT_EQ(after.at("posting keys"), 2 * kSales);
+    EXPECT_TRUE(floored.cacheDifferences().isEmpty()) << floored.cacheDifferences().join(u'\n').toStdString();
+    EXPECT_TRUE(posted.cacheDifferences().isEmpty()) << posted.cacheDifferences().join(u'\n').toStdString();
+}
+
+// The terminal's upload of member sales made off-line writes what the member-sale floor writes.
+TEST_P(Floors, TheMemberSaleFloorWritesTheRowsOfTheTerminalsUpload)
+{
+    postest::ProgramFolder folder;
+    testkit::TestServer posted(GetParam()), floored(GetParam());
+    openShop(posted);
+    openShop(floored);
+    const std::map<std::string, double> before = state(posted);
+    postest::connectTerminal(posted, folder);
+    postest::openLocal();
+    const pos::LocalDb& db = pos::workingDb();
+    bench::writeLocalShopGoods(db);
+    pos::setLocalSource(db, posted.account());
+
+    floors::Units postedUnits(kShop), flooredUnits(kShop);
+    floors::Floor floor(floored.server().context().engine->open(floored.account()));
+    for (int k = 0; k < kSales; ++k) {
+        const QString key = QStringLiteral("till-%1").arg(k);
+        bench::writeLocalMemberSale(db, QStringLiteral("LS2024031501-%1").arg(5001 + k), postedUnits.take(0, 2), k, key);
+        EXPECT_GT(floor.memberSale(flooredUnits.take(0, 2), k, key), 0.0);
+    }
+    QPlainTextEdit log;
+    ASSERT_TRUE(pos::Data_Upload(&log, nullptr, nullptr));
+    EXPECT_EQ(log.toPlainText().count(QStringLiteral("上传数据成功")), kSales) << log.toPlainText().toStdString();
+
+    // the terminal's login is a session row of its own, not the sales'
+    std::map<std::string, double> after = state(posted), byFloor = state(floored);
+    after.erase("rows czy_login");
+    byFloor.erase("rows czy_login");
+    const QStringList differ = differences(after, byFloor);
+    EXPECT_TRUE(differ.isEmpty()) << "uploaded / floored:\n" << differ.join(u'\n').toStdString();
+    EXPECT_EQ(after.at("posting keys"), kSales);
+    // member sales, paid in part from the members' stored value
+    EXPECT_EQ(before.at("members' stored value") - after.at("members' stored value"), 100.0 * kSales);
     EXPECT_TRUE(floored.cacheDifferences().isEmpty()) << floored.cacheDifferences().join(u'\n').toStdString();
     EXPECT_TRUE(posted.cacheDifferences().isEmpty()) << posted.cacheDifferences().join(u'\n').toStdString();
 }
