@@ -97,6 +97,17 @@ struct OpeningStock {
     tp::Currency cost;        // unit cost of quantity goods
     QList<OpeningUnit> units; // serial units; empty for quantity goods
 };
+// What the refusals of an opening stock ask of the account set, read before they are checked (a
+// batch reads them for all its rows at once).
+struct OpeningFacts {
+    bool goodsOnFile = false;
+    bool keepsNoStock = false; // the goods keeps no stock (Kc_SP)
+    bool wareOnFile = false;
+    bool movedInWare = false; // the goods has movements other than its opening in that warehouse
+};
+// The first refusal of an opening stock, in the order they are checked; empty when it may be
+// booked. The one list of them for every road that books an opening.
+QString openingRefusal(const OpeningStock& o, const OpeningFacts& f);
 // Replaces the opening stock (movement kind 1) of one goods in one warehouse; stock, cost, lots and
 // numbers go through the ledger like every other receipt.
 void bookOpeningStock(Database& db, const OpeningStock& o);
