@@ -148,6 +148,15 @@ bool exists(Database& db, const QString& sql, const QVariantList& binds)
     return q.next();
 }
 
+QString codeRefusal(const QString& what, const QString& code, bool onFile, int zt, const QString& blank)
+{
+    if (code.isEmpty()) return blank.isEmpty() ? QStringLiteral("%1编号不能为空！").arg(what) : blank;
+    if (zt == 0 && onFile) return QStringLiteral("%1编号已经存在：%2").arg(what, code);
+    if (zt == 1 && !onFile) return QStringLiteral("%1不存在：%2").arg(what, code);
+    if (zt != 0 && zt != 1) return QStringLiteral("参数zt不正确：%1").arg(zt);
+    return {};
+}
+
 QString nextCode(Database& db, const char* table, const char* column, int width)
 {
     QSqlQuery q = db.exec(QStringLiteral("select %1 from %2").arg(QLatin1String(column), QLatin1String(table)));

@@ -61,6 +61,10 @@ private:
 // ---- codes and names ----------------------------------------------------------------------------
 
 bool exists(Database& db, const QString& sql, const QVariantList& binds);
+// The refusal of a record code about to be added (zt 0) or changed (zt 1), given whether a record
+// holds it; empty when the record may be written. `what` names the record (商品, 客户 ...);
+// `blank` replaces the message for a blank code.
+QString codeRefusal(const QString& what, const QString& code, bool onFile, int zt, const QString& blank = {});
 // The distinct codes of one field over the packet's rows, trimmed, blanks left out, in order.
 QStringList codeList(const tp::DataPacket& p, const char* field);
 // The next free code of a table: the largest code of `width` digits plus one, with leading zeros,

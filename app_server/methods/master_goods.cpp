@@ -56,15 +56,10 @@ QString categoryOfCaption(const QHash<QString, QString>& byCaption, const QStrin
     return cls.isEmpty() ? kRootClass : cls;
 }
 
-// The refusal of a goods code about to be added (zt 0) or changed (zt 1), given whether a goods
-// holds it; empty when the row may be written.
+// The refusal of a goods code about to be added (zt 0) or changed (zt 1).
 QString goodsCodeRefusal(const QString& pid, bool onFile, int zt)
 {
-    if (pid.isEmpty()) return QStringLiteral("商品编码不能为空！");
-    if (zt == 0 && onFile) return QStringLiteral("商品编号已经存在：%1").arg(pid);
-    if (zt == 1 && !onFile) return QStringLiteral("商品不存在：%1").arg(pid);
-    if (zt != 0 && zt != 1) return QStringLiteral("参数zt不正确：%1").arg(zt);
-    return {};
+    return codeRefusal(QStringLiteral("商品"), pid, onFile, zt, QStringLiteral("商品编码不能为空！"));
 }
 
 // The refusal of a category that is not among `onFile`; empty when it is.

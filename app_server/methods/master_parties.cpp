@@ -66,17 +66,6 @@ bool partyExists(Database& db, const Side& s, const QString& code)
     return exists(db, sql("select 1 from %1 where %2=?", {s.table, s.key}), {code});
 }
 
-// The refusal of a party code about to be added (zt 0) or changed (zt 1), given whether a party
-// holds it; empty when the record may be written.
-QString partyCodeRefusal(const Side& s, const QString& code, bool onFile, int zt)
-{
-    if (code.isEmpty()) return QStringLiteral("%1编号不能为空！").arg(s.what);
-    if (zt == 0 && onFile) return QStringLiteral("%1编号已经存在：%2").arg(s.what, code);
-    if (zt == 1 && !onFile) return QStringLiteral("%1不存在：%2").arg(s.what, code);
-    if (zt != 0 && zt != 1) return QStringLiteral("参数zt不正确：%1").arg(zt);
-    return {};
-}
-
 // Refuses a party type that is not on file.
 void needType(Database& db, const Side& s, const QString& type)
 {
@@ -137,7 +126,7 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
     const int zt = c.integer("zt");
     const QString code = trimmed(p, 0, s.key);
     const bool known = !code.isEmpty() && partyExists(db, s, code);
-    if (const QString no = partyCodeRefusal(s, code, known, zt); !no.isEmpty()) refuse(no);
+    if (const QString no = codeRefusal(s.what, code, known, zt); !no.isEmpty()) refuse(no);
     const QString user = carried(p, 0, s.userField) ? text(p, 0, s.userField) : c.loggedInOperator();
     const QSet<QString> balances{QString::fromLatin1(s.key).toLower(), QString::fromLatin1(s.balance).toLower(),
                                  QString::fromLatin1(s.opening).toLower()};
@@ -229,7 +218,7 @@ tp::Value moveToType(Call& c, const Side& s, const char* field)
     needType(db, s, type);
     for (const QString& code : codeList(c.packet("v0"), field)) {
         // each one a change of the party's record
-        if (const QString no = partyCodeRefusal(s, code, partyExists(db, s, code), 1); !no.isEmpty()) refuse(no);
+        if (const QString no = codeRefusal(s.what, code, partyExists(db, s, code), 1); !no.isEmpty()) refuse(no);
         db.exec(sql("update %1 set %2=? where %3=?", {s.table, s.type, s.key}), {type, code});
     }
     c.setMessage(QString());

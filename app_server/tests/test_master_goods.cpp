@@ -260,6 +260,7 @@ TEST_P(MasterGoods, DisableToggleAndCategoryMove)
     EXPECT_NE(p().Update_Spxx_lb(acc(), msg, "00000099", rows({{{"P_id", "A"}}})), 0);
     EXPECT_TRUE(msg.contains("00000099"));
     EXPECT_NE(p().Update_Spxx_lb(acc(), msg, "00000001", rows({{{"P_id", "A"}}, {{"P_id", "X"}}})), 0);
+    EXPECT_EQ(msg, QString("商品不存在：X"));
     EXPECT_EQ(count(*ts, "select count(*) from PartBasic where P_Specifications='00000002'"), 2); // rolled back
 }
 
