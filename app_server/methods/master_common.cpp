@@ -157,6 +157,21 @@ QString codeRefusal(const QString& what, const QString& code, bool onFile, int z
     return {};
 }
 
+bool goodsExists(Database& db, const QString& pid)
+{
+    return exists(db, QStringLiteral("select 1 from PartBasic where P_ID=?"), {pid});
+}
+
+QString goodsCodeRefusal(const QString& pid, bool onFile, int zt)
+{
+    return codeRefusal(QStringLiteral("商品"), pid, onFile, zt, QStringLiteral("商品编码不能为空！"));
+}
+
+void needGoods(Database& db, const QString& pid)
+{
+    if (const QString no = goodsCodeRefusal(pid, !pid.isEmpty() && goodsExists(db, pid), 1); !no.isEmpty()) refuse(no);
+}
+
 QString nextCode(Database& db, const char* table, const char* column, int width)
 {
     QSqlQuery q = db.exec(QStringLiteral("select %1 from %2").arg(QLatin1String(column), QLatin1String(table)));

@@ -65,6 +65,11 @@ bool exists(Database& db, const QString& sql, const QVariantList& binds);
 // holds it; empty when the record may be written. `what` names the record (商品, 客户 ...);
 // `blank` replaces the message for a blank code.
 QString codeRefusal(const QString& what, const QString& code, bool onFile, int zt, const QString& blank = {});
+bool goodsExists(Database& db, const QString& pid);
+// codeRefusal for goods.
+QString goodsCodeRefusal(const QString& pid, bool onFile, int zt);
+// Refuses a blank code or one no goods holds.
+void needGoods(Database& db, const QString& pid);
 // The distinct codes of one field over the packet's rows, trimmed, blanks left out, in order.
 QStringList codeList(const tp::DataPacket& p, const char* field);
 // The next free code of a table: the largest code of `width` digits plus one, with leading zeros,

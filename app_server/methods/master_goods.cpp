@@ -11,11 +11,6 @@ namespace {
 
 const QString kRootClass = QStringLiteral("00000001");
 
-bool goodsExists(Database& db, const QString& pid)
-{
-    return exists(db, QStringLiteral("select 1 from PartBasic where P_ID=?"), {pid});
-}
-
 // The values among `values` that `sql` (its %1 an IN list) answers in its first column.
 QSet<QString> found(Database& db, const QString& sql, const QStringList& values)
 {
@@ -54,12 +49,6 @@ QString categoryOfCaption(const QHash<QString, QString>& byCaption, const QStrin
 {
     const QString cls = byCaption.value(caption.trimmed());
     return cls.isEmpty() ? kRootClass : cls;
-}
-
-// The refusal of a goods code about to be added (zt 0) or changed (zt 1).
-QString goodsCodeRefusal(const QString& pid, bool onFile, int zt)
-{
-    return codeRefusal(QStringLiteral("商品"), pid, onFile, zt, QStringLiteral("商品编码不能为空！"));
 }
 
 // The refusal of a category that is not among `onFile`; empty when it is.
@@ -357,7 +346,7 @@ tp::Value updateSpxxLb(Call& c)
     const QString cls = c.str("lbid").trimmed();
     if (const QString no = categoryRefusal(cls, categoriesOnFile(db, {cls})); !no.isEmpty()) refuse(no);
     for (const QString& pid : codeList(c.packet("v0"), "P_id")) {
-        if (const QString no = goodsCodeRefusal(pid, goodsExists(db, pid), 1); !no.isEmpty()) refuse(no);
+        needGoods(db, pid);
         db.exec(QStringLiteral("update PartBasic set P_Specifications=? where P_ID=?"), {cls, pid});
     }
     c.setMessage(QString());
