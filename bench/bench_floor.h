@@ -118,8 +118,8 @@ private:
     std::unique_ptr<Floor::Runner> m_run;
 };
 
-// One row of a goods import sheet, as the import window reads it (code, name, unit, retail price,
-// opening quantity and cost), and what the window sends with it.
+// One row of a goods import sheet, as the import window reads it: code, name, unit, retail price,
+// opening quantity and cost.
 struct ImportRow {
     QString code, name, unit;
     double retail = 0, quantity = 0, cost = 0;
@@ -139,7 +139,7 @@ private:
     std::unique_ptr<srv::Database> m_db;
     std::unique_ptr<Floor::Runner> m_run;
     QString m_ware, m_user, m_chain;
-    QSet<int> m_prepared; // the row counts whose inserts are prepared
+    QSet<int> m_prepared; // the batch sizes whose inserts are prepared: goods counts, opening counts negated
     void prepareFor(int goods, int openings);
 };
 
