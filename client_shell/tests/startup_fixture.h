@@ -157,6 +157,13 @@ protected:
         return {name, chainId, id};
     }
 
+    // The first cell of a query on the server; null without rows.
+    QVariant one(const QString& sql)
+    {
+        const tp::DataPacket p = ts->query(sql);
+        return p.rowCount() ? p.cell(0, 0) : QVariant();
+    }
+
     static void settle()
     {
         for (int i = 0; i < 3; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the figures tests of the operating statement, the business history, the business report,
 // the shift figures and the cash and bank window: a small ledger posted through the server's own methods, with the packets
-// the sales, purchasing, inventory, members, till and repair forms send, before the program starts.
+// the sales, purchasing, inventory, members, till and repair forms send, before the program starts
+// (a case adds what it needs in seed(), after the ledger).
 //
 // The shop, on top of FinanceTest's: warehouses 总仓 and 分仓 (admin's; 分仓 also 小王's) and 外仓;
 // branch 02 分店 (and 03 停店, stopped); operator 小王 of 分店 (password "1"); goods P002 保护壳 and
@@ -57,9 +58,9 @@ inline std::string str(const QList<QStringList>& rows)
 
 class LedgerTest : public FinanceTest {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        FinanceTest::SetUp();
+        FinanceTest::seed();
         seedShop();
         postLedger();
     }

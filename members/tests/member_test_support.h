@@ -65,11 +65,6 @@ protected:
     }
 
     tp::DataPacket q(const QString& sql) { return ts->query(sql); }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
-    }
     QString text(const QString& sql)
     {
         const tp::DataPacket p = ts->query(sql);

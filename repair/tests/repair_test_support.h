@@ -59,11 +59,6 @@ protected:
                      .arg(chain)
                      .arg(state));
     }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
-    }
     int stateOf(const QString& id) { return one("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = '" + id + "'").toInt(); }
     QString col(const QString& id, const char* c)
     {

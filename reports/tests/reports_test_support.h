@@ -143,11 +143,6 @@ protected:
         for (const char* t : {"StockChange", "PJ_RK", "PJ_CK"})
             ts->exec(QStringLiteral("update %1 set Date_Time='%2' where id='%3'").arg(QLatin1String(t), when, id));
     }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
-    }
     // Opens a report as the program does, by its registered name (as its frame link and menu item
     // do), docked under its tab name; the docked form.
     template <class F>
