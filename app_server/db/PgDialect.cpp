@@ -343,11 +343,30 @@ QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStri
     std::optional<ResultColumns::Writer> w;
     std::vector<Oid> types;
     std::vector<char> money;
+    // The next batch is asked for before this one is laid out, so the engine reads it meanwhile.
+    // A batch still on its way when the answer fails is read and dropped, leaving the connection
+    // free for the ROLLBACK and CLOSE above.
+    pg_conn* conn = handleOf(db);
+    const QByteArray fetchText = fetch.toUtf8();
+    struct Ahead {
+        pg_conn* c;
+        bool on = false;
+        void drain() { for (PGresult* r; on && (r = PQgetResult(c));) PQclear(r); on = false; }
+        ~Ahead() { drain(); }
+    } ahead{conn};
     for (;;) {
-        PgResult res = first ? std::move(*first) : run(db, fetch);
+        PgResult res = [&] {
+            if (first) return std::move(*first);
+            if (!ahead.on) return run(db, fetch);
+            PgResult next{PQgetResult(conn)};
+            ahead.drain();
+            if (!pgSucceeded(next.r)) raisePg(conn, next.r);
+            return next;
+        }();
         first.reset();
         if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(ResultColumns::onlySelect());
         const int n = PQnfields(res.r), rows = PQntuples(res.r);
+        if (rows >= kBatch) ahead.on = PQsendQueryParams(conn, fetchText.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (!w) {
             QList<Column> cols(n);
             types.assign(size_t(n), 0);

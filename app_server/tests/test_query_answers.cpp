@@ -4,6 +4,7 @@
 #include "support/TestServer.h"
 #include "app_server/db/Database.h"
 #include "app_server/db/QueryRunner.h"
+#include "app_server/db/ResultColumns.h"
 #include "protocol/Exception.h"
 #include "protocol/Wire.h"
 #include <gtest/gtest.h>
@@ -106,6 +107,35 @@ TEST_P(QueryAnswers, LongAnswersArriveWhole)
         EXPECT_EQ(p.cell(r, 0).toLongLong(), r + 1) << r;
         EXPECT_EQ(p.cell(r, 1).toString(), QStringLiteral("r%1").arg(r + 1)) << r;
     }
+}
+
+// An answer refused part-way, while the engine is already sending its next rows, leaves the
+// connection free: outside a transaction for the next query, inside one for what it wrote.
+TEST_P(QueryAnswers, AnAnswerRefusedBetweenBatchesLeavesTheConnectionFree)
+{
+    TestServer ts(GetParam());
+    auto db = ts.server().context().accounts->open(ts.account());
+    using srv::QueryRunner::select;
+    const QString many = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<65000) "
+                                        "select i, 'row number ' || i as t from n");
+    srv::ResultColumns::setLimit(qint64(700) * 1024); // past the first batch, short of the last
+    struct Restore { ~Restore() { srv::ResultColumns::setLimit(qint64(64) * 1024 * 1024); } } restore;
+    for (int round = 0; round < 2; ++round) {
+        try {
+            select(*db, many);
+            ADD_FAILURE() << "an answer over the limit was given";
+        } catch (const tp::Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("查询结果超过"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(select(*db, QStringLiteral("select count(*) from PartBasic where P_ID like ?"), {QStringLiteral("QR%")}).cell(0, 0).toInt(), 0);
+    }
+    db->begin();
+    db->exec(QStringLiteral("insert into PartBasic (P_ID, P_Name) values (?, ?)"), {QStringLiteral("QR1"), QStringLiteral("件")});
+    EXPECT_THROW(select(*db, many), tp::Exception);
+    EXPECT_EQ(select(*db, QStringLiteral("select count(*) from PartBasic where P_ID like ?"), {QStringLiteral("QR%")}).cell(0, 0).toInt(), 1);
+    db->commit();
+    EXPECT_EQ(ts.query("select count(*) from PartBasic where P_ID like 'QR%'").cell(0, 0).toInt(), 1);
 }
 
 // The largest answer that fits the frame limit is given; one row more is refused with the
