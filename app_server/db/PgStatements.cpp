@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTimeZone>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -26,6 +27,13 @@
 #include <vector>
 
 namespace srv {
+
+namespace {
+std::atomic<qint64> roundTrips{0};
+} // namespace
+
+qint64 pgRoundTrips() { return roundTrips.load(std::memory_order_relaxed); }
+void countPgRoundTrip() { roundTrips.fetch_add(1, std::memory_order_relaxed); }
 
 // named apart from the other engine's file compiled in the same batch
 namespace pg_statements {
@@ -436,6 +444,7 @@ public:
         m_slots.clear();
         // names are never used again, so a statement the server still holds (this fails while a
         // transaction is aborted) only takes a little memory until the connection ends
+        countPgRoundTrip();
         PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
     }
 
@@ -489,6 +498,7 @@ private:
             owed.back()->key = *lastKey;
         }
         PQpipelineSync(m_conn); // and sends what waits in the buffer
+        countPgRoundTrip();
         int failed = -1;
         for (size_t i = 0; i < owed.size(); ++i) {
             for (int ends = 0;;) {
@@ -531,6 +541,7 @@ private:
         for (int attempt = 0;; ++attempt) {
             const QByteArray name = slotFor(key, sql, params);
             const Bound b(params);
+            countPgRoundTrip();
             ResultPtr res(PQexecPrepared(m_conn, name.constData(), int(params.size()), b.values.data(), b.lengths.data(),
                                          b.formats.data(), 0));
             if (res.ok()) return res;
@@ -563,6 +574,7 @@ private:
         if (m_slots.size() >= m_capacity) evictOne();
         const QByteArray name = "tp_" + QByteArray::number(++m_named);
         for (;;) {
+            countPgRoundTrip();
             ResultPtr res(PQprepare(m_conn, name.constData(), utf8.constData(), int(types.size()), types.data()));
             if (res.ok()) break;
             // outside a transaction a text the server cannot type is typed as text and tried again
@@ -606,6 +618,7 @@ private:
         for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
             if (it->used < oldest->used) oldest = it;
         if (oldest == m_slots.end()) return;
+        countPgRoundTrip();
         PQclear(PQexec(m_conn, ("DEALLOCATE " + oldest->name).constData()));
         m_slots.erase(oldest);
     }
