@@ -809,10 +809,9 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
 
 namespace {
 
-// The head's insert and the statement that gives it its dqje, for one side (the same texts for
-// every posting, so they are built once).
+// The head's insert for one side (the same text for every posting, so it is built once).
 struct HeadSql {
-    QString insert, dqje;
+    QString insert;
 };
 
 HeadSql headSql(bool sales)
@@ -830,10 +829,12 @@ HeadSql headSql(bool sales)
             cols << QLatin1String(c);
     const QLatin1String table = name("PJ_CK", "PJ_RK");
     HeadSql out;
-    out.insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")),
-                                                                        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    // the settlement's balance with this head's own payment in it (Caches keeps it)
-    out.dqje = QStringLiteral("update %1 set dqje = coalesce((select dqje from Settlement where Settlement = ?), 0) where id = ?").arg(table);
+    QStringList values(cols.size(), QStringLiteral("?"));
+    // dqje: the settlement's balance with this head's own payment in it, worked out as the cache of
+    // Settlement.dqje adds the head (Caches.cpp); 0 without a settlement on file
+    values[cols.indexOf(QStringLiteral("dqje"))] =
+        QStringLiteral("coalesce((select round(coalesce(dqje, 0) + ?, 4) from Settlement where Settlement = ?), 0)");
+    out.insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     return out;
 }
 
@@ -848,13 +849,13 @@ void insertHead(Database& db, const PartyHead& h)
     v.reserve(38);
     v << h.id << int(h.djZt) << h.dateTime << h.partyId << h.partyName << h.wName << h.handler << h.settlement << h.bz << h.user << h.chain
       << h.invoiceNo << bindMoney(h.dueJe) << bindMoney(h.paidJe) << bindMoney(h.yhJe) << bindMoney(h.yfkJe) << bindMoney(h.paid)
-      << bindMoney(h.yh) << clock::now() << 0 << h.sm << h.thId << 0;
+      << bindMoney(h.yh) << clock::now() << 0 << h.sm << h.thId << bindMoney(sales ? h.paid : -h.paid)
+      << (h.settlement.isEmpty() ? QVariant() : QVariant(h.settlement));
     if (sales)
         v << bindMoney(h.xsCb) << h.hkDate << h.jf << h.xfJf << bindMoney(h.fkXj) << bindMoney(h.fkCzk) << bindMoney(h.fkXyk)
           << bindMoney(h.fkDjq) << bindMoney(h.fkJf) << bindMoney(h.fkZfb) << bindMoney(h.fkWx) << bindMoney(h.fkQt1)
           << bindMoney(h.fkQt2) << h.zfbWxId << 1;
     db.exec(sql.insert, v);
-    db.exec(sql.dqje, {h.settlement.isEmpty() ? QVariant() : QVariant(h.settlement), h.id});
 }
 
 // ---------------------------------------------------------------- temporary documents
