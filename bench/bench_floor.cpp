@@ -2,6 +2,7 @@
 #include "app_server/db/Caches.h"
 #include "app_server/db/DbPool.h"
 #include "app_server/methods/Clock.h"
+#include "app_server/methods/short_code.h"
 #include "protocol/Currency.h"
 #include "protocol/Exception.h"
 #include "protocol/MovementKinds.h"
@@ -65,6 +66,23 @@ void buildShop(srv::Database& db, const Size& z)
     db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Integral (M_ID, Integral, Integral_bz, Date_Time, U_Name) "
                                                    "select %1, 5000, '期初积分', '2023-01-01 09:00:00', 'admin' from n").arg(memberNo));
     db.exec(QStringLiteral("update Member_JF set jf_zt = 0, jf_je = 10, jf_jf = 1, jfxf = 100"));
+    if (z.tillSales > 0) {
+        // a member sale takes 100 of stored value, 1000 points and a piece of three of the 50 goods
+        const int perMember = z.tillSales / kMembers + 1;
+        db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, M_DataTime, Settlement, dqje) "
+                                                       "select 'CZT' || i, %1, %2, 0, '2023-01-02 09:00:00', '现金', 0 from n")
+                                            .arg(memberNo)
+                                            .arg(100 * perMember));
+        db.exec(numbers.arg(kMembers) + QStringLiteral("insert into M_Integral (M_ID, Integral, Integral_bz, Date_Time, U_Name) "
+                                                       "select %1, %2, '期初积分', '2023-01-02 09:00:00', 'admin' from n")
+                                            .arg(memberNo)
+                                            .arg(1000 * perMember));
+        db.exec(numbers.arg(50) + cols +
+                QStringLiteral("select 'RKT', 2, '采购入库', 'BQ' || (2 * (i - 1)), 20, %1, 1, 20, %1, %1, 0, "
+                               "'', '', '', '', '仓库1', '', 'G001', '供货商', "
+                               "'2023-01-02 10:00:00', '2023-01-02 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', 0, 0, 0, '' from n")
+                    .arg(3 * z.tillSales / 50 + 10));
+    }
     hold.reset();
     db.commit();
 }
@@ -82,11 +100,12 @@ QString warehouse(int w) { return w == 0 ? QStringLiteral("仓库1") : QStringLi
 namespace {
 
 int unitNo(const QString& ch) { return ch.mid(2).toInt(); }
-QString unitGoods(const QString& ch) { return QStringLiteral("BP%1").arg(unitNo(ch) % 100); }
+const TillShop kShop;
+QString unitGoods(const QString& ch) { return kShop.unitGoods(ch); }
 QVariant money(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); }
-QString memberOf(int k) { return QStringLiteral("M%1").arg(1 + (k * 7919) % kMembers, 4, 10, QLatin1Char('0')); }
+QString memberOf(int k) { return kShop.memberOf(k); }
 // the three quantity goods of member sale k, all kept in 仓库1
-QString memberGoods(int k, int q) { return QStringLiteral("BQ%1").arg(2 * ((k * 3 + q) % 50)); }
+QString memberGoods(int k, int q) { return kShop.caseGoods(k, q); }
 
 constexpr double kUnitPrice = 1500, kTillUnit = 1999, kTillCase = 39;
 
@@ -98,6 +117,10 @@ double cpuMs()
 }
 
 } // namespace
+
+QString TillShop::unitGoods(const QString& ch) const { return units + QString::number(unitNo(ch) % 100); }
+QString TillShop::caseGoods(int k, int q) const { return cases + QString::number(caseStep * ((k * 3 + q) % caseCount)); }
+QString TillShop::memberOf(int k) const { return QStringLiteral("M%1").arg(1 + (k * 7919) % members, digits, 10, QLatin1Char('0')); }
 
 tp::DataPacket serialSaleLines(const QStringList& units)
 {
@@ -122,7 +145,7 @@ tp::DataPacket serialSaleHeader(int w, const QString& key, int lines)
     return p;
 }
 
-tp::DataPacket memberSaleLines(const QStringList& twoUnits, int k)
+tp::DataPacket memberSaleLines(const QStringList& twoUnits, int k, const TillShop& shop)
 {
     tp::DataPacket p;
     p.fields = {{QStringLiteral("P_id"), tp::FieldType::String, 50}, {QStringLiteral("T_P_Unit"), tp::FieldType::String, 20},
@@ -133,15 +156,15 @@ tp::DataPacket memberSaleLines(const QStringList& twoUnits, int k)
                 {QStringLiteral("kc_sp"), tp::FieldType::Integer, 0}, {QStringLiteral("sptj"), tp::FieldType::Boolean, 0},
                 {QStringLiteral("pz"), tp::FieldType::String, 100},  {QStringLiteral("dj"), tp::FieldType::Currency, 0}};
     for (const QString& ch : twoUnits)
-        p.appendRow({unitGoods(ch), QString(), 1.0, money(kTillUnit), 1.0, money(kTillUnit), ch, QString(), QString(), QStringLiteral("销售"),
+        p.appendRow({shop.unitGoods(ch), QString(), 1.0, money(kTillUnit), 1.0, money(kTillUnit), ch, QString(), QString(), QStringLiteral("销售"),
                      qint64(0), false, QString(), money(kTillUnit)});
     for (int q = 0; q < 3; ++q)
-        p.appendRow({memberGoods(k, q), QString(), 1.0, money(kTillCase), 1.0, money(kTillCase), QString(), QString(), QString(),
+        p.appendRow({shop.caseGoods(k, q), QString(), 1.0, money(kTillCase), 1.0, money(kTillCase), QString(), QString(), QString(),
                      QStringLiteral("销售"), qint64(0), false, QString(), money(kTillCase)});
     return p;
 }
 
-tp::DataPacket memberSaleHeader(int k, const QString& key)
+tp::DataPacket memberSaleHeader(int k, const QString& key, const TillShop& shop)
 {
     tp::DataPacket p;
     const char* texts[] = {"ghs_id", "ghs_Name", "rq", "ckmc", "ygmc", "U_name", "Chain_ID", "u_id", "fkfs", "bz", "InvoiceNO", "old_id",
@@ -150,7 +173,7 @@ tp::DataPacket memberSaleHeader(int k, const QString& key)
     for (const char* f : {"xj", "czk", "xyk", "djq"}) p.fields.append({QString::fromLatin1(f), tp::FieldType::Float, 0});
     for (const char* m : {"jf", "yh", "yfje", "sfje", "zfb", "wx", "qt1", "qt2"}) p.fields.append({QString::fromLatin1(m), tp::FieldType::Currency, 0});
     // 4115 due: 3905 cash, 100 stored value, 10 in points, 100 by wallet
-    p.appendRow({memberOf(k), QStringLiteral("会员"), QStringLiteral("2024-03-15 10:20:30"), QStringLiteral("仓库1"), QStringLiteral("张三"),
+    p.appendRow({shop.memberOf(k), QStringLiteral("会员"), QStringLiteral("2024-03-15 10:20:30"), QStringLiteral("仓库1"), QStringLiteral("张三"),
                  QStringLiteral("admin"), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("现金"), QString(), QString(), QString(),
                  QString(), key, 3905.0, 100.0, 0.0, 0.0, money(10), money(0), money(4115), money(4115), money(100), money(0), money(0),
                  money(0)});
@@ -336,31 +359,67 @@ const QString kHeadColumns = QStringLiteral(
 // One movement row's values, as the server binds them.
 struct Row {
     QString id, ztsm, pid, ch, w, dwId, dwName, dateTime, now, unit, bz;
+    QString user = QStringLiteral("admin"), handler = QStringLiteral("张三"), settlement = QStringLiteral("现金"), chain = QStringLiteral("01");
     int zt = 4;
     double dj = 0, sl = 1, cb = 0, tsl = 1, kcSl = 0;
     void bind(QVariantList& v) const
     {
         v << id << zt << ztsm << pid << money(dj) << sl << 1.0 << money(cb) << tsl << sl << kcSl << ch << QString() << QString() << bz << w
-          << QString() << dwId << dwName << dateTime << now << QStringLiteral("admin") << QStringLiteral("张三") << QStringLiteral("现金")
-          << QString() << QStringLiteral("01") << unit << QString() << money(0) << 0 << QVariant();
+          << QString() << dwId << dwName << dateTime << now << user << handler << settlement << QString() << chain << unit << QString()
+          << money(0) << 0 << QVariant();
     }
 };
 
-} // namespace
-
-Floor::Floor(std::unique_ptr<srv::Database> db) : m_db(std::move(db))
+// The statements' runner on a connection opened as the server's writer is.
+std::unique_ptr<Floor::Runner> runnerOn(srv::Database& db)
 {
-    const bool pg = m_db->kind() == srv::Engine::PostgreSQL;
-    if (pg) m_run = std::make_unique<PgRunner>(m_db->pgHandle());
-    else {
-        // the cache the server's writer keeps
-        m_db->setPageCache(srv::DbPool::kWriterCacheKiB);
-        m_run = std::make_unique<SqliteRunner>(m_db->sqliteHandle());
-    }
-    Runner& r = *m_run;
-    const QString cast = QStringLiteral("cast(? as integer)"), castQ = QStringLiteral("(cast(? as text), cast(? as double precision))");
+    if (db.kind() == srv::Engine::PostgreSQL) return std::make_unique<PgRunner>(db.pgHandle());
+    // the cache the server's writer keeps
+    db.setPageCache(srv::DbPool::kWriterCacheKiB);
+    return std::make_unique<SqliteRunner>(db.sqliteHandle());
+}
+
+// The counter row of a document number's prefix and day as the server keeps it: the last number
+// given, and whether the row exists.
+struct Counter {
+    QString prefix, day;
+    int last = 0;
+    bool known = false;
+};
+
+Counter counterOf(srv::Database& db, const QString& prefix)
+{
+    Counter c{prefix, QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))};
+    const QVariant xh = db.scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {c.prefix, c.day});
+    c.known = xh.isValid();
+    c.last = xh.toInt();
+    return c;
+}
+
+QString numberAfter(const Counter& c, int n) { return c.prefix + c.day + QStringLiteral("%1").arg(c.last + n, 4, 10, QLatin1Char('0')); }
+
+void prepareCounter(Floor::Runner& r)
+{
     r.prepare("counter", QStringLiteral("update Sys_DjNo set xh = ? where qz = ? and rq = ?"));
     r.prepare("counter_new", QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, ?)"));
+}
+
+// The counter moved on to its n-th next number.
+void countTo(Floor::Runner& r, const Counter& c, int n)
+{
+    if (c.known) r.run("counter", {c.last + n, c.prefix, c.day});
+    else r.run("counter_new", {c.prefix, c.day, c.last + n});
+}
+
+double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+} // namespace
+
+Floor::Floor(std::unique_ptr<srv::Database> db) : m_db(std::move(db)), m_run(runnerOn(*m_db))
+{
+    Runner& r = *m_run;
+    const QString cast = QStringLiteral("cast(? as integer)"), castQ = QStringLiteral("(cast(? as text), cast(? as double precision))");
+    prepareCounter(r);
     r.prepare("hold", QStringLiteral("insert into Sys_CacheHold (Hold) values (?)"));
     r.prepare("unhold", QStringLiteral("delete from Sys_CacheHold where Hold = ?"));
     for (int n : {kSaleLines, 5}) {
@@ -387,10 +446,9 @@ Floor::~Floor() = default;
 // The next number of the prefix as the server gives it; `known`: its counter row exists.
 QString Floor::number(const QString& prefix, bool& known)
 {
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    const QVariant xh = m_db->scalar(QStringLiteral("select xh from Sys_DjNo where qz = ? and rq = ?"), {prefix, day});
-    known = xh.isValid();
-    return prefix + day + QStringLiteral("%1").arg(xh.toInt() + 1, 4, 10, QLatin1Char('0'));
+    const Counter c = counterOf(*m_db, prefix);
+    known = c.known;
+    return numberAfter(c, 1);
 }
 
 namespace {
@@ -559,6 +617,122 @@ void Floor::writeMovements(Runner& r, const char* statement, const QVariantList&
     r.run("hold", {++m_hold});
     r.run(statement, rows);
     r.run("unhold", {m_hold});
+}
+
+// ---------------------------------------------------------------- the batch price change
+
+PriceFloor::PriceFloor(std::unique_ptr<srv::Database> db) : m_db(std::move(db)), m_run(runnerOn(*m_db))
+{
+    // the average cost as the window reads it from the stock, a money value: 0 without stock
+    m_run->prepare("purchase2", QStringLiteral("update PartBasic set P_PurchasePrice2 = coalesce((select round(cast(case sum(Part_SL) when 0 then 0 "
+                                               "else sum(Part_SL * Part_CB) / sum(Part_SL) end as numeric), 4) from Stock "
+                                               "where Stock.P_ID = PartBasic.P_ID), 0) + ? where P_Specifications = ?"));
+    m_run->prepare("retail", QStringLiteral("update PartBasic set P_RetailPrice = P_RetailPrice * ? where P_Specifications = ?"));
+    m_run->prepare("member", QStringLiteral("update PartBasic set P_Member_Price = P_RetailPrice - ? where P_Specifications = ?"));
+}
+
+PriceFloor::~PriceFloor() = default;
+
+double PriceFloor::change(const QString& category)
+{
+    Floor::Runner& r = *m_run;
+    r.ready();
+    QElapsedTimer t;
+    t.start();
+    r.begin();
+    r.run("purchase2", {money(5), category});
+    r.run("retail", {money(1.1), category});
+    r.run("member", {money(2), category});
+    r.commit();
+    return elapsedMs(t);
+}
+
+// ---------------------------------------------------------------- the goods import
+
+namespace {
+
+// the columns of a new goods the import writes, and their values but the code, name, short code,
+// unit and retail price
+const QString kGoodsColumns = QStringLiteral(
+    "P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, P_Type, P_Specifications, P_Brand, P_Address, P_Costing, P_Useful_Life, P_Tm, "
+    "P_PurchasePrice1, P_PurchasePrice2, P_PurchasePrice3, P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice, P_MinimumPrice, "
+    "P_Member_Price, P_StockUp, P_StockDown, P_BZ, P_StopUse, Tc, Tc_Money, P_Pz, P_Gn, bxq");
+constexpr int kGoodsValues = 30;
+const QString kRootCategory = QStringLiteral("00000001");
+
+} // namespace
+
+ImportFloor::ImportFloor(std::unique_ptr<srv::Database> db, const QString& ware, const QString& user, const QString& chain)
+    : m_db(std::move(db)), m_run(runnerOn(*m_db)), m_ware(ware), m_user(user), m_chain(chain)
+{
+    prepareCounter(*m_run);
+}
+
+ImportFloor::~ImportFloor() = default;
+
+void ImportFloor::prepareFor(int goods, int openings)
+{
+    Floor::Runner& r = *m_run;
+    if (!m_prepared.contains(goods)) {
+        r.prepare(("goods" + QByteArray::number(goods)).constData(),
+                  QStringLiteral("insert into PartBasic (%1) values %2")
+                      .arg(kGoodsColumns, placeholders(goods, QLatin1Char('(') + placeholders(kGoodsValues, QStringLiteral("?")) + QLatin1Char(')'))));
+        m_prepared.insert(goods);
+    }
+    if (openings > 0 && !m_prepared.contains(-openings)) {
+        const QByteArray n = QByteArray::number(openings);
+        r.prepare(("stock" + n).constData(),
+                  QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) values %1").arg(placeholders(openings, QStringLiteral("(?, ?, 0, ?, 0)"))));
+        r.prepare(("openings" + n).constData(), kMovementInsert + placeholders(openings, kMovementRow));
+        m_prepared.insert(-openings);
+    }
+}
+
+double ImportFloor::batch(const QList<ImportRow>& rows)
+{
+    if (rows.isEmpty()) return 0;
+    const Counter counter = counterOf(*m_db, QStringLiteral("JZ"));
+    const QString now = srv::clock::now();
+    QVariantList goods, stock, openings;
+    int opened = 0;
+    for (const ImportRow& x : rows) {
+        goods << x.code << x.name << srv::shortCodeOf("PartBasic", "P_NameShort", x.name) << x.unit << QString() << QString() << kRootCategory
+              << QString() << QString() << QStringLiteral("加权平均法") << 0 << QString();
+        for (int p = 0; p < 9; ++p) goods << money(p == 6 ? x.retail : 0);
+        goods << 0 << 0 << QString() << 0 << 0 << money(0) << QString() << QString() << 0;
+        if (x.quantity <= 0) continue;
+        stock << x.code << m_ware << money(x.cost);
+        Row m;
+        m.id = numberAfter(counter, ++opened);
+        m.zt = tp::zt(tp::MoveKind::Opening);
+        m.ztsm = tp::moveKindText(tp::MoveKind::Opening);
+        m.pid = x.code;
+        m.w = m_ware;
+        m.dateTime = now;
+        m.now = now;
+        m.unit = x.unit;
+        m.user = m_user;
+        m.handler = m.settlement = QString();
+        m.chain = m_chain;
+        m.dj = m.cb = x.cost;
+        m.sl = m.tsl = m.kcSl = x.quantity;
+        m.bind(openings);
+    }
+    prepareFor(int(rows.size()), opened);
+    Floor::Runner& r = *m_run;
+    r.ready();
+    QElapsedTimer t;
+    t.start();
+    r.begin();
+    r.run(("goods" + QByteArray::number(rows.size())).constData(), goods);
+    if (opened > 0) {
+        const QByteArray n = QByteArray::number(opened);
+        countTo(r, counter, opened);
+        r.run(("stock" + n).constData(), stock);
+        r.run(("openings" + n).constData(), openings);
+    }
+    r.commit();
+    return elapsedMs(t);
 }
 
 } // namespace floors

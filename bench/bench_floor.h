@@ -11,6 +11,7 @@
 // M0001..M1000 of type 普通 with stored value and points.
 #include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -18,9 +19,11 @@ namespace floors {
 
 // An account set of `rows` movement rows of history: half serial receipts, four fifths of those
 // units sold, a tenth quantity receipts; and `spare` more units in stock for the run to sell.
+// `tillSales`: the members' stored value and points, and the quantity lots of 仓库1, last for that
+// many member sales more (beyond the first few) on top of that history.
 struct Size {
-    int rows, serialReceipts, sold;
-    Size(int n, int spare = 0) : rows(n + spare), serialReceipts(n / 2 + spare), sold(n / 10 * 4) {}
+    int rows, serialReceipts, sold, tillSales;
+    Size(int n, int spare = 0, int till = 0) : rows(n + spare), serialReceipts(n / 2 + spare), sold(n / 10 * 4), tillSales(till) {}
 };
 
 constexpr int kMembers = 1000;
@@ -51,11 +54,23 @@ QString warehouse(int w); // 仓库1, 仓库2
 // to K001 at 1500 a unit, a third paid in cash, under posting key `key`.
 tp::DataPacket serialSaleLines(const QStringList& units);
 tp::DataPacket serialSaleHeader(int w, const QString& key, int lines = kSaleLines);
+// The goods and members a till's member sale names: units SN(n) of goods <units>(n % 100), the
+// quantity goods <cases>(step × ((3k + q) % count)), members M(1 + 7919k % members) of `digits`
+// digits. The default is the shop above; the retail benchmark's shop is another.
+struct TillShop {
+    QString units = QStringLiteral("BP"), cases = QStringLiteral("BQ");
+    int caseCount = 50, caseStep = 2; // the even quantity goods, the ones kept in 仓库1
+    int members = kMembers, digits = 4;
+    QString unitGoods(const QString& ch) const;
+    QString caseGoods(int k, int q) const;
+    QString memberOf(int k) const;
+};
+
 // The lines and header of a till's member sale (Save_HyXs) in 仓库1: two units at 1999 and one each
 // of three quantity goods at 39, paid by cash, stored value, points and a wallet; the member and
 // the goods chosen by `k`.
-tp::DataPacket memberSaleLines(const QStringList& twoUnits, int k);
-tp::DataPacket memberSaleHeader(int k, const QString& key);
+tp::DataPacket memberSaleLines(const QStringList& twoUnits, int k, const TillShop& shop = {});
+tp::DataPacket memberSaleHeader(int k, const QString& key, const TillShop& shop = {});
 
 // The floor transactions, on a connection of their own.
 class Floor {
@@ -86,6 +101,46 @@ private:
     // commit; answers its milliseconds.
     double transaction(const QString& id, bool counted, const std::function<void(Runner&)>& body);
     void writeMovements(Runner& r, const char* statement, const QVariantList& rows);
+};
+
+// The batch price change the master-data benchmark makes through its window, over the goods of one
+// category, as one set-wise statement per formula in the window's row order: 计划进价2 = the
+// average cost + 5, 零售价格 = 零售价格 × 110 %, 会员售价 = 零售价格 − 2; in one transaction.
+class PriceFloor {
+public:
+    explicit PriceFloor(std::unique_ptr<srv::Database> db);
+    ~PriceFloor();
+    // Answers the transaction's milliseconds.
+    double change(const QString& category);
+
+private:
+    std::unique_ptr<srv::Database> m_db;
+    std::unique_ptr<Floor::Runner> m_run;
+};
+
+// One row of a goods import sheet, as the import window reads it: code, name, unit, retail price,
+// opening quantity and cost.
+struct ImportRow {
+    QString code, name, unit;
+    double retail = 0, quantity = 0, cost = 0;
+};
+
+// The rows a batch of the goods import writes (Update_Spxx_Pl): the goods, each with its short
+// code, under the root category; for those with a quantity their stock row and opening movement
+// in `ware`, numbered by the counter; all in one transaction, as the server writes a batch.
+class ImportFloor {
+public:
+    ImportFloor(std::unique_ptr<srv::Database> db, const QString& ware, const QString& user, const QString& chain);
+    ~ImportFloor();
+    // Answers the transaction's milliseconds.
+    double batch(const QList<ImportRow>& rows);
+
+private:
+    std::unique_ptr<srv::Database> m_db;
+    std::unique_ptr<Floor::Runner> m_run;
+    QString m_ware, m_user, m_chain;
+    QSet<int> m_prepared; // the batch sizes whose inserts are prepared: goods counts, opening counts negated
+    void prepareFor(int goods, int openings);
 };
 
 } // namespace floors

@@ -1,6 +1,8 @@
 // The terminal's data exchange with the server on loopback: the download of 50,000 goods and
 // 100,000 in-stock serial units into a fresh local file, and the upload of 10,000 sales made
-// off-line. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
+// off-line, the till's 5-line member sale of bench_floor.h, in rounds, each beside the member-sale
+// floor writing as many of the same sales (on a copy of the account set on SQLite), and printed as a
+// multiple of it. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
 #include "F_Data_Update.h"
 #include "LocalDb.h"
 #include "U_Pos.h"
@@ -12,11 +14,15 @@
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "support/TestServer.h"
+#include "bench_floor.h"
 #include "bench_pg.h"
+#include "bench_spread.h"
+#include "bench_till_upload.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -25,6 +31,7 @@ namespace {
 
 constexpr int kGoods = 50000;
 constexpr int kUnits = 100000;
+constexpr int kRounds = 5;
 // TP_BENCH_SALES and TP_BENCH_ENGINE (sqlite, postgresql) narrow a run by hand
 int salesToUpload() { return qEnvironmentVariableIntValue("TP_BENCH_SALES") > 0 ? qEnvironmentVariableIntValue("TP_BENCH_SALES") : 10000; }
 bool engineWanted(const char* engine) { return qEnvironmentVariableIsEmpty("TP_BENCH_ENGINE") || qgetenv("TP_BENCH_ENGINE") == engine; }
@@ -48,9 +55,6 @@ void run(const std::string& engine, const QString& folder)
         db->exec(numbers(kUnits) + QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, ch, ys, pz, W_Name, Date_Time) "
                                                   "select 'RK' || (i / 50), 1, '采购进货', 'G' || (1 + i % 1000), 40, 1, 1, 'SN' || (10000000 + i), "
                                                   "'黑', '8G', '总仓', '2024-01-01 09:00:00' from n"));
-        // the goods sold below are plentiful
-        db->exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, ch, W_Name, Date_Time) "
-                                "values ('RK0', 1, '采购进货', 'G2000', 40, 1000000, 1000000, '', '总仓', '2024-01-01 09:00:00')"));
         db->commit();
         if (engine == "postgresql") db->exec(QStringLiteral("analyze"));
     }
@@ -81,16 +85,33 @@ void run(const std::string& engine, const QString& folder)
     std::printf("  download of %d goods and %d units: %.1f s (target < 30 s)%s, %d units copied\n", kGoods, kUnits, downloadS,
                 ok ? "" : " (the run reported an error)", units);
 
+    // the shop of the member sales beside the downloaded goods, with units, lots, stored value and
+    // points for the sales of both sides, every cache made true from it
+    const floors::Size shop(2000, 8 * kSales + 100, 2 * kSales);
+    {
+        auto sdb = server.context().engine->open(account);
+        floors::buildShop(*sdb, shop);
+    }
+    if (U_Public::_Server->Update_Data(account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
+    if (engine == "postgresql") server.context().engine->open(account)->exec(QStringLiteral("vacuum analyze"));
+    // on SQLite the floor writes to a copy, so that neither connection empties the other's page cache
+    QString floorAccount = account;
+    if (engine == "sqlite") {
+        server.context().engine->open(account)->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        floorAccount = account + QStringLiteral("_floor");
+        const QDir data(st.dataDir);
+        if (!QFile::copy(data.filePath(account + QStringLiteral(".sqlite")), data.filePath(floorAccount + QStringLiteral(".sqlite"))))
+            std::printf("  the account set could not be copied for the floor\n");
+    }
+    floors::Floor floor(server.context().engine->open(floorAccount));
+    floors::Units till(shop);
     const pos::LocalDb& db = pos::workingDb();
-    db.begin();
-    db.execEach(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, W_Name, YS_je, SS_je, Settlement, FK_Xj, U_Name, POSXS_ZT, Client_Key) "
-                               "values (?, 1, '2024-03-05 10:00:00', '总仓', 100, 100, '现金', 100, 'admin', 0, ?)"),
-                kSales, [](int i) { return QVariantList{QStringLiteral("LS2024030501-%1").arg(5001 + i), QStringLiteral("bench-%1").arg(i)}; });
-    db.execEach(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, bz, W_Name, Date_Time, U_Name, T_SL) "
-                               "values (?, 4, 'POS销售', 'G2000', 100, 1, 1, '销售;', '总仓', '2024-03-05 10:00:00', 'admin', 1)"),
-                kSales, [](int i) { return QVariantList{QStringLiteral("LS2024030501-%1").arg(5001 + i)}; });
-    db.commit();
-    log.clear();
+    bench::writeLocalShopGoods(db);
+    // the first of each side, not timed: the connections prepare their statements
+    bench::writeLocalMemberSale(db, QStringLiteral("LS2024031501-0"), till.take(0, 2), 0, QStringLiteral("bench-till/first"));
+    pos::Data_Upload(&log, nullptr, nullptr);
+    floor.memberSale(till.take(0, 2), 0, QStringLiteral("bench-floor/first"));
+
     // where a sale's time goes, from the upload's own steps: building its packets, the server call,
     // the local mark, and the rest (the log line and the window's events) until the next sale
     qint64 spent[3] = {0, 0, 0}; // packets and the rest, the call, the mark
@@ -102,16 +123,56 @@ void run(const std::string& engine, const QString& folder)
         if (s == pos::UploadStep::AfterMark) spent[2] += ns;
         if (s != pos::UploadStep::BeforeMark) step.start();
     };
-    t.start();
-    step.start();
-    pos::Data_Upload(&log, nullptr, nullptr);
-    const double uploadS = t.elapsed() / 1000.0;
+    std::vector<double> uploadRate, floorRate, ratio;
+    double uploadS = 0;
+    int k = 1;
+    std::printf("  cat /proc/loadavg before the upload: %s", qPrintable(machineLoad()));
+    for (int round = 0; round < kRounds; ++round) {
+        const int n = kSales / kRounds + (round < kSales % kRounds ? 1 : 0);
+        std::vector<QStringList> floorUnits;
+        db.begin();
+        for (int i = 0; i < n; ++i) {
+            bench::writeLocalMemberSale(db, QStringLiteral("LS2024031501-%1").arg(k + i), till.take(0, 2), k + i,
+                                        QStringLiteral("bench-till/%1").arg(k + i));
+            floorUnits.push_back(till.take(0, 2));
+        }
+        db.commit();
+        double upMs = 0, floorMs = 0;
+        const auto upload = [&] {
+            log.clear();
+            t.start();
+            step.start();
+            pos::Data_Upload(&log, nullptr, nullptr);
+            upMs = double(t.nsecsElapsed()) / 1e6;
+        };
+        const auto floorRun = [&] {
+            for (int i = 0; i < n; ++i) floorMs += floor.memberSale(floorUnits[size_t(i)], k + i, QStringLiteral("bench-floor/%1").arg(k + i));
+        };
+        if (round % 2 == 0) {
+            upload();
+            floorRun();
+        } else {
+            floorRun();
+            upload();
+        }
+        uploadS += upMs / 1000;
+        uploadRate.push_back(n * 1000.0 / upMs);
+        floorRate.push_back(n * 1000.0 / floorMs);
+        ratio.push_back(upMs / floorMs);
+        k += n;
+    }
+    std::printf("  cat /proc/loadavg after the upload:  %s", qPrintable(machineLoad()));
     pos::uploadProbe = nullptr;
     const int left = db.scalar(QStringLiteral("select count(*) from PJ_CK where POSXS_ZT=0")).toInt();
-    std::printf("  upload of %d sales: %.1f s, %.0f per second (target >= 100)%s\n", kSales, uploadS, kSales / uploadS,
+    std::printf("  upload of %d member sales (5 lines) in %d rounds: %.1f s%s; per round: median (p10–p90; p99, max)\n", kSales, kRounds, uploadS,
                 left ? qPrintable(QStringLiteral(" (%1 not uploaded)").arg(left)) : "");
+    printSpread("upload (sales/s)", uploadRate, 1);
+    printSpread("  its floor, the member-sale floor (sales/s)", floorRate, 1);
+    printSpread("  upload ÷ floor (the time of a sale)", ratio);
     std::printf("    a sale: %.2f ms, of it the packets and the rest %.2f, the server call %.2f, the local mark %.2f\n",
                 uploadS * 1000.0 / kSales, spent[0] / 1e6 / kSales, spent[1] / 1e6 / kSales, spent[2] / 1e6 / kSales);
+    const double rate = spreadOf(uploadRate).median;
+    std::printf("  upload: %.0f sales/s, %.1f× its floor's time (goal >= 200/s)  %s\n", rate, spreadOf(ratio).median, rate >= 200 ? "ok" : "TOO SLOW");
     pos::workingDb().close();
     U_Public::Con1().close();
     server.stop();

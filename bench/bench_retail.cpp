@@ -3,6 +3,7 @@
 // under its posting key, and the on-line line pricing (Getxsje), on an account set holding 100,000
 // members and 1,000,000 movement rows. SQLite always; PostgreSQL too when TP_TEST_PG names a server.
 // TP_BENCH_SALES sets how many sales are timed (100).
+#include "bench_floor.h"
 #include "bench_pg.h"
 #include "bench_server.h"
 #include "bench_wal.h"
@@ -100,42 +101,27 @@ void buildFixture(srv::Database& db)
     db.commit();
 }
 
-tp::DataPacket saleLines(int& nextUnit, int k)
+// The till's sale of bench_floor.h on this shop: its goods RP and RQ, its members.
+floors::TillShop tillShop()
 {
-    tp::DataPacket p;
-    p.fields = {{QStringLiteral("P_id"), tp::FieldType::String, 50}, {QStringLiteral("T_P_Unit"), tp::FieldType::String, 20},
-                {QStringLiteral("DZL"), tp::FieldType::Float, 0},    {QStringLiteral("zhj"), tp::FieldType::Currency, 0},
-                {QStringLiteral("sl"), tp::FieldType::Float, 0},     {QStringLiteral("zje"), tp::FieldType::Currency, 0},
-                {QStringLiteral("ch"), tp::FieldType::String, 50},   {QStringLiteral("ys"), tp::FieldType::String, 20},
-                {QStringLiteral("spbz"), tp::FieldType::String, 100}, {QStringLiteral("bz"), tp::FieldType::String, 20},
-                {QStringLiteral("kc_sp"), tp::FieldType::Integer, 0}, {QStringLiteral("sptj"), tp::FieldType::Boolean, 0},
-                {QStringLiteral("pz"), tp::FieldType::String, 100},  {QStringLiteral("dj"), tp::FieldType::Currency, 0}};
-    const auto money = [](double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); };
-    for (int u = 0; u < 2; ++u, ++nextUnit)
-        p.appendRow({QStringLiteral("RP%1").arg(nextUnit % 100), QString(), 1.0, money(1999), 1.0, money(1999),
-                     QStringLiteral("SN%1").arg(nextUnit), QString(), QString(), QStringLiteral("销售"), qint64(0), false, QString(), money(1999)});
-    for (int q = 0; q < 3; ++q)
-        p.appendRow({QStringLiteral("RQ%1").arg((k * 3 + q) % 100), QString(), 1.0, money(39), 1.0, money(39), QString(), QString(),
-                     QString(), QStringLiteral("销售"), qint64(0), false, QString(), money(39)});
-    return p;
+    floors::TillShop shop;
+    shop.units = QStringLiteral("RP");
+    shop.cases = QStringLiteral("RQ");
+    shop.caseCount = 100;
+    shop.caseStep = 1;
+    shop.members = kMembers;
+    shop.digits = 6;
+    return shop;
 }
 
-tp::DataPacket saleHeader(int k)
+tp::DataPacket saleLines(int& nextUnit, int k)
 {
-    tp::DataPacket p;
-    const char* texts[] = {"ghs_id", "ghs_Name", "rq", "ckmc", "ygmc", "U_name", "Chain_ID", "u_id", "fkfs", "bz", "InvoiceNO", "old_id",
-                           "ZfbWx_ID", "Client_Key"};
-    for (const char* t : texts) p.fields.append({QString::fromLatin1(t), tp::FieldType::String, 64});
-    for (const char* f : {"xj", "czk", "xyk", "djq"}) p.fields.append({QString::fromLatin1(f), tp::FieldType::Float, 0});
-    for (const char* m : {"jf", "yh", "yfje", "sfje", "zfb", "wx", "qt1", "qt2"}) p.fields.append({QString::fromLatin1(m), tp::FieldType::Currency, 0});
-    const auto money = [](double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); };
-    const QString member = QStringLiteral("M%1").arg(1 + (k * 7919) % kMembers, 6, 10, QLatin1Char('0'));
-    p.appendRow({member, QStringLiteral("会员"), QStringLiteral("2024-03-15 10:20:30"), QStringLiteral("仓库1"), QStringLiteral("张三"),
-                 QStringLiteral("admin"), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("现金"), QString(), QString(), QString(),
-                 QString(), QStringLiteral("bench-till/%1").arg(k), 3905.0, 100.0, 0.0, 0.0, money(10), money(0), money(4115),
-                 money(4115), money(100), money(0), money(0), money(0)});
-    return p;
+    const QStringList units{QStringLiteral("SN%1").arg(nextUnit), QStringLiteral("SN%1").arg(nextUnit + 1)};
+    nextUnit += 2;
+    return floors::memberSaleLines(units, k, tillShop());
 }
+
+tp::DataPacket saleHeader(int k) { return floors::memberSaleHeader(k, QStringLiteral("bench-till/%1").arg(k), tillShop()); }
 
 void runOn(const QString& engine)
 {

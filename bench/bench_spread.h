@@ -2,6 +2,8 @@
 // A figure taken many times, quoted as its median with the spread of the middle (p10–p90) and its
 // tail apart (p99, maximum): a checkpoint or another program's burst shows in the tail, not in a
 // mean.
+#include <QFile>
+#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -43,4 +45,17 @@ inline std::vector<double> ratiosOf(const std::vector<double>& a, const std::vec
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         if (b[i] > 0) r.push_back(a[i] / b[i]);
     return r;
+}
+
+// "    what  median (p10–p90; p99, max)", a line of its own.
+inline void printSpread(const char* what, const std::vector<double>& v, int decimals = 2)
+{
+    std::printf("    %-46s %s\n", what, spreadText(spreadOf(v), decimals).c_str());
+}
+
+// The machine's load as /proc/loadavg gives it, with its line end.
+inline QString machineLoad()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("?\n");
 }

@@ -9,6 +9,7 @@
 
 #include "app_server/db/Database.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/DataPacket.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "bench_client.h"
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +50,45 @@ Spread spreadOf(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v.front(), v.back()};
 }
+// The engine's floor for a statement: its rows read through the engine's own library, every value
+// of every row (SQLite stepped, PostgreSQL's text answer as psql -At gets it), without Qt's driver
+// and its value per cell.
+double nativeMs(srv::Database& db, const QString& sql, int& rows)
+{
+    const QByteArray text = sql.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    rows = 0;
+    long long sink = 0;
+    if (sqlite3* h = db.sqliteHandle()) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) return 0;
+        const int cols = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < cols; ++c) switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: sink += (long long)sqlite3_column_double(st, c); break;
+                case SQLITE_TEXT: (void)sqlite3_column_text(st, c); sink += sqlite3_column_bytes(st, c); break;
+                default: break;
+                }
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    } else if (pg_conn* c = db.pgHandle()) {
+        PGresult* r = PQexec(c, text.constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+            rows = PQntuples(r);
+            const int cols = PQnfields(r);
+            for (int i = 0; i < rows; ++i)
+                for (int k = 0; k < cols; ++k) sink += PQgetlength(r, i, k) + (*PQgetvalue(r, i, k) == '1');
+        }
+        PQclear(r);
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (sink == 42) std::printf(" ");
+    return ms;
+}
+
 constexpr int kGoods = 5000;
 constexpr int kWarehouses = 20;
 
@@ -64,11 +106,13 @@ void buildFixture(srv::Database& db)
     for (const QString& w : warehouses()) db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('%1')").arg(w));
     db.exec(numbers.arg(kGoods) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, Kc_SP) "
                                                  "select 'SP' || i, '手机' || i, 'sj' || i, '台', 1000 + i % 500, 0 from n"));
-    // unit i: goods i % 5000, warehouse i % 20, came in over the last year
+    // unit i: goods g = i % 5000, spread as a chain's stock is: goods g lies in 1 + g % 20 warehouses
+    // (from one shop to all twenty), starting at warehouse g % 20, about half the pivot's cells filled
     db.exec(numbers.arg(kUnits) +
             QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, T_SL, cb, ch, ys, pz, W_Name, Date_Time, dzl, U_Name) "
-                           "select 'RK' || (i / 50), 2, '采购入库', 'SP' || (i % %1 + 1), 800 + i % 300, 1, 1, 800, 'SN' || i, '黑', '', "
-                           "'仓库' || case when i % %2 < 9 then '0' else '' end || (i % %2 + 1), '2026-01-01 10:00:00', 1, 'admin' from n")
+                           "select 'RK' || (i / 50), 2, '采购入库', 'SP' || (g + 1), 800 + i % 300, 1, 1, 800, 'SN' || i, '黑', '', "
+                           "'仓库' || case when w < 10 then '0' else '' end || w, '2026-01-01 10:00:00', 1, 'admin' "
+                           "from (select i, i % %1 as g, ((i / %1) % (1 + (i % %1) % %2) + i % %1) % %2 + 1 as w from n) u")
                 .arg(kGoods)
                 .arg(kWarehouses));
     db.exec(QStringLiteral("delete from Stock"));
@@ -122,14 +166,16 @@ void runOn(const QString& engine)
         // see the same load; each figure the median of the rounds with its spread
         const int asked = qEnvironmentVariableIntValue("TP_BENCH_ROUNDS");
         const int rounds = asked > 0 ? asked : 9;
-        std::vector<double> win, engine, trip, shown;
+        std::vector<double> win, engine, native, trip, shown;
+        int answerRows = 0;
         const auto ms = [&t] { return double(t.nsecsElapsed()) / 1e6; };
         for (int round = 0; round < rounds; ++round) {
             t.start();
             w.Query();
             QApplication::processEvents();
             win.push_back(ms());
-            engine.push_back(engineMs(*db, w.pivotStatement()));
+            engine.push_back(engineMs(*db, w.pivotStatement(), answerRows));
+            native.push_back(nativeMs(*db, w.pivotStatement(), answerRows));
             // where the window's time goes: the statement's answer through the server, then the pivot
             tp::ClientDataSet rows;
             t.restart();
@@ -140,14 +186,49 @@ void runOn(const QString& engine)
             QApplication::processEvents();
             shown.push_back(ms());
         }
-        const Spread sw = spreadOf(win), se = spreadOf(engine), st = spreadOf(trip), ss = spreadOf(shown);
-        std::printf("  distribution pivot (%d goods x %d warehouses), %d rounds: window %.1f ms (%.1f-%.1f), engine %.1f ms (%.1f-%.1f): "
-                    "%.2fx  (goal 1.5x)  %s\n",
-                    w.CDS_mx->RecordCount(), kWarehouses, rounds, sw.median, sw.min, sw.max, se.median, se.min, se.max,
-                    sw.median / se.median, sw.median <= 1.5 * se.median ? "ok" : "TOO SLOW");
-        std::printf("    of which: answer through the server %.1f ms (%.1f-%.1f, %.2fx the engine), pivot laid out, filled and "
+        // each round's ratio met one load: their median, with its spread
+        std::vector<double> perNative, perEngine;
+        for (size_t i = 0; i < win.size(); ++i) {
+            perNative.push_back(native[i] > 0 ? win[i] / native[i] : 0);
+            perEngine.push_back(engine[i] > 0 ? win[i] / engine[i] : 0);
+        }
+        const Spread sw = spreadOf(win), se = spreadOf(engine), sn = spreadOf(native), st = spreadOf(trip), ss = spreadOf(shown);
+        const Spread rn = spreadOf(perNative), re = spreadOf(perEngine);
+        std::printf("  distribution pivot (%d goods x %d warehouses, %d stock rows), %d rounds: window %.1f ms (%.1f-%.1f)\n",
+                    w.CDS_mx->RecordCount(), kWarehouses, answerRows, rounds, sw.median, sw.min, sw.max);
+        std::printf("    engine's own library %.1f ms (%.1f-%.1f): window %.2fx (%.2f-%.2f)  (goal 1.5x)  %s\n", sn.median, sn.min, sn.max,
+                    rn.median, rn.min, rn.max, rn.median <= 1.5 ? "ok" : "TOO SLOW");
+        std::printf("    engine through Qt's driver %.1f ms (%.1f-%.1f): window %.2fx (%.2f-%.2f)\n", se.median, se.min, se.max, re.median,
+                    re.min, re.max);
+        std::printf("    of which: answer through the server %.1f ms (%.1f-%.1f, %.2fx the engine's library), pivot laid out, filled and "
                     "painted %.1f ms (%.1f-%.1f)\n",
-                    st.median, st.min, st.max, st.median / se.median, ss.median, ss.min, ss.max);
+                    st.median, st.min, st.max, sn.median > 0 ? st.median / sn.median : 0.0, ss.median, ss.min, ss.max);
+        {
+            // the merge alone, over one answer, turn by turn with its floor: the answer's cells read once
+            tp::ClientDataSet rows;
+            U_Public::Select_SQL(w.pivotStatement(), rows);
+            const tp::DataPacket answer = rows.ToPacket();
+            tp::ClientDataSet pivot;
+            StockPivot::createDataSet(pivot, kWarehouses);
+            std::vector<double> merged, read;
+            for (int round = 0; round < 3 * rounds; ++round) {
+                t.restart();
+                StockPivot::fill(pivot, answer, warehouses());
+                merged.push_back(ms());
+                t.restart();
+                double sink = 0;
+                for (int c = 0; c < answer.fieldCount(); ++c) {
+                    const tp::PacketColumn& col = answer.column(c);
+                    for (int r = 0; r < answer.rowCount(); ++r)
+                        sink += tp::isTextField(col.type()) ? double(col.bytes(r).size()) : double(col.integer(r));
+                }
+                read.push_back(ms());
+                if (sink == 42) std::printf(" ");
+            }
+            const Spread sm = spreadOf(merged), sr = spreadOf(read);
+            std::printf("    the merge alone: %.2f ms (%.2f-%.2f) for %d lines; reading the answer's cells once %.2f ms (%.2f-%.2f)\n", sm.median,
+                        sm.min, sm.max, pivot.RecordCount(), sr.median, sr.min, sr.max);
+        }
         // as the query lays them out: over the emptied pivot
         w.CDS_mx->EmptyDataSet();
         std::vector<qint64> columns;

@@ -6,8 +6,8 @@
 #include "protocol/DataPacket.h"
 #include "protocol/Rights.h"
 
-#include <QHash>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -87,7 +87,6 @@ void show(DBGridEh& grid, tp::ClientDataSet& pivot, tp::ClientDataSet& rows, con
 
 namespace {
 
-// A figure of the answer as a double, read from its column's slot.
 // A text of the answer as UTF-8 (empty for null), whatever the column's type.
 QByteArray textOf(const tp::PacketColumn& c, int r)
 {
@@ -95,35 +94,122 @@ QByteArray textOf(const tp::PacketColumn& c, int r)
     return tp::isTextField(c.type()) ? c.bytes(r).toByteArray() : c.value(r).toString().toUtf8();
 }
 
-double figure(const tp::PacketColumn& c, int r)
-{
-    if (c.isNull(r)) return 0;
-    switch (c.type()) {
-    case tp::FieldType::Float: return c.real(r);
-    case tp::FieldType::Currency: return double(c.integer(r)) / 10000.0;
-    case tp::FieldType::Integer:
-    case tp::FieldType::LargeInt: return double(c.integer(r));
-    default: return c.value(r).toDouble();
+// Texts to numbers, found for every row of an answer over the answer's own bytes: an open table
+// over a text's length and its first and last eight bytes, the whole text compared only when it is
+// longer than those. No hash of the whole text, no copy, nothing allocated per look-up.
+class TextTable {
+public:
+    explicit TextTable(int expected) { rehash(std::bit_ceil(size_t(std::max(8, 2 * expected)))); }
+
+    int find(QByteArrayView text) const
+    {
+        const Key k = keyOf(text);
+        for (size_t i = k.spot & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.value < 0) return -1;
+            if (s.key == k && (text.size() <= 16 || s.text == text)) return s.value;
+        }
     }
+    // The text must outlive the table (a view is kept); a text already there keeps its number.
+    int insert(QByteArrayView text, int value)
+    {
+        if (2 * (m_used + 1) > m_slots.size()) rehash(2 * m_slots.size());
+        const Key k = keyOf(text);
+        size_t i = k.spot & m_mask;
+        for (; m_slots[i].value >= 0; i = (i + 1) & m_mask)
+            if (m_slots[i].key == k && (text.size() <= 16 || m_slots[i].text == text)) return m_slots[i].value;
+        m_slots[i] = {k, text, value};
+        ++m_used;
+        return value;
+    }
+
+private:
+    struct Key {
+        quint64 head = 0, tail = 0, size = 0, spot = 0;
+        bool operator==(const Key& o) const { return head == o.head && tail == o.tail && size == o.size; }
+    };
+    struct Slot {
+        Key key;
+        QByteArrayView text;
+        int value = -1;
+    };
+    static Key keyOf(QByteArrayView t)
+    {
+        Key k;
+        k.size = quint64(t.size());
+        if (t.size() > 0) std::memcpy(&k.head, t.data(), size_t(std::min<qsizetype>(8, t.size())));
+        if (t.size() > 8) std::memcpy(&k.tail, t.data() + std::max<qsizetype>(8, t.size() - 8), size_t(std::min<qsizetype>(8, t.size() - 8)));
+        const quint64 h = (k.head * 0x9E3779B97F4A7C15ull) ^ ((k.tail + k.size) * 0xC2B2AE3D27D4EB4Full);
+        k.spot = h ^ (h >> 31);
+        return k;
+    }
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        m_mask = size - 1;
+        m_used = 0;
+        for (const Slot& s : old)
+            if (s.value >= 0) insert(s.text, s.value);
+    }
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0, m_used = 0;
+};
+
+// A column of figures of the answer as doubles, 0 for null: one loop per type, not a switch per cell.
+std::vector<double> figures(const tp::PacketColumn& c, int rows)
+{
+    std::vector<double> out(size_t(rows), 0.0);
+    const int n = std::min(rows, c.size());
+    const qint64* slot = c.data().slot.data();
+    switch (c.type()) {
+    case tp::FieldType::Float: std::memcpy(out.data(), slot, sizeof(double) * size_t(n)); break;
+    case tp::FieldType::Currency:
+        for (int r = 0; r < n; ++r) out[size_t(r)] = double(slot[r]) / 10000.0;
+        break;
+    case tp::FieldType::Integer:
+    case tp::FieldType::LargeInt:
+        for (int r = 0; r < n; ++r) out[size_t(r)] = double(slot[r]);
+        break;
+    default:
+        for (int r = 0; r < n; ++r) out[size_t(r)] = c.isNull(r) ? 0.0 : c.value(r).toDouble();
+        return out;
+    }
+    // a null's slot holds no figure
+    const std::vector<quint64>& nulls = c.data().nulls;
+    for (size_t w = 0; w < nulls.size(); ++w)
+        for (quint64 bits = nulls[w]; bits; bits &= bits - 1) {
+            const size_t r = (w << 6) + size_t(std::countr_zero(bits));
+            if (r < size_t(n)) out[r] = 0.0;
+        }
+    return out;
 }
 
 } // namespace
 
 // Two passes over the answer's columns: the first finds each row's line, the second writes the
 // figures straight into the pivot's columns, made at their final size and zero-filled at once. No
-// QVariant per cell, no figure copied twice, one reset of the pivot.
+// QVariant per cell, no figure copied twice, one reset of the pivot. Codes and warehouse names are
+// looked up over the answer's own bytes: nothing is copied per row.
 void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringList& warehouses)
 {
     tp::DataPacket out;
     out.fields = pivot.fields();
     const int width = out.fieldCount();
     const int cSl = out.indexOf(QStringLiteral("sl")), cCbzj = out.indexOf(QStringLiteral("cbzj")), cXszj = out.indexOf(QStringLiteral("xszj"));
-    QHash<QString, std::array<int, kFigures>> columnsOf; // per warehouse the columns of its five figures
+    std::vector<QByteArray> wareNames;                  // the box's warehouses as UTF-8, kept while their views are keys
+    std::vector<std::array<int, kFigures>> wareColumns; // per warehouse the columns of its five figures
+    wareNames.reserve(size_t(warehouses.size()));
+    wareColumns.reserve(size_t(warehouses.size()));
     for (int i = 0; i < warehouses.size(); ++i) {
         std::array<int, kFigures> c{};
         for (int k = 0; k < kFigures; ++k) c[size_t(k)] = out.indexOf(field(i + 1, k));
-        if (c[0] >= 0) columnsOf.insert(warehouses.at(i), c);
+        if (c[0] < 0) continue;
+        wareNames.push_back(warehouses.at(i).toUtf8());
+        wareColumns.push_back(c);
     }
+    TextTable wareOf(int(wareNames.size()));
+    for (size_t i = 0; i < wareNames.size(); ++i) wareOf.insert(QByteArrayView(wareNames[i]), int(i));
 
     std::vector<int> firstRow;                          // the answer's row that made each line (its code, name, unit)
     std::vector<int> lineOfRow;                         // per row of the answer its line, -1 when left out
@@ -136,36 +222,32 @@ void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringLis
     const int answerRows = complete ? rows.rowCount() : 0;
     if (answerRows > 0) {
         const tp::PacketColumn &ids = rows.column(cId), &wares = rows.column(cWare);
-        QHash<QByteArray, int> lineOf;
-        lineOf.reserve(answerRows);
-        QHash<QByteArray, const std::array<int, kFigures>*> wareCols;
-        for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) wareCols.insert(it.key().toUtf8(), &it.value());
+        TextTable lineOf(answerRows / 8); // grows: a goods has stock in a few warehouses
         const bool wareText = tp::isTextField(wares.type());
         const bool idText = tp::isTextField(ids.type());
+        std::vector<QByteArray> otherTexts; // codes or names of other types, as text, while their views are keys
+        if (!wareText || !idText) otherTexts.reserve(size_t(answerRows) * ((wareText ? 0 : 1) + (idText ? 0 : 1)));
+        const auto textAt = [&otherTexts](const tp::PacketColumn& c, bool text, int r) {
+            if (text) return c.isNull(r) ? QByteArrayView() : c.bytes(r);
+            otherTexts.push_back(textOf(c, r));
+            return QByteArrayView(otherTexts.back());
+        };
         lineOfRow.assign(size_t(answerRows), -1);
         colsOfRow.assign(size_t(answerRows), nullptr);
-        QByteArray lastId;
+        QByteArrayView lastId;
         int line = -1;
         for (int r = 0; r < answerRows; ++r) {
-            // the key over the column's own bytes: nothing copied per row
-            const QByteArrayView wv = wareText && !wares.isNull(r) ? wares.bytes(r) : QByteArrayView();
-            const QByteArray ware = wareText ? QByteArray::fromRawData(wv.data(), wv.size()) : textOf(wares, r);
-            const auto at = wareCols.constFind(ware);
-            if (at == wareCols.constEnd()) continue;
-            const QByteArray otherId = idText ? QByteArray() : textOf(ids, r);
-            const QByteArrayView id = !idText ? QByteArrayView(otherId) : ids.isNull(r) ? QByteArrayView() : ids.bytes(r);
+            const int ware = wareOf.find(textAt(wares, wareText, r));
+            if (ware < 0) continue;
+            const QByteArrayView id = textAt(ids, idText, r);
             // the answer comes ordered by goods: the same line as the row before, mostly
-            if (line < 0 || id != QByteArrayView(lastId)) {
-                lastId = id.toByteArray();
-                auto found = lineOf.constFind(lastId);
-                if (found == lineOf.constEnd()) {
-                    found = lineOf.insert(lastId, int(firstRow.size()));
-                    firstRow.push_back(r);
-                }
-                line = *found;
+            if (line < 0 || id != lastId) {
+                lastId = id;
+                line = lineOf.insert(id, int(firstRow.size()));
+                if (line == int(firstRow.size())) firstRow.push_back(r);
             }
             lineOfRow[size_t(r)] = line;
-            colsOfRow[size_t(r)] = *at;
+            colsOfRow[size_t(r)] = &wareColumns[size_t(ware)];
         }
     }
 
@@ -179,7 +261,8 @@ void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringLis
         figureCols[size_t(c)] = d.slot.data();
     }
     if (lines > 0) {
-        const tp::PacketColumn &costCol = rows.column(cCost), &qtyCol = rows.column(cQty), &retailCol = rows.column(cRetail);
+        const std::vector<double> costs = figures(rows.column(cCost), answerRows), quantities = figures(rows.column(cQty), answerRows),
+                                  retails = figures(rows.column(cRetail), answerRows);
         const auto put = [&figureCols](int c, int line, double v) { std::memcpy(figureCols[size_t(c)] + line, &v, sizeof v); };
         const auto add = [&figureCols](int c, int line, double v) {
             double sum;
@@ -191,7 +274,7 @@ void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringLis
             const int l = lineOfRow[size_t(r)];
             if (l < 0) continue;
             const std::array<int, kFigures>& c = *colsOfRow[size_t(r)];
-            const double qty = figure(qtyCol, r), cost = figure(costCol, r), retail = figure(retailCol, r);
+            const double qty = quantities[size_t(r)], cost = costs[size_t(r)], retail = retails[size_t(r)];
             put(c[0], l, qty);
             put(c[1], l, cost);
             put(c[2], l, cost * qty);
@@ -208,9 +291,16 @@ void fill(tp::ClientDataSet& pivot, const tp::DataPacket& rows, const QStringLis
         d.reserve(lines);
         if (lines == 0) continue;
         const tp::PacketColumn& src = rows.column(textFrom[c]);
+        const bool text = tp::isTextField(src.type());
         for (int l = 0; l < lines; ++l) {
-            const QByteArray b = textOf(src, firstRow[size_t(l)]); // null as an empty text
-            d.appendBytes(b.constData(), b.size());
+            const int r = firstRow[size_t(l)];
+            if (text) { // null as an empty text
+                const QByteArrayView b = src.isNull(r) ? QByteArrayView() : src.bytes(r);
+                d.appendBytes(b.data(), b.size());
+            } else {
+                const QByteArray b = textOf(src, r);
+                d.appendBytes(b.constData(), b.size());
+            }
         }
     }
     out.setRowCountAfterFill(lines);

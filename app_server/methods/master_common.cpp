@@ -148,6 +148,30 @@ bool exists(Database& db, const QString& sql, const QVariantList& binds)
     return q.next();
 }
 
+QString codeRefusal(const QString& what, const QString& code, bool onFile, int zt, const QString& blank)
+{
+    if (code.isEmpty()) return blank.isEmpty() ? QStringLiteral("%1编号不能为空！").arg(what) : blank;
+    if (zt == 0 && onFile) return QStringLiteral("%1编号已经存在：%2").arg(what, code);
+    if (zt == 1 && !onFile) return QStringLiteral("%1不存在：%2").arg(what, code);
+    if (zt != 0 && zt != 1) return QStringLiteral("参数zt不正确：%1").arg(zt);
+    return {};
+}
+
+bool goodsExists(Database& db, const QString& pid)
+{
+    return exists(db, QStringLiteral("select 1 from PartBasic where P_ID=?"), {pid});
+}
+
+QString goodsCodeRefusal(const QString& pid, bool onFile, int zt)
+{
+    return codeRefusal(QStringLiteral("商品"), pid, onFile, zt, QStringLiteral("商品编码不能为空！"));
+}
+
+void needGoods(Database& db, const QString& pid)
+{
+    if (const QString no = goodsCodeRefusal(pid, !pid.isEmpty() && goodsExists(db, pid), 1); !no.isEmpty()) refuse(no);
+}
+
 QString nextCode(Database& db, const char* table, const char* column, int width)
 {
     QSqlQuery q = db.exec(QStringLiteral("select %1 from %2").arg(QLatin1String(column), QLatin1String(table)));
@@ -233,25 +257,34 @@ ledger::Movement openingRow(const OpeningStock& o, const ledger::Goods& g, const
 
 } // namespace
 
+QString openingRefusal(const OpeningStock& o, const OpeningFacts& f)
+{
+    if (!f.goodsOnFile) return QStringLiteral("商品不存在：%1").arg(o.pid);
+    if (f.keepsNoStock) return QStringLiteral("不计库存的商品不能期初建账：%1").arg(o.pid);
+    if (o.ware.isEmpty()) return QStringLiteral("请先选择期初建账的仓库！");
+    if (!f.wareOnFile) return QStringLiteral("仓库不存在：%1").arg(o.ware);
+    if (f.movedInWare) return QStringLiteral("该商品已经发生过业务，不能期初建帐！");
+    if (o.units.isEmpty() && o.quantity < 0) return QStringLiteral("期初数量不能小于0！");
+    // the new units: each serial number once
+    QSet<QString> seen;
+    for (const OpeningUnit& u : o.units) {
+        if (u.ch.isEmpty()) return QStringLiteral("串号不能为空！");
+        if (seen.contains(u.ch)) return QStringLiteral("串号重复：%1").arg(u.ch);
+        seen.insert(u.ch);
+    }
+    return {};
+}
+
 void bookOpeningStock(Database& db, const OpeningStock& o)
 {
     ledger::GoodsCache goods(db);
     const ledger::Goods* g = goods.find(o.pid);
-    if (!g) refuse(QStringLiteral("商品不存在：%1").arg(o.pid));
-    if (g->nonStock) refuse(QStringLiteral("不计库存的商品不能期初建账：%1").arg(o.pid));
-    if (o.ware.isEmpty()) refuse(QStringLiteral("请先选择期初建账的仓库！"));
-    if (!ledger::warehouseExists(db, o.ware)) refuse(QStringLiteral("仓库不存在：%1").arg(o.ware));
-    if (exists(db, QStringLiteral("select 1 from StockChange where P_ID=? and W_Name=? and zt<>1"), {o.pid, o.ware}))
-        refuse(QStringLiteral("该商品已经发生过业务，不能期初建帐！"));
-    if (o.units.isEmpty() && o.quantity < 0) refuse(QStringLiteral("期初数量不能小于0！"));
-
-    // The new units: each serial number once.
-    QSet<QString> seen;
-    for (const OpeningUnit& u : o.units) {
-        if (u.ch.isEmpty()) refuse(QStringLiteral("串号不能为空！"));
-        if (seen.contains(u.ch)) refuse(QStringLiteral("串号重复：%1").arg(u.ch));
-        seen.insert(u.ch);
-    }
+    OpeningFacts f;
+    f.goodsOnFile = g != nullptr;
+    f.keepsNoStock = g && g->nonStock;
+    f.wareOnFile = !o.ware.isEmpty() && ledger::warehouseExists(db, o.ware);
+    f.movedInWare = f.wareOnFile && exists(db, QStringLiteral("select 1 from StockChange where P_ID=? and W_Name=? and zt<>1"), {o.pid, o.ware});
+    if (const QString no = openingRefusal(o, f); !no.isEmpty()) refuse(no);
 
     // What was entered before goes, its stock effect undone.
     QSqlQuery old = db.exec(QStringLiteral("select Auto_ID, sl, cb, ch, T_SL from StockChange where P_ID=? and W_Name=? and zt=1 order by Auto_ID"),

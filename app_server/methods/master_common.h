@@ -61,6 +61,15 @@ private:
 // ---- codes and names ----------------------------------------------------------------------------
 
 bool exists(Database& db, const QString& sql, const QVariantList& binds);
+// The refusal of a record code about to be added (zt 0) or changed (zt 1), given whether a record
+// holds it; empty when the record may be written. `what` names the record (商品, 客户 ...);
+// `blank` replaces the message for a blank code.
+QString codeRefusal(const QString& what, const QString& code, bool onFile, int zt, const QString& blank = {});
+bool goodsExists(Database& db, const QString& pid);
+// codeRefusal for goods.
+QString goodsCodeRefusal(const QString& pid, bool onFile, int zt);
+// Refuses a blank code or one no goods holds.
+void needGoods(Database& db, const QString& pid);
 // The distinct codes of one field over the packet's rows, trimmed, blanks left out, in order.
 QStringList codeList(const tp::DataPacket& p, const char* field);
 // The next free code of a table: the largest code of `width` digits plus one, with leading zeros,
@@ -97,6 +106,17 @@ struct OpeningStock {
     tp::Currency cost;        // unit cost of quantity goods
     QList<OpeningUnit> units; // serial units; empty for quantity goods
 };
+// What the refusals of an opening stock ask of the account set, read before they are checked (a
+// batch reads them for all its rows at once).
+struct OpeningFacts {
+    bool goodsOnFile = false;
+    bool keepsNoStock = false; // the goods keeps no stock (Kc_SP)
+    bool wareOnFile = false;
+    bool movedInWare = false; // the goods has movements other than its opening in that warehouse
+};
+// The first refusal of an opening stock, in the order they are checked; empty when it may be
+// booked. The one list of them for every road that books an opening.
+QString openingRefusal(const OpeningStock& o, const OpeningFacts& f);
 // Replaces the opening stock (movement kind 1) of one goods in one warehouse; stock, cost, lots and
 // numbers go through the ledger like every other receipt.
 void bookOpeningStock(Database& db, const OpeningStock& o);

@@ -11,17 +11,56 @@ namespace {
 
 const QString kRootClass = QStringLiteral("00000001");
 
-bool goodsExists(Database& db, const QString& pid)
+// The values among `values` that `sql` (its %1 an IN list) answers in its first column.
+QSet<QString> found(Database& db, const QString& sql, const QStringList& values)
 {
-    return exists(db, QStringLiteral("select 1 from PartBasic where P_ID=?"), {pid});
+    QSet<QString> out;
+    if (values.isEmpty()) return out;
+    QVariantList binds;
+    QSqlQuery q = db.exec(sql.arg(ledger::inList(QVariantList(values.begin(), values.end()), binds)), binds);
+    while (q.next()) out.insert(q.value(0).toString());
+    return out;
 }
 
-// The category a caption names; the root when it names none.
-QString categoryOfCaption(Database& db, const QString& caption)
+// The categories among `classes` that are on file.
+QSet<QString> categoriesOnFile(Database& db, const QStringList& classes)
 {
-    if (caption.trimmed().isEmpty()) return kRootClass;
-    const QVariant v = db.scalar(QStringLiteral("select Child_Num from Part_Class where NoteName=? order by id"), {caption.trimmed()});
-    return v.isValid() && !v.toString().isEmpty() ? v.toString() : kRootClass;
+    return found(db, QStringLiteral("select Child_Num from Part_Class where Child_Num in (%1)"), classes);
+}
+
+// The first category (by id) filed under each of the captions, trimmed, blanks left out.
+QHash<QString, QString> categoriesOfCaptions(Database& db, const QStringList& captions)
+{
+    QStringList names;
+    for (const QString& c : captions)
+        if (!c.trimmed().isEmpty()) names << c.trimmed();
+    QHash<QString, QString> out;
+    if (names.isEmpty()) return out;
+    QVariantList binds;
+    const QString in = ledger::inList(QVariantList(names.begin(), names.end()), binds);
+    QSqlQuery q = db.exec(QStringLiteral("select NoteName, Child_Num from Part_Class where NoteName in (%1) order by id").arg(in), binds);
+    while (q.next())
+        if (!out.contains(q.value(0).toString())) out.insert(q.value(0).toString(), q.value(1).toString());
+    return out;
+}
+
+// The category a caption names, from what categoriesOfCaptions read; the root when it names none.
+QString categoryOfCaption(const QHash<QString, QString>& byCaption, const QString& caption)
+{
+    const QString cls = byCaption.value(caption.trimmed());
+    return cls.isEmpty() ? kRootClass : cls;
+}
+
+// The refusal of a category that is not among `onFile`; empty when it is.
+QString categoryRefusal(const QString& cls, const QSet<QString>& onFile)
+{
+    return onFile.contains(cls) ? QString() : QStringLiteral("商品类别不存在：%1").arg(cls);
+}
+
+// The same for the category goods values file the goods under; none when they set none.
+QString categoryRefusal(const Values& v, const QSet<QString>& onFile)
+{
+    return v.has("P_Specifications") ? categoryRefusal(v.get("P_Specifications").toString(), onFile) : QString();
 }
 
 tp::Value getAutoSpid(Call& c)
@@ -51,9 +90,11 @@ Values newGoods(const tp::DataPacket& p, int r, const QString& pid, const std::f
     return v;
 }
 
-// The opening quantity that row r of an import brings for the goods pid.
-OpeningStock importedOpening(Call& c, const tp::DataPacket& p, int r, const QString& pid)
+// The opening quantity that row r of an import brings for the goods pid: none without a
+// warehouse or a quantity.
+std::optional<OpeningStock> importedOpening(Call& c, const tp::DataPacket& p, int r, const QString& pid)
 {
+    if (trimmed(p, r, "W_Name").isEmpty() || number(p, r, "Part_SL") == 0) return std::nullopt;
     OpeningStock o;
     o.pid = pid;
     o.ware = trimmed(p, r, "W_Name");
@@ -70,25 +111,20 @@ void writeGoods(Call& c, const tp::DataPacket& p, int r, int zt)
 {
     Database& db = c.db();
     const QString pid = trimmed(p, r, "P_ID");
-    if (pid.isEmpty()) refuse(QStringLiteral("商品编码不能为空！"));
-    const bool known = goodsExists(db, pid);
+    const bool known = !pid.isEmpty() && goodsExists(db, pid);
+    if (const QString no = goodsCodeRefusal(pid, known, zt); !no.isEmpty()) refuse(no);
 
     Values v("PartBasic");
     if (zt == 0) {
-        if (known) refuse(QStringLiteral("商品编号已经存在：%1").arg(pid));
-        v = newGoods(p, r, pid, [&db](const QString& caption) { return categoryOfCaption(db, caption); });
-    } else if (zt == 1) {
-        if (!known) refuse(QStringLiteral("商品不存在：%1").arg(pid));
+        v = newGoods(p, r, pid, [&db](const QString& caption) { return categoryOfCaption(categoriesOfCaptions(db, {caption}), caption); });
+    } else {
         // the last purchase price and the points of special goods are kept by their own writers;
         // texts the dialog always sends blank keep what is stored
         v.fromPacket(p, r, {QStringLiteral("p_id"), QStringLiteral("lately_purchaseprice"), QStringLiteral("p_jf"), QStringLiteral("p_jf_zt")},
                      {QStringLiteral("p_nameshort"), QStringLiteral("p_tm1"), QStringLiteral("p_specifications")});
-    } else {
-        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
     }
-    if (v.has("P_Specifications") &&
-        !exists(db, QStringLiteral("select 1 from Part_Class where Child_Num=?"), {v.get("P_Specifications")}))
-        refuse(QStringLiteral("商品类别不存在：%1").arg(v.get("P_Specifications").toString()));
+    if (v.has("P_Specifications"))
+        if (const QString no = categoryRefusal(v, categoriesOnFile(db, {v.get("P_Specifications").toString()})); !no.isEmpty()) refuse(no);
 
     if (zt == 0) v.insert(db);
     else v.update(db, QStringLiteral("P_ID=?"), {pid});
@@ -102,11 +138,8 @@ void writeGoods(Call& c, const tp::DataPacket& p, int r, int zt)
     }
 
     // the import may bring an opening quantity in one warehouse
-    const QString ware = trimmed(p, r, "W_Name");
-    const double qty = number(p, r, "Part_SL");
-    if (zt == 0 && !ware.isEmpty() && qty != 0) {
-        bookOpeningStock(db, importedOpening(c, p, r, pid));
-    }
+    if (zt == 0)
+        if (const std::optional<OpeningStock> o = importedOpening(c, p, r, pid)) bookOpeningStock(db, *o);
 }
 
 tp::Value updateSpxx(Call& c)
@@ -127,24 +160,13 @@ bool keepsNoStock(const Values& v)
     return col && col->defaultSql && QString::fromLatin1(col->defaultSql).toInt() != 0;
 }
 
-// The values among `values` that `sql` (its %1 an IN list) answers in its first column.
-QSet<QString> found(Database& db, const QString& sql, const QStringList& values)
-{
-    QSet<QString> out;
-    if (values.isEmpty()) return out;
-    QVariantList binds;
-    QSqlQuery q = db.exec(sql.arg(ledger::inList(QVariantList(values.begin(), values.end()), binds)), binds);
-    while (q.next()) out.insert(q.value(0).toString());
-    return out;
-}
-
 // Adds the goods of every row, as Update_Spxx with zt 0 one row at a time, in one transaction: a
 // row that is refused is undone alone, and v1 says for each row, in order, status 0 or the
 // refusal's status and message.
 //
 // What the account set holds for the rows is read first, in a few statements. A plain row (a new
 // code, no stock or movement rows under it, no commission mode for its category) is then checked
-// in memory, with the refusals of Update_Spxx in their order, and written with the plain rows
+// against what was read, by the checks of Update_Spxx, and written with the plain rows
 // around it, a few statements for all; any other row goes the way of Update_Spxx on its own.
 tp::Value updateSpxxPl(Call& c)
 {
@@ -155,24 +177,14 @@ tp::Value updateSpxxPl(Call& c)
     for (int r = 0; r < n; ++r) {
         codes << trimmed(p, r, "P_ID");
         if (!trimmed(p, r, "W_Name").isEmpty()) wares << trimmed(p, r, "W_Name");
-        if (!text(p, r, "splx").trimmed().isEmpty()) captions << text(p, r, "splx").trimmed();
+        captions << text(p, r, "splx");
     }
     const QSet<QString> known = found(db, QStringLiteral("select P_ID from PartBasic where P_ID in (%1)"), codes);
     const QSet<QString> touched = found(db, QStringLiteral("select P_ID from Stock where P_ID in (%1)"), codes) +
                                   found(db, QStringLiteral("select P_ID from StockChange where P_ID in (%1)"), codes);
     const QSet<QString> wareSet = found(db, QStringLiteral("select W_Name from WareBasic where W_Name in (%1)"), wares);
-    QHash<QString, QString> byCaption; // the category of the first row of each caption, as categoryOfCaption reads it
-    if (!captions.isEmpty()) {
-        QVariantList binds;
-        const QString in = ledger::inList(QVariantList(captions.begin(), captions.end()), binds);
-        QSqlQuery q = db.exec(QStringLiteral("select NoteName, Child_Num from Part_Class where NoteName in (%1) order by id").arg(in), binds);
-        while (q.next())
-            if (!byCaption.contains(q.value(0).toString())) byCaption.insert(q.value(0).toString(), q.value(1).toString());
-    }
-    auto categoryOf = [&](const QString& caption) {
-        const QString cls = byCaption.value(caption.trimmed());
-        return caption.trimmed().isEmpty() || cls.isEmpty() ? kRootClass : cls;
-    };
+    const QHash<QString, QString> byCaption = categoriesOfCaptions(db, captions);
+    auto categoryOf = [&](const QString& caption) { return categoryOfCaption(byCaption, caption); };
     std::vector<std::optional<Values>> values;
     values.resize(size_t(n));
     QStringList classes;
@@ -185,7 +197,7 @@ tp::Value updateSpxxPl(Call& c)
         }
         if (values[size_t(r)]->has("P_Specifications")) classes << values[size_t(r)]->get("P_Specifications").toString();
     }
-    const QSet<QString> classSet = found(db, QStringLiteral("select Child_Num from Part_Class where Child_Num in (%1)"), classes);
+    const QSet<QString> classSet = categoriesOnFile(db, classes);
 
     std::vector<std::pair<int, QString>> answers(size_t(n), {0, QString()});
     QSet<QString> added; // codes this call wrote
@@ -241,25 +253,23 @@ tp::Value updateSpxxPl(Call& c)
 
     for (int r = 0; r < n; ++r) {
         const QString& pid = codes[r];
-        if (!pid.isEmpty() && !known.contains(pid) && !added.contains(pid) && !values[size_t(r)]) {
+        const bool onFile = known.contains(pid) || added.contains(pid);
+        if (!pid.isEmpty() && !onFile && !values[size_t(r)]) {
             flush();
             single(r);
             continue;
         }
-        // the refusals of writeGoods and bookOpeningStock, in their order
-        QString refusal;
+        // the checks of writeGoods and bookOpeningStock, over what was read above: the goods is
+        // written just before its opening, and no movement names a plain row's code
+        QString refusal = goodsCodeRefusal(pid, onFile, 0);
+        if (refusal.isEmpty()) refusal = categoryRefusal(*values[size_t(r)], classSet);
         std::optional<OpeningStock> opening;
-        const QString ware = trimmed(p, r, "W_Name");
-        const double qty = number(p, r, "Part_SL");
-        if (pid.isEmpty()) refusal = QStringLiteral("商品编码不能为空！");
-        else if (known.contains(pid) || added.contains(pid)) refusal = QStringLiteral("商品编号已经存在：%1").arg(pid);
-        else if (values[size_t(r)]->has("P_Specifications") && !classSet.contains(values[size_t(r)]->get("P_Specifications").toString()))
-            refusal = QStringLiteral("商品类别不存在：%1").arg(values[size_t(r)]->get("P_Specifications").toString());
-        else if (!ware.isEmpty() && qty != 0) {
-            if (keepsNoStock(*values[size_t(r)])) refusal = QStringLiteral("不计库存的商品不能期初建账：%1").arg(pid);
-            else if (!wareSet.contains(ware)) refusal = QStringLiteral("仓库不存在：%1").arg(ware);
-            else if (qty < 0) refusal = QStringLiteral("期初数量不能小于0！");
-            else opening = importedOpening(c, p, r, pid);
+        if (refusal.isEmpty() && (opening = importedOpening(c, p, r, pid))) {
+            OpeningFacts f;
+            f.goodsOnFile = true;
+            f.keepsNoStock = keepsNoStock(*values[size_t(r)]);
+            f.wareOnFile = wareSet.contains(opening->ware);
+            refusal = openingRefusal(*opening, f);
         }
         if (!refusal.isEmpty()) {
             answers[size_t(r)] = {1, refusal};
@@ -334,10 +344,9 @@ tp::Value updateSpxxLb(Call& c)
 {
     Database& db = c.db();
     const QString cls = c.str("lbid").trimmed();
-    if (!exists(db, QStringLiteral("select 1 from Part_Class where Child_Num=?"), {cls}))
-        refuse(QStringLiteral("商品类别不存在：%1").arg(cls));
+    if (const QString no = categoryRefusal(cls, categoriesOnFile(db, {cls})); !no.isEmpty()) refuse(no);
     for (const QString& pid : codeList(c.packet("v0"), "P_id")) {
-        if (!goodsExists(db, pid)) refuse(QStringLiteral("商品不存在：%1").arg(pid));
+        needGoods(db, pid);
         db.exec(QStringLiteral("update PartBasic set P_Specifications=? where P_ID=?"), {cls, pid});
     }
     c.setMessage(QString());

@@ -4,6 +4,7 @@
 #include "app_server/PasswordHash.h"
 #include "app_server/Server.h"
 #include "master_common.h"
+#include "ledger/Ledger.h"
 #include "money_common.h"
 #include "protocol/Rights.h"
 
@@ -15,10 +16,7 @@ const QString& kAdmin = tp::Rights::Admin;
 
 // ---- warehouses -----------------------------------------------------------------------------------
 
-bool wareExists(Database& db, const QString& name)
-{
-    return exists(db, QStringLiteral("select 1 from WareBasic where W_Name=?"), {name});
-}
+using ledger::warehouseExists;
 
 tp::Value updateWare(Call& c)
 {
@@ -28,16 +26,16 @@ tp::Value updateWare(Call& c)
     const int zt = c.integer("zt");
     if (name.isEmpty()) refuse(QStringLiteral("仓库名称不能为空！"));
     if (zt == 1) {
-        if (wareExists(db, name)) refuse(QStringLiteral("仓库名称已经存在：%1").arg(name));
+        if (warehouseExists(db, name)) refuse(QStringLiteral("仓库名称已经存在：%1").arg(name));
         db.exec(QStringLiteral("insert into WareBasic (W_Name) values (?)"), {name});
         // the operator who adds it may use it at once, also after the next login
         const QString user = c.loggedInOperator();
         if (!user.isEmpty() && !exists(db, QStringLiteral("select 1 from U_Ware where U_Name=? and w_name=?"), {user, name}))
             db.exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values (?,?)"), {user, name});
     } else if (zt == 2) {
-        if (!wareExists(db, old)) refuse(QStringLiteral("仓库不存在：%1").arg(old));
+        if (!warehouseExists(db, old)) refuse(QStringLiteral("仓库不存在：%1").arg(old));
         if (name != old) {
-            if (wareExists(db, name)) refuse(QStringLiteral("仓库名称已经存在：%1").arg(name));
+            if (warehouseExists(db, name)) refuse(QStringLiteral("仓库名称已经存在：%1").arg(name));
             db.exec(QStringLiteral("update WareBasic set W_Name=? where W_Name=?"), {name, old});
             renameEverywhere(db,
                              catalogueColumns({QStringLiteral("W_Name"), QStringLiteral("W_Name1"), QStringLiteral("w_name_kcdb"),
@@ -56,7 +54,7 @@ tp::Value deleteWare(Call& c)
 {
     Database& db = c.db();
     const QString name = c.str("Ware_name").trimmed();
-    if (!wareExists(db, name)) refuse(QStringLiteral("仓库不存在：%1").arg(name));
+    if (!warehouseExists(db, name)) refuse(QStringLiteral("仓库不存在：%1").arg(name));
     if (exists(db, QStringLiteral("select 1 from Stock where W_Name=? and Part_SL<>0"), {name}))
         refuse(QStringLiteral("该仓库还有库存，不能删除：%1").arg(name));
     if (exists(db, QStringLiteral("select 1 from StockChange where W_Name=? or w_name_kcdb=?"), {name, name}))
@@ -133,7 +131,7 @@ void replaceWarehouses(Database& db, const QString& user, const tp::DataPacket& 
     for (int r = 0; r < wares.rowCount(); ++r) {
         const QString w = trimmed(wares, r, "W_Name");
         if (w.isEmpty() || seen.contains(w)) continue;
-        if (!wareExists(db, w)) refuse(QStringLiteral("仓库不存在：%1").arg(w));
+        if (!warehouseExists(db, w)) refuse(QStringLiteral("仓库不存在：%1").arg(w));
         seen.insert(w);
         db.exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values (?,?)"), {user, w});
     }

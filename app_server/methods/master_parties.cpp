@@ -66,6 +66,13 @@ bool partyExists(Database& db, const Side& s, const QString& code)
     return exists(db, sql("select 1 from %1 where %2=?", {s.table, s.key}), {code});
 }
 
+// Refuses a party type that is not on file.
+void needType(Database& db, const Side& s, const QString& type)
+{
+    if (!exists(db, sql("select 1 from %1 where Child_Num=?", {s.typeTable}), {type}))
+        refuse(QStringLiteral("%1类型不存在：%2").arg(s.what, type));
+}
+
 // The type a packet names: its code, else its caption (imports), else the root.
 QString typeCode(Database& db, const Side& s, const tp::DataPacket& p)
 {
@@ -118,14 +125,13 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
     needRecord(p, s.what);
     const int zt = c.integer("zt");
     const QString code = trimmed(p, 0, s.key);
-    if (code.isEmpty()) refuse(QStringLiteral("%1编号不能为空！").arg(s.what));
-    const bool known = partyExists(db, s, code);
+    const bool known = !code.isEmpty() && partyExists(db, s, code);
+    if (const QString no = codeRefusal(s.what, code, known, zt); !no.isEmpty()) refuse(no);
     const QString user = carried(p, 0, s.userField) ? text(p, 0, s.userField) : c.loggedInOperator();
     const QSet<QString> balances{QString::fromLatin1(s.key).toLower(), QString::fromLatin1(s.balance).toLower(),
                                  QString::fromLatin1(s.opening).toLower()};
     Values v(s.table);
     if (zt == 0) {
-        if (known) refuse(QStringLiteral("%1编号已经存在：%2").arg(s.what, code));
         v.fromPacket(p, 0, balances);
         v.set(s.key, code);
         v.set(s.type, typeCode(db, s, p));
@@ -133,15 +139,11 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
         // the balance arrives with the opening head (the cache triggers)
         v.set(s.balance, 0.0);
         v.set(s.opening, bindMoney(opening));
-    } else if (zt == 1) {
-        if (!known) refuse(QStringLiteral("%1不存在：%2").arg(s.what, code));
+    } else {
         // the live balance is the heads' business, never the dialog's
         v.fromPacket(p, 0, balances, s.keepIfBlank);
-    } else {
-        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
     }
-    if (v.has(s.type) && !exists(db, sql("select 1 from %1 where Child_Num=?", {s.typeTable}), {v.get(s.type)}))
-        refuse(QStringLiteral("%1类型不存在：%2").arg(s.what, v.get(s.type).toString()));
+    if (v.has(s.type)) needType(db, s, v.get(s.type).toString());
 
     if (zt == 0) {
         v.insert(db);
@@ -213,10 +215,10 @@ tp::Value moveToType(Call& c, const Side& s, const char* field)
 {
     Database& db = c.db();
     const QString type = c.str("lbid").trimmed();
-    if (!exists(db, sql("select 1 from %1 where Child_Num=?", {s.typeTable}), {type}))
-        refuse(QStringLiteral("%1类型不存在：%2").arg(s.what, type));
+    needType(db, s, type);
     for (const QString& code : codeList(c.packet("v0"), field)) {
-        if (!partyExists(db, s, code)) refuse(QStringLiteral("%1不存在：%2").arg(s.what, code));
+        // each one a change of the party's record
+        if (const QString no = codeRefusal(s.what, code, partyExists(db, s, code), 1); !no.isEmpty()) refuse(no);
         db.exec(sql("update %1 set %2=? where %3=?", {s.table, s.type, s.key}), {type, code});
     }
     c.setMessage(QString());

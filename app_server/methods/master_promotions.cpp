@@ -7,13 +7,6 @@ namespace srv::master {
 
 namespace {
 
-void needGoods(Database& db, const QString& pid)
-{
-    if (pid.isEmpty()) refuse(QStringLiteral("商品编码不能为空！"));
-    if (!exists(db, QStringLiteral("select 1 from PartBasic where P_ID=?"), {pid}))
-        refuse(QStringLiteral("商品不存在：%1").arg(pid));
-}
-
 QString shortNumber(double d) { return QString::number(d, 'g', 15); }
 
 // Writes the promotion row of one goods from a promotional-price row packet. The packets code the

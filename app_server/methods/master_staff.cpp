@@ -35,15 +35,14 @@ tp::Value updateYgxx(Call& c)
     needRecord(p, QStringLiteral("员工"));
     const int zt = c.integer("zt");
     const QString id = trimmed(p, 0, "Personnel_id");
-    if (id.isEmpty()) refuse(QStringLiteral("员工编号不能为空！"));
     const QString name = trimmed(p, 0, "Personnel_Name");
     QSqlQuery cur = db.exec(QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_id=?"), {id});
-    const bool known = cur.next();
+    const bool known = !id.isEmpty() && cur.next();
+    if (const QString no = codeRefusal(QStringLiteral("员工"), id, known, zt); !no.isEmpty()) refuse(no);
     const QString oldName = known ? cur.value(0).toString() : QString();
 
     Values v("PersonnelBasic");
     if (zt == 0) {
-        if (known) refuse(QStringLiteral("员工编号已经存在：%1").arg(id));
         if (name.isEmpty()) refuse(QStringLiteral("员工姓名不能为空！"));
         if (exists(db, QStringLiteral("select 1 from PersonnelBasic where Personnel_Name=?"), {name}))
             refuse(QStringLiteral("员工姓名已经存在：%1").arg(name));
@@ -51,8 +50,7 @@ tp::Value updateYgxx(Call& c)
         v.set("Personnel_id", id);
         v.set("Personnel_Name", name);
         v.insert(db);
-    } else if (zt == 1) {
-        if (!known) refuse(QStringLiteral("员工不存在：%1").arg(id));
+    } else {
         // the commission is set by its own dialog; these the employee dialog sends empty
         v.fromPacket(p, 0,
                      {QStringLiteral("personnel_id"), QStringLiteral("personnel_name"), QStringLiteral("personnel_tc"),
@@ -66,8 +64,6 @@ tp::Value updateYgxx(Call& c)
         }
         v.update(db, QStringLiteral("Personnel_id=?"), {id});
         if (renamed) renameEverywhere(db, employeeNameRefs(), oldName, name);
-    } else {
-        refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
     }
     fillShortCode(db, "PersonnelBasic", "Personnel_id", id, "Personnel_Name", "Personnel_NameShort");
     c.setMessage(QString());

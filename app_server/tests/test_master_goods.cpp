@@ -260,6 +260,7 @@ TEST_P(MasterGoods, DisableToggleAndCategoryMove)
     EXPECT_NE(p().Update_Spxx_lb(acc(), msg, "00000099", rows({{{"P_id", "A"}}})), 0);
     EXPECT_TRUE(msg.contains("00000099"));
     EXPECT_NE(p().Update_Spxx_lb(acc(), msg, "00000001", rows({{{"P_id", "A"}}, {{"P_id", "X"}}})), 0);
+    EXPECT_EQ(msg, QString("商品不存在：X"));
     EXPECT_EQ(count(*ts, "select count(*) from PartBasic where P_Specifications='00000002'"), 2); // rolled back
 }
 
@@ -417,6 +418,8 @@ TEST_P(MasterGoods, ManyImportedGoodsInOneCallAsInOneCallEach)
         QList<Cell> g = imported(id, i % 4 == 0 ? "手机" : "", ware, qty, 5 + (i % 7) * 0.5);
         if (i == 170) g = with(g, "Tclb", true); // the commission mode of its whole category
         if (i == 171) g = with(g, "splx", "配件"); // a category name no category has
+        if (i == 200 || i == 201) g = with(g, "Kc_SP", 1); // keeps no stock: refused with a quantity, not without
+        if (i == 220) g = with(g, "P_Specifications", "99999999"); // a category code no category has
         sheet << g;
     }
     QList<Answer> each;
@@ -445,6 +448,9 @@ TEST_P(MasterGoods, ManyImportedGoodsInOneCallAsInOneCallEach)
     }
     EXPECT_EQ(batch.value(39, "message").toString(), "商品编号已经存在：G7");
     EXPECT_EQ(batch.value(79, "message").toString(), "期初数量不能小于0！");
+    EXPECT_EQ(batch.value(199, "message").toString(), "不计库存的商品不能期初建账：G200");
+    EXPECT_EQ(batch.value(200, "status").toInt(), 0);
+    EXPECT_EQ(batch.value(219, "message").toString(), "商品类别不存在：99999999");
     EXPECT_EQ(count(*ts, "select count(*) from PartBasic where P_ID in ('G80', 'G121', 'G150')"), 0);
 
     // cell by cell, but for the times of writing
@@ -470,7 +476,7 @@ TEST_P(MasterGoods, ManyImportedGoodsInOneCallAsInOneCallEach)
         EXPECT_EQ(mine.size(), theirs.size());
         for (int r = 0; r < std::min(mine.size(), theirs.size()); ++r) EXPECT_EQ(mine[r], theirs[r]) << "row " << r;
     }
-    EXPECT_EQ(count(*ts, "select count(*) from StockChange where zt=1"), 197);
+    EXPECT_EQ(count(*ts, "select count(*) from StockChange where zt=1"), 195);
 }
 
 // ---- promotions and gift rules -----------------------------------------------------------------------

@@ -60,6 +60,7 @@ TEST_P(MasterParties, CustomersGoodAndRefusedCalls)
         {"no code", customer(" ", "丙公司"), 0, false, "客户编号不能为空"},
         {"unknown type", customer("K2", "丁公司", 0, "99999999"), 0, false, "客户类型不存在"},
         {"change of an unknown customer", customer("K9", "戊公司"), 1, false, "客户不存在：K9"},
+        {"bad zt", customer("K4", "庚公司"), 2, false, "参数zt不正确：2"},
         {"new without an opening balance", customer("K3", "己公司"), 0, true, ""},
     };
     for (const Case& c : cases) {
@@ -184,7 +185,9 @@ TEST_P(MasterParties, TypesImportAndAutomaticCodes)
     ASSERT_EQ(p().Update_Khxx_lb(acc(), msg, "00000002", rows({{{"C_ID", "K1"}}, {{"C_ID", "K2"}}})), 0) << msg.toStdString();
     EXPECT_EQ(count(*ts, "select count(*) from CustomerBasic where C_Type='00000002'"), 2);
     EXPECT_NE(p().Update_Khxx_lb(acc(), msg, "00000077", rows({{{"C_ID", "K1"}}})), 0);
+    EXPECT_EQ(msg, QString("客户类型不存在：00000077"));
     EXPECT_NE(p().Update_Khxx_lb(acc(), msg, "00000001", rows({{{"C_ID", "K1"}}, {{"C_ID", "K9"}}})), 0);
+    EXPECT_EQ(msg, QString("客户不存在：K9"));
     EXPECT_EQ(count(*ts, "select count(*) from CustomerBasic where C_Type='00000002'"), 2);
 
     // the import names the type by its caption

@@ -8,10 +8,12 @@
 // what the start-up leaves, and whatever the start-up caches already holds the shop.
 #include "client_shell/F_Login.h"
 #include "client_shell/F_Main.h"
+#include "client_shell/F_Set_BarCode.h"
 #include "client_shell/F_Splash.h"
 #include "client_shell/TDM.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/U_SMS.h"
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "protocol/IniFile.h"
@@ -58,6 +60,10 @@ protected:
         // the operator's own choice on the reminders window: shown a second after the main window,
         // it would come up modal in the middle of whatever a case is doing by then
         ini.WriteBool(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), remindersAtStart());
+        // the shell's own, which the client's module list registers first: the SMS routines the
+        // start-up reads its SMS settings with, and the print forms
+        U_Public::registerSmsActions();
+        registerPrintForms();
         registerForms();
         const auto [user, password] = startUser();
         startAs(user, password);
@@ -78,8 +84,8 @@ protected:
 
     // The shop, written on the server before the client starts.
     virtual void seed() {}
-    // What the client's main registers before it makes the main window (the module under test and
-    // whatever else its forms open).
+    // What the client's main registers after the shell's own, before it makes the main window (the
+    // module under test and whatever else its forms open).
     virtual void registerForms() {}
     // Whether the reminders window comes up a second after the start ("系统启动时显示该窗口").
     virtual bool remindersAtStart() const { return false; }
@@ -149,6 +155,13 @@ protected:
                                     const QString& id = QStringLiteral("01"))
     {
         return {name, chainId, id};
+    }
+
+    // The first cell of a query on the server; null without rows.
+    QVariant one(const QString& sql)
+    {
+        const tp::DataPacket p = ts->query(sql);
+        return p.rowCount() ? p.cell(0, 0) : QVariant();
     }
 
     static void settle()

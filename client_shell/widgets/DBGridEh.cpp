@@ -808,10 +808,21 @@ FooterValueType DBGridEh::footerType(const QString& field) const
     return it == m_footers.cend() ? FooterValueType::None : it->type;
 }
 
+// Each footer is worked out when it is first asked for after a change: a grid with a hundred summed
+// columns sums only those in sight.
 QString DBGridEh::footerText(const QString& field) const
 {
-    if (m_footersStale) recomputeFooters();
-    return m_footerCache.value(field.toLower());
+    if (m_footersStale) {
+        m_footerCache.clear();
+        m_footersStale = false;
+    }
+    const QString key = field.toLower();
+    const auto cached = m_footerCache.constFind(key);
+    if (cached != m_footerCache.cend()) return *cached;
+    const auto def = m_footers.constFind(key);
+    const QString text = def == m_footers.cend() ? QString() : computeFooter(key, *def);
+    m_footerCache.insert(key, text);
+    return text;
 }
 
 void DBGridEh::invalidateFooters()
@@ -827,44 +838,39 @@ void DBGridEh::invalidateFooters()
     });
 }
 
-void DBGridEh::recomputeFooters() const
+QString DBGridEh::computeFooter(const QString& key, const FooterDef& d) const
 {
-    m_footerCache.clear();
-    m_footersStale = false;
     const tp::ClientDataSet* ds = dataSet();
-    for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it) {
-        const FooterDef& d = it.value();
-        QString text;
-        switch (d.type) {
-        case FooterValueType::StaticText: text = d.text; break;
-        case FooterValueType::Count: text = QString::number(ds && ds->Active() ? ds->RecordCount() : 0); break;
-        case FooterValueType::Sum:
-        case FooterValueType::Avg: {
-            if (!ds || !ds->Active()) break;
-            const int c = ds->FieldIndex(it.key());
-            if (c < 0) break;
-            const tp::FieldType t = ds->fields()[c].type;
-            QVariant v = d.type == FooterValueType::Sum ? ds->Sum(it.key()) : ds->Avg(it.key());
-            const bool money = t == tp::FieldType::Currency || columnKind(it.key()) == ColumnKind::Money;
-            if (!v.isValid()) {
-                if (d.type == FooterValueType::Sum) text = money ? QStringLiteral("0.00") : QStringLiteral("0");
-                break;
-            }
-            if (money)
-                text = moneyText(v);
-            else if (v.canConvert<tp::Currency>() && v.userType() == qMetaTypeId<tp::Currency>())
-                text = v.value<tp::Currency>().toString(2);
-            else if (v.userType() == QMetaType::Double)
-                text = tp::DataSetModel::formatValue(tp::FieldType::Float, v);
-            else
-                text = v.toString();
-            if (!d.text.isEmpty()) text = d.text + text;
+    QString text;
+    switch (d.type) {
+    case FooterValueType::StaticText: text = d.text; break;
+    case FooterValueType::Count: text = QString::number(ds && ds->Active() ? ds->RecordCount() : 0); break;
+    case FooterValueType::Sum:
+    case FooterValueType::Avg: {
+        if (!ds || !ds->Active()) break;
+        const int c = ds->FieldIndex(key);
+        if (c < 0) break;
+        const tp::FieldType t = ds->fields()[c].type;
+        QVariant v = d.type == FooterValueType::Sum ? ds->Sum(key) : ds->Avg(key);
+        const bool money = t == tp::FieldType::Currency || columnKind(key) == ColumnKind::Money;
+        if (!v.isValid()) {
+            if (d.type == FooterValueType::Sum) text = money ? QStringLiteral("0.00") : QStringLiteral("0");
             break;
         }
-        case FooterValueType::None: break;
-        }
-        m_footerCache.insert(it.key(), text);
+        if (money)
+            text = moneyText(v);
+        else if (v.canConvert<tp::Currency>() && v.userType() == qMetaTypeId<tp::Currency>())
+            text = v.value<tp::Currency>().toString(2);
+        else if (v.userType() == QMetaType::Double)
+            text = tp::DataSetModel::formatValue(tp::FieldType::Float, v);
+        else
+            text = v.toString();
+        if (!d.text.isEmpty()) text = d.text + text;
+        break;
     }
+    case FooterValueType::None: break;
+    }
+    return text;
 }
 
 int DBGridEh::footerHeight() const { return m_footers.isEmpty() ? 0 : fontMetrics().height() + 6; }

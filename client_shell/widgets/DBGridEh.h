@@ -164,7 +164,7 @@ private:
     void onModelAboutToReset();
     void onModelReset();
     void invalidateFooters();
-    void recomputeFooters() const;
+    QString computeFooter(const QString& key, const FooterDef& def) const;
     void placeFooter();
     void fitVerticalToViewport();
     void fitVerticalRange(int viewportHeight);
@@ -188,7 +188,7 @@ private:
     QHash<QString, int> m_knownWidths;     // last width > 0 of each column, by lower-case field
     QHash<QString, FooterDef> m_footers;   // by lower-case field
     QHash<QString, ColumnKind> m_kinds;    // by lower-case field
-    mutable QHash<QString, QString> m_footerCache;
+    mutable QHash<QString, QString> m_footerCache; // by lower-case field, filled as footers are asked for
     mutable bool m_footersStale = true;
     bool m_footerUpdateQueued = false;
     QList<LayoutEntry> m_snapshot;         // the layout across reloads of the dataset

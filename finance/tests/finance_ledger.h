@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the figures tests of the operating statement, the business history, the business report,
 // the shift figures and the cash and bank window: a small ledger posted through the server's own methods, with the packets
-// the sales, purchasing, inventory, members, till and repair forms send, before the program starts.
+// the sales, purchasing, inventory, members, till and repair forms send, before the program starts
+// (a case adds what it needs in seed(), after the ledger).
 //
 // The shop, on top of FinanceTest's: warehouses 总仓 and 分仓 (admin's; 分仓 also 小王's) and 外仓;
 // branch 02 分店 (and 03 停店, stopped); operator 小王 of 分店 (password "1"); goods P002 保护壳 and
@@ -33,18 +34,15 @@
 #include "finance_fixture.h"
 
 #include "client_shell/documents/DocumentPackets.h"
+#include "client_shell/tests/posting_packets.h"
 #include "client_shell/queries/AccountsSide.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/pCCU.h"
 
-#include <QUuid>
 
 namespace fintest {
 
-struct Goods {
-    const char* pid;
-    double dj, sl;
-};
+using shelltest::Line;
 
 // Rows of texts as one text, so that a failure reads as the grid does.
 inline std::string str(const QStringList& row) { return row.join(QStringLiteral(" | ")).toStdString(); }
@@ -57,9 +55,9 @@ inline std::string str(const QList<QStringList>& rows)
 
 class LedgerTest : public FinanceTest {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        FinanceTest::SetUp();
+        FinanceTest::seed();
         seedShop();
         postLedger();
     }
@@ -95,26 +93,10 @@ private:
                  "('H002', '挂失会员', 'GSHY', '', '普通', 0, 0, 0, 1, 1, 0, '01-01')");
     }
 
-    static QString key() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+    static QString key() { return shelltest::postingKey(); }
     void expectPosted(int status, const QString& msg, const char* what)
     {
         ASSERT_EQ(status, 0) << what << ": " << msg.toStdString();
-    }
-
-    static void lines(tp::ClientDataSet& rows, std::initializer_list<Goods> goods)
-    {
-        tp::doc::declare(rows, tp::doc::lineFields());
-        for (const Goods& g : goods) {
-            rows.Append();
-            rows.FieldByName("P_ID").setAsString(QString::fromUtf8(g.pid));
-            rows.FieldByName("ch").setAsString(QString());
-            rows.FieldByName("dj").setAsFloat(g.dj);
-            rows.FieldByName("sl").setAsFloat(g.sl);
-            rows.FieldByName("dzl").setAsFloat(1);
-            rows.FieldByName("zje").setAsFloat(g.dj * g.sl);
-            rows.FieldByName("Kc_SP").setAsInteger(0);
-            rows.Post();
-        }
     }
 
     using Values = std::initializer_list<std::pair<const char*, QVariant>>;
@@ -133,15 +115,13 @@ private:
     }
 
     // A document of the sales or purchasing forms; its number.
-    QString document(tp::doc::DocKind kind, const QString& party, const QString& warehouse, QDate date, std::initializer_list<Goods> goods,
+    QString document(tp::doc::DocKind kind, const QString& party, const QString& warehouse, QDate date, std::initializer_list<Line> lines,
                      double due, double paid, double discount = 0, const QString& returnOf = QString(), const QString& invoice = QString(),
                      const QString& remark = QString())
     {
-        using namespace tp::doc;
-        tp::ClientDataSet rows, head;
-        lines(rows, goods);
+        using tp::doc::DocKind;
         const bool sales = kind == DocKind::Sale || kind == DocKind::Return;
-        DocHeader h;
+        tp::doc::DocHeader h;
         h.partyId = party;
         h.partyName = one(sales ? "select C_Name from CustomerBasic where C_ID='" + party + "'"
                                 : "select Provide_Name from ProvideBasic where Provide_id='" + party + "'")
@@ -157,21 +137,8 @@ private:
         h.invoiceNo = invoice;
         h.remark = remark;
         h.clientKey = key();
-        InsertData(2, kind, h, head, rows, admin);
         QString msg, djid;
-        auto& p = ts->proxy();
-        const tp::OleVariant v1(rows.ToPacket()), v2(head.ToPacket());
-        int status = -1;
-        switch (kind) {
-        case DocKind::Purchase: status = p.Save_cgjh(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::PurchaseReturn: status = p.Save_cgth(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::Sale: status = p.Save_PfXs(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::Return: status = p.Save_XsTh(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::Loss: status = p.Save_KcBs(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::Gain: status = p.Save_KcBy(ts->account(), msg, djid, v1, v2); break;
-        default: break;
-        }
-        expectPosted(status, msg, "document");
+        expectPosted(shelltest::postDocument(*ts, kind, h, lines, admin, msg, djid), msg, "document");
         return djid;
     }
 
@@ -191,21 +158,16 @@ private:
         expectPosted(ts->proxy().Spxx_Qcjz(ts->account(), msg, head, units), msg, "opening stock");
     }
 
-    QString stockTransfer(const QString& from, const QString& to, std::initializer_list<Goods> goods)
+    QString stockTransfer(const QString& from, const QString& to, std::initializer_list<Line> lines)
     {
-        using namespace tp::doc;
-        tp::ClientDataSet rows, head;
-        lines(rows, goods);
-        StockHeader h;
+        tp::doc::StockHeader h;
         h.rq = day(T);
         h.warehouse = from;
         h.tail = to;
         h.handler = QStringLiteral("李四");
         h.clientKey = key();
-        buildStockHeader(h, head, QStringLiteral("ckmc1"), admin);
         QString msg, djid;
-        expectPosted(ts->proxy().Save_KcDb(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), tp::OleVariant(head.ToPacket())), msg,
-                     "transfer");
+        expectPosted(shelltest::postTransfer(*ts, h, lines, admin, msg, djid), msg, "transfer");
         return djid;
     }
 
@@ -252,67 +214,20 @@ private:
     }
 
     // A sale at the till as it sends it: the member, the warehouse and the tenders.
-    QString tillSale(const QString& member, const QString& warehouse, std::initializer_list<Goods> goods, double cash, double stored,
+    QString tillSale(const QString& member, const QString& warehouse, std::initializer_list<Line> lines, double cash, double stored,
                      double wechat, const tp::doc::Operator& op)
     {
-        using tp::FieldType;
-        tp::ClientDataSet rows, head;
-        tp::doc::declare(rows, {{"P_id", FieldType::String, 50},   {"p_name", FieldType::String, 100}, {"T_P_Unit", FieldType::String, 20},
-                                {"P_RetailPrice", FieldType::Currency}, {"DZL", FieldType::Float},   {"zhj", FieldType::Currency},
-                                {"Part_SL", FieldType::Float},      {"sl", FieldType::Float},         {"zje", FieldType::Currency},
-                                {"ch", FieldType::String, 50},      {"ys", FieldType::String, 20},    {"spbz", FieldType::String, 100},
-                                {"bz", FieldType::String, 20},      {"kc_sp", FieldType::Integer},    {"sptj", FieldType::Boolean},
-                                {"pz", FieldType::String, 50},      {"dj", FieldType::Currency},      {"P_Member_Price", FieldType::Currency},
-                                {"p_jf_zt", FieldType::Boolean},    {"Part_Class_jf", FieldType::Integer}, {"p_jf", FieldType::Integer}});
-        double due = 0;
-        for (const Goods& g : goods) {
-            rows.Append();
-            for (const char* f : {"P_RetailPrice", "zhj", "dj", "P_Member_Price"}) rows.FieldByName(f).setAsFloat(g.dj);
-            rows.FieldByName("P_id").setAsString(QString::fromUtf8(g.pid));
-            rows.FieldByName("ch").setAsString(QString());
-            rows.FieldByName("DZL").setAsFloat(1);
-            rows.FieldByName("Part_SL").setAsFloat(10);
-            rows.FieldByName("sl").setAsFloat(g.sl);
-            rows.FieldByName("zje").setAsFloat(g.dj * g.sl);
-            rows.FieldByName("bz").setAsString(QStringLiteral("销售"));
-            for (const char* f : {"kc_sp", "Part_Class_jf", "p_jf"}) rows.FieldByName(f).setAsInteger(0);
-            for (const char* f : {"sptj", "p_jf_zt"}) rows.FieldByName(f).setAsBoolean(false);
-            rows.Post();
-            due += g.dj * g.sl;
-        }
-        QList<tp::FieldDef> hf;
-        for (const char* f : {"ghs_id", "ghs_Name", "rq", "ckmc", "ygmc", "U_name", "Chain_ID", "u_id", "fkfs", "bz", "InvoiceNO",
-                              "old_id", "ZfbWx_ID", "Client_Key"})
-            hf.append({f, FieldType::String, 100});
-        for (const char* f : {"xj", "czk", "xyk", "djq"}) hf.append({f, FieldType::Float});
-        for (const char* f : {"jf", "yh", "yfje", "sfje", "M_T_Jf", "zl", "zfb", "wx", "qt1", "qt2"}) hf.append({f, FieldType::Currency});
-        for (const char* f : {"zt", "bcjf"}) hf.append({f, FieldType::Integer});
-        hf.append({"Print", FieldType::Boolean});
-        tp::doc::declare(head, hf);
-        head.Append();
-        for (int f = 0; f < head.FieldCount(); ++f) {
-            if (hf[f].type == FieldType::String) head.Fields(f).setAsString(QString());
-            else if (hf[f].type == FieldType::Boolean) head.Fields(f).setAsBoolean(false);
-            else head.Fields(f).setAsFloat(0);
-        }
-        head.FieldByName("ghs_id").setAsString(member);
-        head.FieldByName("ghs_Name").setAsString(one("select M_Name from Member where M_ID='" + member + "'").toString());
-        head.FieldByName("rq").setAsString(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
-        head.FieldByName("ckmc").setAsString(warehouse);
-        head.FieldByName("ygmc").setAsString(QStringLiteral("李四"));
-        head.FieldByName("U_name").setAsString(op.name);
-        head.FieldByName("Chain_ID").setAsString(op.chainId);
-        head.FieldByName("u_id").setAsString(op.id);
-        head.FieldByName("fkfs").setAsString(QStringLiteral("现金"));
-        head.FieldByName("Client_Key").setAsString(key());
-        head.FieldByName("xj").setAsFloat(cash);
-        head.FieldByName("czk").setAsFloat(stored);
-        head.FieldByName("wx").setAsFloat(wechat);
-        for (const char* f : {"yfje", "sfje"}) head.FieldByName(f).setAsFloat(due);
-        head.Post();
+        shelltest::TillSale sale;
+        sale.member = member;
+        sale.memberName = one("select M_Name from Member where M_ID='" + member + "'").toString();
+        sale.warehouse = warehouse;
+        sale.handler = QStringLiteral("李四");
+        sale.when = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        sale.cash = cash;
+        sale.stored = stored;
+        sale.wechat = wechat;
         QString msg, djid;
-        expectPosted(ts->proxy().Save_HyXs(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), tp::OleVariant(head.ToPacket())), msg,
-                     "till sale");
+        expectPosted(shelltest::postTillSale(*ts, sale, lines, op, msg, djid), msg, "till sale");
         return djid;
     }
 
@@ -380,12 +295,12 @@ private:
         return id;
     }
     // Estimated, dispatched with its part issued from the warehouse, completed with its cost, settled.
-    QString shopRepair(const Goods& part, const QString& warehouse, double cost, double amount)
+    QString shopRepair(const Line& part, const QString& warehouse, double cost, double amount)
     {
         const QString id = intake(2);
         moveOrder(id, 0, 4, QStringLiteral("Wxjl_Gj_Je = %1").arg(amount, 0, 'f', 4));
         tp::ClientDataSet rows;
-        lines(rows, {part});
+        shelltest::lineRows(rows, {part});
         QList<tp::FieldDef> fields;
         for (const auto& [n, size] : std::initializer_list<std::pair<const char*, int>>{{"u_id", 20}, {"u_name", 20}, {"ckmc", 50}, {"bz", 100},
                                                                                       {"rq", 20}, {"ghs_name", 100}, {"fkfs", 20}, {"ghs_id", 20},
@@ -409,24 +324,24 @@ private:
     {
         using tp::doc::DocKind;
         openingStock("P003", QStringLiteral("分仓"), 10, 4);
-        purchase = document(DocKind::Purchase, "G001", QStringLiteral("总仓"), E, {{"P002", 20, 10}}, 200, 200, 0, QString(),
+        purchase = document(DocKind::Purchase, "G001", QStringLiteral("总仓"), E, {{"P002", "", 20, 10}}, 200, 200, 0, QString(),
                             QStringLiteral("FP778"), QStringLiteral("进货备注"));
-        purchaseReturn = document(DocKind::PurchaseReturn, "G001", QStringLiteral("总仓"), T, {{"P002", 18, 2}}, 36, 36, 0, purchase);
-        sale = document(DocKind::Sale, "K001", QStringLiteral("总仓"), T, {{"P002", 50, 5}}, 250, 140, 10);
-        saleReturn = document(DocKind::Return, "K001", QStringLiteral("总仓"), T, {{"P002", 50, 1}}, 50, 50, 0, sale);
+        purchaseReturn = document(DocKind::PurchaseReturn, "G001", QStringLiteral("总仓"), T, {{"P002", "", 18, 2}}, 36, 36, 0, purchase);
+        sale = document(DocKind::Sale, "K001", QStringLiteral("总仓"), T, {{"P002", "", 50, 5}}, 250, 140, 10);
+        saleReturn = document(DocKind::Return, "K001", QStringLiteral("总仓"), T, {{"P002", "", 50, 1}}, 50, 50, 0, sale);
         payment = customerPayment("K001", sale, 60);
-        transfer = stockTransfer(QStringLiteral("总仓"), QStringLiteral("分仓"), {{"P002", 20, 2}});
-        loss = document(DocKind::Loss, QString(), QStringLiteral("总仓"), T, {{"P002", 16, 1}}, 0, 0);
-        gain = document(DocKind::Gain, QString(), QStringLiteral("分仓"), T, {{"P002", 15, 3}}, 0, 0);
+        transfer = stockTransfer(QStringLiteral("总仓"), QStringLiteral("分仓"), {{"P002", "", 20, 2}});
+        loss = document(DocKind::Loss, QString(), QStringLiteral("总仓"), T, {{"P002", "", 16, 1}}, 0, 0);
+        gain = document(DocKind::Gain, QString(), QStringLiteral("分仓"), T, {{"P002", "", 15, 3}}, 0, 0);
         costChange("P002", QStringLiteral("总仓"), 20, 26, 1);
         costChange("P002", QStringLiteral("总仓"), 26, 23, 1);
         topUp("H001", 100, 10, xiaowang);
-        till = tillSale("H001", QStringLiteral("分仓"), {{"P002", 50, 2}}, 50, 30, 20, xiaowang);
+        till = tillSale("H001", QStringLiteral("分仓"), {{"P002", "", 50, 2}}, 50, 30, 20, xiaowang);
         moneyRecord(0, QStringLiteral("房租"), 80, QStringLiteral("现金"), E);
         moneyRecord(1, QStringLiteral("返利"), 5, QStringLiteral("银行"), T);
         wa = pointRepair(0, 25, E, 40);
         wb = pointRepair(1, 30, T, 80);
-        wc = shopRepair({"P003", 25, 1}, QStringLiteral("分仓"), 10, 50);
+        wc = shopRepair({"P003", "", 25, 1}, QStringLiteral("分仓"), 10, 50);
         wd = pointRepair(1, 35, T, 70);
         moveOrder(wd, 3, 2, QStringLiteral("Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', Wxjl_Qj_je = 0"));
     }

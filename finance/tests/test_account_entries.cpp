@@ -57,7 +57,6 @@ protected:
 
 TEST_P(AccountEntries, DepositsAndWithdrawalsAreBookedWithTheirSignAndText)
 {
-    startAs();
     {
         TF_Money_Yh_Crk d;
         d.show();
@@ -123,7 +122,6 @@ TEST_P(AccountEntries, DepositsAndWithdrawalsAreBookedWithTheirSignAndText)
 
 TEST_P(AccountEntries, TheChecksComeInOrderAndARefusalKeepsTheDialogOpen)
 {
-    startAs();
     struct Case {
         const char* what;
         std::function<void(TF_Money_Yh_Crk&)> spoil;
@@ -198,7 +196,6 @@ TEST_P(AccountEntries, TheChecksComeInOrderAndARefusalKeepsTheDialogOpen)
 
 TEST_P(AccountEntries, ATransferBooksBothHalvesAndAChangeRewritesThem)
 {
-    startAs();
     TF_Money_Yh_Zz d;
     d.show();
     EXPECT_EQ(d.windowTitle(), "转账");
@@ -239,7 +236,6 @@ TEST_P(AccountEntries, RemembersTheUsersPicksAndKeyEnterMovesAlong)
     ini.WriteString("F_Money_Yh_Crk", "AdvComboBox2", "王五");
     ini.WriteString("F_Money_Yh_Zz", "AdvComboBox1", "银行"); // the transfer's accounts are not remembered
     ini.WriteString("F_Money_Yh_Zz", "AdvComboBox2", "王五");
-    startAs();
     TF_Money_Yh_Crk d;
     d.show();
     QApplication::setActiveWindow(&d);
@@ -272,9 +268,9 @@ TEST_P(AccountEntries, RemembersTheUsersPicksAndKeyEnterMovesAlong)
 
 TEST_P(AccountEntries, TheSettlementMethodListAsksItsRightAndItsNewAccountIsListed)
 {
-    addOperator("小王", "1111111111");
+    addOperator("09", "小王", {{"U_Money", "1111111111"}});
     ts->exec("update Users set U_Setup='11111111111111111111011' where U_Name='小王'"); // 1.21 refused
-    startAs("小王", "1");
+    handOverTo("小王", "1");
     int opened = 0;
     FormRegistry::Register(tp::forms::TF_Set_Settlement, "付款方式(现金银行)设置", [&](const FormRegistry::Prepare&) {
         ++opened;

@@ -28,22 +28,16 @@ using shelltest::shownRows;
 
 class BusinessHistory : public LedgerTest {
 protected:
-    void SetUp() override
+    BusinessHistory() { programFolder = printtest::binFolder(); } // where the program is installed: its print templates
+    void seed() override
     {
-        LedgerTest::SetUp();
+        LedgerTest::seed();
         // no posting writes splits (11, 12) or bundles (13, 14); a row of each, as older data may
         // hold, for the document types that read them
         ts->exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, W_Name, DW_Name, Date_Time, U_Name, Personnel_Name, "
                  "Settlement, bz, InvoiceNO, Chain_ID) values "
                  "('CF01', 11, '拆分出库', 'P002', 5, -1, 1, '总仓', '', '" + day(T) + " 10:00:00', 'admin', '李四', '', '', '', '01'), "
                  "('KB01', 13, '捆绑出库', 'P002', 6, -1, 1, '总仓', '', '" + day(T) + " 10:00:00', 'admin', '李四', '', '', '', '01')");
-        // where the program is installed: its print templates
-        U_Public::setProgramFolder(printtest::binFolder());
-    }
-    void TearDown() override
-    {
-        U_Public::setProgramFolder(QString());
-        LedgerTest::TearDown();
     }
     // Opened as the menu and the frames' links open it: by its registered name, docked as "fzhcx",
     // for the ledger's whole period.
@@ -78,7 +72,6 @@ protected:
 
 TEST_P(BusinessHistory, DocumentTypesKeepTheirMovementKinds)
 {
-    startAs();
     TFzhcx* f = form();
     ASSERT_TRUE(f);
     EXPECT_EQ(shownRows(*f->grid(0)), 0) << "nothing runs at opening";
@@ -147,9 +140,8 @@ TEST_P(BusinessHistory, DocumentTypesKeepTheirMovementKinds)
 
 TEST_P(BusinessHistory, NoWarehousesOfTheOperatorListNothing)
 {
-    ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, Chain_ID, Chain_Name, U_Other) values ('10', '小张', '" +
-             tp::PasswordHash::make("1", 1) + "', 1, '01', '总店', '111111111111')");
-    startAs("小张", "1");
+    addOperator("10", "小张", {{"U_Other", "111111111111"}});
+    handOverTo("小张", "1");
     TFzhcx* f = form();
     ASSERT_TRUE(f);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
@@ -159,7 +151,6 @@ TEST_P(BusinessHistory, NoWarehousesOfTheOperatorListNothing)
 
 TEST_P(BusinessHistory, PartyPanelEnterRules)
 {
-    startAs();
     TFzhcx* f = form();
     ASSERT_TRUE(f);
     QLineEdit* box = f->PartyEdit;
@@ -213,7 +204,6 @@ TEST_P(BusinessHistory, PartyPanelEnterRules)
 
 TEST_P(BusinessHistory, ViewerByMovementKind)
 {
-    startAs();
     TFzhcx* f = form();
     ASSERT_TRUE(f);
     {
@@ -240,9 +230,7 @@ TEST_P(BusinessHistory, ViewerByMovementKind)
 TEST_P(BusinessHistory, OpensFromBothFrameLinksUnderItsRight)
 {
     // 小李 lacks item 1 of group 6
-    ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, Chain_ID, Chain_Name, U_Other) values ('11', '小李', '" +
-             tp::PasswordHash::make("1", 1) + "', 1, '01', '总店', '011111111111')");
-    startAs();
+    addOperator("11", "小李", {{"U_Other", "011111111111"}});
     QWidget* frames[] = {main->F_Purchase1, main->F_Sale1};
     const char* labels[] = {"Label8", "Label7"};
     for (int i = 0; i < 2; ++i) {

@@ -32,14 +32,14 @@ const QStringList kFields{"rq", "rk_je", "ck_je", "xs_je", "xs_cb", "qk_je", "jf
 
 class BusinessReport : public LedgerTest {
 protected:
-    void SetUp() override
+    // the gateway's double and its address are in place before the start-up logs in to it
+    void seed() override
     {
-        LedgerTest::SetUp();
+        LedgerTest::seed();
         auto d = std::make_unique<tp::SmsGatewayDouble>();
         gw = d.get();
         tp::setSmsGateway(std::move(d));
         U_Public::setDefaultSmsAddress(QStringLiteral("http://127.0.0.1:9"));
-        U_Public::registerSmsActions(); // as the client's module list does
     }
     void TearDown() override
     {
@@ -111,7 +111,6 @@ protected:
 //   turnover 100 + 70 + 130 + 60 = 360.
 TEST_P(BusinessReport, DailyRowsByWarehouseAndBranch)
 {
-    startAs();
     TF_yybb* f = open();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), "营业报表");
@@ -152,7 +151,6 @@ TEST_P(BusinessReport, DailyRowsByWarehouseAndBranch)
 
 TEST_P(BusinessReport, MonthlyRowsAndTheMonthMenu)
 {
-    startAs();
     TF_yybb* f = open();
     ASSERT_TRUE(f);
     f->setCurrentTab(TF_yybb::Monthly);
@@ -182,7 +180,6 @@ TEST_P(BusinessReport, MonthlyRowsAndTheMonthMenu)
 
 TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
 {
-    startAs();
     TF_yybb* f = open();
     ASSERT_TRUE(f);
     const QStringList all{"查询日期：", "仓库名称：", "期初建账：", "进货入库：", "采购退货：", "调拨入库：", "报溢入库：", "入库总额：",
@@ -240,10 +237,20 @@ TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
-TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
+namespace {
+// The owner's phones stored before the start.
+class BusinessReportToPhones : public BusinessReport {
+protected:
+    void seed() override
+    {
+        BusinessReport::seed();
+        ts->exec("update Sys_Setup set Tel='13900000001\n13900000002'");
+    }
+};
+} // namespace
+
+TEST_P(BusinessReportToPhones, PhoneListAndTheOwnersSms)
 {
-    ts->exec("update Sys_Setup set Tel='13900000001\n13900000002'");
-    startAs();
     TF_yybb* f = open();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->Memo1->toPlainText(), "13900000001\n13900000002") << "the list loaded at start-up";
@@ -319,7 +326,7 @@ TEST_P(BusinessReport, PhoneListAndTheOwnersSms)
 TEST_P(BusinessReport, ExportAndPrintNeedTheirRight)
 {
     ts->exec("update Users set U_Other='111111011111' where U_Name='小王'"); // 6.6 granted, 6.7 refused
-    startAs(QStringLiteral("小王"), QStringLiteral("1"));
+    handOverTo(QStringLiteral("小王"), QStringLiteral("1"));
     TF_yybb* f = open();
     ASSERT_TRUE(f) << "opened under 6.6";
     QStringList dialogs;
@@ -339,3 +346,4 @@ TEST_P(BusinessReport, ExportAndPrintNeedTheirRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BusinessReport, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, BusinessReportToPhones, ::testing::ValuesIn(testkit::testEngines()));

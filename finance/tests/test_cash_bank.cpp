@@ -107,7 +107,6 @@ protected:
 
 TEST_P(CashBank, OpensFromItsTileEmptyAndAQuietPeriodListsTheOpeningRowsFirst)
 {
-    startAs();
     QStringList seen;
     int rowsAtOpening = -1;
     QList<QStringList> quiet;
@@ -140,7 +139,6 @@ TEST_P(CashBank, OpensFromItsTileEmptyAndAQuietPeriodListsTheOpeningRowsFirst)
 
 TEST_P(CashBank, TheEightSourcesForAPeriodAndTheEntriesChangedAndDeleted)
 {
-    startAs();
     seedLedger();
     auto w = window();
     // the form's own entries: a deposit, a withdrawal and a transfer
@@ -299,8 +297,8 @@ TEST_P(CashBank, TheEightSourcesForAPeriodAndTheEntriesChangedAndDeleted)
 TEST_P(CashBank, TheSummaryOpensTheAccountsDetailAndTheRightsGuardChangeAndDelete)
 {
     ts->exec("insert into Xj_Yh_jl (T_ID, mc, je, rq, sm) values ('CR1', '银行', 10, '2026-03-06', '银行入款')");
-    addOperator("小王", "11111111001"); // 5.9 and 5.10 refused
-    startAs("小王", "1");
+    addOperator("09", "小王", {{"U_Money", "11111111001"}}); // 5.9 and 5.10 refused
+    handOverTo("小王", "1");
     auto w = window();
     w->BitBtn1->click();
     w->grid(0)->setCurrentIndex(w->grid(0)->model()->index(
@@ -336,7 +334,6 @@ class CashBankLedger : public LedgerTest {};
 // +40 (E) +80 +50, the cancelled settlement nothing: 1246. 银行 (500): income +5: 505.
 TEST_P(CashBankLedger, TheLedgersMoneyPerAccountAndTheBalancesItLeaves)
 {
-    startAs();
     std::unique_ptr<TF_Money_Yh> w(qobject_cast<TF_Money_Yh*>(FormRegistry::make(tp::forms::TF_Money_Yh)));
     ASSERT_TRUE(w);
     w->show();

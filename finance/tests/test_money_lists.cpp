@@ -80,7 +80,6 @@ protected:
 
 TEST_P(MoneyLists, OpenFromTheirTilesWithTheirKindsTextsAndNoRows)
 {
-    startAs();
     struct Case {
         const char* tile;
         QString caption, add, pages, titles, status;
@@ -127,7 +126,6 @@ TEST_P(MoneyLists, OpenFromTheirTilesWithTheirKindsTextsAndNoRows)
 
 TEST_P(MoneyLists, RecordsAddedChangedAndDeletedShowInThePeriodAndMoveTheAccounts)
 {
-    startAs();
     auto l = list();
     add(*l, "房租", "1200.5", "现金", QDate(2026, 3, 15));
     add(*l, "水电", "80", "现金", QDate(2026, 3, 20));
@@ -187,7 +185,6 @@ TEST_P(MoneyLists, RecordsAddedChangedAndDeletedShowInThePeriodAndMoveTheAccount
 
 TEST_P(MoneyLists, TheIncomeSideAddsToItsAccountAndLogsItsOwnText)
 {
-    startAs();
     auto l = list(tp::forms::TF_Money_In);
     add(*l, "返利", "50", "银行", QDate(2026, 3, 3));
     EXPECT_EQ(summary(*l), (QList<QStringList>{{"返利", "50.00"}}));
@@ -205,8 +202,8 @@ TEST_P(MoneyLists, ChangeAndDeleteAskTheirRights)
 {
     ts->exec("insert into Fy_Sr_jl (mc, je, zt, Settlement, rq) values ('房租', 5, 0, '现金', '2026-03-05'), "
              "('返利', 7, 1, '现金', '2026-03-05')");
-    addOperator("小王", "1111001111"); // 5.5 and 5.6 refused, 5.7 and 5.8 granted
-    startAs("小王", "1");
+    addOperator("09", "小王", {{"U_Money", "1111001111"}}); // 5.5 and 5.6 refused, 5.7 and 5.8 granted
+    handOverTo("小王", "1");
     struct Case {
         QString form, change, remove;
         bool refused;

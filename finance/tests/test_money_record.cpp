@@ -21,11 +21,6 @@ using namespace fintest;
 
 class MoneyRecord : public FinanceTest {
 protected:
-    void SetUp() override
-    {
-        FinanceTest::SetUp();
-        startAs();
-    }
     // A dialog made through the registry and shown, as its list does.
     std::unique_ptr<TMoneyRecordDialog> dialog(const QString& name = tp::forms::TF_Money_OutAdd)
     {

@@ -18,11 +18,6 @@ using shelltest::shownFooters;
 
 class Names : public FinanceTest {
 protected:
-    void SetUp() override
-    {
-        FinanceTest::SetUp();
-        startAs();
-    }
     // The list for a kind, shown as its opener leaves it.
     std::unique_ptr<TF_Set_Fy_Sr> list(const char* kind)
     {

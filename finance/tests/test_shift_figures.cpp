@@ -59,7 +59,6 @@ const QStringList kNames{"入库总额", "出库总额", "营业总额", "销售
 
 TEST_P(ShiftFigures, AdminSeesTheWholeShiftFromTheToolbarAndPrintsTheStatement)
 {
-    startAs();
     QString caption, box, start;
     bool boxEnabled = false;
     QMap<QString, QString> vars;
@@ -121,7 +120,7 @@ TEST_P(ShiftFigures, AdminSeesTheWholeShiftFromTheToolbarAndPrintsTheStatement)
 
 TEST_P(ShiftFigures, APlainOperatorSeesTheOwnShiftAndPrintBeforeQueryQueriesFirst)
 {
-    startAs("小王", "1");
+    handOverTo("小王", "1");
     std::unique_ptr<TF_jb> f(qobject_cast<TF_jb*>(FormRegistry::make(tp::forms::TF_jb)));
     ASSERT_TRUE(f);
     f->show();
@@ -157,7 +156,7 @@ TEST_P(ShiftFigures, APlainOperatorSeesTheOwnShiftAndPrintBeforeQueryQueriesFirs
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_EQ(U_Public::U_Name, "小王");
     EXPECT_TRUE(f->isVisible());
-    handOverTo("admin");
+    handOverTo("admin", QString());
     EXPECT_EQ(U_Public::U_Name, "admin");
 }
 
@@ -166,7 +165,6 @@ TEST_P(ShiftFigures, MovementKindSixCountsInTheGoodsSalesAmountOnly)
     // no posting writes kind 6; a row of it, as older data may hold, still counts as the statement says
     ts->exec("insert into StockChange (id, zt, P_ID, dj, sl, dzl, cb, Date_Time, U_Name) values "
              "('K61', 6, 'P002', 30, 1, 1, 20, '" + day(T) + " 00:00:01', 'admin')");
-    startAs();
     std::unique_ptr<TF_jb> f(qobject_cast<TF_jb*>(FormRegistry::make(tp::forms::TF_jb)));
     ASSERT_TRUE(f);
     f->show();

@@ -67,7 +67,6 @@ const QStringList kEarlier{"40.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.0
 
 TEST_P(Statement, OpensFromItsTileComputedForTodayInItsTreeOfEighteenLines)
 {
-    startAs();
     QStringList lines, texts;
     QString caption, from, to;
     bool expanded = true, printShown = true;
@@ -100,7 +99,6 @@ TEST_P(Statement, OpensFromItsTileComputedForTodayInItsTreeOfEighteenLines)
 
 TEST_P(Statement, TheLinesForAPeriodAndForOneDayAndTheirExport)
 {
-    startAs();
     std::unique_ptr<TF_Money_Jyqk> f(qobject_cast<TF_Money_Jyqk*>(FormRegistry::make(tp::forms::TF_Money_Jyqk)));
     ASSERT_TRUE(f);
     f->show();

@@ -5,6 +5,7 @@
 #include "TF_kc_kcfbqk.h"
 #include "inventory_test_support.h"
 
+#include "client_shell/tests/grid_view_support.h"
 #include "client_shell/widgets/DBGridEh.h"
 
 #include <QChartView>
@@ -163,6 +164,57 @@ TEST_P(DistributionTest, PivotOneRowPerGoodsAndAColumnGroupPerWarehouse)
     EXPECT_EQ(w.AdvEdit_cx->selectedText(), "BHK");
 }
 
+// Two warehouses whose names differ only in their middle, and three hundred goods whose codes share
+// their start and end: each stock row must land in its own goods' line and its own warehouse's group.
+class LookAlikeWarehouses : public DistributionTest {
+protected:
+    void seed() override
+    {
+        DistributionTest::seed();
+        for (const char* w : {"总部第一号仓库", "总部第二号仓库"}) {
+            ts->exec(QStringLiteral("insert into WareBasic (W_Name) values ('%1')").arg(QString::fromUtf8(w)));
+            ts->exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values ('admin', '%1')").arg(QString::fromUtf8(w)));
+        }
+        const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) ");
+        ts->exec(numbers + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP) "
+                                          "select 'SP-' || i || '-A', '机' || i, '台', 100, 0 from n"));
+        // every goods i units in the first, every third one unit in the second
+        ts->exec(numbers + QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'SP-' || i || '-A', '总部第一号仓库', i, 10 from n"));
+        ts->exec(numbers + QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB) select 'SP-' || i || '-A', '总部第二号仓库', 1, 20 "
+                                          "from n where i % 3 = 0"));
+    }
+};
+
+TEST_P(LookAlikeWarehouses, EachRowInItsGoodsLineAndWarehouseGroupWithTheirFooters)
+{
+    using shelltest::shownCells;
+    using shelltest::shownFooters;
+    TF_kc_kcfbqk w;
+    w.resize(1000, 600);
+    w.show();
+    w.setCurrentTab(1);
+    w.Query();
+    const DBGridEh& g = *w.grid(1);
+    const QStringList fields{QStringLiteral("P_ID"), slot(w, "sl", "总部第一号仓库"), slot(w, "sl", "总部第二号仓库"), QStringLiteral("sl"),
+                             slot(w, "cb", "总部第二号仓库")};
+    const QList<QStringList> shown = shownCells(g, fields);
+    ASSERT_EQ(shown.size(), 300 + 2) << "with P001 and P002 of the shop";
+    const QList<QStringList> expected{{"SP-7-A", "7", "0", "7", "0.00"}, {"SP-9-A", "9", "1", "10", "20.00"},
+                                      {"SP-300-A", "300", "1", "301", "20.00"}, {"SP-30-A", "30", "1", "31", "20.00"}};
+    for (const QStringList& e : expected) {
+        const auto row = std::find_if(shown.cbegin(), shown.cend(), [&e](const QStringList& r) { return r.first() == e.first(); });
+        ASSERT_NE(row, shown.cend()) << e.first().toStdString();
+        EXPECT_EQ(*row, e);
+    }
+    // the footers, those out of sight too, then after a narrower query
+    const QStringList footers{QStringLiteral("P_Name"), fields[1], fields[2], slot(w, "cbzj", "总部第二号仓库")};
+    EXPECT_EQ(shownFooters(g, footers), (QStringList{"302", "45150", "100", "2000.00"}));
+    w.AdvEdit_cx->setText(QStringLiteral("SP-9-A"));
+    QTest::keyClick(w.AdvEdit_cx, Qt::Key_Return);
+    EXPECT_EQ(shownCells(g, fields), (QList<QStringList>{{"SP-9-A", "9", "1", "10", "20.00"}}));
+    EXPECT_EQ(shownFooters(g, footers), (QStringList{"1", "9", "1", "20.00"}));
+}
+
 TEST_P(DistributionTest, CostColumnsOnlyWithItemFifteenSetToOne)
 {
     for (int i = 0; i < int(rightsCases().size()); ++i) {
@@ -231,3 +283,4 @@ TEST_P(DistributionTest, MovementSummaryAndItsDetailWindow)
 
 INSTANTIATE_TEST_SUITE_P(Engines, DistributionTest, ::testing::ValuesIn(testkit::testEngines()));
 INSTANTIATE_TEST_SUITE_P(Engines, ElevenWarehouses, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, LookAlikeWarehouses, ::testing::ValuesIn(testkit::testEngines()));

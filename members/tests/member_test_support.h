@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the member form tests: a server in the test process per engine, the client started as
 // the program starts (TDM, the main window, its start-up sequence with admin logging in on the
-// login dialog) with what the client's main registers of the shell and the members module, and the forms opened from the member frame.
+// login dialog) with the members module registered, and the forms opened from the member frame.
 #include "Module.h"
 
 #include "client_shell/DockForm.h"
@@ -39,13 +39,7 @@ protected:
         shelltest::StartupFixture::SetUp();
         form = main.get();
     }
-    // what the client's main registers of the shell, then this module
-    void registerForms() override
-    {
-        U_Public::registerSmsActions();
-        registerPrintForms();
-        registerMembersForms();
-    }
+    void registerForms() override { registerMembersForms(); }
 
     // The shop: member types 普通会员 and 金卡会员, the account 银行 beside 现金.
     void seed() override

@@ -143,21 +143,12 @@ TEST_P(MemberTypes, ListAddsChangesAndDeletesFromTheMemberFrame)
 
 TEST_P(MemberTypes, TheListNeedsRightSevenOne)
 {
-    ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_Member, Chain_ID, Chain_Name) values ('09', 'clerk', '', 1, 1, '0111111111111', '01', '总店')");
     // log in again as an operator without item 7.1
-    ModalScript script;
-    script.then([](QWidget* w) {
-        auto* dlg = qobject_cast<TF_Login*>(w);
-        if (!dlg) return false;
-        dlg->AdvComboBox1->setEditText(QStringLiteral("clerk"));
-        dlg->AdvEdit1->clear();
-        ModalScript::click(dlg->AdvShapeButton1);
-        return true;
-    });
+    addOperator(QStringLiteral("09"), QStringLiteral("clerk"), {{QStringLiteral("U_Member"), refusing({1})}});
+    handOverTo(QStringLiteral("clerk"));
     bool refused = false;
+    ModalScript script;
     script.then(noPermission(&refused));
-    U_Public::U_Login(1);
-    ASSERT_EQ(U_Public::U_Name, "clerk");
     clickFrame("AdvShapeButton1");
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_TRUE(refused);

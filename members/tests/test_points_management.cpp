@@ -3,8 +3,7 @@
 // server's refusal, the presets), the history of manual changes and sales that sums to the points,
 // and the link that opens it on the history alone.
 #include "TF_member_hyjf.h"
-
-#include "Module.h"
+#include "member_test_support.h"
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Main.h"
@@ -12,11 +11,6 @@
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
-#include "client_shell/tests/grid_view_support.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
-#include "server_access/MsgService.h"
-#include "support/TestServer.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,16 +31,11 @@ using shelltest::shownCells;
 using shelltest::shownFooters;
 using shelltest::shownRows;
 
-class PointsManagement : public ::testing::TestWithParam<std::string> {
+class PointsManagement : public membertest::MemberFormTest {
 protected:
-    void SetUp() override
+    // this shop's own member types and members, in place of the shared shop's
+    void seed() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        if (HasFatalFailure()) return;
-        U_Public::U_Name = QStringLiteral("admin"); // what the login leaves in the session
         ts->exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) values ('普通', 1, 20, 0, 0, ''), ('金卡', 0.9, 5, 0, 0, '')");
         ts->exec("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_Tel, M_State, M_Money, M_Consume, M_Integral) values "
                  "('M001', '王五', 'WW', '普通', '13800138000', 0, 10, 950.5, 0), ('M002', '赵六', 'ZL', '金卡', '', 0, 20, 0, 0), "
@@ -54,18 +43,6 @@ protected:
         // opening points go through the history, as the member dialog's do
         ts->exec("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values "
                  "('M001', '2020-01-01 00:00:00', 100, 'admin', '期初积分')");
-        registerMembersForms();
-        main = std::make_unique<TForm1>();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        shelltest::clearRegistry();
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        shelltest::resetSession();
     }
     // The form as the member frame's control opens it.
     TF_member_hyjf* openBy(const char* control)
@@ -77,11 +54,6 @@ protected:
         auto* f = qobject_cast<TF_member_hyjf*>(main->activeDockForm());
         EXPECT_TRUE(f);
         return f;
-    }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
     }
     // Runs "积分增加"/"积分减少" on the current row with the dialog driven by step.
     void change(TF_member_hyjf* f, QPushButton* command, const std::function<void(TF_Integral*)>& step)
@@ -98,10 +70,6 @@ protected:
         EXPECT_EQ(script.remaining(), 0);
         Q_UNUSED(f);
     }
-
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TForm1> main;
-    tp::MessageRecorder boxes;
 };
 
 TEST_P(PointsManagement, ListsUsableMembersByTextAndType)

@@ -3,8 +3,7 @@
 // with their cascade, the special goods, the clearing for admin only (client and server), and the
 // member centre's copy, whose commands test their rights item first.
 #include "TF_member_jffa.h"
-
-#include "Module.h"
+#include "member_test_support.h"
 
 #include "client_shell/CategoryTree.h"
 #include "client_shell/widgets/DBGridEh.h"
@@ -14,14 +13,8 @@
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
-#include "client_shell/tests/grid_view_support.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
-#include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
-#include "protocol/PasswordHash.h"
 #include "server_access/pCCU.h"
-#include "support/TestServer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -45,16 +38,12 @@ using shelltest::shownCells;
 using shelltest::shownFooters;
 using shelltest::shownRows;
 
-class PointsScheme : public ::testing::TestWithParam<std::string> {
+class PointsScheme : public membertest::MemberFormTest {
 protected:
-    void SetUp() override
+    // this shop's own member types, categories, goods and member, in place of the shared shop's;
+    // Admin and op are operators beside admin, op without item 7.2
+    void seed() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        if (HasFatalFailure()) return;
-        U_Public::U_Name = QStringLiteral("admin"); // what the login leaves in the session
         ts->exec("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) values ('普通', 1, 20, 0, 1000, ''), ('金卡', 0.9, 5, 1000, 9000, '')");
         ts->exec("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType, jf) values "
                  "('00000001', '00000002', '手机', 0, 0, 10), ('00000002', '00000003', '智能机', 0, 0, 10), "
@@ -65,19 +54,8 @@ protected:
                  "('P003', '旧壳', 'JK', '个', '00000005', 9, 9, 1, 0, 0)");
         ts->exec("insert into Member (M_ID, M_Name, M_Type, M_State, M_Consume) values ('M001', '王五', '普通', 0, 500)");
         ts->exec("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values ('M001', '2020-01-01 00:00:00', 40, 'admin', '期初积分')");
-        registerMembersForms();
-        main = std::make_unique<TForm1>();
-        main->LoadCachedTrees();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        shelltest::clearRegistry();
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        shelltest::resetSession();
+        addOperator(QStringLiteral("9A"), QStringLiteral("Admin"));
+        addOperator(QStringLiteral("9B"), QStringLiteral("op"), {{QStringLiteral("U_Member"), refusing({2})}});
     }
     TF_member_jffa* open()
     {
@@ -98,26 +76,12 @@ protected:
         }
         f = open();
     }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
-    }
-    double num(const QString& sql)
-    {
-        const QVariant v = one(sql);
-        return v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>().toDouble() : v.toDouble();
-    }
     static QTreeWidgetItem* node(QTreeWidget* tree, const QString& caption)
     {
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if ((*it)->text(0) == caption) return *it;
         return nullptr;
     }
-
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TForm1> main;
-    tp::MessageRecorder boxes;
 };
 
 TEST_P(PointsScheme, SavesEachGroupAndLoadsItBack)
@@ -346,14 +310,14 @@ TEST_P(PointsScheme, ClearingIsForAdminExactly)
     f->CheckBox6->setChecked(true);
 
     // "Admin" is refused before anything is asked
-    U_Public::U_Name = QStringLiteral("Admin");
+    handOverTo(QStringLiteral("Admin"));
     f->Button4->click();
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().request.text, "该功能只能admin用户操作！");
     EXPECT_EQ(one("select M_Integral from Member").toInt(), 40);
 
     // No keeps everything
-    U_Public::U_Name = QStringLiteral("admin");
+    handOverTo(QStringLiteral("admin"), QString());
     boxes.clear();
     boxes.answerNo();
     f->Button4->click();
@@ -361,11 +325,9 @@ TEST_P(PointsScheme, ClearingIsForAdminExactly)
     EXPECT_EQ(one("select M_Integral from Member").toInt(), 40);
 
     // a connection the server knows under another operator is refused by the server
-    ts->exec(QString("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt) values ('9A', 'Admin', '%1', 1, 1)")
-                 .arg(tp::PasswordHash::make("pw", 1000)));
     QString msg;
     tp::OleVariant row;
-    ASSERT_EQ(U_Public::_Server->Yz_use(U_Public::Client_Database, QStringLiteral("Admin"), QStringLiteral("pw"), msg, row), 0)
+    ASSERT_EQ(U_Public::_Server->Yz_use(U_Public::Client_Database, QStringLiteral("Admin"), QStringLiteral("1"), msg, row), 0)
         << msg.toStdString();
     ASSERT_EQ(U_Public::_Server->czydl(U_Public::Client_Database, msg, QStringLiteral("Admin"), U_Public::sGUID, 50), 0) << msg.toStdString();
     boxes.clear();
@@ -393,8 +355,7 @@ TEST_P(PointsScheme, TheMemberCentresCopyTestsItsRightFirst)
     ASSERT_TRUE(f);
     f->setProperty("memberCentre", true);
     f->show();
-    U_Public::U_Name = QStringLiteral("op");
-    U_Public::Qx[7] = QStringLiteral("1011111111");
+    handOverTo(QStringLiteral("op"));
     int notices = 0;
     ModalScript script;
     for (int i = 0; i < 2; ++i)
@@ -412,7 +373,7 @@ TEST_P(PointsScheme, TheMemberCentresCopyTestsItsRightFirst)
     EXPECT_EQ(notices, 2);
     EXPECT_NE(one("select jfxf from Member_JF").toInt(), 50);
     // granted: Enter in the redemption box saves its group
-    U_Public::Qx[7] = QStringLiteral("1111111111");
+    handOverTo(QStringLiteral("admin"), QString());
     QTest::keyClick(f->AdvEdit4, Qt::Key_Return);
     EXPECT_EQ(boxes.last().request.text, "保存完成！");
     EXPECT_EQ(one("select jfxf from Member_JF").toInt(), 50);

@@ -4,8 +4,7 @@
 // settings, the document viewer and the hand-over of phones to the SMS window.
 #include "TF_Remind.h"
 #include "TF_SMS.h"
-
-#include "Module.h"
+#include "member_test_support.h"
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Main.h"
@@ -16,11 +15,7 @@
 #include "client_shell/U_SMS.h"
 #include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/print_test_support.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
 #include "protocol/Calendar.h"
-#include "server_access/MsgService.h"
-#include "support/TestServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,32 +46,21 @@ QStringList sortedColumn(const DBGridEh& grid, const char* field)
     return out;
 }
 
-class Reminders : public ::testing::TestWithParam<std::string> {
+class Reminders : public membertest::MemberFormTest {
 protected:
-    void SetUp() override
+    Reminders() { programFolder = printtest::binFolder(); } // the print templates
+    // this shop's customers, and admin's warehouses 总仓 and 分仓
+    void seed() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        if (HasFatalFailure()) return;
-        U_Public::U_Name = QStringLiteral("admin"); // what the login leaves in the session
-        U_Public::Ware_Name = {QStringLiteral("总仓"), QStringLiteral("分仓")};
         ts->exec("insert into CustomerBasic (C_ID, C_Name, C_Tel, C_Linkman, C_Stop) values "
                  "('K1', '甲店', '13800138000', '老甲', 0), ('K2', '乙店', '13900139000', '老乙', 0), ('K3', '丙店', '', '', 0), "
                  "('K4', '停店', '13700137000', '', 1)");
-        U_Public::registerSmsActions();
-        registerMembersForms();
+        ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓'), ('admin', '分仓')");
     }
     void TearDown() override
     {
         TF_Remind::setToday({});
-        shelltest::clearRegistry();
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        shelltest::resetSession();
+        MemberFormTest::TearDown();
     }
     std::unique_ptr<TF_Remind> window()
     {
@@ -97,14 +81,16 @@ protected:
                      .arg(paid)
                      .arg(repayBy));
     }
-
-    std::unique_ptr<testkit::TestServer> ts;
-    tp::MessageRecorder boxes;
 };
 
-TEST_P(Reminders, TheStartUpTimerOpensItOnceWhenTicked)
+// The operator keeps the reminders window on at the start.
+class RemindersAtStart : public Reminders {
+protected:
+    bool remindersAtStart() const override { return true; }
+};
+
+TEST_P(RemindersAtStart, TheStartUpTimerOpensItOnceWhenTicked)
 {
-    TForm1 main;
     bool seen = false;
     ModalScript script;
     script.then([&](QWidget* w) {
@@ -123,14 +109,16 @@ TEST_P(Reminders, TheStartUpTimerOpensItOnceWhenTicked)
         EXPECT_EQ(r->ComboBox_Alarm->currentText(), "所有报警");
         QStringList wares;
         for (int i = 0; i < r->ComboBox_Ware->count(); ++i) wares << r->ComboBox_Ware->itemText(i);
-        EXPECT_EQ(wares, (QStringList{"所有仓库", "总仓", "分仓"}));
+        EXPECT_EQ(wares.value(0), "所有仓库");
+        wares.removeFirst();
+        wares.sort(); // the operator's warehouses as the login read them
+        EXPECT_EQ(wares, (QStringList{"分仓", "总仓"}));
         // the settings are written at once
         r->CheckBox1->setChecked(false);
         r->AdvEdit5->setText("15");
         ModalScript::click(r->Btn_Exit);
         return true;
     });
-    main.show();
     QTRY_VERIFY_WITH_TIMEOUT(seen, 5000);
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_FALSE(U_Public::SysSetupIni().ReadBool("F_Remind", "CheckBox1", true));
@@ -175,8 +163,6 @@ TEST_P(Reminders, RepaymentsByTheirDateChoice)
     EXPECT_EQ(shownFooters(*w->DBGridEh1, {"id", "Date_Time", "qk"}), (QStringList{"记录数：", "5", "290.00"}));
 
     // the viewer: nothing for kind 4, the sale's print for kind 1
-    U_Public::setProgramFolder(printtest::binFolder());
-    U_Public::Set_Setup(); // the start-up's settings, which name the sale's template
     printtest::JobRecorder jobs;
     ASSERT_TRUE(w->CDS_hk->Locate("id", "TH5"));
     QTest::keyClick(w.get(), Qt::Key_F4);
@@ -324,5 +310,6 @@ TEST_P(Reminders, MassSmsHandsEveryPhoneOverInListOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Reminders, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, RemindersAtStart, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

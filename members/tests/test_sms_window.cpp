@@ -3,8 +3,7 @@
 // customer lists' collection of numbers, the number check, sending with its log row, the two
 // imports, the send log and the hand-over of numbers by another form.
 #include "TF_SMS.h"
-
-#include "Module.h"
+#include "member_test_support.h"
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/FormNames.h"
@@ -13,11 +12,6 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_SMS.h"
-#include "client_shell/tests/grid_view_support.h"
-#include "client_shell/tests/test_server_session.h"
-#include "client_shell/tests/test_shell_support.h"
-#include "server_access/MsgService.h"
-#include "support/TestServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,34 +36,23 @@ using shelltest::shownCells;
 using shelltest::shownFooters;
 using shelltest::shownRows;
 
-class SmsWindow : public ::testing::TestWithParam<std::string> {
+class SmsWindow : public membertest::MemberFormTest {
 protected:
-    void SetUp() override
+    // the customer types 批发 and its child 二批 (the start-up caches the tree); the gateway's
+    // double and its address are in place before the start-up logs in to it
+    void seed() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        shelltest::connectAsAdmin(*ts);
-        if (HasFatalFailure()) return;
-        U_Public::U_Name = QStringLiteral("admin"); // what the login leaves in the session
+        ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '批发'), "
+                 "('00000002', '00000003', '二批')");
         auto d = std::make_unique<tp::SmsGatewayDouble>();
         gw = d.get();
         tp::setSmsGateway(std::move(d));
         U_Public::setDefaultSmsAddress(QStringLiteral("http://127.0.0.1:9"));
-        // the client's start-up
-        U_Public::registerSmsActions();
-        registerMembersForms();
-        U_Public::SMS_dl();
     }
     void TearDown() override
     {
-        shelltest::clearRegistry();
+        MemberFormTest::TearDown();
         tp::setSmsGateway(nullptr);
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        shelltest::resetSession();
     }
     std::unique_ptr<TF_SMS> window()
     {
@@ -81,16 +64,9 @@ protected:
         }
         return w;
     }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
-    }
     QString lastText() const { return boxes.last().request.text; }
 
-    std::unique_ptr<testkit::TestServer> ts;
     tp::SmsGatewayDouble* gw = nullptr;
-    tp::MessageRecorder boxes;
 };
 
 TEST_P(SmsWindow, OpensOnItsSettingsAsStoredAndWritesNothing)
@@ -330,8 +306,6 @@ TEST_P(SmsWindow, MemberAndCustomerListsCollectOnlyMobileNumbers)
     EXPECT_EQ(w->Memo_Tel->toPlainText(), "010-6255888");
 
     // customers by type, with the type tree's children
-    ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '批发'), "
-             "('00000002', '00000003', '二批')");
     ts->exec("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Stop) values "
              "('K1', '甲店', 'JD', '00000003', '13600136000', 0), ('K2', '乙店', 'YD', '00000001', '13500135000', 0), "
              "('K3', '丙店', 'BD', '00000002', '13400134000', 1)");

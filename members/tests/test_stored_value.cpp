@@ -105,16 +105,7 @@ TEST_P(StoredValue, HistoryByPeriodKeepsABranchToItsOwnTopUps)
     EXPECT_EQ(shownRows(*h->DBGridEh2), 3);
 
     // an operator of branch 02 sees the top-ups booked there
-    ModalScript script;
-    script.then([](QWidget* w) {
-        auto* dlg = qobject_cast<TF_Login*>(w);
-        if (!dlg) return false;
-        dlg->AdvComboBox1->setEditText(QStringLiteral("clerk"));
-        dlg->AdvEdit1->clear();
-        ModalScript::click(dlg->AdvShapeButton1);
-        return true;
-    });
-    U_Public::U_Login(1);
+    handOverTo(QStringLiteral("clerk"), QString());
     ASSERT_EQ(U_Public::Chain_ID, "02");
     QTest::mouseClick(h->BitBtn1, Qt::LeftButton);
     QList<QStringList> rows = shownCells(*h->DBGridEh2, {"M_M_Money"});

@@ -1,19 +1,14 @@
 #pragma once
 // Shared by the repair form tests: a shop on a server in the test process (per engine), the client
-// started as the program starts (main window, start-up, login of an operator), the repair forms
-// registered as the program's main does, and read-backs of the orders.
+// started as the program starts (the shared start-up fixture, operator wx logging in) with the
+// repair forms registered as the program's main does, and read-backs of the orders.
 //
 // The shop: branches 01 总店 and 02 东门店; operators wx (01, every repair right), wx2 (01, without
 // 8.12, "查询所有分店数据") and the handlers 李四 and 王五 of 总店.
 #include "client_shell/F_Main.h"
 #include "client_shell/F_Send_SMS.h"
-#include "client_shell/F_Login.h"
-#include "client_shell/F_Splash.h"
-#include "client_shell/TDM.h"
-#include "client_shell/U_Public_Session.h"
-#include "client_shell/U_Public_Setup.h"
 #include "client_shell/tests/grid_view_support.h"
-#include "client_shell/tests/test_shell_support.h"
+#include "client_shell/tests/startup_fixture.h"
 #include "protocol/Currency.h"
 #include "repair/Module.h"
 #include "server_access/MsgService.h"
@@ -32,57 +27,22 @@ namespace repairtest {
 
 inline QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-class Shop : public ::testing::TestWithParam<std::string> {
+class Shop : public shelltest::StartupFixture {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        shelltest::resetSession();
-        shelltest::clearRegistry();
-        TF_Welcome::SplashDelayMs = 0;
-        TF_Welcome::ServerWaitMs = 0;
-        ts = std::make_unique<testkit::TestServer>(GetParam());
-        tp::IniFile ini = U_Public::SysSetupIni();
-        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
-        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(ts->port()));
-        ini.WriteString(QStringLiteral("user"), QStringLiteral("server_password"), ts->settings().password);
-        ts->exec("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, Chain_ID, Chain_Name, U_Wx) values "
-                 "('11', 'wx', '', 1, 0, '01', '总店', ''), ('12', 'wx2', '', 1, 0, '01', '总店', '111111111110')");
+        addOperator(QStringLiteral("11"), QStringLiteral("wx"));
+        addOperator(QStringLiteral("12"), QStringLiteral("wx2"), {{QStringLiteral("U_Wx"), refusing({12})}});
         ts->exec("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_Stop, Chain_Name) values "
                  "('Y1', '李四', 0, '总店'), ('Y2', '王五', 0, '总店')");
-        registerRepairForms();
     }
-    void TearDown() override
+    void registerForms() override { registerRepairForms(); }
+    QPair<QString, QString> startUser() const override { return {QStringLiteral("wx"), QStringLiteral("1")}; }
+
+    // The repair SMS as stored ("短信模板"), read by the start-up.
+    void repairSms(bool on, const QString& text)
     {
-        form.reset();
-        dm.reset();
-        settle();
-        shelltest::clearRegistry();
-        ts.reset();
-        shelltest::resetSession();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    // The program's start-up with the operator logging in (empty password).
-    void start(const QString& user = QStringLiteral("wx"))
-    {
-        dm = std::make_unique<TDM>();
-        form = std::make_unique<TForm1>();
-        shelltest::ModalScript script;
-        script.then([user](QWidget* w) {
-            auto* dlg = qobject_cast<TF_Login*>(w);
-            if (!dlg) return false;
-            dlg->AdvComboBox1->setEditText(user);
-            dlg->AdvEdit1->clear();
-            shelltest::ModalScript::click(dlg->AdvShapeButton1);
-            return true;
-        });
-        form->FormCreate();
-        ASSERT_EQ(U_Public::U_Name, user);
+        ts->exec(QStringLiteral("update SMS_SYS set khwx = %1, khwx_nr = '%2'").arg(on ? 1 : 0).arg(QString(text).replace("'", "''")));
     }
 
     // An order as the intake leaves it, then moved on by hand to its state.
@@ -99,11 +59,6 @@ protected:
                      .arg(chain)
                      .arg(state));
     }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
-    }
     int stateOf(const QString& id) { return one("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = '" + id + "'").toInt(); }
     QString col(const QString& id, const char* c)
     {
@@ -111,11 +66,6 @@ protected:
         if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toString2();
         return v.toString();
     }
-
-    std::unique_ptr<testkit::TestServer> ts;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TForm1> form;
-    tp::MessageRecorder boxes;
 };
 
 // Sends the SMS dialog once it opens (within five seconds), noting its phone.

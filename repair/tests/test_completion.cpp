@@ -32,9 +32,10 @@ namespace {
 
 class Completion : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
+        repairSms(true, QStringLiteral("您的手机已修好。"));
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Brand, P_Unit, P_StopUse, Kc_SP) values ('P1', '屏幕总成', 'X1', '个', 0, 0)");
         order("WX3", 2, 5);
         ts->exec("update Wxjl set Wxjl_Gj_Gjjbr = '王五', Wxjl_Gj_Cb = 80, Wxjl_Gj_Je = 200, Wxjl_Pg_rq = '2026-02-02', "
@@ -48,7 +49,7 @@ protected:
     }
     TF_Wx_Wxwc* open()
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton7"));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton7"));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         auto* w = qobject_cast<TF_Wx_Wxwc*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Wxwc")));
@@ -61,8 +62,6 @@ TEST_P(Completion, TheProposedCostTheSaveTheChangeAndTheCancel)
 {
     order("WX1", 0, 5); // a repair-point order: never on this list
     U_Public::SysSetupIni().WriteBool("F_Wx_WxwcAdd", "CheckBox2", true);
-    start();
-    U_Public::khwx_nr = QStringLiteral("您的手机已修好。");
     TF_Wx_Wxwc* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(shownColumn(*w->DBGridEh1, "Wxjl_ID"), (QStringList{"WX3"}));
@@ -172,7 +171,6 @@ TEST_P(Completion, AnOrderWithoutPartsProposesTheItemsAndOneCompletedMeanwhileIs
 {
     ts->exec("delete from Wxxmjl where Wxjl_ID = 'WX3' and Wxjl_zt = 1");
     ts->exec("delete from StockChange where id = 'WX3'");
-    start();
     TF_Wx_Wxwc* w = open();
     ASSERT_TRUE(w);
     QStringList shown;

@@ -30,9 +30,9 @@ const QString kLongSerial = QStringLiteral("SN-0123456789-0123456789-0123456789-
 
 class Dispatch : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Brand, P_Unit, P_StopUse, Kc_SP) values ('P1', '屏幕总成', 'X1', '个', 0, 0), "
                  "('P2', '电池', 'B2', '块', 0, 0)");
         ts->exec("insert into WareBasic (W_Name) values ('总仓')");
@@ -46,7 +46,7 @@ protected:
     }
     TF_Wx_Pg* open()
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton6"));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton6"));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         auto* w = qobject_cast<TF_Wx_Pg*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Pg")));
@@ -62,7 +62,6 @@ TEST_P(Dispatch, TheFirstDispatchIssuesThePartsAndTheCancelPutsThemBack)
 {
     order("WX1", 0, 4); // a repair-point order: never on this list
     order("WX5", 2, 5);
-    start();
     TF_Wx_Pg* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->DBGridEh1->contextMenuPolicy(), Qt::NoContextMenu) << "toolbar only";
@@ -177,7 +176,6 @@ TEST_P(Dispatch, TheFirstDispatchIssuesThePartsAndTheCancelPutsThemBack)
 
 TEST_P(Dispatch, ARefusedUndoLeavesTheOrderDispatched)
 {
-    start();
     TF_Wx_Pg* w = open();
     ASSERT_TRUE(w);
     // dispatched on this list, then completed elsewhere before the cancel
@@ -213,7 +211,6 @@ TEST_P(Dispatch, AFailedColumnWriteIsRetriedWithoutASecondIssue)
                  "raise exception 'blocked'; end if; return new; end $$");
         ts->exec("create trigger tp_block before update on wxjl for each row execute function tp_block()");
     }
-    start();
     TF_Wx_Pg* w = open();
     ASSERT_TRUE(w);
     int afterFirst = -1, stateAfterFirst = -1;
@@ -248,7 +245,6 @@ TEST_P(Dispatch, AFailedColumnWriteIsRetriedWithoutASecondIssue)
 TEST_P(Dispatch, AnOrderWithOnlyItemsIsDispatchedWithAnEmptyPacket)
 {
     ts->exec("delete from Wxxmjl where Wxjl_ID = 'WX3' and Wxjl_zt = 1");
-    start();
     TF_Wx_Pg* w = open();
     ASSERT_TRUE(w);
     QString warehouse = "x";
@@ -274,7 +270,6 @@ TEST_P(Dispatch, AnOrderWithOnlyItemsIsDispatchedWithAnEmptyPacket)
 
 TEST_P(Dispatch, TheIssueAndItsUndoRunWithTheNormalCursor)
 {
-    start();
     TF_Wx_Pg* w = open();
     ASSERT_TRUE(w);
     // whether a busy cursor stood while the issue's answer came in, and while each box was shown

@@ -28,9 +28,9 @@ const QString kLongSerial = QStringLiteral("SN-0123456789-0123456789-0123456789-
 
 class Estimate : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         ts->exec("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_Cb, Wxxm_dj, Wxxm_tc, Wxxm_bz, Wxxm_zt) values "
                  "('00001', '换屏', 30, 80, 5, '原装', 0), ('00002', '清洗', 50, 120, 3, '', 0)");
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_StopUse) values ('P1', '屏幕总成', '个', 0)");
@@ -40,7 +40,7 @@ protected:
     }
     TF_Wx_Gjpg* open()
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton5"));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton5"));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         auto* w = qobject_cast<TF_Wx_Gjpg*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Gjpg")));
@@ -65,7 +65,6 @@ protected:
 TEST_P(Estimate, TheTotalsTheLinesAndTheStateAreSaved)
 {
     order("WX1", 0, 0); // a repair-point order: never on this list
-    start();
     TF_Wx_Gjpg* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(shownColumn(*w->DBGridEh1, "Wxjl_ID"), (QStringList{"WX3"}));
@@ -134,7 +133,6 @@ TEST_P(Estimate, TheTotalsTheLinesAndTheStateAreSaved)
 
 TEST_P(Estimate, TheDeleteColumnRemovesItsLineAfterTheQuestion)
 {
-    start();
     TF_Wx_Gjpg* w = open();
     ASSERT_TRUE(w);
     QList<QStringList> itemsAfterNo, itemsAfterYes, partsAfterYes;
@@ -188,7 +186,6 @@ TEST_P(Estimate, AChangeKeepsEveryLineAndTheCancelRemovesThem)
     ts->exec("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) values "
              "('WX3', 0, '00001', '换屏', 30, 80, '', 0, '', ''), ('WX3', 1, 'P1', '屏幕总成', 0, 25, '带框', 2, '总仓', '" + kLongSerial + "'), "
              "('WX3', 1, 'P-GONE', '旧壳', 0, 10, '', 1, '总仓', '')");
-    start();
     TF_Wx_Gjpg* w = open();
     ASSERT_TRUE(w);
     ModalScript script;
@@ -222,7 +219,6 @@ TEST_P(Estimate, AChangeKeepsEveryLineAndTheCancelRemovesThem)
 
 TEST_P(Estimate, AnOrderEstimatedMeanwhileKeepsTheOtherEstimate)
 {
-    start();
     TF_Wx_Gjpg* w = open();
     ASSERT_TRUE(w);
     ModalScript script;

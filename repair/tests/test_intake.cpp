@@ -28,9 +28,10 @@ namespace {
 
 class Intake : public Shop {
 protected:
-    void SetUp() override
+    Intake() { programFolder = printtest::binFolder(); } // the print templates
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, bxq, P_StopUse) values ('P1', 'A100手机', '台', 12, 0), ('P2', 'B200手机', '台', 1, 0)");
         ts->exec("insert into CustomerBasic (C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Stop) values "
                  "('C1', '华星公司', '王经理', '0755-1', '深南路1号', 0)");
@@ -90,7 +91,6 @@ TEST(IntakeWarranty, CalendarMonthsFromTheSaleAtItsTimeOfDay)
 
 TEST_P(Intake, TheWarrantyPresetsTheRouteAndOtherLocksIt)
 {
-    start();
     auto d = dialog();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), "添加维修登记");
@@ -114,7 +114,6 @@ TEST_P(Intake, TheWarrantyPresetsTheRouteAndOtherLocksIt)
 
 TEST_P(Intake, TheSerialLookupFillsTheDeviceTheOwnerAndTheWarranty)
 {
-    start();
     auto d = dialog();
     ASSERT_TRUE(d);
     // a customer typed by hand gives way to the owner of a wholesale-sold unit
@@ -171,7 +170,6 @@ TEST_P(Intake, TheSerialLookupFillsTheDeviceTheOwnerAndTheWarranty)
 
 TEST_P(Intake, ChoosingACustomerOrAMemberOffersTheirSoldUnits)
 {
-    start();
     auto d = dialog();
     ASSERT_TRUE(d);
     d->AdvEdit_Spbz->setText("旧信息");
@@ -219,9 +217,7 @@ TEST_P(Intake, ChoosingACustomerOrAMemberOffersTheirSoldUnits)
 
 TEST_P(Intake, SavingChecksThenStoresTheOrderAndPrintsWhenAsked)
 {
-    start();
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     auto d = dialog();
     ASSERT_TRUE(d);
     d->AdvComboBox_jbr->setCurrentIndex(-1);
@@ -286,14 +282,12 @@ TEST_P(Intake, SavingChecksThenStoresTheOrderAndPrintsWhenAsked)
     again->Button3->click();
     EXPECT_TRUE(jobs.last().preview);
     EXPECT_EQ(jobs.var("维修单号"), "");
-    U_Public::setProgramFolder(QString());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_P(Intake, AChangeOfAnOrderMovedOnIsRefusedAndTheDialogStays)
 {
     order("WX1", 0, 0);
-    start();
     auto d = dialog();
     ASSERT_TRUE(d);
     repair::IntakeValues v;

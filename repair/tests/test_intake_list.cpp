@@ -22,9 +22,10 @@ namespace {
 
 class IntakeList : public Shop {
 protected:
+    IntakeList() { programFolder = printtest::binFolder(); } // the print templates
     TF_Wx_Wxdj* open()
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton1"));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton1"));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         return qobject_cast<TF_Wx_Wxdj*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Wxdj")));
@@ -50,7 +51,6 @@ TEST_P(IntakeList, ListsTheRegisteredOrdersOfThePeriodAndTheSearch)
     order("WX3", 0, 1);                          // sent: no longer here
     order("WX4", 2, 4);                          // estimated: no longer here
     order("WX5", 1, 0, yesterday);
-    start();
     TF_Wx_Wxdj* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "维修登记");
@@ -75,7 +75,6 @@ TEST_P(IntakeList, ListsTheRegisteredOrdersOfThePeriodAndTheSearch)
 TEST_P(IntakeList, AddsAndChangesThroughTheDialogAndGoesToTheLastRow)
 {
     order("WX1", 0, 0);
-    start();
     TF_Wx_Wxdj* w = open();
     ASSERT_TRUE(w);
     w->BitBtn1->click();
@@ -123,7 +122,6 @@ TEST_P(IntakeList, DeletesOnlyAnOrderStillRegistered)
 {
     order("WX1", 0, 0);
     order("WX2", 0, 0);
-    start();
     TF_Wx_Wxdj* w = open();
     ASSERT_TRUE(w);
     w->BitBtn1->click();
@@ -151,9 +149,7 @@ TEST_P(IntakeList, DeletesOnlyAnOrderStillRegistered)
 TEST_P(IntakeList, PrintsTheReceiptOfTheRowOrTheGrid)
 {
     order("WX1", 1, 0);
-    start();
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     TF_Wx_Wxdj* w = open();
     ASSERT_TRUE(w);
     QStringList entries;
@@ -170,7 +166,6 @@ TEST_P(IntakeList, PrintsTheReceiptOfTheRowOrTheGrid)
     EXPECT_EQ(jobs.var("配件序列号"), "SNWX1");
     EXPECT_EQ(jobs.var("维修状态"), "过保手机返厂(维修站)维修");
     EXPECT_EQ(jobs.var("购买日期"), "2026-01-05");
-    U_Public::setProgramFolder(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IntakeList, ::testing::ValuesIn(testkit::testEngines()));

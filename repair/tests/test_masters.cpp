@@ -34,7 +34,7 @@ protected:
     template <class F>
     F* openTile(const char* tile, const char* formName)
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QString::fromLatin1(tile));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QString::fromLatin1(tile));
         EXPECT_TRUE(b && b->isEnabled()) << tile;
         if (b) b->click();
         return qobject_cast<F*>(U_Public::FindFormWidget(QString::fromLatin1(formName)));
@@ -49,7 +49,6 @@ protected:
 
 TEST_P(Masters, TheItemDialogProposesTheCodeAfterTheGreatestNumericCode)
 {
-    start();
     const struct {
         QStringList codes;
         QString next;
@@ -69,7 +68,6 @@ TEST_P(Masters, TheItemDialogProposesTheCodeAfterTheGreatestNumericCode)
 
 TEST_P(Masters, ItemsAreAddedKeptAddingChangedDisabledAndDeletedFromTheList)
 {
-    start();
     auto* list = openTile<TF_Wx_Wxxm>("AdvShapeButton8", "F_Wx_Wxxm");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), "维修项目");
@@ -173,7 +171,6 @@ TEST_P(Masters, ItemsAreAddedKeptAddingChangedDisabledAndDeletedFromTheList)
 TEST_P(Masters, AsThePickerTheItemListChoosesARow)
 {
     ts->exec("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_Cb, Wxxm_dj, Wxxm_zt) values ('00001', '换屏', 80, 200, 0), ('00002', '停用', 1, 1, 1)");
-    start();
     std::unique_ptr<QWidget> w(FormRegistry::make(tp::forms::TF_Wx_Wxxm));
     auto* p = qobject_cast<TF_Wx_Wxxm*>(w.get());
     ASSERT_TRUE(p);
@@ -198,7 +195,6 @@ TEST_P(Masters, AsThePickerTheItemListChoosesARow)
 TEST_P(Masters, RepairPointsAreStoredWithTheirInitialsAndFoundByPhone)
 {
     ts->exec("insert into Wxd (Wxd_ID, Wxd_Mc) values ('00007', '旧站')");
-    start();
     auto* list = openTile<TF_Wx_Wxd>("AdvShapeButton9", "F_Wx_Wxd");
     ASSERT_TRUE(list);
     ModalScript script;
@@ -249,11 +245,18 @@ TEST_P(Masters, RepairPointsAreStoredWithTheirInitialsAndFoundByPhone)
     EXPECT_EQ(shelltest::shownCells(*list->DBGridEh1, {"Wxd_Mc"}).at(0).at(0), "华强站");
 }
 
-TEST_P(Masters, TheSmsTemplateStoresTheSwitchAndText)
+// The repair SMS switched on with a template, as stored before the start.
+class SmsTemplate : public Masters {
+protected:
+    void seed() override
+    {
+        Masters::seed();
+        repairSms(true, QStringLiteral("旧模板"));
+    }
+};
+
+TEST_P(SmsTemplate, TheSmsTemplateStoresTheSwitchAndText)
 {
-    start();
-    U_Public::khwx_SMS = true;
-    U_Public::khwx_nr = QStringLiteral("旧模板");
     {
         TF_Wx_Sms d;
         EXPECT_TRUE(d.CheckBox1->isChecked());
@@ -282,5 +285,6 @@ TEST_P(Masters, TheSmsTemplateStoresTheSwitchAndText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Masters, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, SmsTemplate, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

@@ -26,9 +26,10 @@ namespace {
 
 class Pickup : public Shop {
 protected:
-    void SetUp() override
+    Pickup() { programFolder = printtest::binFolder(); } // the print templates
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         ts->exec("update Settlement set S_Money = 0 where Settlement = '现金'");
         ts->exec("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_Cb, Wxxm_dj, Wxxm_tc, Wxxm_zt) values ('00001', '换屏', 30, 80, 5, 0), "
                  "('00002', '清洗', 20, 120, 3, 0)");
@@ -45,7 +46,7 @@ protected:
     }
     TF_Wx_Khqj* open()
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton4"));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton4"));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         return qobject_cast<TF_Wx_Khqj*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Khqj")));
@@ -62,9 +63,7 @@ protected:
 TEST_P(Pickup, TheRepairPointRouteSettlesChecksAndCancelsWithTheAccount)
 {
     order("WX2", 1, 1);
-    start();
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     TF_Wx_Khqj* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->tabCaption(0), "返厂(维修点)客户取机");
@@ -141,15 +140,12 @@ TEST_P(Pickup, TheRepairPointRouteSettlesChecksAndCancelsWithTheAccount)
     EXPECT_EQ(stateOf("WX1"), 2);
     EXPECT_EQ((QStringList{col("WX1", "Wxjl_Qj_Qjrq"), col("WX1", "Wxjl_Qj_Fkfs"), col("WX1", "Wxjl_Qj_je")}), (QStringList{"", "", "0.00"}));
     EXPECT_EQ(balance(), "0.00");
-    U_Public::setProgramFolder(QString());
     EXPECT_TRUE(boxes.errors().isEmpty());
 }
 
 TEST_P(Pickup, TheInShopRouteShowsTheLinesProposesTheCommissionAndKeepsItOnCancel)
 {
-    start();
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     TF_Wx_Khqj* w = open();
     ASSERT_TRUE(w);
     w->setCurrentTab(TF_Wx_Khqj::ShopTab);
@@ -207,14 +203,11 @@ TEST_P(Pickup, TheInShopRouteShowsTheLinesProposesTheCommissionAndKeepsItOnCance
     EXPECT_EQ(col("WX3", "Wxjl_Qj_Ygtc"), "0.00");
     EXPECT_EQ(balance(), "0.00");
     EXPECT_EQ(w->dataSet(1)->FieldByName("Wxjl_Khwxztsm").AsString(), "已完工待取机");
-    U_Public::setProgramFolder(QString());
 }
 
 TEST_P(Pickup, AnOrderSettledMeanwhileIsNotSettledAgainNorPrinted)
 {
-    start();
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     TF_Wx_Khqj* w = open();
     ASSERT_TRUE(w);
     w->BitBtn1->click();
@@ -239,7 +232,6 @@ TEST_P(Pickup, AnOrderSettledMeanwhileIsNotSettledAgainNorPrinted)
     EXPECT_EQ(col("WX1", "Wxjl_Qj_je"), "100.00");
     EXPECT_EQ(col("WX1", "Wxjl_Qj_jbr"), "王五");
     EXPECT_EQ(shelltest::shownRows(*w->grid(0)), 0) << "queried again: no longer back from the point";
-    U_Public::setProgramFolder(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Pickup, ::testing::ValuesIn(testkit::testEngines()));

@@ -29,9 +29,9 @@ QList<QStringList> sorted(QList<QStringList> rows)
 
 class Queries : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         // settled: a repair-point order today; in-shop orders yesterday (taken in a month ago) and
         // today, two without a technician, one of the other branch
         settled("WX1", 0, today(), "''", "0", "0", "120", "0", "01", monthAgo());
@@ -60,7 +60,7 @@ protected:
     template <class W>
     W* open(const char* button, const char* name)
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QLatin1String(button));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QLatin1String(button));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         return qobject_cast<W*>(U_Public::FindFormWidget(QLatin1String(name)));
@@ -69,7 +69,6 @@ protected:
 
 TEST_P(Queries, TheSettlementQueryListsSettledOrdersItemsAndPartsByThePickupDate)
 {
-    start();
     auto* w = open<TF_Wx_Wxjscx>("AdvShapeButton10", "F_Wx_Wxjscx");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "维修结算查询");
@@ -134,7 +133,6 @@ TEST_P(Queries, TheSettlementQueryListsSettledOrdersItemsAndPartsByThePickupDate
 
 TEST_P(Queries, TheSettlementQueryKeepsTheLayoutOfItsOrdersGridOnly)
 {
-    start();
     auto* w = open<TF_Wx_Wxjscx>("AdvShapeButton10", "F_Wx_Wxjscx");
     ASSERT_TRUE(w);
     w->DBGridEh1->setColumnVisible("Wxjl_Khwxztsm", true);
@@ -150,7 +148,6 @@ TEST_P(Queries, TheSettlementQueryKeepsTheLayoutOfItsOrdersGridOnly)
 
 TEST_P(Queries, TheTechnicianStatisticsSumSettledInShopRepairsPerTechnician)
 {
-    start();
     auto* w = open<TF_Wx_Ygwxtj>("AdvShapeButton11", "F_Wx_Ygwxtj");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "员工维修统计");
@@ -187,7 +184,7 @@ TEST_P(Queries, TheTechnicianStatisticsSumSettledInShopRepairsPerTechnician)
 
 TEST_P(Queries, WithoutTheAllBranchesRightBothWindowsShowTheOwnBranch)
 {
-    start(QStringLiteral("wx2"));
+    handOverTo(QStringLiteral("wx2"));
     auto* q = open<TF_Wx_Wxjscx>("AdvShapeButton10", "F_Wx_Wxjscx");
     ASSERT_TRUE(q);
     q->BitBtn1->click();

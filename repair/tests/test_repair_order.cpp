@@ -48,7 +48,10 @@ public:
     DBGridEh* g() const { return grid(0); }
 };
 
-using RepairOrder = Shop;
+class RepairOrder : public Shop {
+protected:
+    RepairOrder() { programFolder = printtest::binFolder(); } // the print templates
+};
 
 TEST_P(RepairOrder, AListOpensEmptyOnTodayAndListsItsRoutesStatesAndSearch)
 {
@@ -58,7 +61,6 @@ TEST_P(RepairOrder, AListOpensEmptyOnTodayAndListsItsRoutesStatesAndSearch)
     order("WX4", 0, 2);                        // back: not this list's state
     order("WX5", 0, 0, "2020-03-01");          // an older intake
     order("WX6", 1, 0, today(), "01", "O'Neil");
-    start();
     TestList w;
     w.show();
     EXPECT_EQ(w.DateTimePicker1->date(), QDate::currentDate());
@@ -102,25 +104,22 @@ TEST_P(RepairOrder, WithoutRightTwelveAListShowsOnlyTheOperatorsBranch)
 {
     order("WX1", 0, 0, today(), "01");
     order("WX2", 0, 0, today(), "02");
+    // wx logged in at the start; wx2 takes over at the shift handover
     for (const char* user : {"wx", "wx2"}) {
         SCOPED_TRACE(user);
-        start(QString::fromLatin1(user));
+        if (U_Public::U_Name != QLatin1String(user)) handOverTo(QString::fromLatin1(user));
         TestList w;
         w.show();
         w.BitBtn1->click();
         QStringList ids = shownColumn(*w.g(), "Wxjl_ID");
         ids.sort();
         EXPECT_EQ(ids, QByteArray(user) == "wx" ? QStringList({"WX1", "WX2"}) : QStringList({"WX1"}));
-        form.reset();
-        dm.reset();
-        settle();
     }
 }
 
 TEST_P(RepairOrder, AMoveCountsOnlyWhenTheOrderWasStillAsTheListShowedIt)
 {
     order("WX1", 0, 0);
-    start();
     TestList a, b;
     for (TestList* w : {&a, &b}) {
         w->show();
@@ -175,10 +174,26 @@ TEST_P(RepairOrder, AMoveCountsOnlyWhenTheOrderWasStillAsTheListShowedIt)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
-TEST_P(RepairOrder, TheRepairSmsFillsOnlyDateAndTimeAndGoesToTheOrdersPhone)
+// The repair SMS template as stored before the start.
+class RepairSmsTemplate : public Shop {
+protected:
+    void seed() override
+    {
+        Shop::seed();
+        repairSms(true, QStringLiteral("<客户名称>您好，手机已修好，欠款<欠款金额>元。<当前日期>"));
+    }
+};
+class BlankRepairSmsTemplate : public Shop {
+protected:
+    void seed() override
+    {
+        Shop::seed();
+        repairSms(true, QStringLiteral("  "));
+    }
+};
+
+TEST_P(RepairSmsTemplate, TheRepairSmsFillsOnlyDateAndTimeAndGoesToTheOrdersPhone)
 {
-    start();
-    U_Public::khwx_nr = QStringLiteral("<客户名称>您好，手机已修好，欠款<欠款金额>元。<当前日期>");
     QString phone, text;
     QTimer::singleShot(50, [&] {
         auto* dlg = qobject_cast<TF_Send_SMS*>(QApplication::activeModalWidget());
@@ -190,9 +205,10 @@ TEST_P(RepairOrder, TheRepairSmsFillsOnlyDateAndTimeAndGoesToTheOrdersPhone)
     repair::sendRepairSms(QStringLiteral("13900000009"));
     EXPECT_EQ(phone, "13900000009");
     EXPECT_EQ(text, "您好，手机已修好，欠款0元。" + today());
+}
 
-    // an empty template sends nothing and opens nothing
-    U_Public::khwx_nr = QStringLiteral("  ");
+TEST_P(BlankRepairSmsTemplate, AnEmptyTemplateSendsNothingAndOpensNothing)
+{
     bool opened = false;
     QTimer::singleShot(50, [&] { opened = QApplication::activeModalWidget() != nullptr; });
     repair::sendRepairSms(QStringLiteral("13900000009"));
@@ -202,9 +218,7 @@ TEST_P(RepairOrder, TheRepairSmsFillsOnlyDateAndTimeAndGoesToTheOrdersPhone)
 
 TEST_P(RepairOrder, TheReceiptsSetBothNamesOfEachPathsFields)
 {
-    start();
     printtest::JobRecorder jobs;
-    U_Public::setProgramFolder(printtest::binFolder());
     repair::IntakeValues v;
     v.id = "WX9";
     v.khmc = "张三";
@@ -245,13 +259,11 @@ TEST_P(RepairOrder, TheReceiptsSetBothNamesOfEachPathsFields)
         EXPECT_EQ(jobs.var("备注信息"), c.p.remark) << "the pickup remark";
         EXPECT_TRUE(jobs.last().doc.unknownNames.isEmpty()) << jobs.last().doc.unknownNames.join('|').toStdString();
     }
-    U_Public::setProgramFolder(QString());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_P(RepairOrder, TheOrderPanelsShowTheRowInTheirWording)
 {
-    start();
     const QHash<QString, QString> row{{"Wxjl_Khmc", "张三"}, {"Wxjl_Ch", "SN1"}, {"Wxjl_Xsrq", "2026-01-05"}, {"Wxjl_Bxzt", "1"},
                                       {"Wxjl_djrq", "2026-02-01"}, {"Wxjl_Wxzt", "2"}, {"Wxjl_jbr", "王五"}, {"Wxjl_Gzsm", "不开机"}};
     auto value = [&](const char* c) { return row.value(QString::fromLatin1(c)); };
@@ -274,5 +286,7 @@ TEST_P(RepairOrder, TheOrderPanelsShowTheRowInTheirWording)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RepairOrder, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, RepairSmsTemplate, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, BlankRepairSmsTemplate, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

@@ -30,9 +30,10 @@ namespace {
 
 class Return : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
+        repairSms(true, QStringLiteral("您的手机已修好。"));
         ts->exec("update Sys_Setup set P_Wxcs = '更换主板\r\n 刷机 \r\n\r\n'");
         order("WX1", 1, 1); // out of warranty, at the point
         order("WX2", 0, 1); // in warranty, at the point
@@ -43,7 +44,7 @@ protected:
     }
     TF_Wx_Scfh* open()
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton3"));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton3"));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         auto* w = qobject_cast<TF_Wx_Scfh*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Scfh")));
@@ -61,9 +62,6 @@ protected:
 TEST_P(Return, TheReturnItsChecksTheChangeAndTheCancel)
 {
     U_Public::SysSetupIni().WriteBool("F_Wx_Fcfh", "CheckBox2", true);
-    start();
-    U_Public::khwx_SMS = true;
-    U_Public::khwx_nr = QStringLiteral("您的手机已修好。");
     TF_Wx_Scfh* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(shownColumn(*w->DBGridEh1, "Wxjl_ID"), (QStringList{"WX1", "WX2"}));
@@ -173,10 +171,18 @@ TEST_P(Return, TheReturnItsChecksTheChangeAndTheCancel)
     EXPECT_EQ(back("WX1"), (QStringList{"", "", "0.00", "0.00", "", "", ""}));
 }
 
-TEST_P(Return, AnInWarrantyOrderAtZeroIsSavedWithoutAQuestionAndNoSmsWhenSwitchedOff)
+// The repair SMS switched off in the template.
+class ReturnWithoutSms : public Return {
+protected:
+    void seed() override
+    {
+        Return::seed();
+        repairSms(false, QString());
+    }
+};
+
+TEST_P(ReturnWithoutSms, AnInWarrantyOrderAtZeroIsSavedWithoutAQuestionAndNoSmsWhenSwitchedOff)
 {
-    start();
-    U_Public::khwx_SMS = false;
     TF_Wx_Scfh* w = open();
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->CDS_Wx->Locate("Wxjl_ID", QStringLiteral("WX2")));
@@ -200,8 +206,6 @@ TEST_P(Return, AnInWarrantyOrderAtZeroIsSavedWithoutAQuestionAndNoSmsWhenSwitche
 
 TEST_P(Return, AnOrderReturnedMeanwhileSendsNoSms)
 {
-    start();
-    U_Public::khwx_SMS = true;
     TF_Wx_Scfh* w = open();
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->CDS_Wx->Locate("Wxjl_ID", QStringLiteral("WX2")));
@@ -222,5 +226,6 @@ TEST_P(Return, AnOrderReturnedMeanwhileSendsNoSms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Return, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, ReturnWithoutSms, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

@@ -29,9 +29,9 @@ namespace {
 
 class Send : public Shop {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        Shop::SetUp();
+        Shop::seed();
         ts->exec("insert into Wxd (Wxd_ID, Wxd_Mc, Wxd_Lxr, Wxd_Lxdh, Wxd_Lxdz) values ('00001', '华为站', '赵工', '0755-1', '南山'), "
                  "('00002', '小米站', '钱工', '0755-2', '福田')");
         order("WX1", 0, 0);
@@ -41,7 +41,7 @@ protected:
     }
     TF_Wx_Fcwx* open()
     {
-        auto* b = form->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton2"));
+        auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton2"));
         EXPECT_TRUE(b && b->isEnabled());
         if (b) b->click();
         auto* w = qobject_cast<TF_Wx_Fcwx*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Fcwx")));
@@ -59,7 +59,6 @@ protected:
 
 TEST_P(Send, OneOrderIsSentChangedAndCancelled)
 {
-    start();
     TF_Wx_Fcwx* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->DBGridEh1->contextMenuPolicy(), Qt::NoContextMenu);
@@ -162,7 +161,6 @@ TEST_P(Send, OneOrderIsSentChangedAndCancelled)
 TEST_P(Send, TheBatchSendsTheTickedOrdersAlike)
 {
     order("WX5", 1, 0);
-    start();
     TF_Wx_Fcwx* w = open();
     ASSERT_TRUE(w);
     QStringList listed;
@@ -197,7 +195,7 @@ TEST_P(Send, TheBatchSendsTheTickedOrdersAlike)
 
 TEST_P(Send, TheBatchOfAnOperatorWithoutAllBranchesAndAnOrderSentMeanwhile)
 {
-    start("wx2");
+    handOverTo(QStringLiteral("wx2"));
     TF_Wx_Fcwx* w = open();
     ASSERT_TRUE(w);
     QStringList listed, afterFirst;
@@ -233,7 +231,6 @@ TEST_P(Send, TheBatchOfAnOperatorWithoutAllBranchesAndAnOrderSentMeanwhile)
 
 TEST_P(Send, APointAddedOnTheSpotIsChosenWithItsDetails)
 {
-    start();
     TF_Wx_Fcwx* w = open();
     ASSERT_TRUE(w);
     QStringList shown;

@@ -14,6 +14,7 @@
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/tests/grid_view_support.h"
+#include "client_shell/tests/posting_packets.h"
 #include "client_shell/tests/startup_fixture.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -24,7 +25,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QUuid>
 #include <memory>
 
 // readable failures: texts as text
@@ -50,11 +50,7 @@ inline void seedShop(testkit::TestServer& ts)
             "('P003', '国产手机', 'GCSJ', '台', 'G1', '00000004', '690003', 999, 0, 0)");
 }
 
-struct Line {
-    const char* pid;
-    const char* ch;
-    double dj, sl;
-};
+using shelltest::Line;
 
 // The shop on a server per engine, the client started on it with admin logged in. A case adds to the
 // shop and posts its ledger in seed(), before the start-up.
@@ -63,37 +59,17 @@ protected:
     void seed() override { seedShop(*ts); }
     void registerForms() override { registerReportForms(); }
 
-    // The line packet of a document: the lines at dzl 1, as the document forms send them. Their total.
-    static double lineRows(tp::ClientDataSet& rows, std::initializer_list<Line> lines)
-    {
-        tp::doc::declare(rows, tp::doc::lineFields());
-        double sum = 0;
-        for (const Line& l : lines) {
-            rows.Append();
-            rows.FieldByName("P_ID").setAsString(QString::fromUtf8(l.pid));
-            rows.FieldByName("ch").setAsString(QString::fromUtf8(l.ch));
-            rows.FieldByName("dj").setAsFloat(l.dj);
-            rows.FieldByName("sl").setAsFloat(l.sl);
-            rows.FieldByName("dzl").setAsFloat(1);
-            rows.FieldByName("zje").setAsFloat(l.dj * l.sl);
-            rows.FieldByName("Kc_SP").setAsInteger(0);
-            rows.Post();
-            sum += l.dj * l.sl;
-        }
-        return sum;
-    }
-
     // Posts a purchase receipt (kind Purchase), purchase return, sale or sales return through the
     // server, paid in full in cash, and dates its rows at `when` ("yyyy-mm-dd hh:mm:ss"; empty: as
     // posted). The document number.
     QString post(tp::doc::DocKind kind, const QString& party, const QString& warehouse, std::initializer_list<Line> lines,
                  const QString& when = QString(), const tp::doc::Operator& op = poster())
     {
-        using namespace tp::doc;
-        tp::ClientDataSet rows, head;
-        const double sum = lineRows(rows, lines);
+        using tp::doc::DocKind;
         const bool sales = kind == DocKind::Sale || kind == DocKind::Return;
-        DocHeader h;
+        double sum = 0;
+        for (const Line& l : lines) sum += l.dj * l.sl;
+        tp::doc::DocHeader h;
         h.partyId = party;
         h.partyName = one(sales ? QStringLiteral("select C_Name from CustomerBasic where C_ID='%1'").arg(party)
                                 : QStringLiteral("select Provide_Name from ProvideBasic where Provide_id='%1'").arg(party))
@@ -103,50 +79,29 @@ protected:
         h.handler = QStringLiteral("李四");
         h.settlement = QStringLiteral("现金");
         h.due = h.paid = tp::Currency::fromDouble(sum);
-        h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        InsertData(2, kind, h, head, rows, op);
+        h.clientKey = shelltest::postingKey();
         QString msg, djid;
-        auto& p = ts->proxy();
-        const tp::OleVariant v1(rows.ToPacket()), v2(head.ToPacket());
-        int status = -1;
-        switch (kind) {
-        case DocKind::Purchase: status = p.Save_cgjh(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::PurchaseReturn: status = p.Save_cgth(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::Sale: status = p.Save_PfXs(ts->account(), msg, djid, v1, v2); break;
-        case DocKind::Return: status = p.Save_XsTh(ts->account(), msg, djid, v1, v2); break;
-        default: break;
-        }
-        EXPECT_EQ(status, 0) << msg.toStdString();
+        EXPECT_EQ(shelltest::postDocument(*ts, kind, h, lines, op, msg, djid), 0) << msg.toStdString();
         if (!when.isEmpty()) dateAt(djid, when);
         return djid;
     }
     // Posts a transfer of serial units or quantities from one warehouse to another.
     QString transfer(const QString& from, const QString& to, std::initializer_list<Line> lines, const tp::doc::Operator& op = poster())
     {
-        using namespace tp::doc;
-        tp::ClientDataSet rows, head;
-        lineRows(rows, lines);
-        StockHeader h;
+        tp::doc::StockHeader h;
         h.rq = QDate::currentDate().toString("yyyy-MM-dd");
         h.warehouse = from;
         h.tail = to;
         h.handler = QStringLiteral("李四");
-        h.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        buildStockHeader(h, head, QStringLiteral("ckmc1"), op);
+        h.clientKey = shelltest::postingKey();
         QString msg, djid;
-        EXPECT_EQ(ts->proxy().Save_KcDb(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), tp::OleVariant(head.ToPacket())), 0)
-            << msg.toStdString();
+        EXPECT_EQ(shelltest::postTransfer(*ts, h, lines, op, msg, djid), 0) << msg.toStdString();
         return djid;
     }
     void dateAt(const QString& id, const QString& when)
     {
         for (const char* t : {"StockChange", "PJ_RK", "PJ_CK"})
             ts->exec(QStringLiteral("update %1 set Date_Time='%2' where id='%3'").arg(QLatin1String(t), when, id));
-    }
-    QVariant one(const QString& sql)
-    {
-        const tp::DataPacket p = ts->query(sql);
-        return p.rowCount() ? p.cell(0, 0) : QVariant();
     }
     // Opens a report as the program does, by its registered name (as its frame link and menu item
     // do), docked under its tab name; the docked form.
