@@ -179,7 +179,7 @@ void Session::drop(const QString& why)
 void Session::process()
 {
     if (m_ended || m_paused) return;
-    if (m_socket->bytesAvailable() > 0) m_reader.append(m_socket->readAll());
+    m_reader.readFrom(*m_socket);
     for (;;) {
         if (m_ended || m_socket->state() != QAbstractSocket::ConnectedState) return;
         QByteArray item;
@@ -206,12 +206,14 @@ void Session::process()
             answer = tp::encodeError(QStringLiteral("服务器内部错误"));
         }
         m_socket->write(tp::frame(std::move(answer)));
+        // sent now, not from the next turn of the event loop: the client is waiting for it
+        m_socket->flush();
         if (m_idleTimer) m_idleTimer->start();
         if (m_socket->bytesToWrite() > m_ctx.settings.sendLimit) {
             m_paused = true;
             return;
         }
-        if (m_socket->bytesAvailable() > 0) m_reader.append(m_socket->readAll());
+        m_reader.readFrom(*m_socket);
     }
 }
 

@@ -9,7 +9,9 @@
 // SQLite always; PostgreSQL too when TP_TEST_PG names a server ("host=… port=… user=… password=…");
 // TP_BENCH_ENGINES=sqlite or postgresql runs that engine alone. For profiling:
 // TP_BENCH_ROWS=1000000 (a list) runs those history sizes alone, TP_BENCH_SALES the number of turns
-// (300), TP_BENCH_NOBIG=1 leaves out the 1,000-line documents.
+// (300), TP_BENCH_NOBIG=1 leaves out the 1,000-line documents, and TP_BENCH_PERF_CTL names the
+// control FIFO of `perf record --control fifo:…` (started with -D -1), which is told to record
+// during the turns alone.
 #include "bench_floor.h"
 #include "bench_pg.h"
 #include "bench_server.h"
@@ -108,6 +110,17 @@ void printPlans(srv::Database& db, const QString& engine)
         std::printf("  plan, %s:\n", what);
         QSqlQuery q = db.exec(explain + sql);
         while (q.next()) std::printf("    %s\n", qPrintable(q.value(q.record().count() - 1).toString()));
+    }
+}
+
+// Switches a waiting `perf record` on or off, where TP_BENCH_PERF_CTL names its control FIFO.
+void perfControl(const char* command)
+{
+    const QByteArray path = qgetenv("TP_BENCH_PERF_CTL");
+    if (path.isEmpty()) return;
+    if (std::FILE* f = std::fopen(path.constData(), "w")) {
+        std::fputs(command, f);
+        std::fclose(f);
     }
 }
 
@@ -366,8 +379,10 @@ void runOn(const QString& engine)
     if (sets.empty()) return;
     std::printf("  cat /proc/loadavg before the turns: %s", qPrintable(loadAverage()));
     // turn by turn every set, each turn beginning with the next one
+    perfControl("enable\n");
     for (int k = 0; k < turns; ++k)
         for (size_t i = 0; i < sets.size(); ++i) turn(*sets[(size_t(k) + i) % sets.size()], k);
+    perfControl("disable\n");
     std::printf("  cat /proc/loadavg after the turns:  %s", qPrintable(loadAverage()));
     for (auto& s : sets) {
         s->f.saleMs = spreadOf(s->sale).median;

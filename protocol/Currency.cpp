@@ -52,38 +52,60 @@ Currency Currency::fromDouble(double v)
     return fromRaw(qint64(scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5)));
 }
 
-std::optional<Currency> Currency::parse(const QString& text)
+namespace {
+
+// The digits are ASCII only: QChar::isDigit also takes other scripts' digits (a full-width "１"),
+// whose value is not their code less '0'.
+template <typename Ch>
+std::optional<Currency> parseChars(const Ch* t, qsizetype n)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    int i = 0;
+    if (n <= 0) return std::nullopt;
+    const auto digit = [](Ch c) { return c >= Ch('0') && c <= Ch('9'); };
+    qsizetype i = 0;
     bool neg = false;
-    if (t[0] == u'-' || t[0] == u'+') { neg = t[0] == u'-'; ++i; }
+    if (t[0] == Ch('-') || t[0] == Ch('+')) { neg = t[0] == Ch('-'); ++i; }
     __int128 whole = 0;
     int digits = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i) {
-        whole = whole * 10 + (t[i].unicode() - '0');
-        if (whole > std::numeric_limits<qint64>::max() / Scale) return std::nullopt;
+    for (; i < n && digit(t[i]); ++i) {
+        whole = whole * 10 + (t[i] - Ch('0'));
+        if (whole > std::numeric_limits<qint64>::max() / Currency::Scale) return std::nullopt;
         ++digits;
     }
     __int128 frac = 0;
     int fracDigits = 0;
     bool roundUp = false;
-    if (i < t.size() && t[i] == u'.') {
+    if (i < n && t[i] == Ch('.')) {
         ++i;
-        for (; i < t.size() && t[i].isDigit(); ++i) {
-            int d = t[i].unicode() - '0';
+        for (; i < n && digit(t[i]); ++i) {
+            const int d = int(t[i] - Ch('0'));
             if (fracDigits < 4) { frac = frac * 10 + d; ++fracDigits; }
             else if (fracDigits == 4) { roundUp = d >= 5; ++fracDigits; }
             ++digits;
         }
     }
-    if (i != t.size() || digits == 0) return std::nullopt;
-    int used = std::min(fracDigits, 4);
+    if (i != n || digits == 0) return std::nullopt;
+    const int used = std::min(fracDigits, 4);
     frac *= pow10(4 - used);
-    __int128 raw = whole * Scale + frac + (roundUp ? 1 : 0);
+    const __int128 raw = whole * Currency::Scale + frac + (roundUp ? 1 : 0);
     if (raw > std::numeric_limits<qint64>::max()) return std::nullopt;
-    return fromRaw(qint64(neg ? -raw : raw));
+    return Currency::fromRaw(qint64(neg ? -raw : raw));
+}
+
+} // namespace
+
+std::optional<Currency> Currency::parse(const QString& text)
+{
+    const QString t = text.trimmed();
+    return parseChars(t.utf16(), t.size());
+}
+
+std::optional<Currency> Currency::parse(const char* text, qsizetype n)
+{
+    // blanks around, as QString::trimmed takes them in ASCII
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (n > 0 && blank(*text)) { ++text; --n; }
+    while (n > 0 && blank(text[n - 1])) --n;
+    return parseChars(text, n);
 }
 
 QString Currency::toString(int decimals) const

@@ -20,6 +20,8 @@ public:
     // Accepts an optional sign, digits, an optional point and up to any number of decimals
     // (rounded half away from zero to four); surrounding blanks are ignored. Empty or bad text gives nullopt.
     static std::optional<Currency> parse(const QString& text);
+    // The same over ASCII text (an engine's answer), without a QString.
+    static std::optional<Currency> parse(const char* text, qsizetype n);
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / Scale; }

@@ -2,9 +2,11 @@
 #include "Cbor.h"
 #include "Exception.h"
 #include <QCborStreamWriter>
+#include <QIODevice>
 #include <QtEndian>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tp {
 
@@ -936,11 +938,31 @@ FrameReader::Status FrameReader::next(QByteArray* item, QString* err)
     if (n == 0) { if (err) *err = QStringLiteral("empty frame"); return Status::Error; }
     if (n > m_limit) { if (err) *err = QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(n).arg(m_limit); return Status::Error; }
     if (avail - 4 < qsizetype(n)) return Status::NeedMore;
+    if (m_pos == 0 && avail - 4 == qsizetype(n) && m_buf.isDetached()) {
+        // the usual case, one request read whole: its bytes become the item where they lie
+        m_buf.remove(0, 4);
+        *item = std::exchange(m_buf, QByteArray());
+        return Status::Frame;
+    }
     *item = m_buf.mid(m_pos + 4, n);
     m_pos += 4 + n;
     if (m_pos == m_buf.size()) { m_buf.clear(); m_pos = 0; }
     else if (m_pos > (1 << 20)) { m_buf.remove(0, m_pos); m_pos = 0; }
     return Status::Frame;
+}
+
+qint64 FrameReader::readFrom(QIODevice& device)
+{
+    qint64 total = 0;
+    for (qint64 ready; (ready = device.bytesAvailable()) > 0;) {
+        const qsizetype at = m_buf.size();
+        m_buf.resize(at + qsizetype(ready));
+        const qint64 got = device.read(m_buf.data() + at, ready);
+        m_buf.resize(at + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0) break;
+        total += got;
+    }
+    return total;
 }
 
 qsizetype FrameReader::pending() const

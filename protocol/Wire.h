@@ -5,6 +5,8 @@
 #include <QMap>
 #include <variant>
 
+class QIODevice;
+
 namespace tp {
 
 namespace cbor { class Writer; }
@@ -83,7 +85,9 @@ public:
     explicit FrameReader(quint32 limit = 64u * 1024 * 1024) : m_limit(limit) {}
     enum class Status { NeedMore, Frame, Error };
     void append(const QByteArray& data) { m_buf.append(data); }
-    // Takes the next complete frame out of the buffer.
+    // Appends what the device has ready, read straight into the buffer; the bytes read.
+    qint64 readFrom(QIODevice& device);
+    // Takes the next complete frame out of the buffer (a frame that is all of it, without a copy).
     Status next(QByteArray* item, QString* err);
     // Bytes still expected for the frame being read (0 when unknown).
     qsizetype pending() const;

@@ -385,7 +385,7 @@ QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStri
                 case NumericOid:
                     // exact for money columns; other numbers travel as floats, as they do from SQLite
                     if (!money[i]) w->real(i, QByteArray::fromRawData(v, len).toDouble());
-                    else if (auto m = tp::Currency::parse(QString::fromLatin1(v, len))) w->decimal(i, *m);
+                    else if (auto m = tp::Currency::parse(v, len)) w->decimal(i, *m);
                     else w->null();
                     break;
                 case Float4Oid: case Float8Oid: w->real(i, QByteArray::fromRawData(v, len).toDouble()); break;

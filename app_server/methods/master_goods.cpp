@@ -11,13 +11,16 @@ namespace {
 
 const QString kRootClass = QStringLiteral("00000001");
 
-// The values among `values` that `sql` (its %1 an IN list) answers in its first column.
-QSet<QString> found(Database& db, const QString& sql, const QStringList& values)
+// The values among `values` that `table` holds in `column`, each probed on the column's index.
+QSet<QString> found(Database& db, const char* table, const char* column, const QStringList& values)
 {
     QSet<QString> out;
     if (values.isEmpty()) return out;
     QVariantList binds;
-    QSqlQuery q = db.exec(sql.arg(ledger::inList(QVariantList(values.begin(), values.end()), binds)), binds);
+    const QString sql = QStringLiteral("select v.column1 from (values %1) v where exists (select 1 from %2 t where t.%3 = v.column1)")
+                            .arg(ledger::valuesList(QVariantList(values.begin(), values.end()), binds), QLatin1String(table),
+                                 QLatin1String(column));
+    QSqlQuery q = db.exec(sql, binds);
     while (q.next()) out.insert(q.value(0).toString());
     return out;
 }
@@ -25,7 +28,7 @@ QSet<QString> found(Database& db, const QString& sql, const QStringList& values)
 // The categories among `classes` that are on file.
 QSet<QString> categoriesOnFile(Database& db, const QStringList& classes)
 {
-    return found(db, QStringLiteral("select Child_Num from Part_Class where Child_Num in (%1)"), classes);
+    return found(db, "Part_Class", "Child_Num", classes);
 }
 
 // The first category (by id) filed under each of the captions, trimmed, blanks left out.
@@ -179,10 +182,9 @@ tp::Value updateSpxxPl(Call& c)
         if (!trimmed(p, r, "W_Name").isEmpty()) wares << trimmed(p, r, "W_Name");
         captions << text(p, r, "splx");
     }
-    const QSet<QString> known = found(db, QStringLiteral("select P_ID from PartBasic where P_ID in (%1)"), codes);
-    const QSet<QString> touched = found(db, QStringLiteral("select P_ID from Stock where P_ID in (%1)"), codes) +
-                                  found(db, QStringLiteral("select P_ID from StockChange where P_ID in (%1)"), codes);
-    const QSet<QString> wareSet = found(db, QStringLiteral("select W_Name from WareBasic where W_Name in (%1)"), wares);
+    const QSet<QString> known = found(db, "PartBasic", "P_ID", codes);
+    const QSet<QString> touched = found(db, "Stock", "P_ID", codes) + found(db, "StockChange", "P_ID", codes);
+    const QSet<QString> wareSet = found(db, "WareBasic", "W_Name", wares);
     const QHash<QString, QString> byCaption = categoriesOfCaptions(db, captions);
     auto categoryOf = [&](const QString& caption) { return categoryOfCaption(byCaption, caption); };
     std::vector<std::optional<Values>> values;

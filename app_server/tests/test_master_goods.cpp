@@ -479,6 +479,29 @@ TEST_P(MasterGoods, ManyImportedGoodsInOneCallAsInOneCallEach)
     EXPECT_EQ(count(*ts, "select count(*) from StockChange where zt=1"), 195);
 }
 
+// The openings of an import are numbered on after the numbers already on file when the day's
+// counter was lost, as every posting is.
+TEST_P(MasterGoods, ImportedOpeningsNeverRepeatANumberWhenTheCounterIsLost)
+{
+    addWare("一号仓");
+    auto import = [&](const QString& first) {
+        QList<QList<Cell>> sheet;
+        for (int i = 1; i <= 3; ++i) sheet << imported(first + QString::number(i), "", "一号仓", 2, 5);
+        QString msg;
+        tp::OleVariant answer;
+        ASSERT_EQ(p().Update_Spxx_Pl(acc(), msg, rows(sheet), answer), 0) << msg.toStdString();
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(answer.packet().value(r, "status").toInt(), 0) << answer.packet().value(r, "message").toString().toStdString();
+    };
+    import("A");
+    for (const char* damage : {"delete from Sys_DjNo", "update Sys_DjNo set xh = 1"}) {
+        SCOPED_TRACE(damage);
+        ts->exec(QString::fromLatin1(damage));
+        import(damage[0] == 'd' ? "B" : "C");
+    }
+    EXPECT_EQ(count(*ts, "select count(*) from StockChange where zt=1"), 9);
+    EXPECT_EQ(count(*ts, "select count(distinct id) from StockChange where zt=1"), 9);
+}
+
 // ---- promotions and gift rules -----------------------------------------------------------------------
 
 namespace {

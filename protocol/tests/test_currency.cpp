@@ -1,5 +1,6 @@
 #include "protocol/Currency.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <limits>
 
 using tp::Currency;
@@ -13,12 +14,18 @@ TEST(Currency, ParseTable)
         {"0.00005", true, 1}, {"0.00004", true, 0}, {"-0.00005", true, -1}, {"1.23456", true, 12346},
         {"", false, 0}, {"-", false, 0}, {"1,000", false, 0}, {"1e3", false, 0}, {"abc", false, 0},
         {"1.2.3", false, 0}, {"922337203685477.5807", true, std::numeric_limits<qint64>::max()},
-        {"922337203685478", false, 0},
+        {"922337203685478", false, 0}, {"\t-3.5\r\n", true, -35000}, {" ", false, 0},
+        // other scripts' digits are no number (their code less '0' is not their value)
+        {"\xef\xbc\x91\xef\xbc\x92", false, 0}, {"1\xd9\xa3", false, 0},
     };
     for (const Case& c : cases) {
-        auto v = Currency::parse(QString::fromUtf8(c.text));
+        // the text road and the engine answer's byte road read alike
+        const auto v = Currency::parse(QString::fromUtf8(c.text));
+        const auto b = Currency::parse(c.text, qsizetype(std::strlen(c.text)));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
+        EXPECT_EQ(b.has_value(), c.ok) << c.text;
         if (v && c.ok) EXPECT_EQ(v->raw(), c.raw) << c.text;
+        if (b && c.ok) EXPECT_EQ(b->raw(), c.raw) << c.text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/PacketStream.h"
 #include <QCborStreamWriter>
 #include <QtEndian>
+#include <QBuffer>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -163,13 +164,32 @@ TEST(Wire, FrameReaderSplitsStreamAndRefusesEmptyAndOversize)
     FrameReader r(1024);
     QByteArray item;
     QString err;
-    // byte by byte
-    int got = 0;
+    // byte by byte: each frame in turn is the whole buffer, and comes out as the item alone
+    QList<QByteArray> got;
     for (char c : stream) {
         r.append(QByteArray(1, c));
-        while (r.next(&item, &err) == FrameReader::Status::Frame) ++got;
+        while (r.next(&item, &err) == FrameReader::Status::Frame) got << item;
     }
-    EXPECT_EQ(got, 2);
+    EXPECT_EQ(got, QList<QByteArray>({a.mid(4), b.mid(4)}));
+
+    // from a device: two frames and the first half of a third in one read, the rest in the next
+    const QByteArray c = frame(encodeError("three"));
+    QBuffer dev;
+    dev.open(QIODevice::ReadWrite);
+    dev.write(stream + c.left(5));
+    dev.seek(0);
+    FrameReader fromDevice(1024);
+    EXPECT_EQ(fromDevice.readFrom(dev), stream.size() + 5);
+    got.clear();
+    while (fromDevice.next(&item, &err) == FrameReader::Status::Frame) got << item;
+    EXPECT_EQ(got, QList<QByteArray>({a.mid(4), b.mid(4)}));
+    EXPECT_EQ(fromDevice.buffered(), 5);
+    dev.write(c.mid(5));
+    dev.seek(stream.size() + 5);
+    fromDevice.readFrom(dev);
+    ASSERT_EQ(fromDevice.next(&item, &err), FrameReader::Status::Frame);
+    EXPECT_EQ(item, c.mid(4));
+    EXPECT_EQ(fromDevice.buffered(), 0);
 
     FrameReader empty(1024);
     empty.append(QByteArray(4, '\0'));

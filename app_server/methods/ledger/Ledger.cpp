@@ -183,8 +183,8 @@ QStringList nextNumbers(Database& db, const QString& prefix, int n)
     QVariantList binds;
     QStringList terms;
     for (const auto& t : kNumbered)
-        terms << QStringLiteral("select 1 from (select 1 from %1 where %2 in (%3) limit 1) t")
-                     .arg(QLatin1String(t[0]), QLatin1String(t[1]), inList(numbers, binds));
+        terms << QStringLiteral("select 1 from (select 1 from (values %3) v where exists (select 1 from %1 n where n.%2 = v.column1) limit 1) t")
+                     .arg(QLatin1String(t[0]), QLatin1String(t[1]), valuesList(numbers, binds));
     if (db.scalar(terms.join(QStringLiteral(" union all ")) + QStringLiteral(" limit 1"), binds).isValid()) {
         // one is taken: the counter lost track, which nextNumber mends on the way
         out.clear();
@@ -303,6 +303,21 @@ QString inList(const QVariantList& values, QVariantList& binds)
     if (out.isEmpty()) {
         out.reserve(n * 3);
         for (qsizetype i = 0; i < n; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    return out;
+}
+
+QString valuesList(const QVariantList& values, QVariantList& binds)
+{
+    if (values.isEmpty()) return QStringLiteral("(null)");
+    const qsizetype before = binds.size();
+    inList(values, binds);
+    const qsizetype n = binds.size() - before;
+    thread_local QString texts[64];
+    QString& out = texts[qCountTrailingZeroBits(quint64(n))];
+    if (out.isEmpty()) {
+        out.reserve(n * 5);
+        for (qsizetype i = 0; i < n; ++i) out += i ? QStringLiteral(", (?)") : QStringLiteral("(?)");
     }
     return out;
 }

@@ -98,6 +98,11 @@ private:
 // a few lengths by repeating its last value, so that lists of about the same length run one
 // prepared statement. An empty list gives "null" (matches nothing).
 QString inList(const QVariantList& values, QVariantList& binds);
+// "(?), (?), …" for the same values as rows of a VALUES list (column1), padded alike; "(null)" for
+// none. A check of many values inside a write transaction probes its table row by row from these
+// (`exists (… where col = v.column1)`): an IN list of many parameters, planned once for any values,
+// is read by its statistics and scans the table while they lag behind a bulk write.
+QString valuesList(const QVariantList& values, QVariantList& binds);
 
 // Sys_Setup.Fkc ("库存为零时允许出库").
 bool negativeStockAllowed(Database& db);
