@@ -159,6 +159,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
     settle();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    if (m_kind == Engine::PostgreSQL) countPgRoundTrip();
     if (binds.isEmpty()) {
         if (!q.exec(sql)) throw tp::Exception(q.lastError().text());
         const QString kw = SqlText::firstKeyword(sql);
@@ -235,6 +236,12 @@ void Database::begin()
 
 void Database::commit()
 {
+    if (m_inTx)
+        while (!m_checks.empty()) {
+            const std::function<void()> check = std::move(m_checks.front());
+            m_checks.erase(m_checks.begin());
+            check();
+        }
     if (m_shared) {
         if (!m_inTx || !m_shared->holds()) return;
         m_inTx = false;
@@ -265,6 +272,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    m_checks.clear();
     if (m_shared) {
         // a call whose commit handed the connection on, or failed, has nothing left to undo
         if (!m_inTx || !m_shared->holds()) return;

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct pg_conn;
@@ -87,6 +88,15 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTx; }
+    // A check of answers still owed inside the write transaction (rows a change gave back, read with
+    // the next answer waited for) that must pass before it commits: commit() runs the checks first,
+    // in the order given, and one that raises leaves the transaction to the caller's rollback, which
+    // drops them. Outside a transaction the check runs at once.
+    void checkBeforeCommit(std::function<void()> check)
+    {
+        if (m_inTx) m_checks.push_back(std::move(check));
+        else check();
+    }
     void setWriters(std::shared_ptr<WriterQueue> q) { m_writers = std::move(q); }
     // Its write transactions shared by calls (nullptr: each is its own).
     void setShared(SharedWrites* s) { m_shared = s; }
@@ -126,6 +136,7 @@ private:
     QString m_account;
     bool m_inTx = false;
     bool m_readOnly = false;
+    std::vector<std::function<void()>> m_checks;
     std::shared_ptr<WriterQueue> m_writers;
     bool m_writerTurn = false;
     SharedWrites* m_shared = nullptr;

@@ -181,6 +181,7 @@ public:
             db.settle();
             PQclear(PQexec(conn, "ROLLBACK"));
         }
+        countPgRoundTrip();
         PgResult res{PQexec(conn, (QByteArray("BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE; ") + kGeneric).constData())};
         if (PQresultStatus(res.r) == PGRES_COMMAND_OK) {
             db.writeLockSeen() = true;

@@ -19,6 +19,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTimeZone>
+#include <atomic>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -26,6 +28,13 @@
 #include <vector>
 
 namespace srv {
+
+namespace {
+std::atomic<qint64> roundTrips{0};
+} // namespace
+
+qint64 pgRoundTrips() { return roundTrips.load(std::memory_order_relaxed); }
+void countPgRoundTrip() { roundTrips.fetch_add(1, std::memory_order_relaxed); }
 
 // named apart from the other engine's file compiled in the same batch
 namespace pg_statements {
@@ -52,99 +61,161 @@ QMetaType metaTypeOf(Oid t)
     }
 }
 
-// One value as it travels: its type, its text (or bytes), and whether it is NULL.
+// One value as it travels: its type, where its text (or bytes) lies among the values', and
+// whether it is NULL.
 struct Param {
     Oid type = UnknownOid;
-    QByteArray value;
+    qsizetype at = 0, size = 0;
     bool null = false;
     bool binary = false;
+};
+
+// The values of one statement, their texts one after another in one buffer (a posting's insert
+// binds hundreds), each ended by the NUL libpq reads a text value up to.
+struct Params {
+    std::vector<Param> list;
+    QByteArray bytes;
+    size_t size() const { return list.size(); }
+    Param& begin(Oid type)
+    {
+        list.push_back(Param{type, bytes.size()});
+        return list.back();
+    }
+    void end(Param& p)
+    {
+        p.size = bytes.size() - p.at;
+        bytes.append('\0');
+    }
+    void add(Oid type, const char* text, qsizetype n)
+    {
+        Param& p = begin(type);
+        bytes.append(text, n);
+        end(p);
+    }
 };
 
 // The values as libpq takes them, pointing into `params`, which must outlive it.
 struct Bound {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
-    explicit Bound(const std::vector<Param>& params) : values(params.size()), lengths(params.size()), formats(params.size())
+    explicit Bound(const Params& params) : values(params.size()), lengths(params.size()), formats(params.size())
     {
         for (size_t i = 0; i < params.size(); ++i) {
-            values[i] = params[i].null ? nullptr : params[i].value.constData();
-            lengths[i] = int(params[i].value.size());
-            formats[i] = params[i].binary ? 1 : 0;
+            const Param& p = params.list[i];
+            values[i] = p.null ? nullptr : params.bytes.constData() + p.at;
+            lengths[i] = int(p.size);
+            formats[i] = p.binary ? 1 : 0;
         }
     }
 };
 
-QByteArray shortest(double d) { return QByteArray::number(d, 'g', QLocale::FloatingPointShortest); }
-
-Param paramOf(const QVariant& bound)
+// Money as its exact decimal text with four decimals, as tp::Currency::toString(4) writes it.
+void addMoney(Params& out, qint64 raw)
 {
-    Param p;
-    if (bound.metaType() == QMetaType::fromType<tp::Currency>()) {
-        p.type = NumericOid;
-        p.value = bound.value<tp::Currency>().toString(4).toLatin1();
-        return p;
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* at = end;
+    // unsigned to survive the most negative value
+    quint64 a = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    for (int i = 0; i < 4; ++i, a /= 10) *--at = char('0' + a % 10);
+    *--at = '.';
+    do { *--at = char('0' + a % 10); a /= 10; } while (a);
+    if (raw < 0) *--at = '-';
+    out.add(NumericOid, at, end - at);
+}
+
+void addInteger(Params& out, Oid type, auto n)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.add(type, buf, r.ptr - buf);
+}
+
+void paramOf(const QVariant& bound, Params& out)
+{
+    const QMetaType type = bound.metaType();
+    if (type == QMetaType::fromType<tp::Currency>()) {
+        addMoney(out, static_cast<const tp::Currency*>(bound.constData())->raw());
+        return;
     }
-    const QVariant v = Database::boundValue(bound);
-    if (!v.isValid() || v.isNull()) {
-        p.null = true; // typed by the statement, as NULL written in it is
-        return p;
+    if (type.id() == QMetaType::QString) {
+        // texts stay untyped, as a quoted literal is: the statement gives them their type; an empty
+        // text, null or not, is stored as '' (Database::boundValue)
+        Param& p = out.begin(UnknownOid);
+        out.bytes.append(static_cast<const QString*>(bound.constData())->toUtf8());
+        out.end(p);
+        return;
     }
-    switch (v.metaType().id()) {
+    if (!bound.isValid() || bound.isNull()) {
+        Param& p = out.begin(UnknownOid); // typed by the statement, as NULL written in it is
+        p.null = true;
+        out.end(p);
+        return;
+    }
+    switch (type.id()) {
     case QMetaType::Bool:
-        p.type = BoolOid;
-        p.value = v.toBool() ? "t" : "f";
+        out.add(BoolOid, bound.toBool() ? "t" : "f", 1);
         break;
     case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
     case QMetaType::UChar: case QMetaType::UInt: case QMetaType::Long: case QMetaType::LongLong: {
         // a literal's type: integer while it fits, bigint beyond
-        const qlonglong n = v.toLongLong();
-        p.type = n >= INT_MIN && n <= INT_MAX ? Int4Oid : Int8Oid;
-        p.value = QByteArray::number(n);
+        const qlonglong n = bound.toLongLong();
+        addInteger(out, n >= INT_MIN && n <= INT_MAX ? Int4Oid : Int8Oid, n);
         break;
     }
     case QMetaType::ULong: case QMetaType::ULongLong: {
-        const qulonglong n = v.toULongLong();
-        p.type = n <= qulonglong(INT_MAX) ? Int4Oid : n <= qulonglong(LLONG_MAX) ? Int8Oid : NumericOid;
-        p.value = QByteArray::number(n);
+        const qulonglong n = bound.toULongLong();
+        addInteger(out, n <= qulonglong(INT_MAX) ? Int4Oid : n <= qulonglong(LLONG_MAX) ? Int8Oid : NumericOid, n);
         break;
     }
     case QMetaType::Double: case QMetaType::Float: {
-        const double d = v.toDouble();
+        const double d = bound.toDouble();
         if (std::isnan(d) || std::isinf(d)) {
-            p.type = Float8Oid;
-            p.value = std::isnan(d) ? "NaN" : d < 0 ? "-Infinity" : "Infinity";
+            const char* t = std::isnan(d) ? "NaN" : d < 0 ? "-Infinity" : "Infinity";
+            out.add(Float8Oid, t, qsizetype(qstrlen(t)));
         } else {
-            p.type = NumericOid; // a decimal literal is numeric
-            p.value = shortest(d);
+            // a decimal literal is numeric; its shortest text that reads back as the same double
+            char buf[32];
+            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general);
+            out.add(NumericOid, buf, r.ptr - buf);
         }
         break;
     }
-    case QMetaType::QByteArray:
-        p.type = ByteaOid;
-        p.value = v.toByteArray();
+    case QMetaType::QByteArray: {
+        Param& p = out.begin(ByteaOid);
         p.binary = true;
+        out.bytes.append(bound.toByteArray());
+        out.end(p);
         break;
+    }
     case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
+        const QDateTime dt = bound.toDateTime();
         if (!dt.isValid()) {
+            Param& p = out.begin(UnknownOid);
             p.null = true;
+            out.end(p);
         } else {
-            p.type = TimestamptzOid;
-            p.value = dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8();
+            const QByteArray t = dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8();
+            out.add(TimestamptzOid, t.constData(), t.size());
         }
         break;
     }
-    case QMetaType::QTime:
-        p.value = QLocale::c().toString(v.toTime(), u"hh:mm:ss.zzz").toUtf8();
+    case QMetaType::QTime: {
+        const QByteArray t = QLocale::c().toString(bound.toTime(), u"hh:mm:ss.zzz").toUtf8();
+        out.add(UnknownOid, t.constData(), t.size());
         break;
-    case QMetaType::QDate:
-        p.value = v.toDate().toString(Qt::ISODate).toUtf8();
-        break;
-    default:
-        // texts stay untyped, as a quoted literal is: the statement gives them their type
-        p.value = v.toString().toUtf8();
     }
-    return p;
+    case QMetaType::QDate: {
+        const QByteArray t = bound.toDate().toString(Qt::ISODate).toUtf8();
+        out.add(UnknownOid, t.constData(), t.size());
+        break;
+    }
+    default: {
+        // texts stay untyped, as a quoted literal is: the statement gives them their type
+        const QByteArray t = bound.toString().toUtf8();
+        out.add(UnknownOid, t.constData(), t.size());
+    }
+    }
 }
 
 QString sqlState(const PGresult* r)
@@ -176,9 +247,17 @@ struct ResultPtr {
     }
 };
 
+// What a prepared statement is kept under: its text and the types of its values (a text
+// shared, not copied, with the caller's).
+struct Key {
+    QString sql, types;
+    bool operator==(const Key& o) const { return types == o.types && sql == o.sql; }
+};
+size_t qHash(const Key& k, size_t seed = 0) { return qHashMulti(seed, k.sql, k.types); }
+
 // The answer of a change sent ahead: filled when the answers owed are read.
 struct Owed {
-    QString key;
+    Key key;
     ResultPtr res;
     bool command = false; // a command sent ahead: its error in the words it gives alone
 };
@@ -326,22 +405,23 @@ public:
     }
 
     // The statement's key (its text and the types of its values) and its values as they travel.
-    static QString keyOf(const QString& sql, const QVariantList& binds, std::vector<Param>& params)
+    static Key keyOf(const QString& sql, const QVariantList& binds, Params& params)
     {
-        params.reserve(size_t(binds.size()));
-        QString key = sql;
-        key += u'\x1f';
+        params.list.reserve(size_t(binds.size()));
+        params.bytes.reserve(binds.size() * 8);
+        Key key{sql, QString()};
+        key.types.reserve(binds.size());
         for (const QVariant& b : binds) {
-            params.push_back(paramOf(b));
-            key += QChar(char16_t(params.back().null ? 0xffff : params.back().type));
+            paramOf(b, params);
+            key.types += QChar(char16_t(params.list.back().null ? 0xffff : params.list.back().type));
         }
         return key;
     }
 
     QSqlQuery exec(const QString& sql, const QVariantList& binds) override
     {
-        std::vector<Param> params;
-        const QString key = keyOf(sql, binds, params);
+        Params params;
+        const Key key = keyOf(sql, binds, params);
         if (m_deferring) {
             const auto it = m_slots.constFind(key);
             if (it != m_slots.cend() && it->rowless && (m_owed.empty() ? enterPipeline() : true)) {
@@ -366,8 +446,8 @@ public:
     std::function<QSqlQuery()> execLater(const QString& sql, const QVariantList& binds) override
     {
         if (m_deferring) {
-            std::vector<Param> params;
-            const QString key = keyOf(sql, binds, params);
+            Params params;
+            const Key key = keyOf(sql, binds, params);
             const auto it = m_slots.constFind(key);
             // a text prepared before: sent now, its rows kept when the answers owed are read
             if (it != m_slots.cend() && (m_owed.empty() ? enterPipeline() : true)) {
@@ -393,7 +473,7 @@ public:
         const QByteArray utf8 = sql.toUtf8();
         if (PQsendQueryParams(m_conn, utf8.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
             throw tp::Exception(errorText(m_conn, nullptr, "Unable to create query"));
-        const QString none;
+        const Key none;
         ResultPtr res = readOwed(&none);
         return QSqlQuery(new Result(m_driver, std::move(res), sql));
     }
@@ -436,6 +516,7 @@ public:
         m_slots.clear();
         // names are never used again, so a statement the server still holds (this fails while a
         // transaction is aborted) only takes a little memory until the connection ends
+        countPgRoundTrip();
         PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
     }
 
@@ -449,7 +530,7 @@ private:
         bool rowless = false; // its last run changed rows and gave none back
     };
 
-    void learn(const QString& key, const ResultPtr& res)
+    void learn(const Key& key, const ResultPtr& res)
     {
         const auto it = m_slots.find(key);
         if (it != m_slots.end()) it->rowless = PQresultStatus(res.r) == PGRES_COMMAND_OK;
@@ -457,7 +538,7 @@ private:
 
     bool enterPipeline() { return PQpipelineStatus(m_conn) == PQ_PIPELINE_ON || PQenterPipelineMode(m_conn) == 1; }
 
-    void send(const QByteArray& name, const std::vector<Param>& params)
+    void send(const QByteArray& name, const Params& params)
     {
         const Bound b(params);
         if (PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), b.values.data(), b.lengths.data(), b.formats.data(), 0) != 1)
@@ -467,7 +548,7 @@ private:
     }
 
     // Sends a prepared statement whose answer is read with the answers owed.
-    std::shared_ptr<Owed> sendOwed(const QByteArray& name, const std::vector<Param>& params, const QString& key)
+    std::shared_ptr<Owed> sendOwed(const QByteArray& name, const Params& params, const Key& key)
     {
         send(name, params);
         auto owed = std::make_shared<Owed>();
@@ -479,7 +560,7 @@ private:
     // Reads the answers owed in the order sent and leaves the pipeline; the last one sent is given
     // back when `last` (the statement whose answer was wanted). Raises the first error, in the words
     // the statement would have raised alone.
-    ResultPtr readOwed(const QString* lastKey)
+    ResultPtr readOwed(const Key* lastKey)
     {
         std::vector<std::shared_ptr<Owed>> owed;
         owed.swap(m_owed);
@@ -489,6 +570,7 @@ private:
             owed.back()->key = *lastKey;
         }
         PQpipelineSync(m_conn); // and sends what waits in the buffer
+        countPgRoundTrip();
         int failed = -1;
         for (size_t i = 0; i < owed.size(); ++i) {
             for (int ends = 0;;) {
@@ -526,11 +608,12 @@ private:
         return wanted;
     }
 
-    ResultPtr run(const QString& key, const QString& sql, std::vector<Param>& params)
+    ResultPtr run(const Key& key, const QString& sql, Params& params)
     {
         for (int attempt = 0;; ++attempt) {
             const QByteArray name = slotFor(key, sql, params);
             const Bound b(params);
+            countPgRoundTrip();
             ResultPtr res(PQexecPrepared(m_conn, name.constData(), int(params.size()), b.values.data(), b.lengths.data(),
                                          b.formats.data(), 0));
             if (res.ok()) return res;
@@ -545,7 +628,7 @@ private:
         }
     }
 
-    QByteArray slotFor(const QString& key, const QString& sql, std::vector<Param>& params)
+    QByteArray slotFor(const Key& key, const QString& sql, Params& params)
     {
         auto it = m_slots.find(key);
         if (it != m_slots.end()) {
@@ -558,11 +641,12 @@ private:
             throw tp::Exception(QStringLiteral("%1 values bound to %2 placeholders: %3").arg(params.size()).arg(n).arg(sql));
         const QByteArray utf8 = text.toUtf8();
         std::vector<Oid> types(params.size());
-        for (size_t i = 0; i < params.size(); ++i) types[i] = params[i].type;
+        for (size_t i = 0; i < params.size(); ++i) types[i] = params.list[i].type;
         typeBeforeIs(text, types);
         if (m_slots.size() >= m_capacity) evictOne();
         const QByteArray name = "tp_" + QByteArray::number(++m_named);
         for (;;) {
+            countPgRoundTrip();
             ResultPtr res(PQprepare(m_conn, name.constData(), utf8.constData(), int(types.size()), types.data()));
             if (res.ok()) break;
             // outside a transaction a text the server cannot type is typed as text and tried again
@@ -606,6 +690,7 @@ private:
         for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
             if (it->used < oldest->used) oldest = it;
         if (oldest == m_slots.end()) return;
+        countPgRoundTrip();
         PQclear(PQexec(m_conn, ("DEALLOCATE " + oldest->name).constData()));
         m_slots.erase(oldest);
     }
@@ -617,7 +702,7 @@ private:
     // the changes sent whose answers are not read yet, in the order sent
     std::vector<std::shared_ptr<Owed>> m_owed;
     bool m_deferring = false;
-    QHash<QString, Slot> m_slots;
+    QHash<Key, Slot> m_slots;
     quint64 m_clock = 0;
     quint64 m_named = 0;
     qint64 m_prepared = 0;

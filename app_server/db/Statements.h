@@ -81,4 +81,10 @@ std::unique_ptr<Statements> makeSqliteStatements(sqlite3* handle, const QSqlDriv
 // answer read later (setDeferring); the first run of a text on a connection always waits.
 std::unique_ptr<Statements> makePgStatements(pg_conn* conn, const QSqlDriver* driver, int capacity = 256);
 
+// How many times this process's PostgreSQL connections have waited for the server's answer (a
+// statement run alone, the answers read after a pipeline, a command without values): a count of
+// round trips, for tests of how many a call takes. countPgRoundTrip adds one.
+qint64 pgRoundTrips();
+void countPgRoundTrip();
+
 } // namespace srv

@@ -19,9 +19,14 @@ std::vector<DocLine> checkedLines(const tp::DataPacket& p, GoodsCache& goods)
 {
     std::vector<DocLine> lines = readLines(p);
     prefetchGoods(lines, goods);
+    checkLines(lines, goods);
+    return lines;
+}
+
+void checkLines(const std::vector<DocLine>& lines, GoodsCache& goods)
+{
     requirePositive(lines, goods);
     requireDistinctSerials(lines);
-    return lines;
 }
 
 std::vector<DocLine> readLines(const tp::DataPacket& p)
@@ -116,7 +121,16 @@ tp::Value posted(Call& c, const QString& djid)
     return qint32(0);
 }
 
-PostingScope::PostingScope(Call& c, const tp::DataPacket& headerPacket) : call(c), db(c.db()), header(singleHeaderRow(headerPacket)) {}
+PostingScope::PostingScope(Call& c, const tp::DataPacket& headerPacket)
+    : call(c), db(c.db()), header(singleHeaderRow(headerPacket)), m_postedBefore(postedNumberLater(db, header.text("Client_Key")))
+{
+}
+
+bool PostingScope::resent()
+{
+    if (m_postedBefore) m_first = std::exchange(m_postedBefore, {})();
+    return !m_first.isEmpty();
+}
 
 QString PostingScope::number(const QString& prefix)
 {
@@ -129,17 +143,22 @@ bool PostingScope::retire(const std::vector<tp::MoveKind>& kinds, Retirement how
     return retireTemp(db, header.text("old_id"), kinds, m_id, how);
 }
 
-tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer)
+tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer, Reads reads)
 {
     PostingScope s(c, c.packet(headerArg));
     const QString key = s.header.text("Client_Key");
     // a document sent again (a lost answer, a repeated upload) answers the number it was posted under
-    if (const QString first = postedNumber(s.db, key); !first.isEmpty()) {
-        if (c.has("djid")) c.set("djid", first);
+    const auto answerFirst = [&] {
+        // what a body sent ahead goes: nothing of a resent document is kept
+        if (reads == Reads::Ahead) s.db.rollback();
+        if (c.has("djid")) c.set("djid", s.firstNumber());
         c.setMessage(QString());
-        return qint32(0);
-    }
+        return tp::Value(qint32(0));
+    };
+    if (reads == Reads::AfterKey && s.resent()) return answerFirst();
     body(s);
+    if (!s.keyRead()) throw tp::Exception(QStringLiteral("posting %1 did not ask for its key").arg(QLatin1String(c.def().name)));
+    if (s.resent()) return answerFirst();
     if (s.id().isEmpty()) throw tp::Exception(QStringLiteral("posting %1 took no number").arg(QLatin1String(c.def().name)));
     recordPostingKey(s.db, key, s.id());
     if (answer == Answer::Number) return posted(c, s.id());
@@ -147,9 +166,9 @@ tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, An
     return qint32(0);
 }
 
-Handler posting(const char* headerArg, PostingBody body, Answer answer)
+Handler posting(const char* headerArg, PostingBody body, Answer answer, Reads reads)
 {
-    return [headerArg, body = std::move(body), answer](Call& c) { return runPosting(c, headerArg, body, answer); };
+    return [headerArg, body = std::move(body), answer, reads](Call& c) { return runPosting(c, headerArg, body, answer, reads); };
 }
 
 } // namespace srv::ledger

@@ -50,6 +50,8 @@ std::vector<DocLine> readLines(const tp::DataPacket& p);
 // readLines, then requirePositive and requireDistinctSerials: the lines of a posting as every
 // posting takes them.
 std::vector<DocLine> checkedLines(const tp::DataPacket& p, GoodsCache& goods);
+// The checks of checkedLines on lines read before (their goods asked for, or read when needed).
+void checkLines(const std::vector<DocLine>& lines, GoodsCache& goods);
 
 // The answer of a saved document: djid and an empty message, status 0.
 tp::Value posted(Call& c, const QString& djid);
@@ -57,6 +59,7 @@ tp::Value posted(Call& c, const QString& djid);
 // One posting at its frame: the header it was sent with and the number it is posted under.
 class PostingScope {
 public:
+    // Sends the check of the header's Client_Key (read by resent()).
     PostingScope(Call& c, const tp::DataPacket& headerPacket);
     Call& call;
     Database& db;
@@ -71,22 +74,35 @@ public:
     const QString& id() const { return m_id; }
     // Retires the temporary document named in the header's old_id by this posting (retireTemp).
     bool retire(const std::vector<tp::MoveKind>& kinds, Retirement how = {});
+    // Whether the header's Client_Key was posted before: then the body returns at once, and the
+    // posting answers the first number and keeps nothing. A body that sends its reads ahead
+    // (Reads::Ahead) asks it after sending them, before it refuses or writes anything.
+    bool resent();
+    const QString& firstNumber() { resent(); return m_first; }
+    bool keyRead() const { return !m_postedBefore; }
 
 private:
     QString m_id;
+    std::function<QString()> m_postedBefore; // the key's check, until read
+    QString m_first;
 };
 
 // What a posting answers: djid and an empty message, or the empty message alone.
 enum class Answer { Number, MessageOnly };
+// When the body runs: once the key is known not to be posted (AfterKey), or at once, sending the
+// reads it needs with the key's check and asking PostingScope::resent() before it refuses or
+// writes anything (Ahead): on a database server one round trip for the key and every read.
+enum class Reads { AfterKey, Ahead };
 using PostingBody = std::function<void(PostingScope&)>;
 
 // Runs one posting: the header of the call's `headerArg` packet; when its Client_Key was posted
-// before, the first number is answered (status 0) and nothing is written; otherwise the body
-// writes the document, the key is recorded under the scope's number and that number is answered.
-// A refusal in the body rolls the whole posting back (the dispatcher's transaction).
-tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer = Answer::Number);
+// before, the first number is answered (status 0) and nothing is kept (what a body sending its
+// reads ahead had sent is rolled back); otherwise the body writes the document, the key is recorded
+// under the scope's number and that number is answered. A refusal in the body rolls the whole
+// posting back (the dispatcher's transaction).
+tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer = Answer::Number, Reads reads = Reads::AfterKey);
 // The same as a method handler for the registry.
-Handler posting(const char* headerArg, PostingBody body, Answer answer = Answer::Number);
+Handler posting(const char* headerArg, PostingBody body, Answer answer = Answer::Number, Reads reads = Reads::AfterKey);
 
 } // namespace srv::ledger
 

@@ -130,17 +130,21 @@ void savePfXs(PostingScope& ps)
     Database& db = ps.db;
     const Row& h = ps.header;
     Posting p(db);
-    // its reads go with the goods' read below
+    // every read the sale needs goes with the key's check, in one round trip
     PartyHeader party(p, ps, QStringLiteral("CK"), Side::Customer);
-    std::vector<DocLine> lines = checkedLines(ps.call.packet("v1"), p.goods);
+    std::vector<DocLine> lines = readLines(ps.call.packet("v1"));
+    const QString w = h.text("ckmc");
+    BulkBooking book(p);
+    book.ask(lines, w, true);
+    if (ps.resent()) return;
+    checkLines(lines, p.goods);
     requireDue(h, checkedAmounts(ps.call.packet("v1"), lines, p.goods));
     party.take();
     ps.retire({MoveKind::Sale, MoveKind::SalesOrder});
 
-    const QString w = h.text("ckmc");
-    std::vector<double> tsl;
-    for (const DocLine& l : lines) tsl.push_back(l.sl);
-    p.issueAll(lines, MoveKind::Sale, w, tsl);
+    // the changes go together, their answers read before the commit
+    for (const DocLine& l : lines) book.issue(l, MoveKind::Sale, w, l.sl);
+    book.send();
 
     PartyHead s = headOf(p, h, Side::Customer, HeadKind::Sheet, QStringLiteral("销售出库"));
     s.yfkJe = h.money("yfk");
@@ -345,7 +349,7 @@ void saveJzXs(PostingScope& ps)
 
 void registerSalesPostings(MethodRegistry& r)
 {
-    r.add("Save_PfXs", posting("v2", savePfXs), Tx::Write);
+    r.add("Save_PfXs", posting("v2", savePfXs, Answer::Number, Reads::Ahead), Tx::Write);
     r.add("Save_XsTh", posting("v2", saveXsTh), Tx::Write);
     r.add("Update_Xshh", posting("v1", updateXshh), Tx::Write);
     r.add("Update_Khjh", posting("v2", updateKhjh), Tx::Write);

@@ -7,6 +7,7 @@
 #include "retail_repair.h"
 #include <QDate>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace srv {
@@ -53,9 +54,10 @@ struct SaleFrame {
     std::optional<Member> member;
 };
 
-SaleFrame readFrame(Database& db, const QString& settlement, const QString& warehouse, const QString& memberId)
+// Sent now, read by the function given back (Database::execLater).
+std::function<SaleFrame()> readFrameLater(Database& db, const QString& settlement, const QString& warehouse, const QString& memberId)
 {
-    QSqlQuery q = db.exec(
+    std::function<QSqlQuery()> sent = db.execLater(
         QStringLiteral("select (select Fkc from Sys_Setup limit 1), (select Settlement from Settlement where Settlement = ?), "
                        "j.found, j.jf_zt, j.jf_je, j.jf_jf, j.jf_tjsp, j.jf_Double_zt, j.rq1, j.rq2, j.rq3, j.jf_Double_sr, "
                        "j.jf_Double_sl, j.jfxf, "
@@ -67,40 +69,43 @@ SaleFrame readFrame(Database& db, const QString& settlement, const QString& ware
                        "left join Member m on m.M_ID = ? and m.M_ID <> '' "
                        "left join Member_Type t on t.M_T_Name = m.M_Type"),
         {settlement, warehouse, memberId});
-    SaleFrame f;
-    if (!q.next()) return f;
-    f.allowNegative = q.value(0).toInt() != 0;
-    f.settlement = q.value(1).toString();
-    f.warehouseKnown = q.value(24).toInt() > 0;
-    if (!q.value(2).isNull()) {
-        Scheme& s = f.scheme;
-        s.zt = q.value(3).toInt();
-        s.je = moneyOf(q.value(4));
-        s.jf = moneyOf(q.value(5));
-        s.tjsp = q.value(6).toInt() != 0;
-        s.doubleZt = q.value(7).toInt();
-        s.rq1 = q.value(8).toString();
-        s.rq2 = q.value(9).toString();
-        s.rq3 = q.value(10).toString();
-        s.doubleSr = q.value(11).toInt() != 0;
-        s.doubleSl = q.value(12).toInt();
-        s.jfxf = q.value(13).toLongLong();
-    }
-    if (!q.value(14).isNull()) {
-        Member m;
-        m.id = q.value(14).toString();
-        m.name = q.value(15).toString();
-        m.type = q.value(16).toString();
-        m.birthday = q.value(17).toString();
-        m.points = q.value(18).toLongLong();
-        m.money = moneyOf(q.value(19));
-        m.consume = moneyOf(q.value(20));
-        m.autoUpgrade = q.value(21).toInt() != 0;
-        m.lunarBirthday = q.value(22).toInt() == 1;
-        m.typeRate = moneyOf(q.value(23));
-        f.member = m;
-    }
-    return f;
+    return [sent = std::move(sent)] {
+        QSqlQuery q = sent();
+        SaleFrame f;
+        if (!q.next()) return f;
+        f.allowNegative = q.value(0).toInt() != 0;
+        f.settlement = q.value(1).toString();
+        f.warehouseKnown = q.value(24).toInt() > 0;
+        if (!q.value(2).isNull()) {
+            Scheme& s = f.scheme;
+            s.zt = q.value(3).toInt();
+            s.je = moneyOf(q.value(4));
+            s.jf = moneyOf(q.value(5));
+            s.tjsp = q.value(6).toInt() != 0;
+            s.doubleZt = q.value(7).toInt();
+            s.rq1 = q.value(8).toString();
+            s.rq2 = q.value(9).toString();
+            s.rq3 = q.value(10).toString();
+            s.doubleSr = q.value(11).toInt() != 0;
+            s.doubleSl = q.value(12).toInt();
+            s.jfxf = q.value(13).toLongLong();
+        }
+        if (!q.value(14).isNull()) {
+            Member m;
+            m.id = q.value(14).toString();
+            m.name = q.value(15).toString();
+            m.type = q.value(16).toString();
+            m.birthday = q.value(17).toString();
+            m.points = q.value(18).toLongLong();
+            m.money = moneyOf(q.value(19));
+            m.consume = moneyOf(q.value(20));
+            m.autoUpgrade = q.value(21).toInt() != 0;
+            m.lunarBirthday = q.value(22).toInt() == 1;
+            m.typeRate = moneyOf(q.value(23));
+            f.member = m;
+        }
+        return f;
+    };
 }
 
 // The amounts of a sale that the points scheme looks at, gathered line by line.
@@ -223,21 +228,35 @@ void saveHyXs(PostingScope& ps)
 {
     Database& db = ps.db;
     const Row& h = ps.header;
-    // the sale's number goes with the frame's read, in one round trip; a refusal rolls it back
+    // the sale's number, the frame, the goods and what their lines take out of stock go with the
+    // key's check, in one round trip; a refusal or a resent sale rolls the number back
     std::function<QString()> number = nextNumberLater(db, QStringLiteral("LS"));
-    SaleFrame frame = readFrame(db, h.text("fkfs"), h.text("ckmc"), h.text("ghs_id"));
-    Posting p(db, frame.allowNegative);
+    std::function<SaleFrame()> frameSent = readFrameLater(db, h.text("fkfs"), h.text("ckmc"), h.text("ghs_id"));
+    std::optional<SaleFrame> frameRead;
+    const auto frameOf = [&]() -> const SaleFrame& {
+        if (!frameRead) frameRead = std::exchange(frameSent, {})();
+        return *frameRead;
+    };
+    Posting p(db, [&] { return frameOf().allowNegative; });
     const tp::DataPacket& linePacket = ps.call.packet("v1");
     std::vector<DocLine> lines = readLines(linePacket);
-    requireLines(lines);
     for (DocLine& l : lines)
         if (l.serial()) l.sl = l.sl < 0 ? -1 : 1; // a serial line is one unit, sold or taken back
-    requireDistinctSerials(lines);
-    {
+    const QString w = h.text("ckmc");
+    // a line taken back changes the stock the lines after it meet: such a sale books in its turns
+    const bool takesBack = std::any_of(lines.begin(), lines.end(), [](const DocLine& l) { return l.sl < 0; });
+    BulkBooking book(p);
+    if (!takesBack) {
+        book.ask(lines, w, true);
+    } else {
         QStringList pids;
         for (const DocLine& l : lines) pids << l.pid;
-        p.goods.prefetch(pids);
+        p.goods.prefetchLater(pids);
     }
+    if (ps.resent()) return;
+    const SaleFrame& frame = frameOf();
+    requireLines(lines);
+    requireDistinctSerials(lines);
     for (const DocLine& l : lines)
         if (l.sl == 0) refuse(QStringLiteral("商品[%1]的数量不能为0！").arg(p.goods.get(l.pid).name));
     // a gift line is given away at rate 0; every other line needs a rate above 0
@@ -278,15 +297,21 @@ void saveHyXs(PostingScope& ps)
     // the recalled held sale's rows go; a second posting of it is refused
     ps.retire({tp::MoveKind::HeldSale}, {.deleteRows = true});
 
-    const QString w = h.text("ckmc");
     PointsBase points;
     // sold lines (gift lines too, with their rate 0) go out of stock together, returnable by their
     // quantity; a line taken back in between is booked in its turn
     std::vector<DocLine> selling;
     std::vector<double> sellingQty;
+    const RowKind sale{tp::MoveKind::Sale, QStringLiteral("POS销售")};
     const auto sell = [&] {
         if (selling.empty()) return;
-        p.issueAll(selling, {tp::MoveKind::Sale, QStringLiteral("POS销售")}, w, sellingQty);
+        if (takesBack) {
+            p.issueAll(selling, sale, w, sellingQty);
+        } else {
+            // the changes go together, their answers read before the commit
+            for (size_t i = 0; i < selling.size(); ++i) book.issue(selling[i], sale, w, sellingQty[i]);
+            book.send();
+        }
         selling.clear();
         sellingQty.clear();
     };
@@ -298,7 +323,7 @@ void saveHyXs(PostingScope& ps)
         line.sptj = sptj;
         if (l.sl < 0) {
             sell();
-            takeBack(p, line, p.rowFor(line, {tp::MoveKind::Sale, QStringLiteral("POS销售")}, w), w);
+            takeBack(p, line, p.rowFor(line, sale, w), w);
         } else {
             selling.push_back(line);
             sellingQty.push_back(l.sl);
@@ -375,6 +400,6 @@ void saveHyXs(PostingScope& ps)
 
 } // namespace
 
-void registerRetailSaleMethods(MethodRegistry& r) { r.add("Save_HyXs", posting("v2", saveHyXs), Tx::Write); }
+void registerRetailSaleMethods(MethodRegistry& r) { r.add("Save_HyXs", posting("v2", saveHyXs, Answer::Number, Reads::Ahead), Tx::Write); }
 
 } // namespace srv

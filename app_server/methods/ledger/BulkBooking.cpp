@@ -47,33 +47,37 @@ BulkBooking::BulkBooking(Posting& p) : m_p(p), m_db(p.db) {}
 
 void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, bool issuing)
 {
+    ask(lines, w, issuing);
+    arrive();
+}
+
+void BulkBooking::ask(const std::vector<DocLine>& lines, const QString& w, bool issuing)
+{
+    arrive(); // what was asked before is in first
+    // what the lines may need, whatever their goods turn out to be: the goods go with these reads
+    QStringList pids, levelsAsked, lotsAsked, unitsAsked;
     {
-        QStringList pids;
-        for (const DocLine& l : lines) pids << l.pid;
-        m_p.goods.prefetch(pids);
-    }
-    QStringList levels, lots, units;
-    QSet<QString> seen, seenLots, seenUnits;
-    for (const DocLine& l : lines) {
-        const Goods* g = m_p.goods.find(l.pid); // an unknown one is refused when its line comes
-        if (!g || g->nonStock) continue;
-        const QString k = key(l.pid, w);
-        if (!seen.contains(k) && !m_levels.value(k).loaded) levels << l.pid;
-        seen.insert(k);
-        if (l.serial()) {
-            if (!m_unitsLoaded.contains(l.ch) && !seenUnits.contains(l.ch)) units << l.ch;
-            seenUnits.insert(l.ch);
-        } else if (issuing && !seenLots.contains(k) && !m_qtyLots.value(k).loaded) {
-            lots << l.pid;
-            seenLots.insert(k);
+        QSet<QString> seen, seenLots, seenUnits;
+        for (const DocLine& l : lines) {
+            pids << l.pid;
+            const QString k = key(l.pid, w);
+            if (!seen.contains(k) && !m_levels.value(k).loaded) levelsAsked << l.pid;
+            seen.insert(k);
+            if (l.serial()) {
+                if (!m_unitsLoaded.contains(l.ch) && !seenUnits.contains(l.ch)) unitsAsked << l.ch;
+                seenUnits.insert(l.ch);
+            } else if (issuing && !seenLots.contains(k) && !m_qtyLots.value(k).loaded) {
+                lotsAsked << l.pid;
+                seenLots.insert(k);
+            }
         }
     }
-    // the open lots and the units go first, their answers with the stock levels' (Database::execLater)
+    m_p.goods.prefetchLater(pids);
     std::vector<std::function<QSqlQuery()>> lotReads;
     // the open lots' index serves this (its condition repeated word for word)
-    for (qsizetype from = 0; from < lots.size(); from += 4096) {
+    for (qsizetype from = 0; from < lotsAsked.size(); from += 4096) {
         QVariantList binds{w};
-        const QStringList part = lots.mid(from, 4096);
+        const QStringList part = lotsAsked.mid(from, 4096);
         const QString in = inList(QVariantList(part.begin(), part.end()), binds);
         lotReads.push_back(m_db.execLater(QStringLiteral("select Auto_ID, P_ID, T_SL from StockChange where W_Name = ? and P_ID in (%1) "
                                                          "and %2 order by Auto_ID")
@@ -81,27 +85,23 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
                                           binds));
     }
     std::function<QHash<QString, std::vector<Lot>>()> unitReads;
-    if (!units.isEmpty()) unitReads = inStockLotsLater(m_db, units);
+    if (!unitsAsked.isEmpty()) unitReads = inStockLotsLater(m_db, unitsAsked);
     std::vector<std::function<QSqlQuery()>> loanReads;
     if (!issuing)
-        for (qsizetype from = 0; from < units.size(); from += 4096) {
+        for (qsizetype from = 0; from < unitsAsked.size(); from += 4096) {
             QVariantList binds;
-            const QStringList part = units.mid(from, 4096);
+            const QStringList part = unitsAsked.mid(from, 4096);
             const QString in = inList(QVariantList(part.begin(), part.end()), binds);
             loanReads.push_back(
                 m_db.execLater(QStringLiteral("select distinct ch from StockChange where ch in (%1) and zt + 0 = 15 and T_SL > 0").arg(in), binds));
         }
-    const QHash<QString, StockLevel> found = stockLevels(m_db, levels, w);
-    for (const QString& pid : std::as_const(levels)) {
-        Level& s = m_levels[key(pid, w)];
-        s.loaded = true;
-        const auto it = found.constFind(pid);
-        if (it == found.cend()) continue;
-        s.exists = true;
-        s.qty = it->qty;
-        s.cost = it->cost;
-    }
-    if (!lots.isEmpty()) {
+    std::function<QHash<QString, StockLevel>()> levelReads;
+    if (!levelsAsked.isEmpty()) levelReads = stockLevelsLater(m_db, levelsAsked, w);
+
+    m_arrival = [this, lines, w, issuing, lotReads = std::move(lotReads), unitReads = std::move(unitReads),
+                 loanReads = std::move(loanReads), levelReads = std::move(levelReads)] {
+        // every answer is read; what is kept is what the lines of stock goods need
+        const QHash<QString, StockLevel> found = levelReads ? levelReads() : QHash<QString, StockLevel>();
         QHash<QString, std::vector<LotRef>> open;
         for (const auto& read : lotReads) {
             QSqlQuery q = read();
@@ -114,22 +114,53 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
                 open[r.pid].push_back(std::move(r));
             }
         }
+        QHash<QString, std::vector<Lot>> unitLotsFound;
+        if (unitReads) unitLotsFound = unitReads();
+        QSet<QString> lent;
+        for (const auto& read : loanReads) {
+            QSqlQuery q = read();
+            while (q.next()) lent.insert(q.value(0).toString());
+        }
+        QStringList levels, lots, units;
+        QSet<QString> seen, seenLots, seenUnits;
+        for (const DocLine& l : lines) {
+            const Goods* g = m_p.goods.find(l.pid); // an unknown one is refused when its line comes
+            if (!g || g->nonStock) continue;
+            const QString k = key(l.pid, w);
+            if (!seen.contains(k) && !m_levels.value(k).loaded) levels << l.pid;
+            seen.insert(k);
+            if (l.serial()) {
+                if (!m_unitsLoaded.contains(l.ch) && !seenUnits.contains(l.ch)) units << l.ch;
+                seenUnits.insert(l.ch);
+            } else if (issuing && !seenLots.contains(k) && !m_qtyLots.value(k).loaded) {
+                lots << l.pid;
+                seenLots.insert(k);
+            }
+        }
+        for (const QString& pid : std::as_const(levels)) {
+            Level& s = m_levels[key(pid, w)];
+            s.loaded = true;
+            const auto it = found.constFind(pid);
+            if (it == found.cend()) continue;
+            s.exists = true;
+            s.qty = it->qty;
+            s.cost = it->cost;
+        }
         for (const QString& pid : std::as_const(lots)) {
             QtyLots& x = m_qtyLots[key(pid, w)];
             std::vector<LotRef> got = open.take(pid);
             x.lots.insert(x.lots.begin(), got.begin(), got.end());
             x.loaded = true;
         }
-    }
-    loadUnits(units, unitReads);
-    if (!issuing && !units.isEmpty()) {
-        QSet<QString> lent;
-        for (const auto& read : loanReads) {
-            QSqlQuery q = read();
-            while (q.next()) lent.insert(q.value(0).toString());
-        }
-        for (const QString& ch : std::as_const(units)) m_loans.insert(ch, lent.contains(ch));
-    }
+        loadUnits(units, [&] { return unitLotsFound; });
+        if (!issuing)
+            for (const QString& ch : std::as_const(units)) m_loans.insert(ch, lent.contains(ch));
+    };
+}
+
+void BulkBooking::arrive()
+{
+    if (m_arrival) std::exchange(m_arrival, {})();
 }
 
 void BulkBooking::loadUnits(const QStringList& chs, const std::function<QHash<QString, std::vector<Lot>>()>& sent)
@@ -206,6 +237,7 @@ std::vector<BulkBooking::LotRef>& BulkBooking::unitLots(const QString& ch)
 
 StockLevel BulkBooking::level(const QString& pid, const QString& w)
 {
+    arrive();
     const Level& s = loadedLevel(pid, w);
     StockLevel out;
     out.exists = s.exists;
@@ -216,6 +248,7 @@ StockLevel BulkBooking::level(const QString& pid, const QString& w)
 
 bool BulkBooking::inStock(const QString& ch)
 {
+    arrive();
     for (const LotRef& r : unitLots(ch))
         if (r.left > 0) return true;
     return false;
@@ -223,6 +256,7 @@ bool BulkBooking::inStock(const QString& ch)
 
 bool BulkBooking::onLoan(const QString& ch)
 {
+    arrive();
     if (m_pendingLoans > 0)
         for (const Movement& m : m_rows)
             if (m.zt == tp::zt(tp::MoveKind::Loan) && m.ch == ch && m.tsl > 0) return true;
@@ -243,6 +277,7 @@ void BulkBooking::setLeft(LotRef& lot, double left)
 
 Posting::Written BulkBooking::issue(const DocLine& l, const RowKind& kind, const QString& w, double tsl, ShortStock shortStock)
 {
+    arrive();
     const Goods& g = m_p.goods.get(l.pid);
     Movement m = m_p.rowFor(l, kind, w);
     m.sl = kind.kind == tp::MoveKind::Sale ? l.sl : -l.sl;
@@ -292,6 +327,7 @@ Posting::Written BulkBooking::issue(const DocLine& l, const RowKind& kind, const
 
 Posting::Written BulkBooking::receive(const DocLine& l, const RowKind& kind, const QString& w, tp::Currency c, Arrival arrival)
 {
+    arrive();
     const Goods& g = m_p.goods.get(l.pid);
     Movement m = m_p.rowFor(l, kind, w);
     m.sl = kind.kind == tp::MoveKind::SalesReturn ? -l.sl : l.sl;
@@ -320,6 +356,7 @@ Posting::Written BulkBooking::receive(const DocLine& l, const RowKind& kind, con
 
 Posting::Written BulkBooking::add(Movement m, const Goods& g)
 {
+    arrive();
     if (!g.nonStock) {
         const double e = stockEffect(m);
         if (e != 0) {
@@ -333,6 +370,7 @@ Posting::Written BulkBooking::add(Movement m, const Goods& g)
 
 Posting::Written BulkBooking::book(Movement m, const Goods& g)
 {
+    if (m_sent) throw tp::Exception(QStringLiteral("a booking sent takes no more lines"));
     if (m.unit.isEmpty()) m.unit = g.unit;
     m.barcode = g.barcode;
     if (m.zt == tp::zt(tp::MoveKind::Sale) || m.zt == tp::zt(tp::MoveKind::SalesReturn)) {
@@ -365,29 +403,47 @@ Posting::Written BulkBooking::book(Movement m, const Goods& g)
     return out;
 }
 
-void BulkBooking::take(qint64 autoId, const QString& refusal) { m_changes.push_back({Change::Take, autoId, 0, refusal}); }
-void BulkBooking::lower(qint64 autoId, double q, const QString& refusal) { m_changes.push_back({Change::Lower, autoId, q, refusal}); }
-void BulkBooking::setTsl(qint64 autoId, double tsl) { m_changes.push_back({Change::Set, autoId, tsl, QString()}); }
+void BulkBooking::take(qint64 autoId, const QString& refusal) { changed({Change::Take, autoId, 0, refusal}); }
+void BulkBooking::lower(qint64 autoId, double q, const QString& refusal) { changed({Change::Lower, autoId, q, refusal}); }
+void BulkBooking::setTsl(qint64 autoId, double tsl) { changed({Change::Set, autoId, tsl, QString()}); }
+
+void BulkBooking::changed(Change c)
+{
+    if (m_sent) throw tp::Exception(QStringLiteral("a booking sent takes no more changes"));
+    m_changes.push_back(std::move(c));
+}
 
 // ---------------------------------------------------------------- writes
 
-std::vector<qint64> BulkBooking::flush()
+std::vector<qint64> BulkBooking::flush() { return write(true); }
+
+void BulkBooking::send() { write(false); }
+
+std::vector<qint64> BulkBooking::write(bool wait)
 {
+    arrive();
+    if (m_sent) throw tp::Exception(QStringLiteral("a booking is sent once"));
     // 1. rows of the database: taken and lowered on condition (of two postings only one gets a
     // unit or a loan's quantity), then set. Which rows were taken is read with the next answer
-    // waited for and checked before anything else is; at once when a new lot of a unit follows,
-    // which a unit still in stock would refuse in words of its own.
-    std::vector<std::pair<qint64, QString>> takes;
-    std::vector<std::function<QSqlQuery()>> taken;
-    const auto checkTaken = [&] {
-        if (taken.empty()) return;
+    // waited for and checked before anything else is (send: before the transaction commits); at
+    // once when a new lot of a unit follows, which a unit still in stock would refuse in words of
+    // its own.
+    struct Taken {
+        std::vector<std::pair<qint64, QString>> takes;
+        std::vector<std::function<QSqlQuery()>> reads;
+    };
+    const auto owed = std::make_shared<Taken>();
+    std::vector<std::pair<qint64, QString>>& takes = owed->takes;
+    std::vector<std::function<QSqlQuery()>>& taken = owed->reads;
+    const auto checkTaken = [owed] {
+        if (owed->reads.empty()) return;
         QSet<qint64> changed;
-        for (const auto& read : taken) {
+        for (const auto& read : owed->reads) {
             QSqlQuery u = read();
             while (u.next()) changed.insert(u.value(0).toLongLong());
         }
-        taken.clear();
-        for (const auto& [autoId, refusal] : takes)
+        owed->reads.clear();
+        for (const auto& [autoId, refusal] : owed->takes)
             if (!changed.remove(autoId)) refuse(refusal, 1);
     };
     {
@@ -457,12 +513,16 @@ std::vector<qint64> BulkBooking::flush()
                   b << created[i].left(cut) << created[i].mid(cut + 1);
               });
     // 4. the rows, Part_SL set below to what the row triggers would sum up row by row
-    std::vector<qint64> ids;
+    std::function<std::vector<qint64>()> idsOwed;
     {
         const Caches::Hold hold(m_db);
-        ids = insertMovements(m_db, m_rows);
+        idsOwed = insertMovementsLater(m_db, m_rows);
     }
-    checkTaken();
+    std::vector<qint64> ids;
+    if (wait) {
+        ids = idsOwed();
+        checkTaken();
+    }
     // 5. quantity, average and sold quantity of every goods and warehouse booked, as its last line left them
     inBatches(m_db,
               QStringLiteral("with v(p, w, q, c, s) as (values %1) update Stock set Part_SL = v.q, Part_CB = v.c, xssl = xssl + v.s from v "
@@ -473,6 +533,17 @@ std::vector<qint64> BulkBooking::flush()
                   const qsizetype cut = k.indexOf(QChar(0x1f));
                   b << k.left(cut) << k.mid(cut + 1) << s.qty << bindMoney(s.cost) << s.sold;
               });
+    if (!wait) {
+        // read with the rest of the posting's changes, before it commits; the booking ends here
+        m_db.checkBeforeCommit([idsOwed = std::move(idsOwed), checkTaken] {
+            idsOwed();
+            checkTaken();
+        });
+        m_sent = true;
+        m_changes.clear();
+        m_rows.clear();
+        return {};
+    }
 
     // what the database now holds
     for (const QString& k : m_levelOrder) {

@@ -37,6 +37,9 @@ public:
     // w and their serial units' lots (anywhere) and loans; with `issuing` also the open quantity
     // lots in w.
     void prepare(const std::vector<DocLine>& lines, const QString& w, bool issuing);
+    // The same reads (and the goods') sent now, before the goods are known, and taken in when the
+    // booking is next used: on a database server they go with the next answer the posting waits for.
+    void ask(const std::vector<DocLine>& lines, const QString& w, bool issuing);
 
     // As Posting::issue: refused in the same cases with the same messages. autoId is given by flush().
     Posting::Written issue(const DocLine& l, const RowKind& kind, const QString& w, double tsl, ShortStock shortStock = ShortStock::Refuse);
@@ -62,6 +65,10 @@ public:
     // Writes everything booked so far; answers the rows' Auto_IDs in booking order. The booking
     // can go on afterwards (its state is what the database now holds).
     std::vector<qint64> flush();
+    // The same without waiting for an answer: the rows' Auto_IDs and the units taken are read with
+    // the posting's last changes and checked before the transaction commits (Database::checkBeforeCommit),
+    // refused in the words flush() refuses in. The booking ends: it takes no more lines.
+    void send();
 
 private:
     struct Level {
@@ -94,6 +101,8 @@ private:
     void loadUnits(const QStringList& chs, const std::function<QHash<QString, std::vector<Lot>>()>& sent = {});
     void setLeft(LotRef& lot, double left);
     Posting::Written book(Movement m, const Goods& g);
+    void arrive(); // takes in what ask() sent
+    std::vector<qint64> write(bool wait);
 
     Posting& m_p;
     Database& m_db;
@@ -112,6 +121,9 @@ private:
         QString refusal;
     };
     std::vector<Change> m_changes;
+    void changed(Change c);
+    std::function<void()> m_arrival; // what ask() sent, until taken in
+    bool m_sent = false;
     std::vector<QString> m_levelOrder;                // keys in the order first touched
 };
 

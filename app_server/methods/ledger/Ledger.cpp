@@ -196,11 +196,16 @@ QStringList nextNumbers(Database& db, const QString& prefix, int n)
     return out;
 }
 
-QString postedNumber(Database& db, const QString& clientKey)
+QString postedNumber(Database& db, const QString& clientKey) { return postedNumberLater(db, clientKey)(); }
+
+std::function<QString()> postedNumberLater(Database& db, const QString& clientKey)
 {
-    if (clientKey.isEmpty()) return QString();
-    const QVariant v = db.scalar(QStringLiteral("select djid from Sys_PostKey where Client_Key = ?"), {clientKey});
-    return v.isValid() ? v.toString() : QString();
+    if (clientKey.isEmpty()) return [] { return QString(); };
+    std::function<QSqlQuery()> sent = db.execLater(QStringLiteral("select djid from Sys_PostKey where Client_Key = ?"), {clientKey});
+    return [sent = std::move(sent)] {
+        QSqlQuery q = sent();
+        return q.next() ? q.value(0).toString() : QString();
+    };
 }
 
 void recordPostingKey(Database& db, const QString& clientKey, const QString& djid)
@@ -235,6 +240,7 @@ Goods GoodsCache::fromRow(const QSqlQuery& q)
 
 const Goods* GoodsCache::find(const QString& pid)
 {
+    if (m_sent) takeSent();
     auto it = m_cache.find(pid);
     if (it == m_cache.end()) {
         QSqlQuery q = m_db.exec(QStringLiteral("select %1 from PartBasic where P_ID = ?").arg(QLatin1String(goodsColumns)), {pid});
@@ -247,6 +253,13 @@ const Goods* GoodsCache::find(const QString& pid)
 
 void GoodsCache::prefetch(const QStringList& pids)
 {
+    prefetchLater(pids);
+    if (m_sent) takeSent();
+}
+
+void GoodsCache::prefetchLater(const QStringList& pids)
+{
+    if (m_sent) takeSent();
     QVariantList wanted;
     QSet<QString> seen;
     for (const QString& pid : pids)
@@ -257,7 +270,14 @@ void GoodsCache::prefetch(const QStringList& pids)
     if (wanted.isEmpty()) return;
     QVariantList binds;
     const QString in = inList(wanted, binds);
-    QSqlQuery q = m_db.exec(QStringLiteral("select %1 from PartBasic where P_ID in (%2)").arg(QLatin1String(goodsColumns), in), binds);
+    m_sent = m_db.execLater(QStringLiteral("select %1 from PartBasic where P_ID in (%2)").arg(QLatin1String(goodsColumns), in), binds);
+    m_sentFor = std::move(seen);
+}
+
+void GoodsCache::takeSent()
+{
+    QSqlQuery q = std::exchange(m_sent, {})();
+    QSet<QString> seen = std::exchange(m_sentFor, {});
     while (q.next()) {
         Goods g = fromRow(q);
         // a code matched only by a padding or case rule of the engine stays for find() to decide
@@ -363,25 +383,33 @@ StockLevel stockLevel(Database& db, const QString& pid, const QString& w)
     return s;
 }
 
-QHash<QString, StockLevel> stockLevels(Database& db, const QStringList& pids, const QString& w)
+QHash<QString, StockLevel> stockLevels(Database& db, const QStringList& pids, const QString& w) { return stockLevelsLater(db, pids, w)(); }
+
+std::function<QHash<QString, StockLevel>()> stockLevelsLater(Database& db, const QStringList& pids, const QString& w)
 {
-    QHash<QString, StockLevel> out;
     // the padded key list stays well inside the engines' limits on bound values
     constexpr qsizetype kPerStatement = 4096;
+    std::vector<std::function<QSqlQuery()>> reads;
     for (qsizetype from = 0; from < pids.size(); from += kPerStatement) {
         const QStringList part = pids.mid(from, kPerStatement);
         QVariantList binds{w};
         const QString in = inList(QVariantList(part.begin(), part.end()), binds);
-        QSqlQuery q = db.exec(QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)").arg(in), binds);
-        while (q.next()) {
-            StockLevel& s = out[q.value(0).toString()];
-            if (s.exists) continue; // the first row, as stockLevel reads it
-            s.exists = true;
-            s.qty = q.value(1).toDouble();
-            s.cost = moneyOf(q.value(2));
-        }
+        reads.push_back(db.execLater(QStringLiteral("select P_ID, Part_SL, Part_CB from Stock where W_Name = ? and P_ID in (%1)").arg(in), binds));
     }
-    return out;
+    return [reads = std::move(reads)] {
+        QHash<QString, StockLevel> out;
+        for (const auto& read : reads) {
+            QSqlQuery q = read();
+            while (q.next()) {
+                StockLevel& s = out[q.value(0).toString()];
+                if (s.exists) continue; // the first row, as stockLevel reads it
+                s.exists = true;
+                s.qty = q.value(1).toDouble();
+                s.cost = moneyOf(q.value(2));
+            }
+        }
+        return out;
+    };
 }
 
 // Part_SL moves with the movement row the caller writes next (the cache triggers); only the cost is
@@ -491,15 +519,16 @@ void movementValues(const Movement& m, const QString& now, QVariantList& v)
 
 qint64 insertMovement(Database& db, const Movement& m) { return insertMovements(db, {m}).front(); }
 
-std::vector<qint64> insertMovements(Database& db, const std::vector<Movement>& rows)
+std::vector<qint64> insertMovements(Database& db, const std::vector<Movement>& rows) { return insertMovementsLater(db, rows)(); }
+
+std::function<std::vector<qint64>()> insertMovementsLater(Database& db, const std::vector<Movement>& rows)
 {
     static const QString head = QStringLiteral(
         "insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, "
         "W_Name, w_name_kcdb, DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, "
         "Chain_ID, T_P_Unit, T_P_Tm, Useful_Life, tcje, sptj, wx_zt, Compare_ZW, Pre_CB) values ");
     static const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, 0, '', ?)");
-    std::vector<qint64> ids;
-    ids.reserve(rows.size());
+    std::vector<std::pair<size_t, std::function<QSqlQuery()>>> sent;
     const QString now = clock::now();
     for (size_t from = 0; from < rows.size(); from += kRowsPerInsert) {
         const size_t n = std::min(rows.size() - from, size_t(kRowsPerInsert));
@@ -517,15 +546,22 @@ std::vector<qint64> insertMovements(Database& db, const std::vector<Movement>& r
         QVariantList binds;
         binds.reserve(qsizetype(n) * 31);
         for (size_t i = 0; i < n; ++i) movementValues(rows[from + i], now, binds);
-        QSqlQuery q = db.exec(sql, binds);
-        std::vector<qint64> got;
-        while (q.next()) got.push_back(q.value(0).toLongLong());
-        if (got.size() != n) throw tp::Exception(QStringLiteral("StockChange: %1 rows written, %2 Auto_IDs returned").arg(n).arg(got.size()));
-        // the numbers are given in the order the rows are written; the answer's order is the engine's
-        std::sort(got.begin(), got.end());
-        ids.insert(ids.end(), got.begin(), got.end());
+        sent.emplace_back(n, db.execLater(sql, binds));
     }
-    return ids;
+    return [sent = std::move(sent)] {
+        std::vector<qint64> ids;
+        for (const auto& [n, read] : sent) {
+            QSqlQuery q = read();
+            std::vector<qint64> got;
+            got.reserve(n);
+            while (q.next()) got.push_back(q.value(0).toLongLong());
+            if (got.size() != n) throw tp::Exception(QStringLiteral("StockChange: %1 rows written, %2 Auto_IDs returned").arg(n).arg(got.size()));
+            // the numbers are given in the order the rows are written; the answer's order is the engine's
+            std::sort(got.begin(), got.end());
+            ids.insert(ids.end(), got.begin(), got.end());
+        }
+        return ids;
+    };
 }
 
 // ---------------------------------------------------------------- serial units and lots
@@ -788,10 +824,9 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
 
 namespace {
 
-// The head's insert and the statement that gives it its dqje, for one side (the same texts for
-// every posting, so they are built once).
+// The head's insert for one side (the same text for every posting, so it is built once).
 struct HeadSql {
-    QString insert, dqje;
+    QString insert;
 };
 
 HeadSql headSql(bool sales)
@@ -809,10 +844,12 @@ HeadSql headSql(bool sales)
             cols << QLatin1String(c);
     const QLatin1String table = name("PJ_CK", "PJ_RK");
     HeadSql out;
-    out.insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")),
-                                                                        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    // the settlement's balance with this head's own payment in it (Caches keeps it)
-    out.dqje = QStringLiteral("update %1 set dqje = coalesce((select dqje from Settlement where Settlement = ?), 0) where id = ?").arg(table);
+    QStringList values(cols.size(), QStringLiteral("?"));
+    // dqje: the settlement's balance with this head's own payment in it, worked out as the cache of
+    // Settlement.dqje adds the head (Caches.cpp); 0 without a settlement on file
+    values[cols.indexOf(QStringLiteral("dqje"))] =
+        QStringLiteral("coalesce((select round(coalesce(dqje, 0) + ?, 4) from Settlement where Settlement = ?), 0)");
+    out.insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     return out;
 }
 
@@ -827,13 +864,13 @@ void insertHead(Database& db, const PartyHead& h)
     v.reserve(38);
     v << h.id << int(h.djZt) << h.dateTime << h.partyId << h.partyName << h.wName << h.handler << h.settlement << h.bz << h.user << h.chain
       << h.invoiceNo << bindMoney(h.dueJe) << bindMoney(h.paidJe) << bindMoney(h.yhJe) << bindMoney(h.yfkJe) << bindMoney(h.paid)
-      << bindMoney(h.yh) << clock::now() << 0 << h.sm << h.thId << 0;
+      << bindMoney(h.yh) << clock::now() << 0 << h.sm << h.thId << bindMoney(sales ? h.paid : -h.paid)
+      << (h.settlement.isEmpty() ? QVariant() : QVariant(h.settlement));
     if (sales)
         v << bindMoney(h.xsCb) << h.hkDate << h.jf << h.xfJf << bindMoney(h.fkXj) << bindMoney(h.fkCzk) << bindMoney(h.fkXyk)
           << bindMoney(h.fkDjq) << bindMoney(h.fkJf) << bindMoney(h.fkZfb) << bindMoney(h.fkWx) << bindMoney(h.fkQt1)
           << bindMoney(h.fkQt2) << h.zfbWxId << 1;
     db.exec(sql.insert, v);
-    db.exec(sql.dqje, {h.settlement.isEmpty() ? QVariant() : QVariant(h.settlement), h.id});
 }
 
 // ---------------------------------------------------------------- temporary documents

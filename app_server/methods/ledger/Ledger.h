@@ -12,6 +12,7 @@
 #include "protocol/DataPacket.h"
 #include "protocol/MovementKinds.h"
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
@@ -52,6 +53,8 @@ std::function<QString()> nextNumberLater(Database& db, const QString& prefix);
 // Posting keys (header field Client_Key): the number a key was first posted under, '' when the key
 // is empty or not posted yet.
 QString postedNumber(Database& db, const QString& clientKey);
+// The same asked for now and read by the function given back (Database::execLater).
+std::function<QString()> postedNumberLater(Database& db, const QString& clientKey);
 // Records the key with the number of this posting; nothing for an empty key.
 void recordPostingKey(Database& db, const QString& clientKey, const QString& djid);
 
@@ -78,11 +81,17 @@ public:
     const Goods* find(const QString& pid); // nullptr when unknown
     // Reads the records of all these codes not read yet in one statement.
     void prefetch(const QStringList& pids);
+    // The same statement sent now (Database::execLater), its rows taken in when a record is next
+    // asked for.
+    void prefetchLater(const QStringList& pids);
 
 private:
     static Goods fromRow(const QSqlQuery& q);
+    void takeSent();
     Database& m_db;
     QHash<QString, std::optional<Goods>> m_cache;
+    std::function<QSqlQuery()> m_sent;
+    QSet<QString> m_sentFor;
 };
 
 // "?, ?, …" for the values of an IN list, which are appended to `binds`. The list is padded to one of
@@ -118,6 +127,8 @@ struct StockLevel {
 StockLevel stockLevel(Database& db, const QString& pid, const QString& w);
 // The levels of many goods in w, a few thousand goods a statement; goods without a row are left out.
 QHash<QString, StockLevel> stockLevels(Database& db, const QStringList& pids, const QString& w);
+// The same read sent now and read by the function given back (Database::execLater).
+std::function<QHash<QString, StockLevel>()> stockLevelsLater(Database& db, const QStringList& pids, const QString& w);
 // Refuses "[P_Name]库存数量小于出库数量。".
 [[noreturn]] void refuseShortStock(const Goods& g);
 
@@ -207,6 +218,8 @@ struct RowKind {
 qint64 insertMovement(Database& db, const Movement& m);
 // Inserts the rows in their order, several to a statement, and answers their Auto_IDs in that order.
 std::vector<qint64> insertMovements(Database& db, const std::vector<Movement>& rows);
+// The same rows sent now, their Auto_IDs read by the function given back (Database::execLater).
+std::function<std::vector<qint64>()> insertMovementsLater(Database& db, const std::vector<Movement>& rows);
 
 // ---------------------------------------------------------------- serial units and lots
 

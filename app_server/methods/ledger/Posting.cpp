@@ -29,16 +29,19 @@ void requireDistinctSerials(const std::vector<DocLine>& lines)
     }
 }
 
-Posting::Posting(Database& d) : db(d), goods(d), m_setup(negativeStockAllowedLater(d)) {}
+Posting::Posting(Database& d)
+    : db(d), goods(d), m_setup([sent = negativeStockAllowedLater(d)] {
+          QSqlQuery q = sent();
+          return q.next() && q.value(0).toInt() != 0;
+      })
+{
+}
 Posting::Posting(Database& d, bool negativeAllowed) : db(d), goods(d), m_allowNegative(negativeAllowed) {}
+Posting::Posting(Database& d, std::function<bool()> allowNegativeLater) : db(d), goods(d), m_setup(std::move(allowNegativeLater)) {}
 
 bool Posting::allowNegative()
 {
-    if (!m_allowNegative) {
-        QSqlQuery q = m_setup();
-        m_setup = {};
-        m_allowNegative = q.next() && q.value(0).toInt() != 0;
-    }
+    if (!m_allowNegative) m_allowNegative = std::exchange(m_setup, {})();
     return *m_allowNegative;
 }
 

@@ -41,8 +41,9 @@ enum class Arrival {
 class Posting {
 public:
     explicit Posting(Database& db);
-    // With Sys_Setup.Fkc already read by the caller.
+    // With Sys_Setup.Fkc already read by the caller, or asked for by it (read when first needed).
     Posting(Database& db, bool allowNegative);
+    Posting(Database& db, std::function<bool()> allowNegativeLater);
 
     Database& db;
     GoodsCache goods;
@@ -90,7 +91,7 @@ public:
 
 private:
     std::optional<bool> m_allowNegative;
-    std::function<QSqlQuery()> m_setup; // the Fkc asked for, until read
+    std::function<bool()> m_setup; // the Fkc asked for, until read
 };
 
 } // namespace srv::ledger
