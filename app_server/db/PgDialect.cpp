@@ -367,7 +367,6 @@ QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStri
         first.reset();
         if (PQresultStatus(res.r) != PGRES_TUPLES_OK) throw tp::Exception(ResultColumns::onlySelect());
         const int n = PQnfields(res.r), rows = PQntuples(res.r);
-        if (rows >= kBatch) ahead.on = PQsendQueryParams(conn, fetchText.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (!w) {
             QList<Column> cols(n);
             types.assign(size_t(n), 0);
@@ -391,6 +390,9 @@ QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStri
             }
             w.emplace(std::move(cols));
         }
+        // only now: the columns' names above are asked of the engine on this connection, and a
+        // statement run while a batch is on its way would drop that batch
+        if (rows >= kBatch) ahead.on = PQsendQueryParams(conn, fetchText.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         for (int r = 0; r < rows; ++r) {
             w->beginRow();
             for (int i = 0; i < n; ++i) {

@@ -138,6 +138,26 @@ TEST_P(QueryAnswers, AnAnswerRefusedBetweenBatchesLeavesTheConnectionFree)
     EXPECT_EQ(ts.query("select count(*) from PartBasic where P_ID like 'QR%'").cell(0, 0).toInt(), 1);
 }
 
+// A long answer over a table's columns, on a server that has not yet asked the engine their
+// names: the names are asked on the same connection as the batches.
+TEST_P(QueryAnswers, LongAnswersOverATablesColumnsArriveWholeOnAFreshServer)
+{
+    TestServer ts(GetParam());
+    direct(ts, "with recursive n(i) as (select 1 union all select i+1 from n where i<45001) "
+               "insert into StockChange (id, zt, ch) select 'LA' || i, i % 20, 'SN' || (100000 + i) from n");
+    ts.restart();
+    tp::OleVariant v;
+    QString msg;
+    ASSERT_EQ(ts.proxy().GetSearchData(ts.account(), msg, QStringLiteral("select id, zt, ch from StockChange where id like 'LA%' order by Auto_ID"), v), 0)
+        << msg.toStdString();
+    const tp::DataPacket p = v.packet();
+    ASSERT_EQ(p.rowCount(), 45001);
+    for (int r : {0, 19999, 20000, 20001, 39999, 40000, 45000}) {
+        EXPECT_EQ(p.cell(r, 0).toString(), QStringLiteral("LA%1").arg(r + 1)) << r;
+        EXPECT_EQ(p.cell(r, 2).toString(), QStringLiteral("SN%1").arg(100001 + r)) << r;
+    }
+}
+
 // The largest answer that fits the frame limit is given; one row more is refused with the
 // message, and the connection goes on.
 TEST_P(QueryAnswers, TheFrameLimitHoldsToTheByte)
