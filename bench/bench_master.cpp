@@ -102,13 +102,7 @@ void runOn(const QString& engine)
                 window.push_back(double(w.nsecsElapsed()) / 1e6);
             };
             const auto byFloor = [&] { floorMs.push_back(floor.change(kTwinClass)); };
-            if (k % 2 == 0) {
-                byWindow();
-                byFloor();
-            } else {
-                byFloor();
-                byWindow();
-            }
+            inTurn(k, byWindow, byFloor);
         }
         std::printf("  cat /proc/loadavg after the price change:  %s", qPrintable(machineLoad()));
         std::printf("  batch change, 3 formulas x %d goods, %d turns; ms: median (p10–p90; p99, max)\n", goods, kPriceTurns);
@@ -150,13 +144,7 @@ void runOn(const QString& engine)
                 }
                 floorMs.push_back(ms);
             };
-            if (k % 2 == 0) {
-                byWindow();
-                byFloor();
-            } else {
-                byFloor();
-                byWindow();
-            }
+            inTurn(k, byWindow, byFloor);
         }
         std::printf("  cat /proc/loadavg after the import:  %s", qPrintable(machineLoad()));
         std::printf("  import, %d rows, %d imported (last turn), %d turns; ms: median (p10–p90; p99, max)\n", lines, imported, kImportTurns);

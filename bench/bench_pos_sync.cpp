@@ -148,13 +148,7 @@ void run(const std::string& engine, const QString& folder)
         const auto floorRun = [&] {
             for (int i = 0; i < n; ++i) floorMs += floor.memberSale(floorUnits[size_t(i)], k + i, QStringLiteral("bench-floor/%1").arg(k + i));
         };
-        if (round % 2 == 0) {
-            upload();
-            floorRun();
-        } else {
-            floorRun();
-            upload();
-        }
+        inTurn(round, upload, floorRun);
         uploadS += upMs / 1000;
         uploadRate.push_back(n * 1000.0 / upMs);
         floorRate.push_back(n * 1000.0 / floorMs);

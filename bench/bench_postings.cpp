@@ -58,12 +58,6 @@ struct Figures {
 };
 
 // The machine's load as /proc/loadavg gives it, with its line end.
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("?\n");
-}
-
 void ensureApp()
 {
     if (QCoreApplication::instance()) return;
@@ -233,17 +227,8 @@ void turn(Set& s, int k)
         s.saleFloorCpu.push_back(s.floor->lastCpuMs());
     };
     const auto floorTill = [&] { s.memberFloor.push_back(s.floor->memberSale(floorPair, k + 1, benchKey("floortill", k))); };
-    if (k % 2 == 0) {
-        posting();
-        floorSale();
-        till();
-        floorTill();
-    } else {
-        floorSale();
-        posting();
-        floorTill();
-        till();
-    }
+    inTurn(k, posting, floorSale);
+    inTurn(k, till, floorTill);
 }
 
 // What the sets measure one by one after the turns: the pages of a sale's commit, the 1,000-line
@@ -377,13 +362,13 @@ void runOn(const QString& engine)
         std::fflush(stdout);
     }
     if (sets.empty()) return;
-    std::printf("  cat /proc/loadavg before the turns: %s", qPrintable(loadAverage()));
+    std::printf("  cat /proc/loadavg before the turns: %s", qPrintable(machineLoad()));
     // turn by turn every set, each turn beginning with the next one
     perfControl("enable\n");
     for (int k = 0; k < turns; ++k)
         for (size_t i = 0; i < sets.size(); ++i) turn(*sets[(size_t(k) + i) % sets.size()], k);
     perfControl("disable\n");
-    std::printf("  cat /proc/loadavg after the turns:  %s", qPrintable(loadAverage()));
+    std::printf("  cat /proc/loadavg after the turns:  %s", qPrintable(machineLoad()));
     for (auto& s : sets) {
         s->f.saleMs = spreadOf(s->sale).median;
         s->f.salesPerS = s->f.saleMs > 0 ? 1000 / s->f.saleMs : 0;

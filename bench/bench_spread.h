@@ -59,3 +59,17 @@ inline QString machineLoad()
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("?\n");
 }
+
+// Two measures taken one after the other, their order swapped from turn to turn, so that neither
+// always runs on the caches and the load the other leaves.
+template <typename A, typename B>
+inline void inTurn(int turn, A&& a, B&& b)
+{
+    if (turn % 2 == 0) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+}
