@@ -51,27 +51,37 @@ void BulkBooking::prepare(const std::vector<DocLine>& lines, const QString& w, b
     arrive();
 }
 
+// The stock levels, open quantity lots and units of `lines` (those `take` takes) not read yet,
+// each once.
+BulkBooking::Unread BulkBooking::unread(const std::vector<DocLine>& lines, const QString& w, bool issuing,
+                                        const std::function<bool(const DocLine&)>& take) const
+{
+    Unread out;
+    QSet<QString> seen, seenLots, seenUnits;
+    for (const DocLine& l : lines) {
+        if (!take(l)) continue;
+        const QString k = key(l.pid, w);
+        if (!seen.contains(k) && !m_levels.value(k).loaded) out.levels << l.pid;
+        seen.insert(k);
+        if (l.serial()) {
+            if (!m_unitsLoaded.contains(l.ch) && !seenUnits.contains(l.ch)) out.units << l.ch;
+            seenUnits.insert(l.ch);
+        } else if (issuing && !seenLots.contains(k) && !m_qtyLots.value(k).loaded) {
+            out.lots << l.pid;
+            seenLots.insert(k);
+        }
+    }
+    return out;
+}
+
 void BulkBooking::ask(const std::vector<DocLine>& lines, const QString& w, bool issuing)
 {
     arrive(); // what was asked before is in first
     // what the lines may need, whatever their goods turn out to be: the goods go with these reads
-    QStringList pids, levelsAsked, lotsAsked, unitsAsked;
-    {
-        QSet<QString> seen, seenLots, seenUnits;
-        for (const DocLine& l : lines) {
-            pids << l.pid;
-            const QString k = key(l.pid, w);
-            if (!seen.contains(k) && !m_levels.value(k).loaded) levelsAsked << l.pid;
-            seen.insert(k);
-            if (l.serial()) {
-                if (!m_unitsLoaded.contains(l.ch) && !seenUnits.contains(l.ch)) unitsAsked << l.ch;
-                seenUnits.insert(l.ch);
-            } else if (issuing && !seenLots.contains(k) && !m_qtyLots.value(k).loaded) {
-                lotsAsked << l.pid;
-                seenLots.insert(k);
-            }
-        }
-    }
+    QStringList pids;
+    for (const DocLine& l : lines) pids << l.pid;
+    const Unread asked = unread(lines, w, issuing, [](const DocLine&) { return true; });
+    const QStringList &levelsAsked = asked.levels, &lotsAsked = asked.lots, &unitsAsked = asked.units;
     m_p.goods.prefetchLater(pids);
     std::vector<std::function<QSqlQuery()>> lotReads;
     // the open lots' index serves this (its condition repeated word for word)
@@ -121,22 +131,11 @@ void BulkBooking::ask(const std::vector<DocLine>& lines, const QString& w, bool 
             QSqlQuery q = read();
             while (q.next()) lent.insert(q.value(0).toString());
         }
-        QStringList levels, lots, units;
-        QSet<QString> seen, seenLots, seenUnits;
-        for (const DocLine& l : lines) {
+        const Unread kept = unread(lines, w, issuing, [this](const DocLine& l) {
             const Goods* g = m_p.goods.find(l.pid); // an unknown one is refused when its line comes
-            if (!g || g->nonStock) continue;
-            const QString k = key(l.pid, w);
-            if (!seen.contains(k) && !m_levels.value(k).loaded) levels << l.pid;
-            seen.insert(k);
-            if (l.serial()) {
-                if (!m_unitsLoaded.contains(l.ch) && !seenUnits.contains(l.ch)) units << l.ch;
-                seenUnits.insert(l.ch);
-            } else if (issuing && !seenLots.contains(k) && !m_qtyLots.value(k).loaded) {
-                lots << l.pid;
-                seenLots.insert(k);
-            }
-        }
+            return g && !g->nonStock;
+        });
+        const QStringList &levels = kept.levels, &lots = kept.lots, &units = kept.units;
         for (const QString& pid : std::as_const(levels)) {
             Level& s = m_levels[key(pid, w)];
             s.loaded = true;

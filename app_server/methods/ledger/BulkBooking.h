@@ -93,6 +93,10 @@ private:
         size_t next = 0;          // first lot not used up
     };
     static QString key(const QString& pid, const QString& w) { return pid + QChar(0x1f) + w; }
+    struct Unread {
+        QStringList levels, lots, units; // goods codes, goods codes, serial numbers
+    };
+    Unread unread(const std::vector<DocLine>& lines, const QString& w, bool issuing, const std::function<bool(const DocLine&)>& take) const;
     Level& loadedLevel(const QString& pid, const QString& w);
     Level& levelOf(const QString& pid, const QString& w); // and marked as booked
     QtyLots& qtyLotsOf(const QString& pid, const QString& w);
