@@ -1,6 +1,7 @@
 #include "bench_floor.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/DbPool.h"
+#include "app_server/db/Schema.h"
 #include "app_server/methods/Clock.h"
 #include "app_server/methods/short_code.h"
 #include "protocol/Currency.h"
@@ -567,8 +568,8 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
     for (int q = 0; q < 3; ++q) {
         const QString pid = memberGoods(k, q);
         row(pid, QString(), kTillCase, QStringLiteral("个"));
-        lower << db.scalar(QStringLiteral("select min(Auto_ID) from StockChange where P_ID = ? and W_Name = ? and ch = '' and T_SL > 0 and zt in (%1)")
-                               .arg(tp::inStockKindList()),
+        // the posting's own test of an open lot, which its index holds: picked before the timer
+        lower << db.scalar(QStringLiteral("select min(Auto_ID) from StockChange where P_ID = ? and W_Name = ? and %1").arg(QLatin1String(srv::openQuantityLots())),
                            {pid, w})
                      .toLongLong()
               << 1.0;

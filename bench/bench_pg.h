@@ -17,3 +17,8 @@ inline void dropBenchDatabases(const srv::ServerSettings& st)
         std::printf("  cleanup failed: %s\n", e.what());
     }
 }
+
+// What a server's background vacuum does, which the test cluster switches off: a benchmark runs it
+// between its timed rounds. Without it, a plan the server's connections made while a table was
+// empty stays for the whole run (nothing analyses the table again), and dead rows pile up.
+inline void vacuumAsAServerWould(srv::Database& db) { db.exec(QStringLiteral("vacuum analyze")); }

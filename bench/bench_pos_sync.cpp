@@ -93,7 +93,6 @@ void run(const std::string& engine, const QString& folder)
         floors::buildShop(*sdb, shop);
     }
     if (U_Public::_Server->Update_Data(account, msg) != 0) std::printf("  Update_Data refused: %s\n", qPrintable(msg));
-    if (engine == "postgresql") server.context().engine->open(account)->exec(QStringLiteral("vacuum analyze"));
     // on SQLite the floor writes to a copy, so that neither connection empties the other's page cache
     QString floorAccount = account;
     if (engine == "sqlite") {
@@ -148,6 +147,7 @@ void run(const std::string& engine, const QString& folder)
         const auto floorRun = [&] {
             for (int i = 0; i < n; ++i) floorMs += floor.memberSale(floorUnits[size_t(i)], k + i, QStringLiteral("bench-floor/%1").arg(k + i));
         };
+        if (engine == "postgresql") vacuumAsAServerWould(*server.context().engine->open(account));
         inTurn(round, upload, floorRun);
         uploadS += upMs / 1000;
         uploadRate.push_back(n * 1000.0 / upMs);
@@ -160,6 +160,9 @@ void run(const std::string& engine, const QString& folder)
     const int left = db.scalar(QStringLiteral("select count(*) from PJ_CK where POSXS_ZT=0")).toInt();
     std::printf("  upload of %d member sales (5 lines) in %d rounds: %.1f s%s; per round: median (p10–p90; p99, max)\n", kSales, kRounds, uploadS,
                 left ? qPrintable(QStringLiteral(" (%1 not uploaded)").arg(left)) : "");
+    QStringList rounds;
+    for (double r : uploadRate) rounds << QString::number(r, 'f', 0);
+    std::printf("    each round in turn (sales/s): %s\n", qPrintable(rounds.join(QStringLiteral(", "))));
     printSpread("upload (sales/s)", uploadRate, 1);
     printSpread("  its floor, the member-sale floor (sales/s)", floorRate, 1);
     printSpread("  upload ÷ floor (the time of a sale)", ratio);

@@ -365,8 +365,14 @@ void runOn(const QString& engine)
     std::printf("  cat /proc/loadavg before the turns: %s", qPrintable(machineLoad()));
     // turn by turn every set, each turn beginning with the next one
     perfControl("enable\n");
-    for (int k = 0; k < turns; ++k)
+    for (int k = 0; k < turns; ++k) {
+        if (engine == u"postgresql" && k > 0 && k % 100 == 0) {
+            perfControl("disable\n");
+            for (auto& s : sets) vacuumAsAServerWould(*s->server->context().engine->open(s->account));
+            perfControl("enable\n");
+        }
         for (size_t i = 0; i < sets.size(); ++i) turn(*sets[(size_t(k) + i) % sets.size()], k);
+    }
     perfControl("disable\n");
     std::printf("  cat /proc/loadavg after the turns:  %s", qPrintable(machineLoad()));
     for (auto& s : sets) {
