@@ -946,6 +946,25 @@ TEST(GridKinds, StatusColumnsAreCheckBoxesAndSerialColumnsShowTheLongestSerial)
     EXPECT_TRUE(f.fits(3, "ch"));
 }
 
+TEST(GridKinds, ASerialColumnFitsItsWidestSerialNotOnlyItsLongest)
+{
+    KindsForm f;
+    // a short serial of wide letters beside longer ones of narrow digits, and one in other script,
+    // in a new answer: every one is shown whole
+    const QStringList serials{"111111111111111", "WWWWWWWWWWWWW", "MW-0001", "串号甲乙丙丁戊己庚辛"};
+    for (const QString& s : serials) {
+        f.ds.Append();
+        f.ds.FieldByName("ch").setAsString(s);
+        f.ds.Post();
+    }
+    f.grid->setFieldColumnWidth("ch", 60);
+    f.ds.LoadFromPacket(f.ds.ToPacket());
+    for (int r = 0; r < f.ds.RecordCount(); ++r) EXPECT_TRUE(f.fits(r, "ch")) << r << " " << f.shown(r, "ch").toString().toStdString();
+    int widest = 0;
+    for (const QString& s : serials) widest = std::max(widest, f.grid->fontMetrics().horizontalAdvance(s));
+    EXPECT_LT(f.grid->columnWidth(f.grid->logicalColumn("ch")), widest + 40) << "as wide as the widest serial needs, not wider";
+}
+
 TEST(GridKinds, ExportKeepsTheFullAmountAndTheTicks)
 {
     QTemporaryDir dir;

@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+#include <array>
 
 namespace {
 
@@ -690,9 +691,36 @@ void DBGridEh::fitSerialColumns(int firstRow, int lastRow)
         if (it.value() != ColumnKind::Serial) continue;
         const int c = logicalColumn(it.key());
         if (c < 0) continue;
-        int widest = 0;
-        for (int r = std::max(0, firstRow); r <= lastRow && r < m_model->rowCount(); ++r)
-            widest = std::max(widest, fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString()));
+        // A serial number is plain ASCII as a rule: its width is taken as the sum of its
+        // characters' advances, each read once, which is what shaping gives it without kerning and
+        // more than it with; the widest by that sum is shaped as well. Any other text is shaped as
+        // it stands. Shaping each of 200,000 serials took a second of every query.
+        std::array<int, 0x7f> advance;
+        advance.fill(-1);
+        int widest = 0, widestPlain = -1;
+        QString widestPlainText;
+        for (int r = std::max(0, firstRow); r <= lastRow && r < m_model->rowCount(); ++r) {
+            const QString text = m_model->data(m_model->index(r, c), Qt::DisplayRole).toString();
+            int sum = 0;
+            bool plain = true;
+            for (const QChar ch : text) {
+                const char16_t u = ch.unicode();
+                if (u < 0x20 || u >= 0x7f) {
+                    plain = false;
+                    break;
+                }
+                int& a = advance[u];
+                if (a < 0) a = fm.horizontalAdvance(ch);
+                sum += a;
+            }
+            if (!plain) {
+                widest = std::max(widest, fm.horizontalAdvance(text));
+            } else if (sum > widestPlain) {
+                widestPlain = sum;
+                widestPlainText = text;
+            }
+        }
+        if (widestPlain > 0) widest = std::max({widest, widestPlain, fm.horizontalAdvance(widestPlainText)});
         if (widest == 0) continue;
         if (widest + padding > fieldColumnWidth(it.key())) {
             const bool hidden = m_header->isSectionHidden(c);
