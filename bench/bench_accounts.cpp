@@ -1,6 +1,7 @@
 // The customer accounts on a large account set: 10,000 customers with 500,000 heads over two
 // years. The per-customer tab (all time, with its lower grid) and the ledger of the current month
-// (with its lines) against the engine's own time for the same statements (limit 2×); the payment
+// (with its lines) against the engine's own time for the same statements, turn by turn (goal 1.5×
+// and limit 2×); the payment
 // dialog over 2,000 open documents: "选择全部欠款单据" and the totals (limit 0.3 s each). SQLite
 // always, PostgreSQL when TP_TEST_PG is set.
 #include "TF_SK.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-using bench::compare;
+using bench::compareInTurns;
 using bench::engineMs;
 using bench::report;
 
@@ -107,30 +108,31 @@ void runOn(const QString& engine)
     w.resize(1200, 800);
     w.show();
     QApplication::processEvents();
+    const auto windowMs = [&w] {
+        QElapsedTimer t;
+        t.start();
+        w.Query();
+        QApplication::processEvents();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
     {   // per customer, all time, with the lower grid of the first customer
         w.setCurrentTab(TAccountsWindow::TabParties);
         w.CheckBox1->blockSignals(true);
         w.CheckBox1->setChecked(true);
         w.CheckBox1->blockSignals(false);
-        QElapsedTimer t;
-        t.start();
         w.Query();
-        QApplication::processEvents();
-        const qint64 win = t.elapsed();
         const QString first = w.CDS_YSKTJ->FieldByName(QStringLiteral("C_id")).AsString();
-        const qint64 eng = engineMs(*db, w.statement(TAccountsWindow::TabParties)) + engineMs(*db, w.partyDocumentsStatement(first));
-        compare(qPrintable(QStringLiteral("per customer (%1 customers, all time)").arg(w.CDS_YSKTJ->RecordCount())), win, eng);
+        const auto engineSide = [&] {
+            return engineMs(*db, w.statement(TAccountsWindow::TabParties)) + engineMs(*db, w.partyDocumentsStatement(first));
+        };
+        compareInTurns(QStringLiteral("per customer (%1 customers, all time)").arg(w.CDS_YSKTJ->RecordCount()), 9, 1.5, windowMs, engineSide);
     }
     {   // the ledger of the current month with the lines of its first document
         w.setCurrentTab(TAccountsWindow::TabLedger);
-        QElapsedTimer t;
-        t.start();
         w.Query();
-        QApplication::processEvents();
-        const qint64 win = t.elapsed();
         const QString first = w.CDS_YSKMX->FieldByName(QStringLiteral("id")).AsString();
-        const qint64 eng = engineMs(*db, w.statement(TAccountsWindow::TabLedger)) + engineMs(*db, w.linesStatement(first));
-        compare(qPrintable(QStringLiteral("ledger (%1 documents of the month)").arg(w.CDS_YSKMX->RecordCount())), win, eng);
+        const auto engineSide = [&] { return engineMs(*db, w.statement(TAccountsWindow::TabLedger)) + engineMs(*db, w.linesStatement(first)); };
+        compareInTurns(QStringLiteral("ledger (%1 documents of the month)").arg(w.CDS_YSKMX->RecordCount()), 9, 2, windowMs, engineSide);
     }
     {   // the payment dialog over 2,000 open documents
         TF_SK_SKD d;

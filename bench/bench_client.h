@@ -6,6 +6,7 @@
 #include "protocol/IniFile.h"
 #include "server_access/U_Public_Net.h"
 #include "support/TestServer.h"
+#include "bench_spread.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -41,6 +42,22 @@ inline double engineMs(srv::Database& db, const QString& sql)
 {
     int rows = 0;
     return engineMs(db, sql, rows);
+}
+
+// A window's time against the engine's own for the same statements, over `rounds` turns (or
+// TP_BENCH_ROUNDS), the two in turn with their order swapped each turn: the median of each, and
+// the turn-by-turn ratio with its spread, its median against the limit.
+inline void compareInTurns(const QString& what, int rounds, double limit, const std::function<double()>& window,
+                           const std::function<double()>& engine)
+{
+    const int asked = qEnvironmentVariableIntValue("TP_BENCH_ROUNDS");
+    if (asked > 0) rounds = asked;
+    std::vector<double> win, eng;
+    for (int k = 0; k < rounds; ++k) inTurn(k, [&] { win.push_back(window()); }, [&] { eng.push_back(engine()); });
+    const Spread r = spreadOf(ratiosOf(win, eng));
+    std::printf("  %-60s window %.0f ms, engine %.0f ms, %d turns: %.2f× (%.2f–%.2f)  (limit %.1f×)  %s\n", qPrintable(what),
+                spreadOf(win).median, spreadOf(eng).median, rounds, r.median, r.p10, r.p90, limit, r.median <= limit ? "ok" : "TOO SLOW");
+    std::fflush(stdout);
 }
 
 // One figure against its limit, printed as it comes (the runs are long).

@@ -29,7 +29,6 @@
 
 namespace {
 
-using bench::compare;
 using bench::engineMs;
 using bench::report;
 
@@ -142,18 +141,17 @@ void runOn(const QString& engine)
         w.resize(1200, 800);
         w.show();
         QApplication::processEvents();
-        std::vector<qint64> win, engine;
-        for (int round = 0; round < 3; ++round) {
+        w.Query();
+        QApplication::processEvents();
+        const auto window = [&w] {
             QElapsedTimer t;
             t.start();
             w.Query();
             QApplication::processEvents();
-            win.push_back(t.elapsed());
-            engine.push_back(qint64(engineMs(*db, w.statement())));
-        }
-        const QString what = QStringLiteral("serial stock list (%1 units)").arg(w.CDS_Dj->RecordCount());
-        compare(qPrintable(what + QStringLiteral(", best")), best(win), best(engine));
-        compare(qPrintable(what + QStringLiteral(", median")), median(win), median(engine));
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        bench::compareInTurns(QStringLiteral("serial stock list (%1 units)").arg(w.CDS_Dj->RecordCount()), 9, 2, window,
+                              [&] { return engineMs(*db, w.statement()); });
     }
     {
         TF_kc_kcfbqk w;
