@@ -108,13 +108,7 @@ void runOn(const QString& engine)
     w.resize(1200, 800);
     w.show();
     QApplication::processEvents();
-    const auto windowMs = [&w] {
-        QElapsedTimer t;
-        t.start();
-        w.Query();
-        QApplication::processEvents();
-        return double(t.nsecsElapsed()) / 1e6;
-    };
+    const auto windowMs = [&w] { return bench::queryMs(w); };
     {   // per customer, all time, with the lower grid of the first customer
         w.setCurrentTab(TAccountsWindow::TabParties);
         w.CheckBox1->blockSignals(true);

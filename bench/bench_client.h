@@ -44,6 +44,17 @@ inline double engineMs(srv::Database& db, const QString& sql)
     return engineMs(db, sql, rows);
 }
 
+// A window's query until its answer is shown (ms).
+template <class Window>
+double queryMs(Window& w)
+{
+    QElapsedTimer t;
+    t.start();
+    w.Query();
+    QApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 // A window's time against the engine's own for the same statements, over `rounds` turns (or
 // TP_BENCH_ROUNDS), the two in turn with their order swapped each turn: the median of each, and
 // the turn-by-turn ratio with its spread, its median against the limit.

@@ -143,14 +143,8 @@ void runOn(const QString& engine)
         QApplication::processEvents();
         w.Query();
         QApplication::processEvents();
-        const auto window = [&w] {
-            QElapsedTimer t;
-            t.start();
-            w.Query();
-            QApplication::processEvents();
-            return double(t.nsecsElapsed()) / 1e6;
-        };
-        bench::compareInTurns(QStringLiteral("serial stock list (%1 units)").arg(w.CDS_Dj->RecordCount()), 9, 2, window,
+        bench::compareInTurns(QStringLiteral("serial stock list (%1 units)").arg(w.CDS_Dj->RecordCount()), 9, 2,
+                              [&w] { return bench::queryMs(w); },
                               [&] { return engineMs(*db, w.statement()); });
     }
     {
