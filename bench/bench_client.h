@@ -6,6 +6,7 @@
 #include "protocol/IniFile.h"
 #include "server_access/U_Public_Net.h"
 #include "support/TestServer.h"
+#include "bench_pg.h"
 #include "bench_spread.h"
 
 #include <QByteArray>
@@ -79,15 +80,6 @@ inline void report(const char* what, qint64 value, qint64 limit, const char* uni
     std::fflush(stdout);
 }
 
-// A window's time against the engine's own for the same statements (limit 2×).
-inline void compare(const char* what, qint64 window, qint64 engine)
-{
-    std::printf("  %-60s window %lld ms, engine %lld ms: %.2f×  (limit 2×)  %s\n", what, static_cast<long long>(window),
-                static_cast<long long>(engine), engine > 0 ? double(window) / double(engine) : 0.0,
-                window <= 2 * std::max<qint64>(engine, 1) ? "ok" : "TOO SLOW");
-    std::fflush(stdout);
-}
-
 // The best of some runs of a timed step (milliseconds).
 template <class F>
 double bestOf(int runs, F f)
@@ -147,7 +139,13 @@ public:
         }
         connected = connectAsAdmin(m_clientDir.path(), m_settings.password, m_server->port(), account);
     }
-    ~LoopbackServer() { qunsetenv("TP_SETTINGS_DIR"); }
+    // on PostgreSQL the account set's databases go with it, unless kept (TP_BENCH_KEEP)
+    ~LoopbackServer()
+    {
+        qunsetenv("TP_SETTINGS_DIR");
+        m_server->stop();
+        if (m_settings.engine == u"postgresql" && m_dir.autoRemove()) dropBenchDatabases(m_settings);
+    }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
