@@ -1,9 +1,8 @@
 // The customer accounts on a large account set: 10,000 customers with 500,000 heads over two
-// years. The per-customer tab (all time, with its lower grid) and the ledger of the current month
-// (with its lines) against the engine's own time for the same statements, turn by turn (goal 1.5×
-// and limit 2×); the payment
-// dialog over 2,000 open documents: "选择全部欠款单据" and the totals (limit 0.3 s each). SQLite
-// always, PostgreSQL when TP_TEST_PG is set.
+// years. The per-customer tab (all time, with its lower grid; goal 1.5×) and the ledger of the
+// current month (with its lines; limit 2×) against the engine's own time for the same statements,
+// turn by turn; the payment dialog over 2,000 open documents: "选择全部欠款单据" and the totals
+// (limit 0.3 s each). SQLite always, PostgreSQL when TP_TEST_PG is set.
 #include "TF_SK.h"
 
 #include "app_server/Server.h"

@@ -3,6 +3,7 @@
 // microseconds with its spread).
 // Needs a QApplication; one is made when the program has no application object yet. For profiling:
 // TP_BENCH_PAGES, the pages scrolled (100).
+#include "bench_spread.h"
 #include "client_shell/widgets/DBGridEh.h"
 
 #include <QApplication>
@@ -73,17 +74,6 @@ private:
     std::vector<QString> m_text;
     std::vector<QVariant> m_align;
 };
-
-struct Spread {
-    double median, p10, p90, min, max;
-};
-
-Spread spreadOf(std::vector<double> us)
-{
-    std::sort(us.begin(), us.end());
-    const auto at = [&us](double q) { return us[size_t(q * double(us.size() - 1) + 0.5)]; };
-    return {at(0.5), at(0.1), at(0.9), us.front(), us.back()};
-}
 
 // One page down the scroll bar, as a click below its handle, and everything it makes the view paint
 // (the cells, the row numbers, a frozen part), in microseconds: `pages` steps of each view, taken

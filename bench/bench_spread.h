@@ -10,7 +10,7 @@
 #include <vector>
 
 struct Spread {
-    double median = 0, p10 = 0, p90 = 0, p99 = 0, max = 0;
+    double median = 0, p10 = 0, p90 = 0, p99 = 0, min = 0, max = 0;
     int n = 0;
 };
 
@@ -25,6 +25,7 @@ inline Spread spreadOf(std::vector<double> v)
     s.p10 = at(0.1);
     s.p90 = at(0.9);
     s.p99 = at(0.99);
+    s.min = v.front();
     s.max = v.back();
     return s;
 }

@@ -41,14 +41,6 @@ qint64 median(std::vector<qint64> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-struct Spread {
-    double median, min, max;
-};
-Spread spreadOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
 // The engine's floor for a statement: its rows read through the engine's own library, every value
 // of every row (SQLite stepped, PostgreSQL's text answer as psql -At gets it), without Qt's driver
 // and its value per cell.
