@@ -57,7 +57,6 @@ struct Figures {
     LogPages logPages; // of one 20-line sale, SQLite
 };
 
-// The machine's load as /proc/loadavg gives it, with its line end.
 void ensureApp()
 {
     if (QCoreApplication::instance()) return;

@@ -680,13 +680,16 @@ void DBGridEh::applyColumnKind(const QString& field, ColumnKind kind)
     if (kind == ColumnKind::Serial && m_model->rowCount() > 0) fitSerialColumns(0, m_model->rowCount() - 1);
 }
 
-// A serial column grows to show the longest serial of these rows in full (never narrower than the
+// A serial column grows to show the widest serial of these rows in full (never narrower than the
 // form made it: the column does not jump as lines come and go).
 void DBGridEh::fitSerialColumns(int firstRow, int lastRow)
 {
     if (!m_model || m_kinds.isEmpty()) return;
     const QFontMetrics fm(font());
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    // the advances of the ASCII characters, read once for every serial column
+    std::array<int, 0x7f> advance;
+    advance.fill(-1);
     for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) {
         if (it.value() != ColumnKind::Serial) continue;
         const int c = logicalColumn(it.key());
@@ -695,8 +698,6 @@ void DBGridEh::fitSerialColumns(int firstRow, int lastRow)
         // characters' advances, each read once, which is what shaping gives it without kerning and
         // more than it with; the widest by that sum is shaped as well. Any other text is shaped as
         // it stands. Shaping each of 200,000 serials took a second of every query.
-        std::array<int, 0x7f> advance;
-        advance.fill(-1);
         int widest = 0, widestPlain = -1;
         QString widestPlainText;
         for (int r = std::max(0, firstRow); r <= lastRow && r < m_model->rowCount(); ++r) {
