@@ -6,10 +6,10 @@
 #include "test_postings_fixture.h"
 #include "support/AdminLogin.h"
 #include "support/ChildServer.h"
+#include "support/CommandLine.h"
 #include "support/GenericCalls.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -47,26 +47,8 @@ QSet<quint64> lockedBy(qint64 pid)
     return out;
 }
 
-struct Shell {
-    int exitCode = -1;
-    QString out;
-};
-
 // The sqlite3 shell on `file` with one command.
-Shell sqlite3(const QString& file, const QString& command)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("sqlite3"), {file, command});
-    Shell s;
-    if (!p.waitForFinished(30000)) {
-        s.out = QStringLiteral("sqlite3 did not end: ") + p.errorString();
-        return s;
-    }
-    s.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    s.out = QString::fromUtf8(p.readAll()).trimmed();
-    return s;
-}
+testkit::ToolRun sqlite3(const QString& file, const QString& command) { return testkit::runTool(QStringLiteral("sqlite3"), {file, command}); }
 
 // An admin on the child's account set, posting purchase receipts of one protective case.
 class Clerk {
@@ -195,7 +177,7 @@ TEST(DataFileLocks, AnOutsideBackupOrReaderCostsNoSavedPosting)
             Poster poster(child.port());
             ASSERT_TRUE(poster.waitForPostings(1)) << child.log().toStdString();
             beforeOutside = saved + poster.posted();
-            const Shell s = c.backup ? sqlite3(file, QStringLiteral(".backup '%1'").arg(copy))
+            const testkit::ToolRun s = c.backup ? sqlite3(file, QStringLiteral(".backup '%1'").arg(copy))
                                      : sqlite3(file, QStringLiteral("select count(*) from PJ_RK"));
             EXPECT_EQ(s.exitCode, 0) << s.out.toStdString();
             ASSERT_TRUE(poster.waitForPostings(poster.posted() + 2)) << child.running() << child.log().toStdString();

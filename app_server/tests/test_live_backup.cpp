@@ -4,8 +4,8 @@
 // to its movements and nothing of what the copy holds half there.
 #include "test_postings_fixture.h"
 #include "support/AdminLogin.h"
+#include "support/CommandLine.h"
 #include <QDir>
-#include <QProcess>
 #include <QThread>
 #include <QVersionNumber>
 #include <gtest/gtest.h>
@@ -24,29 +24,12 @@ const QString kCopy = QStringLiteral("Tavrix_Copy");
 class LiveBackup : public ::testing::TestWithParam<std::string> {};
 INSTANTIATE_TEST_SUITE_P(Engines, LiveBackup, ::testing::ValuesIn(testkit::testEngines()));
 
-struct Tool {
-    int exitCode = -1;
-    QString out;
-};
-
-// A command line tool as an administrator runs it; PostgreSQL's take the password from the
-// environment, never from the command line.
-Tool run(const QString& program, const QStringList& args, const srv::ServerSettings& s)
+// PostgreSQL's tools take the password from the environment, never from the command line.
+testkit::ToolRun run(const QString& program, const QStringList& args, const srv::ServerSettings& s)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), s.pgPassword);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Tool r;
-    if (!p.waitForFinished(120000)) {
-        r.out = program + QStringLiteral(" did not end: ") + p.errorString();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAll()).trimmed();
-    return r;
+    return testkit::runTool(program, args, env);
 }
 
 // PostgreSQL's tools of the newest version installed, as the test cluster runs it.
@@ -65,7 +48,7 @@ QStringList pgLogin(const srv::ServerSettings& s)
 }
 
 // The account set copied while the server runs, into `dir`.
-Tool backUp(testkit::TestServer& ts, const QString& dir)
+testkit::ToolRun backUp(testkit::TestServer& ts, const QString& dir)
 {
     const srv::ServerSettings& s = ts.settings();
     if (s.engine == u"sqlite")
@@ -88,7 +71,7 @@ void restore(testkit::TestServer& ts, const QString& dir, const QString& target)
         for (const char* ext : {"", "-wal", "-shm"}) QFile::remove(file + QLatin1String(ext));
         ASSERT_TRUE(QFile::copy(QDir(dir).filePath(QStringLiteral("copy.sqlite")), file));
         if (!fresh) return;
-        const Tool r = run(QStringLiteral("sqlite3"), {QDir(s.dataDir).filePath(QStringLiteral("accounts.sqlite")), row}, s);
+        const testkit::ToolRun r = run(QStringLiteral("sqlite3"), {QDir(s.dataDir).filePath(QStringLiteral("accounts.sqlite")), row}, s);
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
         return;
     }
@@ -102,7 +85,7 @@ void restore(testkit::TestServer& ts, const QString& dir, const QString& target)
         steps.push_back({QStringLiteral("psql"), {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
                                                   s.pgPrefix + QStringLiteral("tavrix_accounts"), QStringLiteral("-c"), row}});
     for (const auto& [tool, args] : steps) {
-        const Tool r = run(pgTool(tool), pgLogin(s) + args, s);
+        const testkit::ToolRun r = run(pgTool(tool), pgLogin(s) + args, s);
         ASSERT_EQ(r.exitCode, 0) << tool.toStdString() << ": " << r.out.toStdString();
     }
 }
@@ -198,7 +181,7 @@ TEST_P(LiveBackup, ACopyMadeWhileClientsPostRestoresIntoANewAccountSet)
     Clients clients(s.ts);
     ASSERT_TRUE(clients.waitForSaved(20));
     const int savedBefore = clients.saved();
-    const Tool backup = backUp(s.ts, dir.path());
+    const testkit::ToolRun backup = backUp(s.ts, dir.path());
     const int savedAfter = clients.saved();
     ASSERT_EQ(backup.exitCode, 0) << backup.out.toStdString();
     EXPECT_TRUE(clients.waitForSaved(savedAfter + 20));
@@ -244,7 +227,7 @@ TEST_P(LiveBackup, ACopyRestoredOverItsAccountSetTakesItsPlace)
     for (int i = 0; i < 3; ++i) ASSERT_EQ(sale(), 0);
     const Figures copied = figures(s.p(), s.acc());
     QTemporaryDir dir;
-    const Tool backup = backUp(s.ts, dir.path());
+    const testkit::ToolRun backup = backUp(s.ts, dir.path());
     ASSERT_EQ(backup.exitCode, 0) << backup.out.toStdString();
     for (int i = 0; i < 2; ++i) ASSERT_EQ(sale(), 0);
 
