@@ -47,8 +47,11 @@ QSet<quint64> lockedBy(qint64 pid)
     return out;
 }
 
-// The sqlite3 shell on `file` with one command.
-testkit::ToolRun sqlite3(const QString& file, const QString& command) { return testkit::runTool(QStringLiteral("sqlite3"), {file, command}); }
+// The sqlite3 shell on `file` with one command, waiting up to 15 s for the server's writes.
+testkit::ToolRun sqlite3(const QString& file, const QString& command)
+{
+    return testkit::runTool(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 15000"), file, command});
+}
 
 // An admin on the child's account set, posting purchase receipts of one protective case.
 class Clerk {
@@ -150,17 +153,21 @@ TEST(DataFileLocks, TheServerHoldsItsLocksWhileItRuns)
     }
 }
 
-// An outside backup and an outside reader while postings go on leave the server's log in place:
-// every receipt answered as saved, before, during and after them, is seen by another reader and
-// survives a kill of the server; the backup's copy opens and holds what was saved before it began.
-TEST(DataFileLocks, AnOutsideBackupOrReaderCostsNoSavedPosting)
+// An outside backup, reader or writer while postings go on leaves the server's log in place: every
+// receipt answered as saved, before, during and after it, is seen by another reader and survives a
+// kill of the server, and the file stays whole; the backup's copy opens and holds what was saved
+// before it began.
+TEST(DataFileLocks, AnOutsideBackupReaderOrWriterCostsNoSavedPosting)
 {
     const struct {
         const char* name;
-        bool backup;
-    } cases[] = {{"backup", true}, {"reader", false}};
+        const char* command; // %1: the copy's path
+    } cases[] = {{"backup", ".backup '%1'"},
+                 {"reader", "select count(*) from PJ_RK"},
+                 {"writer", "insert into WareBasic (W_Name) values ('仓库W')"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool backup = QByteArray(c.name) == "backup";
         ChildServer child;
         ASSERT_TRUE(child.running());
         const QString file = QDir(child.dataDir()).filePath(kAccount + QStringLiteral(".sqlite"));
@@ -175,12 +182,11 @@ TEST(DataFileLocks, AnOutsideBackupOrReaderCostsNoSavedPosting)
                 ++saved;
             }
             Poster poster(child.port());
-            ASSERT_TRUE(poster.waitForPostings(1)) << child.log().toStdString();
+            ASSERT_TRUE(poster.waitForPostings(1));
             beforeOutside = saved + poster.posted();
-            const testkit::ToolRun s = c.backup ? sqlite3(file, QStringLiteral(".backup '%1'").arg(copy))
-                                     : sqlite3(file, QStringLiteral("select count(*) from PJ_RK"));
+            const testkit::ToolRun s = sqlite3(file, QString::fromUtf8(c.command).arg(copy));
             EXPECT_EQ(s.exitCode, 0) << s.out.toStdString();
-            ASSERT_TRUE(poster.waitForPostings(poster.posted() + 2)) << child.running() << child.log().toStdString();
+            ASSERT_TRUE(poster.waitForPostings(poster.posted() + 2));
             saved += poster.stop();
             EXPECT_TRUE(QFile::exists(file + QStringLiteral("-wal"))) << "the server's log was deleted beside it";
             for (int i = 0; i < 3; ++i) {
@@ -195,7 +201,12 @@ TEST(DataFileLocks, AnOutsideBackupOrReaderCostsNoSavedPosting)
             ASSERT_TRUE(child.running());
             Clerk after(child.port());
             EXPECT_EQ(after.receipts(), opening + saved) << "saved receipts lost by a kill";
-            if (c.backup) {
+            EXPECT_EQ(sqlite3(file, QStringLiteral("pragma integrity_check")).out, QStringLiteral("ok"));
+            if (QByteArray(c.name) == "writer") {
+                const testkit::Answer w = testkit::query(after.p(), kAccount, QStringLiteral("select count(*) from WareBasic where W_Name = '仓库W'"));
+                EXPECT_EQ(w.rows.rowCount() ? pt::num(w.rows.cell(0, 0)) : 0, 1) << "the outside write is lost";
+            }
+            if (backup) {
                 EXPECT_EQ(sqlite3(copy, QStringLiteral("pragma integrity_check")).out, QStringLiteral("ok"));
                 const int copied = sqlite3(copy, QStringLiteral("select count(*) from PJ_RK")).out.toInt();
                 EXPECT_GE(copied, opening + beforeOutside);
