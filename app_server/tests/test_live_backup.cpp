@@ -1,7 +1,7 @@
 // The backup a shop runs on a live account set, as the README tells it: the engine's own tool copies
 // the account set while clients post (the sqlite3 shell's .backup, pg_dump), the copy is restored
-// into a new account set that the registry lists, and the server opens it with every balance equal
-// to its movements and nothing of what the copy holds half there.
+// into a new account set that the registry lists or in place of its own, and the server opens it
+// with every balance equal to its movements and no document in it half there.
 #include "test_postings_fixture.h"
 #include "support/AdminLogin.h"
 #include "support/CommandLine.h"
@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QVersionNumber>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
