@@ -22,6 +22,8 @@ constexpr Item Till{0, 0};
 QString headerText(Call& c, const char* packet, const char* field) { return cells::text(c.packet(packet), 0, field); }
 qint64 headerInteger(Call& c, const char* packet, const char* field) { return cells::integer(c.packet(packet), 0, field); }
 
+bool goodsAdded(Call& c) { return c.integer("zt") == 0; }
+bool goodsChanged(Call& c) { return c.integer("zt") != 0; }
 bool memberAdded(Call& c) { return c.integer("zt") == 0; }
 bool memberChanged(Call& c) { return c.integer("zt") != 0; }
 bool expenseAdded(Call& c) { return headerInteger(c, "v1", "zt") == 0 && headerInteger(c, "v1", "add") == 0; }
@@ -70,6 +72,40 @@ const QList<MethodGate>& methodGates()
         {"Update_Money_XjYh_zz", {R(5, 3)}},
         {"Update_Money_XjYh_zz", {R(5, 9)}, entryChanged},
         {"Update_Settlement", {R(1, 21)}}, // settlement methods and their opening balances
+        // goods: the goods list and its dialog (adding also from the incoming documents' picker)
+        {"Update_Spxx", {R(1, 2)}, goodsAdded},
+        {"Update_Spxx", {R(1, 3)}, goodsChanged},
+        {"Update_Spxx_Pl", {R(1, 6)}}, // the goods import
+        {"Delete_Spxx", {R(1, 4)}},
+        {"Delete_Spxx_Pl", {R(1, 4)}},
+        {"jy_Spxx", {R(1, 1)}},          // the list's own commands: disable, move, change the code
+        {"Update_Spxx_lb", {R(1, 1)}},
+        {"Update_ChangeSpid", {R(1, 1)}},
+        {"Spxx_Qcjz", {R(1, 20)}}, // opening stock
+        // customers and suppliers: deleting and moving in their lists (a picker adds and changes them
+        // on the spot, under no item)
+        {"Delete_KHxx", {R(1, 8)}},
+        {"Delete_Khxx_Pl", {R(1, 8)}},
+        {"Update_Khxx_lb", {R(1, 8)}},
+        {"Delete_Ghsxx", {R(1, 7)}},
+        {"Delete_Ghsxx_Pl", {R(1, 7)}},
+        {"Update_Ghsxx_lb", {R(1, 7)}},
+        {"Update_Ware", {R(1, 9)}},
+        {"Delete_Ware", {R(1, 9)}},
+        {"Update_Chain", {R(1, 22)}},
+        {"Update_Company", {R(1, 15)}},
+        // promotions
+        {"Update_cxsptj", {R(3, 20)}},
+        {"Update_Pltj", {R(3, 20)}},
+        {"Update_cxfa_m1s1", {R(3, 20)}},
+        {"Delete_M1s1", {R(3, 20)}},
+        // no form calls these; each needs the item of the same command on the forms
+        {"Delete_cgdd", {R(2, 13)}},
+        {"Delete_xsdd", {R(3, 16)}},
+        {"jy_Khxx", {R(1, 8)}},
+        {"Delete_ygxx", {R(1, 10)}},
+        {"Update_Image", {R(1, 3)}},
+        {"Clear_Image", {R(1, 3)}},
         {"Update_User", {R(1, 11)}},       // operators, their warehouses and rights
         {"Delete_User", {R(1, 11)}},
         {"Update_User_qx", {R(1, 11)}},
@@ -156,6 +192,9 @@ const QList<TableGate>& tableGates()
         {"fy_sr_jl", {R(5, 1), R(5, 2), R(5, 5), R(5, 6), R(5, 7), R(5, 8)}},
         {"xj_yh_jl", {R(5, 3), R(5, 9), R(5, 10)}},
         {"settlement", {R(1, 21)}},
+        // the payments' allocations: the accounts windows, the payments and the postings that pay
+        {"khfk", {R(3, 6), R(3, 7), R(3, 9), R(3, 11), R(3, 13), R(3, 19), R(3, 21), R(3, 33)}},
+        {"ghsfk", {R(2, 6), R(2, 7), R(2, 8), R(2, 10), R(2, 16), R(2, 17)}},
         // every stage of a repair order is a statement of its stage's list
         {"wxjl", {R(8, 1), R(8, 2), R(8, 3), R(8, 4), R(8, 5), R(8, 6), R(8, 7)}},
         {"wxxmjl", {R(8, 4)}},              // the estimate's lines

@@ -52,6 +52,10 @@ public:
         EXPECT_EQ(p().Update_Money_XjYh(acc(), msg, ole(entry(20))), 0) << msg.toStdString();
         EXPECT_EQ(p().Update_Wxjldj(acc(), msg, ole(packet({intake()}))), 0) << msg.toStdString();
         order = msg;
+        ts.exec(QStringLiteral("insert into KhFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, Yh_je, Settlement, zt) values "
+                               "('CK1', 'SK1', '2024-03-15', 5, 0, '现金', 3)"));
+        ts.exec(QStringLiteral("insert into GhsFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, YH_JE, Settlement, zt) values "
+                               "('RK1', 'FK1', '2024-03-15', 5, 0, '现金', 3)"));
         QStringList columns{QStringLiteral("id"), QStringLiteral("U_Name"), QStringLiteral("U_Pass"), QStringLiteral("U_Ht"),
                             QStringLiteral("U_Qt")};
         QStringList values{QStringLiteral("'97'"), "'" + kClerk + "'",
@@ -220,6 +224,36 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
         {"Update_Money_XjYh_zz", v1({{"t_id", QString()}}), {{5, 3}}, true},
         {"Update_Money_XjYh_zz", v1({{"t_id", QStringLiteral("ZZ1")}}), {{5, 3}, {5, 9}}, true},
         {"Update_Settlement", {}, {{1, 21}}, true},
+        {"Update_Spxx", {{"zt", qint32(0)}}, {{1, 2}}, true},
+        {"Update_Spxx", {{"zt", qint32(0)}}, {{1, 3}}, false},
+        {"Update_Spxx", {{"zt", qint32(1)}}, {{1, 3}}, true},
+        {"Update_Spxx_Pl", {}, {{1, 6}}, true},
+        {"Delete_Spxx", {}, {{1, 4}}, true},
+        {"Delete_Spxx_Pl", {}, {{1, 4}}, true},
+        {"jy_Spxx", {}, {{1, 1}}, true},
+        {"Update_Spxx_lb", {}, {{1, 1}}, true},
+        {"Update_ChangeSpid", {}, {{1, 1}}, true},
+        {"Spxx_Qcjz", {}, {{1, 20}}, true},
+        {"Delete_KHxx", {}, {{1, 8}}, true},
+        {"Delete_Khxx_Pl", {}, {{1, 8}}, true},
+        {"Update_Khxx_lb", {}, {{1, 8}}, true},
+        {"Delete_Ghsxx", {}, {{1, 7}}, true},
+        {"Delete_Ghsxx_Pl", {}, {{1, 7}}, true},
+        {"Update_Ghsxx_lb", {}, {{1, 7}}, true},
+        {"Update_Ware", {}, {{1, 9}}, true},
+        {"Delete_Ware", {}, {{1, 9}}, true},
+        {"Update_Chain", {}, {{1, 22}}, true},
+        {"Update_Company", {}, {{1, 15}}, true},
+        {"Update_cxsptj", {}, {{3, 20}}, true},
+        {"Update_Pltj", {}, {{3, 20}}, true},
+        {"Update_cxfa_m1s1", {}, {{3, 20}}, true},
+        {"Delete_M1s1", {}, {{3, 20}}, true},
+        {"Delete_cgdd", {}, {{2, 13}}, true},
+        {"Delete_xsdd", {}, {{3, 16}}, true},
+        {"jy_Khxx", {}, {{1, 8}}, true},
+        {"Delete_ygxx", {}, {{1, 10}}, true},
+        {"Update_Image", {}, {{1, 3}}, true},
+        {"Clear_Image", {}, {{1, 3}}, true},
         {"Update_User", {}, {{1, 11}}, true},
         {"Delete_User", {}, {{1, 11}}, true},
         {"Update_User_qx", {}, {{1, 11}}, true},
@@ -327,6 +361,10 @@ TEST_P(OperatorRights, StatementsOnARightsGroupsTablesNeedAnItemOfAFormThatWrite
         {QStringLiteral("delete from Xj_Yh_jl"), {{5, 10}}, true},
         {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{5, 3}}, false},
         {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{1, 21}}, true},
+        {QStringLiteral("delete from KhFk"), {{2, 6}, {2, 7}}, false},
+        {QStringLiteral("delete from KhFk"), {{3, 7}}, true},
+        {QStringLiteral("delete from GhsFk"), {{3, 6}, {3, 7}}, false},
+        {QStringLiteral("delete from GhsFk"), {{2, 6}}, true},
         {QStringLiteral("update Wxjl set Wxjl_Wxbz = '改' where Wxjl_ID = '%1'").arg(o), {{8, 8}, {8, 9}}, false},
         // the settlement: the account's balance follows through the server's trigger
         {QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = 80, Wxjl_Qj_Fkfs = '现金', Wxjl_Qj_Qjrq = '2024-03-16' "
