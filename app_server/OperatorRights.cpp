@@ -5,6 +5,7 @@
 #include "methods/Cells.h"
 #include "protocol/Exception.h"
 #include "protocol/Rights.h"
+#include <QHash>
 #include <QRegularExpression>
 
 namespace srv::rights {
@@ -12,9 +13,8 @@ namespace srv::rights {
 namespace {
 
 // Item n of back-office group g (the numbering the rights catalogue and the forms use: 7.3 is
-// "增加会员"); item n of the terminal's group; the terminal's log-in.
+// "增加会员"); the terminal's log-in.
 constexpr Item R(int g, int n) { return {g, n}; }
-constexpr Item T(int n) { return {0, n}; }
 constexpr Item Till{0, 0};
 
 // ---- conditions on a call's arguments ----------------------------------------------------------
@@ -33,9 +33,6 @@ bool incomeChanged(Call& c) { return headerInteger(c, "v1", "zt") != 0 && header
 bool expenseName(Call& c) { return c.str("zt") != QStringLiteral("收入"); }
 bool incomeName(Call& c) { return c.str("zt") == QStringLiteral("收入"); }
 bool entryChanged(Call& c) { return !headerText(c, "v1", "t_id").trimmed().isEmpty(); }
-// Without the checkout discount right the till's discount box is read-only: what is left of the
-// discount is the rounding of the amount due, less than one yuan.
-bool tillDiscount(Call& c) { return cells::money(c.packet("v2"), 0, "yh") >= tp::Currency::fromInt(1); }
 
 // ---- the methods --------------------------------------------------------------------------------
 
@@ -141,11 +138,12 @@ const QList<MethodGate>& methodGates()
         {"Save_KcBs", {R(4, 2)}},
         {"Save_KcBy", {R(4, 3)}},
         {"Save_KcDb", {R(4, 1), R(4, 22)}}, // a transfer, or its approval
-        {"Save_KcPd", {R(4, 4)}},
-        {"Update_Kcpd_Temp", {R(4, 4)}},
-        // the till's sale: only through the terminal's log-in, its discount under the terminal's item
+        {"Save_KcPd", {R(4, 5)}},        // posting the count corrects the stock
+        {"Update_Kcpd_Temp", {R(4, 4)}}, // the sheet kept unposted
+        // the till's sale: only through the terminal's log-in. The terminal's own items (price,
+        // rate, sale mode, warehouse, checkout discount) stay the till's test: an off-line sale is
+        // uploaded later by whoever is logged in then, not by the cashier whose rights made it.
         {"Save_HyXs", {Till}},
-        {"Save_HyXs", {T(6)}, tillDiscount},
     };
     // a misspelt name would leave its method open without a word: stop at the first call instead
     static const bool checked = [] {
@@ -237,10 +235,18 @@ bool Operator::holdsAny(const QList<Item>& items) const
 
 void checkCall(Call& c)
 {
-    const QLatin1String name(c.def().name);
+    // every call passes here: the rows of a method are found at once
+    static const QHash<QLatin1String, QList<const MethodGate*>> byMethod = [] {
+        QHash<QLatin1String, QList<const MethodGate*>> h;
+        for (const MethodGate& g : methodGates()) h[QLatin1String(g.method)].append(&g);
+        return h;
+    }();
+    const auto it = byMethod.constFind(QLatin1String(c.def().name));
+    if (it == byMethod.constEnd()) return;
     std::optional<Operator> op;
-    for (const MethodGate& g : methodGates()) {
-        if (name != QLatin1String(g.method) || (g.when && !g.when(c))) continue;
+    for (const MethodGate* gp : *it) {
+        const MethodGate& g = *gp;
+        if (g.when && !g.when(c)) continue;
         if (!op) op.emplace(c.db(), c.loggedInOperator(), c.loggedInAtTill());
         if (!op->holdsAny(g.anyOf)) refuse(refusal());
     }

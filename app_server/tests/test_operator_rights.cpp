@@ -292,14 +292,12 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
         {"Save_KcBy", {}, {{4, 3}}, true},
         {"Save_KcDb", {}, {{4, 1}}, true},
         {"Save_KcDb", {}, {{4, 22}}, true},
-        {"Save_KcPd", {}, {{4, 4}}, true},
+        {"Save_KcPd", {}, {{4, 5}}, true},
+        {"Save_KcPd", {}, {{4, 4}}, false}, // the sheet, but not the correction of the stock
         {"Update_Kcpd_Temp", {}, {{4, 4}}, true},
-        // the till's sale: at the back office never, at the till with its discount under item 6
+        // the till's sale: at the back office never, at the till whatever the terminal's items
         {"Save_HyXs", {}, {{3, 1}, {3, 9}, {7, 7}, {7, 8}}, false},
         {"Save_HyXs", {}, {}, true, true},
-        {"Save_HyXs", {{"v2", header({{"yh", cur(0.99)}})}}, {}, true, true}, // the rounding of the amount due
-        {"Save_HyXs", {{"v2", header({{"yh", cur(5)}})}}, {}, false, true},
-        {"Save_HyXs", {{"v2", header({{"yh", cur(5)}})}}, {{0, 6}}, true, true},
     };
     QSet<QString> covered;
     for (const Case& c : cases) {
