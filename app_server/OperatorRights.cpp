@@ -190,6 +190,11 @@ const QList<TableGate>& tableGates()
         {"fy_sr_jl", {R(5, 1), R(5, 2), R(5, 5), R(5, 6), R(5, 7), R(5, 8)}},
         {"xj_yh_jl", {R(5, 3), R(5, 9), R(5, 10)}},
         {"settlement", {R(1, 21)}},
+        {"u_ware", {R(1, 11)}}, // an operator's warehouses are the operators' form's
+        // the documents' heads carry what a sale, a purchase or a payment paid, from which account,
+        // and a till sale's stored value and points: only the postings of their forms write them
+        {"pj_ck", {R(3, 6), R(3, 7), R(3, 9), R(3, 11), R(3, 13), R(3, 19), R(3, 21), R(3, 33)}},
+        {"pj_rk", {R(2, 6), R(2, 7), R(2, 8), R(2, 10), R(2, 16), R(2, 17), R(2, 23)}},
         // the payments' allocations: the accounts windows, the payments and the postings that pay
         {"khfk", {R(3, 6), R(3, 7), R(3, 9), R(3, 11), R(3, 13), R(3, 19), R(3, 21), R(3, 33)}},
         {"ghsfk", {R(2, 6), R(2, 7), R(2, 8), R(2, 10), R(2, 16), R(2, 17)}},

@@ -127,7 +127,8 @@ public:
               "select count(*), coalesce(sum(je), 0) from Xj_Yh_jl", "select coalesce(sum(S_Money), 0) from Settlement",
               "select count(*), coalesce(sum(Wxjl_Khwxzt), 0), coalesce(sum(Wxjl_Qj_je), 0) from Wxjl",
               "select count(*) from Wxjl where Wxjl_Wxbz <> ''", "select count(*) from Wxxmjl", "select count(*) from Wxxm",
-              "select count(*) from Wxd", "select count(*) from UseLog"}) {
+              "select count(*) from Wxd", "select count(*) from UseLog", "select count(*) from U_Ware",
+              "select count(*) from PJ_CK where bz = '改'", "select count(*) from PJ_RK where bz = '改'"}) {
             const tp::DataPacket r = ts.queryDirect(QString::fromUtf8(sql));
             for (int i = 0; r.rowCount() && i < r.fieldCount(); ++i) parts << QString::number(num(r.cell(0, i)), 'f', 4);
         }
@@ -359,6 +360,14 @@ TEST_P(OperatorRights, StatementsOnARightsGroupsTablesNeedAnItemOfAFormThatWrite
         {QStringLiteral("delete from Xj_Yh_jl"), {{5, 10}}, true},
         {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{5, 3}}, false},
         {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{1, 21}}, true},
+        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 9}}, false},
+        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 11}}, true},
+        // a till sale's head that would credit the card and the points
+        {QStringLiteral("insert into PJ_CK (id, Dj_zt, C_id, FK_Czk, jf) values ('LS20240315999', 1, 'M001', -1000, 5000)"),
+         {{7, 7}, {7, 8}}, false},
+        {QStringLiteral("update PJ_CK set bz = '改'"), {{3, 7}}, true},
+        {QStringLiteral("update PJ_RK set SF = 0"), {{3, 7}, {5, 3}}, false},
+        {QStringLiteral("update PJ_RK set bz = '改'"), {{2, 6}}, true},
         {QStringLiteral("delete from KhFk"), {{2, 6}, {2, 7}}, false},
         {QStringLiteral("delete from KhFk"), {{3, 7}}, true},
         {QStringLiteral("delete from GhsFk"), {{3, 6}, {3, 7}}, false},
