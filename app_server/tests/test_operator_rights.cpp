@@ -241,6 +241,11 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
         {"Delete_Ghsxx", {}, {{1, 7}}, true},
         {"Delete_Ghsxx_Pl", {}, {{1, 7}}, true},
         {"Update_Ghsxx_lb", {}, {{1, 7}}, true},
+        // the customer and supplier pickers add and change a party on the spot under no item, and
+        // the customer dialog adds a handler: these stay open to every operator
+        {"Update_Khxx", {}, {}, true},
+        {"Update_Ghsxx", {}, {}, true},
+        {"Update_ygxx", {}, {}, true},
         {"Update_Ware", {}, {{1, 9}}, true},
         {"Delete_Ware", {}, {{1, 9}}, true},
         {"Update_Chain", {}, {{1, 22}}, true},
