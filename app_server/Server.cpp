@@ -1,5 +1,6 @@
 #include "Server.h"
 #include "Log.h"
+#include "OperatorRights.h"
 #include "db/QueryRunner.h"
 #include "protocol/Exception.h"
 #include <QCoreApplication>
@@ -314,6 +315,7 @@ QByteArray Session::dispatch(const tp::Message& m)
                 txDb->begin();
             }
             call.setTx(entry->tx);
+            rights::checkCall(call);
             result = entry->handler(call);
             if (txDb) {
                 const bool ok = std::holds_alternative<qint32>(result) && std::get<qint32>(result) == 0;

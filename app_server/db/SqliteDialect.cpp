@@ -5,6 +5,7 @@
 #include "ResultColumns.h"
 #include "Schema.h"
 #include "SqlText.h"
+#include "WrittenTables.h"
 #include "protocol/Exception.h"
 #include "protocol/SqliteFunctions.h"
 #include <QSqlError>
@@ -153,6 +154,7 @@ public:
             throw;
         }
     }
+    QStringList writtenTables(Database& db, const QString& sql) const override { return sqliteWrittenTables(handleOf(db), sql); }
     int genericExecute(Database& db, const QString& sql) const override
     {
         ClientRules rules(handleOf(db), /*loggedIn=*/true);

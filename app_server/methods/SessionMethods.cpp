@@ -91,6 +91,8 @@ tp::Value czydl(Call& c)
     {
         QMutexLocker l(&cs.mutex);
         cs.loggedIn.insert(c.account().toLower(), user);
+        if (ver == 51) cs.atTill.insert(c.account().toLower());
+        else cs.atTill.remove(c.account().toLower());
     }
     c.setMessage(QString());
     return qint32(0);

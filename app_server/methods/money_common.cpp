@@ -1,6 +1,5 @@
 #include "money_common.h"
 #include "ledger/Ledger.h"
-#include "protocol/Rights.h"
 #include <QDateTime>
 
 namespace srv::mm {
@@ -34,17 +33,6 @@ QString branchIdOf(Database& db, const QString& user)
 QString branchNameOf(Database& db, const QString& user)
 {
     return db.scalar(QStringLiteral("select Chain_Name from Users where U_Name=?"), {user}).toString();
-}
-
-bool hasRight(Database& db, const QString& user, const char* group, int item)
-{
-    if (tp::Rights::isAdmin(user)) return true;
-    // an operator the account set does not know holds nothing; a known one's string is read by the
-    // rule the clients use
-    if (user.isEmpty()) return false;
-    QSqlQuery q = db.exec(QStringLiteral("select %1 from Users where U_Name=?").arg(QLatin1String(group)), {user});
-    if (!q.next()) return false;
-    return tp::Rights::holds(user, q.value(0).toString(), item);
 }
 
 void writeLog(Database& db, const QString& user, const QString& content) { ledger::useLog(db, user, content); }

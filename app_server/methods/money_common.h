@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces shared by the member, money and initialisation methods: settlement methods by name,
-// operator branches and rights, the operation log.
+// operator branches, the operation log.
 #include "app_server/Call.h"
 #include "app_server/db/Database.h"
 #include "app_server/methods/Cells.h"
@@ -30,10 +30,6 @@ QString settlementName(Database& db, const QString& name);
 // The operator's branch code and name from Users ('' when unknown).
 QString branchIdOf(Database& db, const QString& user);
 QString branchNameOf(Database& db, const QString& user);
-
-// Back-office right `item` (1-based) of the rights column `group` (e.g. "U_Setup"): "admin" holds
-// every right; otherwise only '0' at that position refuses, a position past the end grants.
-bool hasRight(Database& db, const QString& user, const char* group, int item);
 
 // One operation-log row at server time.
 void writeLog(Database& db, const QString& user, const QString& content);
