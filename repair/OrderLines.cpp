@@ -1,5 +1,6 @@
 #include "OrderLines.h"
 
+#include "DialogParts.h"
 #include "RepairOrder.h"
 
 #include "client_shell/widgets/DBGridEh.h"
@@ -21,23 +22,16 @@ TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWid
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     if (showDispatch) {
-        auto* g = new QGridLayout;
-        DateTimePicker_Pgrq = new QDateEdit(this);
-        DateTimePicker_Pgrq->setObjectName(QStringLiteral("DateTimePicker_Pgrq"));
-        DateTimePicker_Pgrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        AdvComboBox_Pgyg = new QComboBox(this);
-        AdvComboBox_Pgyg->setObjectName(QStringLiteral("AdvComboBox_Pgyg"));
-        U_Public::Load_Ygxx(AdvComboBox_Pgyg, 0);
-        AdvEdit_Pgbz = new QLineEdit(this);
-        AdvEdit_Pgbz->setObjectName(QStringLiteral("AdvEdit_Pgbz"));
-        AdvEdit_Pgbz->setReadOnly(true);
-        g->addWidget(new QLabel(QStringLiteral("派工日期："), this), 0, 0);
-        g->addWidget(DateTimePicker_Pgrq, 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("维修员工："), this), 0, 2);
-        g->addWidget(AdvComboBox_Pgyg, 0, 3);
-        g->addWidget(new QLabel(QStringLiteral("备注信息："), this), 1, 0);
-        g->addWidget(AdvEdit_Pgbz, 1, 1, 1, 3);
-        v->addLayout(g);
+        auto* dispatch = new QWidget(this);
+        repair::FieldGrid g(dispatch, 3);
+        g.layout()->setContentsMargins(0, 0, 0, 0);
+        DateTimePicker_Pgrq = repair::dateBox(dispatch, QStringLiteral("DateTimePicker_Pgrq"), false);
+        AdvComboBox_Pgyg = repair::employeeBox(dispatch, QStringLiteral("AdvComboBox_Pgyg"));
+        AdvEdit_Pgbz = repair::lineBox(dispatch, QStringLiteral("AdvEdit_Pgbz"), true);
+        g.add(0, 0, QStringLiteral("派工日期："), DateTimePicker_Pgrq);
+        g.add(0, 1, QStringLiteral("维修员工："), AdvComboBox_Pgyg);
+        g.add(0, 2, QStringLiteral("备注信息："), AdvEdit_Pgbz);
+        v->addWidget(dispatch);
         for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker_Pgrq, AdvComboBox_Pgyg, AdvEdit_Pgbz}) w->setEnabled(false);
     }
     using FT = tp::FieldType;
@@ -76,6 +70,7 @@ TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWid
         grid->setReadOnly(true);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        repair::showLines(grid, repair::kDialogLines);
     }
     PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
     PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
@@ -150,7 +145,7 @@ void TOrderLines::load(const QString& order, bool stockFields)
 
 void TOrderLines::fillDispatch(const std::function<QString(const char* column)>& row)
 {
-    DateTimePicker_Pgrq->setDate(QDate::fromString(row("Wxjl_Pg_rq").left(10), QStringLiteral("yyyy-MM-dd")));
+    DateTimePicker_Pgrq->setDate(repair::storedDate(row("Wxjl_Pg_rq")));
     AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row("Wxjl_Pg_Yg")));
     AdvEdit_Pgbz->setText(row("Wxjl_Pg_bz"));
 }

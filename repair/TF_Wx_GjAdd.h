@@ -63,6 +63,8 @@ public:
     QPushButton* Button2 = nullptr; // 退出(Esc)
 
 private:
+    // False, with the refusal shown on its line, when a line's cost, price or quantity cannot be.
+    bool linesHold();
     void refreshTotals();
     void tabChanged(int tab);
     void chooseItems();
