@@ -96,6 +96,12 @@ void showLines(QAbstractItemView* grid, int lines)
     grid->setMinimumHeight(h);
 }
 
+bool held(QDialog* dialog, Moved moved)
+{
+    if (moved == Moved::Stale) dialog->reject();
+    return moved == Moved::Done;
+}
+
 ButtonRow addButtonRow(QDialog* dialog, QBoxLayout* into, const std::function<void()>& save, const QList<QWidget*>& leading,
                        const QList<QPushButton*>& extra, const QString& saveText)
 {

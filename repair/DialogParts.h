@@ -4,6 +4,8 @@
 // other drop-downs wide enough to read a name, the date boxes, line grids that show a few lines
 // whole, and the button row that closes a dialog (leading widgets at the left, the buttons at the
 // right, none of them a default button, so Enter stays with the boxes).
+#include "RepairOrder.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -56,6 +58,10 @@ QDate storedDate(const QString& text);
 // A line grid tall enough for `lines` lines with its titles and footer.
 void showLines(QAbstractItemView* grid, int lines);
 inline constexpr int kDialogLines = 4;
+
+// Whether a stage dialog's checked move held: a failed statement keeps the dialog open with its
+// values (nothing more is sent); an order moved on meanwhile ends it with Cancel.
+bool held(QDialog* dialog, Moved moved);
 
 // The last row of a dialog: the leading widgets, a stretch, the extra buttons, then "保存" (or the
 // save caption) running `save` and "退出(Esc)" rejecting the dialog: Button1 and Button2.

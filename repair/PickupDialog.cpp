@@ -225,11 +225,7 @@ bool TPickupDialog::save()
                                repair::Column::text(QStringLiteral("Wxjl_Qj_Fkfs"), AdvComboBox_qjfkfs->currentText()),
                                repair::Column::text(QStringLiteral("Wxjl_Qj_bz"), AdvEdit_Qjbz->text())};
     if (m_inShop) cols << repair::Column::money(QStringLiteral("Wxjl_Qj_Ygtc"), tp::Currency::fromDouble(AdvEdit_Tcje->value()));
-    switch (repair::move(m_order, repair::Settled, cols)) {
-    case repair::Moved::Failed: return false;
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+    if (!repair::held(this, repair::move(m_order, repair::Settled, cols))) return false;
     if (CheckBox2->isChecked()) repair::printPickup(m_intake, pickupValues(), false);
     accept();
     return true;

@@ -140,16 +140,12 @@ bool TF_Wx_Fcfh::save()
     const tp::Currency je = tp::Currency::fromDouble(AdvEdit_fhje->value());
     if (m_outOfWarranty && je.isZero() && !tp::Msg::Question(QStringLiteral("该记录为过保并且维修金额为0，确认是否要保存?"))) return false;
     using repair::Column;
-    switch (repair::move(m_order, repair::Back,
+    if (!repair::held(this, repair::move(m_order, repair::Back,
                          {Column::text(QStringLiteral("Wxjl_Fh_Fhrq"), DateTimePicker_fhrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           Column::text(QStringLiteral("Wxjl_Fh_jbr"), AdvComboBox_fhjbr->currentText()), Column::money(QStringLiteral("Wxjl_Fh_je"), je),
                           Column::money(QStringLiteral("Wxjl_Fh_cb"), tp::Currency::fromDouble(AdvEdit_fhcb->value())),
                           Column::text(QStringLiteral("Wxjl_Fh_wxcs"), AdvComboBox_wxcs->currentText()),
-                          Column::text(QStringLiteral("Wxjl_Fh_ch"), CheckBox1->isChecked() ? AdvEdit_fhch->text() : QString())})) {
-    case repair::Moved::Failed: return false; // the dialog stays open, nothing is sent
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+                          Column::text(QStringLiteral("Wxjl_Fh_ch"), CheckBox1->isChecked() ? AdvEdit_fhch->text() : QString())}))) return false;
     if (!CheckBox2->isHidden() && CheckBox2->isChecked()) repair::sendRepairSms(Panels->AdvEdit_Lxdh->text());
     accept();
     return true;

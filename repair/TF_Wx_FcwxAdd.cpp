@@ -60,11 +60,7 @@ void TF_Wx_FcwxAdd::fill(const Row& row, const repair::Shown& order, bool change
 bool TF_Wx_FcwxAdd::save()
 {
     if (!Send->check()) return false;
-    switch (repair::move(m_order, repair::Sent, Send->columns())) {
-    case repair::Moved::Failed: return false;
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+    if (!repair::held(this, repair::move(m_order, repair::Sent, Send->columns()))) return false;
     accept();
     return true;
 }

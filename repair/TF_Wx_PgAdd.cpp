@@ -124,14 +124,10 @@ bool TF_Wx_PgAdd::save()
         m_issued = true;
     }
     const repair::Shown dispatched{m_order.id, repair::Dispatched, repair::ShopRoutes};
-    switch (repair::move(dispatched, repair::Dispatched,
+    if (!repair::held(this, repair::move(dispatched, repair::Dispatched,
                          {repair::Column::text(QStringLiteral("Wxjl_Pg_rq"), DateTimePicker_Pgrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           repair::Column::text(QStringLiteral("Wxjl_Pg_Yg"), AdvComboBox_Pgyg->currentText()),
-                          repair::Column::text(QStringLiteral("Wxjl_Pg_bz"), AdvEdit_Pgbz->text())})) {
-    case repair::Moved::Failed: return false; // "保存" again writes only the columns
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+                          repair::Column::text(QStringLiteral("Wxjl_Pg_bz"), AdvEdit_Pgbz->text())}))) return false;
     accept();
     return true;
 }

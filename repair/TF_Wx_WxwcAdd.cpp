@@ -117,16 +117,12 @@ bool TF_Wx_WxwcAdd::save()
         return false;
     }
     using repair::Column;
-    switch (repair::move(m_order, repair::Completed,
+    if (!repair::held(this, repair::move(m_order, repair::Completed,
                          {Column::text(QStringLiteral("Wxjl_Wg_Wgrq"), DateTimePicker_Wgrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           Column::text(QStringLiteral("Wxjl_Wg_Wgjbr"), AdvComboBox_Wgjbr->currentText()),
                           Column::text(QStringLiteral("Wxjl_Wg_bz"), AdvEdit_Wgbz->text()),
                           Column::money(QStringLiteral("Wxjl_Wg_cb"), tp::Currency::fromDouble(AdvEdit_Wgcb->value())),
-                          Column::money(QStringLiteral("Wxjl_Wg_je"), tp::Currency::fromDouble(AdvEdit_Wgje->value()))})) {
-    case repair::Moved::Failed: return false; // the dialog stays open, nothing is sent
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+                          Column::money(QStringLiteral("Wxjl_Wg_je"), tp::Currency::fromDouble(AdvEdit_Wgje->value()))}))) return false;
     if (!CheckBox2->isHidden() && CheckBox2->isChecked()) repair::sendRepairSms(Panels->AdvEdit_Lxdh->text());
     accept();
     return true;
