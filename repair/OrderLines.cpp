@@ -17,6 +17,42 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace repair {
+
+tp::ClientDataSet* itemLines(QObject* parent)
+{
+    using FT = tp::FieldType;
+    auto* ds = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), parent);
+    for (const LineField& f : {LineField{"Wxxm_ID", FT::String, 20}, LineField{"Wxxm_Mc", FT::String, 100}, LineField{"Wxxm_Cb", FT::Currency, 0},
+                               LineField{"Wxxm_dj", FT::Currency, 0}, LineField{"bz", FT::String, 100}})
+        ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    ds->CreateDataSet();
+    return ds;
+}
+
+tp::ClientDataSet* partLines(QObject* parent, std::initializer_list<LineField> partsAfter)
+{
+    using FT = tp::FieldType;
+    auto* ds = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), parent);
+    for (const LineField& f : {LineField{"P_ID", FT::String, 20}, LineField{"p_Name", FT::String, 100}, LineField{"P_Brand", FT::String, 50},
+                               LineField{"P_Unit", FT::String, 20}, LineField{"dj", FT::Currency, 0}, LineField{"sl", FT::Float, 0},
+                               LineField{"zje", FT::Currency, 0}, LineField{"bz", FT::String, 100}})
+        ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    for (const LineField& f : partsAfter) ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    ds->CreateDataSet();
+    return ds;
+}
+
+QList<GridColumn> itemColumns()
+{
+    using F = FooterValueType;
+    using K = ColumnKind;
+    return {{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
+            {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}};
+}
+
+} // namespace repair
+
 TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWidget(parent), m_parts(parts)
 {
     auto* v = new QVBoxLayout(this);
@@ -35,22 +71,11 @@ TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWid
         for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker_Pgrq, AdvComboBox_Pgyg, AdvEdit_Pgbz}) w->setEnabled(false);
     }
     using FT = tp::FieldType;
-    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
-    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-             {"Wxxm_ID", FT::String, 20}, {"Wxxm_Mc", FT::String, 100}, {"Wxxm_Cb", FT::Currency, 0}, {"Wxxm_dj", FT::Currency, 0}, {"bz", FT::String, 100}})
-        CDS_Gj->addFieldDef(QString::fromLatin1(n), t, s);
-    CDS_Gj->CreateDataSet();
-    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
-    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-             {"P_ID", FT::String, 20}, {"p_Name", FT::String, 100}, {"P_Brand", FT::String, 50}, {"P_Unit", FT::String, 20}, {"dj", FT::Currency, 0},
-             {"sl", FT::Float, 0}, {"zje", FT::Currency, 0}, {"bz", FT::String, 100}})
-        Cds_Pj->addFieldDef(QString::fromLatin1(n), t, s);
+    CDS_Gj = repair::itemLines(this);
     // the parts issue line packet; the serial as long as the movements keep it
-    if (parts == Parts::IssuePacket)
-        for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-                 {"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50}, {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}})
-            Cds_Pj->addFieldDef(QString::fromLatin1(n), t, s);
-    Cds_Pj->CreateDataSet();
+    Cds_Pj = parts == Parts::IssuePacket
+                 ? repair::partLines(this, {{"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50}, {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}})
+                 : repair::partLines(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     using F = FooterValueType;
@@ -58,8 +83,7 @@ TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWid
     DBGridEh_Gj = new DBGridEh(PageControl1);
     DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
     DBGridEh_Gj->setDataSet(CDS_Gj);
-    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
-                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    DBGridEh_Gj->setColumns(repair::itemColumns());
     DBGridEh_Pj = new DBGridEh(PageControl1);
     DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
     DBGridEh_Pj->setDataSet(Cds_Pj);

@@ -3,7 +3,9 @@
 // (read-only, whole-row selection) with the totals "维修项目合计：", "维修配件合计：", "合计金额：";
 // optionally above them the dispatch (date, technician, remark) shown disabled.
 // With the issue fields, Cds_Pj is the parts issue line packet of the dispatch.
+#include "client_shell/widgets/DBGridEh.h"
 #include "protocol/Currency.h"
+#include "protocol/DataPacket.h"
 
 #include <QWidget>
 
@@ -18,6 +20,20 @@ class QTabWidget;
 namespace tp {
 class ClientDataSet;
 }
+
+namespace repair {
+// The order's line datasets as every stage dialog keeps them: the repair items (CDS_Gj) and the
+// parts (Cds_Pj), the parts with `partsAfter` fields more (name, kind, size).
+struct LineField {
+    const char* name;
+    tp::FieldType type;
+    int size;
+};
+tp::ClientDataSet* itemLines(QObject* parent);
+tp::ClientDataSet* partLines(QObject* parent, std::initializer_list<LineField> partsAfter = {});
+// The items grid's columns.
+QList<GridColumn> itemColumns();
+} // namespace repair
 
 class TOrderLines : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "TF_Wx_GjAdd.h"
 
 #include "DialogParts.h"
+#include "OrderLines.h"
 #include "OrderPanels.h"
 #include "TF_Wx_Wxxm.h"
 
@@ -82,25 +83,9 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
     gv->addLayout(head);
 
     using FT = tp::FieldType;
-    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_ID"), FT::String, 20);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Mc"), FT::String, 100);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Cb"), FT::Currency);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_dj"), FT::Currency);
-    CDS_Gj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
-    CDS_Gj->CreateDataSet();
-    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
-    Cds_Pj->addFieldDef(QStringLiteral("P_ID"), FT::String, 20);
-    Cds_Pj->addFieldDef(QStringLiteral("p_Name"), FT::String, 100);
-    Cds_Pj->addFieldDef(QStringLiteral("P_Brand"), FT::String, 50);
-    Cds_Pj->addFieldDef(QStringLiteral("P_Unit"), FT::String, 20);
-    Cds_Pj->addFieldDef(QStringLiteral("dj"), FT::Currency);
-    Cds_Pj->addFieldDef(QStringLiteral("sl"), FT::Float);
-    Cds_Pj->addFieldDef(QStringLiteral("zje"), FT::Currency);
-    Cds_Pj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
+    CDS_Gj = repair::itemLines(this);
     // a serial number as long as the movements keep it
-    Cds_Pj->addFieldDef(QStringLiteral("ch"), FT::String, 50);
-    Cds_Pj->CreateDataSet();
+    Cds_Pj = repair::partLines(this, {{"ch", FT::String, 50}});
 
     PageControl1 = new QTabWidget(gj);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -109,8 +94,7 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
     DBGridEh_Gj = new DBGridEh(PageControl1);
     DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
     DBGridEh_Gj->setDataSet(CDS_Gj);
-    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
-                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    DBGridEh_Gj->setColumns(repair::itemColumns());
     DBGridEh_Pj = new DBGridEh(PageControl1);
     DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
     DBGridEh_Pj->setDataSet(Cds_Pj);

@@ -23,17 +23,14 @@ QList<GridColumn> pickupColumns()
 // The settlement back to the state before it; the stage's dialog and refusals.
 repair::Stage settlement(int from, bool inShop)
 {
-    repair::Stage s;
-    s.from = from;
-    s.to = repair::Settled;
-    if (inShop) s.dialog = repair::dialogOf<TF_Wx_KhqjAdd1>();
-    else s.dialog = repair::dialogOf<TF_Wx_KhqjAdd>();
-    s.moveRefusal = inShop ? QStringLiteral("只有维修完工的记录才能取机结算！") : QStringLiteral("只有送厂返回的记录才能取机结算！");
-    s.modifyRefusal = inShop ? QStringLiteral("只有维修取机的记录才能修改！") : QStringLiteral("只有取机结算的记录才能修改！");
-    s.cancelRefusal = QStringLiteral("只有取机结算的记录才能结算取消！");
-    s.cancelQuestion = QStringLiteral("是否确定要取消结算记录吗?");
-    s.cleared = inShop ? repair::ShopPickupGroup : repair::PickupGroup;
-    return s;
+    return {.from = from,
+            .to = repair::Settled,
+            .dialog = inShop ? repair::dialogOf<TF_Wx_KhqjAdd1>() : repair::dialogOf<TF_Wx_KhqjAdd>(),
+            .moveRefusal = inShop ? QStringLiteral("只有维修完工的记录才能取机结算！") : QStringLiteral("只有送厂返回的记录才能取机结算！"),
+            .modifyRefusal = inShop ? QStringLiteral("只有维修取机的记录才能修改！") : QStringLiteral("只有取机结算的记录才能修改！"),
+            .cancelRefusal = QStringLiteral("只有取机结算的记录才能结算取消！"),
+            .cancelQuestion = QStringLiteral("是否确定要取消结算记录吗?"),
+            .cleared = inShop ? repair::ShopPickupGroup : repair::PickupGroup};
 }
 
 } // namespace
@@ -72,13 +69,8 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     addStage(QStringLiteral("店内维修客户取机"), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_Dn"), shop, settlement(repair::Completed, true), state,
              pickupColumns() + repair::columns::completion() + repair::columns::dispatch() + repair::columns::estimate(true));
 
-    repair::Commands c;
-    c.moveName = "SpeedButton_Qj";
-    c.move = QStringLiteral("取机结算");
-    c.cancel = QStringLiteral("结算取消");
-    c.doubleClick = false;
-    c.printHint = false;
-    addStageCommands(c);
+    addStageCommands({.moveName = "SpeedButton_Qj", .move = QStringLiteral("取机结算"), .cancel = QStringLiteral("结算取消"), .doubleClick = false,
+                      .printHint = false});
     SpeedButton_Qj = SpeedButton_Add;
     PopupMenu_Print = new QMenu(this);
     PopupMenu_Print->setObjectName(QStringLiteral("PopupMenu_Print"));

@@ -48,6 +48,23 @@ QList<FieldDef> allocationFields(const Side& s)
 
 namespace {
 
+// The print of a payment into the side's record, whose amount and party fields have names of their own.
+template <class Record>
+std::function<void(const PaymentPrint&)> printer(Currency Record::*amount, QString Record::*party, void (*print)(Record))
+{
+    return [amount, party, print](const PaymentPrint& p) {
+        Record r;
+        r.bz = p.bz;
+        r.*amount = p.amount;
+        r.*party = p.party;
+        r.ygmc = p.handler;
+        r.fkfs = p.settlement;
+        r.u_name = p.user;
+        r.rq = p.date;
+        print(r);
+    };
+}
+
 // One description, two sides: each value as the customer side has it, then the supplier side.
 Side makeSide(bool supplier)
 {
@@ -111,30 +128,8 @@ Side makeSide(bool supplier)
         return picker->dataSet()->FieldByName(supplier ? QStringLiteral("Provide_ID") : QStringLiteral("C_ID")).AsString();
     };
     s.post = supplier ? &TServerMethods1Client::Update_Ghszw : &TServerMethods1Client::Update_Khzw;
-    if (supplier)
-        s.print = [](const PaymentPrint& p) {
-            U_Record::TPrint_Ghsfkd r;
-            r.bz = p.bz;
-            r.fkje = p.amount;
-            r.ghsmc = p.party;
-            r.ygmc = p.handler;
-            r.fkfs = p.settlement;
-            r.u_name = p.user;
-            r.rq = p.date;
-            U_Print::Print_Ghsfkd(r);
-        };
-    else
-        s.print = [](const PaymentPrint& p) {
-            U_Record::TPrint_Khskd r;
-            r.bz = p.bz;
-            r.Skje = p.amount;
-            r.khmc = p.party;
-            r.ygmc = p.handler;
-            r.fkfs = p.settlement;
-            r.u_name = p.user;
-            r.rq = p.date;
-            U_Print::Print_Khskd(r);
-        };
+    s.print = supplier ? printer(&U_Record::TPrint_Ghsfkd::fkje, &U_Record::TPrint_Ghsfkd::ghsmc, &U_Print::Print_Ghsfkd)
+                       : printer(&U_Record::TPrint_Khskd::Skje, &U_Record::TPrint_Khskd::khmc, &U_Print::Print_Khskd);
 
     s.windowForm = w("F_SK", "f_fk");
     s.windowCaption = w("收款账务", "付款账务");
