@@ -1,9 +1,14 @@
 #include "DialogParts.h"
 
+#include "TF_Wx_Sms.h"
+
 #include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Public_Lookups.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -86,6 +91,28 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 }
 
 QDate storedDate(const QString& text) { return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")); }
+
+DecimalEdit* moneyBox(QWidget* parent, const QString& name)
+{
+    auto* e = new DecimalEdit(2, parent);
+    e->setObjectName(name);
+    e->setValue(0);
+    return e;
+}
+
+SmsChoice smsChoice(QDialog* dialog, const QString& form)
+{
+    SmsChoice c;
+    c.settings = button(dialog, QStringLiteral("Button_Sms"), QStringLiteral("短信设置"));
+    c.send = new QCheckBox(QStringLiteral("保存后自动发提示短信"), dialog);
+    c.send->setObjectName(QStringLiteral("CheckBox2"));
+    QObject::connect(c.settings, &QPushButton::clicked, dialog, [dialog] {
+        TF_Wx_Sms d(dialog);
+        d.exec();
+    });
+    QObject::connect(c.send, &QCheckBox::clicked, dialog, [form](bool on) { U_Public::SysSetupIni().WriteBool(form, QStringLiteral("CheckBox2"), on); });
+    return c;
+}
 
 void showLines(QAbstractItemView* grid, int lines)
 {

@@ -12,8 +12,10 @@
 
 #include <functional>
 
+class DecimalEdit;
 class QAbstractItemView;
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDialog;
@@ -52,6 +54,15 @@ QComboBox* employeeBox(QWidget* parent, const QString& name);
 QDateEdit* dateBox(QWidget* parent, const QString& name, bool calendar = true);
 QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly = false);
 QPushButton* button(QWidget* parent, const QString& name, const QString& text);
+// A money box: two decimals, 0.00.
+DecimalEdit* moneyBox(QWidget* parent, const QString& name);
+// "短信设置" (Button_Sms, opening the repair SMS settings) and "保存后自动发提示短信" (CheckBox2),
+// whose clicks are kept in the setup under `form`; reading the kept choice is the caller's.
+struct SmsChoice {
+    QPushButton* settings = nullptr;
+    QCheckBox* send = nullptr;
+};
+SmsChoice smsChoice(QDialog* dialog, const QString& form);
 // A date as stored (its first ten characters, yyyy-MM-dd).
 QDate storedDate(const QString& text);
 

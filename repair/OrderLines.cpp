@@ -3,6 +3,7 @@
 #include "DialogParts.h"
 #include "RepairOrder.h"
 
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "server_access/ClientDataSet.h"
@@ -19,36 +20,34 @@
 
 namespace repair {
 
-tp::ClientDataSet* itemLines(QObject* parent)
+void makeLineTabs(QWidget* parent, LineViews& v, bool partSize, const QList<tp::FieldDef>& partsAfter)
 {
     using FT = tp::FieldType;
-    auto* ds = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), parent);
-    for (const LineField& f : {LineField{"Wxxm_ID", FT::String, 20}, LineField{"Wxxm_Mc", FT::String, 100}, LineField{"Wxxm_Cb", FT::Currency, 0},
-                               LineField{"Wxxm_dj", FT::Currency, 0}, LineField{"bz", FT::String, 100}})
-        ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
-    ds->CreateDataSet();
-    return ds;
-}
-
-tp::ClientDataSet* partLines(QObject* parent, std::initializer_list<LineField> partsAfter)
-{
-    using FT = tp::FieldType;
-    auto* ds = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), parent);
-    for (const LineField& f : {LineField{"P_ID", FT::String, 20}, LineField{"p_Name", FT::String, 100}, LineField{"P_Brand", FT::String, 50},
-                               LineField{"P_Unit", FT::String, 20}, LineField{"dj", FT::Currency, 0}, LineField{"sl", FT::Float, 0},
-                               LineField{"zje", FT::Currency, 0}, LineField{"bz", FT::String, 100}})
-        ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
-    for (const LineField& f : partsAfter) ds->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
-    ds->CreateDataSet();
-    return ds;
-}
-
-QList<GridColumn> itemColumns()
-{
     using F = FooterValueType;
     using K = ColumnKind;
-    return {{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
-            {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}};
+    v.CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), parent);
+    tp::doc::declare(*v.CDS_Gj, {{"Wxxm_ID", FT::String, 20}, {"Wxxm_Mc", FT::String, 100}, {"Wxxm_Cb", FT::Currency, 0}, {"Wxxm_dj", FT::Currency, 0}, {"bz", FT::String, 100}});
+    v.Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), parent);
+    tp::doc::declare(*v.Cds_Pj, QList<tp::FieldDef>{{"P_ID", FT::String, 20}, {"p_Name", FT::String, 100}, {"P_Brand", FT::String, 50}, {"P_Unit", FT::String, 20},
+                                                    {"dj", FT::Currency, 0}, {"sl", FT::Float, 0}, {"zje", FT::Currency, 0}, {"bz", FT::String, 100}}
+                                        + partsAfter);
+    v.PageControl1 = new QTabWidget(parent);
+    v.PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    v.DBGridEh_Gj = new DBGridEh(v.PageControl1);
+    v.DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
+    v.DBGridEh_Gj->setDataSet(v.CDS_Gj);
+    v.DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
+                               {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    QList<GridColumn> parts{{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"}};
+    if (partSize) parts.append(GridColumn{"P_Brand", "规格型号"});
+    parts.append({{"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum}, {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    v.DBGridEh_Pj = new DBGridEh(v.PageControl1);
+    v.DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
+    v.DBGridEh_Pj->setDataSet(v.Cds_Pj);
+    v.DBGridEh_Pj->setColumns(parts);
+    for (DBGridEh* g : {v.DBGridEh_Gj, v.DBGridEh_Pj}) showLines(g, kDialogLines);
+    v.PageControl1->addTab(v.DBGridEh_Gj, QStringLiteral("维修项目"));
+    v.PageControl1->addTab(v.DBGridEh_Pj, QStringLiteral("更换配件"));
 }
 
 } // namespace repair
@@ -71,33 +70,16 @@ TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWid
         for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker_Pgrq, AdvComboBox_Pgyg, AdvEdit_Pgbz}) w->setEnabled(false);
     }
     using FT = tp::FieldType;
-    CDS_Gj = repair::itemLines(this);
     // the parts issue line packet; the serial as long as the movements keep it
-    Cds_Pj = parts == Parts::IssuePacket
-                 ? repair::partLines(this, {{"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50}, {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}})
-                 : repair::partLines(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    using F = FooterValueType;
-    using K = ColumnKind;
-    DBGridEh_Gj = new DBGridEh(PageControl1);
-    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
-    DBGridEh_Gj->setDataSet(CDS_Gj);
-    DBGridEh_Gj->setColumns(repair::itemColumns());
-    DBGridEh_Pj = new DBGridEh(PageControl1);
-    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
-    DBGridEh_Pj->setDataSet(Cds_Pj);
-    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
-                             {"P_Brand", "规格型号"}, {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum},
-                             {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    repair::makeLineTabs(this, *this, true,
+                         parts == Parts::IssuePacket
+                             ? QList<tp::FieldDef>{{"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50}, {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}}
+                             : QList<tp::FieldDef>{});
     for (DBGridEh* grid : {DBGridEh_Gj, DBGridEh_Pj}) {
         grid->setReadOnly(true);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        repair::showLines(grid, repair::kDialogLines);
     }
-    PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
-    PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
     v->addWidget(PageControl1, 1);
     auto* totals = new QHBoxLayout;
     Label_Xmhj = new QLabel(QStringLiteral("0.00"), this);

@@ -22,20 +22,25 @@ class ClientDataSet;
 }
 
 namespace repair {
-// The order's line datasets as every stage dialog keeps them: the repair items (CDS_Gj) and the
-// parts (Cds_Pj), the parts with `partsAfter` fields more (name, kind, size).
-struct LineField {
-    const char* name;
-    tp::FieldType type;
-    int size;
+// The order's lines as every stage dialog shows them: the repair items (CDS_Gj) and the parts
+// (Cds_Pj) on the tabs "维修项目" and "更换配件", and the totals.
+struct LineViews {
+    QTabWidget* PageControl1 = nullptr;
+    DBGridEh* DBGridEh_Gj = nullptr;
+    DBGridEh* DBGridEh_Pj = nullptr;
+    tp::ClientDataSet* CDS_Gj = nullptr;
+    tp::ClientDataSet* Cds_Pj = nullptr;
+    QLabel* Label_Xmhj = nullptr; // 维修项目合计
+    QLabel* Label_Pjhj = nullptr; // 维修配件合计
+    QLabel* Label_Hj = nullptr;   // 合计金额
 };
-tp::ClientDataSet* itemLines(QObject* parent);
-tp::ClientDataSet* partLines(QObject* parent, std::initializer_list<LineField> partsAfter = {});
-// The items grid's columns.
-QList<GridColumn> itemColumns();
+// Makes the two datasets (the parts with `partsAfter` fields more) and the tabs with their grids,
+// each showing kDialogLines lines; the parts grid shows the size column when `partSize`. The
+// totals are the caller's.
+void makeLineTabs(QWidget* parent, LineViews& v, bool partSize, const QList<tp::FieldDef>& partsAfter = {});
 } // namespace repair
 
-class TOrderLines : public QWidget {
+class TOrderLines : public QWidget, public repair::LineViews {
     Q_OBJECT
 public:
     enum class Parts { Shown, IssuePacket };
@@ -52,14 +57,6 @@ public:
     QDateEdit* DateTimePicker_Pgrq = nullptr;
     QComboBox* AdvComboBox_Pgyg = nullptr;
     QLineEdit* AdvEdit_Pgbz = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    DBGridEh* DBGridEh_Gj = nullptr;
-    DBGridEh* DBGridEh_Pj = nullptr;
-    tp::ClientDataSet* CDS_Gj = nullptr;
-    tp::ClientDataSet* Cds_Pj = nullptr;
-    QLabel* Label_Xmhj = nullptr;
-    QLabel* Label_Pjhj = nullptr;
-    QLabel* Label_Hj = nullptr;
 
 private:
     Parts m_parts;

@@ -51,9 +51,7 @@ TPickupDialog::TPickupDialog(bool inShop, QWidget* parent) : QDialog(parent), m_
     FieldGrid g(qj, 3);
     DateTimePicker_Qjrq = repair::dateBox(qj, QStringLiteral("DateTimePicker_Qjrq"));
     AdvComboBox_qjjbr = repair::employeeBox(qj, inShop ? QStringLiteral("AdvComboBox_Qjjbr") : QStringLiteral("AdvComboBox_qjjbr"));
-    AdvEdit_Qjje = new DecimalEdit(2, qj);
-    AdvEdit_Qjje->setObjectName(QStringLiteral("AdvEdit_Qjje"));
-    AdvEdit_Qjje->setValue(0);
+    AdvEdit_Qjje = repair::moneyBox(qj, QStringLiteral("AdvEdit_Qjje"));
     AdvComboBox_qjfkfs = repair::comboBox(qj, QStringLiteral("AdvComboBox_qjfkfs"));
     QList<bool> credit;
     U_Public::Load_Settlement(AdvComboBox_qjfkfs, credit, 1);
@@ -63,9 +61,7 @@ TPickupDialog::TPickupDialog(bool inShop, QWidget* parent) : QDialog(parent), m_
     g.add(0, 2, QStringLiteral("结算金额："), AdvEdit_Qjje);
     g.add(1, 0, QStringLiteral("付款方式："), AdvComboBox_qjfkfs);
     if (inShop) {
-        AdvEdit_Tcje = new DecimalEdit(2, qj);
-        AdvEdit_Tcje->setObjectName(QStringLiteral("AdvEdit_Tcje"));
-        AdvEdit_Tcje->setValue(0);
+        AdvEdit_Tcje = repair::moneyBox(qj, QStringLiteral("AdvEdit_Tcje"));
         g.add(1, 1, QStringLiteral("提成金额："), AdvEdit_Tcje);
     }
     g.add(2, 0, QStringLiteral("备注信息："), AdvEdit_Qjbz, 3);
@@ -123,13 +119,7 @@ void TPickupDialog::buildShop(QWidget* box)
     DateTimePicker_Pgrq = Lines->DateTimePicker_Pgrq;
     AdvComboBox_Pgyg = Lines->AdvComboBox_Pgyg;
     AdvEdit_Pgbz = Lines->AdvEdit_Pgbz;
-    CDS_Gj = Lines->CDS_Gj;
-    Cds_Pj = Lines->Cds_Pj;
-    DBGridEh_Gj = Lines->DBGridEh_Gj;
-    DBGridEh_Pj = Lines->DBGridEh_Pj;
-    Label_Xmhj = Lines->Label_Xmhj;
-    Label_Pjhj = Lines->Label_Pjhj;
-    Label_Hj = Lines->Label_Hj;
+    static_cast<repair::LineViews&>(*this) = *Lines;
     v->addWidget(Lines);
 }
 

@@ -4,7 +4,6 @@
 #include "OrderPanels.h"
 #include "RepairSms.h"
 #include "SetupLists.h"
-#include "TF_Wx_Sms.h"
 
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -41,12 +40,8 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : QDialog(parent)
     repair::FieldGrid g(fh, 2);
     DateTimePicker_fhrq = repair::dateBox(fh, QStringLiteral("DateTimePicker_fhrq"));
     AdvComboBox_fhjbr = repair::employeeBox(fh, QStringLiteral("AdvComboBox_fhjbr"));
-    AdvEdit_fhcb = new DecimalEdit(2, fh);
-    AdvEdit_fhcb->setObjectName(QStringLiteral("AdvEdit_fhcb"));
-    AdvEdit_fhcb->setValue(0);
-    AdvEdit_fhje = new DecimalEdit(2, fh);
-    AdvEdit_fhje->setObjectName(QStringLiteral("AdvEdit_fhje"));
-    AdvEdit_fhje->setValue(0);
+    AdvEdit_fhcb = repair::moneyBox(fh, QStringLiteral("AdvEdit_fhcb"));
+    AdvEdit_fhje = repair::moneyBox(fh, QStringLiteral("AdvEdit_fhje"));
     AdvComboBox_wxcs = repair::comboBox(fh, QStringLiteral("AdvComboBox_wxcs"));
     AdvComboBox_wxcs->setEditable(true);
     SpeedButton_wxcs = new QToolButton(fh);
@@ -74,13 +69,9 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : QDialog(parent)
     g.add(3, 1, QStringLiteral("新串号："), AdvEdit_fhch);
     v->addWidget(fh);
 
-    Button_Sms = repair::button(this, QStringLiteral("Button_Sms"), QStringLiteral("短信设置"));
-    CheckBox2 = new QCheckBox(QStringLiteral("保存后自动发提示短信"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    connect(Button_Sms, &QPushButton::clicked, this, [this] {
-        TF_Wx_Sms d(this);
-        d.exec();
-    });
+    const repair::SmsChoice sms = repair::smsChoice(this, kFcfhForm);
+    Button_Sms = sms.settings;
+    CheckBox2 = sms.send;
     const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {Button_Sms, CheckBox2});
     Button1 = row.save;
     Button2 = row.quit;
@@ -97,7 +88,6 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : QDialog(parent)
     }
     connect(AdvComboBox_fhjbr, &QComboBox::currentTextChanged, this,
             [](const QString& text) { U_Public::SysSetupIni().WriteString(kFcfhForm, QStringLiteral("AdvComboBox_fhjbr"), text); });
-    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kFcfhForm, QStringLiteral("CheckBox2"), on); });
 }
 
 void TF_Wx_Fcfh::EditMeasures()

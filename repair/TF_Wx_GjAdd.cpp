@@ -82,25 +82,8 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
     head->addWidget(Button_Delete);
     gv->addLayout(head);
 
-    using FT = tp::FieldType;
-    CDS_Gj = repair::itemLines(this);
     // a serial number as long as the movements keep it
-    Cds_Pj = repair::partLines(this, {{"ch", FT::String, 50}});
-
-    PageControl1 = new QTabWidget(gj);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    using F = FooterValueType;
-    using K = ColumnKind;
-    DBGridEh_Gj = new DBGridEh(PageControl1);
-    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
-    DBGridEh_Gj->setDataSet(CDS_Gj);
-    DBGridEh_Gj->setColumns(repair::itemColumns());
-    DBGridEh_Pj = new DBGridEh(PageControl1);
-    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
-    DBGridEh_Pj->setDataSet(Cds_Pj);
-    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
-                             {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum}, {"zje", "总金额", 0, F::Sum, {}, K::Money},
-                             {"bz", "备注"}});
+    repair::makeLineTabs(gj, *this, false, {{"ch", tp::FieldType::String, 50}});
     for (const char* f : {"Wxxm_ID", "Wxxm_Mc"}) DBGridEh_Gj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     for (const char* f : {"P_ID", "p_Name", "P_Unit", "zje"}) DBGridEh_Pj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     // the last column of each grid: a "删除" button on every line
@@ -113,9 +96,6 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
             DeleteLine();
         });
     }
-    for (DBGridEh* g : {DBGridEh_Gj, DBGridEh_Pj}) repair::showLines(g, repair::kDialogLines);
-    PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
-    PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Wx_GjAdd::tabChanged);
     gv->addWidget(PageControl1, 1);
 

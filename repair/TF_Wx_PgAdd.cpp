@@ -49,13 +49,7 @@ TF_Wx_PgAdd::TF_Wx_PgAdd(QWidget* parent) : QDialog(parent)
     pv->addWidget(head);
 
     Lines = new TOrderLines(TOrderLines::Parts::IssuePacket, false, pg);
-    CDS_Gj = Lines->CDS_Gj;
-    Cds_Pj = Lines->Cds_Pj;
-    DBGridEh_Gj = Lines->DBGridEh_Gj;
-    DBGridEh_Pj = Lines->DBGridEh_Pj;
-    Label_Xmhj = Lines->Label_Xmhj;
-    Label_Pjhj = Lines->Label_Pjhj;
-    Label_Hj = Lines->Label_Hj;
+    static_cast<repair::LineViews&>(*this) = *Lines;
     pv->addWidget(Lines, 1);
     v->addWidget(pg, 1);
     const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); });

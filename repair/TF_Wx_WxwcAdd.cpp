@@ -4,7 +4,6 @@
 #include "OrderLines.h"
 #include "OrderPanels.h"
 #include "RepairSms.h"
-#include "TF_Wx_Sms.h"
 
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -51,12 +50,8 @@ TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent) : QDialog(parent)
     AdvComboBox_Wgjbr->setCurrentIndex(self);
     AdvComboBox_Wgjbr->setEnabled(self < 0);
     AdvEdit_Wgbz = repair::lineBox(wg, QStringLiteral("AdvEdit_Wgbz"));
-    AdvEdit_Wgcb = new DecimalEdit(2, wg);
-    AdvEdit_Wgcb->setObjectName(QStringLiteral("AdvEdit_Wgcb"));
-    AdvEdit_Wgcb->setValue(0);
-    AdvEdit_Wgje = new DecimalEdit(2, wg);
-    AdvEdit_Wgje->setObjectName(QStringLiteral("AdvEdit_Wgje"));
-    AdvEdit_Wgje->setValue(0);
+    AdvEdit_Wgcb = repair::moneyBox(wg, QStringLiteral("AdvEdit_Wgcb"));
+    AdvEdit_Wgje = repair::moneyBox(wg, QStringLiteral("AdvEdit_Wgje"));
     g.add(0, 0, QStringLiteral("完成日期："), DateTimePicker_Wgrq);
     g.add(0, 1, QStringLiteral("经办人："), AdvComboBox_Wgjbr);
     g.add(0, 2, QStringLiteral("维修成本："), AdvEdit_Wgcb);
@@ -64,15 +59,10 @@ TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent) : QDialog(parent)
     g.add(1, 1, QStringLiteral("备注信息："), AdvEdit_Wgbz, 2);
     v->addWidget(wg);
 
-    Button_Sms = repair::button(this, QStringLiteral("Button_Sms"), QStringLiteral("短信设置"));
-    CheckBox2 = new QCheckBox(QStringLiteral("保存后自动发提示短信"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    const repair::SmsChoice sms = repair::smsChoice(this, kWxwcAddForm);
+    Button_Sms = sms.settings;
+    CheckBox2 = sms.send;
     CheckBox2->setChecked(U_Public::SysSetupIni().ReadBool(kWxwcAddForm, QStringLiteral("CheckBox2"), false));
-    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kWxwcAddForm, QStringLiteral("CheckBox2"), on); });
-    connect(Button_Sms, &QPushButton::clicked, this, [this] {
-        TF_Wx_Sms d(this);
-        d.exec();
-    });
     const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {Button_Sms, CheckBox2});
     Button1 = row.save;
     Button2 = row.quit;
