@@ -1,5 +1,6 @@
 #include "PostingChecks.h"
 #include "protocol/Calendar.h"
+#include "protocol/LineRules.h"
 #include <cmath>
 
 namespace srv::ledger {
@@ -18,7 +19,7 @@ void requireLines(const std::vector<DocLine>& lines)
 void requirePriceAndRate(const std::vector<DocLine>& lines, GoodsCache& goods)
 {
     for (const DocLine& l : lines) {
-        if (l.dj < tp::Currency()) refuse(QStringLiteral("商品[%1]的单价不能小于0！").arg(goods.get(l.pid).name), 1);
+        if (l.dj < tp::Currency()) refuse(tp::negativePriceRefusal(goods.get(l.pid).name), 1);
         if (l.dzl > 1) refuse(QStringLiteral("商品[%1]的折扣率不能大于1！").arg(goods.get(l.pid).name), 1);
     }
 }
