@@ -79,6 +79,10 @@ std::vector<MethodDef> buildTable()
     b.M("Update_Data", {});
     b.M("Update_Initialization", {I("zt"), S("rq1"), S("rq2"), S("U_Name")});
     b.M("Get_PosCzy", {VP("v1")});
+    // the members' password hashes for a terminal's local copy (off-line member check), and a
+    // member's password checked on-line
+    b.M("Get_PosHy", {VP("v1")});
+    b.M("Yz_hymm", {S("M_ID"), S("M_mm")});
 
     b.family = MethodFamily::Postings;
     b.M("Save_PfXs", {VS("djid"), P("v1"), P("v2")});

@@ -133,6 +133,40 @@ tp::Value getPosCzy(Call& c)
     return qint32(0);
 }
 
+// The members' consumption-password hashes, for the terminal's local copy an off-line member check
+// reads; to the same operators as the operators' hashes. The generic query reads none of them.
+tp::Value getPosHy(Call& c)
+{
+    Database& db = c.db();
+    QSqlQuery q = db.exec(QStringLiteral("select U_Qt from Users where U_Name=?"), {c.loggedInOperator()});
+    if (!q.next() || q.value(0).toInt() == 0) refuse(QStringLiteral("该操作员不允许登录前台！"));
+    c.set("v1", tp::OleVariant(QueryRunner::select(db, QStringLiteral("select M_ID, M_Pass from Member where M_Pass<>'' order by M_ID"), {})));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// A member's consumption password checked against its hash: 0 when it matches or the member has
+// none. An empty text only asks whether the member has one (it is never a password, and costs
+// nothing); a wrong one costs the same throttle as a wrong login.
+tp::Value yzHymm(Call& c)
+{
+    const QString mid = c.str("M_ID").trimmed();
+    const QVariant stored = c.db().scalar(QStringLiteral("select M_Pass from Member where M_ID=?"), {mid});
+    if (!stored.isValid()) refuse(QStringLiteral("会员[%1]不存在！").arg(mid));
+    const QString hash = stored.toString(), typed = c.str("M_mm");
+    if (hash.isEmpty()) { c.setMessage(QString()); return qint32(0); }
+    if (typed.isEmpty()) refuse(QStringLiteral("请输入会员密码！"));
+    LoginThrottle& throttle = c.session().context().loginThrottle;
+    const QStringList keys = throttleKeys(c, QStringLiteral("member\n") + mid);
+    if (!PasswordHash::verify(typed, hash)) {
+        if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
+        refuse(QStringLiteral("密码不正确，请重新输入！"));
+    }
+    throttle.succeeded(keys);
+    c.setMessage(QString());
+    return qint32(0);
+}
+
 // Runs a generic query or statement of the client under the query watch: past the time limit, or
 // once the client has gone, the engine stops it.
 template <class F>
@@ -221,6 +255,8 @@ void registerSessionMethods(MethodRegistry& r)
     r.add("Update_Pass", updatePass, Tx::Write);
     r.add("Get_Zjsj", getZjsj, Tx::Read);
     r.add("Get_PosCzy", getPosCzy, Tx::Read);
+    r.add("Get_PosHy", getPosHy, Tx::Read);
+    r.add("Yz_hymm", yzHymm, Tx::Read);
     r.add("Update_Data", updateData, Tx::Write, Login::Required, Commit::Alone);
 }
 

@@ -28,8 +28,8 @@ QVariant columnValue(const ColumnDef& col, const tp::DataPacket& p, int row)
     }
 }
 
-// A consumption password as stored: a salted hash, '' for none; a value that already is a hash
-// (the change dialog sends the stored one back) is kept.
+// A consumption password as stored: a salted hash, '' for none; a value that already is a hash is
+// kept. The change dialog, which never reads the hash, sends PasswordHash::kept() to keep it.
 QString storedPassword(const QString& sent)
 {
     if (sent.isEmpty()) return QString();
@@ -179,6 +179,7 @@ tp::Value updateHyxx(Call& c)
         for (const ColumnDef& col : table.columns) {
             const QString name = QLatin1String(col.name);
             if (kept.contains(name) || !carried(p, 0, col.name)) continue;
+            if (name == u"M_Pass" && text(p, 0, "M_Pass") == PasswordHash::kept()) continue; // the change dialog's stand-in
             if (name == u"M_NameShort" && text(p, 0, col.name).trimmed().isEmpty()) continue;
             sets << name + QStringLiteral("=?");
             vals << (name == u"M_Pass" ? QVariant(storedPassword(text(p, 0, "M_Pass"))) : columnValue(col, p, 0));
