@@ -170,7 +170,8 @@ std::vector<MethodDef> buildTable()
     noPos(b.M("Update_Wxjldj", {P("v0")}));
     noPos(b.M("Update_Wxxm", {P("v0")}));
     noPos(b.M("Update_WxPj", {VS("djid"), P("v_Spxx"), P("v_Dj")}));
-    noPos(b.M("Delete_WxPj", {S("Wxjl_ID")}));
+    // the undo carries the posting key as the postings do: a resend after a lost answer is answered 0
+    noPos(b.M("Delete_WxPj", {S("Wxjl_ID"), S("Client_Key")}));
     b.M("Update_ChangeCB", {P("v1")});
 
     b.family = MethodFamily::Uncalled;

@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
+#include "server_access/PostingKey.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
@@ -76,7 +77,14 @@ void TF_Wx_Pg::CancelDispatch()
     const repair::Shown order = shown();
     // the server puts the parts back and the order to 4, refusing any other state; the columns follow, guarded on 4
     // the undo of the issue runs with the normal cursor, as the issue does
-    if (U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix, U_Public::CallCursor::Normal}, &TServerMethods1Client::Delete_WxPj, order.id)) {
+    if (m_undoOrder != order.id) {
+        m_undoOrder = order.id;
+        m_undoKey.clear();
+    }
+    if (U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix, U_Public::CallCursor::Normal}, &TServerMethods1Client::Delete_WxPj, order.id,
+                             tp::keepPostingKey(m_undoKey))) {
+        m_undoOrder.clear();
+        m_undoKey.clear();
         QStringList cols;
         for (const char* c : kDispatchColumns) cols << QString::fromLatin1(c);
         repair::move(repair::Shown{order.id, repair::Estimated, order.routes}, repair::Estimated, repair::cleared(cols));

@@ -20,4 +20,7 @@ public slots:
 
 private:
     void openDialog(bool change);
+    // The undo's posting key, kept for its order until the undo is answered, so that a retry after
+    // a lost answer is answered as done.
+    QString m_undoOrder, m_undoKey;
 };

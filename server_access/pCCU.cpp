@@ -225,8 +225,8 @@ int TServerMethods1Client::Update_Wxxm(const QString& Client_Database, QString& 
 { return invoke(FUpdate_WxxmCommand, "Update_Wxxm", {In(Client_Database), Var(Result_Str), In(v0)}); }
 int TServerMethods1Client::Update_WxPj(const QString& Client_Database, QString& Result_Str, QString& djid, const tp::OleVariant& v_Spxx, const tp::OleVariant& v_Dj)
 { return invoke(FUpdate_WxPjCommand, "Update_WxPj", {In(Client_Database), Var(Result_Str), Var(djid), In(v_Spxx), In(v_Dj)}); }
-int TServerMethods1Client::Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID)
-{ return invoke(FDelete_WxPjCommand, "Delete_WxPj", {In(Client_Database), Var(Result_Str), In(Wxjl_ID)}); }
+int TServerMethods1Client::Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID, const QString& Client_Key)
+{ return invoke(FDelete_WxPjCommand, "Delete_WxPj", {In(Client_Database), Var(Result_Str), In(Wxjl_ID), In(Client_Key)}); }
 #endif
 int TServerMethods1Client::Update_ChangeCB(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v1)
 { return invoke(FUpdate_ChangeCBCommand, "Update_ChangeCB", {In(Client_Database), Var(Result_Str), In(v1)}); }

@@ -132,7 +132,7 @@ public:
     int Update_Wxjldj(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v0);
     int Update_Wxxm(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v0);
     int Update_WxPj(const QString& Client_Database, QString& Result_Str, QString& djid, const tp::OleVariant& v_Spxx, const tp::OleVariant& v_Dj);
-    int Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID);
+    int Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID, const QString& Client_Key);
 #endif
     int Update_ChangeCB(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v1);
 

@@ -415,7 +415,7 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     CALL(Update_Wxjldj, p.s(0), p.vs(1), p.o(2));
     CALL(Update_Wxxm, p.s(0), p.vs(1), p.o(2));
     CALL(Update_WxPj, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
-    CALL(Delete_WxPj, p.s(0), p.vs(1), p.s(2));
+    CALL(Delete_WxPj, p.s(0), p.vs(1), p.s(2), p.s(3));
 #endif
     CALL(Update_ChangeCB, p.s(0), p.vs(1), p.o(2));
     CALL(Get_Settlement, p.s(0), p.vs(1), p.vo(2));
