@@ -121,29 +121,21 @@ tp::Value updatePass(Call& c)
 // a client whose operator logged in as a terminal (czydl with version 51).
 tp::Value echoString(Call& c) { return c.str("T_Str"); }
 
-// The terminal's operators with their password hashes, for the local copy an off-line log-in checks.
-// Only to an operator who may use the terminal; no other method hands out a hash.
-tp::Value getPosCzy(Call& c)
+// Password hashes for a terminal's local copy, which its off-line checks read: only to an operator
+// who may use the terminal; no other method hands out a hash, and the generic query reads none.
+tp::Value terminalHashes(Call& c, const QString& sql)
 {
     Database& db = c.db();
     QSqlQuery q = db.exec(QStringLiteral("select U_Qt from Users where U_Name=?"), {c.loggedInOperator()});
     if (!q.next() || q.value(0).toInt() == 0) refuse(QStringLiteral("该操作员不允许登录前台！"));
-    c.set("v1", tp::OleVariant(QueryRunner::select(db, QStringLiteral("select id, U_Name, U_Pass from Users where U_Qt<>0 order by id"), {})));
+    c.set("v1", tp::OleVariant(QueryRunner::select(db, sql, {})));
     c.setMessage(QString());
     return qint32(0);
 }
 
-// The members' consumption-password hashes, for the terminal's local copy an off-line member check
-// reads; to the same operators as the operators' hashes. The generic query reads none of them.
-tp::Value getPosHy(Call& c)
-{
-    Database& db = c.db();
-    QSqlQuery q = db.exec(QStringLiteral("select U_Qt from Users where U_Name=?"), {c.loggedInOperator()});
-    if (!q.next() || q.value(0).toInt() == 0) refuse(QStringLiteral("该操作员不允许登录前台！"));
-    c.set("v1", tp::OleVariant(QueryRunner::select(db, QStringLiteral("select M_ID, M_Pass from Member where M_Pass<>'' order by M_ID"), {})));
-    c.setMessage(QString());
-    return qint32(0);
-}
+// The terminal's operators (off-line log-in) and the members with a consumption password.
+tp::Value getPosCzy(Call& c) { return terminalHashes(c, QStringLiteral("select id, U_Name, U_Pass from Users where U_Qt<>0 order by id")); }
+tp::Value getPosHy(Call& c) { return terminalHashes(c, QStringLiteral("select M_ID, M_Pass from Member where M_Pass<>'' order by M_ID")); }
 
 // A member's consumption password checked against its hash: 0 when it matches or the member has
 // none. An empty text only asks whether the member has one (it is never a password, and costs
