@@ -63,12 +63,13 @@ public:
 
 private:
     // What no client reaches, logged in or not: the passwords (wherever the text names them they
-    // read as NULL), the data files and their pages, and a cache written by the statement itself.
+    // read as NULL), the data files and their pages, and a kept column (GenericRules::keptColumns)
+    // written by the statement itself.
     static int keepOut(ClientRules* r, int action, const QString& table, const char* b, const char* inner)
     {
         switch (action) {
         case SQLITE_READ:
-            // the guard of an insert (InsertedCachesRefused) reads the row it refuses
+            // the guard of an insert (KeptColumnsInsertGuard) reads the row it refuses
             if (inner && QLatin1String(inner).startsWith(QLatin1String(kInsertGuard))) return SQLITE_OK;
             if (GenericRules::hiddenColumns().contains(table + u'.' + QString::fromUtf8(b).toLower())) return SQLITE_IGNORE;
             if (GenericRules::isMachineTable(table)) return r->deny(GenericRules::machineRefusal());
@@ -175,7 +176,7 @@ public:
     }
     int genericExecute(Database& db, const QString& sql) const override
     {
-        const InsertedCachesRefused guard(db);
+        const KeptColumnsInsertGuard guard(db);
         ClientRules rules(handleOf(db), /*loggedIn=*/true);
         try {
             return execute(db, sql);
@@ -188,10 +189,10 @@ public:
     // The authorizer names no column of an insert: for the statement's time (in its transaction)
     // this connection's own triggers refuse a new row that brings a kept column a value. The cache
     // triggers make a missing cache row with its key alone, so they pass.
-    struct InsertedCachesRefused {
+    struct KeptColumnsInsertGuard {
         Database& db;
         QStringList names;
-        explicit InsertedCachesRefused(Database& d) : db(d)
+        explicit KeptColumnsInsertGuard(Database& d) : db(d)
         {
             for (const GenericRules::Kept& k : GenericRules::keptColumns()) {
                 QStringList when;
@@ -202,7 +203,7 @@ public:
                 names << name;
             }
         }
-        ~InsertedCachesRefused()
+        ~KeptColumnsInsertGuard()
         {
             for (const QString& n : names) { try { db.exec(QStringLiteral("drop trigger if exists temp.%1").arg(n)); } catch (...) {} }
         }
