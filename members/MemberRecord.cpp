@@ -12,6 +12,7 @@
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/widgets/WidgetHelpers.h"
 #include "protocol/Currency.h"
+#include "protocol/PasswordHash.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 
@@ -375,9 +376,14 @@ void TF_MemberBasic::fillForChange(const tp::ClientDataSet& m)
     AdvEdit3->setText(QString::number(f("M_Integral").AsInteger()));
     AdvEdit4->setValue(f("M_Money").AsFloat());
     AdvEdit5->setValue(f("M_Consume").AsFloat());
-    // the stored password goes back as it came; the boxes are masked
-    AdvEdit6->setText(f("M_Pass").AsString());
-    AdvEdit7->setText(f("M_Pass").AsString());
+    // the client never reads the stored password: the masked boxes hold a stand-in that, sent
+    // back unchanged, keeps it
+    int status = 0;
+    QString local, message;
+    const bool has = !U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Yz_hymm, f("M_ID").AsString(), QString()) &&
+                     local.isEmpty();
+    AdvEdit6->setText(has ? tp::PasswordHash::kept() : QString());
+    AdvEdit7->setText(has ? tp::PasswordHash::kept() : QString());
     CheckBox2->setChecked(f("zdsj").AsBoolean());
     setWindowTitle(QStringLiteral("修改会员信息"));
     DateTimePicker1->setDate(mbDateOf(f("Add_RQ").AsString()));

@@ -322,6 +322,7 @@ TF_hymm::TF_hymm(tp::ClientDataSet& m, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("输入密码"));
     m_verifier = m.FieldByName(QStringLiteral("M_Pass")).AsString();
+    m_mid = m.FieldByName(QStringLiteral("M_ID")).AsString();
     auto* f = new QFormLayout(this);
     f->addRow(QStringLiteral("会员编号："), new QLabel(m.FieldByName(QStringLiteral("M_ID")).AsString(), this));
     f->addRow(QStringLiteral("会员姓名："), new QLabel(m.FieldByName(QStringLiteral("M_Name")).AsString(), this));
@@ -338,8 +339,7 @@ TF_hymm::TF_hymm(tp::ClientDataSet& m, QWidget* parent) : QDialog(parent)
 }
 void TF_hymm::confirm()
 {
-    if (matchesStoredHash(Edit->text(), m_verifier)) { accept(); return; }
-    tp::Msg::Info(QStringLiteral("密码不正确，请重新输入！"));
+    if (verifyMemberPassword(m_mid, m_verifier, Edit->text())) { accept(); return; }
     Edit->setFocus();
 }
 

@@ -2,16 +2,28 @@
 
 #include "TF_Wx_PgAdd.h"
 
+#include "server_access/PostingKey.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
 
 namespace {
 
+// The undo's posting key, kept for its order until the undo is answered, so that a retry after a
+// lost answer is answered as done.
+struct UndoKey {
+    QString order, key;
+};
+
 // The server puts the parts back and the order to 4, refusing any other state; the undo of the
 // issue runs with the normal cursor, as the issue does.
 bool undoIssue(const repair::Shown& order)
 {
-    return U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix, U_Public::CallCursor::Normal}, &TServerMethods1Client::Delete_WxPj, order.id);
+    static UndoKey pending;
+    if (pending.order != order.id) pending = {order.id, QString()};
+    const bool done = U_Public::ServerCall(U_Public::Prefix{U_Public::PostingPrefix, U_Public::CallCursor::Normal}, &TServerMethods1Client::Delete_WxPj,
+                                           order.id, tp::keepPostingKey(pending.key));
+    if (done) pending = {};
+    return done;
 }
 
 } // namespace

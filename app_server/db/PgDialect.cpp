@@ -5,6 +5,7 @@
 // each column's table and type).
 #include "Database.h"
 #include "Dialect.h"
+#include "GenericRules.h"
 #include "ResultColumns.h"
 #include "SqlFunctions.h"
 #include "SqlText.h"
@@ -62,6 +63,13 @@ QByteArray pgNumbered(const QString& sql, const QStringList& binds)
     const QString err = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     if (state && qstrcmp(state, "42501") == 0) throw tp::Exception(QStringLiteral("没有执行该语句的权限：") + err);
+    // a refusal the database's own rules raise reads as their message alone
+    const QString primary = QString::fromUtf8(r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (state && qstrcmp(state, "P0001") == 0) throw tp::Exception(primary);
+    // a hidden column is no column of its table's view: a write to it reads as the rules' refusal
+    static const QRegularExpression viewColumn(QStringLiteral("column \"(\\w+)\" of view \"(\\w+)\""));
+    if (const QRegularExpressionMatch m = viewColumn.match(primary); m.hasMatch())
+        if (const QString why = GenericRules::updateRefusal(m.captured(2), m.captured(1)); !why.isEmpty()) throw tp::Exception(why);
     if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
     throw tp::Exception(err);
 }

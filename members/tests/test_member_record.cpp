@@ -8,6 +8,7 @@
 
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
+#include "protocol/PasswordHash.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -89,8 +90,8 @@ TEST_P(MemberRecord, SaveChecksInTheirOrder)
         }
     }
     // the password travels as typed and is kept as a hash; no opening value books no top-up
-    EXPECT_NE(text("select M_Pass from Member where M_ID='A06'"), "88");
-    EXPECT_FALSE(text("select M_Pass from Member where M_ID='A06'").isEmpty());
+    EXPECT_NE(storedPass("A06"), "88");
+    EXPECT_TRUE(tp::PasswordHash::verify("88", storedPass("A06")));
     EXPECT_EQ(num("select count(*) from M_Money"), 0);
 }
 
@@ -219,7 +220,9 @@ TEST_P(MemberRecord, AChangeKeepsTheBalancesTheServerHolds)
     QTest::mouseClick(add->Button1, Qt::LeftButton);
     ASSERT_EQ(num("select count(*) from Member"), 1);
 
-    // the list's row is read, then the member is topped up elsewhere
+    // the list's row is read (without the password), then the member is topped up elsewhere
+    const QString hash = storedPass("M1");
+    ASSERT_FALSE(hash.isEmpty());
     tp::ClientDataSet row;
     ASSERT_TRUE(U_Public::Select_SQL("select * from Member where M_ID='M1'", row));
     QString msg, djid;
@@ -239,6 +242,9 @@ TEST_P(MemberRecord, AChangeKeepsTheBalancesTheServerHolds)
     EXPECT_FALSE(d->AdvEdit1->isEnabled());
     EXPECT_FALSE(d->CheckBox3->isVisible());
     EXPECT_TRUE(d->AdvEdit4->isReadOnly());
+    // the password boxes hold a stand-in, never the hash
+    EXPECT_EQ(d->AdvEdit6->text(), tp::PasswordHash::kept());
+    EXPECT_EQ(d->AdvEdit7->text(), tp::PasswordHash::kept());
     EXPECT_EQ(d->AdvEdit4->text(), "0.00");
     EXPECT_FALSE(d->CheckBox1->isChecked());
     EXPECT_FALSE(d->DateTimePicker2->isEnabled());
@@ -252,8 +258,8 @@ TEST_P(MemberRecord, AChangeKeepsTheBalancesTheServerHolds)
     EXPECT_EQ(text("select End_Data from Member where M_ID='M1'"), "");
     EXPECT_EQ(text("select M_NameShort from Member where M_ID='M1'"), "zs"); // made on the add, kept
     EXPECT_EQ(num("select count(*) from M_Money where M_ID='M1'"), 1);
-    // the stored hash went back unchanged, so the password still holds
-    EXPECT_EQ(text("select M_Pass from Member where M_ID='M1'"), row.FieldByName("M_Pass").AsString());
+    // the stand-in went back unchanged, so the stored password still holds
+    EXPECT_EQ(storedPass("M1"), hash);
 }
 
 TEST_P(MemberRecord, TheTypeButtonAddsATypeAndAServerRefusalKeepsTheInput)
