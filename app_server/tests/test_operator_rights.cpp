@@ -8,6 +8,7 @@
 #include "app_server/PasswordHash.h"
 #include "protocol/MethodTable.h"
 #include "protocol/Rights.h"
+#include "server_access/PostingKey.h"
 
 using namespace pt;
 using testkit::RawClient;
@@ -508,7 +509,7 @@ TEST_P(OperatorRights, APlainOperatorDoesTheMemberMoneyAndRepairCallsOnlyWithThe
              a.status = p.Update_WxPj(acc, a.msg, a.djid, ole(packet({part})), ole(packet({head})));
              return a;
          }},
-        {"its undo", {{8, 5}}, [&](TServerMethods1Client& p) { Answer a; a.status = p.Delete_WxPj(acc, a.msg, order); return a; }},
+        {"its undo", {{8, 5}}, [&](TServerMethods1Client& p) { Answer a; a.status = p.Delete_WxPj(acc, a.msg, order, tp::newPostingKey()); return a; }},
         {"the repair settlement", {{8, 7}},
          [&](TServerMethods1Client& p) {
              Answer a;
