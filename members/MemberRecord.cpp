@@ -11,6 +11,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "protocol/Currency.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -54,6 +55,7 @@ QLineEdit* mbWholeNumber(QWidget* parent, const char* name)
     auto* e = mbEdit(parent, name);
     e->setValidator(new QIntValidator(e));
     e->setText(QStringLiteral("0"));
+    tp::selectOnEntry(e);
     return e;
 }
 

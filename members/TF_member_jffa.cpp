@@ -6,6 +6,7 @@
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -45,6 +46,7 @@ QLineEdit* jffaWholeBox(QWidget* parent, const char* name, const QString& text)
 {
     auto* e = named(new QLineEdit(text, parent), name);
     e->setValidator(new QIntValidator(0, 999999999, e));
+    tp::selectOnEntry(e);
     return e;
 }
 

@@ -1,62 +1,84 @@
 #include "MoneyEntry.h"
 
+#include "protocol/Currency.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 
 namespace tp {
 
-bool moneyKeyAccepted(const QString& text, bool selected, QChar key)
+AmountValidator::AmountValidator(int decimals, bool negative, QObject* parent)
+    : QValidator(parent), m_decimals(decimals), m_negative(negative)
 {
-    if (key == QLatin1Char('\b'))
-        return true;
-    if (key == QLatin1Char('.')) {
-        if (text.isEmpty() || text.contains(QLatin1Char('.')))
-            return false;
-    } else if (key == QLatin1Char('-')) {
-        if ((!text.isEmpty() || text.contains(QLatin1Char('-'))) && !selected)
-            return false;
-    } else if (!key.isDigit() || key.unicode() > 127) {
-        return false;
+}
+
+QValidator::State AmountValidator::validate(QString& text, int&) const { return judge(text, m_decimals, m_negative); }
+
+QValidator::State AmountValidator::judge(const QString& text, int decimals, bool negative)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && text.at(i) == u'-') {
+        if (!negative) return Invalid;
+        ++i;
     }
-    // at most two decimals; typing anywhere is blocked then, unless it replaces a selection
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (!selected && point >= 0 && text.size() - point - 1 >= 2)
-        return false;
-    return true;
+    const auto ascii = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype whole = 0;
+    for (; i < n && ascii(text.at(i)); ++i) ++whole;
+    if (i < n && text.at(i) == u'.') {
+        if (whole == 0) return Invalid; // no point before a digit
+        ++i;
+        qsizetype places = 0;
+        for (; i < n && ascii(text.at(i)); ++i) ++places;
+        if (decimals >= 0 && places > decimals) return Invalid;
+    }
+    if (i != n) return Invalid;
+    if (whole == 0) return Intermediate; // "", "-"
+    // the whole digits the currency holds: the parse refuses an amount past its range
+    return Currency::parse(text).has_value() ? Acceptable : Invalid;
 }
 
 namespace {
 
-class MoneyEntryFilter : public QObject {
+class SelectOnEntry : public QObject {
 public:
-    MoneyEntryFilter(QLineEdit* box, QWidget* next) : QObject(box), m_box(box), m_next(next) {}
+    explicit SelectOnEntry(QLineEdit* box) : QObject(box), m_box(box) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_box || event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (m_next)
-                m_next->setFocus(Qt::TabFocusReason);
-            else { // as a Tab would
-                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QCoreApplication::sendEvent(m_box, &tab);
-            }
-            return true;
+        if (watched == m_box && event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason) m_box->selectAll();
         }
-        const QString typed = key->text();
-        if (typed.isEmpty())
-            return false; // arrows, Delete, Home ... edit as usual
-        const QChar c = typed.at(0);
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\x1b'))
-            return false; // focus chain and the dialog's Esc
-        // a control character (Ctrl+V and the like) counts as a key the box refuses
-        return !moneyKeyAccepted(m_box->text(), m_box->hasSelectedText(), c);
+        return false;
+    }
+
+private:
+    QLineEdit* m_box;
+};
+
+class EnterMovesOn : public QObject {
+public:
+    EnterMovesOn(QLineEdit* box, QWidget* next) : QObject(box), m_box(box), m_next(next) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (m_next)
+            m_next->setFocus(Qt::TabFocusReason);
+        else { // as a Tab would
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_box, &tab);
+        }
+        return true;
     }
 
 private:
@@ -66,9 +88,19 @@ private:
 
 } // namespace
 
+void selectOnEntry(QLineEdit* box) { box->installEventFilter(new SelectOnEntry(box)); }
+
 void installMoneyEntry(QLineEdit* box, QWidget* next)
 {
-    box->installEventFilter(new MoneyEntryFilter(box, next));
+    box->setValidator(new AmountValidator(2, true, box));
+    selectOnEntry(box);
+    box->installEventFilter(new EnterMovesOn(box, next));
+}
+
+bool holdsAmount(const QLineEdit* box)
+{
+    const QString t = box->text().trimmed();
+    return t.isEmpty() || Currency::parse(t).has_value();
 }
 
 } // namespace tp
