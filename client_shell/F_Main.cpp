@@ -16,6 +16,7 @@
 #include "protocol/Exception.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -541,7 +543,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!tp::Msg::Question(QStringLiteral("是否要退出该系统?"))) {
+    if (!tp::Msg::Question(QStringLiteral("是否要退出该系统?")) || !closeOpenForms()) {
         event->ignore();
         return;
     }
@@ -550,6 +552,25 @@ void TForm1::closeEvent(QCloseEvent* event)
 }
 
 void TForm1::FormClose() { U_Public::Ware_Name.clear(); }
+
+bool TForm1::closeOpenForms()
+{
+    // each form by its own close road, so a half-entered document asks its own question first; the
+    // first that stays open keeps the program running and is brought to the front
+    QList<QPointer<QWidget>> forms;
+    for (int i = 1; i < AdvPageControl1->count(); ++i)
+        if (QWidget* form = U_Public::DockTabForm(AdvPageControl1->widget(i))) forms.append(form);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && qobject_cast<TDockForm*>(w)) forms.append(w);
+    for (const QPointer<QWidget>& form : forms) {
+        if (!form) continue;
+        if (form->close()) continue;
+        if (QWidget* sheet = U_Public::DockTab(form)) AdvPageControl1->setCurrentWidget(sheet);
+        else form->activateWindow();
+        return false;
+    }
+    return true;
+}
 
 bool TForm1::ApplicationEvents1Exception(const QString& message)
 {

@@ -496,9 +496,12 @@ bool TF_MemberBasic::save()
 {
     AdvEdit4->normalise();
     AdvEdit5->normalise();
-    auto refuse = [](const QString& text, QWidget* focus) {
+    auto refuse = [this](const QString& text, QWidget* focus) {
         tp::Msg::Info(text);
-        focus->setFocus();
+        // the box to mend, its text ready to be typed over, in front once the dialog is active again
+        activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+        if (auto* box = qobject_cast<QLineEdit*>(focus)) box->selectAll();
         return false;
     };
     if (AdvEdit1->text().trimmed().isEmpty()) return refuse(QStringLiteral("会员编号不能为空，请重新输入！"), AdvEdit1);
