@@ -251,7 +251,7 @@ void TForm1::buildPages()
 
     h->addWidget(AdvPanel2);
     h->addWidget(Panel_Frames, 1);
-    AdvPageControl1->addTab(AdvTabSheet1, QStringLiteral("功能导航窗口  "));
+    AdvPageControl1->addTab(U_Public::ScrollingPage(AdvTabSheet1), QStringLiteral("功能导航窗口  "));
     // page 0 has no close button
     AdvPageControl1->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
     AdvPageControl1->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);

@@ -273,7 +273,10 @@ void TF_MemberBasic::build()
     pl->addWidget(DBGridEh3);
     Panel1->setAutoFillBackground(true);
     Panel1->hide();
-    v->addWidget(g1);
+    // the two groups side by side: one above the other the dialog is taller than a 768-line screen
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(g1);
+    v->addLayout(groups);
 
     auto* g2 = named(new QGroupBox(QStringLiteral("会员其它信息"), this), "GroupBox2");
     auto* l2 = new QGridLayout(g2);
@@ -302,7 +305,7 @@ void TF_MemberBasic::build()
     l2->addWidget(AdvEdit12, 3, 1);
     l2->addWidget(caption(QStringLiteral("备注信息："), g2), 4, 0);
     l2->addWidget(Memo1, 4, 1);
-    v->addWidget(g2);
+    groups->addWidget(g2);
 
     auto* buttons = new QHBoxLayout;
     CheckBox3 = named(new QCheckBox(QStringLiteral("保存后继续添加"), this), "CheckBox3");
