@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -150,10 +151,15 @@ void TForm1::buildToolbar()
     QToolButton** buttons[] = {&AdvShapeButton2, &AdvShapeButton3, &AdvShapeButton4, &AdvShapeButton6, &AdvShapeButton7,
                                &AdvShapeButton8, &AdvShapeButton9, &AdvPOS, &AdvShapeButton1, &AdvShapeButton17};
     static_assert(std::size(rows) == std::size(buttons));
+    // the help line a balloon shows beneath its hint
+    const QHash<QString, QString> notes{{QStringLiteral("AdvShapeButton4"), QStringLiteral("查看当前的日报表、月报表。")},
+                                        {QStringLiteral("AdvShapeButton6"), QStringLiteral("查看客户还款、会员生日、其它情况的提醒。")}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const ShellRow& r = rows[i];
-        QToolButton* b = toolButton(AdvPanel1, QString::fromLatin1(r.name), QString::fromUtf8(r.caption),
-                                    r.hint ? QString::fromUtf8(r.hint) : QString());
+        QString hint = r.hint ? QString::fromUtf8(r.hint) : QString();
+        const QString note = notes.value(QString::fromLatin1(r.name));
+        if (!note.isEmpty()) hint += u'\n' + note;
+        QToolButton* b = toolButton(AdvPanel1, QString::fromLatin1(r.name), QString::fromUtf8(r.caption), hint);
         *buttons[i] = b;
         h->addWidget(b);
         U_Public::BindRowEnabled(b, r, this);
