@@ -1,5 +1,7 @@
-// Every form the client registers, opened through the real start-up on a 1366×768 screen: the main
-// window with a form docked, and every dialog, fit the screen with each of their controls inside.
+// Every form the client registers, opened through the real start-up on a 1366×768 screen: the
+// maximised main window keeps its size and its status bar with any form docked, the navigation page
+// and every docked form fit their page without scrolling, and every dialog fits the screen with each
+// of its controls inside.
 #include "ClientModules.h"
 
 #include "client_shell/DockForm.h"
@@ -52,6 +54,7 @@ class ScreenFit : public shelltest::StartupFixture {
 protected:
     void registerForms() override { registerClientModules(); }
 };
+// the layouts do not depend on the engine
 INSTANTIATE_TEST_SUITE_P(Engines, ScreenFit, ::testing::Values(std::string("sqlite")));
 
 TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
@@ -97,6 +100,9 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
     // maximised, the main window keeps the screen but its task bar and its title bar
     const QSize mainRoom(kScreen.width(), kScreen.height() - kTaskBar - kTitleBar);
     EXPECT_LE(main->minimumSizeHint().height(), mainRoom.height()) << sizeText(main->minimumSizeHint()).toStdString();
+    // the navigation page needs no scrolling either
+    QWidget* navigation = main->AdvTabSheet1;
+    EXPECT_LE(navigation->minimumSizeHint().height(), navigation->parentWidget()->height() - (main->height() - mainRoom.height()));
     for (const QString& name : FormRegistry::names()) {
         opening = name;
         const int before = pages->count();
@@ -113,6 +119,10 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
             const QRect bar(main->statusBar()->mapTo(main.get(), QPoint(0, 0)), main->statusBar()->size());
             if (!main->rect().contains(bar)) faults << what + QStringLiteral(": the status bar is off the window");
             if (form) {
+                // on the real screen the page is shorter than here by what the task and title bars take
+                const int room = form->parentWidget()->height() - (main->height() - mainRoom.height());
+                if (form->minimumSizeHint().height() > room)
+                    faults << what + QStringLiteral(": scrolls, needs %1 px of a page of %2").arg(form->minimumSizeHint().height()).arg(room);
                 const QStringList cut = outside(form);
                 if (!cut.isEmpty()) faults << what + QStringLiteral(": cuts ") + cut.join(QStringLiteral(", "));
                 form->close();
