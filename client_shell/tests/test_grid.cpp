@@ -1034,6 +1034,52 @@ TEST(GridKinds, ColumnsOpenAsWideAsTheirContent)
     }
 }
 
+// A cell over a number field takes what can become a number of it, as the money boxes do; a text
+// cell takes anything.
+TEST(GridKinds, NumberCellsTakeOnlyWhatCanBecomeTheirNumber)
+{
+    QWidget form;
+    form.setObjectName("F_Test");
+    ClientDataSet ds;
+    ds.addFieldDef("je", FieldType::Currency);
+    ds.addFieldDef("sl", FieldType::Integer);
+    ds.addFieldDef("bz", FieldType::String, 50);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.Post();
+    auto* grid = new DBGridEh(&form);
+    grid->setTag(1);
+    grid->setDataSet(&ds);
+    for (const char* f : {"je", "sl", "bz"}) grid->addColumn(f, f, 150);
+    U_Public::SetDBGrid(&form);
+    form.resize(520, 200);
+    grid->setGeometry(0, 0, 500, 180);
+    form.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* field;
+        const char* keys;
+        const char* typed; // what the editor shows before Enter
+    } cases[] = {{"je", "12a.5x", "12.5"},
+                 {"je", "-9999999999999999", "-99999999999999"}, // no more whole digits than an amount holds
+                 {"sl", "3.5", "35"},
+                 {"bz", "a-1.2.3", "a-1.2.3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->dataModel()->index(0, grid->logicalColumn(c.field)));
+        const QString keys = QString::fromLatin1(c.keys);
+        QTest::keyClicks(grid, keys.left(1)); // typing starts the editor
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, keys.mid(1));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(GridKinds, ExportKeepsTheFullAmountAndTheTicks)
 {
     QTemporaryDir dir;

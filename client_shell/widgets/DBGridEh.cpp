@@ -1,4 +1,5 @@
 #include "DBGridEh.h"
+#include "MoneyEntry.h"
 
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -43,6 +44,13 @@ QString bottomTitle(const QString& t) { return t.contains(kLevelSep) ? t.section
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        tp::guardNumberCell(w, index);
+        return w;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {

@@ -1,6 +1,7 @@
 #include "MoneyEntry.h"
 
 #include "protocol/Currency.h"
+#include "server_access/DataSetModel.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,7 +31,7 @@ QValidator::State AmountValidator::judge(const QString& text, int decimals, bool
     qsizetype whole = 0;
     for (; i < n && ascii(text.at(i)); ++i) ++whole;
     if (i < n && text.at(i) == u'.') {
-        if (whole == 0) return Invalid; // no point before a digit
+        if (whole == 0 || decimals == 0) return Invalid; // no point before a digit, nor in a whole number
         ++i;
         qsizetype places = 0;
         for (; i < n && ascii(text.at(i)); ++i) ++places;
@@ -95,6 +96,22 @@ void installMoneyEntry(QLineEdit* box, QWidget* next)
     box->setValidator(new AmountValidator(2, true, box));
     selectOnEntry(box);
     box->installEventFilter(new EnterMovesOn(box, next));
+}
+
+void guardNumberCell(QWidget* editor, const QModelIndex& index)
+{
+    auto* box = qobject_cast<QLineEdit*>(editor);
+    const auto* model = qobject_cast<const DataSetModel*>(index.model());
+    if (!box || !model || !model->dataSet()) return;
+    const int field = model->fieldIndexAt(index.column());
+    if (field < 0 || field >= model->dataSet()->FieldCount()) return;
+    switch (model->dataSet()->fields().at(field).type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt: box->setValidator(new AmountValidator(0, true, box)); break;
+    case FieldType::Currency:
+    case FieldType::Float: box->setValidator(new AmountValidator(-1, true, box)); break;
+    default: break;
+    }
 }
 
 bool holdsAmount(const QLineEdit* box)

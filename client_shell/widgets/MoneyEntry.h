@@ -9,6 +9,7 @@
 #include <QValidator>
 
 class QLineEdit;
+class QModelIndex;
 class QWidget;
 
 namespace tp {
@@ -32,6 +33,10 @@ void selectOnEntry(QLineEdit* box);
 // A money box: two decimals, negatives allowed, selected on entry; Enter gives the focus to next, or
 // to the next control of the focus chain when next is null, and is not typed.
 void installMoneyEntry(QLineEdit* box, QWidget* next = nullptr);
+
+// The editor of a grid cell over a number field (an amount, a price, a quantity) takes what can
+// become a number of that field, as a money box does; other editors are left as they are.
+void guardNumberCell(QWidget* editor, const QModelIndex& index);
 
 // Whether a money box's text is an amount: a box left with "-", "-." or the like holds none, while an
 // empty box reads as 0.
