@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -125,6 +126,32 @@ TEST(MoneyEntry, EnteredOtherThanByTheMouseItsTextIsSelected)
     box->selectAll();
     box->paste();
     EXPECT_EQ(box->text(), "12.5");
+}
+
+// A spin box (the till's price, quantity and return boxes) selects its text on entry as well.
+TEST(MoneyEntry, ASpinBoxSelectsItsTextOnEntry)
+{
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* spin = new QDoubleSpinBox(&window);
+    spin->setDecimals(2);
+    spin->setRange(-1e9, 1e9);
+    spin->setValue(12.5);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(first);
+    layout->addWidget(spin);
+    tp::selectOnEntry(spin);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    spin->setFocus(); // as a dialog's Enter chain or its opening gives it
+    QCoreApplication::processEvents();
+    auto* line = spin->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->selectedText(), "12.50");
+    QTest::keyClicks(spin, QStringLiteral("8"));
+    EXPECT_EQ(spin->text(), "8");
 }
 
 TEST(MoneyEntry, ALoneMinusOrPointIsNoAmount)

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
+#include <QAbstractSpinBox>
+#include <QTimer>
 
 namespace tp {
 
@@ -47,20 +49,23 @@ namespace {
 
 class SelectOnEntry : public QObject {
 public:
-    explicit SelectOnEntry(QLineEdit* box) : QObject(box), m_box(box) {}
+    explicit SelectOnEntry(QWidget* box) : QObject(box), m_box(box) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_box && event->type() == QEvent::FocusIn) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason) m_box->selectAll();
+            if (why == Qt::MouseFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason) return false;
+            if (auto* line = qobject_cast<QLineEdit*>(m_box)) line->selectAll();
+            // a spin box passes the focus to its line afterwards: selected once that is done
+            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(m_box)) QTimer::singleShot(0, spin, &QAbstractSpinBox::selectAll);
         }
         return false;
     }
 
 private:
-    QLineEdit* m_box;
+    QWidget* m_box;
 };
 
 class EnterMovesOn : public QObject {
@@ -89,7 +94,7 @@ private:
 
 } // namespace
 
-void selectOnEntry(QLineEdit* box) { box->installEventFilter(new SelectOnEntry(box)); }
+void selectOnEntry(QWidget* box) { box->installEventFilter(new SelectOnEntry(box)); }
 
 void installMoneyEntry(QLineEdit* box, QWidget* next)
 {

@@ -27,8 +27,9 @@ private:
     bool m_negative;
 };
 
-// The box selects its whole text whenever it is entered other than by the mouse.
-void selectOnEntry(QLineEdit* box);
+// The box (a line edit or a spin box) selects its whole text whenever it is entered other than by
+// the mouse.
+void selectOnEntry(QWidget* box);
 
 // A money box: two decimals, negatives allowed, selected on entry; Enter gives the focus to next, or
 // to the next control of the focus chain when next is null, and is not typed.
