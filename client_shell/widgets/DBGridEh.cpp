@@ -583,6 +583,8 @@ void DBGridEh::setColumns(const QList<GridColumn>& columns)
         QList<LayoutEntry> order;
         for (const GridColumn& c : columns) order.append({c.field, 0, isColumnVisible(c.field)});
         applyLayout(order);
+        // rows already shown: the widths just given grow to what the cells need
+        if (m_model->rowCount() > 0) fitColumnsToContent(0, m_model->rowCount() - 1);
         m_snapshot = captureLayout();
         m_inFrozenSync = frozenSync;
         syncFrozen();
