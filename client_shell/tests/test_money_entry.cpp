@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -126,6 +127,13 @@ TEST(MoneyEntry, EnteredOtherThanByTheMouseItsTextIsSelected)
     box->selectAll();
     box->paste();
     EXPECT_EQ(box->text(), "12.5");
+    // the window coming back to the front leaves the caret where the cashier left it
+    box->deselect();
+    box->setCursorPosition(2);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(box, &back);
+    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(box->cursorPosition(), 2);
 }
 
 // A spin box (the till's price, quantity and return boxes) selects its text on entry as well.

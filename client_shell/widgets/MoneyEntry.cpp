@@ -56,7 +56,12 @@ protected:
     {
         if (watched == m_box && event->type() == QEvent::FocusIn) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            const bool first = !m_entered;
+            m_entered = true;
             if (why == Qt::MouseFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason) return false;
+            // the window coming back to the front leaves a half-typed amount as it was; only its
+            // opening, which gives the box its first focus so, selects
+            if (why == Qt::ActiveWindowFocusReason && !first) return false;
             if (auto* line = qobject_cast<QLineEdit*>(m_box)) line->selectAll();
             // a spin box passes the focus to its line afterwards: selected once that is done
             else if (auto* spin = qobject_cast<QAbstractSpinBox*>(m_box)) QTimer::singleShot(0, spin, &QAbstractSpinBox::selectAll);
@@ -66,6 +71,7 @@ protected:
 
 private:
     QWidget* m_box;
+    bool m_entered = false;
 };
 
 class EnterMovesOn : public QObject {
