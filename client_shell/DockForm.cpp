@@ -44,6 +44,7 @@ QWidget* ScrollingPage(QWidget* content, QWidget* parent)
     area->setObjectName(QStringLiteral("tp_pageScroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // no stop of its own in the form's Tab order
     area->setWidget(content);
     return area;
 }
