@@ -45,9 +45,6 @@ QStringList outside(QWidget* window)
     return out;
 }
 
-// The repair dialogs whose layouts are being reworked with their item grids on a branch of their own.
-const QStringList kMendedElsewhere{QStringLiteral("TF_Wx_WxwcAdd"), QStringLiteral("TF_Wx_KhqjAdd"), QStringLiteral("TF_Wx_KhqjAdd1")};
-
 QString sizeText(QSize s) { return QStringLiteral("%1×%2").arg(s.width()).arg(s.height()); }
 
 class ScreenFit : public shelltest::StartupFixture {
@@ -73,14 +70,12 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
         const QString what = opening + QStringLiteral(" › ") + w->windowTitle() + QStringLiteral(" (") +
                              QString::fromLatin1(w->metaObject()->className()) + u')';
         seen << what;
-        if (!kMendedElsewhere.contains(QString::fromLatin1(w->metaObject()->className()))) {
-            if (w->width() > kRoom.width() || w->height() > kRoom.height())
-                faults << what + QStringLiteral(": opens ") + sizeText(w->size());
-            else if (w->minimumSizeHint().height() > kRoom.height() || w->minimumSizeHint().width() > kRoom.width())
-                faults << what + QStringLiteral(": needs ") + sizeText(w->minimumSizeHint());
-            const QStringList cut = outside(w);
-            if (!cut.isEmpty()) faults << what + QStringLiteral(": cuts ") + cut.join(QStringLiteral(", "));
-        }
+        if (w->width() > kRoom.width() || w->height() > kRoom.height())
+            faults << what + QStringLiteral(": opens ") + sizeText(w->size());
+        else if (w->minimumSizeHint().height() > kRoom.height() || w->minimumSizeHint().width() > kRoom.width())
+            faults << what + QStringLiteral(": needs ") + sizeText(w->minimumSizeHint());
+        const QStringList cut = outside(w);
+        if (!cut.isEmpty()) faults << what + QStringLiteral(": cuts ") + cut.join(QStringLiteral(", "));
         QTimer::singleShot(0, w, [w] {
             if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
             else w->close();
