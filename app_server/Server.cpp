@@ -1,6 +1,7 @@
 #include "Server.h"
 #include "Log.h"
 #include "db/QueryRunner.h"
+#include "db/Rules.h"
 #include "protocol/Exception.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -328,8 +329,10 @@ QByteArray Session::dispatch(const tp::Message& m)
         } catch (const std::exception& e) {
             if (txDb) { try { txDb->rollback(); } catch (...) {} }
             restoreVars();
-            const QString what = QString::fromUtf8(e.what());
-            Log::warn(QStringLiteral("%1 failed: %2").arg(name, what));
+            const QString raw = QString::fromUtf8(e.what());
+            Log::warn(QStringLiteral("%1 failed: %2").arg(name, raw));
+            // a rule the database holds reads as the system's own message
+            const QString what = Rules::explain(raw);
             if (def->result == tp::ResultKind::String) return tp::encodeError(what);
             call.setMessage(what);
             result = qint32(-1);

@@ -201,9 +201,16 @@ tp::Value updateData(Call& c)
     Database& db = c.db();
     AccountDb::upgrade(db);
     // then every cached balance is made equal to its history again
-    const int corrected = Caches::rebuild(db, /*write=*/true);
+    std::vector<Caches::Difference> corrections;
+    const int corrected = Caches::rebuild(db, /*write=*/true, &corrections);
     db.exec(QStringLiteral("analyze"));
-    c.setMessage(QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected));
+    QString msg = QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected);
+    // a balance whose history sums past the range keeps the range's end: named, for the user to mend
+    QStringList past;
+    for (const Caches::Difference& d : corrections)
+        if (d.pastRange) past << QStringLiteral("%1[%2]").arg(d.cache, d.key);
+    if (!past.isEmpty()) msg += tp::Currency::outOfRangeText(past.join(QStringLiteral("、")));
+    c.setMessage(msg);
     return qint32(0);
 }
 

@@ -405,6 +405,9 @@ TestServer::~TestServer()
 void TestServer::restart()
 {
     const quint16 p = port();
+    // the proxy's connection ends with the server: the next proxy() logs in again
+    m_proxy.reset();
+    m_conns.clear();
     m_server->stop();
     m_server.reset();
     m_settings.port = p;
