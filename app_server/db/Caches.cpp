@@ -442,7 +442,23 @@ QVariant fromHistory(Database& db, const char* table, const char* column, const 
         if (qstrcmp(c.table, table) != 0 || qstrcmp(c.column, column) != 0) continue;
         QStringList where;
         for (const char* k : c.key) where << L(k) + QStringLiteral(" = ?");
-        return db.scalar(QStringLiteral("select %1 from %2 where %3").arg(formula(c), L(c.table), where.join(QStringLiteral(" and "))), key);
+        if (!c.money)
+            return db.scalar(QStringLiteral("select %1 from %2 where %3").arg(formula(c), L(c.table), where.join(QStringLiteral(" and "))), key);
+        if (!db.scalar(QStringLiteral("select 1 from %1 where %2").arg(L(c.table), where.join(QStringLiteral(" and "))), key).isValid()) return {};
+        // money added as the rebuild adds it, source by source
+        const Dialect& d = db.dialect();
+        Total t;
+        for (const Source& s : c.sources) {
+            QStringList match;
+            for (const char* k : s.key) match << QStringLiteral("src.") + L(k) + QStringLiteral(" = ?");
+            QSqlQuery q = db.exec(QStringLiteral("select %1 from %2 src where %3")
+                                      .arg(d.moneyTotalSql(contributionOf(s, QStringLiteral("src"))).join(u','), L(s.table), match.join(QStringLiteral(" and "))),
+                                  key);
+            if (!q.next()) continue;
+            if (const auto m = d.moneyTotalOf(q, 0)) t.money += m->raw();
+            else t.money += __int128(tp::Currency::max().raw()) * (q.value(0).toString().startsWith(u'-') ? -4 : 4);
+        }
+        return bindMoney(moneyFor(d, t));
     }
     throw tp::Exception(QStringLiteral("no cache %1.%2").arg(L(table), L(column)));
 }
