@@ -86,6 +86,17 @@ public:
                                   "Wxjl_Qj_je = 0 where Wxjl_ID = '%1'")
                        .arg(id));
     }
+    // The account set as a server before the rules wrote it.
+    void dropRules()
+    {
+        const bool sqlite = ts.settings().engine != u"postgresql";
+        const srv::Dialect& d = srv::dialectOf(sqlite ? srv::Engine::SQLite : srv::Engine::PostgreSQL);
+        for (const auto& [table, rules] : srv::Rules::rules(d)) {
+            for (const QString& sql : d.createRules(table, {})) ts.execDirect(sql);
+            if (!sqlite)
+                for (const srv::RowRule& r : rules) ts.execDirect(QStringLiteral("alter table %1 drop constraint if exists %2").arg(table, r.name));
+        }
+    }
     int count(const char* table) { return int(scalar(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)))); }
 };
 
@@ -230,7 +241,6 @@ TEST_P(MoneyRules, LargeSettlementsAddExactlyAndCancelToTheirStart)
 TEST_P(MoneyRules, AnOlderAccountSetWithAmountsPastTheRangeIsReadAndRepaired)
 {
     const bool sqlite = GetParam() == "sqlite";
-    const srv::Dialect& d = srv::dialectOf(sqlite ? srv::Engine::SQLite : srv::Engine::PostgreSQL);
     // PostgreSQL's numeric(19,4) never held more than 1e15
     for (const char* bad : sqlite ? std::vector<const char*>{"1e20", "950000000000000"} : std::vector<const char*>{"950000000000000"}) {
         SCOPED_TRACE(bad);
@@ -240,11 +250,7 @@ TEST_P(MoneyRules, AnOlderAccountSetWithAmountsPastTheRangeIsReadAndRepaired)
         s.order(QStringLiteral("WX2"));
         RangeShop::expectOk(s.settle(QStringLiteral("WX2"), QStringLiteral("30")), "settlement");
         // the account set as an older server left it: no rules, version 14
-        for (const auto& [table, rules] : srv::Rules::rules(d)) {
-            for (const QString& sql : d.createRules(table, {})) s.ts.execDirect(sql);
-            if (!sqlite)
-                for (const srv::RowRule& r : rules) s.ts.execDirect(QStringLiteral("alter table %1 drop constraint if exists %2").arg(table, r.name));
-        }
+        s.dropRules();
         s.ts.execDirect(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = %1, Wxjl_Qj_Fkfs = '银行', Wxjl_Qj_Qjrq = 'abc' "
                                        "where Wxjl_ID = 'WX1'").arg(QString::fromLatin1(bad)));
         s.ts.execDirect(QStringLiteral("update Settlement set dqje = %1 where Settlement = '银行'").arg(QString::fromLatin1(bad)));
@@ -275,15 +281,10 @@ TEST_P(MoneyRules, AnOlderAccountSetWithAmountsPastTheRangeIsReadAndRepaired)
 // keeps the range's end and names the balance; cancelling one brings it back to its history.
 TEST_P(MoneyRules, UpdateDataNamesABalanceWhoseHistoryIsPastTheRange)
 {
-    const bool sqlite = GetParam() == "sqlite";
-    const srv::Dialect& d = srv::dialectOf(sqlite ? srv::Engine::SQLite : srv::Engine::PostgreSQL);
+    const srv::Dialect& d = srv::dialectOf(GetParam() == "sqlite" ? srv::Engine::SQLite : srv::Engine::PostgreSQL);
     RangeShop s(GetParam());
     s.ts.loginAdmin();
-    for (const auto& [table, rules] : srv::Rules::rules(d)) {
-        for (const QString& sql : d.createRules(table, {})) s.ts.execDirect(sql);
-        if (!sqlite)
-            for (const srv::RowRule& r : rules) s.ts.execDirect(QStringLiteral("alter table %1 drop constraint if exists %2").arg(table, r.name));
-    }
+    s.dropRules();
     // the balance left as it was (PostgreSQL's numeric could not even hold the sum)
     s.ts.execDirect(QStringLiteral("update Sys_CacheHold set Hold = 1"));
     for (const char* id : {"WX1", "WX2"}) {
