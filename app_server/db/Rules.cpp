@@ -1,4 +1,5 @@
 #include "Rules.h"
+#include "Database.h"
 #include "Schema.h"
 #include <QHash>
 
@@ -72,6 +73,26 @@ QStringList sql(const Dialect& d)
 {
     QStringList out;
     for (const auto& [table, r] : rules(d)) out << d.createRules(table, r);
+    return out;
+}
+
+QStringList pastTheRange(Database& db)
+{
+    const QString bound = db.dialect().moneyBoundSql();
+    QStringList out;
+    for (const TableDef& t : schemaTables()) {
+        QStringList cols, counts;
+        for (const ColumnDef& c : t.columns) {
+            if (c.type != ColType::Money) continue;
+            cols << L(c.name);
+            counts << QStringLiteral("sum(case when %1 between -%2 and %2 or %1 is null then 0 else 1 end)").arg(L(c.name), bound);
+        }
+        if (cols.isEmpty()) continue;
+        QSqlQuery q = db.exec(QStringLiteral("select %1 from %2").arg(counts.join(u','), L(t.name)));
+        if (!q.next()) continue;
+        for (int i = 0; i < cols.size(); ++i)
+            if (const qint64 n = q.value(i).toLongLong(); n > 0) out << QStringLiteral("%1.%2(%3)").arg(L(t.name), cols[i]).arg(n);
+    }
     return out;
 }
 

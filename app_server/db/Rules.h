@@ -17,6 +17,10 @@ std::vector<std::pair<QString, std::vector<RowRule>>> rules(const Dialect& diale
 // The statements that (re)create every rule.
 QStringList sql(const Dialect& dialect);
 
+// The money columns that hold an amount past the range (rows an account set kept from before the
+// rules, which count as nothing in the balances), "Table.column" with the number of such rows.
+QStringList pastTheRange(Database& db);
+
 // The user's message for an engine's refusal by a rule (its check's name or its trigger's text
 // inside the engine's words); an amount past what the engine's column type holds reads as the
 // range's message. Any other text comes back as it is.

@@ -7,6 +7,7 @@
 #include "app_server/db/AccountDb.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/QueryRunner.h"
+#include "app_server/db/Rules.h"
 #include "ledger/Ledger.h"
 #include "protocol/Exception.h"
 #include <QThread>
@@ -205,8 +206,9 @@ tp::Value updateData(Call& c)
     const int corrected = Caches::rebuild(db, /*write=*/true, &corrections);
     db.exec(QStringLiteral("analyze"));
     QString msg = QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected);
-    // a balance whose history sums past the range keeps the range's end: named, for the user to mend
-    QStringList past;
+    // amounts past the range kept from before the rules count as nothing, and a balance whose
+    // history sums past it keeps the range's end: both named, for the user to mend
+    QStringList past = Rules::pastTheRange(db);
     for (const Caches::Difference& d : corrections)
         if (d.pastRange) past << QStringLiteral("%1[%2]").arg(d.cache, d.key);
     if (!past.isEmpty()) msg += tp::Currency::outOfRangeText(past.join(QStringLiteral("、")));

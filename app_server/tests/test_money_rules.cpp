@@ -265,15 +265,18 @@ TEST_P(MoneyRules, AnOlderAccountSetWithAmountsPastTheRangeIsReadAndRepaired)
         EXPECT_EQ(s.q(QStringLiteral("select * from Settlement")).rowCount(), s.count("Settlement"));
         // the upgrade rebuilt the balance, the bad settlement counting as nothing
         EXPECT_EQ(s.balance(kBank).toStdString(), "130.0000");
+        // Update_Data names the column that holds it, and how many rows
         QString msg;
         ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
+        EXPECT_TRUE(msg.endsWith(range("Wxjl.Wxjl_Qj_je(1)"))) << msg.toStdString();
         EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
         // the rules hold for new rows, and the bad row can still be mended
         EXPECT_EQ(s.settle(QStringLiteral("WX2"), QString::fromLatin1(bad)).status == 0, false);
         RangeShop::expectOk(s.cancel(QStringLiteral("WX1")), "cancel of the bad settlement");
         RangeShop::expectOk(s.deposit(QStringLiteral("5")), "deposit afterwards");
         EXPECT_EQ(s.balance(kBank).toStdString(), "135.0000");
-        EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
+        ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
+        EXPECT_EQ(msg.toStdString(), "数据库升级完成！更正了0个余额。");
     }
 }
 
