@@ -240,8 +240,8 @@ public:
             .arg(x);
     }
 
-    // Two triggers that run before the row is written: a rule's condition is tested only when it
-    // fails, so a row that keeps every rule costs one test of the WHEN.
+    // Two triggers that run before the row is written; their body, which names the broken rule,
+    // runs only when the WHEN finds one, so a row that keeps every rule costs that one test.
     QStringList createRules(const QString& table, const std::vector<RowRule>& rules) const override
     {
         const QString stem = QStringLiteral("tr_") + table.toLower() + QStringLiteral("_rules");
