@@ -6,6 +6,7 @@
 #include "app_server/Server.h"
 #include "app_server/db/AccountDb.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Summaries.h"
 #include "app_server/db/QueryRunner.h"
 #include "ledger/Ledger.h"
 #include "protocol/Exception.h"
@@ -202,6 +203,7 @@ tp::Value updateData(Call& c)
     AccountDb::upgrade(db);
     // then every cached balance is made equal to its history again
     const int corrected = Caches::rebuild(db, /*write=*/true);
+    Summaries::rebuild(db);
     db.exec(QStringLiteral("analyze"));
     c.setMessage(QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected));
     return qint32(0);

@@ -3,6 +3,7 @@
 #include "PgAdmin.h"
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Summaries.h"
 #include "app_server/db/DbPool.h"
 #include "app_server/db/QueryRunner.h"
 #include "app_server/db/Dialect.h"
@@ -178,6 +179,7 @@ QString schemaKey(const std::string& engine)
         for (const QString& s : srv::createTableSql(t, e)) add(s);
     for (const QString& s : srv::seedSql(e)) add(s);
     for (const QString& s : srv::Caches::triggerSql(srv::dialectOf(e))) add(s);
+    for (const QString& s : srv::Summaries::definitionSql(e)) add(s);
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
@@ -495,6 +497,12 @@ QStringList TestServer::cacheDifferences()
     QStringList out;
     for (const auto& x : d) out << QStringLiteral("%1 %2: %3 / %4").arg(x.cache, x.key).arg(x.stored).arg(x.formula);
     return out;
+}
+
+QStringList TestServer::summaryDifferences()
+{
+    srv::DbPool::Lease lease(*m_server->context().pool);
+    return srv::Summaries::differences(*lease.get(srv::DbPool::Kind::Own, m_account));
 }
 
 void TestServer::loginAdmin(const QString& password)

@@ -54,6 +54,8 @@ public:
     // Every cache that differs from its formula over history, "Table.column key: stored / formula"
     // (the check mode of the cache rebuild: nothing is written).
     QStringList cacheDifferences();
+    // Every report summary row that differs from its rebuild from the movements and heads.
+    QStringList summaryDifferences();
 
     // Yz_use + czydl as admin, so methods that need a logged-in operator accept the calls.
     void loginAdmin(const QString& password = QString());
