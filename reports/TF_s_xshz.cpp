@@ -135,8 +135,52 @@ QString TF_s_xshz::common() const
            handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
 }
 
+// The tab's query over the summary rows, where its criteria allow: the goods and category tabs
+// by goods (no party or handler), the customer tab by party (no goods, category or handler), the
+// employee tab by handler (no goods, category or party). Empty where they do not.
+QString TF_s_xshz::summaryQuery(int tab) const
+{
+    if (!reports::readSummaries) return {};
+    const bool goods = tab == TabGoods || tab == TabCategory;
+    const QString party = partyFilter(QStringLiteral("s.DW_Name")), handler = handlerFilter(QStringLiteral("s.Personnel_Name"));
+    if (goods ? !party.isEmpty() || !handler.isEmpty()
+              : !textBlank() || !categoryFilter(QStringLiteral("x")).isEmpty() || (tab == TabCustomer ? !handler.isEmpty() : !party.isEmpty()))
+        return {};
+    using reports::summaryMoney;
+    const QDate from = DateTimePicker1->date(), to = DateTimePicker2->date();
+    QString where = reports::salesKindFilter(AdvComboBox1->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
+    const QString sums = QStringLiteral("sum(s.sl) as sl,%1 as je,%2 as cb,%3 as lr")
+                             .arg(summaryMoney(QStringLiteral("je")), summaryMoney(QStringLiteral("cb")), summaryMoney(QStringLiteral("je-cb")));
+    if (goods) {
+        const QString from_ = QStringLiteral(" from ") + reports::summaryRows(reports::Level::Goods, from, to) +
+                              QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications"
+                                             " where 1=1");
+        if (!textBlank())
+            where += QStringLiteral(" and ") + textMatches({QStringLiteral("s.P_ID"), QStringLiteral("PartBasic.P_Name"),
+                                                           QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_Tm")});
+        where += categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
+        if (tab == TabGoods)
+            return QStringLiteral("select s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt,"
+                                  "sum(case when s.zt=4 then s.sl else 0 end) as cksl,sum(case when s.zt=5 then s.asl else 0 end) as thsl,"
+                                  "case when sum(s.asl)=0 then 0 else %1/sum(s.asl) end as dj,%2 as zje,%3 as cb,%4 as lr")
+                       .arg(summaryMoney(QStringLiteral("aje")), summaryMoney(QStringLiteral("je")), summaryMoney(QStringLiteral("cb")),
+                            summaryMoney(QStringLiteral("je-cb"))) +
+                   from_ + where + QStringLiteral(" group by s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt");
+        return QStringLiteral("select Part_Class.NoteName as splx,s.zt,Part_Class.Child_Num,") + sums + from_ + where +
+               QStringLiteral(" group by Part_Class.NoteName,s.zt,Part_Class.Child_Num");
+    }
+    if (tab == TabCustomer)
+        return QStringLiteral("select s.DW_ID as khid,") + reports::partyShown(QStringLiteral("s.DW_Name")) + QStringLiteral(" as khmc,s.zt,") +
+               sums + QStringLiteral(" from ") + reports::summaryRows(reports::Level::Party, from, to) + QStringLiteral(" where 1=1") + where +
+               party + QStringLiteral(" group by s.DW_ID,s.DW_Name,s.zt");
+    return QStringLiteral("select ") + reports::handlerShown(QStringLiteral("s.Personnel_Name")) + QStringLiteral(" as ygmc,s.zt,") + sums +
+           QStringLiteral(" from ") + reports::summaryRows(reports::Level::Staff, from, to) + QStringLiteral(" where 1=1") + where + handler +
+           QStringLiteral(" group by s.Personnel_Name,s.zt");
+}
+
 void TF_s_xshz::runQuery(int tab)
 {
+    const QString summary = summaryQuery(tab);
     // period and customer first, then the goods, then kind, warehouse and handler
     QString where = periodFilter(QStringLiteral("StockChange.Date_Time")) + partyFilter(QStringLiteral("StockChange.DW_Name"));
     if (!textBlank())
@@ -167,27 +211,27 @@ void TF_s_xshz::runQuery(int tab)
         const QList<FoldTerm> net{{"zje", "zje"}, {"cb", "cb"}, {"lr", "lr"}};
         r.terms[4] = QList<FoldTerm>{{"xssl", "cksl"}, {"zsl", "cksl"}} + net;
         r.terms[5] = QList<FoldTerm>{{"thsl", "thsl"}, {"zsl", "thsl", -1}} + net;
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else if (tab == TabCategory) {
         const QString sql = QStringLiteral("select Part_Class.NoteName as splx,StockChange.zt,Part_Class.Child_Num,") + sums +
                             reports::movementsFrom(true) + where +
                             QStringLiteral(" group by Part_Class.NoteName,StockChange.zt,Part_Class.Child_Num");
         FoldRule r = reports::signedSalesRule(QStringLiteral("Child_Num"), QStringLiteral("lxid"));
         r.copy = {{"splx", "splx"}};
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else if (tab == TabCustomer) {
         const QString sql = QStringLiteral("select StockChange.DW_ID as khid,") + reports::partyShown(QStringLiteral("StockChange.DW_Name")) +
                             QStringLiteral(" as khmc,StockChange.zt,") + sums + reports::movementsFrom() + where +
                             QStringLiteral(" group by StockChange.DW_ID,StockChange.DW_Name,StockChange.zt");
         FoldRule r = reports::signedSalesRule(QStringLiteral("khid"), QStringLiteral("khid"));
         r.copy = {{"khmc", "khmc"}};
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else {
         const QString sql = QStringLiteral("select ") + reports::handlerShown(QStringLiteral("StockChange.Personnel_Name")) +
                             QStringLiteral(" as ygmc,StockChange.zt,") + sums + reports::movementsFrom() + where +
                             QStringLiteral(" group by StockChange.Personnel_Name,StockChange.zt");
         FoldRule r = reports::signedSalesRule(QStringLiteral("ygmc"), QStringLiteral("ygmc"));
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     }
 }
 

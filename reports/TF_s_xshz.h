@@ -21,4 +21,5 @@ protected:
 private:
     // The conditions the summaries and details share (period, customer, kind, warehouse, handler).
     QString common() const;
+    QString summaryQuery(int tab) const;
 };

@@ -148,23 +148,32 @@ void TF_s_xsrb::runQuery(int tab)
     };
 
     tp::ClientDataSet moves, heads;
-    const QString mk = key(QStringLiteral("StockChange.Date_Time"));
-    if (!U_Public::Select_SQL(QStringLiteral("select %1 as rq,sum(StockChange.dj*StockChange.sl*StockChange.dzl) as xsje,"
-                                             "sum(StockChange.sl) as xssl,sum(StockChange.cb*StockChange.sl) as xscb "
-                                             "from StockChange where StockChange.zt in (4,5)")
-                                  .arg(mk) +
-                                  period(QStringLiteral("StockChange.Date_Time")) + op(QStringLiteral("StockChange.U_Name")) +
-                                  QStringLiteral(" group by ") + mk,
-                              moves))
-        return;
-    const QString hk = key(QStringLiteral("PJ_CK.Date_Time"));
+    // the day rows of the summaries serve every period and operator
+    const bool sums = reports::readSummaries;
+    const QString mk = key(sums ? QStringLiteral("s.Sum_Day") : QStringLiteral("StockChange.Date_Time"));
+    const QString moveSql =
+        sums ? QStringLiteral("select %1 as rq,%2 as xsje,sum(s.sl) as xssl,%3 as xscb from %4 where s.zt in (4,5)")
+                       .arg(mk, reports::summaryMoney(QStringLiteral("je")), reports::summaryMoney(QStringLiteral("cb")),
+                            reports::summaryRows(reports::Level::Staff, from, after.addDays(-1))) +
+                   op(QStringLiteral("s.U_Name"))
+             : QStringLiteral("select %1 as rq,sum(StockChange.dj*StockChange.sl*StockChange.dzl) as xsje,"
+                              "sum(StockChange.sl) as xssl,sum(StockChange.cb*StockChange.sl) as xscb "
+                              "from StockChange where StockChange.zt in (4,5)")
+                       .arg(mk) +
+                   period(QStringLiteral("StockChange.Date_Time")) + op(QStringLiteral("StockChange.U_Name"));
+    if (!U_Public::Select_SQL(moveSql + QStringLiteral(" group by ") + mk, moves)) return;
+    const QString hk = key(sums ? QStringLiteral("s.Sum_Day") : QStringLiteral("PJ_CK.Date_Time"));
     QString headCols;
-    for (const auto& [f, c] : kHeadSums) headCols += QStringLiteral(",sum(%1) as %2").arg(QString::fromLatin1(c), QString::fromLatin1(f));
-    if (!U_Public::Select_SQL(QStringLiteral("select %1 as rq").arg(hk) + headCols + QStringLiteral(" from PJ_CK where PJ_CK.Dj_zt in (1,2)") +
-                                  period(QStringLiteral("PJ_CK.Date_Time")) + op(QStringLiteral("PJ_CK.U_Name")) +
-                                  QStringLiteral(" group by ") + hk,
-                              heads))
-        return;
+    for (const auto& [f, c] : kHeadSums)
+        headCols += QStringLiteral(",%1 as %2").arg(sums ? reports::summaryMoney(QString::fromLatin1(c)) : QStringLiteral("sum(%1)").arg(QString::fromLatin1(c)),
+                                                    QString::fromLatin1(f));
+    const QString headSql =
+        sums ? QStringLiteral("select %1 as rq").arg(hk) + headCols + QStringLiteral(" from ") +
+                   reports::summaryRows(reports::Level::Head, from, after.addDays(-1)) + QStringLiteral(" where s.Dj_zt in (1,2)") +
+                   op(QStringLiteral("s.U_Name"))
+             : QStringLiteral("select %1 as rq").arg(hk) + headCols + QStringLiteral(" from PJ_CK where PJ_CK.Dj_zt in (1,2)") +
+                   period(QStringLiteral("PJ_CK.Date_Time")) + op(QStringLiteral("PJ_CK.U_Name"));
+    if (!U_Public::Select_SQL(headSql + QStringLiteral(" group by ") + hk, heads)) return;
 
     // one row per day or month of the period, the two results looked up by their key
     const QHash<QString, int> m = reports::rowsBy(moves, QStringLiteral("rq")), h = reports::rowsBy(heads, QStringLiteral("rq"));
