@@ -202,5 +202,5 @@ void TF_P_cghz::runDetail(int tab)
         key = QStringLiteral(" and StockChange.DW_ID=") + QuotedStr(s.FieldByName(QStringLiteral("ghsid")).AsString());
     }
     detailNumber(tab)->setText(shown);
-    U_Public::Select_SQL(reports::detailColumns() + reports::movementsFrom() + key + common(), *detailDataSet(tab));
+    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common());
 }

@@ -255,5 +255,5 @@ void TF_s_xshz::runDetail(int tab)
         key = QStringLiteral(" and StockChange.Personnel_Name=") + QuotedStr(name);
     }
     detailNumber(tab)->setText(shown);
-    U_Public::Select_SQL(reports::detailColumns() + reports::movementsFrom() + key + common(), *detailDataSet(tab));
+    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common());
 }

@@ -178,34 +178,34 @@ void TF_s_xsrb::runQuery(int tab)
     // one row per day or month of the period, the two results looked up by their key
     const QHash<QString, int> m = reports::rowsBy(moves, QStringLiteral("rq")), h = reports::rowsBy(heads, QStringLiteral("rq"));
     tp::ClientDataSet& s = *dataSet(tab);
-    DBGridEh* g = grid(tab);
-    g->setUpdatesEnabled(false);
     s.setIndexName(QString());
     if (s.Active()) s.Close();
     s.CreateDataSet();
-    // thousands of days over "所有": the grid hears of the rows once, not row by row
-    s.DisableControls();
+    // thousands of days over "所有": the rows made as one packet, laid out once
+    tp::DataPacket rows;
+    rows.fields = s.fields();
+    const auto at = [&](const char* f) { return rows.indexOf(QLatin1StringView(f)); };
+    const int rqAt = at("rq"), slAt = at("xssl"), jeAt = at("xsje"), cbAt = at("xscb"), lrAt = at("xslr");
+    const int mSl = moves.FieldIndex(QStringLiteral("xssl")), mJe = moves.FieldIndex(QStringLiteral("xsje")), mCb = moves.FieldIndex(QStringLiteral("xscb"));
+    QList<QPair<int, int>> headAt; // dataset column, heads column
+    for (const auto& [f, c] : kHeadSums) headAt.append({at(f), heads.FieldIndex(QString::fromLatin1(f))});
+    QList<QVariant> empty(rows.fieldCount(), 0.0);
     for (QDate d = from; d < after; d = day ? d.addDays(1) : d.addMonths(1)) {
         const QString rq = d.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
-        s.Append();
-        s.FieldByName(QStringLiteral("rq")).setAsString(rq);
-        for (int f = 1; f < s.FieldCount(); ++f) s.Fields(f).setAsFloat(0);
+        QList<QVariant> row = empty;
+        row[rqAt] = rq;
         if (const auto it = m.constFind(rq); it != m.constEnd()) {
-            const double je = reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xsje"))));
-            const double cb = reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xscb"))));
-            s.FieldByName(QStringLiteral("xssl")).setAsFloat(reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xssl")))));
-            s.FieldByName(QStringLiteral("xsje")).setAsFloat(je);
-            s.FieldByName(QStringLiteral("xscb")).setAsFloat(cb);
-            s.FieldByName(QStringLiteral("xslr")).setAsFloat(je - cb);
+            const double je = reports::cellNumber(moves.cellAt(*it, mJe)), cb = reports::cellNumber(moves.cellAt(*it, mCb));
+            row[slAt] = reports::cellNumber(moves.cellAt(*it, mSl));
+            row[jeAt] = je;
+            row[cbAt] = cb;
+            row[lrAt] = je - cb;
         }
         if (const auto it = h.constFind(rq); it != h.constEnd())
-            for (const auto& [f, c] : kHeadSums)
-                s.FieldByName(QString::fromLatin1(f)).setAsFloat(reports::cellNumber(heads.cellAt(*it, heads.FieldIndex(QString::fromLatin1(f)))));
-        s.Post();
+            for (const auto& [f, c] : headAt) row[f] = reports::cellNumber(heads.cellAt(*it, c));
+        rows.appendRow(row);
     }
-    s.First();
-    s.EnableControls();
-    g->setUpdatesEnabled(true);
+    s.LoadFromPacket(rows);
     showCount();
     fillLine();
     showDetail(tab);
@@ -218,15 +218,15 @@ void TF_s_xsrb::runDetail(int tab)
     // the lines of every operator of that day or month
     const QDate first = QDate::fromString(m_span == Span::Day ? rq : rq + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     const QDate after = m_span == Span::Day ? first.addDays(1) : first.addMonths(1);
-    U_Public::Select_SQL(
-        QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
-                       "StockChange.T_P_Unit,StockChange.Dj,StockChange.sl,StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
-                       "StockChange.dzl,StockChange.Date_Time,StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,"
-                       "StockChange.Personnel_Name,StockChange.Compare_ZW,StockChange.bz "
-                       "from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.zt in (4,5)"
-                       " and StockChange.Date_Time>=%1 and StockChange.Date_Time<%2")
-            .arg(QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))), QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd")))),
-        *detailDataSet(tab));
+    loadDetailPages(tab,
+                    QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
+                                   "StockChange.T_P_Unit,StockChange.Dj,StockChange.sl,StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
+                                   "StockChange.dzl,StockChange.Date_Time,StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,"
+                                   "StockChange.Personnel_Name,StockChange.Compare_ZW,StockChange.bz"),
+                    // zt+0: the kinds tested on the day's rows, not read from the kind index (every sale)
+                    QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.zt+0 in (4,5)"
+                                   " and StockChange.Date_Time>=%1 and StockChange.Date_Time<%2")
+                        .arg(QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))), QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd")))));
 }
 
 void TF_s_xsrb::showCount()

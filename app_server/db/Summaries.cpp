@@ -250,7 +250,7 @@ void install(Database& db)
     for (const QString& t : triggers(db.dialect(), db.kind())) db.exec(t);
 }
 
-Suspended::Suspended(Database& db) : m_db(db)
+void dropTriggers(Database& db)
 {
     QStringList sources;
     for (const Summary& s : all())
@@ -259,6 +259,8 @@ Suspended::Suspended(Database& db) : m_db(db)
         for (const char* event : {"_ins", "_del", "_upd"})
             db.exec(db.dialect().dropTrigger(QStringLiteral("sm_") + source.toLower() + QLatin1String(event), source));
 }
+
+Suspended::Suspended(Database& db) : m_db(db) { dropTriggers(db); }
 
 Suspended::~Suspended()
 {

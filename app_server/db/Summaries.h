@@ -19,6 +19,9 @@ const QStringList& tables();
 // Creates the tables that are missing and (re)creates the triggers.
 void install(Database& db);
 
+// Drops the triggers (the rows are then kept by no one until install and rebuild).
+void dropTriggers(Database& db);
+
 // For a bulk fill of the sources: no triggers while it lives, a rebuild at its end.
 class Suspended {
 public:

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 
 using namespace reporttest;
@@ -173,4 +175,48 @@ TEST_P(SummaryRows, DailyAndMonthlySalesEqualTheMovementsAndHeads)
     }
 }
 
+namespace {
+
+// 2,500 sale lines of one goods in one month, more than a detail page.
+class LongDetail : public SalesShop {
+protected:
+    void seed() override
+    {
+        SalesShop::seed();
+        ts->execDirect(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) "
+            "insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, W_Name, DW_ID, DW_Name, Date_Time, Personnel_Name, U_Name, "
+            "T_P_Unit, ch) select 'XSB' || i, 4, '商品销售', 'P002', 39.99, 1, 1, 20, '总仓', 'K001', '客户一', '2026-01-15 10:00:00', "
+            "'李四', 'admin', '个', '' from n"));
+    }
+};
+
+} // namespace
+
+TEST_P(LongDetail, TheDetailComesAPageAtATimeWithTheWholeAnswersFooters)
+{
+    auto* f = open<TF_s_xshz>(tp::forms::TF_s_xshz, "F_s_xshz");
+    ASSERT_TRUE(f);
+    f->DateTimePicker1->setDate({2026, 1, 1});
+    f->DateTimePicker2->setDate({2026, 1, 31});
+    for (int tab : {int(TF_s_xshz::TabGoods), int(TF_s_xshz::TabEmployee)}) {
+        f->PageControl1->setCurrentIndex(tab);
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        DBGridEh* d = f->detailGrid(tab);
+        const QStringList whole{"2500", "2500", "99975.00"};
+        EXPECT_EQ(shownRows(*d), 1000) << tab;
+        EXPECT_EQ(shownFooters(*d, {"Date_Time", "sl", "zje"}), whole);
+        // scrolled to its end, the grid gets the next page, and then the last
+        for (const int rows : {2000, 2500}) {
+            d->verticalScrollBar()->setValue(d->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shownRows(*d), rows) << tab;
+            EXPECT_EQ(shownFooters(*d, {"Date_Time", "sl", "zje"}), whole);
+        }
+        const QStringList ids = column(*f->detailDataSet(tab), "id");
+        EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 2500) << "no line twice";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LongDetail, ::testing::ValuesIn(testkit::testEngines()));
 INSTANTIATE_TEST_SUITE_P(Engines, SummaryRows, ::testing::ValuesIn(testkit::testEngines()));
