@@ -18,6 +18,9 @@ struct Summary {
     std::vector<Column> quantities; // summed as they are
     std::vector<Column> money;      // summed in ten-thousandths
     QStringList reads;              // the source columns the keys and sums read
+    // The latest Date_Time of the rows (Last_Time), made again from the source where rows go
+    // (the source rows `src` of the summary row, matched on its key by `latestMatch`); none when empty.
+    QString latestMatch;
 };
 
 QString text(const char* column) { return QStringLiteral("coalesce(%1.") + QLatin1String(column) + QStringLiteral(", '')"); }
@@ -52,6 +55,14 @@ std::vector<Summary> declare()
                  {{"sl", "coalesce(%1.sl, 0)"}},
                  {{"je", "%1.dj * %1.dzl * %1.sl"}, {"cb", "%1.cb * %1.sl"}},
                  moveReads});
+    // the last movement of each goods and kind, per supplier for receipts: the goods sales analysis
+    const QString supplier = QStringLiteral("(case when %1.zt = 2 then coalesce(%1.DW_Name, '') else '' end)");
+    s.push_back({"Sum_Last", "StockChange",
+                 {{"P_ID", text("P_ID")}, {"zt", number("zt")}, {"DW_Name", supplier}},
+                 {},
+                 {},
+                 {"P_ID", "zt", "DW_Name", "Date_Time"},
+                 QStringLiteral("src.P_ID = %1.P_ID and src.zt = %1.zt and (%1.zt <> 2 or src.DW_Name = %1.DW_Name)")});
     QStringList headReads{"Date_Time", "W_Name", "Chain_ID", "U_Name", "Dj_zt"};
     std::vector<Column> heads;
     for (const char* c : {"YS_je", "SS_je", "YH_je", "yfk_je", "XS_CB", "SS", "FK_Xj", "FK_Czk", "FK_Xyk", "FK_Djq", "FK_JF", "FK_wx",
@@ -98,7 +109,18 @@ QStringList sumNames(const Summary& s)
     return v;
 }
 
-// The key values of the row `row`, then its count (`one`) and sums, each negated with `sign` -1.
+// Last_Time where the summary keeps its rows' latest time.
+QStringList latestNames(const Summary& s) { return s.latestMatch.isEmpty() ? QStringList() : QStringList{QStringLiteral("Last_Time")}; }
+const QString kLatest = QStringLiteral("coalesce(%1.Date_Time, '')");
+
+// The latest time of the summary row of `table` (in scope) made again from its source rows.
+QString latestAgain(const Summary& s, const QString& table)
+{
+    return QStringLiteral("Last_Time = coalesce((select max(src.Date_Time) from %1 src where %2), '')").arg(L(s.source), s.latestMatch.arg(table));
+}
+
+// The key values of the row `row`, then its count (`one`) and sums, each negated with `sign` -1,
+// then its time where the latest is kept.
 QStringList rowValues(const Summary& s, const QString& row, int sign, Engine e)
 {
     QStringList out;
@@ -107,6 +129,7 @@ QStringList rowValues(const Summary& s, const QString& row, int sign, Engine e)
     out << neg + QStringLiteral("1");
     for (const Column& c : s.quantities) out << neg + u'(' + QString(c.expr).arg(row) + u')';
     for (const Column& c : s.money) out << neg + tenThousandths(QString(c.expr).arg(row), e);
+    if (!s.latestMatch.isEmpty()) out << kLatest.arg(row);
     return out;
 }
 
@@ -121,6 +144,7 @@ QString createTable(const Summary& s, Engine e)
     defs << QStringLiteral("n") + big;
     for (const Column& c : s.quantities) defs << L(c.name) + real;
     for (const Column& c : s.money) defs << L(c.name) + big;
+    for (const QString& c : latestNames(s)) defs << c + QStringLiteral(" text not null");
     defs << QStringLiteral("primary key (%1)").arg(keyNames(s).join(u','));
     return QStringLiteral("create table if not exists %1 (%2)").arg(L(s.table), defs.join(QStringLiteral(", ")));
 }
@@ -137,20 +161,28 @@ QString addRows(const Summary& s, const QString& rows, const QString& removed)
     }
     QStringList sums;
     for (const QString& c : v) sums << QStringLiteral("sum(%1)").arg(c);
+    for (const QString& c : latestNames(s)) {
+        sums << QStringLiteral("max(%1)").arg(c);
+        set << QStringLiteral("%1 = greatest(%2.%1, excluded.%1)").arg(c, L(s.table));
+    }
     QStringList match;
     for (const QString& c : k) match << QStringLiteral("%1.%2 = d.%2").arg(L(s.table), c);
+    const QStringList cols = v + latestNames(s);
     QString out = QStringLiteral("insert into %1 (%2, %3) select %2, %4 from (%5) r group by %2 having %6 on conflict (%2) do update set %7;")
-                      .arg(L(s.table), k.join(u','), v.join(u','), sums.join(u','), rows, nonZero.join(QStringLiteral(" or ")), set.join(u','));
-    if (!removed.isEmpty())
-        out += QStringLiteral(" delete from %1 using (select distinct %2 from (%3) r) d where %4 and %1.n = 0;")
-                   .arg(L(s.table), k.join(u','), removed, match.join(QStringLiteral(" and ")));
+                      .arg(L(s.table), k.join(u','), cols.join(u','), sums.join(u','), rows, nonZero.join(QStringLiteral(" or ")), set.join(u','));
+    if (!removed.isEmpty()) {
+        const QString gone = QStringLiteral("(select distinct %1 from (%2) r) d").arg(k.join(u','), removed);
+        out += QStringLiteral(" delete from %1 using %2 where %3 and %1.n = 0;").arg(L(s.table), gone, match.join(QStringLiteral(" and ")));
+        if (!s.latestMatch.isEmpty())
+            out += QStringLiteral(" update %1 set %2 from %3 where %4;").arg(L(s.table), latestAgain(s, L(s.table)), gone, match.join(QStringLiteral(" and ")));
+    }
     return out;
 }
 
 QString selectRows(const Summary& s, const QString& table, const QString& alias, int sign, Engine e)
 {
     QStringList cols = rowValues(s, alias, sign, e);
-    const QStringList names = keyNames(s) + sumNames(s);
+    const QStringList names = keyNames(s) + sumNames(s) + latestNames(s);
     for (int i = 0; i < cols.size(); ++i) cols[i] += QStringLiteral(" as ") + names[i];
     return QStringLiteral("select %1 from %2 %3").arg(cols.join(u','), table, alias);
 }
@@ -175,13 +207,19 @@ QStringList triggers(const Dialect& d, Engine e)
                 const QStringList k = keyNames(s), v = sumNames(s);
                 QStringList set, match, less;
                 for (const QString& c : v) set << QStringLiteral("%1 = %1 + excluded.%1").arg(c);
+                for (const QString& c : latestNames(s)) set << QStringLiteral("%1 = max(%1, excluded.%1)").arg(c);
                 const QStringList oldValues = rowValues(s, QStringLiteral("OLD"), +1, e);
                 for (int i = 0; i < k.size(); ++i) match << QStringLiteral("%1 = %2").arg(k[i], oldValues[i]);
                 for (int i = 0; i < v.size(); ++i) less << QStringLiteral("%1 = %1 - %2").arg(v[i], oldValues[k.size() + i]);
                 ins += QStringLiteral(" insert into %1 (%2, %3) values (%4) on conflict (%2) do update set %5;")
-                           .arg(L(s.table), k.join(u','), v.join(u','), rowValues(s, QStringLiteral("NEW"), +1, e).join(u','), set.join(u','));
+                           .arg(L(s.table), k.join(u','), (v + latestNames(s)).join(u','), rowValues(s, QStringLiteral("NEW"), +1, e).join(u','),
+                                set.join(u','));
                 const QString where = match.join(QStringLiteral(" and "));
                 del += QStringLiteral(" update %1 set %2 where %3; delete from %1 where %3 and n = 0;").arg(L(s.table), less.join(u','), where);
+                // only where the row was the latest of its summary row
+                if (!s.latestMatch.isEmpty())
+                    del += QStringLiteral(" update %1 set %2 where %3 and Last_Time <= %4;")
+                               .arg(L(s.table), latestAgain(s, L(s.table)), where, kLatest.arg(QStringLiteral("OLD")));
             }
             QStringList changed;
             for (const QString& c : reads) changed << QStringLiteral("OLD.%1 is not NEW.%1").arg(c);
@@ -220,8 +258,12 @@ QString rebuiltRows(const Summary& s, Engine e)
     QStringList sums;
     for (int i = 0; i < k.size(); ++i) cols[i] += QStringLiteral(" as ") + k[i];
     for (int i = 0; i < v.size(); ++i) sums << QStringLiteral("sum(%1) as %2").arg(cols[k.size() + i], v[i]);
+    for (const QString& c : latestNames(s)) sums << QStringLiteral("max(%1) as %2").arg(kLatest.arg(QStringLiteral("src")), c);
+    // grouped by position: a key's name is also a source column's, which a name would group by
+    QStringList at;
+    for (int i = 1; i <= k.size(); ++i) at << QString::number(i);
     return QStringLiteral("select %1, %2 from %3 src group by %4")
-        .arg(cols.mid(0, k.size()).join(u','), sums.join(u','), L(s.source), k.join(u','));
+        .arg(cols.mid(0, k.size()).join(u','), sums.join(u','), L(s.source), at.join(u','));
 }
 
 } // namespace
@@ -273,7 +315,7 @@ void rebuild(Database& db)
     for (const Summary& s : all()) {
         db.exec(QStringLiteral("delete from %1").arg(L(s.table)));
         db.exec(QStringLiteral("insert into %1 (%2, %3) %4")
-                    .arg(L(s.table), keyNames(s).join(u','), sumNames(s).join(u','), rebuiltRows(s, db.kind())));
+                    .arg(L(s.table), keyNames(s).join(u','), (sumNames(s) + latestNames(s)).join(u','), rebuiltRows(s, db.kind())));
     }
 }
 
@@ -289,6 +331,7 @@ QStringList differences(Database& db)
             cols << (qty ? (db.kind() == Engine::PostgreSQL ? QStringLiteral("round(%1::numeric, 6)") : QStringLiteral("round(%1, 6)")).arg(c)
                          : c);
         }
+        cols << latestNames(s);
         const QString kept = QStringLiteral("select %1 from %2").arg(cols.join(u','), L(s.table));
         const QString made = QStringLiteral("select %1 from (%2) b").arg(cols.join(u','), rebuiltRows(s, db.kind()));
         for (const auto& [a, b, what] : {std::tuple{kept, made, "kept"}, std::tuple{made, kept, "rebuilt"}}) {

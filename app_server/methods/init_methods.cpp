@@ -10,6 +10,7 @@
 #include "ledger/Ledger.h"
 #include "protocol/Calendar.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Summaries.h"
 #include <optional>
 #include "money_common.h"
 #include <QDate>
@@ -333,6 +334,8 @@ tp::Value updateInitialization(Call& c)
     // history is rewritten wholesale: the caches are made from what is left afterwards
     std::optional<Caches::Hold> hold;
     hold.emplace(db);
+    std::optional<Summaries::Suspended> sums;
+    sums.emplace(db);
     switch (zt) {
     case 1: clearAllBusiness(db); break;
     case 2: clearEverything(db); break;
@@ -353,6 +356,7 @@ tp::Value updateInitialization(Call& c)
     }
     }
     hold.reset();
+    sums.reset();
     Caches::rebuild(db, /*write=*/true);
     writeLog(db, op, QStringLiteral("系统初始化:") + what);
     c.setMessage(QString());

@@ -6,12 +6,14 @@
 #include "TF_P_cghz.h"
 #include "TF_s_xshz.h"
 #include "TF_s_xsrb.h"
+#include "TF_spxsfx.h"
 #include "SalesSql.h"
 #include "sales_test_support.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
@@ -173,6 +175,20 @@ TEST_P(SummaryRows, DailyAndMonthlySalesEqualTheMovementsAndHeads)
             }
         }
     }
+}
+
+TEST_P(SummaryRows, GoodsSalesAnalysisEqualsTheMovements)
+{
+    auto* f = open<TF_spxsfx>(tp::forms::TF_spxsfx, "F_spxsfx");
+    ASSERT_TRUE(f);
+    for (const bool neverSold : {false, true})
+        for (const char* days : {"0", "30", "36500"}) {
+            const auto [sums, moves] = bothWays<TF_spxsfx>(*f, 0, [&](TF_spxsfx& x) {
+                (neverSold ? x.RadioButton2 : x.RadioButton1)->setChecked(true);
+                x.AdvEdit2->setText(QString::fromLatin1(days));
+            });
+            EXPECT_EQ(sums, moves) << neverSold << " " << days;
+        }
 }
 
 namespace {
