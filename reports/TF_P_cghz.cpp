@@ -105,9 +105,12 @@ TF_P_cghz::TF_P_cghz(QWidget* parent) : TQueryForm(cghzSetup(), parent)
     finishSetup();
 }
 
-QString TF_P_cghz::common() const
+QString TF_P_cghz::common(bool byOrder) const
 {
-    return periodFilter(QStringLiteral("StockChange.Date_Time")) + reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex()) +
+    // byOrder: the date and kind kept off their indexes, so that a category's first lines are read
+    // in their order instead of every line of the period sorted
+    return periodFilter(byOrder ? QStringLiteral("StockChange.Date_Time||''") : QStringLiteral("StockChange.Date_Time")) +
+           reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), byOrder ? QStringLiteral("StockChange.zt+0") : QStringLiteral("StockChange.zt")) +
            partyFilter(QStringLiteral("StockChange.DW_Name")) + warehouseFilter(QStringLiteral("StockChange.W_Name")) +
            handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
 }
@@ -202,5 +205,13 @@ void TF_P_cghz::runDetail(int tab)
         key = QStringLiteral(" and StockChange.DW_ID=") + QuotedStr(s.FieldByName(QStringLiteral("ghsid")).AsString());
     }
     detailNumber(tab)->setText(shown);
-    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common());
+    // the count and sums of the goods' or category's lines from the summary rows where the
+    // criteria allow (the lines' amounts are undiscounted)
+    QString totals;
+    if (reports::readSummaries && tab != TabSupplier && partyFilter(QStringLiteral("x")).isEmpty() && handlerFilter(QStringLiteral("x")).isEmpty())
+        totals = QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from ").arg(reports::summaryMoney(QStringLiteral("js"))) +
+                 reports::summaryRows(reports::Level::Goods, DateTimePicker1->date(), DateTimePicker2->date()) +
+                 QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID where 1=1") + QString(key).replace(QStringLiteral("StockChange."), QStringLiteral("s.")) +
+                 reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
+    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common(tab == TabCategory), totals);
 }

@@ -128,11 +128,28 @@ TF_s_xshz::TF_s_xshz(QWidget* parent) : TQueryForm(xshzSetup(), parent)
     finishSetup();
 }
 
-QString TF_s_xshz::common() const
+QString TF_s_xshz::common(bool byOrder) const
 {
-    return periodFilter(QStringLiteral("StockChange.Date_Time")) + partyFilter(QStringLiteral("StockChange.DW_Name")) +
-           reports::salesKindFilter(AdvComboBox1->currentIndex()) + warehouseFilter(QStringLiteral("StockChange.W_Name")) +
-           handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
+    // byOrder: the date and kind kept off their indexes, so that the first lines are read in their
+    // order instead of every line of the year sorted
+    return periodFilter(byOrder ? QStringLiteral("StockChange.Date_Time||''") : QStringLiteral("StockChange.Date_Time")) +
+           partyFilter(QStringLiteral("StockChange.DW_Name")) +
+           reports::salesKindFilter(AdvComboBox1->currentIndex(), byOrder ? QStringLiteral("StockChange.zt+0") : QStringLiteral("StockChange.zt")) +
+           warehouseFilter(QStringLiteral("StockChange.W_Name")) + handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
+}
+
+QString TF_s_xshz::detailTotals(int tab, const QString& key) const
+{
+    if (!reports::readSummaries) return {};
+    const QString party = partyFilter(QStringLiteral("s.DW_Name")), handler = handlerFilter(QStringLiteral("s.Personnel_Name"));
+    const bool goods = tab == TabGoods || tab == TabCategory;
+    if (goods ? !party.isEmpty() || !handler.isEmpty() : tab == TabCustomer ? !handler.isEmpty() : !party.isEmpty()) return {};
+    const reports::Level level = goods ? reports::Level::Goods : tab == TabCustomer ? reports::Level::Party : reports::Level::Staff;
+    return QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from ").arg(reports::summaryMoney(QStringLiteral("je"))) +
+           reports::summaryRows(level, DateTimePicker1->date(), DateTimePicker2->date()) +
+           (tab == TabCategory ? QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID") : QString()) + QStringLiteral(" where 1=1") + key +
+           reports::salesKindFilter(AdvComboBox1->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name")) +
+           (goods ? QString() : party + handler);
 }
 
 // The tab's query over the summary rows, where its criteria allow: the goods and category tabs
@@ -238,22 +255,32 @@ void TF_s_xshz::runQuery(int tab)
 void TF_s_xshz::runDetail(int tab)
 {
     tp::ClientDataSet& s = *dataSet(tab);
-    QString key, shown;
+    QString shown, value, column, summed;
     if (tab == TabGoods) {
-        shown = s.FieldByName(QStringLiteral("spid")).AsString();
-        key = QStringLiteral(" and StockChange.P_ID=") + QuotedStr(shown);
+        shown = value = s.FieldByName(QStringLiteral("spid")).AsString();
+        column = QStringLiteral("StockChange.P_ID");
+        summed = QStringLiteral("s.P_ID");
     } else if (tab == TabCategory) {
         shown = s.FieldByName(QStringLiteral("splx")).AsString();
-        key = QStringLiteral(" and PartBasic.P_Specifications=") + QuotedStr(s.FieldByName(QStringLiteral("lxid")).AsString());
+        value = s.FieldByName(QStringLiteral("lxid")).AsString();
+        column = summed = QStringLiteral("PartBasic.P_Specifications");
     } else if (tab == TabCustomer) {
         shown = s.FieldByName(QStringLiteral("khmc")).AsString();
-        key = QStringLiteral(" and StockChange.DW_ID=") + QuotedStr(s.FieldByName(QStringLiteral("khid")).AsString());
+        value = s.FieldByName(QStringLiteral("khid")).AsString();
+        column = QStringLiteral("StockChange.DW_ID");
+        summed = QStringLiteral("s.DW_ID");
     } else {
         shown = s.FieldByName(QStringLiteral("ygmc")).AsString();
         // the row without a handler lists the movements whose handler is empty
-        const QString name = shown == QString::fromUtf8(reports::kNoHandler) ? QString() : shown;
-        key = QStringLiteral(" and StockChange.Personnel_Name=") + QuotedStr(name);
+        value = shown == QString::fromUtf8(reports::kNoHandler) ? QString() : shown;
+        column = QStringLiteral("StockChange.Personnel_Name");
+        summed = QStringLiteral("s.Personnel_Name");
     }
     detailNumber(tab)->setText(shown);
-    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common());
+    const QString key = QStringLiteral(" and %1=%2").arg(column, QuotedStr(value));
+    // the goods' and the customer's lines are found by their indexes; a category's and a
+    // handler's are the most of the year's, read in order until the page is full
+    const bool byOrder = tab == TabCategory || tab == TabEmployee;
+    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common(byOrder),
+                    detailTotals(tab, QStringLiteral(" and %1=%2").arg(summed, QuotedStr(value))));
 }

@@ -226,7 +226,11 @@ void TF_s_xsrb::runDetail(int tab)
                     // zt+0: the kinds tested on the day's rows, not read from the kind index (every sale)
                     QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.zt+0 in (4,5)"
                                    " and StockChange.Date_Time>=%1 and StockChange.Date_Time<%2")
-                        .arg(QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))), QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd")))));
+                        .arg(QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))), QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd")))),
+                    reports::readSummaries ? QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from %2 where s.zt in (4,5)")
+                                                 .arg(reports::summaryMoney(QStringLiteral("je")),
+                                                      reports::summaryRows(reports::Level::Staff, first, after.addDays(-1)))
+                                           : QString());
 }
 
 void TF_s_xsrb::showCount()

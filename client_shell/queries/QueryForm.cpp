@@ -897,7 +897,7 @@ void TQueryForm::showDetail(int tab)
     runDetail(tab);
 }
 
-void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& rest, const QString& key)
+void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totalsSql, const QString& key)
 {
     Tab& t = m_tabs[tab];
     t.pageSelect = select;
@@ -916,11 +916,14 @@ void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& 
             fields << f;
         }
     tp::ClientDataSet total(QStringLiteral("detailTotal"));
-    if (!U_Public::Select_SQL(QStringLiteral("select %1 from (%2%3) d").arg(sums.join(u','), select, rest), total) || total.IsEmpty()) return;
+    const QString sql = totalsSql.isEmpty() ? QStringLiteral("select %1 from (%2%3) d").arg(sums.join(u','), select, rest) : totalsSql;
+    if (!U_Public::Select_SQL(sql, total) || total.IsEmpty()) return;
     QHash<QString, QVariant> totals;
+    const auto cell = [&](const QString& f) { const int c = total.FieldIndex(f); return c < 0 ? QVariant() : total.cellAt(0, c); };
     for (const QString& f : t.detail->columnFields())
-        if (t.detail->footerType(f) == FooterValueType::Count) totals.insert(f, total.cellAt(0, 0));
-    for (int i = 0; i < fields.size(); ++i) totals.insert(fields[i], total.cellAt(0, i + 1));
+        if (t.detail->footerType(f) == FooterValueType::Count) totals.insert(f, cell(QStringLiteral("n")));
+    for (const QString& f : fields)
+        if (const QVariant v = cell(f); v.isValid()) totals.insert(f, v);
     t.detail->setFooterTotals(totals);
 }
 

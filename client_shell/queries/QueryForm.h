@@ -273,8 +273,10 @@ protected:
     // Loads the tab's detail a page at a time, so that its first rows show at once: `select` gives
     // its columns (the page key `key` among them, named by its last part), `rest` its from and where.
     // The next page comes when the grid is scrolled to its end, every page before an export; the
-    // footers count and sum the whole answer, from one aggregate, while pages are missing.
-    void loadDetailPages(int tab, const QString& select, const QString& rest, const QString& key = QStringLiteral("StockChange.Auto_ID"));
+    // footers count and sum the whole answer while pages are missing: from `totals` where given
+    // (one row: the count as n, each summed footer's field by its name), else one aggregate.
+    void loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totals = QString(),
+                         const QString& key = QStringLiteral("StockChange.Auto_ID"));
     static constexpr int kDetailPage = 1000;
     // Hides a tab (the chooser modes) without renumbering.
     void setTabShown(int tab, bool shown);

@@ -215,7 +215,7 @@ TEST_P(LongDetail, TheDetailComesAPageAtATimeWithTheWholeAnswersFooters)
     ASSERT_TRUE(f);
     f->DateTimePicker1->setDate({2026, 1, 1});
     f->DateTimePicker2->setDate({2026, 1, 31});
-    for (int tab : {int(TF_s_xshz::TabGoods), int(TF_s_xshz::TabEmployee)}) {
+    for (int tab = 0; tab < f->tabCount(); ++tab) {
         f->PageControl1->setCurrentIndex(tab);
         QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
         DBGridEh* d = f->detailGrid(tab);
