@@ -107,10 +107,10 @@ TF_P_cghz::TF_P_cghz(QWidget* parent) : TQueryForm(cghzSetup(), parent)
 
 QString TF_P_cghz::common(bool byOrder) const
 {
-    // byOrder: the date and kind kept off their indexes, so that a category's first lines are read
-    // in their order instead of every line of the period sorted
-    return periodFilter(byOrder ? QStringLiteral("StockChange.Date_Time||''") : QStringLiteral("StockChange.Date_Time")) +
-           reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), byOrder ? QStringLiteral("StockChange.zt+0") : QStringLiteral("StockChange.zt")) +
+    // byOrder: the date and kind kept off SQLite's indexes (SqlFunctions.h), so that a category's
+    // first lines are read in their order instead of every line of the period sorted
+    return periodFilter(byOrder ? QStringLiteral("unindexed(StockChange.Date_Time)") : QStringLiteral("StockChange.Date_Time")) +
+           reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), byOrder ? QStringLiteral("unindexed(StockChange.zt)") : QStringLiteral("StockChange.zt")) +
            partyFilter(QStringLiteral("StockChange.DW_Name")) + warehouseFilter(QStringLiteral("StockChange.W_Name")) +
            handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
 }

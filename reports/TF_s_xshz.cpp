@@ -130,11 +130,11 @@ TF_s_xshz::TF_s_xshz(QWidget* parent) : TQueryForm(xshzSetup(), parent)
 
 QString TF_s_xshz::common(bool byOrder) const
 {
-    // byOrder: the date and kind kept off their indexes, so that the first lines are read in their
-    // order instead of every line of the year sorted
-    return periodFilter(byOrder ? QStringLiteral("StockChange.Date_Time||''") : QStringLiteral("StockChange.Date_Time")) +
+    // byOrder: the date and kind kept off SQLite's indexes (SqlFunctions.h), so that the first lines
+    // are read in their order instead of every line of the year sorted
+    return periodFilter(byOrder ? QStringLiteral("unindexed(StockChange.Date_Time)") : QStringLiteral("StockChange.Date_Time")) +
            partyFilter(QStringLiteral("StockChange.DW_Name")) +
-           reports::salesKindFilter(AdvComboBox1->currentIndex(), byOrder ? QStringLiteral("StockChange.zt+0") : QStringLiteral("StockChange.zt")) +
+           reports::salesKindFilter(AdvComboBox1->currentIndex(), byOrder ? QStringLiteral("unindexed(StockChange.zt)") : QStringLiteral("StockChange.zt")) +
            warehouseFilter(QStringLiteral("StockChange.W_Name")) + handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
 }
 

@@ -223,8 +223,8 @@ void TF_s_xsrb::runDetail(int tab)
                                    "StockChange.T_P_Unit,StockChange.Dj,StockChange.sl,StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
                                    "StockChange.dzl,StockChange.Date_Time,StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,"
                                    "StockChange.Personnel_Name,StockChange.Compare_ZW,StockChange.bz"),
-                    // zt+0: the kinds tested on the day's rows, not read from the kind index (every sale)
-                    QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.zt+0 in (4,5)"
+                    // the kinds tested on the day's rows, not read from the kind index (every sale; SqlFunctions.h)
+                    QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where unindexed(StockChange.zt) in (4,5)"
                                    " and StockChange.Date_Time>=%1 and StockChange.Date_Time<%2")
                         .arg(QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))), QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd")))),
                     reports::readSummaries ? QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from %2 where s.zt in (4,5)")
