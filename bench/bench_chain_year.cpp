@@ -74,7 +74,7 @@ void fill(srv::Database& db)
     db.begin();
     {
         srv::Caches::Hold hold(db);
-        const srv::Summaries::Suspended sums(db); // made from the rows at the end, as Update_Data does
+        srv::Summaries::Suspended sums(db); // made from the rows at the end, as Update_Data does
         db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) select %1, '门店' || %1, 0 from n where i > 0")
                                            .arg(branch(QStringLiteral("i")))); // 01, the head office, is there
         db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into WareBasic (W_Name) select '门店' || %1 from n").arg(branch(QStringLiteral("i"))));
@@ -141,6 +141,7 @@ void fill(srv::Database& db)
                                               "select 'WX' || i, '客户' || i, 'WS' || i, %1, i % 3, 3, %2, 'admin', "
                                               "case when i % 3 = 2 then 0 else 80 end, case when i % 3 = 2 then 60 else 0 end, %1, '店员1', 150, '现金' from n")
                                      .arg(day(pg, QStringLiteral("(i % %1)").arg(kDays)), branch(QStringLiteral("(i % 20)"))));
+        sums.finish();
     }
     srv::Caches::rebuild(db, true);
     db.commit();

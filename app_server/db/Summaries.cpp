@@ -304,7 +304,7 @@ void dropTriggers(Database& db)
 
 Suspended::Suspended(Database& db) : m_db(db) { dropTriggers(db); }
 
-Suspended::~Suspended()
+void Suspended::finish()
 {
     install(m_db);
     rebuild(m_db);

@@ -22,11 +22,13 @@ void install(Database& db);
 // Drops the triggers (the rows are then kept by no one until install and rebuild).
 void dropTriggers(Database& db);
 
-// For a bulk fill of the sources: no triggers while it lives, a rebuild at its end.
+// For a bulk change of the sources inside a transaction: no triggers from here to finish(), which
+// makes them again and rebuilds. A transaction that fails before it gets its triggers back by
+// its rollback.
 class Suspended {
 public:
     explicit Suspended(Database& db);
-    ~Suspended();
+    void finish();
     Suspended(const Suspended&) = delete;
     Suspended& operator=(const Suspended&) = delete;
 

@@ -334,8 +334,7 @@ tp::Value updateInitialization(Call& c)
     // history is rewritten wholesale: the caches are made from what is left afterwards
     std::optional<Caches::Hold> hold;
     hold.emplace(db);
-    std::optional<Summaries::Suspended> sums;
-    sums.emplace(db);
+    Summaries::Suspended sums(db);
     switch (zt) {
     case 1: clearAllBusiness(db); break;
     case 2: clearEverything(db); break;
@@ -356,7 +355,7 @@ tp::Value updateInitialization(Call& c)
     }
     }
     hold.reset();
-    sums.reset();
+    sums.finish();
     Caches::rebuild(db, /*write=*/true);
     writeLog(db, op, QStringLiteral("系统初始化:") + what);
     c.setMessage(QString());
