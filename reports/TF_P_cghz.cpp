@@ -105,12 +105,9 @@ TF_P_cghz::TF_P_cghz(QWidget* parent) : TQueryForm(cghzSetup(), parent)
     finishSetup();
 }
 
-QString TF_P_cghz::common(bool byOrder) const
+QString TF_P_cghz::common() const
 {
-    // byOrder: the date and kind kept off SQLite's indexes (SqlFunctions.h), so that a category's
-    // first lines are read in their order instead of every line of the period sorted
-    return periodFilter(byOrder ? QStringLiteral("unindexed(StockChange.Date_Time)") : QStringLiteral("StockChange.Date_Time")) +
-           reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), byOrder ? QStringLiteral("unindexed(StockChange.zt)") : QStringLiteral("StockChange.zt")) +
+    return periodFilter(QStringLiteral("StockChange.Date_Time")) + reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex()) +
            partyFilter(QStringLiteral("StockChange.DW_Name")) + warehouseFilter(QStringLiteral("StockChange.W_Name")) +
            handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
 }
@@ -213,5 +210,5 @@ void TF_P_cghz::runDetail(int tab)
                  reports::summaryRows(reports::Level::Goods, DateTimePicker1->date(), DateTimePicker2->date()) +
                  QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID where 1=1") + QString(key).replace(QStringLiteral("StockChange."), QStringLiteral("s.")) +
                  reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
-    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common(tab == TabCategory), totals);
+    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common(), totals);
 }

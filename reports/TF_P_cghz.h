@@ -19,6 +19,6 @@ protected:
 
 private:
     // The conditions the summaries and details share (period, kind, supplier, warehouse, handler).
-    QString common(bool byOrder = false) const;
+    QString common() const;
     QString summaryQuery(int tab) const;
 };
