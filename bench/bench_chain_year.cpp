@@ -1,7 +1,8 @@
 // The money and report windows on a generated year of a 20-branch chain: 500,000 sales of three
 // lines each and 25,000 receipts of twenty (about 2,000,000 movement rows), with member top-ups,
 // expenses, bank entries and settled repairs beside them. Each window's query is timed as the user
-// runs it (query, grid and footers filled) against the engine's own run of the statements it sent.
+// runs it (query, grid and footers filled) against the engine's own run of the statements it sent,
+// three rounds each, with the machine's load; then what keeping the report summaries adds to a sale.
 // SQLite always, PostgreSQL when TP_TEST_PG is set.
 #include "F_Money_Jyqk.h"
 #include "F_Money_Yh.h"
@@ -20,7 +21,9 @@
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/Database.h"
+#include "app_server/db/Summaries.h"
 #include "bench_client.h"
+#include "bench_spread.h"
 #include "client_shell/CategoryTree.h"
 #include "client_shell/F_Main.h"
 #include "client_shell/U_Public_Session.h"
@@ -71,6 +74,7 @@ void fill(srv::Database& db)
     db.begin();
     {
         srv::Caches::Hold hold(db);
+        srv::Summaries::Suspended sums(db); // made from the rows at the end, as Update_Data does
         db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) select %1, '门店' || %1, 0 from n where i > 0")
                                            .arg(branch(QStringLiteral("i")))); // 01, the head office, is there
         db.exec(n.arg(kBranches - 1) + QStringLiteral("insert into WareBasic (W_Name) select '门店' || %1 from n").arg(branch(QStringLiteral("i"))));
@@ -137,6 +141,7 @@ void fill(srv::Database& db)
                                               "select 'WX' || i, '客户' || i, 'WS' || i, %1, i % 3, 3, %2, 'admin', "
                                               "case when i % 3 = 2 then 0 else 80 end, case when i % 3 = 2 then 60 else 0 end, %1, '店员1', 150, '现金' from n")
                                      .arg(day(pg, QStringLiteral("(i % %1)").arg(kDays)), branch(QStringLiteral("(i % 20)"))));
+        sums.finish();
     }
     srv::Caches::rebuild(db, true);
     db.commit();
@@ -159,6 +164,60 @@ Run timed(const std::function<void()>& run)
     r.windowMs = t.nsecsElapsed() / 1e6;
     U_Public::searchProbe = nullptr;
     return r;
+}
+
+// The summary rows' upkeep: sales of a head and three lines written in a transaction each, as a
+// posting writes them (the cache triggers moving stock and balances), on tables of the year's size,
+// with the summary triggers and without them, in turns; the ratio of the medians.
+void upkeep(srv::Database& db)
+{
+    const QString only = qEnvironmentVariable("TP_BENCH_ONLY");
+    if (!only.isEmpty() && !QStringLiteral("summary upkeep").contains(only)) return;
+    int seq = 0;
+    const auto sales = [&](int count) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < count; ++i, ++seq) {
+            const QString id = QStringLiteral("UK%1").arg(seq), b = QStringLiteral("%1").arg(seq % kBranches + 1, 2, 10, QLatin1Char('0'));
+            const QString when = QStringLiteral("2026-12-%1 10:00:00").arg(18 + seq % 10);
+            const QString ware = QStringLiteral("门店") + b, cust = QStringLiteral("K%1").arg(seq % 2000);
+            db.begin();
+            db.exec(QStringLiteral("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, Personnel_Name, Settlement, YS_je, SS_je, "
+                                   "YH_je, yfk_je, SS, XS_CB, FK_Xj, U_Name, Chain_ID) values (?, 1, ?, ?, ?, ?, '店员1', '现金', 5400, 5400, "
+                                   "0, 0, 5400, 3600, 5400, 'admin', ?)"),
+                    {id, when, cust, cust, ware, b});
+            QVariantList binds;
+            for (int l = 0; l < kSaleLines; ++l)
+                binds << id << QStringLiteral("BP%1").arg((3 * seq + l) % kGoods) << QStringLiteral("UKS%1").arg(3 * seq + l) << ware << cust
+                      << when << b;
+            db.exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, W_Name, DW_ID, "
+                                   "Date_Time, U_Name, Personnel_Name, Settlement, Chain_ID, T_P_Unit) values ") +
+                        QStringList(kSaleLines, QStringLiteral("(?, 4, '商品销售', ?, 1800, 1, 1, 1200, 0, 1, 0, ?, ?, ?, ?, 'admin', '店员1', "
+                                                               "'现金', ?, '台')"))
+                            .join(u','),
+                    binds);
+            db.commit();
+        }
+        return t.nsecsElapsed() / 1e6 / count;
+    };
+    constexpr int kSalesPerTurn = 300;
+    std::vector<double> with, without;
+    sales(50); // warm
+    for (int turn = 0; turn < 5; ++turn)
+        inTurn(
+            turn, [&] { with.push_back(sales(kSalesPerTurn)); },
+            [&] {
+                srv::Summaries::dropTriggers(db);
+                without.push_back(sales(kSalesPerTurn));
+                srv::Summaries::install(db);
+            });
+    std::sort(with.begin(), with.end());
+    std::sort(without.begin(), without.end());
+    const double w = with[with.size() / 2], wo = without[without.size() / 2];
+    std::printf("  %-52s %.2f ms a sale (%.2f-%.2f) against %.2f ms (%.2f-%.2f) without: %.3f×, +%.1f%%; load %s\n",
+                "summary upkeep, a sale of a head and 3 lines", w, with.front(), with.back(), wo, without.front(), without.back(), w / wo,
+                (w / wo - 1) * 100, qPrintable(machineLoad().section(u' ', 0, 2)));
+    std::fflush(stdout);
 }
 
 // One figure: the median of three runs of the window, the engine's median for the same
@@ -187,18 +246,18 @@ void figure(srv::Database& db, const QString& what, const std::function<void()>&
         eng.push_back(ms);
     }
     if (qEnvironmentVariableIsSet("TP_BENCH_SQL"))
-        for (const QString& s : std::as_const(sql)) std::printf("    %s\n", qPrintable(s));
+        for (const QString& s : std::as_const(sql)) std::printf("    %7.1f ms %s\n", bench::engineMs(db, s), qPrintable(s));
     std::sort(win.begin(), win.end());
     std::sort(eng.begin(), eng.end());
     const double w = win[1], e = eng[1], ratio = e > 0 ? w / e : 0;
     QString verdict;
     if (limitMs > 0) verdict += w <= limitMs ? QStringLiteral(" ok") : QStringLiteral(" TOO SLOW");
     if (limitRatio > 0) verdict += ratio <= limitRatio ? QStringLiteral(" ratio ok") : QStringLiteral(" RATIO HIGH");
-    std::printf("  %-52s window %7.0f ms (%.0f-%.0f), engine %7.0f ms, %4.2f×, %d statements, %d rows; limit %s%s\n", qPrintable(what), w,
-                win.front(), win.back(), e, ratio, int(sql.size()), rows,
+    std::printf("  %-52s window %7.0f ms (%.0f-%.0f), engine %7.0f ms (%.0f-%.0f), %4.2f×, %d statements, %d rows; limit %s%s; load %s\n",
+                qPrintable(what), w, win.front(), win.back(), e, eng.front(), eng.back(), ratio, int(sql.size()), rows,
                 qPrintable((limitMs > 0 ? QStringLiteral("%1 ms").arg(limitMs) : QString()) +
                            (limitRatio > 0 ? QStringLiteral(" %1×").arg(limitRatio) : QString())),
-                qPrintable(verdict));
+                qPrintable(verdict), qPrintable(machineLoad().section(u' ', 0, 2)));
     std::fflush(stdout);
 }
 
@@ -244,7 +303,7 @@ void runOn(const QString& engine)
         f.setCurrentTab(TF_yybb::Daily);
         figure(*db, QStringLiteral("business report, one month by day"), query(f, m0, y1), 3000, 0);
         f.setCurrentTab(TF_yybb::Monthly);
-        figure(*db, QStringLiteral("business report, the year by month"), query(f, y0, y1), 3000, 0);
+        figure(*db, QStringLiteral("business report, the year by month"), query(f, y0, y1), 2000, 0);
     }
     {
         TF_Money_Jyqk f;
@@ -282,7 +341,7 @@ void runOn(const QString& engine)
     { TF_p_jhyfx f; eachTab(f, QStringLiteral("purchase by month, the year"), y0, y1, 2000, 1.5); }
     { TF_s_xshz f; eachTab(f, QStringLiteral("sales summary, the year"), y0, y1, 2000, 1.5); }
     { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, the year"), y0, y1, 2000, 0); }
-    { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, all history"), all0, y1, 5000, 0); }
+    { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, all history"), all0, y1, 2000, 0); }
     { TF_s_ygxsfx f; eachTab(f, QStringLiteral("employee sales, one month"), m0, y1, 2000, 0); }
     { TF_s_zxsptj f; eachTab(f, QStringLiteral("best sellers, the year"), y0, y1, 0, 1.5); }
     {
@@ -292,6 +351,7 @@ void runOn(const QString& engine)
     }
     { TF_s_khxsfx f; eachTab(f, QStringLiteral("customer sales analysis, the year"), y0, y1, 0, 1.5); }
     if (!boxes.texts().isEmpty()) std::printf("  messages: %s\n", qPrintable(boxes.texts().join(QLatin1Char('|'))));
+    upkeep(*db);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TF_yybb.h"
 
+#include "client_shell/queries/SummarySql.h"
+
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
@@ -251,7 +253,31 @@ void TF_yybb::runQuery(int tab)
             .arg(cols.join(','), table, period(tab, date), where, keyOf(tab, date));
     };
     const QString w = warehouseFilter(QStringLiteral("W_Name")), b = branchFilter(QStringLiteral("Chain_ID"));
+    // the movements and sales heads from their summary rows: by day on the daily tab, by month
+    // (the whole months) on the monthly one
+    const auto summed = [&](summaries::Level level, const QHash<QString, QString>& values, const QString& where) {
+        const QDate from = DateTimePicker1->date(), to = DateTimePicker2->date();
+        const QDate first = tab == Daily ? from : QDate(from.year(), from.month(), 1);
+        const QDate last = tab == Daily ? to : QDate(to.year(), to.month(), 1).addMonths(1).addDays(-1);
+        const QString key = keyOf(tab, QStringLiteral("Sum_Day"));
+        QStringList cols{key + QStringLiteral(" as rq")};
+        for (const QString& n : inner) cols << values.value(n, QStringLiteral("0")) + QStringLiteral(" as ") + n;
+        return QStringLiteral("select %1 from %2 where 1=1%3 group by %4")
+            .arg(cols.join(','), summaries::summaryRows(level, first, last, tab == Daily), where, key);
+    };
+    using summaries::summaryMoney;
+    const auto kinds = [](const char* zt, const char* column) {
+        return QStringLiteral("sum(case when zt in (%1) then %2 else 0 end)/10000.0").arg(QLatin1String(zt), QLatin1String(column));
+    };
+    const bool sums = summaries::readSummaries;
     const QStringList parts{
+        sums ? summed(summaries::Level::Goods,
+                      {{"rkje", kinds("1,2,3,8,10", "js")},
+                       {"ckje", QStringLiteral("(sum(case when zt in (7,9) then aje else 0 end)+sum(case when zt in (4,5) then je else 0 end))/10000.0")},
+                       {"bsje", kinds("9", "js")},
+                       {"byje", kinds("10", "js")}},
+                      w + b)
+             :
         part(QStringLiteral("StockChange"), QStringLiteral("Date_Time"),
              {{"rkje", "sum(case when zt in (1,2,3,8,10) then dj*sl else 0 end)"},
               {"ckje", "sum(case when zt in (7,9) then dj*dzl*abs(sl) when zt in (4,5) then dj*sl*dzl else 0 end)"},
@@ -260,7 +286,11 @@ void TF_yybb::runQuery(int tab)
              w + b),
         // arrears as the shop's accounts hold them (SS_je, repayments allocated): ss leaves out
         // the till's stored-value and points tenders, which would show a paid sale as owed
-        part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"),
+        sums ? summed(summaries::Level::Head,
+                      {{"xsje", summaryMoney("YS_je")}, {"xscb", summaryMoney("XS_CB")}, {"yhje", summaryMoney("YH_je")},
+                       {"qkje", summaryMoney("YS_je-SS_je-YH_je-yfk_je")}, {"lrje", summaryMoney("YS_je-YH_je-XS_CB")}, {"yyje", summaryMoney("SS")}},
+                      QStringLiteral(" and Dj_zt<>3") + w + b)
+             : part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"),
              {{"xsje", "sum(YS_je)"}, {"xscb", "sum(XS_CB)"}, {"yhje", "sum(YH_je)"},
               {"qkje", "sum(YS_je-SS_je-YH_je-yfk_je)"}, {"lrje", "sum(YS_je-YH_je-XS_CB)"}, {"yyje", "sum(ss)"}},
              QStringLiteral(" and Dj_zt<>3") + w + b),
@@ -269,7 +299,8 @@ void TF_yybb::runQuery(int tab)
              {{"Wx_cb", "sum(case Wxjl_Wxzt when 1 then Wxjl_Fh_cb when 2 then Wxjl_Wg_cb else 0 end)"},
               {"Wx_je", "sum(Wxjl_Qj_je)"}},
              b),
-        part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"), {{"hkje", "sum(ss)"}}, QStringLiteral(" and Dj_zt=3") + b),
+        sums ? summed(summaries::Level::Head, {{"hkje", summaryMoney("SS")}}, QStringLiteral(" and Dj_zt=3") + b)
+             : part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"), {{"hkje", "sum(ss)"}}, QStringLiteral(" and Dj_zt=3") + b),
     };
     const QString sql =
         QStringLiteral("select rq,sum(rkje) as rk_je,sum(ckje) as ck_je,sum(xsje)-sum(yhje) as xs_je,sum(xscb) as xs_cb,"

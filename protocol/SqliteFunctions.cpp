@@ -5,7 +5,10 @@
 
 namespace tp::SqliteFunctions {
 
-QStringList names() { return {QStringLiteral("getdate"), QStringLiteral("ident_current"), QStringLiteral("days_between")}; }
+QStringList names()
+{
+    return {QStringLiteral("getdate"), QStringLiteral("ident_current"), QStringLiteral("days_between"), QStringLiteral("unindexed")};
+}
 
 namespace {
 
@@ -50,6 +53,8 @@ void sqlDaysBetween(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, a.daysTo(b));
 }
 
+void sqlUnindexed(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, argv[0]); }
+
 } // namespace
 
 bool install(sqlite3* h)
@@ -58,6 +63,8 @@ bool install(sqlite3* h)
     return sqlite3_create_function_v2(h, "getdate", 0, SQLITE_UTF8, nullptr, sqlGetdate, nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(h, "ident_current", 1, SQLITE_UTF8, nullptr, sqlIdentCurrent, nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(h, "days_between", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDaysBetween, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(h, "unindexed", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlUnindexed, nullptr, nullptr,
                                       nullptr) == SQLITE_OK;
 }
 

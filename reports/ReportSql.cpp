@@ -19,10 +19,10 @@ QString detailColumns(bool withDiscount)
              withDiscount ? QStringLiteral("*StockChange.dzl") : QString());
 }
 
-QString purchaseKindFilter(int item)
+QString purchaseKindFilter(int item, const QString& column)
 {
-    if (item <= 0) return QStringLiteral(" and StockChange.zt in (2,3)");
-    return QStringLiteral(" and StockChange.zt=%1").arg(item + 1);
+    if (item <= 0) return QStringLiteral(" and %1 in (2,3)").arg(column);
+    return QStringLiteral(" and %1=%2").arg(column).arg(item + 1);
 }
 
 } // namespace reports

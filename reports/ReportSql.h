@@ -12,6 +12,6 @@ QString movementsFrom(bool withCategory = false);
 QString detailColumns(bool withDiscount = false);
 // Movement kinds of the purchase side as the "单据类型：" box chooses them: item 0 receipts and
 // returns, item n kind n + 1.
-QString purchaseKindFilter(int item);
+QString purchaseKindFilter(int item, const QString& column = QStringLiteral("StockChange.zt"));
 
 } // namespace reports

@@ -2,10 +2,10 @@
 
 namespace reports {
 
-QString salesKindFilter(int item)
+QString salesKindFilter(int item, const QString& column)
 {
-    if (item <= 0) return QStringLiteral(" and StockChange.zt in (4,5)");
-    return QStringLiteral(" and StockChange.zt=%1").arg(item + 3);
+    if (item <= 0) return QStringLiteral(" and %1 in (4,5)").arg(column);
+    return QStringLiteral(" and %1=%2").arg(column).arg(item + 3);
 }
 
 QString partyShown(const QString& column)

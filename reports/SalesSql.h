@@ -2,6 +2,7 @@
 // What the sales reports share beyond the purchase side's statement parts: the kind box of sales and
 // returns, the names shown for a movement without party or handler, and the signed fold of sales.
 #include "client_shell/queries/QueryForm.h"
+#include "client_shell/queries/SummarySql.h"
 
 #include <QHash>
 #include <QString>
@@ -13,8 +14,14 @@ class ClientDataSet;
 namespace reports {
 
 // Movement kinds of the sales side as a "单据类型：" box chooses them: item 0 sales and returns,
-// item n kind n + 3.
-QString salesKindFilter(int item);
+// item n kind n + 3; over the kind column `column`.
+QString salesKindFilter(int item, const QString& column = QStringLiteral("StockChange.zt"));
+
+// The summary rows (client_shell/queries/SummarySql.h) serve the summaries where the criteria allow.
+using summaries::Level;
+using summaries::readSummaries;
+using summaries::summaryMoney;
+using summaries::summaryRows;
 // The party name of a movement as the sales reports show it: "无卡会员" for a walk-in sale.
 QString partyShown(const QString& column);
 // The handler as the sales reports show it: "无经办人" for a movement without one.

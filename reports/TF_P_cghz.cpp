@@ -1,6 +1,7 @@
 #include "TF_P_cghz.h"
 
 #include "ReportSql.h"
+#include "SalesSql.h"
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
@@ -111,8 +112,41 @@ QString TF_P_cghz::common() const
            handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
 }
 
+// The tab's query over the summary rows where its criteria allow (no handler; the goods and
+// category tabs no supplier, the supplier tab no goods or category); empty where they do not.
+QString TF_P_cghz::summaryQuery(int tab) const
+{
+    if (!reports::readSummaries || !handlerFilter(QStringLiteral("x")).isEmpty()) return {};
+    const QString party = partyFilter(QStringLiteral("s.DW_Name"));
+    const bool goods = tab != TabSupplier;
+    if (goods ? !party.isEmpty() : !textBlank() || !categoryFilter(QStringLiteral("x")).isEmpty()) return {};
+    using reports::summaryMoney;
+    const QDate from = DateTimePicker1->date(), to = DateTimePicker2->date();
+    QString where = reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
+    if (!goods)
+        return QStringLiteral("select s.DW_ID as ghsid,s.DW_Name as ghsmc,s.zt,sum(s.asl) as sl,%1 as je from ").arg(summaryMoney(QStringLiteral("aje"))) +
+               reports::summaryRows(reports::Level::Party, from, to) + QStringLiteral(" where 1=1") + where + party +
+               QStringLiteral(" group by s.DW_ID,s.DW_Name,s.zt");
+    if (!textBlank())
+        where += QStringLiteral(" and ") + textMatches({QStringLiteral("s.P_ID"), QStringLiteral("PartBasic.P_Name"),
+                                                       QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_Tm")});
+    where += categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
+    const QString rows = QStringLiteral(" from ") + reports::summaryRows(reports::Level::Goods, from, to) +
+                         QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications"
+                                        " where 1=1") + where;
+    if (tab == TabGoods)
+        return QStringLiteral("select s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt,"
+                              "sum(case when s.zt=2 then s.sl else 0 end) as rksl,sum(case when s.zt=3 then s.asl else 0 end) as thsl,"
+                              "case when sum(s.asl)=0 then 0 else %1/sum(s.asl) end as dj,%2 as zje")
+                   .arg(summaryMoney(QStringLiteral("ajs")), summaryMoney(QStringLiteral("js"))) +
+               rows + QStringLiteral(" group by s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt");
+    return QStringLiteral("select Part_Class.NoteName as splx,s.zt,Part_Class.Child_Num,sum(s.asl) as sl,%1 as je").arg(summaryMoney(QStringLiteral("aje"))) +
+           rows + QStringLiteral(" group by Part_Class.NoteName,s.zt,Part_Class.Child_Num");
+}
+
 void TF_P_cghz::runQuery(int tab)
 {
+    const QString summary = summaryQuery(tab);
     QString where = common() + categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
     if (!textBlank())
         where += QStringLiteral(" and ") + textMatches({QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"),
@@ -133,7 +167,7 @@ void TF_P_cghz::runQuery(int tab)
         r.copy = {{"spmc", "P_Name"}, {"dw", "T_P_Unit"}, {"gg", "P_Type"}, {"splx", "NoteName"}, {"dj", "dj"}};
         r.terms[2] = {{"jhsl", "rksl"}, {"zsl", "rksl"}, {"zje", "rksl", 1, false, "dj"}};
         r.terms[3] = {{"thsl", "thsl"}, {"zsl", "thsl", -1}, {"zje", "thsl", -1, false, "dj"}};
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else if (tab == TabCategory) {
         const QString sql = QStringLiteral("select Part_Class.NoteName as splx,StockChange.zt,Part_Class.Child_Num,"
                                            "sum(abs(StockChange.sl)) as sl,sum(abs(StockChange.sl)*StockChange.dzl*StockChange.dj) as je") +
@@ -141,7 +175,7 @@ void TF_P_cghz::runQuery(int tab)
                             QStringLiteral(" group by Part_Class.NoteName,StockChange.zt,Part_Class.Child_Num");
         FoldRule r = inReturnRule(QStringLiteral("Child_Num"), QStringLiteral("lxid"), 2, 3, {"jhsl", "jhje"}, {"thsl", "thje"});
         r.copy = {{"splx", "splx"}};
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else {
         const QString sql = QStringLiteral("select StockChange.DW_ID as ghsid,StockChange.DW_Name as ghsmc,StockChange.zt,"
                                            "sum(abs(StockChange.sl)) as sl,sum(abs(StockChange.sl)*StockChange.dzl*StockChange.dj) as je") +
@@ -149,7 +183,7 @@ void TF_P_cghz::runQuery(int tab)
                             QStringLiteral(" group by StockChange.DW_ID,StockChange.DW_Name,StockChange.zt");
         FoldRule r = inReturnRule(QStringLiteral("ghsid"), QStringLiteral("ghsid"), 2, 3, {"jhsl", "jhje"}, {"thsl", "thje"});
         r.copy = {{"ghsmc", "ghsmc"}};
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     }
 }
 
@@ -168,5 +202,13 @@ void TF_P_cghz::runDetail(int tab)
         key = QStringLiteral(" and StockChange.DW_ID=") + QuotedStr(s.FieldByName(QStringLiteral("ghsid")).AsString());
     }
     detailNumber(tab)->setText(shown);
-    U_Public::Select_SQL(reports::detailColumns() + reports::movementsFrom() + key + common(), *detailDataSet(tab));
+    // the count and sums of the goods' or category's lines from the summary rows where the
+    // criteria allow (the lines' amounts are undiscounted)
+    QString totals;
+    if (reports::readSummaries && tab != TabSupplier && partyFilter(QStringLiteral("x")).isEmpty() && handlerFilter(QStringLiteral("x")).isEmpty())
+        totals = QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from ").arg(reports::summaryMoney(QStringLiteral("js"))) +
+                 reports::summaryRows(reports::Level::Goods, DateTimePicker1->date(), DateTimePicker2->date()) +
+                 QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID where 1=1") + QString(key).replace(QStringLiteral("StockChange."), QStringLiteral("s.")) +
+                 reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
+    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common(), totals);
 }

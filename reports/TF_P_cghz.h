@@ -20,4 +20,5 @@ protected:
 private:
     // The conditions the summaries and details share (period, kind, supplier, warehouse, handler).
     QString common() const;
+    QString summaryQuery(int tab) const;
 };

@@ -128,15 +128,76 @@ TF_s_xshz::TF_s_xshz(QWidget* parent) : TQueryForm(xshzSetup(), parent)
     finishSetup();
 }
 
-QString TF_s_xshz::common() const
+QString TF_s_xshz::common(bool byOrder) const
 {
-    return periodFilter(QStringLiteral("StockChange.Date_Time")) + partyFilter(QStringLiteral("StockChange.DW_Name")) +
-           reports::salesKindFilter(AdvComboBox1->currentIndex()) + warehouseFilter(QStringLiteral("StockChange.W_Name")) +
-           handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
+    // byOrder: the date and kind kept off SQLite's indexes (SqlFunctions.h), so that the first lines
+    // are read in their order instead of every line of the year sorted
+    return periodFilter(byOrder ? QStringLiteral("unindexed(StockChange.Date_Time)") : QStringLiteral("StockChange.Date_Time")) +
+           partyFilter(QStringLiteral("StockChange.DW_Name")) +
+           reports::salesKindFilter(AdvComboBox1->currentIndex(), byOrder ? QStringLiteral("unindexed(StockChange.zt)") : QStringLiteral("StockChange.zt")) +
+           warehouseFilter(QStringLiteral("StockChange.W_Name")) + handlerFilter(QStringLiteral("StockChange.Personnel_Name"));
+}
+
+QString TF_s_xshz::detailTotals(int tab, const QString& key) const
+{
+    if (!reports::readSummaries) return {};
+    const QString party = partyFilter(QStringLiteral("s.DW_Name")), handler = handlerFilter(QStringLiteral("s.Personnel_Name"));
+    const bool goods = tab == TabGoods || tab == TabCategory;
+    if (goods ? !party.isEmpty() || !handler.isEmpty() : tab == TabCustomer ? !handler.isEmpty() : !party.isEmpty()) return {};
+    const reports::Level level = goods ? reports::Level::Goods : tab == TabCustomer ? reports::Level::Party : reports::Level::Staff;
+    return QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from ").arg(reports::summaryMoney(QStringLiteral("je"))) +
+           reports::summaryRows(level, DateTimePicker1->date(), DateTimePicker2->date()) +
+           (tab == TabCategory ? QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID") : QString()) + QStringLiteral(" where 1=1") + key +
+           reports::salesKindFilter(AdvComboBox1->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name")) +
+           (goods ? QString() : party + handler);
+}
+
+// The tab's query over the summary rows, where its criteria allow: the goods and category tabs
+// by goods (no party or handler), the customer tab by party (no goods, category or handler), the
+// employee tab by handler (no goods, category or party). Empty where they do not.
+QString TF_s_xshz::summaryQuery(int tab) const
+{
+    if (!reports::readSummaries) return {};
+    const bool goods = tab == TabGoods || tab == TabCategory;
+    const QString party = partyFilter(QStringLiteral("s.DW_Name")), handler = handlerFilter(QStringLiteral("s.Personnel_Name"));
+    if (goods ? !party.isEmpty() || !handler.isEmpty()
+              : !textBlank() || !categoryFilter(QStringLiteral("x")).isEmpty() || (tab == TabCustomer ? !handler.isEmpty() : !party.isEmpty()))
+        return {};
+    using reports::summaryMoney;
+    const QDate from = DateTimePicker1->date(), to = DateTimePicker2->date();
+    QString where = reports::salesKindFilter(AdvComboBox1->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
+    const QString sums = QStringLiteral("sum(s.sl) as sl,%1 as je,%2 as cb,%3 as lr")
+                             .arg(summaryMoney(QStringLiteral("je")), summaryMoney(QStringLiteral("cb")), summaryMoney(QStringLiteral("je-cb")));
+    if (goods) {
+        const QString from_ = QStringLiteral(" from ") + reports::summaryRows(reports::Level::Goods, from, to) +
+                              QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications"
+                                             " where 1=1");
+        if (!textBlank())
+            where += QStringLiteral(" and ") + textMatches({QStringLiteral("s.P_ID"), QStringLiteral("PartBasic.P_Name"),
+                                                           QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_Tm")});
+        where += categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
+        if (tab == TabGoods)
+            return QStringLiteral("select s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt,"
+                                  "sum(case when s.zt=4 then s.sl else 0 end) as cksl,sum(case when s.zt=5 then s.asl else 0 end) as thsl,"
+                                  "case when sum(s.asl)=0 then 0 else %1/sum(s.asl) end as dj,%2 as zje,%3 as cb,%4 as lr")
+                       .arg(summaryMoney(QStringLiteral("aje")), summaryMoney(QStringLiteral("je")), summaryMoney(QStringLiteral("cb")),
+                            summaryMoney(QStringLiteral("je-cb"))) +
+                   from_ + where + QStringLiteral(" group by s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt");
+        return QStringLiteral("select Part_Class.NoteName as splx,s.zt,Part_Class.Child_Num,") + sums + from_ + where +
+               QStringLiteral(" group by Part_Class.NoteName,s.zt,Part_Class.Child_Num");
+    }
+    if (tab == TabCustomer)
+        return QStringLiteral("select s.DW_ID as khid,") + reports::partyShown(QStringLiteral("s.DW_Name")) + QStringLiteral(" as khmc,s.zt,") +
+               sums + QStringLiteral(" from ") + reports::summaryRows(reports::Level::Party, from, to) + QStringLiteral(" where 1=1") + where +
+               party + QStringLiteral(" group by s.DW_ID,s.DW_Name,s.zt");
+    return QStringLiteral("select ") + reports::handlerShown(QStringLiteral("s.Personnel_Name")) + QStringLiteral(" as ygmc,s.zt,") + sums +
+           QStringLiteral(" from ") + reports::summaryRows(reports::Level::Staff, from, to) + QStringLiteral(" where 1=1") + where + handler +
+           QStringLiteral(" group by s.Personnel_Name,s.zt");
 }
 
 void TF_s_xshz::runQuery(int tab)
 {
+    const QString summary = summaryQuery(tab);
     // period and customer first, then the goods, then kind, warehouse and handler
     QString where = periodFilter(QStringLiteral("StockChange.Date_Time")) + partyFilter(QStringLiteral("StockChange.DW_Name"));
     if (!textBlank())
@@ -167,49 +228,59 @@ void TF_s_xshz::runQuery(int tab)
         const QList<FoldTerm> net{{"zje", "zje"}, {"cb", "cb"}, {"lr", "lr"}};
         r.terms[4] = QList<FoldTerm>{{"xssl", "cksl"}, {"zsl", "cksl"}} + net;
         r.terms[5] = QList<FoldTerm>{{"thsl", "thsl"}, {"zsl", "thsl", -1}} + net;
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else if (tab == TabCategory) {
         const QString sql = QStringLiteral("select Part_Class.NoteName as splx,StockChange.zt,Part_Class.Child_Num,") + sums +
                             reports::movementsFrom(true) + where +
                             QStringLiteral(" group by Part_Class.NoteName,StockChange.zt,Part_Class.Child_Num");
         FoldRule r = reports::signedSalesRule(QStringLiteral("Child_Num"), QStringLiteral("lxid"));
         r.copy = {{"splx", "splx"}};
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else if (tab == TabCustomer) {
         const QString sql = QStringLiteral("select StockChange.DW_ID as khid,") + reports::partyShown(QStringLiteral("StockChange.DW_Name")) +
                             QStringLiteral(" as khmc,StockChange.zt,") + sums + reports::movementsFrom() + where +
                             QStringLiteral(" group by StockChange.DW_ID,StockChange.DW_Name,StockChange.zt");
         FoldRule r = reports::signedSalesRule(QStringLiteral("khid"), QStringLiteral("khid"));
         r.copy = {{"khmc", "khmc"}};
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else {
         const QString sql = QStringLiteral("select ") + reports::handlerShown(QStringLiteral("StockChange.Personnel_Name")) +
                             QStringLiteral(" as ygmc,StockChange.zt,") + sums + reports::movementsFrom() + where +
                             QStringLiteral(" group by StockChange.Personnel_Name,StockChange.zt");
         FoldRule r = reports::signedSalesRule(QStringLiteral("ygmc"), QStringLiteral("ygmc"));
-        foldQuery(tab, sql, r);
+        foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     }
 }
 
 void TF_s_xshz::runDetail(int tab)
 {
     tp::ClientDataSet& s = *dataSet(tab);
-    QString key, shown;
+    QString shown, value, column, summed;
     if (tab == TabGoods) {
-        shown = s.FieldByName(QStringLiteral("spid")).AsString();
-        key = QStringLiteral(" and StockChange.P_ID=") + QuotedStr(shown);
+        shown = value = s.FieldByName(QStringLiteral("spid")).AsString();
+        column = QStringLiteral("StockChange.P_ID");
+        summed = QStringLiteral("s.P_ID");
     } else if (tab == TabCategory) {
         shown = s.FieldByName(QStringLiteral("splx")).AsString();
-        key = QStringLiteral(" and PartBasic.P_Specifications=") + QuotedStr(s.FieldByName(QStringLiteral("lxid")).AsString());
+        value = s.FieldByName(QStringLiteral("lxid")).AsString();
+        column = summed = QStringLiteral("PartBasic.P_Specifications");
     } else if (tab == TabCustomer) {
         shown = s.FieldByName(QStringLiteral("khmc")).AsString();
-        key = QStringLiteral(" and StockChange.DW_ID=") + QuotedStr(s.FieldByName(QStringLiteral("khid")).AsString());
+        value = s.FieldByName(QStringLiteral("khid")).AsString();
+        column = QStringLiteral("StockChange.DW_ID");
+        summed = QStringLiteral("s.DW_ID");
     } else {
         shown = s.FieldByName(QStringLiteral("ygmc")).AsString();
         // the row without a handler lists the movements whose handler is empty
-        const QString name = shown == QString::fromUtf8(reports::kNoHandler) ? QString() : shown;
-        key = QStringLiteral(" and StockChange.Personnel_Name=") + QuotedStr(name);
+        value = shown == QString::fromUtf8(reports::kNoHandler) ? QString() : shown;
+        column = QStringLiteral("StockChange.Personnel_Name");
+        summed = QStringLiteral("s.Personnel_Name");
     }
     detailNumber(tab)->setText(shown);
-    U_Public::Select_SQL(reports::detailColumns() + reports::movementsFrom() + key + common(), *detailDataSet(tab));
+    const QString key = QStringLiteral(" and %1=%2").arg(column, QuotedStr(value));
+    // the goods' and the customer's lines are found by their indexes; a category's and a
+    // handler's are the most of the year's, read in order until the page is full
+    const bool byOrder = tab == TabCategory || tab == TabEmployee;
+    loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common(byOrder),
+                    detailTotals(tab, QStringLiteral(" and %1=%2").arg(summed, QuotedStr(value))));
 }

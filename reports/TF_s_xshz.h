@@ -20,5 +20,9 @@ protected:
 
 private:
     // The conditions the summaries and details share (period, customer, kind, warehouse, handler).
-    QString common() const;
+    QString common(bool byOrder = false) const;
+    QString summaryQuery(int tab) const;
+    // The count and sums of a summary row's detail (its key `key` over the summary rows s), where
+    // the criteria allow.
+    QString detailTotals(int tab, const QString& key) const;
 };

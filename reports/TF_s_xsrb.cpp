@@ -148,55 +148,64 @@ void TF_s_xsrb::runQuery(int tab)
     };
 
     tp::ClientDataSet moves, heads;
-    const QString mk = key(QStringLiteral("StockChange.Date_Time"));
-    if (!U_Public::Select_SQL(QStringLiteral("select %1 as rq,sum(StockChange.dj*StockChange.sl*StockChange.dzl) as xsje,"
-                                             "sum(StockChange.sl) as xssl,sum(StockChange.cb*StockChange.sl) as xscb "
-                                             "from StockChange where StockChange.zt in (4,5)")
-                                  .arg(mk) +
-                                  period(QStringLiteral("StockChange.Date_Time")) + op(QStringLiteral("StockChange.U_Name")) +
-                                  QStringLiteral(" group by ") + mk,
-                              moves))
-        return;
-    const QString hk = key(QStringLiteral("PJ_CK.Date_Time"));
+    // the day rows of the summaries serve every period and operator
+    const bool sums = reports::readSummaries;
+    const QString mk = key(sums ? QStringLiteral("s.Sum_Day") : QStringLiteral("StockChange.Date_Time"));
+    const QString moveSql =
+        sums ? QStringLiteral("select %1 as rq,%2 as xsje,sum(s.sl) as xssl,%3 as xscb from %4 where s.zt in (4,5)")
+                       .arg(mk, reports::summaryMoney(QStringLiteral("je")), reports::summaryMoney(QStringLiteral("cb")),
+                            reports::summaryRows(reports::Level::Staff, from, after.addDays(-1))) +
+                   op(QStringLiteral("s.U_Name"))
+             : QStringLiteral("select %1 as rq,sum(StockChange.dj*StockChange.sl*StockChange.dzl) as xsje,"
+                              "sum(StockChange.sl) as xssl,sum(StockChange.cb*StockChange.sl) as xscb "
+                              "from StockChange where StockChange.zt in (4,5)")
+                       .arg(mk) +
+                   period(QStringLiteral("StockChange.Date_Time")) + op(QStringLiteral("StockChange.U_Name"));
+    if (!U_Public::Select_SQL(moveSql + QStringLiteral(" group by ") + mk, moves)) return;
+    const QString hk = key(sums ? QStringLiteral("s.Sum_Day") : QStringLiteral("PJ_CK.Date_Time"));
     QString headCols;
-    for (const auto& [f, c] : kHeadSums) headCols += QStringLiteral(",sum(%1) as %2").arg(QString::fromLatin1(c), QString::fromLatin1(f));
-    if (!U_Public::Select_SQL(QStringLiteral("select %1 as rq").arg(hk) + headCols + QStringLiteral(" from PJ_CK where PJ_CK.Dj_zt in (1,2)") +
-                                  period(QStringLiteral("PJ_CK.Date_Time")) + op(QStringLiteral("PJ_CK.U_Name")) +
-                                  QStringLiteral(" group by ") + hk,
-                              heads))
-        return;
+    for (const auto& [f, c] : kHeadSums)
+        headCols += QStringLiteral(",%1 as %2").arg(sums ? reports::summaryMoney(QString::fromLatin1(c)) : QStringLiteral("sum(%1)").arg(QString::fromLatin1(c)),
+                                                    QString::fromLatin1(f));
+    const QString headSql =
+        sums ? QStringLiteral("select %1 as rq").arg(hk) + headCols + QStringLiteral(" from ") +
+                   reports::summaryRows(reports::Level::Head, from, after.addDays(-1)) + QStringLiteral(" where s.Dj_zt in (1,2)") +
+                   op(QStringLiteral("s.U_Name"))
+             : QStringLiteral("select %1 as rq").arg(hk) + headCols + QStringLiteral(" from PJ_CK where PJ_CK.Dj_zt in (1,2)") +
+                   period(QStringLiteral("PJ_CK.Date_Time")) + op(QStringLiteral("PJ_CK.U_Name"));
+    if (!U_Public::Select_SQL(headSql + QStringLiteral(" group by ") + hk, heads)) return;
 
     // one row per day or month of the period, the two results looked up by their key
     const QHash<QString, int> m = reports::rowsBy(moves, QStringLiteral("rq")), h = reports::rowsBy(heads, QStringLiteral("rq"));
     tp::ClientDataSet& s = *dataSet(tab);
-    DBGridEh* g = grid(tab);
-    g->setUpdatesEnabled(false);
     s.setIndexName(QString());
     if (s.Active()) s.Close();
     s.CreateDataSet();
-    // thousands of days over "所有": the grid hears of the rows once, not row by row
-    s.DisableControls();
+    // thousands of days over "所有": the rows made as one packet, laid out once
+    tp::DataPacket rows;
+    rows.fields = s.fields();
+    const auto at = [&](const char* f) { return rows.indexOf(QLatin1StringView(f)); };
+    const int rqAt = at("rq"), slAt = at("xssl"), jeAt = at("xsje"), cbAt = at("xscb"), lrAt = at("xslr");
+    const int mSl = moves.FieldIndex(QStringLiteral("xssl")), mJe = moves.FieldIndex(QStringLiteral("xsje")), mCb = moves.FieldIndex(QStringLiteral("xscb"));
+    QList<QPair<int, int>> headAt; // dataset column, heads column
+    for (const auto& [f, c] : kHeadSums) headAt.append({at(f), heads.FieldIndex(QString::fromLatin1(f))});
+    QList<QVariant> empty(rows.fieldCount(), 0.0);
     for (QDate d = from; d < after; d = day ? d.addDays(1) : d.addMonths(1)) {
         const QString rq = d.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
-        s.Append();
-        s.FieldByName(QStringLiteral("rq")).setAsString(rq);
-        for (int f = 1; f < s.FieldCount(); ++f) s.Fields(f).setAsFloat(0);
+        QList<QVariant> row = empty;
+        row[rqAt] = rq;
         if (const auto it = m.constFind(rq); it != m.constEnd()) {
-            const double je = reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xsje"))));
-            const double cb = reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xscb"))));
-            s.FieldByName(QStringLiteral("xssl")).setAsFloat(reports::cellNumber(moves.cellAt(*it, moves.FieldIndex(QStringLiteral("xssl")))));
-            s.FieldByName(QStringLiteral("xsje")).setAsFloat(je);
-            s.FieldByName(QStringLiteral("xscb")).setAsFloat(cb);
-            s.FieldByName(QStringLiteral("xslr")).setAsFloat(je - cb);
+            const double je = reports::cellNumber(moves.cellAt(*it, mJe)), cb = reports::cellNumber(moves.cellAt(*it, mCb));
+            row[slAt] = reports::cellNumber(moves.cellAt(*it, mSl));
+            row[jeAt] = je;
+            row[cbAt] = cb;
+            row[lrAt] = je - cb;
         }
         if (const auto it = h.constFind(rq); it != h.constEnd())
-            for (const auto& [f, c] : kHeadSums)
-                s.FieldByName(QString::fromLatin1(f)).setAsFloat(reports::cellNumber(heads.cellAt(*it, heads.FieldIndex(QString::fromLatin1(f)))));
-        s.Post();
+            for (const auto& [f, c] : headAt) row[f] = reports::cellNumber(heads.cellAt(*it, c));
+        rows.appendRow(row);
     }
-    s.First();
-    s.EnableControls();
-    g->setUpdatesEnabled(true);
+    s.LoadFromPacket(rows);
     showCount();
     fillLine();
     showDetail(tab);
@@ -209,15 +218,19 @@ void TF_s_xsrb::runDetail(int tab)
     // the lines of every operator of that day or month
     const QDate first = QDate::fromString(m_span == Span::Day ? rq : rq + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     const QDate after = m_span == Span::Day ? first.addDays(1) : first.addMonths(1);
-    U_Public::Select_SQL(
-        QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
-                       "StockChange.T_P_Unit,StockChange.Dj,StockChange.sl,StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
-                       "StockChange.dzl,StockChange.Date_Time,StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,"
-                       "StockChange.Personnel_Name,StockChange.Compare_ZW,StockChange.bz "
-                       "from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.zt in (4,5)"
-                       " and StockChange.Date_Time>=%1 and StockChange.Date_Time<%2")
-            .arg(QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))), QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd")))),
-        *detailDataSet(tab));
+    loadDetailPages(tab,
+                    QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
+                                   "StockChange.T_P_Unit,StockChange.Dj,StockChange.sl,StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
+                                   "StockChange.dzl,StockChange.Date_Time,StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,"
+                                   "StockChange.Personnel_Name,StockChange.Compare_ZW,StockChange.bz"),
+                    // the kinds tested on the day's rows, not read from the kind index (every sale; SqlFunctions.h)
+                    QStringLiteral(" from StockChange join PartBasic on StockChange.P_ID=PartBasic.P_ID where unindexed(StockChange.zt) in (4,5)"
+                                   " and StockChange.Date_Time>=%1 and StockChange.Date_Time<%2")
+                        .arg(QuotedStr(first.toString(QStringLiteral("yyyy-MM-dd"))), QuotedStr(after.toString(QStringLiteral("yyyy-MM-dd")))),
+                    reports::readSummaries ? QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from %2 where s.zt in (4,5)")
+                                                 .arg(reports::summaryMoney(QStringLiteral("je")),
+                                                      reports::summaryRows(reports::Level::Staff, first, after.addDays(-1)))
+                                           : QString());
 }
 
 void TF_s_xsrb::showCount()

@@ -1,5 +1,7 @@
 #include "TF_spxsfx.h"
 
+#include "SalesSql.h"
+
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
@@ -82,9 +84,16 @@ bool TF_spxsfx::unsoldSince(const QDateTime& lastPurchase, const QDateTime& last
 void TF_spxsfx::runQuery(int tab)
 {
     tp::ClientDataSet buys, sales, stock;
+    // the last receipt of each goods from each supplier and its last sale: kept by the server
+    // (Sum_Last) or read from the movements
+    const bool sums = reports::readSummaries;
     const bool ok =
-        U_Public::Select_SQL(QStringLiteral("select P_ID,DW_Name,max(Date_Time) as rq from StockChange where zt=2 group by P_ID,DW_Name"), buys) &&
-        U_Public::Select_SQL(QStringLiteral("select P_ID,max(Date_Time) as rq from StockChange where zt=4 group by P_ID"), sales) &&
+        U_Public::Select_SQL(sums ? QStringLiteral("select P_ID,DW_Name,Last_Time as rq from Sum_Last where zt=2")
+                                  : QStringLiteral("select P_ID,DW_Name,max(Date_Time) as rq from StockChange where zt=2 group by P_ID,DW_Name"),
+                             buys) &&
+        U_Public::Select_SQL(sums ? QStringLiteral("select P_ID,Last_Time as rq from Sum_Last where zt=4")
+                                  : QStringLiteral("select P_ID,max(Date_Time) as rq from StockChange where zt=4 group by P_ID"),
+                             sales) &&
         U_Public::Select_SQL(QStringLiteral("select Stock.P_ID,PartBasic.P_Name,PartBasic.P_Type,PartBasic.P_Unit,PartBasic.P_BZ,sum(Stock.Part_SL) as sl "
                                             "from Stock join PartBasic on Stock.P_ID=PartBasic.P_ID "
                                             "group by Stock.P_ID,PartBasic.P_Name,PartBasic.P_Type,PartBasic.P_Unit,PartBasic.P_BZ"),

@@ -391,6 +391,35 @@ void ClientDataSet::LoadFromPacket(const DataPacket& packet)
     emitCurrent();
 }
 
+void ClientDataSet::AppendRows(const DataPacket& more)
+{
+    checkActive();
+    checkBrowseMode();
+    if (more.rowCount() == 0) return;
+    const int first = m_data.rowCount();
+    if (!m_keyCols.isEmpty() || m_filtered) {
+        const int keep = m_cur >= 0 ? m_view[size_t(m_cur)] : -1;
+        beginReset();
+        m_data.appendRows(more);
+        rebuildView(keep);
+        endReset();
+        emitCurrent();
+        return;
+    }
+    m_data.appendRows(more);
+    const int at = int(m_view.size()), added = m_data.rowCount() - first;
+    if (signalsOn()) emit rowsAboutToBeInserted(at, at + added - 1);
+    for (int s = first; s < first + added; ++s) m_view.push_back(s);
+    if (signalsOn()) emit rowsInserted(at, at + added - 1);
+    if (m_cur < 0) {
+        m_cur = 0;
+        m_bof = m_eof = false;
+        emitCurrent();
+    } else {
+        m_eof = false;
+    }
+}
+
 void ClientDataSet::setData(const OleVariant& data)
 {
     switch (data.kind()) {

@@ -128,6 +128,9 @@ public:
     void LoadFromPacket(const DataPacket& packet);
     // A packet loads as above; unassigned closes the dataset; a byte array throws.
     void setData(const OleVariant& data);
+    // Adds the rows of a packet of the same fields after the last row, the current record kept; the
+    // view hears of them as rows inserted (a sorted or filtered view is made again).
+    void AppendRows(const DataPacket& more);
     // Every row (filtered out ones too) in storage order; posts a pending edit first.
     DataPacket ToPacket();
     OleVariant Data() { return OleVariant(ToPacket()); }

@@ -1,6 +1,7 @@
 #include "AccountDb.h"
 #include "Caches.h"
 #include "Rules.h"
+#include "Summaries.h"
 #include "app_server/Log.h"
 #include "app_server/PasswordHash.h"
 #include "protocol/Exception.h"
@@ -66,6 +67,7 @@ void upgrade(Database& db)
     }
     for (const QString& s : Caches::triggerSql(db.dialect())) db.exec(s);
     for (const QString& s : Rules::sql(db.dialect())) db.exec(s);
+    Summaries::install(db);
     db.dialect().createFragmentIndex(db, QStringLiteral("ix_StockChange_units_ch_trgm"), QStringLiteral("StockChange"),
                                      QStringLiteral("ch"), QString::fromLatin1(inStockUnits()));
 }
@@ -87,6 +89,7 @@ void prepare(Database& db, const ServerSettings& settings)
     if (v > 0) {
         const int fixed = Caches::rebuild(db, /*write=*/true);
         if (fixed) Log::info(QStringLiteral("account set %1: %2 cached balances corrected").arg(db.accountName()).arg(fixed));
+        Summaries::rebuild(db);
         // the planners choose the lots' indexes by their statistics
         db.exec(QStringLiteral("analyze"));
     }

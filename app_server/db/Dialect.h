@@ -103,6 +103,9 @@ public:
     // A stored amount `x` of one row as a balance counts it: one past the range (kept from before
     // the rules) as nothing, as the rebuild counts it.
     virtual QString moneyCountedSql(const QString& x) const = 0;
+    // The same amount as a whole number of ten-thousandths (an integer the engine adds exactly);
+    // none and one past the range give 0.
+    virtual QString moneyTenThousandthsSql(const QString& x) const = 0;
     // SQL for a + b, a cache's stored amount and what rows bring it (counted), exact, as the cache
     // keeps it; a sum past the range breaks the cache column's rule.
     virtual QString moneySumSql(const QString& a, const QString& b) const = 0;

@@ -309,6 +309,10 @@ public:
     {
         return QStringLiteral("(case when (%1) between -%2 and %2 then (%1) else 0 end)").arg(x, moneyBoundSql());
     }
+    QString moneyTenThousandthsSql(const QString& x) const override
+    {
+        return QStringLiteral("coalesce(round((%1 * 10000)::numeric)::bigint, 0)").arg(moneyCountedSql(x));
+    }
     QString moneySumSql(const QString& a, const QString& b) const override
     {
         return QStringLiteral("round(%1 + %2, 4)").arg(moneyCountedSql(a), b);

@@ -1,4 +1,5 @@
 #include "Schema.h"
+#include "Summaries.h"
 #include "Dialect.h"
 #include "protocol/MovementKinds.h"
 
@@ -590,7 +591,8 @@ QString sqlString(const QString& s)
 // no goods or warehouse; 9 cache triggers once per statement where the engine has them; 10 the
 // open rows' index over the quantity rows alone; 11 no index by kind and remaining quantity; 12 the
 // in-stock units' index with the kinds tested one by one, and no lots' index by serial number;
-// 15 the rules the database holds itself (db/Rules.h) and balances added exactly
+// 15 the rules the database holds itself (db/Rules.h), balances added exactly, and the report
+// summaries (Summaries.h)
 int schemaVersion() { return 15; }
 
 const std::vector<TableDef>& schemaTables()
@@ -601,8 +603,9 @@ const std::vector<TableDef>& schemaTables()
 
 const QStringList& serverOwnTables()
 {
-    static const QStringList t{QStringLiteral("Sys_Version"), QStringLiteral("Sys_PostKey"), QStringLiteral("TempSheet_Retired"),
-                               QStringLiteral("Sys_DjNo"), QStringLiteral("Sys_CacheHold"), QStringLiteral("Czy_Login")};
+    static const QStringList t = QStringList{QStringLiteral("Sys_Version"), QStringLiteral("Sys_PostKey"), QStringLiteral("TempSheet_Retired"),
+                                             QStringLiteral("Sys_DjNo"), QStringLiteral("Sys_CacheHold"), QStringLiteral("Czy_Login")} +
+                                 Summaries::tables();
     return t;
 }
 

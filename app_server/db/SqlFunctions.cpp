@@ -28,6 +28,8 @@ QStringList postgresDefinitions()
         QStringLiteral("create or replace function days_between(a text, b text) returns integer language sql immutable as $$\n"
                        "select case when a ~ '^\\d{4}-\\d{2}-\\d{2}' and b ~ '^\\d{4}-\\d{2}-\\d{2}'\n"
                        "  then to_date(substr(b, 1, 10), 'YYYY-MM-DD') - to_date(substr(a, 1, 10), 'YYYY-MM-DD') end $$"),
+        // inlined by the planner
+        QStringLiteral("create or replace function unindexed(x anyelement) returns anyelement language sql immutable as $$ select x $$"),
     };
 }
 

@@ -5,6 +5,10 @@
 //   ident_current('Table') last identity value given out in Table (0 when none)
 //   days_between(a, b)     whole days from the date of a to the date of b (each text starting
 //                          "yyyy-mm-dd"); null when either is not such a text
+//   unindexed(x)           x itself, a condition on which SQLite reads through no index (a query
+//                          that wants the rows in their order, which SQLite's planner without
+//                          statistics would read through a kind's or a date's index and sort);
+//                          PostgreSQL sees x itself, planned by its statistics
 #include <QString>
 #include <QStringList>
 

@@ -258,6 +258,7 @@ public:
     }
     // the sums below read each amount through tenThousandths, which counts one past the range as 0
     QString moneyCountedSql(const QString& x) const override { return x; }
+    QString moneyTenThousandthsSql(const QString& x) const override { return tenThousandths(x); }
     // Integers added: a sum past 64 bits turns REAL in SQLite, and past the range either way,
     // which the cache column's rule refuses.
     QString moneySumSql(const QString& a, const QString& b) const override

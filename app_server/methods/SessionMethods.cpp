@@ -6,6 +6,7 @@
 #include "app_server/Server.h"
 #include "app_server/db/AccountDb.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Summaries.h"
 #include "app_server/db/QueryRunner.h"
 #include "app_server/db/Rules.h"
 #include "ledger/Ledger.h"
@@ -232,6 +233,7 @@ tp::Value updateData(Call& c)
     // then every cached balance is made equal to its history again
     std::vector<Caches::Difference> corrections;
     const int corrected = Caches::rebuild(db, /*write=*/true, &corrections);
+    Summaries::rebuild(db);
     db.exec(QStringLiteral("analyze"));
     QString msg = QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected);
     // amounts past the range kept from before the rules count as nothing, and a balance whose

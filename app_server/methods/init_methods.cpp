@@ -10,6 +10,7 @@
 #include "ledger/Ledger.h"
 #include "protocol/Calendar.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Summaries.h"
 #include <optional>
 #include "money_common.h"
 #include "app_server/OperatorRights.h"
@@ -334,6 +335,7 @@ tp::Value updateInitialization(Call& c)
     // history is rewritten wholesale: the caches are made from what is left afterwards
     std::optional<Caches::Hold> hold;
     hold.emplace(db);
+    Summaries::Suspended sums(db);
     switch (zt) {
     case 1: clearAllBusiness(db); break;
     case 2: clearEverything(db); break;
@@ -354,6 +356,7 @@ tp::Value updateInitialization(Call& c)
     }
     }
     hold.reset();
+    sums.finish();
     Caches::rebuild(db, /*write=*/true);
     writeLog(db, op, QStringLiteral("系统初始化:") + what);
     c.setMessage(QString());

@@ -15,7 +15,7 @@ namespace {
 class Caches : public ::testing::TestWithParam<std::string> {};
 INSTANTIATE_TEST_SUITE_P(Engines, Caches, ::testing::ValuesIn(testkit::testEngines()));
 
-const QString A = QStringLiteral("仓库A");
+const QString A = QStringLiteral("仓库A"), B = QStringLiteral("仓库B");
 
 // The shop, with a member who starts at nothing, a points scheme, an expense name and a stock of
 // serial units and cases that the random steps draw on.
@@ -94,7 +94,7 @@ QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
     const QStringList inStock = s.column(QStringLiteral("select ch from StockChange where ch <> '' and T_SL > 0 and zt in (%1) order by ch").arg(kInStock));
     const QStringList sold = s.column(QStringLiteral("select ch from StockChange where ch <> '' and zt = 4 and T_SL > 0 and DW_ID = 'K001' order by ch"));
     const QString customer = rnd.bounded(2) ? QStringLiteral("K001") : QStringLiteral("K002");
-    switch (rnd.bounded(14)) {
+    switch (rnd.bounded(15)) {
     case 0: {
         const QString ch = QStringLiteral("N%1").arg(n);
         const QList<QVariantMap> lines{line("P001", ch, 900 + rnd.bounded(200), 1), line("P002", QString(), 18 + rnd.bounded(5), 1 + rnd.bounded(5))};
@@ -175,6 +175,17 @@ QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
         s.ts.exec(QStringLiteral("delete from Fy_Sr_jl where id = (select min(id) from Fy_Sr_jl)"));
         s.ts.exec(QStringLiteral("delete from Xj_Yh_jl where T_ID = (select max(T_ID) from Xj_Yh_jl where T_ID like 'X%')"));
         return QStringLiteral("generic deletes");
+    case 13: {
+        // movements written, moved to another day, warehouse and quantity, and deleted by generic statements
+        s.ts.exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, W_Name, DW_ID, DW_Name, Date_Time, "
+                                 "Personnel_Name, U_Name, T_P_Unit) values ('GX%1', %2, '手工', 'P002', 19.99, %3, 0.9, 12.3456, '%4', "
+                                 "'K001', '客户一', '2024-03-%5 10:00:00', '小王', 'admin', '个')")
+                      .arg(n).arg(rnd.bounded(2) ? 4 : 5).arg(rnd.bounded(2) ? 3 : -1).arg(A).arg(10 + rnd.bounded(18)));
+        s.ts.exec(QStringLiteral("update StockChange set Date_Time = '2024-04-02 09:00:00', sl = sl * 2, W_Name = case when W_Name = '%1' "
+                                 "then '%2' else '%1' end where id = (select min(id) from StockChange where id like 'GX%')").arg(A, B));
+        if (rnd.bounded(2)) s.ts.exec(QStringLiteral("delete from StockChange where id = (select max(id) from StockChange where id like 'GX%')"));
+        return QStringLiteral("generic movements");
+    }
     default:
         s.ts.exec(QStringLiteral("update Settlement set S_Money = S_Money + 10 where Settlement = '银行'"));
         return QStringLiteral("opening amount");
@@ -186,11 +197,13 @@ TEST_P(Caches, EqualTheirHistoryAfterAnySequence)
     Ledgerbook s(GetParam());
     s.ts.loginAdmin();
     ASSERT_EQ(s.ts.cacheDifferences(), QStringList());
+    ASSERT_EQ(s.ts.summaryDifferences(), QStringList());
     QRandomGenerator rnd(20240315);
     for (int n = 0; n < 70; ++n) {
         const QString what = step(s, rnd, n);
         if (qEnvironmentVariableIsSet("TP_TRACE_STEPS")) std::printf("%d %s\n", n, qPrintable(what));
-        const QStringList diff = s.ts.cacheDifferences();
+        // the report summaries likewise equal their rebuild from the movements and heads
+        const QStringList diff = s.ts.cacheDifferences() + s.ts.summaryDifferences();
         ASSERT_TRUE(diff.isEmpty()) << "step " << n << " (" << what.toStdString() << "): " << diff.join(u'\n').toStdString();
     }
     // the run went through the kinds of business it is meant to cover
@@ -218,11 +231,15 @@ TEST_P(Caches, UpdateDataRepairsDamagedCachesAndCountsThem)
         s.ts.exec(QStringLiteral("update ") + QString::fromUtf8(t));
     s.ts.exec(QStringLiteral("delete from Stock where P_ID = 'P001'"));
     EXPECT_EQ(s.ts.cacheDifferences().size(), 7) << s.ts.cacheDifferences().join(u'\n').toStdString();
+    // and a report summary row, which only the server can write
+    s.ts.execDirect(QStringLiteral("update Sum_Goods_Day set je = je + 1, n = n + 1"));
+    EXPECT_FALSE(s.ts.summaryDifferences().isEmpty());
 
     QString msg;
     ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("更正了7个余额"))) << msg.toStdString();
     EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
+    EXPECT_EQ(s.ts.summaryDifferences(), QStringList());
     EXPECT_DOUBLE_EQ(s.cmoney("K001"), due);
     EXPECT_DOUBLE_EQ(s.qty("P002", A), stock);
     EXPECT_DOUBLE_EQ(s.scalar("select dqje from Settlement where Settlement = '现金'"), cash);

@@ -94,6 +94,9 @@ void expectDerivable(TestServer& ts, const char* when)
     EXPECT_EQ(intAt(ts, "select coalesce(sum(Integral),0) + coalesce((select sum(jf-xf_jf) from PJ_CK where C_id='M1'),0)"
                         " from M_Integral where M_ID='M1'"),
               intAt(ts, "select M_Integral from Member where M_ID='M1'")) << when;
+    // the report summaries are made from what is left
+    EXPECT_EQ(ts.summaryDifferences(), QStringList()) << when;
+    EXPECT_EQ(intAt(ts, "select count(*) from StockChange"), intAt(ts, "select coalesce(sum(n),0) from Sum_Goods_Day")) << when;
 }
 
 } // namespace

@@ -189,6 +189,7 @@ TEST_P(MasterGoods, GoodsCodeChangeReachesEveryTableThatStoresIt)
     }
     EXPECT_EQ(count(*ts, "select count(*) from Wxxmjl where Wxjl_zt=1 and Wxxmjl_ID='NEW'"), 1);
     EXPECT_EQ(count(*ts, "select count(*) from Wxxmjl where Wxjl_zt=0 and Wxxmjl_ID='OLD'"), 1);
+    EXPECT_EQ(ts->summaryDifferences(), QStringList()) << "the report summaries follow the new code";
     tp::DataPacket log = ts->query("select U_Name, Content from UseLog");
     ASSERT_EQ(log.rowCount(), 1);
     EXPECT_EQ(log.value(0, "U_Name").toString(), "admin");
@@ -364,6 +365,7 @@ TEST_P(MasterGoods, OpeningStockByQuantityAndBySerialNumber)
     EXPECT_NE(a.rc, 0);
     EXPECT_EQ(a.msg, QString("该商品已经发生过业务，不能期初建帐！"));
     EXPECT_EQ(opening("Q1", "二号仓", 3, 1).rc, 0);
+    EXPECT_EQ(ts->summaryDifferences(), QStringList());
 }
 
 namespace {
@@ -477,6 +479,7 @@ TEST_P(MasterGoods, ManyImportedGoodsInOneCallAsInOneCallEach)
         for (int r = 0; r < std::min(mine.size(), theirs.size()); ++r) EXPECT_EQ(mine[r], theirs[r]) << "row " << r;
     }
     EXPECT_EQ(count(*ts, "select count(*) from StockChange where zt=1"), 195);
+    EXPECT_EQ(ts->summaryDifferences(), QStringList());
 }
 
 // The openings of an import are numbered on after the numbers already on file when the day's

@@ -2,6 +2,7 @@
 #include "support/TestServer.h"
 #include "app_server/Server.h"
 #include "app_server/db/AccountDb.h"
+#include "app_server/db/Summaries.h"
 #include "app_server/db/Schema.h"
 #include "app_server/PasswordHash.h"
 #include <gtest/gtest.h>
@@ -239,6 +240,31 @@ TEST_P(SessionMethods, TheUpgradeReplacesARetiredIndex)
         EXPECT_EQ(db->scalar(indexes, {QString::fromLatin1(made)}).toInt(), 1) << made;
     EXPECT_EQ(srv::AccountDb::versionOf(*db), srv::schemaVersion());
     EXPECT_EQ(ts.cacheDifferences(), QStringList());
+}
+
+// An account set of version 14 has movements and sales heads but no report summaries: the upgrade
+// makes them from those rows, and its triggers keep them from then on.
+TEST_P(SessionMethods, TheUpgradeMakesTheReportSummariesFromTheRows)
+{
+    TestServer ts(GetParam());
+    ts.exec("insert into StockChange (id, zt, P_ID, dj, sl, dzl, cb, W_Name, DW_ID, DW_Name, Date_Time, Personnel_Name, U_Name) values "
+            "('XS1', 4, 'P1', 12.3456, 3, 0.9, 7.5, '总仓', 'K1', '客户一', '2026-01-31 10:00:00', '李四', 'admin')");
+    ts.exec("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, W_Name, YS_je, SS_je, SS, U_Name, Chain_ID) values "
+            "('XS1', 1, '2026-01-31 10:00:00', 'K1', '总仓', 33.33, 30, 30, 'admin', '01')");
+    {
+        auto db = ts.server().context().engine->open(ts.account());
+        srv::Summaries::dropTriggers(*db);
+        for (const QString& t : srv::Summaries::tables()) db->exec(QStringLiteral("drop table ") + t);
+        db->exec("update Sys_Version set Version = 14");
+    }
+    ts.restart();
+    ts.loginAdmin(); // the first call opens the account set, which brings it up to date
+    EXPECT_EQ(ts.summaryDifferences(), QStringList());
+    EXPECT_EQ(ts.query("select n, sl, je from Sum_Goods_Month where P_ID = 'P1'").rowCount(), 1);
+    EXPECT_DOUBLE_EQ(ts.query("select je as tenths from Sum_Goods_Day where P_ID = 'P1'").cell(0, 0).toDouble(), 333331); // 33.3331 in ten-thousandths
+    ts.exec("delete from StockChange where id = 'XS1'");
+    EXPECT_EQ(ts.query("select * from Sum_Goods_Day").rowCount(), 0);
+    EXPECT_EQ(ts.summaryDifferences(), QStringList());
 }
 
 TEST(SchemaUpgrade, VersionOneAccountSetKeepsItsRows)

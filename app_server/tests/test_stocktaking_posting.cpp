@@ -134,6 +134,7 @@ TEST_P(StocktakingPosting, BooksEachLineAsTheLossAndGainDocumentsDo)
     }
     EXPECT_EQ(s.scalar("select count(*) from Stock where P_ID = 'P003'"), 0);
     EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
+    EXPECT_EQ(s.ts.summaryDifferences(), QStringList());
 
     // the history holds every line of the sheet under the stocktaking number
     EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from StockPD where PD_ID = '%1' and PDZT = 1 and zt = 1 and W_Name = '仓库A'").arg(a.djid)), 10);
@@ -218,4 +219,5 @@ TEST_P(StocktakingPosting, LargeSheetBooksEveryUnitAcrossStatementBatches)
               s.scalar("select max(Auto_ID) from StockChange where P_ID = 'Q2' and zt = 2"));
     EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from StockPD where PDZT = 1")), kUnits + 1);
     EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
+    EXPECT_EQ(s.ts.summaryDifferences(), QStringList());
 }

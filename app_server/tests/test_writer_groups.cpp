@@ -221,6 +221,7 @@ TEST_P(WriterGroupsTest, SalesWaitingTogetherAreAllCommittedOncePerKey)
     EXPECT_DOUBLE_EQ(s.cmoney("K001"), 6 * 40);
     EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from Sys_PostKey where Client_Key like 'g-%'")), 6);
     EXPECT_TRUE(s.ts.cacheDifferences().isEmpty()) << s.ts.cacheDifferences().join(u'\n').toStdString();
+    EXPECT_EQ(s.ts.summaryDifferences(), QStringList());
     if (onSqlite()) EXPECT_LT(watch.commits.load(), 6) << "the waiting sales did not share commits";
 }
 
@@ -279,6 +280,7 @@ TEST_P(WriterGroupsTest, AFailingCallInAGroupLeavesTheOthersAsAnswered)
         EXPECT_DOUBLE_EQ(s.cmoney("K001"), kept * 40);
         EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from Users where U_Pass = 'clear'")), 0);
         EXPECT_TRUE(s.ts.cacheDifferences().isEmpty()) << s.ts.cacheDifferences().join(u'\n').toStdString();
+        EXPECT_EQ(s.ts.summaryDifferences(), QStringList());
         EXPECT_LT(watch.commits.load(), kept) << "the waiting calls did not share commits";
     }
 }

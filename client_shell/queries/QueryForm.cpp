@@ -31,6 +31,7 @@
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <QSet>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -562,8 +563,13 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
     DBGridEh* d = t.detail;
     QPushButton* ex = plainButton(t.page, "", QStringLiteral("导出"));
     ex->setObjectName(QStringLiteral("Export_") + gridName);
-    connect(ex, &QPushButton::clicked, this, [this, d] {
-        if (outputAllowed()) U_Public::SaveExcel(d);
+    connect(ex, &QPushButton::clicked, this, [this, d, tab] {
+        if (!outputAllowed()) return;
+        loadMoreDetail(tab, true);
+        U_Public::SaveExcel(d);
+    });
+    connect(d->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, d, tab](int v) {
+        if (v == d->verticalScrollBar()->maximum()) loadMoreDetail(tab, false);
     });
     strip->addWidget(ex);
     auto* v = static_cast<QVBoxLayout*>(t.page->layout());
@@ -882,6 +888,8 @@ bool TQueryForm::foldQuery(int tab, const QString& sql, const FoldRule& rule)
 
 void TQueryForm::showDetail(int tab)
 {
+    m_tabs[tab].pagesLeft = false;
+    if (DBGridEh* d = detailGrid(tab)) d->setFooterTotals({});
     tp::ClientDataSet* ds = dataSet(tab);
     if (!ds->Active() || ds->IsEmpty()) {
         if (QLabel* l = detailNumber(tab)) l->clear();
@@ -890,6 +898,56 @@ void TQueryForm::showDetail(int tab)
     }
     tp::BusyCursor busy;
     runDetail(tab);
+}
+
+void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totalsSql, const QString& key)
+{
+    Tab& t = m_tabs[tab];
+    t.pageSelect = select;
+    t.pageRest = rest;
+    t.pageKey = key;
+    t.pagesLeft = false;
+    t.detail->setFooterTotals({});
+    if (!U_Public::Select_SQL(select + rest + QStringLiteral(" order by %1 limit %2").arg(key).arg(kDetailPage), *t.detailDs)) return;
+    if (t.detailDs->RecordCount() < kDetailPage) return;
+    t.pagesLeft = true;
+    // the footers of the whole answer
+    QStringList sums{QStringLiteral("count(*) as n")}, fields;
+    for (const QString& f : t.detail->columnFields())
+        if (t.detail->footerType(f) == FooterValueType::Sum && t.detailDs->FieldIndex(f) >= 0) {
+            sums << QStringLiteral("sum(d.%1) as %1").arg(f);
+            fields << f;
+        }
+    tp::ClientDataSet total(QStringLiteral("detailTotal"));
+    const QString sql = totalsSql.isEmpty() ? QStringLiteral("select %1 from (%2%3) d").arg(sums.join(u','), select, rest) : totalsSql;
+    if (!U_Public::Select_SQL(sql, total) || total.IsEmpty()) return;
+    QHash<QString, QVariant> totals;
+    const auto cell = [&](const QString& f) { const int c = total.FieldIndex(f); return c < 0 ? QVariant() : total.cellAt(0, c); };
+    for (const QString& f : t.detail->columnFields())
+        if (t.detail->footerType(f) == FooterValueType::Count) totals.insert(f, cell(QStringLiteral("n")));
+    for (const QString& f : fields)
+        if (const QVariant v = cell(f); v.isValid()) totals.insert(f, v);
+    t.detail->setFooterTotals(totals);
+}
+
+void TQueryForm::loadMoreDetail(int tab, bool all)
+{
+    Tab& t = m_tabs[tab];
+    if (!t.pagesLeft || !t.detailDs || !t.detailDs->Active()) return;
+    tp::BusyCursor busy;
+    while (t.pagesLeft) {
+        const QString keyField = t.pageKey.section(u'.', -1);
+        const QVariant last = t.detailDs->Max(keyField);
+        tp::ClientDataSet page(QStringLiteral("detailPage"));
+        if (!U_Public::Select_SQL(t.pageSelect + t.pageRest +
+                                      QStringLiteral(" and %1>%2 order by %1 limit %3").arg(t.pageKey).arg(last.toLongLong()).arg(kDetailPage),
+                                  page))
+            return;
+        t.pagesLeft = page.RecordCount() == kDetailPage;
+        t.detailDs->AppendRows(page.ToPacket());
+        if (!all) break;
+    }
+    if (!t.pagesLeft) t.detail->setFooterTotals({});
 }
 
 void TQueryForm::addChart(int tab, const QString& chartName, const QString& title, const QString& seriesName,

@@ -272,6 +272,14 @@ protected:
     void showDetail(int tab);
     // Fills the tab's detail for its current summary row (the number label and the detail dataset).
     virtual void runDetail(int /*tab*/) {}
+    // Loads the tab's detail a page at a time, so that its first rows show at once: `select` gives
+    // its columns (the page key `key` among them, named by its last part), `rest` its from and where.
+    // The next page comes when the grid is scrolled to its end, every page before an export; the
+    // footers count and sum the whole answer while pages are missing: from `totals` where given
+    // (one row: the count as n, each summed footer's field by its name), else one aggregate.
+    void loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totals = QString(),
+                         const QString& key = QStringLiteral("StockChange.Auto_ID"));
+    static constexpr int kDetailPage = 1000;
     // Hides a tab (the chooser modes) without renumbering.
     void setTabShown(int tab, bool shown);
     // A toolbar button after the others, or (leading) before "导出", after the leading ones so far.
@@ -320,7 +328,11 @@ private:
         QRadioButton* byAmount = nullptr;
         QRadioButton* byQuantity = nullptr;
         QString labelField, amountField, quantityField;
+        QString pageSelect, pageRest, pageKey; // the detail's pages (loadDetailPages)
+        bool pagesLeft = false;
     };
+    // The detail's next page (all of them with `all`) after the rows it holds.
+    void loadMoreDetail(int tab, bool all);
     void buildCriteria();
     void buildCategoryPanel();
     void buildPartyPanel();

@@ -184,24 +184,32 @@ TEST(TopUpReceipt, IppPrinterOnLoopbackReceivesTheRawJob)
     ASSERT_TRUE(bus.waitForReadyRead(5000));
     const QByteArray address = bus.readLine().trimmed();
 
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-
+    // A port found free may be taken again before the printer binds it, under a full test run:
+    // the printer then never answers there, and is started again on another.
     QTemporaryDir spool;
     QProcess printer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", QString::fromLatin1(address));
     printer.setProcessEnvironment(env);
-    printer.start(ippeve, {"-p", QString::number(port), "-d", spool.path(), "-k", "-r", "off", "-f",
-                           "application/vnd.cups-raw,application/octet-stream", "POSTest"});
-    ASSERT_TRUE(printer.waitForStarted());
+    quint16 port = 0;
     bool up = false;
-    for (QDeadlineTimer t(30000); !t.hasExpired() && !up; QThread::msleep(100)) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        up = s.waitForConnected(200);
+    for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+        if (printer.state() != QProcess::NotRunning) {
+            printer.kill();
+            printer.waitForFinished();
+        }
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+        probe.close();
+        printer.start(ippeve, {"-p", QString::number(port), "-d", spool.path(), "-k", "-r", "off", "-f",
+                               "application/vnd.cups-raw,application/octet-stream", "POSTest"});
+        ASSERT_TRUE(printer.waitForStarted());
+        for (QDeadlineTimer t(10000); !t.hasExpired() && !up; QThread::msleep(100)) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            up = s.waitForConnected(200);
+        }
     }
     ASSERT_TRUE(up);
 

@@ -890,6 +890,13 @@ void DBGridEh::setFooter(const QString& field, FooterValueType type, const QStri
     invalidateFooters();
 }
 
+void DBGridEh::setFooterTotals(const QHash<QString, QVariant>& totals)
+{
+    m_footerTotals.clear();
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it) m_footerTotals.insert(it.key().toLower(), it.value());
+    invalidateFooters();
+}
+
 FooterValueType DBGridEh::footerType(const QString& field) const
 {
     const auto it = m_footers.constFind(field.toLower());
@@ -932,14 +939,18 @@ QString DBGridEh::computeFooter(const QString& key, const FooterDef& d) const
     QString text;
     switch (d.type) {
     case FooterValueType::StaticText: text = d.text; break;
-    case FooterValueType::Count: text = QString::number(ds && ds->Active() ? ds->RecordCount() : 0); break;
+    case FooterValueType::Count:
+        if (const auto total = m_footerTotals.constFind(key); total != m_footerTotals.cend()) text = QString::number(total->toLongLong());
+        else text = QString::number(ds && ds->Active() ? ds->RecordCount() : 0);
+        break;
     case FooterValueType::Sum:
     case FooterValueType::Avg: {
         if (!ds || !ds->Active()) break;
         const int c = ds->FieldIndex(key);
         if (c < 0) break;
         const tp::FieldType t = ds->fields()[c].type;
-        QVariant v = d.type == FooterValueType::Sum ? ds->Sum(key) : ds->Avg(key);
+        const auto total = d.type == FooterValueType::Sum ? m_footerTotals.constFind(key) : m_footerTotals.cend();
+        QVariant v = total != m_footerTotals.cend() ? *total : d.type == FooterValueType::Sum ? ds->Sum(key) : ds->Avg(key);
         const bool money = t == tp::FieldType::Currency || columnKind(key) == ColumnKind::Money;
         if (!v.isValid()) {
             if (d.type == FooterValueType::Sum) text = money ? QStringLiteral("0.00") : QStringLiteral("0");

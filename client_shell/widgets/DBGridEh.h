@@ -95,6 +95,10 @@ public:
     // ---- footers ----
     void setFooter(const QString& field, FooterValueType type, const QString& text = QString());
     FooterValueType footerType(const QString& field) const;
+    // The whole answer's count and sums (by field) for the footers of a grid that holds only its
+    // first rows: the Count and Sum footers show these instead of what the rows add up to, until
+    // they are set again (an empty hash: from the rows).
+    void setFooterTotals(const QHash<QString, QVariant>& totals);
     bool hasFooters() const { return !m_footers.isEmpty(); }
     // What the footer of the column shows now (recomputed when stale).
     QString footerText(const QString& field) const;
@@ -188,6 +192,7 @@ private:
     QHash<QString, QString> m_titles;      // by lower-case field
     QHash<QString, int> m_knownWidths;     // last width > 0 of each column, by lower-case field
     QHash<QString, FooterDef> m_footers;   // by lower-case field
+    QHash<QString, QVariant> m_footerTotals; // by lower-case field (setFooterTotals)
     QHash<QString, ColumnKind> m_kinds;    // by lower-case field
     mutable QHash<QString, QString> m_footerCache; // by lower-case field, filled as footers are asked for
     mutable bool m_footersStale = true;

@@ -10,6 +10,7 @@
 #include "client_shell/devices/SmsGateway.h"
 #include "client_shell/tests/print_test_support.h"
 #include "client_shell/U_Public_Session.h"
+#include "client_shell/queries/SummarySql.h"
 #include "client_shell/widgets/DBGridEh.h"
 
 #include <QDateEdit>
@@ -356,6 +357,37 @@ TEST_P(BusinessReport, ExportAndPrintNeedTheirRight)
         EXPECT_EQ(script.remaining(), 0);
     }
     EXPECT_EQ(dialogs, (QStringList{"TF_Popedom", "TF_Popedom"}));
+}
+
+// The rows from the server's summary rows equal those from the movements and heads, to the cent:
+// by day and by month, over periods that start and end inside months, per warehouse and branch.
+TEST_P(BusinessReport, SummaryRowsAnswerAsTheMovementsDo)
+{
+    TF_yybb* f = open();
+    ASSERT_TRUE(f);
+    const std::pair<QDate, QDate> periods[] = {{T, T}, {E, T}, {E.addDays(5), T.addDays(-3)}, {QDate(2000, 1, 1), T}};
+    int shown = 0;
+    for (int tab : {int(TF_yybb::Daily), int(TF_yybb::Monthly)})
+        for (const auto& [from, to] : periods)
+            for (const char* ware : {"所有仓库", "分仓"})
+                for (const char* branch : {"所有分店", "分店"}) {
+                    if (tab == TF_yybb::Daily && from.year() == 2000) continue; // a day row each since 2000 shows nothing more
+                    f->setCurrentTab(tab);
+                    period(*f, from, to);
+                    f->AdvComboBox_ck->setCurrentText(QString::fromUtf8(ware));
+                    f->AdvComboBox_fd->setCurrentText(QString::fromUtf8(branch));
+                    QList<QStringList> answers[2];
+                    for (const bool sums : {true, false}) {
+                        summaries::readSummaries = sums;
+                        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+                        answers[sums] = rows(*f, tab);
+                        answers[sums] << shownFooters(*f->grid(tab), kFields);
+                    }
+                    summaries::readSummaries = true;
+                    EXPECT_EQ(answers[1], answers[0]) << tab << " " << from.toString().toStdString() << " " << ware << " " << branch;
+                    shown += int(answers[0].size()) - 1;
+                }
+    EXPECT_GT(shown, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BusinessReport, ::testing::ValuesIn(testkit::testEngines()));

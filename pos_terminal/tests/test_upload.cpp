@@ -187,6 +187,7 @@ protected:
             if (keys.cell(i, 1).toInt() == 1) EXPECT_EQ(onServer, 1) << "marked without being on the server";
         }
         EXPECT_TRUE(ts->cacheDifferences().isEmpty()) << ts->cacheDifferences().join("; ").toStdString();
+        EXPECT_EQ(ts->summaryDifferences(), QStringList());
     }
     void expectAllThreeOnce()
     {

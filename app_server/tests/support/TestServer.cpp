@@ -4,6 +4,7 @@
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/Rules.h"
+#include "app_server/db/Summaries.h"
 #include "app_server/db/DbPool.h"
 #include "app_server/db/QueryRunner.h"
 #include "app_server/db/Dialect.h"
@@ -180,6 +181,7 @@ QString schemaKey(const std::string& engine)
     for (const QString& s : srv::seedSql(e)) add(s);
     for (const QString& s : srv::Caches::triggerSql(srv::dialectOf(e))) add(s);
     for (const QString& s : srv::Rules::sql(srv::dialectOf(e))) add(s);
+    for (const QString& s : srv::Summaries::definitionSql(e)) add(s);
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
@@ -513,6 +515,12 @@ QStringList TestServer::cacheDifferences(const QString& account)
     QStringList out;
     for (const auto& x : d) out << QStringLiteral("%1 %2: %3 / %4").arg(x.cache, x.key).arg(x.stored).arg(x.formula);
     return out;
+}
+
+QStringList TestServer::summaryDifferences()
+{
+    srv::DbPool::Lease lease(*m_server->context().pool);
+    return srv::Summaries::differences(*lease.get(srv::DbPool::Kind::Own, m_account));
 }
 
 void TestServer::loginAdmin(const QString& password)

@@ -58,6 +58,8 @@ public:
     // (the check mode of the cache rebuild: nothing is written), in the server's account set or
     // another one the registry lists.
     QStringList cacheDifferences(const QString& account = QString());
+    // Every report summary row that differs from its rebuild from the movements and heads.
+    QStringList summaryDifferences();
 
     // Yz_use + czydl as admin, so methods that need a logged-in operator accept the calls.
     void loginAdmin(const QString& password = QString());
