@@ -197,7 +197,7 @@ void TF_POS_th::searchGoods(const QString& typed)
                         QStringLiteral(" from PartBasic b join Stock s on s.P_ID=b.P_ID and s.W_Name=%1 where b.Kc_SP=0 and %2 union all select ")
                             .arg(QuotedStr(ware), cond) +
                         goodsColumns(QStringLiteral("cast(0 as float)"), QStringLiteral("cast(0 as float)")) +
-                        QStringLiteral(" from PartBasic b where b.Kc_SP=1 and %1").arg(cond);
+                        QStringLiteral(" from PartBasic b where b.Kc_SP=1 and %1 order by 1").arg(cond);
     tp::DataPacket found;
     if (!Select_Packet(sql, found)) return;
     CDS_sp.LoadFromPacket(found);

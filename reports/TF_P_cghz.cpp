@@ -131,8 +131,9 @@ void TF_P_cghz::runQuery(int tab)
         r.kind = QStringLiteral("zt");
         r.targetKey = QStringLiteral("spid");
         r.copy = {{"spmc", "P_Name"}, {"dw", "T_P_Unit"}, {"gg", "P_Type"}, {"splx", "NoteName"}, {"dj", "dj"}};
-        r.terms[2] = {{"jhsl", "rksl"}, {"zsl", "rksl"}, {"zje", "rksl", 1, false, "dj"}};
-        r.terms[3] = {{"thsl", "thsl"}, {"zsl", "thsl", -1}, {"zje", "thsl", -1, false, "dj"}};
+        // the total is the sum of the lines' amounts, not the shown average price times the quantity
+        r.terms[2] = {{"jhsl", "rksl"}, {"zsl", "rksl"}, {"zje", "zje", 1, true}};
+        r.terms[3] = {{"thsl", "thsl"}, {"zsl", "thsl", -1}, {"zje", "zje", -1, true}};
         foldQuery(tab, sql, r);
     } else if (tab == TabCategory) {
         const QString sql = QStringLiteral("select Part_Class.NoteName as splx,StockChange.zt,Part_Class.Child_Num,"

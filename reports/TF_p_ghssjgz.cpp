@@ -28,6 +28,7 @@ PartyEventSide ghssjgzSide()
     side.dueTitle = QStringLiteral("应付金额");
     side.paid = QStringLiteral("SF_je");
     side.paidTitle = QStringLiteral("实付金额");
+    side.moneyPaid = QStringLiteral("SF");
     side.view = U_Print::Print_ByPurchaseHead;
     return side;
 }

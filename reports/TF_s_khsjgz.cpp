@@ -28,6 +28,7 @@ PartyEventSide khsjgzSide()
     side.dueTitle = QStringLiteral("应收金额");
     side.paid = QStringLiteral("SS_je");
     side.paidTitle = QStringLiteral("实收金额");
+    side.moneyPaid = QStringLiteral("SS");
     side.view = U_Print::Print_BySalesHead;
     return side;
 }

@@ -1,6 +1,7 @@
 #include "QueryForm.h"
 
 #include "client_shell/CategoryTree.h"
+#include "client_shell/queries/ChartMarks.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/printing/GridExport.h"
@@ -969,6 +970,7 @@ void TQueryForm::fillChart(int tab)
     if (!t.chart) return;
     t.chartStale = false;
     tp::BusyCursor busy;
+    delete t.marks;
     t.chart->removeAllSeries();
     for (QAbstractAxis* a : t.chart->axes()) {
         t.chart->removeAxis(a);
@@ -991,23 +993,36 @@ void TQueryForm::fillChart(int tab)
     }
     QStringList names;
     QSet<QString> seen;
+    QList<QPointF> points;
+    double lo = 0, hi = 0;
     for (int i = 0; i < n; ++i) {
-        // the axis keeps one of equal names: a repeated name gets an invisible mark
+        // the axis takes neither an empty name nor one of equal names (it would drop the bar's
+        // category and shift every later bar onto its neighbour's): a row without a name reads
+        // "未分类", a repeated name gets an invisible mark
         QString name = ds->cellAt(i, label).toString();
+        if (name.trimmed().isEmpty()) name = QStringLiteral("未分类");
         while (seen.contains(name)) name += QChar(0x200B);
         seen.insert(name);
         names << name;
         const double x = number(ds->cellAt(i, value));
         for (int c = 0; c < sets.size(); ++c) *sets[c] << (c == i % int(sets.size()) ? x : 0.0);
+        points.append(QPointF(i, x));
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
     }
     for (QBarSet* set : sets) series->append(set);
-    series->setLabelsVisible(true);
     t.chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(names);
     t.chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
+    // room beyond the longest bars of either sign for their marks
+    const double span = hi - lo > 0 ? hi - lo : 1;
+    y->setRange(lo < 0 ? lo - span * 0.12 : 0, hi > 0 ? hi + span * 0.12 : 0);
     t.chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    // the marks: amounts with two decimals, quantities as they are
+    t.marks = new ChartMarks(t.chart, series, ChartMarks::Kind::Bar, t.byAmount->isChecked() ? 2 : -1);
+    t.marks->setPoints(points);
 }

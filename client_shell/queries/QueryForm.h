@@ -60,6 +60,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -81,6 +82,7 @@ class QTreeWidgetItem;
 namespace tp {
 class ClientDataSet;
 }
+class ChartMarks;
 class QChart;
 
 class TQueryForm : public TDockForm {
@@ -314,6 +316,7 @@ private:
         bool shown = true;
         QStackedWidget* notebook = nullptr;
         QChart* chart = nullptr;
+        QPointer<ChartMarks> marks; // the bars' value marks
         bool chartStale = false; // rows came while the table showed: drawn when the chart shows
         QRadioButton* byAmount = nullptr;
         QRadioButton* byQuantity = nullptr;
