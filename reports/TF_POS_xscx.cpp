@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/DataSetModel.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
@@ -19,8 +20,10 @@ namespace {
 TQueryForm::Setup posSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_POS_xscx");
     s.caption = QStringLiteral("前台POS销售查询");
+    s.detailExport = false;
     s.criteria = TQueryForm::Dates | TQueryForm::Text | TQueryForm::Handler;
     s.textHint = QStringLiteral("也可以输入相关信息进行查询");
     return s;
@@ -129,6 +132,11 @@ TF_POS_xscx::TF_POS_xscx(QWidget* parent) : TQueryForm(posSetup(), parent)
     g->setRowStretch(3, 1);
     static_cast<QVBoxLayout*>(page(takings)->layout())->addWidget(box, 1);
 
+    // a receipt's lines show the discount rate with four decimals
+    for (int t : {rec, cash})
+        detailGrid(t)->dataModel()->setDisplayFormatter(QStringLiteral("dzl"), [](const QVariant& v) {
+            return v.isValid() ? QString::number(reports::cellNumber(v), 'f', 4) : QString();
+        });
     for (int t : {rec, lines}) grid(t)->setFrozenCols(2);
     for (int t : {rec, cash}) detailGrid(t)->setFrozenCols(2);
     finishSetup();

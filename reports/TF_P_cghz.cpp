@@ -17,8 +17,10 @@ namespace {
 TQueryForm::Setup cghzSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_P_cghz");
     s.caption = QStringLiteral("采购汇总报表");
+    s.detailExport = false;
     s.criteria = TQueryForm::Dates | TQueryForm::Text | TQueryForm::Warehouse | TQueryForm::Handler | TQueryForm::Category;
     s.party = TQueryForm::PartyKind::Supplier;
     s.partyLabel = QStringLiteral("供货商名称：");
@@ -134,6 +136,7 @@ void TF_P_cghz::runQuery(int tab)
         // the total is the sum of the lines' amounts, not the shown average price times the quantity
         r.terms[2] = {{"jhsl", "rksl"}, {"zsl", "rksl"}, {"zje", "zje", 1, true}};
         r.terms[3] = {{"thsl", "thsl"}, {"zsl", "thsl", -1}, {"zje", "zje", -1, true}};
+        r.lastCurrent = true; // the chart fill's walk leaves the last row current
         foldQuery(tab, sql, r);
     } else if (tab == TabCategory) {
         const QString sql = QStringLiteral("select Part_Class.NoteName as splx,StockChange.zt,Part_Class.Child_Num,"
@@ -142,6 +145,7 @@ void TF_P_cghz::runQuery(int tab)
                             QStringLiteral(" group by Part_Class.NoteName,StockChange.zt,Part_Class.Child_Num");
         FoldRule r = inReturnRule(QStringLiteral("Child_Num"), QStringLiteral("lxid"), 2, 3, {"jhsl", "jhje"}, {"thsl", "thje"});
         r.copy = {{"splx", "splx"}};
+        r.lastCurrent = true; // the chart fill's walk leaves the last row current
         foldQuery(tab, sql, r);
     } else {
         const QString sql = QStringLiteral("select StockChange.DW_ID as ghsid,StockChange.DW_Name as ghsmc,StockChange.zt,"
@@ -150,6 +154,7 @@ void TF_P_cghz::runQuery(int tab)
                             QStringLiteral(" group by StockChange.DW_ID,StockChange.DW_Name,StockChange.zt");
         FoldRule r = inReturnRule(QStringLiteral("ghsid"), QStringLiteral("ghsid"), 2, 3, {"jhsl", "jhje"}, {"thsl", "thje"});
         r.copy = {{"ghsmc", "ghsmc"}};
+        r.lastCurrent = true; // the chart fill's walk leaves the last row current
         foldQuery(tab, sql, r);
     }
 }

@@ -8,6 +8,7 @@ PartyEventSide ghssjgzSide()
 {
     PartyEventSide side;
     TQueryForm::Setup& s = side.setup;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_p_ghssjgz");
     s.caption = QStringLiteral("供货商事件跟踪");
     s.criteria = TQueryForm::Dates;

@@ -8,6 +8,7 @@ PartyEventSide khsjgzSide()
 {
     PartyEventSide side;
     TQueryForm::Setup& s = side.setup;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_khsjgz");
     s.caption = QStringLiteral("客户事件跟踪");
     s.criteria = TQueryForm::Dates;

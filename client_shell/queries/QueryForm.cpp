@@ -218,7 +218,7 @@ void TQueryForm::buildCriteria()
         AdvComboBox_jbr->hide();
     }
 
-    AdvEditBtn_splx = new QLineEdit(kAllTypes, panel);
+    AdvEditBtn_splx = new QLineEdit(m_setup.categoryStart.isEmpty() ? kAllTypes : m_setup.categoryStart, panel);
     AdvEditBtn_splx->setObjectName(QStringLiteral("AdvEditBtn_splx"));
     AdvEditBtn_splx->setReadOnly(true);
     SpeedButton3 = new QToolButton(panel);
@@ -417,24 +417,27 @@ int TQueryForm::listParties(const QString& text)
               QStringLiteral(" order by C_ID");
         break;
     case PartyKind::CustomerMember:
-        // a type narrows the customers; members have no customer type and stay listed
-        sql = QStringLiteral("select C_ID,C_Name,'客户' as lx,C_Tel,C_Address from CustomerBasic where C_Stop=0") +
+        // a type narrows the customers; members have no customer type and stay listed; the
+        // customers first, then the members, each by code
+        sql = QStringLiteral("select C_ID,C_Name,lx,C_Tel,C_Address from (select C_ID,C_Name,'客户' as lx,C_Tel,C_Address,0 as px "
+                             "from CustomerBasic where C_Stop=0") +
               (types.isEmpty() ? QString() : QStringLiteral(" and C_Type in (") + types + QLatin1Char(')')) +
               like({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")}) +
-              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address from Member where M_State=0") +
+              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address,1 as px from Member where M_State=0") +
               like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")}) +
-              QStringLiteral(" order by C_ID");
+              QStringLiteral(") t order by px, C_ID");
         break;
     case PartyKind::AllParties:
-        // suppliers, then customers (a type narrows them), then members
-        sql = QStringLiteral("select Provide_id as C_ID,Provide_Name as C_Name,'供货商' as lx,Provide_Tel as C_Tel,"
-                             "Provide_Address as C_Address from ProvideBasic where Provide_Stop=0") +
+        // suppliers, then customers (a type narrows them), then members, each by code
+        sql = QStringLiteral("select C_ID,C_Name,lx,C_Tel,C_Address from (select Provide_id as C_ID,Provide_Name as C_Name,"
+                             "'供货商' as lx,Provide_Tel as C_Tel,Provide_Address as C_Address,0 as px from ProvideBasic where Provide_Stop=0") +
               like({QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"), QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")}) +
-              QStringLiteral(" union all select C_ID,C_Name,'客户' as lx,C_Tel,C_Address from CustomerBasic where C_Stop=0") +
+              QStringLiteral(" union all select C_ID,C_Name,'客户' as lx,C_Tel,C_Address,1 as px from CustomerBasic where C_Stop=0") +
               (types.isEmpty() ? QString() : QStringLiteral(" and C_Type in (") + types + QLatin1Char(')')) +
               like({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")}) +
-              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address from Member where M_State=0") +
-              like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")});
+              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address,2 as px from Member where M_State=0") +
+              like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")}) +
+              QStringLiteral(") t order by px, C_ID");
         break;
     case PartyKind::None: return 0;
     }
@@ -523,8 +526,9 @@ int TQueryForm::addTab(const QString& caption, const QString& gridName, const QS
         t.menu->addAction(QStringLiteral("设置显示列"), this, [g] { U_Public::SeTtitle(g); })->setObjectName(QStringLiteral("N_SeTtitle"));
         t.menu->addSeparator();
     }
-    t.menu->addAction(QStringLiteral("导    出"), this, &TQueryForm::exportCurrent)->setObjectName(QStringLiteral("N_Export"));
-    t.menu->addAction(QStringLiteral("打    印"), this, &TQueryForm::printCurrent)->setObjectName(QStringLiteral("N_Print"));
+    const bool plain = m_setup.plainMenuTexts;
+    t.menu->addAction(plain ? QStringLiteral("导出") : QStringLiteral("导    出"), this, &TQueryForm::exportCurrent)->setObjectName(QStringLiteral("N_Export"));
+    t.menu->addAction(plain ? QStringLiteral("打印") : QStringLiteral("打    印"), this, &TQueryForm::printCurrent)->setObjectName(QStringLiteral("N_Print"));
     QMenu* menu = t.menu;
     connect(g, &QWidget::customContextMenuRequested, this, [g, menu](const QPoint& at) { menu->popup(g->viewport()->mapToGlobal(at)); });
     auto* v = new QVBoxLayout(t.page);
@@ -558,12 +562,14 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
     t.detail->setTag(0);
     t.detail->setDataSet(t.detailDs);
     DBGridEh* d = t.detail;
-    QPushButton* ex = plainButton(t.page, "", QStringLiteral("导出"));
-    ex->setObjectName(QStringLiteral("Export_") + gridName);
-    connect(ex, &QPushButton::clicked, this, [this, d] {
-        if (outputAllowed()) U_Public::SaveExcel(d);
-    });
-    strip->addWidget(ex);
+    if (m_setup.detailExport) {
+        QPushButton* ex = plainButton(t.page, "", QStringLiteral("导出"));
+        ex->setObjectName(QStringLiteral("Export_") + gridName);
+        connect(ex, &QPushButton::clicked, this, [this, d] {
+            if (outputAllowed()) U_Public::SaveExcel(d);
+        });
+        strip->addWidget(ex);
+    }
     auto* v = static_cast<QVBoxLayout*>(t.page->layout());
     auto* split = new QSplitter(Qt::Vertical, t.page);
     v->removeWidget(t.grid);
@@ -639,7 +645,10 @@ void TQueryForm::keyPressEvent(QKeyEvent* event)
 void TQueryForm::finishSetup()
 {
     U_Public::SetDBGrid(this);
-    if (m_setup.keepLayouts) U_Public::RestoreGridLayouts(this);
+    if (m_setup.keepLayouts && m_setup.keptLayouts.isEmpty()) U_Public::RestoreGridLayouts(this);
+    else if (m_setup.keepLayouts)
+        for (const QString& name : m_setup.keptLayouts)
+            if (auto* g = findChild<DBGridEh*>(name)) g->RestoreGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), objectName());
     PageControl1->setCurrentIndex(0);
     PageControl1->tabBar()->setVisible(m_tabs.size() > 1);
     tabChanged(0);
@@ -648,7 +657,18 @@ void TQueryForm::finishSetup()
 
 void TQueryForm::SaveGridLayouts()
 {
-    if (m_setup.keepLayouts) U_Public::SaveGridLayouts(this);
+    if (!m_setup.keepLayouts) return;
+    if (m_setup.keptLayouts.isEmpty()) {
+        U_Public::SaveGridLayouts(this);
+        return;
+    }
+    try {
+        for (const QString& name : m_setup.keptLayouts)
+            if (auto* g = findChild<DBGridEh*>(name)) g->SaveGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), objectName());
+    } catch (const tp::Exception& e) {
+        // the form still closes; the user learns which file kept the old layouts
+        tp::Msg::Warning(e.message());
+    }
 }
 
 void TQueryForm::Query()
@@ -854,7 +874,10 @@ void TQueryForm::Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, cons
         target.setIndexName(QStringLiteral("px"));
     }
     target.EnableControls();
-    if (!target.IsEmpty()) target.First();
+    if (!target.IsEmpty()) {
+        if (r.lastCurrent) target.Last();
+        else target.First();
+    }
 }
 
 // ---- summaries, charts and details ----

@@ -23,7 +23,7 @@
 //   - toolbar: SpeedButton10 "导出", SpeedButton12 "打印", SpeedButton13 "退出" and, when the setup
 //     asks, SpeedButton_View "查看单据"; the form appends its own buttons with toolButton().
 //   - tabs PageControl1, one page per addTab(), each with a read-only grid over a dataset and a grid
-//     menu ("设置显示列", "导    出", "打    印"; the form appends to gridMenu(tab)); a tab may have a
+//     menu ("设置显示列", "导    出", "打    印", or unpadded; the form appends to gridMenu(tab)); a tab may have a
 //     detail panel below (caption, its own grid and "导出").
 //   - every grid's layout in Grid.ini under the form's name: restored by finishSetup(), saved on
 //     closing; Esc closes; keys bound with bindKey().
@@ -112,11 +112,15 @@ public:
         QString partyEditName; // "AdvEditBtn_kh"
         QString partyHint;
         bool viewButton = false; // "查看单据"
+        bool detailExport = true; // a "导出" of its own in each detail strip
+        bool plainMenuTexts = false; // the grid menu's "导出", "打印" without the padding "导    出"
         QString warehouseLabel = QStringLiteral("仓库名称："); // the warehouse box's caption
         QString status; // the status bar's text below the tabs; empty: none
         // export and print need this rights item (group, item); group 0: no right asked
         int outputRightGroup = 0, outputRightItem = 0;
         bool keepLayouts = true; // the grids' layouts in Grid.ini; false: none restored or saved
+        QStringList keptLayouts; // the grids (by name) whose layouts are kept; empty: every grid
+        QString categoryStart;   // the category box's text at start; empty: "所有类型"
         bool columnChooser = true; // "设置显示列" on the grid menus
     };
 
@@ -227,6 +231,7 @@ public:
         QList<QPair<QString, QString>> copy; // target field := source field, on a new row only
         QHash<int, QList<FoldTerm>> terms;   // by the row's kind
         QString order = QStringLiteral("zje");
+        bool lastCurrent = false; // the last row current after the fold, else the first
     };
     static void Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, const FoldRule& rule);
     // The rule of the purchase and sales summaries by category and party: source fields sl and je

@@ -91,6 +91,8 @@ TEST_P(PurchaseSummary, OpensEmptyWithTheMonthAndItsCriteria)
     EXPECT_EQ(f->AdvComboBox_jbr->itemText(0), "所有员工");
     EXPECT_EQ(f->AdvEditBtn_splx->text(), "所有类型");
     EXPECT_TRUE(f->RadioButton1->isChecked());
+    // the detail strips carry no export of their own
+    for (QPushButton* b : f->findChildren<QPushButton*>()) EXPECT_NE(b->text(), "导出") << b->objectName().toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
@@ -103,18 +105,17 @@ TEST_P(PurchaseSummary, ByGoodsFoldsInAndReturnRowsLargestNetFirst)
               (QList<QStringList>{{"P002", "保护壳", "配件", "10", "1", "9", "100.00", "900.00"},
                                   {"P003", "国产手机", "国产机", "0", "1", "-1", "500.00", "-500.00"}}));
     EXPECT_EQ(shownFooters(*f->grid(0), {"spmc", "jhsl", "thsl", "zsl", "zje"}), (QStringList{"2", "10", "2", "8", "400.00"}));
-    // the current row is the first, and the detail shows its movements (returns negative)
-    EXPECT_EQ(f->dataSet(0)->RecNo(), 1);
-    EXPECT_EQ(f->detailNumber(0)->text(), "P002");
-    EXPECT_EQ(shownRows(*f->detailGrid(0)), 11);
-    EXPECT_EQ(shownFooters(*f->detailGrid(0), {"sl", "zje"}), (QStringList{"9", "900.00"}));
+    // the current row is the last, and the detail shows its movements (returns negative)
+    EXPECT_EQ(f->dataSet(0)->RecNo(), 2);
+    EXPECT_EQ(f->detailNumber(0)->text(), "P003");
+    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "sl", "zje"}), (QList<QStringList>{{"退货商", "-1", "-500.00"}}));
     // the chart, drawn when "图表显示" shows it: a bar a row in the same order, colours in turn
     EXPECT_TRUE(bars(f->chart(0)).isEmpty()) << "not drawn behind the table";
     f->RadioButton2->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 900, U_Public::ys[0]}, {"国产手机", -500, U_Public::ys[1]}}));
     f->chartByQuantity(0)->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 9, U_Public::ys[0]}, {"国产手机", -1, U_Public::ys[1]}}));
-    EXPECT_EQ(f->dataSet(0)->RecNo(), 1) << "the chart fill keeps the current row";
+    EXPECT_EQ(f->dataSet(0)->RecNo(), 2) << "the chart fill keeps the current row";
     // a query while the chart shows draws it at once; one behind the table when the chart is shown
     const QDate from = f->DateTimePicker1->date(), to = f->DateTimePicker2->date();
     f->DateTimePicker1->setDate(QDate(2000, 1, 1));
@@ -128,10 +129,11 @@ TEST_P(PurchaseSummary, ByGoodsFoldsInAndReturnRowsLargestNetFirst)
     f->RadioButton2->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 9, U_Public::ys[0]}, {"国产手机", -1, U_Public::ys[1]}}));
     f->RadioButton1->setChecked(true);
-    // a click on the second row shows its detail
-    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(1, 2)).center());
-    EXPECT_EQ(f->detailNumber(0)->text(), "P003");
-    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "sl", "zje"}), (QList<QStringList>{{"退货商", "-1", "-500.00"}}));
+    // a click on the first row shows its detail
+    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(0, 2)).center());
+    EXPECT_EQ(f->detailNumber(0)->text(), "P002");
+    EXPECT_EQ(shownRows(*f->detailGrid(0)), 11);
+    EXPECT_EQ(shownFooters(*f->detailGrid(0), {"sl", "zje"}), (QStringList{"9", "900.00"}));
     // the notebooks switch together
     f->RadioButton2->setChecked(true);
     for (int t = 0; t < 3; ++t) EXPECT_EQ(f->notebook(t)->currentIndex(), 1);
@@ -148,14 +150,14 @@ TEST_P(PurchaseSummary, CategoryAndSupplierTabsAndTheKindBox)
     EXPECT_EQ(shownCells(*f->grid(1), QStringList{"splx"} + sums),
               (QList<QStringList>{{"配件", "10", "1000.00", "1", "100.00", "9", "900.00"},
                                   {"国产机", "0", "0.00", "1", "500.00", "-1", "-500.00"}}));
-    EXPECT_EQ(f->detailNumber(1)->text(), "配件");
+    EXPECT_EQ(f->detailNumber(1)->text(), "国产机") << "the last row's detail";
     EXPECT_EQ(shownRows(*f->grid(2)), 0) << "only the tab shown is queried";
     query(*f, TF_P_cghz::TabSupplier);
     EXPECT_EQ(shownCells(*f->grid(2), QStringList{"ghsmc"} + sums),
               (QList<QStringList>{{"华为代理", "10", "1000.00", "1", "100.00", "9", "900.00"},
                                   {"退货商", "0", "0.00", "1", "500.00", "-1", "-500.00"}}));
-    EXPECT_EQ(f->detailNumber(2)->text(), "华为代理");
-    EXPECT_EQ(shownRows(*f->detailGrid(2)), 11);
+    EXPECT_EQ(f->detailNumber(2)->text(), "退货商");
+    EXPECT_EQ(shownRows(*f->detailGrid(2)), 1);
 
     f->AdvComboBox_djzt->setCurrentIndex(1); // 进货单据: the change queries the tab shown
     EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc", "thsl", "zsl"}), (QList<QStringList>{{"华为代理", "0", "10"}}));
@@ -269,6 +271,8 @@ TEST_P(PurchaseSummaryTotals, ATotalIsTheSumOfItsLines)
     EXPECT_EQ(shownCells(*f->grid(0), {"spid", "jhsl", "zje"}),
               (QList<QStringList>{{"P002", "300", "3002.00"}, {"P004", "0", "-50.00"}, {"P003", "0", "-1500.00"}}));
     EXPECT_EQ(shownFooters(*f->grid(0), {"zje"}), (QStringList{"1452.00"}));
+    EXPECT_EQ(f->detailNumber(0)->text(), "P003") << "the last row's detail";
+    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(0, 2)).center());
     EXPECT_EQ(f->detailNumber(0)->text(), "P002");
     EXPECT_EQ(shownFooters(*f->detailGrid(0), {"zje"}), (QStringList{"3002.00"})) << "the detail agrees with its total";
 }

@@ -76,7 +76,7 @@ TEST_P(TerminalSales, ReceiptsLinesAndCashiers)
     EXPECT_EQ(f->grid(0)->columnTitle("FK_Zfb"), "储蓄卡");
     EXPECT_EQ(f->detailNumber(0)->text(), walkIn);
     clickRow(f->grid(0), 1);
-    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "P_ID", "sl", "zje"}), (QList<QStringList>{{"王五", "P002", "2", "78.00"}}));
+    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "P_ID", "dzl", "sl", "zje"}), (QList<QStringList>{{"王五", "P002", "1.0000", "2", "78.00"}}));
     // a free text that matches nothing: no receipts, the lines and the number cleared
     f->AdvEdit_cx->setText("无此单");
     QTest::keyClick(f->AdvEdit_cx, Qt::Key_Return);
