@@ -92,7 +92,8 @@ TEST_P(PurchaseSummary, OpensEmptyWithTheMonthAndItsCriteria)
     EXPECT_EQ(f->AdvEditBtn_splx->text(), "所有类型");
     EXPECT_TRUE(f->RadioButton1->isChecked());
     // the detail strips carry no export of their own
-    for (QPushButton* b : f->findChildren<QPushButton*>()) EXPECT_NE(b->text(), "导出") << b->objectName().toStdString();
+    for (int t = 0; t < 3; ++t)
+        for (QPushButton* b : f->page(t)->findChildren<QPushButton*>()) EXPECT_NE(b->text(), "导出") << b->objectName().toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
