@@ -10,6 +10,12 @@ QString ClientState::operatorOf(const QString& account)
     return loggedIn.value(account.toLower());
 }
 
+bool ClientState::loggedInAtTill(const QString& account)
+{
+    QMutexLocker l(&mutex);
+    return atTill.contains(account.toLower());
+}
+
 Call::Call(const tp::MethodDef& def, const std::vector<tp::ArgDef>& sig, QList<tp::Value>& args, Session& session)
     : m_def(def), m_sig(sig), m_args(args), m_session(session), m_msgIndex(index("Result_Str")) {}
 
@@ -81,6 +87,7 @@ Database& Call::db()
 }
 
 QString Call::loggedInOperator() { return m_session.client().operatorOf(account()); }
+bool Call::loggedInAtTill() { return m_session.client().loggedInAtTill(account()); }
 
 void refuse(const QString& message, int status) { throw Call::Refusal{status, message}; }
 

@@ -23,7 +23,9 @@ struct ClientState {
     QMutex mutex;
     QSet<QString> verified;           // "account\nU_Name" whose password this client proved
     QHash<QString, QString> loggedIn; // account (lower case) -> operator registered by czydl
+    QSet<QString> atTill;             // accounts (lower case) whose operator logged in through the terminal
     QString operatorOf(const QString& account);
+    bool loggedInAtTill(const QString& account);
 };
 
 class Session; // one client connection
@@ -63,6 +65,8 @@ public:
     QString account() const { return str("Client_Database"); }
     // The operator that czydl registered for this client and account set ('' when none).
     QString loggedInOperator();
+    // Whether that operator logged in through the terminal (czydl as the terminal).
+    bool loggedInAtTill();
 
     // Server-side failure of the method: rolls back, answers `status` with the message.
     struct Refusal { int status; QString message; };

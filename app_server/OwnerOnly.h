@@ -6,7 +6,8 @@
 namespace srv {
 
 // Gives the file at `path` mode 0600 when it exists; with `create`, makes it so when it does not.
-// False when it could not.
+// False when it could not. Never opens a file that exists: on Linux closing any descriptor of a
+// file drops every POSIX lock the process holds on it, those of SQLite's open connections too.
 bool ownerOnlyFile(const QString& path, bool create);
 
 } // namespace srv

@@ -1,5 +1,6 @@
 #include "Server.h"
 #include "Log.h"
+#include "OperatorRights.h"
 #include "db/QueryRunner.h"
 #include "protocol/Exception.h"
 #include <QCoreApplication>
@@ -16,6 +17,16 @@
 namespace srv {
 
 namespace {
+
+// A number past what a column holds reads as the system's own refusal, whichever engine found it
+// (the engine's words go to the log).
+QString engineRefusal(const QString& raw)
+{
+    static const char* const kOverflow[] = {"out of range", "numeric field overflow", "integer overflow"};
+    for (const char* w : kOverflow)
+        if (raw.contains(QLatin1String(w), Qt::CaseInsensitive)) return QStringLiteral("数值超出范围，请检查输入的数字！");
+    return raw;
+}
 
 // A hello is a few short texts: anything bigger before it is refused.
 constexpr quint32 kHelloFrameLimit = 4096;
@@ -314,6 +325,7 @@ QByteArray Session::dispatch(const tp::Message& m)
                 txDb->begin();
             }
             call.setTx(entry->tx);
+            rights::checkCall(call);
             result = entry->handler(call);
             if (txDb) {
                 const bool ok = std::holds_alternative<qint32>(result) && std::get<qint32>(result) == 0;
@@ -328,8 +340,8 @@ QByteArray Session::dispatch(const tp::Message& m)
         } catch (const std::exception& e) {
             if (txDb) { try { txDb->rollback(); } catch (...) {} }
             restoreVars();
-            const QString what = QString::fromUtf8(e.what());
-            Log::warn(QStringLiteral("%1 failed: %2").arg(name, what));
+            const QString raw = QString::fromUtf8(e.what()), what = engineRefusal(raw);
+            Log::warn(QStringLiteral("%1 failed: %2").arg(name, raw));
             if (def->result == tp::ResultKind::String) return tp::encodeError(what);
             call.setMessage(what);
             result = qint32(-1);

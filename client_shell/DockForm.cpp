@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +37,17 @@ void dropTab(QWidget* sheet)
 namespace U_Public {
 
 void SetDockPages(QTabWidget* pages) { g_pages = pages; }
+
+QWidget* ScrollingPage(QWidget* content, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("tp_pageScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // no stop of its own in the form's Tab order
+    area->setWidget(content);
+    return area;
+}
 
 QWidget* DockTabForm(QWidget* sheet)
 {
@@ -90,7 +102,9 @@ QWidget* Load_TabSheet(const std::function<QWidget*()>& FormClass, const QString
     }
     form->setObjectName(Form_Str);
     const QString caption = form->windowTitle();
-    lay->addWidget(form); // inside the sheet, without its window frame
+    // inside the sheet, without its window frame; a form taller or wider than the page scrolls, so it
+    // never makes the main window outgrow the screen
+    lay->addWidget(U_Public::ScrollingPage(form, sheet));
     form->setProperty(kDockTab, QVariant::fromValue<QObject*>(sheet));
     sheet->setProperty(kDockForm, QVariant::fromValue<QObject*>(form));
     form->setAttribute(Qt::WA_DeleteOnClose);

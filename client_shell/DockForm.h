@@ -18,6 +18,9 @@ namespace U_Public {
 
 // The main window registers its pages while it lives (null when it goes); without them no form docks.
 void SetDockPages(QTabWidget* pages);
+// A page of the main window holding content: content fills it, and scrolls where it needs more room
+// than the page has.
+QWidget* ScrollingPage(QWidget* content, QWidget* parent = nullptr);
 // The form docked in a tab sheet; null for another page.
 QWidget* DockTabForm(QWidget* sheet);
 // Opens the form made by FormClass as a docked tab named Form_Str, or activates the tab of the open

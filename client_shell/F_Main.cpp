@@ -16,18 +16,21 @@
 #include "protocol/Exception.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -148,10 +151,15 @@ void TForm1::buildToolbar()
     QToolButton** buttons[] = {&AdvShapeButton2, &AdvShapeButton3, &AdvShapeButton4, &AdvShapeButton6, &AdvShapeButton7,
                                &AdvShapeButton8, &AdvShapeButton9, &AdvPOS, &AdvShapeButton1, &AdvShapeButton17};
     static_assert(std::size(rows) == std::size(buttons));
+    // the help line a balloon shows beneath its hint
+    const QHash<QString, QString> notes{{QStringLiteral("AdvShapeButton4"), QStringLiteral("查看当前的日报表、月报表。")},
+                                        {QStringLiteral("AdvShapeButton6"), QStringLiteral("查看客户还款、会员生日、其它情况的提醒。")}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const ShellRow& r = rows[i];
-        QToolButton* b = toolButton(AdvPanel1, QString::fromLatin1(r.name), QString::fromUtf8(r.caption),
-                                    r.hint ? QString::fromUtf8(r.hint) : QString());
+        QString hint = r.hint ? QString::fromUtf8(r.hint) : QString();
+        const QString note = notes.value(QString::fromLatin1(r.name));
+        if (!note.isEmpty()) hint += u'\n' + note;
+        QToolButton* b = toolButton(AdvPanel1, QString::fromLatin1(r.name), QString::fromUtf8(r.caption), hint);
         *buttons[i] = b;
         h->addWidget(b);
         U_Public::BindRowEnabled(b, r, this);
@@ -249,7 +257,7 @@ void TForm1::buildPages()
 
     h->addWidget(AdvPanel2);
     h->addWidget(Panel_Frames, 1);
-    AdvPageControl1->addTab(AdvTabSheet1, QStringLiteral("功能导航窗口  "));
+    AdvPageControl1->addTab(U_Public::ScrollingPage(AdvTabSheet1), QStringLiteral("功能导航窗口  "));
     // page 0 has no close button
     AdvPageControl1->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
     AdvPageControl1->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);
@@ -541,7 +549,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!tp::Msg::Question(QStringLiteral("是否要退出该系统?"))) {
+    if (!tp::Msg::Question(QStringLiteral("是否要退出该系统?")) || !closeOpenForms()) {
         event->ignore();
         return;
     }
@@ -550,6 +558,25 @@ void TForm1::closeEvent(QCloseEvent* event)
 }
 
 void TForm1::FormClose() { U_Public::Ware_Name.clear(); }
+
+bool TForm1::closeOpenForms()
+{
+    // each form by its own close road, so a half-entered document asks its own question first; the
+    // first that stays open keeps the program running and is brought to the front
+    QList<QPointer<QWidget>> forms;
+    for (int i = 1; i < AdvPageControl1->count(); ++i)
+        if (QWidget* form = U_Public::DockTabForm(AdvPageControl1->widget(i))) forms.append(form);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && qobject_cast<TDockForm*>(w)) forms.append(w);
+    for (const QPointer<QWidget>& form : forms) {
+        if (!form) continue;
+        if (form->close()) continue;
+        if (QWidget* sheet = U_Public::DockTab(form)) AdvPageControl1->setCurrentWidget(sheet);
+        else form->activateWindow();
+        return false;
+    }
+    return true;
+}
 
 bool TForm1::ApplicationEvents1Exception(const QString& message)
 {

@@ -133,6 +133,8 @@ private:
     void buildMenus();
     void FormShow();
     void FormClose();
+    // Closes every open form (docked or a window of its own); false when one stays open.
+    bool closeOpenForms();
     void closeActivePage();
 
     bool m_timersArmed = false;

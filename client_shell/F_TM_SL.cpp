@@ -2,6 +2,7 @@
 
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "client_shell/widgets/MoneyEntry.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ TF_TM_SL::TF_TM_SL(QWidget* parent) : QDialog(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), Edit1));
+    tp::selectOnEntry(Edit1);
     BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);

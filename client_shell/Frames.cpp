@@ -121,7 +121,8 @@ TNavFrame::TNavFrame(const QString& name, FramesArt::Area area, bool withLinks, 
     }
     row->addStretch(1);
     auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(12, 40, 2, 12);
+    // four rows of tiles keep to the page a maximised window leaves on a 768-line screen
+    v->setContentsMargins(12, 24, 2, 12);
     v->addLayout(row);
     v->addStretch(1);
 }

@@ -66,9 +66,10 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 TF_Money_Yh::TF_Money_Yh(QWidget* parent) : TQueryForm(cashBankSetup(), parent)
 {
-    SpeedButton_Rk = toolButton("SpeedButton12", QStringLiteral("入款"), QStringLiteral("快捷键是：F2"));
-    SpeedButton_Ck = toolButton("SpeedButton_Ck", QStringLiteral("出款"), QStringLiteral("快捷键是：F3"));
-    SpeedButton_Zz = toolButton("SpeedButton3", QStringLiteral("转账"), QStringLiteral("快捷键是：F4"));
+    // before the list's own 导出, 打印 and 退出
+    SpeedButton_Rk = toolButton("SpeedButton12", QStringLiteral("入款"), QStringLiteral("快捷键是：F2"), true);
+    SpeedButton_Ck = toolButton("SpeedButton_Ck", QStringLiteral("出款"), QStringLiteral("快捷键是：F3"), true);
+    SpeedButton_Zz = toolButton("SpeedButton3", QStringLiteral("转账"), QStringLiteral("快捷键是：F4"), true);
     connect(SpeedButton_Rk, &QPushButton::clicked, this, &TF_Money_Yh::Deposit);
     connect(SpeedButton_Ck, &QPushButton::clicked, this, &TF_Money_Yh::Withdraw);
     connect(SpeedButton_Zz, &QPushButton::clicked, this, &TF_Money_Yh::Transfer);

@@ -3,6 +3,7 @@
 #include "MoneyDialogs.h"
 
 #include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,7 +31,7 @@ using FT = tp::FieldType;
 DecimalEdit* amountBox(QWidget* parent)
 {
     auto* e = tp::ui::named(new DecimalEdit(2, parent), "AdvEdit1");
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,15}(\\.\\d{0,2})?")), e));
+    e->setValidator(new tp::AmountValidator(2, false, e));
     return e;
 }
 

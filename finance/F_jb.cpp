@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -50,6 +52,14 @@ TF_jb::TF_jb(QWidget* parent) : QDialog(parent)
         auto* e = tp::ui::named(new QDateTimeEdit(QDateTime::currentDateTime(), this), name);
         e->setDisplayFormat(kStamp);
         e->setCalendarPopup(true);
+        // wide enough for the whole stamp with the widest digits, beside the box's own button
+        QStyleOptionSpinBox opt;
+        opt.initFrom(e);
+        opt.frame = true;
+        opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        const QFontMetrics fm = e->fontMetrics();
+        const QSize text(fm.horizontalAdvance(QStringLiteral("8888-88-88 88:88:88")) + fm.averageCharWidth() * 2, fm.height());
+        e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_SpinBox, &opt, text, e).width());
         return e;
     };
     AdvDateTimePicker1 = stamp("AdvDateTimePicker1");

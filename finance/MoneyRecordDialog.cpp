@@ -211,6 +211,12 @@ tp::OleVariant TMoneyRecordDialog::packet() const
 bool TMoneyRecordDialog::save()
 {
     if (AdvEdit1->text().trimmed().isEmpty()) AdvEdit1->setText(QStringLiteral("0"));
+    // a box left with a lone "-" holds no amount: it is not booked as 0
+    if (!tp::holdsAmount(AdvEdit1)) {
+        tp::Msg::Info(QStringLiteral("请输入正确的金额！"));
+        AdvEdit1->setFocus();
+        return false;
+    }
     if (!fin::allChosen({{AdvComboBox1, m_kind.noName},
                          {AdvComboBox2, QStringLiteral("经办人不能为空，请选择！")},
                          {AdvComboBox3, m_kind.noSettlement}}))

@@ -33,6 +33,7 @@ TQueryForm::Setup yybbSetup()
     s.form = QStringLiteral("F_yybb");
     s.caption = QStringLiteral("营业报表");
     s.criteria = TQueryForm::Dates | TQueryForm::Branch | TQueryForm::Warehouse;
+    s.branchLabel = QStringLiteral("分店名称：");
     s.status = QStringLiteral("  F2-导出 F3-打印 Esc-退出");
     s.outputRightGroup = 6;
     s.outputRightItem = 7;
@@ -279,6 +280,12 @@ void TF_yybb::runQuery(int tab)
             .arg(parts.join(QStringLiteral(" union all ")));
     // a failed query leaves the grid as it was (Select_SQL keeps the dataset)
     U_Public::Select_SQL(sql, *dataSet(tab));
+}
+
+void TF_yybb::tabChanged(int tab)
+{
+    // the monthly report's period counts in whole months
+    Label_rq->setText(tab == Monthly ? QStringLiteral("查询月份：") : QStringLiteral("查询日期："));
 }
 
 void TF_yybb::monthPeriod(int item)

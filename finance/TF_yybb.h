@@ -61,6 +61,7 @@ public slots:
 
 protected:
     void runQuery(int tab) override;
+    void tabChanged(int tab) override;
     QString printTitle(int tab) const override;
 
 private:

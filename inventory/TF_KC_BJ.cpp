@@ -10,6 +10,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
+#include "client_shell/widgets/MoneyEntry.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -214,6 +215,7 @@ TF_KC_BJSL::TF_KC_BJSL(const QString& pid, const QString& name, double stock, bo
     Label_limit = named(new QLabel(QString::number(limit)), "Label_limit");
     AdvEdit1 = named(new QLineEdit(QString::number(limit)), "AdvEdit1");
     AdvEdit1->setValidator(new QIntValidator(0, 999999999, AdvEdit1));
+    tp::selectOnEntry(AdvEdit1);
     Button1 = button("Button1", QStringLiteral("确定"));
     Button2 = button("Button2", QStringLiteral("退出"));
     auto* g = new QVBoxLayout(this);

@@ -7,11 +7,11 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "client_shell/widgets/MoneyEntry.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +37,9 @@ QComboBox* operatorBox(const char* name)
 QLineEdit* numberBox(const char* name)
 {
     auto* e = named(new QLineEdit(QStringLiteral("0.00")), name);
-    e->setValidator(new QDoubleValidator(e));
+    // an amount: no exponent, no more whole digits than an amount holds
+    e->setValidator(new tp::AmountValidator(-1, true, e));
+    tp::selectOnEntry(e);
     e->setEnabled(false);
     return e;
 }

@@ -105,6 +105,7 @@ TF_Part::TF_Part(QWidget* parent) : TMasterList(goodsList(), parent)
     DBGridEh1->setColumnKind({"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1", "P_TradePrice2", "P_TradePrice3", "P_RetailPrice", "P_MinimumPrice", "P_Member_Price"}, ColumnKind::Money);
     DBGridEh1->setFooter(QStringLiteral("P_ID"), FooterValueType::StaticText, QStringLiteral("记录数："));
     DBGridEh1->setFooter(QStringLiteral("P_Name"), FooterValueType::Count);
+    DBGridEh1->setFrozenCols(2); // the code and the name stay while the prices scroll
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_Part::EditGoods);
 
     CDS_Stock = new tp::ClientDataSet(QStringLiteral("CDS_Stock"), this);

@@ -13,6 +13,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
+#include "client_shell/widgets/MoneyEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,7 @@ QLineEdit* wholeNumber(QWidget* parent, const char* name, int value)
     QLineEdit* e = edit(parent, name);
     e->setValidator(new QIntValidator(e));
     e->setText(QString::number(value));
+    tp::selectOnEntry(e);
     return e;
 }
 

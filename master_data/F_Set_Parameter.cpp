@@ -155,7 +155,12 @@ TF_Set_Parameter::TF_Set_Parameter(QWidget* parent) : QDialog(parent)
     card->addWidget(SpeedButton1);
     v->addLayout(card);
     for (QCheckBox* c : {CheckBox10, CheckBox11, CheckBox12, CheckBox13}) v->addWidget(c);
-    for (QGroupBox* b : {b1, b2, b3}) v->addWidget(b);
+    v->addWidget(b1);
+    // the two print formats side by side, so the dialog keeps to a 768-line screen
+    auto* formats = new QHBoxLayout;
+    formats->addWidget(b2);
+    formats->addWidget(b3);
+    v->addLayout(formats);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);

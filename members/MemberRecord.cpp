@@ -11,7 +11,9 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "protocol/Currency.h"
+#include "protocol/PasswordHash.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 
@@ -54,6 +56,7 @@ QLineEdit* mbWholeNumber(QWidget* parent, const char* name)
     auto* e = mbEdit(parent, name);
     e->setValidator(new QIntValidator(e));
     e->setText(QStringLiteral("0"));
+    tp::selectOnEntry(e);
     return e;
 }
 
@@ -271,7 +274,10 @@ void TF_MemberBasic::build()
     pl->addWidget(DBGridEh3);
     Panel1->setAutoFillBackground(true);
     Panel1->hide();
-    v->addWidget(g1);
+    // the two groups side by side: one above the other the dialog is taller than a 768-line screen
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(g1);
+    v->addLayout(groups);
 
     auto* g2 = named(new QGroupBox(QStringLiteral("会员其它信息"), this), "GroupBox2");
     auto* l2 = new QGridLayout(g2);
@@ -300,7 +306,7 @@ void TF_MemberBasic::build()
     l2->addWidget(AdvEdit12, 3, 1);
     l2->addWidget(caption(QStringLiteral("备注信息："), g2), 4, 0);
     l2->addWidget(Memo1, 4, 1);
-    v->addWidget(g2);
+    groups->addWidget(g2);
 
     auto* buttons = new QHBoxLayout;
     CheckBox3 = named(new QCheckBox(QStringLiteral("保存后继续添加"), this), "CheckBox3");
@@ -375,9 +381,14 @@ void TF_MemberBasic::fillForChange(const tp::ClientDataSet& m)
     AdvEdit3->setText(QString::number(f("M_Integral").AsInteger()));
     AdvEdit4->setValue(f("M_Money").AsFloat());
     AdvEdit5->setValue(f("M_Consume").AsFloat());
-    // the stored password goes back as it came; the boxes are masked
-    AdvEdit6->setText(f("M_Pass").AsString());
-    AdvEdit7->setText(f("M_Pass").AsString());
+    // the client never reads the stored password: the masked boxes hold a stand-in that, sent
+    // back unchanged, keeps it
+    int status = 0;
+    QString local, message;
+    const bool has = !U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Yz_hymm, f("M_ID").AsString(), QString()) &&
+                     local.isEmpty();
+    AdvEdit6->setText(has ? tp::PasswordHash::kept() : QString());
+    AdvEdit7->setText(has ? tp::PasswordHash::kept() : QString());
     CheckBox2->setChecked(f("zdsj").AsBoolean());
     setWindowTitle(QStringLiteral("修改会员信息"));
     DateTimePicker1->setDate(mbDateOf(f("Add_RQ").AsString()));
@@ -494,9 +505,12 @@ bool TF_MemberBasic::save()
 {
     AdvEdit4->normalise();
     AdvEdit5->normalise();
-    auto refuse = [](const QString& text, QWidget* focus) {
+    auto refuse = [this](const QString& text, QWidget* focus) {
         tp::Msg::Info(text);
-        focus->setFocus();
+        // the box to mend, its text ready to be typed over, in front once the dialog is active again
+        activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+        if (auto* box = qobject_cast<QLineEdit*>(focus)) box->selectAll();
         return false;
     };
     if (AdvEdit1->text().trimmed().isEmpty()) return refuse(QStringLiteral("会员编号不能为空，请重新输入！"), AdvEdit1);

@@ -15,6 +15,7 @@ TQueryForm::Setup msSetup()
     s.form = QStringLiteral("F_MemberXF");
     s.caption = QStringLiteral("会员消费统计");
     s.criteria = TQueryForm::Dates | TQueryForm::Text;
+    s.dateLabel = QStringLiteral("统计日期：");
     s.textLabel = QStringLiteral("会员编号：");
     s.textHint = QStringLiteral("可以输入会员编号、姓名查询");
     s.status = QStringLiteral("  F2-导出 F3-打印 Esc-退出");

@@ -8,6 +8,7 @@
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_SMS.h"
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "protocol/Calendar.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -54,6 +55,7 @@ QLineEdit* remindNumberBox(QWidget* parent, const char* name, bool money = false
     } else {
         e->setValidator(new QIntValidator(0, 36500, e));
     }
+    tp::selectOnEntry(e);
     return e;
 }
 

@@ -604,6 +604,8 @@ void TF_SMS::showBalance()
     }
     if (code == 0) Label_Balance->setText(QStringLiteral("%1条").arg(points / 10));
     else if (code == 10054) smsInfo(QStringLiteral("用户未登录，请先登录！"));
+    // the label keeps its last figure, and the user hears why it did not change
+    else smsInfo(QStringLiteral("查询余额出错,请检查网络！"));
 }
 
 void TF_SMS::changePassword()

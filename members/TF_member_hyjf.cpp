@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -72,6 +73,7 @@ TF_Integral::TF_Integral(Kind kind, QWidget* parent) : QDialog(parent), m_kind(k
     Label_Change = tp::ui::caption(add ? QStringLiteral("积分增加：") : QStringLiteral("积分减少："), points);
     AdvEdit1 = named(new QLineEdit(QStringLiteral("0"), points), "AdvEdit1");
     AdvEdit1->setValidator(new QIntValidator(0, 999999999, AdvEdit1));
+    tp::selectOnEntry(AdvEdit1);
     AdvEdit2 = named(new QLineEdit(points), "AdvEdit2");
     AdvEdit2->setReadOnly(true);
     AdvEdit2->setFocusPolicy(Qt::NoFocus); // the total only follows the points box

@@ -6,6 +6,7 @@
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -45,6 +46,7 @@ QLineEdit* jffaWholeBox(QWidget* parent, const char* name, const QString& text)
 {
     auto* e = named(new QLineEdit(text, parent), name);
     e->setValidator(new QIntValidator(0, 999999999, e));
+    tp::selectOnEntry(e);
     return e;
 }
 
@@ -99,7 +101,13 @@ TF_member_jffa::TF_member_jffa(QWidget* parent) : TDockForm(parent)
     l1->addWidget(jffaBlue(QStringLiteral("即是特价商品又是特殊商品的商品也不参与积分。"), g1), 3, 1);
     Button1 = button(g1, "Button1", QStringLiteral("保存"));
     l1->addWidget(Button1, 4, 1, Qt::AlignRight);
-    v->addWidget(g1);
+    // the scheme's lists on the left, its other settings stacked on the right: one below the other
+    // the groups are taller than the page a 768-line screen leaves
+    auto* columns = new QHBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addWidget(g1, 1);
+    columns->addLayout(right);
+    v->addLayout(columns, 1);
 
     auto* g2 = named(new QGroupBox(g1->parentWidget()), "GroupBox2");
     auto* l2 = new QGridLayout(g2);
@@ -141,7 +149,7 @@ TF_member_jffa::TF_member_jffa(QWidget* parent) : TDockForm(parent)
     Button2 = button(g2, "Button2", QStringLiteral("保存"));
     row4->addWidget(Button2);
     l2->addLayout(row4, 4, 0);
-    v->addWidget(g2);
+    right->addWidget(g2);
 
     auto* g3 = named(new QGroupBox(QStringLiteral("会员积分消费"), this), "GroupBox3");
     auto* l3 = new QHBoxLayout(g3);
@@ -153,7 +161,7 @@ TF_member_jffa::TF_member_jffa(QWidget* parent) : TDockForm(parent)
     l3->addWidget(new QLabel(QStringLiteral("积分抵一元"), g3));
     l3->addStretch();
     l3->addWidget(Button3);
-    v->addWidget(g3);
+    right->addWidget(g3);
 
     auto* g4 = named(new QGroupBox(QStringLiteral("清除会员信息"), this), "GroupBox4");
     auto* l4 = new QHBoxLayout(g4);
@@ -165,7 +173,8 @@ TF_member_jffa::TF_member_jffa(QWidget* parent) : TDockForm(parent)
     l4->addWidget(Button4);
     l4->addWidget(jffaBlue(QStringLiteral("该功能只能admin用户操作"), g4));
     l4->addStretch();
-    v->addWidget(g4);
+    right->addWidget(g4);
+    right->addStretch(1);
 
     auto* bar = new QHBoxLayout;
     Button5 = button(this, "Button5", QStringLiteral("特殊商品积分设置"));

@@ -223,6 +223,13 @@ bool TF_M_Money::record()
     }
     tuZeroWhenEmpty(AdvEdit2);
     tuZeroWhenEmpty(AdvEdit1);
+    // a box left with a lone "-" holds no amount: it is not booked as 0
+    for (auto [box, what] : {std::pair{AdvEdit2, "实收金额"}, std::pair{AdvEdit1, "赠送金额"}})
+        if (!tp::holdsAmount(box)) {
+            tp::Msg::Info(QStringLiteral("请输入正确的") + QString::fromUtf8(what) + QStringLiteral("！"));
+            box->setFocus();
+            return false;
+        }
     // the amounts as typed, not reformatted
     if (!tp::Msg::Question(QStringLiteral("会员编号：") + m_number + QStringLiteral("\r\n实收金额：") + AdvEdit2->text() +
                            QStringLiteral("\r\n优惠金额：") + AdvEdit1->text() + QStringLiteral("\r\n收款账户：") +

@@ -477,8 +477,7 @@ void TForm1::memberLookup(const QString& typed)
             return;
         }
     }
-    const QString verifier = hy.FieldByName(QStringLiteral("M_Pass")).AsString();
-    if (!verifier.isEmpty()) {
+    if (memberHasPassword(hy.FieldByName(QStringLiteral("M_ID")).AsString(), hy.FieldByName(QStringLiteral("M_Pass")).AsString())) {
         TF_hymm pass(hy, this);
         if (pass.exec() != QDialog::Accepted) {
             Edit_hy->clear();

@@ -6,6 +6,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "client_shell/widgets/MoneyEntry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -61,6 +62,7 @@ static QDoubleSpinBox* numberBox(QWidget* parent, int decimals, double value)
     s->setRange(-1e9, 1e9);
     s->setValue(value);
     s->selectAll();
+    tp::selectOnEntry(s);
     return s;
 }
 
@@ -109,6 +111,7 @@ TF_xgzk::TF_xgzk(tp::ClientDataSet& line, QWidget* parent)
     l->addWidget(new QLabel(QStringLiteral("请输入修改后的折扣："), m_box));
     Edit = new QLineEdit(QString::number(line.FieldByName(QStringLiteral("DZL")).AsFloat(), 'f', 2), m_box);
     Edit->selectAll();
+    tp::selectOnEntry(Edit);
     l->addWidget(Edit);
     const char* names[4] = {"单品打折(F1)", "全部打折(F2)", "单品折上折(F3)", "全部折上折(F4)"};
     for (int i = 0; i < 4; ++i) {
@@ -322,6 +325,7 @@ TF_hymm::TF_hymm(tp::ClientDataSet& m, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("输入密码"));
     m_verifier = m.FieldByName(QStringLiteral("M_Pass")).AsString();
+    m_mid = m.FieldByName(QStringLiteral("M_ID")).AsString();
     auto* f = new QFormLayout(this);
     f->addRow(QStringLiteral("会员编号："), new QLabel(m.FieldByName(QStringLiteral("M_ID")).AsString(), this));
     f->addRow(QStringLiteral("会员姓名："), new QLabel(m.FieldByName(QStringLiteral("M_Name")).AsString(), this));
@@ -338,8 +342,7 @@ TF_hymm::TF_hymm(tp::ClientDataSet& m, QWidget* parent) : QDialog(parent)
 }
 void TF_hymm::confirm()
 {
-    if (matchesStoredHash(Edit->text(), m_verifier)) { accept(); return; }
-    tp::Msg::Info(QStringLiteral("密码不正确，请重新输入！"));
+    if (verifyMemberPassword(m_mid, m_verifier, Edit->text())) { accept(); return; }
     Edit->setFocus();
 }
 

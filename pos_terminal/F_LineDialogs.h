@@ -109,7 +109,7 @@ public:
     QLineEdit* Edit = nullptr;
     void confirm();
 private:
-    QString m_verifier;
+    QString m_verifier, m_mid;
 };
 
 class TF_Lock : public QDialog { // lock screen

@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "client_shell/widgets/MoneyEntry.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -504,6 +505,7 @@ TF_POS_th_xg::TF_POS_th_xg(const tp::ClientDataSet& line, QWidget* parent) : QDi
         b->setRange(-1e9, 1e9);
         b->setValue(value);
         b->setLocale(QLocale::c());
+        tp::selectOnEntry(b);
         connect(b, &QDoubleSpinBox::valueChanged, this, &TF_POS_th_xg::recalc);
         return b;
     };

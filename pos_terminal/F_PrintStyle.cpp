@@ -2,6 +2,7 @@
 #include "U_PrintSet.h"
 #include "client_shell/printing/RawPrint.h"
 #include "client_shell/U_Public_Setup.h"
+#include "client_shell/widgets/MoneyEntry.h"
 #include "protocol/IniFile.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -154,7 +155,10 @@ TF_PrintStyle::TF_PrintStyle(QWidget* parent) : QDialog(parent)
     g->addWidget(check(QStringLiteral("CheckBox_Pos_qz"), QStringLiteral("打印小票时使用切刀"), p), row++, 2, 1, 2);
     auto* kh = tagged(new QLineEdit(QStringLiteral("10"), p), QStringLiteral("AdvEdit_Kh"));
     auto* fs = tagged(new QLineEdit(QStringLiteral("1"), p), QStringLiteral("AdvEdit_fs"));
-    for (QLineEdit* e : {kh, fs}) e->setValidator(new QIntValidator(0, 99, e));
+    for (QLineEdit* e : {kh, fs}) {
+        e->setValidator(new QIntValidator(0, 99, e));
+        tp::selectOnEntry(e);
+    }
     g->addWidget(new QLabel(QStringLiteral("小票结尾空"), p), row, 0);
     g->addWidget(kh, row, 1);
     g->addWidget(new QLabel(QStringLiteral("行"), p), row, 2);

@@ -58,7 +58,9 @@ bool AmountBox::accepts(QChar ch) const
     const bool hasSign = t.contains(u'+') || t.contains(u'-');
     if (ch >= u'0' && ch <= u'9') {
         const int dot = t.indexOf(u'.');
-        return dot < 0 || pos <= dot || t.size() - dot - 1 < 2;
+        if (dot >= 0 && pos > dot && t.size() - dot - 1 >= 2) return false;
+        // no more whole digits than an amount holds
+        return Currency::parse(QString(t).insert(pos, ch)).has_value();
     }
     if (ch == u'+' || ch == u'-') return pos == 0 && !hasSign;
     if (ch == u'.') {

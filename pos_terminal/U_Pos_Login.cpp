@@ -232,6 +232,28 @@ bool matchesStoredHash(const QString& typed, const QString& stored)
     return tp::PasswordHash::isHash(stored) && tp::PasswordHash::verify(typed, stored);
 }
 
+bool memberHasPassword(const QString& mid, const QString& localVerifier)
+{
+    if (Net_zt == Offline) return !localVerifier.isEmpty();
+    int status = 0;
+    QString local, message;
+    return !U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Yz_hymm, mid, QString());
+}
+
+bool verifyMemberPassword(const QString& mid, const QString& localVerifier, const QString& typed)
+{
+    if (Net_zt != Offline) {
+        int status = 0;
+        QString local, message;
+        if (U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Yz_hymm, mid, typed)) return true;
+        tp::Msg::Info(local.isEmpty() ? message : kLocalPrefix + local);
+        return false;
+    }
+    if (matchesStoredHash(typed, localVerifier)) return true;
+    tp::Msg::Info(QStringLiteral("密码不正确，请重新输入！"));
+    return false;
+}
+
 bool verifyOperatorPassword(const QString& name, const QString& typed)
 {
     if (Net_zt != Offline) {

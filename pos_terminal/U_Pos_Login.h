@@ -48,6 +48,12 @@ void SMS_dl(TForm1* form);
 // The typed password of an operator: on-line by the server (Yz_use), off-line against the salted
 // hash of the local copy. Shows the refusal; true when it matches.
 bool verifyOperatorPassword(const QString& name, const QString& typed);
+// A member's consumption password, on-line by the server (Yz_hymm: the generic query reads no
+// hash), off-line against the salted hash of the local copy (`localVerifier`). Whether the member
+// has one (true as well when the server cannot say), and whether the typed one matches (the
+// refusal shown).
+bool memberHasPassword(const QString& mid, const QString& localVerifier);
+bool verifyMemberPassword(const QString& mid, const QString& localVerifier, const QString& typed);
 // The local check alone: only a stored salted hash can match.
 bool matchesStoredHash(const QString& typed, const QString& stored);
 

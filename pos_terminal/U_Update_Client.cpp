@@ -235,23 +235,26 @@ bool Update_StockChange(const LocalDb& db, QPlainTextEdit* log)
     return true;
 }
 
-bool Update_CzyPass(const LocalDb& db)
+namespace {
+
+// The password hashes a method hands a terminal operator, into `table`'s `pass` column by `key`.
+// False, leaving the copy as it is, when the server refuses.
+template <class Method>
+bool storeHashes(const LocalDb& db, Method method, const QString& table, const QString& key, const QString& pass)
 {
     int status = 0;
     QString local, message;
     tp::OleVariant v;
-    if (!U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Get_PosCzy, v) ||
-        !v.isPacket())
-        return false;
+    if (!U_Public::ServerCallQuiet(status, local, message, method, v) || !v.isPacket()) return false;
     const tp::DataPacket& p = v.packet();
-    const int id = p.indexOf(QStringLiteral("id")), pass = p.indexOf(QStringLiteral("U_Pass"));
-    if (id < 0 || pass < 0 || !db.hasTable(QStringLiteral("Users"))) return false;
+    const int k = p.indexOf(key), h = p.indexOf(pass);
+    if (k < 0 || h < 0 || !db.hasTable(table)) return false;
     try {
         LocalTransaction t(db);
-        db.execEach(QStringLiteral("update Users set U_Pass=? where id=?"), p.rowCount(), [&](int r) {
-            QString hash = p.cell(r, pass).toString();
+        db.execEach(QStringLiteral("update %1 set %2=? where %3=?").arg(table, pass, key), p.rowCount(), [&](int r) {
+            QString hash = p.cell(r, h).toString();
             if (!hash.isEmpty() && !tp::PasswordHash::isHash(hash)) hash = tp::PasswordHash::make(hash);
-            return QVariantList{hash, p.cell(r, id).toString()};
+            return QVariantList{hash, p.cell(r, k).toString()};
         });
         t.commit();
     } catch (const tp::Exception&) {
@@ -260,16 +263,32 @@ bool Update_CzyPass(const LocalDb& db)
     return true;
 }
 
+} // namespace
+
+bool Update_CzyPass(const LocalDb& db)
+{
+    return storeHashes(db, &TServerMethods1Client::Get_PosCzy, QStringLiteral("Users"), QStringLiteral("id"), QStringLiteral("U_Pass"));
+}
+
+bool Update_HyPass(const LocalDb& db)
+{
+    return storeHashes(db, &TServerMethods1Client::Get_PosHy, QStringLiteral("Member"), QStringLiteral("M_ID"), QStringLiteral("M_Pass"));
+}
+
 void Store_CzyPass()
 {
     if (!offlineAllowed() || !QFileInfo::exists(localDbPath())) return;
+    const auto store = [](const LocalDb& db) {
+        Update_CzyPass(db);
+        Update_HyPass(db);
+    };
     if (workingDb().isOpen()) {
-        Update_CzyPass(workingDb());
+        store(workingDb());
         return;
     }
     LocalDb db;
     QString error;
-    if (db.open(localDbPath(), &error)) Update_CzyPass(db);
+    if (db.open(localDbPath(), &error)) store(db);
 }
 
 bool downloadRunning() { return g_downloading; }
@@ -351,30 +370,36 @@ bool Update_Client(const TUpdate_Client& groups, QPlainTextEdit* log, QProgressB
     progress(30);
     if (groups.kcsl) refresh({QStringLiteral("Stock")}, keepSaleData);
     progress(40);
-    if (groups.hyxx) refresh({QStringLiteral("Member"), QStringLiteral("Member_dzl"), QStringLiteral("Member_JF")}, keepSaleData);
-    progress(50);
-    if (groups.czy) {
-        // the server hands the hashes to a logged-in terminal operator only: without that log-in
-        // (a download before it, or off-line) the copy keeps the hashes it had
+    // The generic query reads no password: the server hands the hashes to a logged-in terminal
+    // operator only; without that log-in (a download before it, or off-line) the copy keeps the
+    // hashes it had.
+    const auto withHashes = [&](const QStringList& tables, bool keep, const QString& table, const QString& key, const QString& pass,
+                                bool (*update)(const LocalDb&), const QString& later) {
         QHash<QString, QString> kept;
-        if (ADO_Con_Client.hasTable(QStringLiteral("Users"))) {
-            const tp::DataPacket old = ADO_Con_Client.select(QStringLiteral("select id, U_Pass from Users"));
+        if (ADO_Con_Client.hasTable(table)) {
+            const tp::DataPacket old = ADO_Con_Client.select(QStringLiteral("select %1, %2 from %3").arg(key, pass, table));
             for (int i = 0; i < old.rowCount(); ++i) kept.insert(old.cell(i, 0).toString(), old.cell(i, 1).toString());
         }
-        refresh({QStringLiteral("Users")}, false);
-        if (!Update_CzyPass(ADO_Con_Client)) {
-            try {
-                LocalTransaction t(ADO_Con_Client);
-                for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-                    ADO_Con_Client.exec(QStringLiteral("update Users set U_Pass=? where id=? and coalesce(U_Pass, '')=''"), {it.value(), it.key()});
-                t.commit();
-            } catch (const tp::Exception& e) {
-                say(log, QStringLiteral("更新数据出错：") + e.message());
-                ok = false;
-            }
-            say(log, QStringLiteral("操作员密码将在联网登录后更新"));
+        refresh(tables, keep);
+        if (update(ADO_Con_Client)) return;
+        try {
+            LocalTransaction t(ADO_Con_Client);
+            for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                ADO_Con_Client.exec(QStringLiteral("update %1 set %2=? where %3=? and coalesce(%2, '')=''").arg(table, pass, key), {it.value(), it.key()});
+            t.commit();
+        } catch (const tp::Exception& e) {
+            say(log, QStringLiteral("更新数据出错：") + e.message());
+            ok = false;
         }
-    }
+        say(log, later);
+    };
+    if (groups.hyxx)
+        withHashes({QStringLiteral("Member"), QStringLiteral("Member_dzl"), QStringLiteral("Member_JF")}, keepSaleData, QStringLiteral("Member"),
+                   QStringLiteral("M_ID"), QStringLiteral("M_Pass"), &Update_HyPass, QStringLiteral("会员密码将在联网登录后更新"));
+    progress(50);
+    if (groups.czy)
+        withHashes({QStringLiteral("Users")}, false, QStringLiteral("Users"), QStringLiteral("id"), QStringLiteral("U_Pass"), &Update_CzyPass,
+                   QStringLiteral("操作员密码将在联网登录后更新"));
     progress(60);
     if (groups.ckxx) refresh({QStringLiteral("WareBasic")}, false);
     progress(70);

@@ -53,8 +53,10 @@ bool Update_StockChange(const LocalDb& db, QPlainTextEdit* log);
 // The operators' password hashes of the local copy, from the server (Get_PosCzy: only to a
 // terminal operator logged in there). False, leaving the copy as it is, when the server refuses.
 bool Update_CzyPass(const LocalDb& db);
-// After an on-line log-in: the hashes into the local copy when this terminal has one, so the
-// operators can log in off-line later. Shows nothing.
+// The same for the members' consumption-password hashes (Get_PosHy).
+bool Update_HyPass(const LocalDb& db);
+// After an on-line log-in: the operators' and members' hashes into the local copy when this
+// terminal has one, so the operators can log in and members be checked off-line later. Shows nothing.
 void Store_CzyPass();
 
 // The download. True when every chosen table was refreshed; false when the server (off-line

@@ -79,6 +79,10 @@ std::vector<MethodDef> buildTable()
     b.M("Update_Data", {});
     b.M("Update_Initialization", {I("zt"), S("rq1"), S("rq2"), S("U_Name")});
     b.M("Get_PosCzy", {VP("v1")});
+    // the members' password hashes for a terminal's local copy (off-line member check), and a
+    // member's password checked on-line
+    b.M("Get_PosHy", {VP("v1")});
+    b.M("Yz_hymm", {S("M_ID"), S("M_mm")});
 
     b.family = MethodFamily::Postings;
     b.M("Save_PfXs", {VS("djid"), P("v1"), P("v2")});
@@ -166,7 +170,8 @@ std::vector<MethodDef> buildTable()
     noPos(b.M("Update_Wxjldj", {P("v0")}));
     noPos(b.M("Update_Wxxm", {P("v0")}));
     noPos(b.M("Update_WxPj", {VS("djid"), P("v_Spxx"), P("v_Dj")}));
-    noPos(b.M("Delete_WxPj", {S("Wxjl_ID")}));
+    // the undo carries the posting key as the postings do: a resend after a lost answer is answered 0
+    noPos(b.M("Delete_WxPj", {S("Wxjl_ID"), S("Client_Key")}));
     b.M("Update_ChangeCB", {P("v1")});
 
     b.family = MethodFamily::Uncalled;

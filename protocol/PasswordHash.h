@@ -9,4 +9,7 @@ QString make(const QString& password, int iterations = 20000);
 // by an older client) is compared as it stands, in constant time.
 bool verify(const QString& password, const QString& stored);
 bool isHash(const QString& stored);
+// What a change dialog shows in its masked boxes for a stored password it never reads; sent back
+// unchanged, the stored one stays.
+inline QString kept() { return QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022"); }
 }

@@ -4,15 +4,10 @@
 #include "client_shell/queries/AccountsWindow.h"
 #include "client_shell/documents/PaymentDialog.h"
 
-namespace purchasing {
-// The supplier side of the accounts window and the payment dialog.
-const tp::accounts::Side& supplierSide();
-} // namespace purchasing
-
 class TF_FK_FKD : public TPaymentDialog {
     Q_OBJECT
 public:
-    explicit TF_FK_FKD(QWidget* parent = nullptr);
+    explicit TF_FK_FKD(QWidget* parent = nullptr) : TPaymentDialog(tp::accounts::supplierSide(), parent) {}
     // Select_Ghs: the supplier's figures and open documents.
     bool Select_Ghs(const QString& code) { return selectParty(code); }
     bool Get_fkje(int& count, tp::Currency& arrears, tp::Currency& paid, tp::Currency& discount)
@@ -25,7 +20,7 @@ public:
 class TF_FK_Procedure : public TPaymentHistory {
     Q_OBJECT
 public:
-    explicit TF_FK_Procedure(QWidget* parent = nullptr) : TPaymentHistory(purchasing::supplierSide(), parent) {}
+    explicit TF_FK_Procedure(QWidget* parent = nullptr) : TPaymentHistory(tp::accounts::supplierSide(), parent) {}
 };
 
 class TF_FK : public TAccountsWindow {

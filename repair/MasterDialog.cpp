@@ -1,5 +1,6 @@
 #include "MasterDialog.h"
 
+#include "DialogParts.h"
 #include "RepairOrder.h"
 
 #include "client_shell/U_Public_Setup.h"
@@ -25,24 +26,14 @@ TRepairMasterDialog::TRepairMasterDialog(const Setup& setup, QWidget* parent) : 
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     AdvEdit2 = new QLineEdit(this);
     AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
-    auto* bottom = new QHBoxLayout;
     CheckBox3 = new QCheckBox(QStringLiteral("保存后继续添加"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setChecked(U_Public::SysSetupIni().ReadBool(setup.form, QStringLiteral("CheckBox3"), true));
     connect(CheckBox3, &QCheckBox::clicked, this,
             [this](bool on) { U_Public::SysSetupIni().WriteBool(m_setup.form, QStringLiteral("CheckBox3"), on); });
-    Button1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TRepairMasterDialog::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    bottom->addWidget(CheckBox3);
-    bottom->addStretch(1);
-    bottom->addWidget(Button1);
-    bottom->addWidget(Button2);
-    v->addLayout(bottom);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {CheckBox3}, {}, QStringLiteral("保存(F5)"));
+    Button1 = row.save;
+    Button2 = row.quit;
     AdvEdit1->setText(repair::nextCode(setup.table, setup.codeColumn));
 }
 

@@ -1,7 +1,9 @@
 #include "OrderLines.h"
 
+#include "DialogParts.h"
 #include "RepairOrder.h"
 
+#include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "server_access/ClientDataSet.h"
@@ -16,69 +18,68 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace repair {
+
+void makeLineTabs(QWidget* parent, LineViews& v, bool partSize, const QList<tp::FieldDef>& partsAfter)
+{
+    using FT = tp::FieldType;
+    using F = FooterValueType;
+    using K = ColumnKind;
+    v.CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), parent);
+    tp::doc::declare(*v.CDS_Gj, {{"Wxxm_ID", FT::String, 20}, {"Wxxm_Mc", FT::String, 100}, {"Wxxm_Cb", FT::Currency, 0}, {"Wxxm_dj", FT::Currency, 0}, {"bz", FT::String, 100}});
+    v.Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), parent);
+    tp::doc::declare(*v.Cds_Pj, QList<tp::FieldDef>{{"P_ID", FT::String, 20}, {"p_Name", FT::String, 100}, {"P_Brand", FT::String, 50}, {"P_Unit", FT::String, 20},
+                                                    {"dj", FT::Currency, 0}, {"sl", FT::Float, 0}, {"zje", FT::Currency, 0}, {"bz", FT::String, 100}}
+                                        + partsAfter);
+    v.PageControl1 = new QTabWidget(parent);
+    v.PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    v.DBGridEh_Gj = new DBGridEh(v.PageControl1);
+    v.DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
+    v.DBGridEh_Gj->setDataSet(v.CDS_Gj);
+    v.DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
+                               {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    QList<GridColumn> parts{{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"}};
+    if (partSize) parts.append(GridColumn{"P_Brand", "规格型号"});
+    parts.append({{"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum}, {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    v.DBGridEh_Pj = new DBGridEh(v.PageControl1);
+    v.DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
+    v.DBGridEh_Pj->setDataSet(v.Cds_Pj);
+    v.DBGridEh_Pj->setColumns(parts);
+    for (DBGridEh* g : {v.DBGridEh_Gj, v.DBGridEh_Pj}) showLines(g, kDialogLines);
+    v.PageControl1->addTab(v.DBGridEh_Gj, QStringLiteral("维修项目"));
+    v.PageControl1->addTab(v.DBGridEh_Pj, QStringLiteral("更换配件"));
+}
+
+} // namespace repair
+
 TOrderLines::TOrderLines(Parts parts, bool showDispatch, QWidget* parent) : QWidget(parent), m_parts(parts)
 {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     if (showDispatch) {
-        auto* g = new QGridLayout;
-        DateTimePicker_Pgrq = new QDateEdit(this);
-        DateTimePicker_Pgrq->setObjectName(QStringLiteral("DateTimePicker_Pgrq"));
-        DateTimePicker_Pgrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        AdvComboBox_Pgyg = new QComboBox(this);
-        AdvComboBox_Pgyg->setObjectName(QStringLiteral("AdvComboBox_Pgyg"));
-        U_Public::Load_Ygxx(AdvComboBox_Pgyg, 0);
-        AdvEdit_Pgbz = new QLineEdit(this);
-        AdvEdit_Pgbz->setObjectName(QStringLiteral("AdvEdit_Pgbz"));
-        AdvEdit_Pgbz->setReadOnly(true);
-        g->addWidget(new QLabel(QStringLiteral("派工日期："), this), 0, 0);
-        g->addWidget(DateTimePicker_Pgrq, 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("维修员工："), this), 0, 2);
-        g->addWidget(AdvComboBox_Pgyg, 0, 3);
-        g->addWidget(new QLabel(QStringLiteral("备注信息："), this), 1, 0);
-        g->addWidget(AdvEdit_Pgbz, 1, 1, 1, 3);
-        v->addLayout(g);
+        auto* dispatch = new QWidget(this);
+        repair::FieldGrid g(dispatch, 3);
+        g.layout()->setContentsMargins(0, 0, 0, 0);
+        DateTimePicker_Pgrq = repair::dateBox(dispatch, QStringLiteral("DateTimePicker_Pgrq"), false);
+        AdvComboBox_Pgyg = repair::employeeBox(dispatch, QStringLiteral("AdvComboBox_Pgyg"));
+        AdvEdit_Pgbz = repair::lineBox(dispatch, QStringLiteral("AdvEdit_Pgbz"), true);
+        g.add(0, 0, QStringLiteral("派工日期："), DateTimePicker_Pgrq);
+        g.add(0, 1, QStringLiteral("维修员工："), AdvComboBox_Pgyg);
+        g.add(0, 2, QStringLiteral("备注信息："), AdvEdit_Pgbz);
+        v->addWidget(dispatch);
         for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker_Pgrq, AdvComboBox_Pgyg, AdvEdit_Pgbz}) w->setEnabled(false);
     }
     using FT = tp::FieldType;
-    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
-    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-             {"Wxxm_ID", FT::String, 20}, {"Wxxm_Mc", FT::String, 100}, {"Wxxm_Cb", FT::Currency, 0}, {"Wxxm_dj", FT::Currency, 0}, {"bz", FT::String, 100}})
-        CDS_Gj->addFieldDef(QString::fromLatin1(n), t, s);
-    CDS_Gj->CreateDataSet();
-    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
-    for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-             {"P_ID", FT::String, 20}, {"p_Name", FT::String, 100}, {"P_Brand", FT::String, 50}, {"P_Unit", FT::String, 20}, {"dj", FT::Currency, 0},
-             {"sl", FT::Float, 0}, {"zje", FT::Currency, 0}, {"bz", FT::String, 100}})
-        Cds_Pj->addFieldDef(QString::fromLatin1(n), t, s);
     // the parts issue line packet; the serial as long as the movements keep it
-    if (parts == Parts::IssuePacket)
-        for (const auto& [n, t, s] : std::initializer_list<std::tuple<const char*, FT, int>>{
-                 {"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50}, {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}})
-            Cds_Pj->addFieldDef(QString::fromLatin1(n), t, s);
-    Cds_Pj->CreateDataSet();
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    using F = FooterValueType;
-    using K = ColumnKind;
-    DBGridEh_Gj = new DBGridEh(PageControl1);
-    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
-    DBGridEh_Gj->setDataSet(CDS_Gj);
-    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
-                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
-    DBGridEh_Pj = new DBGridEh(PageControl1);
-    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
-    DBGridEh_Pj->setDataSet(Cds_Pj);
-    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
-                             {"P_Brand", "规格型号"}, {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum},
-                             {"zje", "总金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
+    repair::makeLineTabs(this, *this, true,
+                         parts == Parts::IssuePacket
+                             ? QList<tp::FieldDef>{{"Kc_SP", FT::Integer, 0}, {"ckmc", FT::String, 50}, {"ch", FT::String, 50}, {"dzl", FT::Float, 0}, {"ys", FT::String, 20}}
+                             : QList<tp::FieldDef>{});
     for (DBGridEh* grid : {DBGridEh_Gj, DBGridEh_Pj}) {
         grid->setReadOnly(true);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
-    PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
-    PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
     v->addWidget(PageControl1, 1);
     auto* totals = new QHBoxLayout;
     Label_Xmhj = new QLabel(QStringLiteral("0.00"), this);
@@ -150,7 +151,7 @@ void TOrderLines::load(const QString& order, bool stockFields)
 
 void TOrderLines::fillDispatch(const std::function<QString(const char* column)>& row)
 {
-    DateTimePicker_Pgrq->setDate(QDate::fromString(row("Wxjl_Pg_rq").left(10), QStringLiteral("yyyy-MM-dd")));
+    DateTimePicker_Pgrq->setDate(repair::storedDate(row("Wxjl_Pg_rq")));
     AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row("Wxjl_Pg_Yg")));
     AdvEdit_Pgbz->setText(row("Wxjl_Pg_bz"));
 }

@@ -2,7 +2,8 @@
 // The order panels: the read-only view of a repair order that every stage dialog shows, three
 // disabled group boxes (customer, device, intake) filled from the list's current row. The estimate
 // words the device as a part ("配件信息…", "序列号：", "配件品牌：", "配件配置："), the other
-// stages as a handset ("手机信息…", "手机串号：", "手机品牌：", "手机配置：").
+// stages as a handset ("手机信息…", "手机串号：", "手机品牌：", "手机配置："), the in-shop pickup
+// naming the make "手机名称：". The groups stand side by side.
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +17,7 @@ class QRadioButton;
 class TOrderPanels : public QWidget {
     Q_OBJECT
 public:
-    enum class Wording { Handset, Part };
+    enum class Wording { Handset, HandsetName, Part };
     explicit TOrderPanels(Wording wording, QWidget* parent = nullptr);
 
     // Fills every box from the row's columns (the Wxjl names); the handler is chosen by exact name

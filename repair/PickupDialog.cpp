@@ -1,5 +1,6 @@
 #include "PickupDialog.h"
 
+#include "DialogParts.h"
 #include "OrderLines.h"
 #include "OrderPanels.h"
 
@@ -28,96 +29,51 @@
 
 namespace {
 
-QLineEdit* readOnly(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    return e;
-}
-
-QDateEdit* dateBox(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QDate dateOf(const QString& text) { return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")); }
-
 QString money2(const QString& stored) { return tp::Currency::parse(stored).value_or(tp::Currency()).toString2(); }
 
 } // namespace
 
 TPickupDialog::TPickupDialog(bool inShop, QWidget* parent) : QDialog(parent), m_inShop(inShop)
 {
+    using repair::FieldGrid;
     setObjectName(section());
     setWindowTitle(inShop ? QStringLiteral("客户取机结算(店内维修)") : QStringLiteral("客户取机结算(返厂)"));
     auto* v = new QVBoxLayout(this);
-    Panels = new TOrderPanels(TOrderPanels::Wording::Handset, this);
+    Panels = new TOrderPanels(inShop ? TOrderPanels::Wording::HandsetName : TOrderPanels::Wording::Handset, this);
     v->addWidget(Panels);
     auto* stage = new QGroupBox(inShop ? QStringLiteral("维修估价及派工(以下内容不能编辑)") : QStringLiteral("送厂(维修点)返回信息(以下内容不能编辑)"), this);
     stage->setObjectName(QStringLiteral("GroupBox_Stage"));
     if (inShop) buildShop(stage);
     else buildPoint(stage);
-    v->addWidget(stage);
+    v->addWidget(stage, 1);
 
     auto* qj = new QGroupBox(inShop ? QStringLiteral("维修取机结算") : QStringLiteral("客户取机结算"), this);
-    auto* g = new QGridLayout(qj);
-    DateTimePicker_Qjrq = dateBox(qj, "DateTimePicker_Qjrq");
-    AdvComboBox_qjjbr = new QComboBox(qj);
-    AdvComboBox_qjjbr->setObjectName(inShop ? QStringLiteral("AdvComboBox_Qjjbr") : QStringLiteral("AdvComboBox_qjjbr"));
-    U_Public::Load_Ygxx(AdvComboBox_qjjbr, 0);
-    AdvEdit_Qjje = new DecimalEdit(2, qj);
-    AdvEdit_Qjje->setObjectName(QStringLiteral("AdvEdit_Qjje"));
-    AdvEdit_Qjje->setValue(0);
-    AdvComboBox_qjfkfs = new QComboBox(qj);
-    AdvComboBox_qjfkfs->setObjectName(QStringLiteral("AdvComboBox_qjfkfs"));
+    FieldGrid g(qj, 3);
+    DateTimePicker_Qjrq = repair::dateBox(qj, QStringLiteral("DateTimePicker_Qjrq"));
+    AdvComboBox_qjjbr = repair::employeeBox(qj, inShop ? QStringLiteral("AdvComboBox_Qjjbr") : QStringLiteral("AdvComboBox_qjjbr"));
+    AdvEdit_Qjje = repair::moneyBox(qj, QStringLiteral("AdvEdit_Qjje"));
+    AdvComboBox_qjfkfs = repair::comboBox(qj, QStringLiteral("AdvComboBox_qjfkfs"));
     QList<bool> credit;
     U_Public::Load_Settlement(AdvComboBox_qjfkfs, credit, 1);
-    AdvEdit_Qjbz = new QLineEdit(qj);
-    AdvEdit_Qjbz->setObjectName(QStringLiteral("AdvEdit_Qjbz"));
-    g->addWidget(new QLabel(QStringLiteral("取机日期："), qj), 0, 0);
-    g->addWidget(DateTimePicker_Qjrq, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("经办人："), qj), 0, 2);
-    g->addWidget(AdvComboBox_qjjbr, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("结算金额："), qj), 1, 0);
-    g->addWidget(AdvEdit_Qjje, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("付款方式："), qj), 1, 2);
-    g->addWidget(AdvComboBox_qjfkfs, 1, 3);
-    int row = 2;
+    AdvEdit_Qjbz = repair::lineBox(qj, QStringLiteral("AdvEdit_Qjbz"));
+    g.add(0, 0, QStringLiteral("取机日期："), DateTimePicker_Qjrq);
+    g.add(0, 1, QStringLiteral("经办人："), AdvComboBox_qjjbr);
+    g.add(0, 2, QStringLiteral("结算金额："), AdvEdit_Qjje);
+    g.add(1, 0, QStringLiteral("付款方式："), AdvComboBox_qjfkfs);
     if (inShop) {
-        AdvEdit_Tcje = new DecimalEdit(2, qj);
-        AdvEdit_Tcje->setObjectName(QStringLiteral("AdvEdit_Tcje"));
-        AdvEdit_Tcje->setValue(0);
-        g->addWidget(new QLabel(QStringLiteral("提成金额："), qj), row, 0);
-        g->addWidget(AdvEdit_Tcje, row++, 1);
+        AdvEdit_Tcje = repair::moneyBox(qj, QStringLiteral("AdvEdit_Tcje"));
+        g.add(1, 1, QStringLiteral("提成金额："), AdvEdit_Tcje);
     }
-    g->addWidget(new QLabel(QStringLiteral("备注信息："), qj), row, 0);
-    g->addWidget(AdvEdit_Qjbz, row, 1, 1, 3);
+    g.add(2, 0, QStringLiteral("备注信息："), AdvEdit_Qjbz, 3);
     v->addWidget(qj);
 
-    auto* b = new QHBoxLayout;
     CheckBox2 = new QCheckBox(QStringLiteral("保存后打印维修取机单据"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("打印预览"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    for (QPushButton* p : {Button1, Button2, Button3}) p->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TPickupDialog::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    Button3 = repair::button(this, QStringLiteral("Button3"), QStringLiteral("打印预览"));
     connect(Button3, &QPushButton::clicked, this, &TPickupDialog::preview);
-    b->addWidget(CheckBox2);
-    b->addStretch(1);
-    b->addWidget(Button3);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {CheckBox2}, {Button3});
+    Button1 = row.save;
+    Button2 = row.quit;
 
     // remembered choices; the in-shop dialog's print box starts unticked
     tp::IniFile ini = U_Public::SysSetupIni();
@@ -137,30 +93,22 @@ QString TPickupDialog::section() const { return m_inShop ? QStringLiteral("F_Wx_
 
 void TPickupDialog::buildPoint(QWidget* box)
 {
-    auto* g = new QGridLayout(box);
-    DateTimePicker_Fhrq = dateBox(box, "DateTimePicker_Fhrq");
-    AdvComboBox_Fhjbr = new QComboBox(box);
-    AdvComboBox_Fhjbr->setObjectName(QStringLiteral("AdvComboBox_Fhjbr"));
-    U_Public::Load_Ygxx(AdvComboBox_Fhjbr, 0);
-    AdvEdit_Fhcb = readOnly(box, "AdvEdit_Fhcb");
-    AdvEdit_Fhje = readOnly(box, "AdvEdit_Fhje");
-    AdvEdit_Fhwxcs = readOnly(box, "AdvEdit_Fhwxcs");
+    repair::FieldGrid g(box, 3);
+    DateTimePicker_Fhrq = repair::dateBox(box, QStringLiteral("DateTimePicker_Fhrq"));
+    AdvComboBox_Fhjbr = repair::employeeBox(box, QStringLiteral("AdvComboBox_Fhjbr"));
+    AdvEdit_Fhcb = repair::lineBox(box, QStringLiteral("AdvEdit_Fhcb"), true);
+    AdvEdit_Fhje = repair::lineBox(box, QStringLiteral("AdvEdit_Fhje"), true);
+    AdvEdit_Fhwxcs = repair::lineBox(box, QStringLiteral("AdvEdit_Fhwxcs"), true);
     CheckBox_Fhch = new QCheckBox(QStringLiteral("更换新串号"), box);
     CheckBox_Fhch->setObjectName(QStringLiteral("CheckBox_Fhch"));
-    AdvEdit_Fhch = readOnly(box, "AdvEdit_Fhch");
-    g->addWidget(new QLabel(QStringLiteral("返回日期："), box), 0, 0);
-    g->addWidget(DateTimePicker_Fhrq, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("经办人："), box), 0, 2);
-    g->addWidget(AdvComboBox_Fhjbr, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("维修成本："), box), 1, 0);
-    g->addWidget(AdvEdit_Fhcb, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("维修金额："), box), 1, 2);
-    g->addWidget(AdvEdit_Fhje, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("维修措施："), box), 2, 0);
-    g->addWidget(AdvEdit_Fhwxcs, 2, 1);
-    g->addWidget(CheckBox_Fhch, 2, 2);
-    g->addWidget(new QLabel(QStringLiteral("新串号："), box), 3, 0);
-    g->addWidget(AdvEdit_Fhch, 3, 1);
+    AdvEdit_Fhch = repair::lineBox(box, QStringLiteral("AdvEdit_Fhch"), true);
+    g.add(0, 0, QStringLiteral("返回日期："), DateTimePicker_Fhrq);
+    g.add(0, 1, QStringLiteral("经办人："), AdvComboBox_Fhjbr);
+    g.add(0, 2, QStringLiteral("维修成本："), AdvEdit_Fhcb);
+    g.add(1, 0, QStringLiteral("维修金额："), AdvEdit_Fhje);
+    g.add(1, 1, QStringLiteral("维修措施："), AdvEdit_Fhwxcs);
+    g.addPlain(1, 2, CheckBox_Fhch);
+    g.add(2, 0, QStringLiteral("新串号："), AdvEdit_Fhch);
     box->setEnabled(false);
 }
 
@@ -171,13 +119,7 @@ void TPickupDialog::buildShop(QWidget* box)
     DateTimePicker_Pgrq = Lines->DateTimePicker_Pgrq;
     AdvComboBox_Pgyg = Lines->AdvComboBox_Pgyg;
     AdvEdit_Pgbz = Lines->AdvEdit_Pgbz;
-    CDS_Gj = Lines->CDS_Gj;
-    Cds_Pj = Lines->Cds_Pj;
-    DBGridEh_Gj = Lines->DBGridEh_Gj;
-    DBGridEh_Pj = Lines->DBGridEh_Pj;
-    Label_Xmhj = Lines->Label_Xmhj;
-    Label_Pjhj = Lines->Label_Pjhj;
-    Label_Hj = Lines->Label_Hj;
+    static_cast<repair::LineViews&>(*this) = *Lines;
     v->addWidget(Lines);
 }
 
@@ -209,7 +151,7 @@ void TPickupDialog::fill(const Row& row, const repair::Shown& order, bool change
         AdvComboBox_qjjbr->setCurrentIndex(self);
         AdvComboBox_qjjbr->setEnabled(self < 0);
     } else {
-        DateTimePicker_Fhrq->setDate(dateOf(row("Wxjl_Fh_Fhrq")));
+        DateTimePicker_Fhrq->setDate(repair::storedDate(row("Wxjl_Fh_Fhrq")));
         AdvComboBox_Fhjbr->setCurrentIndex(AdvComboBox_Fhjbr->findText(row("Wxjl_Fh_jbr")));
         AdvEdit_Fhcb->setText(money2(row("Wxjl_Fh_cb")));
         AdvEdit_Fhje->setText(money2(row("Wxjl_Fh_je")));
@@ -219,7 +161,7 @@ void TPickupDialog::fill(const Row& row, const repair::Shown& order, bool change
         AdvEdit_Qjje->setValue(tp::Currency::parse(row("Wxjl_Fh_je")).value_or(tp::Currency()).toDouble());
     }
     if (change) {
-        DateTimePicker_Qjrq->setDate(dateOf(row("Wxjl_Qj_Qjrq")));
+        DateTimePicker_Qjrq->setDate(repair::storedDate(row("Wxjl_Qj_Qjrq")));
         if (AdvComboBox_qjjbr->isEnabled()) AdvComboBox_qjjbr->setCurrentIndex(AdvComboBox_qjjbr->findText(row("Wxjl_Qj_jbr")));
         AdvEdit_Qjje->setValue(tp::Currency::parse(row("Wxjl_Qj_je")).value_or(tp::Currency()).toDouble());
         AdvComboBox_qjfkfs->setCurrentIndex(AdvComboBox_qjfkfs->findText(row("Wxjl_Qj_Fkfs")));
@@ -273,11 +215,7 @@ bool TPickupDialog::save()
                                repair::Column::text(QStringLiteral("Wxjl_Qj_Fkfs"), AdvComboBox_qjfkfs->currentText()),
                                repair::Column::text(QStringLiteral("Wxjl_Qj_bz"), AdvEdit_Qjbz->text())};
     if (m_inShop) cols << repair::Column::money(QStringLiteral("Wxjl_Qj_Ygtc"), tp::Currency::fromDouble(AdvEdit_Tcje->value()));
-    switch (repair::move(m_order, repair::Settled, cols)) {
-    case repair::Moved::Failed: return false;
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+    if (!repair::held(this, repair::move(m_order, repair::Settled, cols))) return false;
     if (CheckBox2->isChecked()) repair::printPickup(m_intake, pickupValues(), false);
     accept();
     return true;

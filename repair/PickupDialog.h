@@ -3,6 +3,7 @@
 // from the repair point, or the estimate and dispatch with the order's lines), and the pickup
 // group. The statement is the checked move; after it the pickup receipt prints when asked.
 // TF_Wx_KhqjAdd is the repair-point route, TF_Wx_KhqjAdd1 the in-shop route (with the commission).
+#include "OrderLines.h"
 #include "RepairOrder.h"
 #include "RepairReceipt.h"
 
@@ -23,7 +24,7 @@ namespace tp {
 class ClientDataSet;
 }
 
-class TPickupDialog : public QDialog {
+class TPickupDialog : public QDialog, public repair::LineViews {
     Q_OBJECT
 public:
     using Row = std::function<QString(const char* column)>;
@@ -52,13 +53,6 @@ public:
     QDateEdit* DateTimePicker_Pgrq = nullptr;
     QComboBox* AdvComboBox_Pgyg = nullptr;
     QLineEdit* AdvEdit_Pgbz = nullptr;
-    DBGridEh* DBGridEh_Gj = nullptr;
-    DBGridEh* DBGridEh_Pj = nullptr;
-    tp::ClientDataSet* CDS_Gj = nullptr;
-    tp::ClientDataSet* Cds_Pj = nullptr;
-    QLabel* Label_Xmhj = nullptr; // 维修项目合计
-    QLabel* Label_Pjhj = nullptr; // 维修配件合计
-    QLabel* Label_Hj = nullptr;   // 合计金额
     // the pickup
     QDateEdit* DateTimePicker_Qjrq = nullptr;
     QComboBox* AdvComboBox_qjjbr = nullptr;

@@ -207,11 +207,115 @@ void TRepairList::requeryLast()
     if (ds->Active() && !ds->IsEmpty()) ds->Last();
 }
 
-void TRepairList::cancelMove(int from, int to, const QString& refusal, const QString& question, const QList<repair::Column>& columns)
+namespace repair::columns {
+
+QList<GridColumn> head(const char* entryTitle)
 {
-    if (!hasRow() || refuse(from, refusal)) return;
-    if (!tp::Msg::Question(question)) return;
+    return {{"Wxjl_ID", "单据信息|维修单号", 0, FooterValueType::StaticText, "记录数："},
+            {"Wxjl_jrrq", QStringLiteral("单据信息|") + QString::fromUtf8(entryTitle), 0, FooterValueType::Count}};
+}
+
+QList<GridColumn> estimate(bool namesFirst)
+{
+    using F = FooterValueType;
+    using K = ColumnKind;
+    const GridColumn names{"Wxjl_Gj_Wxxm", "维修估价信息|维修项目或配件"};
+    QList<GridColumn> c{{"Wxjl_Gj_Gjrq", "维修估价信息|估价日期"}, {"Wxjl_Gj_Gjjbr", "维修估价信息|经办人"}};
+    if (namesFirst) c << names;
+    c << GridColumn{"Wxjl_Gj_Cb", "维修估价信息|维修成本", 0, F::None, {}, K::Money} << GridColumn{"Wxjl_Gj_Je", "维修估价信息|维修金额", 0, F::None, {}, K::Money};
+    if (!namesFirst) c << names;
+    return c << GridColumn{"Wxjl_Gj_bz", "维修估价信息|备注信息"};
+}
+
+QList<GridColumn> dispatch()
+{
+    return {{"Wxjl_Pg_rq", "维修派工信息|派工日期"}, {"Wxjl_Pg_Yg", "维修派工信息|维修员工"}, {"Wxjl_Pg_bz", "维修派工信息|备注信息"}};
+}
+
+QList<GridColumn> completion()
+{
+    using F = FooterValueType;
+    using K = ColumnKind;
+    return {{"Wxjl_Wg_Wgrq", "维修完成信息|完成日期"}, {"Wxjl_Wg_Wgjbr", "维修完成信息|经办人"},
+            {"Wxjl_Wg_cb", "维修完成信息|维修成本", 0, F::None, {}, K::Money}, {"Wxjl_Wg_je", "维修完成信息|维修金额", 0, F::None, {}, K::Money},
+            {"Wxjl_Wg_bz", "维修完成信息|备注信息"}};
+}
+
+} // namespace repair::columns
+
+int TRepairList::addStage(const QString& caption, const QString& gridName, const QString& dataSetName, const repair::Scope& scope,
+                          const repair::Stage& stage, const QString& stateTitle, const QList<GridColumn>& columns, const char* device)
+{
+    const int tab = addScope(caption, gridName, dataSetName, scope);
+    while (m_stages.size() < tab) m_stages.append(repair::Stage{});
+    m_stages.append(stage);
+    QList<GridColumn> shown = repair::columns::head();
+    shown << GridColumn{"Wxjl_Khwxztsm", stateTitle};
+    grid(tab)->setColumns(shown + columns + orderColumns(device));
+    if (tab == 0) {
+        DBGridEh1 = grid(tab);
+        CDS_Wx = dataSet(tab);
+    }
+    return tab;
+}
+
+void TRepairList::addStageCommands(const repair::Commands& c)
+{
+    SpeedButton_Add = command(c.moveName, c.move, c.moveMenu ? std::function<void()>([] {}) : std::function<void()>([this] { moveOn(); }));
+    if (c.moveMenu) SpeedButton_Add->setMenu(c.moveMenu);
+    SpeedButton_Edit = command("SpeedButton_Edit", QStringLiteral("修改"), [this] { modify(); });
+    SpeedButton_Cancel = command("SpeedButton_Cancel", c.cancel, [this] { cancel(); });
+    if (c.printHint) SpeedButton12->setToolTip(QStringLiteral("快捷键是：F6"));
+    for (int t = 0; t < tabCount(); ++t) {
+        if (!c.gridMenu) grid(t)->setContextMenuPolicy(Qt::NoContextMenu);
+        if (c.smsState >= 0) N_Sms = addSmsCommand(t, c.smsState);
+        if (!c.doubleClick) continue;
+        connect(grid(t), &QAbstractItemView::doubleClicked, this, [this, menu = c.moveMenu != nullptr] {
+            if (!hasRow()) return;
+            const repair::Stage& s = stage(currentTab());
+            if (shown().state == s.from) menu ? SpeedButton_Add->showMenu() : moveOn();
+            else if (shown().state == s.to) modify();
+        });
+    }
+}
+
+void TRepairList::openStage(bool change)
+{
     const repair::Shown order = shown();
-    repair::move(order, to, columns);
+    stage(currentTab()).dialog(this, row(), order, change);
+    // after a save, and after an order found moved on, the list shows where the order is now
+    requery(order.id);
+}
+
+void TRepairList::moveOn()
+{
+    const repair::Stage& s = stage(currentTab());
+    if (!hasRow()) {
+        if (!s.emptyList.isEmpty()) tp::Msg::Info(s.emptyList);
+        return;
+    }
+    if (refuse(s.from, s.moveRefusal)) return;
+    openStage(false);
+}
+
+void TRepairList::modify()
+{
+    if (!hasRow() || refuse(stage(currentTab()).to, stage(currentTab()).modifyRefusal)) return;
+    openStage(true);
+}
+
+void TRepairList::cancel()
+{
+    const repair::Stage& s = stage(currentTab());
+    if (!hasRow() || refuse(s.to, s.cancelRefusal)) return;
+    if (!tp::Msg::Question(s.cancelQuestion)) return;
+    const repair::Shown order = shown();
+    if (s.undo) {
+        if (s.undo(order) && repair::move(repair::Shown{order.id, s.from, order.routes}, s.from, s.cleared.cleared()) == repair::Moved::Done &&
+            s.afterCancel)
+            s.afterCancel(order);
+    } else if (repair::move(order, s.from, s.cleared.cleared()) == repair::Moved::Done && s.afterCancel) {
+        s.afterCancel(order);
+    }
     requery(order.id);
 }

@@ -8,12 +8,18 @@
 //     optional state filter (radio buttons or a drop-down, "所有状态" first; a choice runs the query), the stage
 //     columns it reads, and the branch: the operator's own when rights item 8.12 is refused or the
 //     scope always asks for it;
+//   - per tab a stage (repair::Stage): the move from its from-state to its to-state with the dialog
+//     that collects the values, the change of a row in the to-state with the same dialog, and the
+//     cancel back, each with the list's refusal of a row in the other state; the commands
+//     (repair::Commands) put the three on the toolbar and, where the list has one, in the grid's
+//     context menu, and may bind the double-click;
 //   - the row commands: shown() gives the order for a checked move (repair::move), refuse() tests
 //     the row's state with the list's refusal, requery() runs the query again and goes back to the
 //     order; "打印" prints the grid at once titled with the caption; Esc, Grid.ini from the base.
 //
-// A list adds its tab with addScope(), its columns on grid(tab), its commands with command(), and
-// ends its constructor with finishSetup().
+// A stage list names its tabs with addStage(), then its commands with addStageCommands(), and ends
+// its constructor with finishSetup(). A list without a stage (the intake) adds its tab with
+// addScope(), its columns on grid(tab) and its commands with command().
 #include "RepairOrder.h"
 
 #include "client_shell/queries/QueryForm.h"
@@ -23,6 +29,7 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
 class QRadioButton;
 
 namespace repair {
@@ -39,6 +46,58 @@ struct Scope {
     QString periodColumn = QStringLiteral("Wxjl_djrq"); // the date the period selects on
     std::function<QString()> condition; // more of the where clause (" and …"), asked at each query
 };
+
+using Row = std::function<QString(const char* column)>;
+// The dialog of a stage: made on the list, filled from the list's row, shown modally.
+using StageDialog = std::function<void(QWidget* list, const Row& row, const Shown& order, bool change)>;
+template <class Dialog>
+StageDialog dialogOf()
+{
+    return [](QWidget* list, const Row& row, const Shown& order, bool change) {
+        Dialog d(list);
+        d.fill(row, order, change);
+        d.exec();
+    };
+}
+
+// The step a tab offers: the move from `from` to `to`, its change and its cancel back.
+struct Stage {
+    int from = 0, to = 0;
+    StageDialog dialog;
+    QString moveRefusal;   // a row not in the from-state
+    QString modifyRefusal; // a row not in the to-state
+    QString cancelRefusal; // a row not in the to-state
+    QString cancelQuestion;
+    Group cleared;         // what the cancel clears
+    // Run first by the cancel; it puts the order back to the from-state itself, so the statement
+    // then clears the columns only. False when refused (its message shown, nothing more is done).
+    std::function<bool(const Shown& order)> undo;
+    // Run after a cancel that held.
+    std::function<void(const Shown& order)> afterCancel;
+    // What the move says on an empty list (else it does nothing).
+    QString emptyList;
+};
+
+// The commands of a list's stages.
+struct Commands {
+    const char* moveName = "SpeedButton_Add";
+    QString move, cancel;  // "添加估价", "取消估价"
+    bool gridMenu = true;  // the grid's context menu repeats them (a list without shows no column chooser)
+    bool doubleClick = true; // a row in the from-state moves, one in the to-state is changed
+    int smsState = -1;     // "发取机短信" last in the grid menu, on a row in this state
+    bool printHint = true; // "打印" prints at once: its hint names the key
+    QMenu* moveMenu = nullptr; // the move's button (and a double-click) drops this menu of moves instead
+};
+
+// The grid columns of the stages, as the lists show them.
+namespace columns {
+// "单据信息|维修单号" (footer "记录数："), then the entry date (footer: the count).
+QList<GridColumn> head(const char* entryTitle = "添加日期");
+// The estimate; `namesFirst` puts "维修项目或配件" before the amounts.
+QList<GridColumn> estimate(bool namesFirst);
+QList<GridColumn> dispatch();
+QList<GridColumn> completion();
+} // namespace columns
 
 } // namespace repair
 
@@ -69,11 +128,27 @@ public:
     // The query again, then the row of the order (the last row when it is not listed).
     void requery(const QString& id);
     void requeryLast();
-    // A cancel move: the row must be in `from` (else the refusal), the question (default No), the
-    // checked statement back to `to` with the columns, then the query again on the order.
-    void cancelMove(int from, int to, const QString& refusal, const QString& question, const QList<repair::Column>& columns);
+    const repair::Stage& stage(int tab) const { return m_stages.at(tab); }
+
+    QPushButton* SpeedButton_Add = nullptr;    // the move
+    QPushButton* SpeedButton_Edit = nullptr;   // 修改
+    QPushButton* SpeedButton_Cancel = nullptr; // the cancel
+    QAction* N_Sms = nullptr;                  // 发取机短信, where the list has it
+    DBGridEh* DBGridEh1 = nullptr;             // the first tab's grid and rows
+    tp::ClientDataSet* CDS_Wx = nullptr;
+
+public slots:
+    // The current tab's stage on the current row: the move (a row in the from-state), the change (a
+    // row in the to-state) and the cancel (the question, default No; the checked statement back;
+    // the query again on the order).
+    void moveOn();
+    void modify();
+    void cancel();
 
 protected:
+    int addStage(const QString& caption, const QString& gridName, const QString& dataSetName, const repair::Scope& scope,
+                 const repair::Stage& stage, const QString& stateTitle, const QList<GridColumn>& columns, const char* device = "手机");
+    void addStageCommands(const repair::Commands& commands);
     int addScope(const QString& caption, const QString& gridName, const QString& dataSetName, const repair::Scope& scope);
     // The criterion "维修点：" ("所有维修点", then the repair points); sets the scope's condition on
     // Wxjl_Fc_Wxdmc; choosing an entry runs the query. Before addScope().
@@ -87,7 +162,10 @@ protected:
     QString printTitle(int) const override { return windowTitle(); }
 
 private:
+    void openStage(bool change);
+
     QList<repair::Scope> m_scopes;
+    QList<repair::Stage> m_stages; // per tab; a tab of addScope() has none
     QHash<int, QList<QRadioButton*>> m_filters;
     QHash<int, QComboBox*> m_filterBoxes;
 };

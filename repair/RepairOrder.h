@@ -57,6 +57,21 @@ struct Column {
 // The text columns cleared to '' and the money columns to 0, as a cancel writes them.
 QList<Column> cleared(const QStringList& texts, const QStringList& amounts = {});
 
+// The stage columns of one step: what its move writes and its cancel clears.
+struct Group {
+    QStringList texts, amounts;
+    QStringList all() const { return texts + amounts; }
+    QList<Column> cleared() const { return repair::cleared(texts, amounts); }
+};
+inline const Group SendGroup{{"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz", "Wxjl_Fc_jbr", "Wxjl_Fc_bz"}, {}};
+inline const Group ReturnGroup{{"Wxjl_Fh_Fhrq", "Wxjl_Fh_jbr", "Wxjl_Fh_wxcs", "Wxjl_Fh_ch", "Wxjl_Fh_bz"}, {"Wxjl_Fh_je", "Wxjl_Fh_cb"}};
+inline const Group EstimateGroup{{"Wxjl_Gj_Gjrq", "Wxjl_Gj_Gjjbr", "Wxjl_Gj_bz", "Wxjl_Gj_Wxxm"}, {"Wxjl_Gj_Cb", "Wxjl_Gj_Je"}};
+inline const Group DispatchGroup{{"Wxjl_Pg_rq", "Wxjl_Pg_Yg", "Wxjl_Pg_bz"}, {}};
+inline const Group CompletionGroup{{"Wxjl_Wg_Wgrq", "Wxjl_Wg_Wgjbr", "Wxjl_Wg_bz"}, {"Wxjl_Wg_cb", "Wxjl_Wg_je"}};
+inline const Group PickupGroup{{"Wxjl_Qj_Qjrq", "Wxjl_Qj_jbr", "Wxjl_Qj_Fkfs", "Wxjl_Qj_bz"}, {"Wxjl_Qj_je"}};
+// the in-shop route's pickup also keeps the technician's commission
+inline const Group ShopPickupGroup{PickupGroup.texts, PickupGroup.amounts + QStringList{"Wxjl_Qj_Ygtc"}};
+
 // The order on the list, as the move needs it.
 struct Shown {
     QString id;

@@ -1,5 +1,6 @@
 #include "SendBox.h"
 
+#include "DialogParts.h"
 #include "TF_Wx_WxdAdd.h"
 
 #include "client_shell/U_Public_Lookups.h"
@@ -21,49 +22,30 @@ const char* const kSendColumns[] = {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wx
 
 TSendBox::TSendBox(QWidget* parent) : QGroupBox(QStringLiteral("返厂(维修点)登记"), parent)
 {
-    auto* g = new QGridLayout(this);
-    AdvComboBox_wxd = new QComboBox(this);
-    AdvComboBox_wxd->setObjectName(QStringLiteral("AdvComboBox_wxd"));
+    repair::FieldGrid g(this, 2);
+    AdvComboBox_wxd = repair::comboBox(this, QStringLiteral("AdvComboBox_wxd"));
     U_Public::Load_Wxd(AdvComboBox_wxd);
     AdvComboBox_wxd->setCurrentIndex(-1);
     SpeedButton_AddWxd = new QPushButton(QStringLiteral("+"), this);
     SpeedButton_AddWxd->setObjectName(QStringLiteral("SpeedButton_AddWxd"));
     SpeedButton_AddWxd->setToolTip(QStringLiteral("添加维修点"));
     SpeedButton_AddWxd->setAutoDefault(false);
-    auto shown = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    AdvEdit_lxr = shown("AdvEdit_lxr");
-    AdvEdit_lxdh = shown("AdvEdit_lxdh");
-    AdvEdit_lxdz = shown("AdvEdit_lxdz");
-    DateTimePicker_fcrq = new QDateEdit(QDate::currentDate(), this);
-    DateTimePicker_fcrq->setObjectName(QStringLiteral("DateTimePicker_fcrq"));
-    DateTimePicker_fcrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker_fcrq->setCalendarPopup(true);
-    AdvComboBox_fcjbr = new QComboBox(this);
-    AdvComboBox_fcjbr->setObjectName(QStringLiteral("AdvComboBox_fcjbr"));
-    U_Public::Load_Ygxx(AdvComboBox_fcjbr, 0);
-    AdvComboBox_fcjbr->setCurrentIndex(-1);
-    AdvEdit_fcbz = new QLineEdit(this);
-    AdvEdit_fcbz->setObjectName(QStringLiteral("AdvEdit_fcbz"));
-    g->addWidget(new QLabel(QStringLiteral("选择维修点："), this), 0, 0);
-    g->addWidget(AdvComboBox_wxd, 0, 1);
-    g->addWidget(SpeedButton_AddWxd, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("联系人："), this), 0, 3);
-    g->addWidget(AdvEdit_lxr, 0, 4);
-    g->addWidget(new QLabel(QStringLiteral("联系电话："), this), 1, 0);
-    g->addWidget(AdvEdit_lxdh, 1, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("联系地址："), this), 1, 3);
-    g->addWidget(AdvEdit_lxdz, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("返厂日期："), this), 2, 0);
-    g->addWidget(DateTimePicker_fcrq, 2, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("经办人："), this), 2, 3);
-    g->addWidget(AdvComboBox_fcjbr, 2, 4);
-    g->addWidget(new QLabel(QStringLiteral("备注信息："), this), 3, 0);
-    g->addWidget(AdvEdit_fcbz, 3, 1, 1, 4);
+    AdvEdit_lxr = repair::lineBox(this, QStringLiteral("AdvEdit_lxr"), true);
+    AdvEdit_lxdh = repair::lineBox(this, QStringLiteral("AdvEdit_lxdh"), true);
+    AdvEdit_lxdz = repair::lineBox(this, QStringLiteral("AdvEdit_lxdz"), true);
+    DateTimePicker_fcrq = repair::dateBox(this, QStringLiteral("DateTimePicker_fcrq"));
+    AdvComboBox_fcjbr = repair::employeeBox(this, QStringLiteral("AdvComboBox_fcjbr"));
+    AdvEdit_fcbz = repair::lineBox(this, QStringLiteral("AdvEdit_fcbz"));
+    auto* point = new QHBoxLayout;
+    point->addWidget(AdvComboBox_wxd, 1);
+    point->addWidget(SpeedButton_AddWxd);
+    g.add(0, 0, QStringLiteral("选择维修点："), point);
+    g.add(0, 1, QStringLiteral("联系人："), AdvEdit_lxr);
+    g.add(1, 0, QStringLiteral("联系电话："), AdvEdit_lxdh);
+    g.add(1, 1, QStringLiteral("联系地址："), AdvEdit_lxdz);
+    g.add(2, 0, QStringLiteral("返厂日期："), DateTimePicker_fcrq);
+    g.add(2, 1, QStringLiteral("经办人："), AdvComboBox_fcjbr);
+    g.add(3, 0, QStringLiteral("备注信息："), AdvEdit_fcbz, 2);
     connect(AdvComboBox_wxd, &QComboBox::currentIndexChanged, this, [this] { pointChosen(); });
     connect(SpeedButton_AddWxd, &QPushButton::clicked, this, &TSendBox::AddPoint);
 }
@@ -100,7 +82,7 @@ void TSendBox::AddPoint()
 void TSendBox::showStored(const std::function<QString(const char* column)>& row)
 {
     AdvComboBox_wxd->setCurrentIndex(AdvComboBox_wxd->findText(row("Wxjl_Fc_Wxdmc")));
-    DateTimePicker_fcrq->setDate(QDate::fromString(row("Wxjl_Fc_Fcrq").left(10), QStringLiteral("yyyy-MM-dd")));
+    DateTimePicker_fcrq->setDate(repair::storedDate(row("Wxjl_Fc_Fcrq")));
     AdvComboBox_fcjbr->setCurrentIndex(AdvComboBox_fcjbr->findText(row("Wxjl_Fc_jbr")));
     AdvEdit_fcbz->setText(row("Wxjl_Fc_bz"));
     AdvEdit_lxr->setText(row("Wxjl_Fc_Wxdlxr"));

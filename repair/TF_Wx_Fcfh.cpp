@@ -1,9 +1,9 @@
 #include "TF_Wx_Fcfh.h"
 
+#include "DialogParts.h"
 #include "OrderPanels.h"
 #include "RepairSms.h"
 #include "SetupLists.h"
-#include "TF_Wx_Sms.h"
 
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -37,23 +37,12 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : QDialog(parent)
     Panels = new TOrderPanels(TOrderPanels::Wording::Handset, this);
     v->addWidget(Panels);
     auto* fh = new QGroupBox(QStringLiteral("送厂(维修点)返回信息"), this);
-    auto* g = new QGridLayout(fh);
-    DateTimePicker_fhrq = new QDateEdit(QDate::currentDate(), fh);
-    DateTimePicker_fhrq->setObjectName(QStringLiteral("DateTimePicker_fhrq"));
-    DateTimePicker_fhrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker_fhrq->setCalendarPopup(true);
-    AdvComboBox_fhjbr = new QComboBox(fh);
-    AdvComboBox_fhjbr->setObjectName(QStringLiteral("AdvComboBox_fhjbr"));
-    U_Public::Load_Ygxx(AdvComboBox_fhjbr, 0);
-    AdvComboBox_fhjbr->setCurrentIndex(-1);
-    AdvEdit_fhcb = new DecimalEdit(2, fh);
-    AdvEdit_fhcb->setObjectName(QStringLiteral("AdvEdit_fhcb"));
-    AdvEdit_fhcb->setValue(0);
-    AdvEdit_fhje = new DecimalEdit(2, fh);
-    AdvEdit_fhje->setObjectName(QStringLiteral("AdvEdit_fhje"));
-    AdvEdit_fhje->setValue(0);
-    AdvComboBox_wxcs = new QComboBox(fh);
-    AdvComboBox_wxcs->setObjectName(QStringLiteral("AdvComboBox_wxcs"));
+    repair::FieldGrid g(fh, 2);
+    DateTimePicker_fhrq = repair::dateBox(fh, QStringLiteral("DateTimePicker_fhrq"));
+    AdvComboBox_fhjbr = repair::employeeBox(fh, QStringLiteral("AdvComboBox_fhjbr"));
+    AdvEdit_fhcb = repair::moneyBox(fh, QStringLiteral("AdvEdit_fhcb"));
+    AdvEdit_fhje = repair::moneyBox(fh, QStringLiteral("AdvEdit_fhje"));
+    AdvComboBox_wxcs = repair::comboBox(fh, QStringLiteral("AdvComboBox_wxcs"));
     AdvComboBox_wxcs->setEditable(true);
     SpeedButton_wxcs = new QToolButton(fh);
     SpeedButton_wxcs->setObjectName(QStringLiteral("SpeedButton_wxcs"));
@@ -61,8 +50,7 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : QDialog(parent)
     connect(SpeedButton_wxcs, &QToolButton::clicked, this, &TF_Wx_Fcfh::EditMeasures);
     CheckBox1 = new QCheckBox(QStringLiteral("更换新串号"), fh);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    AdvEdit_fhch = new QLineEdit(fh);
-    AdvEdit_fhch->setObjectName(QStringLiteral("AdvEdit_fhch"));
+    AdvEdit_fhch = repair::lineBox(fh, QStringLiteral("AdvEdit_fhch"));
     AdvEdit_fhch->setEnabled(false);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         AdvEdit_fhch->setEnabled(on);
@@ -72,43 +60,21 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : QDialog(parent)
     auto* measure = new QHBoxLayout;
     measure->addWidget(AdvComboBox_wxcs, 1);
     measure->addWidget(SpeedButton_wxcs);
-    g->addWidget(new QLabel(QStringLiteral("返回日期："), fh), 0, 0);
-    g->addWidget(DateTimePicker_fhrq, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("经办人："), fh), 0, 2);
-    g->addWidget(AdvComboBox_fhjbr, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("维修成本："), fh), 1, 0);
-    g->addWidget(AdvEdit_fhcb, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("维修金额："), fh), 1, 2);
-    g->addWidget(AdvEdit_fhje, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("维修措施："), fh), 2, 0);
-    g->addLayout(measure, 2, 1, 1, 3);
-    g->addWidget(CheckBox1, 3, 0);
-    g->addWidget(new QLabel(QStringLiteral("新串号："), fh), 3, 2);
-    g->addWidget(AdvEdit_fhch, 3, 3);
+    g.add(0, 0, QStringLiteral("返回日期："), DateTimePicker_fhrq);
+    g.add(0, 1, QStringLiteral("经办人："), AdvComboBox_fhjbr);
+    g.add(1, 0, QStringLiteral("维修成本："), AdvEdit_fhcb);
+    g.add(1, 1, QStringLiteral("维修金额："), AdvEdit_fhje);
+    g.add(2, 0, QStringLiteral("维修措施："), measure, 2);
+    g.addPlain(3, 0, CheckBox1);
+    g.add(3, 1, QStringLiteral("新串号："), AdvEdit_fhch);
     v->addWidget(fh);
 
-    auto* b = new QHBoxLayout;
-    Button_Sms = new QPushButton(QStringLiteral("短信设置"), this);
-    Button_Sms->setObjectName(QStringLiteral("Button_Sms"));
-    CheckBox2 = new QCheckBox(QStringLiteral("保存后自动发提示短信"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* p : {Button_Sms, Button1, Button2}) p->setAutoDefault(false);
-    connect(Button_Sms, &QPushButton::clicked, this, [this] {
-        TF_Wx_Sms d(this);
-        d.exec();
-    });
-    connect(Button1, &QPushButton::clicked, this, &TF_Wx_Fcfh::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    b->addWidget(Button_Sms);
-    b->addWidget(CheckBox2);
-    b->addStretch(1);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::SmsChoice sms = repair::smsChoice(this, kFcfhForm);
+    Button_Sms = sms.settings;
+    CheckBox2 = sms.send;
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {Button_Sms, CheckBox2});
+    Button1 = row.save;
+    Button2 = row.quit;
 
     // the measures; the remembered choices only when they could be read
     tp::ClientDataSet ds;
@@ -122,7 +88,6 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : QDialog(parent)
     }
     connect(AdvComboBox_fhjbr, &QComboBox::currentTextChanged, this,
             [](const QString& text) { U_Public::SysSetupIni().WriteString(kFcfhForm, QStringLiteral("AdvComboBox_fhjbr"), text); });
-    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kFcfhForm, QStringLiteral("CheckBox2"), on); });
 }
 
 void TF_Wx_Fcfh::EditMeasures()
@@ -137,7 +102,7 @@ void TF_Wx_Fcfh::fill(const Row& row, const repair::Shown& order, bool change)
     m_outOfWarranty = row("Wxjl_Wxzt") == QLatin1String("1");
     Panels->fill(row);
     if (!change) return;
-    DateTimePicker_fhrq->setDate(QDate::fromString(row("Wxjl_Fh_Fhrq").left(10), QStringLiteral("yyyy-MM-dd")));
+    DateTimePicker_fhrq->setDate(repair::storedDate(row("Wxjl_Fh_Fhrq")));
     AdvComboBox_fhjbr->setCurrentIndex(AdvComboBox_fhjbr->findText(row("Wxjl_Fh_jbr")));
     AdvEdit_fhcb->setValue(tp::Currency::parse(row("Wxjl_Fh_cb")).value_or(tp::Currency()).toDouble());
     AdvEdit_fhje->setValue(tp::Currency::parse(row("Wxjl_Fh_je")).value_or(tp::Currency()).toDouble());
@@ -165,16 +130,12 @@ bool TF_Wx_Fcfh::save()
     const tp::Currency je = tp::Currency::fromDouble(AdvEdit_fhje->value());
     if (m_outOfWarranty && je.isZero() && !tp::Msg::Question(QStringLiteral("该记录为过保并且维修金额为0，确认是否要保存?"))) return false;
     using repair::Column;
-    switch (repair::move(m_order, repair::Back,
+    if (!repair::held(this, repair::move(m_order, repair::Back,
                          {Column::text(QStringLiteral("Wxjl_Fh_Fhrq"), DateTimePicker_fhrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           Column::text(QStringLiteral("Wxjl_Fh_jbr"), AdvComboBox_fhjbr->currentText()), Column::money(QStringLiteral("Wxjl_Fh_je"), je),
                           Column::money(QStringLiteral("Wxjl_Fh_cb"), tp::Currency::fromDouble(AdvEdit_fhcb->value())),
                           Column::text(QStringLiteral("Wxjl_Fh_wxcs"), AdvComboBox_wxcs->currentText()),
-                          Column::text(QStringLiteral("Wxjl_Fh_ch"), CheckBox1->isChecked() ? AdvEdit_fhch->text() : QString())})) {
-    case repair::Moved::Failed: return false; // the dialog stays open, nothing is sent
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+                          Column::text(QStringLiteral("Wxjl_Fh_ch"), CheckBox1->isChecked() ? AdvEdit_fhch->text() : QString())}))) return false;
     if (!CheckBox2->isHidden() && CheckBox2->isChecked()) repair::sendRepairSms(Panels->AdvEdit_Lxdh->text());
     accept();
     return true;

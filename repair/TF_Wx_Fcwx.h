@@ -14,18 +14,8 @@ public:
     QPushButton* SpeedButton_Send = nullptr; // 返厂, with its menu
     QAction* N_Single = nullptr;             // 单个返厂
     QAction* N_Batch = nullptr;              // 批量返厂
-    QPushButton* SpeedButton_Edit = nullptr;
-    QPushButton* SpeedButton_Cancel = nullptr;
-    QComboBox* AdvComboBox_Wxd = nullptr; // 维修点：
-    DBGridEh* DBGridEh1 = nullptr;
-    tp::ClientDataSet* CDS_Wx = nullptr;
+    QComboBox* AdvComboBox_Wxd = nullptr;    // 维修点：
 
 public slots:
-    void SendOne();
     void SendMany();
-    void Modify();
-    void CancelSending();
-
-private:
-    void openDialog(bool change);
 };

@@ -1,5 +1,6 @@
 #include "TF_Wx_FcwxAdd.h"
 
+#include "DialogParts.h"
 #include "OrderPanels.h"
 #include "SendBox.h"
 
@@ -31,18 +32,9 @@ TF_Wx_FcwxAdd::TF_Wx_FcwxAdd(QWidget* parent) : QDialog(parent)
     connect(Send->AdvComboBox_fcjbr, &QComboBox::currentTextChanged, this,
             [](const QString& text) { U_Public::SysSetupIni().WriteString(kFcwxAddForm, QStringLiteral("AdvComboBox_fcjbr"), text); });
     for (QWidget* w : std::initializer_list<QWidget*>{Send->AdvComboBox_fcjbr, Send->AdvEdit_fcbz}) w->installEventFilter(this);
-    auto* b = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("确定返厂"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* p : {Button1, Button2}) p->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TF_Wx_FcwxAdd::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    b->addStretch(1);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {}, {}, QStringLiteral("确定返厂"));
+    Button1 = row.save;
+    Button2 = row.quit;
 }
 
 bool TF_Wx_FcwxAdd::eventFilter(QObject* watched, QEvent* event)
@@ -68,11 +60,7 @@ void TF_Wx_FcwxAdd::fill(const Row& row, const repair::Shown& order, bool change
 bool TF_Wx_FcwxAdd::save()
 {
     if (!Send->check()) return false;
-    switch (repair::move(m_order, repair::Sent, Send->columns())) {
-    case repair::Moved::Failed: return false;
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+    if (!repair::held(this, repair::move(m_order, repair::Sent, Send->columns()))) return false;
     accept();
     return true;
 }

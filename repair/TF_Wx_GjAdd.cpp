@@ -1,5 +1,7 @@
 #include "TF_Wx_GjAdd.h"
 
+#include "DialogParts.h"
+#include "OrderLines.h"
 #include "OrderPanels.h"
 #include "TF_Wx_Wxxm.h"
 
@@ -9,6 +11,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/Currency.h"
+#include "protocol/LineRules.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -53,28 +56,19 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
     auto* gj = new QGroupBox(QStringLiteral("维修估价"), this);
     auto* gv = new QVBoxLayout(gj);
     auto* head = new QHBoxLayout;
-    DateTimePicker_Gjrq = new QDateEdit(QDate::currentDate(), gj);
-    DateTimePicker_Gjrq->setObjectName(QStringLiteral("DateTimePicker_Gjrq"));
-    DateTimePicker_Gjrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker_Gjrq->setCalendarPopup(true);
-    AdvComboBox_Gjjbr = new QComboBox(gj);
-    AdvComboBox_Gjjbr->setObjectName(QStringLiteral("AdvComboBox_Gjjbr"));
-    U_Public::Load_Ygxx(AdvComboBox_Gjjbr, 0);
+    DateTimePicker_Gjrq = repair::dateBox(gj, QStringLiteral("DateTimePicker_Gjrq"));
+    AdvComboBox_Gjjbr = repair::employeeBox(gj, QStringLiteral("AdvComboBox_Gjjbr"));
     // the operator estimates: locked on the operator's name when an employee, else to be chosen
     const int self = AdvComboBox_Gjjbr->findText(U_Public::U_Name);
     AdvComboBox_Gjjbr->setCurrentIndex(self);
     AdvComboBox_Gjjbr->setEnabled(self < 0);
-    AdvComboBox_ck = new QComboBox(gj);
-    AdvComboBox_ck->setObjectName(QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_ck = repair::comboBox(gj, QStringLiteral("AdvComboBox_ck"));
     AdvComboBox_ck->addItems(U_Public::Ware_Name);
     AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(U_Public::SysSetupIni().ReadString(kForm, QStringLiteral("AdvComboBox_ck"), QString())));
     connect(AdvComboBox_ck, &QComboBox::currentTextChanged, this,
             [](const QString& t) { U_Public::SysSetupIni().WriteString(kForm, QStringLiteral("AdvComboBox_ck"), t); });
-    Button_Add = new QPushButton(QStringLiteral("添加维修"), gj);
-    Button_Add->setObjectName(QStringLiteral("Button_Add"));
-    Button_Delete = new QPushButton(QStringLiteral("删除维修"), gj);
-    Button_Delete->setObjectName(QStringLiteral("Button_Delete"));
-    for (QPushButton* b : {Button_Add, Button_Delete}) b->setAutoDefault(false);
+    Button_Add = repair::button(gj, QStringLiteral("Button_Add"), QStringLiteral("添加维修"));
+    Button_Delete = repair::button(gj, QStringLiteral("Button_Delete"), QStringLiteral("删除维修"));
     connect(Button_Add, &QPushButton::clicked, this, &TF_Wx_GjAdd::AddLine);
     connect(Button_Delete, &QPushButton::clicked, this, &TF_Wx_GjAdd::DeleteLine);
     head->addWidget(new QLabel(QStringLiteral("估价日期："), gj));
@@ -88,44 +82,10 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
     head->addWidget(Button_Delete);
     gv->addLayout(head);
 
-    using FT = tp::FieldType;
-    CDS_Gj = new tp::ClientDataSet(QStringLiteral("CDS_Gj"), this);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_ID"), FT::String, 20);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Mc"), FT::String, 100);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_Cb"), FT::Currency);
-    CDS_Gj->addFieldDef(QStringLiteral("Wxxm_dj"), FT::Currency);
-    CDS_Gj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
-    CDS_Gj->CreateDataSet();
-    Cds_Pj = new tp::ClientDataSet(QStringLiteral("Cds_Pj"), this);
-    Cds_Pj->addFieldDef(QStringLiteral("P_ID"), FT::String, 20);
-    Cds_Pj->addFieldDef(QStringLiteral("p_Name"), FT::String, 100);
-    Cds_Pj->addFieldDef(QStringLiteral("P_Brand"), FT::String, 50);
-    Cds_Pj->addFieldDef(QStringLiteral("P_Unit"), FT::String, 20);
-    Cds_Pj->addFieldDef(QStringLiteral("dj"), FT::Currency);
-    Cds_Pj->addFieldDef(QStringLiteral("sl"), FT::Float);
-    Cds_Pj->addFieldDef(QStringLiteral("zje"), FT::Currency);
-    Cds_Pj->addFieldDef(QStringLiteral("bz"), FT::String, 100);
     // a serial number as long as the movements keep it
-    Cds_Pj->addFieldDef(QStringLiteral("ch"), FT::String, 50);
-    Cds_Pj->CreateDataSet();
-
-    PageControl1 = new QTabWidget(gj);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    using F = FooterValueType;
-    using K = ColumnKind;
-    DBGridEh_Gj = new DBGridEh(PageControl1);
-    DBGridEh_Gj->setObjectName(QStringLiteral("DBGridEh_Gj"));
-    DBGridEh_Gj->setDataSet(CDS_Gj);
-    DBGridEh_Gj->setColumns({{"Wxxm_ID", "维修编号", 0, F::StaticText, "记录数："}, {"Wxxm_Mc", "维修名称", 0, F::Count},
-                             {"Wxxm_Cb", "维修成本", 0, F::Sum, {}, K::Money}, {"Wxxm_dj", "维修金额", 0, F::Sum, {}, K::Money}, {"bz", "备注"}});
-    DBGridEh_Pj = new DBGridEh(PageControl1);
-    DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
-    DBGridEh_Pj->setDataSet(Cds_Pj);
-    DBGridEh_Pj->setColumns({{"P_ID", "配件编号", 0, F::StaticText, "记录数："}, {"p_Name", "配件名称", 0, F::Count}, {"P_Unit", "单位"},
-                             {"dj", "单价", 0, F::None, {}, K::Money}, {"sl", "数量", 0, F::Sum}, {"zje", "总金额", 0, F::Sum, {}, K::Money},
-                             {"bz", "备注"}, {"ch", "串号", 0, F::None, {}, K::Serial}});
+    repair::makeLineTabs(gj, *this, false, {{"ch", tp::FieldType::String, 50}});
     for (const char* f : {"Wxxm_ID", "Wxxm_Mc"}) DBGridEh_Gj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
-    for (const char* f : {"P_ID", "p_Name", "P_Unit", "zje", "ch"}) DBGridEh_Pj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
+    for (const char* f : {"P_ID", "p_Name", "P_Unit", "zje"}) DBGridEh_Pj->dataModel()->setColumnReadOnly(QString::fromLatin1(f), true);
     // the last column of each grid: a "删除" button on every line
     for (DBGridEh* g : {DBGridEh_Gj, DBGridEh_Pj}) {
         g->addColumn(QString::fromLatin1(kDeleteColumn), QStringLiteral("删除"));
@@ -136,8 +96,6 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
             DeleteLine();
         });
     }
-    PageControl1->addTab(DBGridEh_Gj, QStringLiteral("维修项目"));
-    PageControl1->addTab(DBGridEh_Pj, QStringLiteral("更换配件"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Wx_GjAdd::tabChanged);
     gv->addWidget(PageControl1, 1);
 
@@ -161,18 +119,9 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
     gv->addLayout(remark);
     v->addWidget(gj, 1);
 
-    auto* b = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* p : {Button1, Button2}) p->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TF_Wx_GjAdd::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    b->addStretch(1);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); });
+    Button1 = row.save;
+    Button2 = row.quit;
 
     // a typed price or quantity makes the part's amount again; every change makes the totals
     connect(Cds_Pj, &tp::ClientDataSet::afterPost, this, [this] {
@@ -244,7 +193,7 @@ void TF_Wx_GjAdd::fill(const Row& row, const repair::Shown& order, bool change)
     Panels->fill(row);
     if (!change) return;
     setWindowTitle(QStringLiteral("修改维修估价"));
-    DateTimePicker_Gjrq->setDate(QDate::fromString(row("Wxjl_Gj_Gjrq").left(10), QStringLiteral("yyyy-MM-dd")));
+    DateTimePicker_Gjrq->setDate(repair::storedDate(row("Wxjl_Gj_Gjrq")));
     if (AdvComboBox_Gjjbr->isEnabled()) AdvComboBox_Gjjbr->setCurrentIndex(AdvComboBox_Gjjbr->findText(row("Wxjl_Gj_Gjjbr")));
     AdvEdit_Gjbz->setText(row("Wxjl_Gj_bz"));
     using U_Public::QuotedStr;
@@ -333,6 +282,7 @@ bool TF_Wx_GjAdd::save()
         AdvComboBox_Gjjbr->setFocus();
         return false;
     }
+    if (!linesHold()) return false;
     using U_Public::QuotedStr;
     const QString id = QuotedStr(m_order.id);
     // every statement holds only while the order is as the list showed it
@@ -384,5 +334,31 @@ bool TF_Wx_GjAdd::save()
         return false;
     }
     accept();
+    return true;
+}
+
+bool TF_Wx_GjAdd::linesHold()
+{
+    // no amount below 0 and no part without a quantity: the refusal names the line and shows it
+    auto refused = [this](int tab, tp::ClientDataSet* ds, DBGridEh* grid, const char* field, const QString& text) {
+        tp::Msg::Info(text);
+        PageControl1->setCurrentIndex(tab);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(ds->RecNo() - 1, grid->logicalColumn(QString::fromLatin1(field))));
+        return false;
+    };
+    for (CDS_Gj->First(); !CDS_Gj->Eof(); CDS_Gj->Next()) {
+        const QString name = CDS_Gj->FieldByName(QStringLiteral("Wxxm_Mc")).AsString();
+        if (CDS_Gj->FieldByName(QStringLiteral("Wxxm_Cb")).AsCurrency() < tp::Currency())
+            return refused(0, CDS_Gj, DBGridEh_Gj, "Wxxm_Cb", QStringLiteral("维修项目[%1]的维修成本不能小于0！").arg(name));
+        if (CDS_Gj->FieldByName(QStringLiteral("Wxxm_dj")).AsCurrency() < tp::Currency())
+            return refused(0, CDS_Gj, DBGridEh_Gj, "Wxxm_dj", QStringLiteral("维修项目[%1]的维修金额不能小于0！").arg(name));
+    }
+    for (Cds_Pj->First(); !Cds_Pj->Eof(); Cds_Pj->Next()) {
+        const QString name = Cds_Pj->FieldByName(QStringLiteral("p_Name")).AsString();
+        if (Cds_Pj->FieldByName(QStringLiteral("dj")).AsCurrency() < tp::Currency())
+            return refused(1, Cds_Pj, DBGridEh_Pj, "dj", tp::negativePriceRefusal(name));
+        if (!(Cds_Pj->FieldByName(QStringLiteral("sl")).AsFloat() > 0)) return refused(1, Cds_Pj, DBGridEh_Pj, "sl", tp::quantityRefusal(name));
+    }
     return true;
 }

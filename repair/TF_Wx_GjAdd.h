@@ -4,6 +4,7 @@
 // statements each guarded on the state the list showed (the lines' delete, one insert of all lines,
 // the state update), then one read checks state 4 and the line count; a failed statement keeps the
 // dialog open and "保存" repeats the whole rewrite.
+#include "OrderLines.h"
 #include "RepairOrder.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ namespace tp {
 class ClientDataSet;
 }
 
-class TF_Wx_GjAdd : public QDialog {
+class TF_Wx_GjAdd : public QDialog, public repair::LineViews {
     Q_OBJECT
 public:
     using Row = std::function<QString(const char* column)>;
@@ -49,20 +50,14 @@ public:
     QComboBox* AdvComboBox_ck = nullptr;
     QPushButton* Button_Add = nullptr;
     QPushButton* Button_Delete = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    DBGridEh* DBGridEh_Gj = nullptr;
-    DBGridEh* DBGridEh_Pj = nullptr;
-    tp::ClientDataSet* CDS_Gj = nullptr;
-    tp::ClientDataSet* Cds_Pj = nullptr;
     QLabel* Label_Xmcb = nullptr;
-    QLabel* Label_Xmhj = nullptr;
-    QLabel* Label_Pjhj = nullptr;
-    QLabel* Label_Hj = nullptr;
     QLineEdit* AdvEdit_Gjbz = nullptr;
     QPushButton* Button1 = nullptr; // 保存
     QPushButton* Button2 = nullptr; // 退出(Esc)
 
 private:
+    // False, with the refusal shown on its line, when a line's cost, price or quantity cannot be.
+    bool linesHold();
     void refreshTotals();
     void tabChanged(int tab);
     void chooseItems();

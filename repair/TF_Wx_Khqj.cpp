@@ -12,17 +12,26 @@
 
 namespace {
 
-QList<GridColumn> pickupHead()
+QList<GridColumn> pickupColumns()
 {
     using F = FooterValueType;
     using K = ColumnKind;
-    return {{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|添加日期", 0, F::Count},
-            {"Wxjl_Khwxztsm", "客户取机结算信息|取机状态"}, {"Wxjl_Qj_Qjrq", "客户取机结算信息|取机日期"}, {"Wxjl_Qj_jbr", "客户取机结算信息|经办人"},
+    return {{"Wxjl_Qj_Qjrq", "客户取机结算信息|取机日期"}, {"Wxjl_Qj_jbr", "客户取机结算信息|经办人"},
             {"Wxjl_Qj_je", "客户取机结算信息|结算金额", 0, F::None, {}, K::Money}, {"Wxjl_Qj_bz", "客户取机结算信息|备注"}};
 }
 
-const QStringList kPickup{"Wxjl_Qj_Qjrq", "Wxjl_Qj_jbr", "Wxjl_Qj_je", "Wxjl_Qj_Fkfs", "Wxjl_Qj_bz"};
-const QStringList kSend{"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz", "Wxjl_Fc_jbr", "Wxjl_Fc_bz"};
+// The settlement back to the state before it; the stage's dialog and refusals.
+repair::Stage settlement(int from, bool inShop)
+{
+    return {.from = from,
+            .to = repair::Settled,
+            .dialog = inShop ? repair::dialogOf<TF_Wx_KhqjAdd1>() : repair::dialogOf<TF_Wx_KhqjAdd>(),
+            .moveRefusal = inShop ? QStringLiteral("只有维修完工的记录才能取机结算！") : QStringLiteral("只有送厂返回的记录才能取机结算！"),
+            .modifyRefusal = inShop ? QStringLiteral("只有维修取机的记录才能修改！") : QStringLiteral("只有取机结算的记录才能修改！"),
+            .cancelRefusal = QStringLiteral("只有取机结算的记录才能结算取消！"),
+            .cancelQuestion = QStringLiteral("是否确定要取消结算记录吗?"),
+            .cleared = inShop ? repair::ShopPickupGroup : repair::PickupGroup};
+}
 
 } // namespace
 
@@ -30,6 +39,7 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
 {
     using K = ColumnKind;
     using F = FooterValueType;
+    const QString state = QStringLiteral("客户取机结算信息|取机状态");
     repair::Scope point;
     point.routes = repair::PointRoutes;
     point.states = {{0, QStringLiteral("已登记待返厂")}, {1, QStringLiteral("已返厂未返回")}, {2, QStringLiteral("送厂已返回")}, {3, QStringLiteral("已取机")}};
@@ -37,16 +47,14 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     point.initialFilter = 3;
     point.filterDropDown = true;
     point.ownBranchAlways = true;
-    point.stageColumns = kPickup + kSend +
-                         QStringList{"Wxjl_Fh_Fhrq", "Wxjl_Fh_jbr", "Wxjl_Fh_cb", "Wxjl_Fh_je", "Wxjl_Fh_ch", "Wxjl_Fh_wxcs", "Wxjl_Fh_bz"};
-    const int p = addScope(QStringLiteral("返厂(维修点)客户取机"), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Fc"), point);
-    QList<GridColumn> pc = pickupHead();
-    pc << GridColumn{"Wxjl_Fc_Wxdmc", "送厂(维修点)返回信息|维修点名称"} << GridColumn{"Wxjl_Fh_Fhrq", "送厂(维修点)返回信息|返回时间"}
-       << GridColumn{"Wxjl_Fh_jbr", "送厂(维修点)返回信息|经办人"} << GridColumn{"Wxjl_Fh_cb", "送厂(维修点)返回信息|维修成本", 0, F::None, {}, K::Money}
-       << GridColumn{"Wxjl_Fh_je", "送厂(维修点)返回信息|维修金额", 0, F::None, {}, K::Money}
-       << GridColumn{"Wxjl_Fh_ch", "送厂(维修点)返回信息|更换新序列号"} << GridColumn{"Wxjl_Fh_wxcs", "送厂(维修点)返回信息|维修措施"};
-    pc << TRepairList::orderColumns("配件");
-    grid(p)->setColumns(pc);
+    point.stageColumns = repair::PickupGroup.all() + repair::SendGroup.all() + repair::ReturnGroup.all();
+    addStage(QStringLiteral("返厂(维修点)客户取机"), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Fc"), point, settlement(repair::Back, false), state,
+             pickupColumns() + QList<GridColumn>{{"Wxjl_Fc_Wxdmc", "送厂(维修点)返回信息|维修点名称"}, {"Wxjl_Fh_Fhrq", "送厂(维修点)返回信息|返回时间"},
+                                                 {"Wxjl_Fh_jbr", "送厂(维修点)返回信息|经办人"},
+                                                 {"Wxjl_Fh_cb", "送厂(维修点)返回信息|维修成本", 0, F::None, {}, K::Money},
+                                                 {"Wxjl_Fh_je", "送厂(维修点)返回信息|维修金额", 0, F::None, {}, K::Money},
+                                                 {"Wxjl_Fh_ch", "送厂(维修点)返回信息|更换新序列号"}, {"Wxjl_Fh_wxcs", "送厂(维修点)返回信息|维修措施"}},
+             "配件");
 
     repair::Scope shop;
     shop.routes = repair::ShopRoutes;
@@ -56,24 +64,14 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
                    {QStringLiteral("已完工待取机"), 6}, {QStringLiteral("已取机"), 3}};
     shop.initialFilter = 4;
     shop.filterDropDown = true;
-    shop.stageColumns = kPickup + kSend +
-                        QStringList{"Wxjl_Qj_Ygtc", "Wxjl_Wg_Wgrq", "Wxjl_Wg_Wgjbr", "Wxjl_Wg_cb", "Wxjl_Wg_je", "Wxjl_Wg_bz", "Wxjl_Pg_rq",
-                                    "Wxjl_Pg_Yg", "Wxjl_Pg_bz", "Wxjl_Gj_Gjrq", "Wxjl_Gj_Gjjbr", "Wxjl_Gj_Wxxm", "Wxjl_Gj_Cb", "Wxjl_Gj_Je", "Wxjl_Gj_bz"};
-    const int s = addScope(QStringLiteral("店内维修客户取机"), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_Dn"), shop);
-    QList<GridColumn> sc = pickupHead();
-    sc << GridColumn{"Wxjl_Wg_Wgrq", "维修完成信息|完成日期"} << GridColumn{"Wxjl_Wg_Wgjbr", "维修完成信息|经办人"}
-       << GridColumn{"Wxjl_Wg_cb", "维修完成信息|维修成本", 0, F::None, {}, K::Money} << GridColumn{"Wxjl_Wg_je", "维修完成信息|维修金额", 0, F::None, {}, K::Money}
-       << GridColumn{"Wxjl_Wg_bz", "维修完成信息|备注信息"} << GridColumn{"Wxjl_Pg_rq", "维修派工信息|派工日期"}
-       << GridColumn{"Wxjl_Pg_Yg", "维修派工信息|维修员工"} << GridColumn{"Wxjl_Pg_bz", "维修派工信息|备注信息"}
-       << GridColumn{"Wxjl_Gj_Gjrq", "维修估价信息|估价日期"} << GridColumn{"Wxjl_Gj_Gjjbr", "维修估价信息|经办人"}
-       << GridColumn{"Wxjl_Gj_Wxxm", "维修估价信息|维修项目或配件"} << GridColumn{"Wxjl_Gj_Cb", "维修估价信息|维修成本", 0, F::None, {}, K::Money}
-       << GridColumn{"Wxjl_Gj_Je", "维修估价信息|维修金额", 0, F::None, {}, K::Money} << GridColumn{"Wxjl_Gj_bz", "维修估价信息|备注信息"};
-    sc << TRepairList::orderColumns("手机");
-    grid(s)->setColumns(sc);
+    shop.stageColumns = repair::ShopPickupGroup.all() + repair::SendGroup.all() + repair::CompletionGroup.all() + repair::DispatchGroup.all() +
+                        repair::EstimateGroup.all();
+    addStage(QStringLiteral("店内维修客户取机"), QStringLiteral("DBGridEh2"), QStringLiteral("CDS_Dn"), shop, settlement(repair::Completed, true), state,
+             pickupColumns() + repair::columns::completion() + repair::columns::dispatch() + repair::columns::estimate(true));
 
-    SpeedButton_Qj = command("SpeedButton_Qj", QStringLiteral("取机结算"), [this] { Settle(); });
-    SpeedButton_Edit = command("SpeedButton_Edit", QStringLiteral("修改"), [this] { Modify(); });
-    SpeedButton_Cancel = command("SpeedButton_Cancel", QStringLiteral("结算取消"), [this] { CancelSettlement(); });
+    addStageCommands({.moveName = "SpeedButton_Qj", .move = QStringLiteral("取机结算"), .cancel = QStringLiteral("结算取消"), .doubleClick = false,
+                      .printHint = false});
+    SpeedButton_Qj = SpeedButton_Add;
     PopupMenu_Print = new QMenu(this);
     PopupMenu_Print->setObjectName(QStringLiteral("PopupMenu_Print"));
     PopupMenu_Print->addAction(QStringLiteral("打印取机单"), this, &TF_Wx_Khqj::PrintReceipt);
@@ -86,47 +84,11 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     finishSetup();
 }
 
-void TF_Wx_Khqj::openDialog(bool change)
-{
-    const repair::Shown order = shown();
-    std::unique_ptr<TPickupDialog> d(shopTab() ? static_cast<TPickupDialog*>(new TF_Wx_KhqjAdd1(this)) : new TF_Wx_KhqjAdd(this));
-    d->fill(row(), order, change);
-    d->exec();
-    // after a save, and after an order found moved on, the tab shows where the order is now
-    requery(order.id);
-}
-
-void TF_Wx_Khqj::Settle()
-{
-    if (!hasRow()) return;
-    if (shopTab() ? refuse(repair::Completed, QStringLiteral("只有维修完工的记录才能取机结算！"))
-                  : refuse(repair::Back, QStringLiteral("只有送厂返回的记录才能取机结算！")))
-        return;
-    openDialog(false);
-}
-
-void TF_Wx_Khqj::Modify()
-{
-    if (!hasRow()) return;
-    if (refuse(repair::Settled, shopTab() ? QStringLiteral("只有维修取机的记录才能修改！") : QStringLiteral("只有取机结算的记录才能修改！"))) return;
-    openDialog(true);
-}
-
-void TF_Wx_Khqj::CancelSettlement()
-{
-    QList<repair::Column> cols = repair::cleared({QStringLiteral("Wxjl_Qj_Qjrq"), QStringLiteral("Wxjl_Qj_jbr"), QStringLiteral("Wxjl_Qj_Fkfs"),
-                                                  QStringLiteral("Wxjl_Qj_bz")},
-                                                 {QStringLiteral("Wxjl_Qj_je")});
-    if (shopTab()) cols << repair::Column::money(QStringLiteral("Wxjl_Qj_Ygtc"), tp::Currency());
-    cancelMove(repair::Settled, shopTab() ? repair::Completed : repair::Back, QStringLiteral("只有取机结算的记录才能结算取消！"),
-               QStringLiteral("是否确定要取消结算记录吗?"), cols);
-}
-
 void TF_Wx_Khqj::PrintReceipt()
 {
     if (!hasRow() || refuse(repair::Settled, QStringLiteral("只有取机结算的记录才能打印取机单！"))) return;
     repair::PickupValues p;
-    p.inShop = shopTab();
+    p.inShop = currentTab() == ShopTab;
     p.qjrq = text("Wxjl_Qj_Qjrq");
     p.qjjbr = text("Wxjl_Qj_jbr");
     p.fkfs = text("Wxjl_Qj_Fkfs");

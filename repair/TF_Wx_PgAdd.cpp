@@ -1,5 +1,6 @@
 #include "TF_Wx_PgAdd.h"
 
+#include "DialogParts.h"
 #include "OrderLines.h"
 #include "OrderPanels.h"
 
@@ -35,47 +36,25 @@ TF_Wx_PgAdd::TF_Wx_PgAdd(QWidget* parent) : QDialog(parent)
     v->addWidget(Panels);
     auto* pg = new QGroupBox(QStringLiteral("维修派工"), this);
     auto* pv = new QVBoxLayout(pg);
-    auto* g = new QGridLayout;
-    DateTimePicker_Pgrq = new QDateEdit(QDate::currentDate(), pg);
-    DateTimePicker_Pgrq->setObjectName(QStringLiteral("DateTimePicker_Pgrq"));
-    DateTimePicker_Pgrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker_Pgrq->setCalendarPopup(true);
-    AdvComboBox_Pgyg = new QComboBox(pg);
-    AdvComboBox_Pgyg->setObjectName(QStringLiteral("AdvComboBox_Pgyg"));
-    U_Public::Load_Ygxx(AdvComboBox_Pgyg, 0);
+    auto* head = new QWidget(pg);
+    repair::FieldGrid g(head, 3);
+    g.layout()->setContentsMargins(0, 0, 0, 0);
+    DateTimePicker_Pgrq = repair::dateBox(head, QStringLiteral("DateTimePicker_Pgrq"));
+    AdvComboBox_Pgyg = repair::employeeBox(head, QStringLiteral("AdvComboBox_Pgyg"));
     AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(U_Public::U_Name));
-    AdvEdit_Pgbz = new QLineEdit(pg);
-    AdvEdit_Pgbz->setObjectName(QStringLiteral("AdvEdit_Pgbz"));
-    g->addWidget(new QLabel(QStringLiteral("派工日期："), pg), 0, 0);
-    g->addWidget(DateTimePicker_Pgrq, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("维修员工："), pg), 0, 2);
-    g->addWidget(AdvComboBox_Pgyg, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("备注信息："), pg), 1, 0);
-    g->addWidget(AdvEdit_Pgbz, 1, 1, 1, 3);
-    pv->addLayout(g);
+    AdvEdit_Pgbz = repair::lineBox(head, QStringLiteral("AdvEdit_Pgbz"));
+    g.add(0, 0, QStringLiteral("派工日期："), DateTimePicker_Pgrq);
+    g.add(0, 1, QStringLiteral("维修员工："), AdvComboBox_Pgyg);
+    g.add(0, 2, QStringLiteral("备注信息："), AdvEdit_Pgbz);
+    pv->addWidget(head);
 
     Lines = new TOrderLines(TOrderLines::Parts::IssuePacket, false, pg);
-    CDS_Gj = Lines->CDS_Gj;
-    Cds_Pj = Lines->Cds_Pj;
-    DBGridEh_Gj = Lines->DBGridEh_Gj;
-    DBGridEh_Pj = Lines->DBGridEh_Pj;
-    Label_Xmhj = Lines->Label_Xmhj;
-    Label_Pjhj = Lines->Label_Pjhj;
-    Label_Hj = Lines->Label_Hj;
+    static_cast<repair::LineViews&>(*this) = *Lines;
     pv->addWidget(Lines, 1);
     v->addWidget(pg, 1);
-    auto* b = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* p : {Button1, Button2}) p->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TF_Wx_PgAdd::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    b->addStretch(1);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); });
+    Button1 = row.save;
+    Button2 = row.quit;
 }
 
 void TF_Wx_PgAdd::fill(const Row& row, const repair::Shown& order, bool change)
@@ -86,7 +65,7 @@ void TF_Wx_PgAdd::fill(const Row& row, const repair::Shown& order, bool change)
     Panels->fill(row);
     if (change) {
         setWindowTitle(QStringLiteral("修改维修派工"));
-        DateTimePicker_Pgrq->setDate(QDate::fromString(row("Wxjl_Pg_rq").left(10), QStringLiteral("yyyy-MM-dd")));
+        DateTimePicker_Pgrq->setDate(repair::storedDate(row("Wxjl_Pg_rq")));
         AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row("Wxjl_Pg_Yg")));
         AdvEdit_Pgbz->setText(row("Wxjl_Pg_bz"));
     }
@@ -139,14 +118,10 @@ bool TF_Wx_PgAdd::save()
         m_issued = true;
     }
     const repair::Shown dispatched{m_order.id, repair::Dispatched, repair::ShopRoutes};
-    switch (repair::move(dispatched, repair::Dispatched,
+    if (!repair::held(this, repair::move(dispatched, repair::Dispatched,
                          {repair::Column::text(QStringLiteral("Wxjl_Pg_rq"), DateTimePicker_Pgrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           repair::Column::text(QStringLiteral("Wxjl_Pg_Yg"), AdvComboBox_Pgyg->currentText()),
-                          repair::Column::text(QStringLiteral("Wxjl_Pg_bz"), AdvEdit_Pgbz->text())})) {
-    case repair::Moved::Failed: return false; // "保存" again writes only the columns
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+                          repair::Column::text(QStringLiteral("Wxjl_Pg_bz"), AdvEdit_Pgbz->text())}))) return false;
     accept();
     return true;
 }

@@ -3,6 +3,7 @@
 // first posts the parts issue (Update_WxPj, which moves the order to 5 with the issue, on the
 // posting road with its key), then writes the dispatch columns guarded on state 5; when that
 // write fails, "保存" again writes only the columns. A change writes only the columns.
+#include "OrderLines.h"
 #include "RepairOrder.h"
 
 #include "client_shell/documents/PostingRoad.h"
@@ -19,7 +20,7 @@ class QPushButton;
 class TOrderLines;
 class TOrderPanels;
 
-class TF_Wx_PgAdd : public QDialog {
+class TF_Wx_PgAdd : public QDialog, public repair::LineViews {
     Q_OBJECT
     Q_PROPERTY(int Tag READ tag)
 public:
@@ -42,13 +43,6 @@ public:
     QDateEdit* DateTimePicker_Pgrq = nullptr;
     QComboBox* AdvComboBox_Pgyg = nullptr;
     QLineEdit* AdvEdit_Pgbz = nullptr;
-    DBGridEh* DBGridEh_Gj = nullptr;
-    DBGridEh* DBGridEh_Pj = nullptr;
-    tp::ClientDataSet* CDS_Gj = nullptr;
-    tp::ClientDataSet* Cds_Pj = nullptr;
-    QLabel* Label_Xmhj = nullptr;
-    QLabel* Label_Pjhj = nullptr;
-    QLabel* Label_Hj = nullptr;
     QPushButton* Button1 = nullptr; // 保存
     QPushButton* Button2 = nullptr; // 退出(Esc)
 

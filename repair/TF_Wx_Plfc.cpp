@@ -1,5 +1,6 @@
 #include "TF_Wx_Plfc.h"
 
+#include "DialogParts.h"
 #include "RepairOrder.h"
 #include "SendBox.h"
 
@@ -61,18 +62,9 @@ TF_Wx_Plfc::TF_Wx_Plfc(QWidget* parent) : QDialog(parent)
     v->addWidget(box, 1);
     Send = new TSendBox(this);
     v->addWidget(Send);
-    auto* b = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("确定返厂"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* p : {Button1, Button2}) p->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TF_Wx_Plfc::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    b->addStretch(1);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {}, {}, QStringLiteral("确定返厂"));
+    Button1 = row.save;
+    Button2 = row.quit;
 }
 
 TF_Wx_Plfc::~TF_Wx_Plfc() { DBGridEh1->SaveGridLayoutIni(QStringLiteral("Grid.ini"), kPlfcForm); }

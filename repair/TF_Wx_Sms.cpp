@@ -1,5 +1,6 @@
 #include "TF_Wx_Sms.h"
 
+#include "DialogParts.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -19,20 +20,11 @@ TF_Wx_Sms::TF_Wx_Sms(QWidget* parent) : QDialog(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TF_Wx_Sms::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     v->addWidget(CheckBox1);
     v->addWidget(Memo1, 1);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); });
+    Button1 = row.save;
+    Button2 = row.quit;
 
     CheckBox1->setChecked(U_Public::khwx_SMS);
     if (U_Public::khwx_SMS) Memo1->setPlainText(U_Public::khwx_nr);

@@ -18,8 +18,7 @@ TF_Wx_Wxdj::TF_Wx_Wxdj(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
     const int t = addScope(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), s);
     DBGridEh1 = grid(t);
     CDS_Wx = dataSet(t);
-    using F = FooterValueType;
-    DBGridEh1->setColumns(QList<GridColumn>{{"Wxjl_ID", "单据信息|维修单号", 0, F::StaticText, "记录数："}, {"Wxjl_jrrq", "单据信息|制单日期", 0, F::Count}} + orderColumns());
+    DBGridEh1->setColumns(repair::columns::head("制单日期") + orderColumns());
     SpeedButton_Add = command("SpeedButton_Add", QStringLiteral("添加"), [this] { Add(); });
     SpeedButton_Edit = command("SpeedButton_Edit", QStringLiteral("修改"), [this] { Modify(); });
     SpeedButton_Delete = command("SpeedButton_Delete", QStringLiteral("删除"), [this] { Remove(); });

@@ -11,12 +11,8 @@ class TF_Wx_Wxdj : public TRepairList {
 public:
     explicit TF_Wx_Wxdj(QWidget* parent = nullptr);
 
-    QPushButton* SpeedButton_Add = nullptr;
-    QPushButton* SpeedButton_Edit = nullptr;
     QPushButton* SpeedButton_Delete = nullptr;
     QMenu* PopupMenu_Print = nullptr; // 打印维修单, 打印维修记录
-    DBGridEh* DBGridEh1 = nullptr;
-    tp::ClientDataSet* CDS_Wx = nullptr;
 
     // The current row's intake values.
     repair::IntakeValues rowValues() const;

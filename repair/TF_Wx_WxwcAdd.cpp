@@ -1,9 +1,9 @@
 #include "TF_Wx_WxwcAdd.h"
 
+#include "DialogParts.h"
 #include "OrderLines.h"
 #include "OrderPanels.h"
 #include "RepairSms.h"
-#include "TF_Wx_Sms.h"
 
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -42,62 +42,30 @@ TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent) : QDialog(parent)
     v->addWidget(pg, 1);
 
     auto* wg = new QGroupBox(QStringLiteral("维修完成(维修成本是维修项目成本加配件成本)"), this);
-    auto* g = new QGridLayout(wg);
-    DateTimePicker_Wgrq = new QDateEdit(QDate::currentDate(), wg);
-    DateTimePicker_Wgrq->setObjectName(QStringLiteral("DateTimePicker_Wgrq"));
-    DateTimePicker_Wgrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker_Wgrq->setCalendarPopup(true);
-    AdvComboBox_Wgjbr = new QComboBox(wg);
-    AdvComboBox_Wgjbr->setObjectName(QStringLiteral("AdvComboBox_Wgjbr"));
-    U_Public::Load_Ygxx(AdvComboBox_Wgjbr, 0);
+    repair::FieldGrid g(wg, 3);
+    DateTimePicker_Wgrq = repair::dateBox(wg, QStringLiteral("DateTimePicker_Wgrq"));
+    AdvComboBox_Wgjbr = repair::employeeBox(wg, QStringLiteral("AdvComboBox_Wgjbr"));
     // locked on the operator when an employee, else to be chosen
     const int self = AdvComboBox_Wgjbr->findText(U_Public::U_Name);
     AdvComboBox_Wgjbr->setCurrentIndex(self);
     AdvComboBox_Wgjbr->setEnabled(self < 0);
-    AdvEdit_Wgbz = new QLineEdit(wg);
-    AdvEdit_Wgbz->setObjectName(QStringLiteral("AdvEdit_Wgbz"));
-    AdvEdit_Wgcb = new DecimalEdit(2, wg);
-    AdvEdit_Wgcb->setObjectName(QStringLiteral("AdvEdit_Wgcb"));
-    AdvEdit_Wgcb->setValue(0);
-    AdvEdit_Wgje = new DecimalEdit(2, wg);
-    AdvEdit_Wgje->setObjectName(QStringLiteral("AdvEdit_Wgje"));
-    AdvEdit_Wgje->setValue(0);
-    g->addWidget(new QLabel(QStringLiteral("完成日期："), wg), 0, 0);
-    g->addWidget(DateTimePicker_Wgrq, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("经办人："), wg), 0, 2);
-    g->addWidget(AdvComboBox_Wgjbr, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("维修成本："), wg), 1, 0);
-    g->addWidget(AdvEdit_Wgcb, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("金额合计："), wg), 1, 2);
-    g->addWidget(AdvEdit_Wgje, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("备注信息："), wg), 2, 0);
-    g->addWidget(AdvEdit_Wgbz, 2, 1, 1, 3);
+    AdvEdit_Wgbz = repair::lineBox(wg, QStringLiteral("AdvEdit_Wgbz"));
+    AdvEdit_Wgcb = repair::moneyBox(wg, QStringLiteral("AdvEdit_Wgcb"));
+    AdvEdit_Wgje = repair::moneyBox(wg, QStringLiteral("AdvEdit_Wgje"));
+    g.add(0, 0, QStringLiteral("完成日期："), DateTimePicker_Wgrq);
+    g.add(0, 1, QStringLiteral("经办人："), AdvComboBox_Wgjbr);
+    g.add(0, 2, QStringLiteral("维修成本："), AdvEdit_Wgcb);
+    g.add(1, 0, QStringLiteral("金额合计："), AdvEdit_Wgje);
+    g.add(1, 1, QStringLiteral("备注信息："), AdvEdit_Wgbz, 2);
     v->addWidget(wg);
 
-    auto* b = new QHBoxLayout;
-    Button_Sms = new QPushButton(QStringLiteral("短信设置"), this);
-    Button_Sms->setObjectName(QStringLiteral("Button_Sms"));
-    CheckBox2 = new QCheckBox(QStringLiteral("保存后自动发提示短信"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    const repair::SmsChoice sms = repair::smsChoice(this, kWxwcAddForm);
+    Button_Sms = sms.settings;
+    CheckBox2 = sms.send;
     CheckBox2->setChecked(U_Public::SysSetupIni().ReadBool(kWxwcAddForm, QStringLiteral("CheckBox2"), false));
-    connect(CheckBox2, &QCheckBox::clicked, this, [](bool on) { U_Public::SysSetupIni().WriteBool(kWxwcAddForm, QStringLiteral("CheckBox2"), on); });
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* p : {Button_Sms, Button1, Button2}) p->setAutoDefault(false);
-    connect(Button_Sms, &QPushButton::clicked, this, [this] {
-        TF_Wx_Sms d(this);
-        d.exec();
-    });
-    connect(Button1, &QPushButton::clicked, this, &TF_Wx_WxwcAdd::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    b->addWidget(Button_Sms);
-    b->addWidget(CheckBox2);
-    b->addStretch(1);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {Button_Sms, CheckBox2});
+    Button1 = row.save;
+    Button2 = row.quit;
 }
 
 tp::Currency TF_Wx_WxwcAdd::issuedCost(const QString& order)
@@ -119,7 +87,7 @@ void TF_Wx_WxwcAdd::fill(const Row& row, const repair::Shown& order, bool change
     Lines->fillDispatch(row);
     if (change) {
         setWindowTitle(QStringLiteral("修改维修完成"));
-        DateTimePicker_Wgrq->setDate(QDate::fromString(row("Wxjl_Wg_Wgrq").left(10), QStringLiteral("yyyy-MM-dd")));
+        DateTimePicker_Wgrq->setDate(repair::storedDate(row("Wxjl_Wg_Wgrq")));
         AdvComboBox_Wgjbr->setCurrentIndex(AdvComboBox_Wgjbr->findText(row("Wxjl_Wg_Wgjbr")));
         AdvEdit_Wgbz->setText(row("Wxjl_Wg_bz"));
         AdvEdit_Wgcb->setValue(tp::Currency::parse(row("Wxjl_Wg_cb")).value_or(tp::Currency()).toDouble());
@@ -139,16 +107,12 @@ bool TF_Wx_WxwcAdd::save()
         return false;
     }
     using repair::Column;
-    switch (repair::move(m_order, repair::Completed,
+    if (!repair::held(this, repair::move(m_order, repair::Completed,
                          {Column::text(QStringLiteral("Wxjl_Wg_Wgrq"), DateTimePicker_Wgrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           Column::text(QStringLiteral("Wxjl_Wg_Wgjbr"), AdvComboBox_Wgjbr->currentText()),
                           Column::text(QStringLiteral("Wxjl_Wg_bz"), AdvEdit_Wgbz->text()),
                           Column::money(QStringLiteral("Wxjl_Wg_cb"), tp::Currency::fromDouble(AdvEdit_Wgcb->value())),
-                          Column::money(QStringLiteral("Wxjl_Wg_je"), tp::Currency::fromDouble(AdvEdit_Wgje->value()))})) {
-    case repair::Moved::Failed: return false; // the dialog stays open, nothing is sent
-    case repair::Moved::Stale: reject(); return false;
-    case repair::Moved::Done: break;
-    }
+                          Column::money(QStringLiteral("Wxjl_Wg_je"), tp::Currency::fromDouble(AdvEdit_Wgje->value()))}))) return false;
     if (!CheckBox2->isHidden() && CheckBox2->isChecked()) repair::sendRepairSms(Panels->AdvEdit_Lxdh->text());
     accept();
     return true;

@@ -1,5 +1,6 @@
 #include "TF_Wxdj_Add.h"
 
+#include "DialogParts.h"
 #include "RepairOrder.h"
 #include "SetupLists.h"
 #include "TF_SelectCh.h"
@@ -49,6 +50,7 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
+    repair::readable(c);
     c->setEditable(editable);
     if (editable) c->setInsertPolicy(QComboBox::NoInsert);
     return c;
@@ -186,25 +188,13 @@ void TF_Wxdj_Add::build()
     g3->addWidget(AdvEdit_Wxbz, 2, 1, 1, 3);
     v->addWidget(dj);
 
-    auto* b = new QHBoxLayout;
     CheckBox2 = new QCheckBox(QStringLiteral("保存后打印维修登记单据"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("打印预览"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    for (QPushButton* p : {Button1, Button2, Button3}) p->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TF_Wxdj_Add::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    Button3 = repair::button(this, QStringLiteral("Button3"), QStringLiteral("打印预览"));
     connect(Button3, &QPushButton::clicked, this, &TF_Wxdj_Add::preview);
-    b->addWidget(CheckBox2);
-    b->addStretch(1);
-    b->addWidget(Button3);
-    b->addWidget(Button1);
-    b->addWidget(Button2);
-    v->addLayout(b);
+    const repair::ButtonRow row = repair::addButtonRow(this, v, [this] { save(); }, {CheckBox2}, {Button3});
+    Button1 = row.save;
+    Button2 = row.quit;
 
     for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit_Khmc, AdvEdit_Lxr, AdvEdit_Lxdh, AdvEdit_Lxdz, AdvComboBox_ch, AdvComboBox_ys,
                                                       AdvEdit_Spmc, AdvEdit_Pz, AdvEdit_Spbz, AdvComboBox_jbr, AdvComboBox_gzsm, AdvEdit_Wxbz})

@@ -5,15 +5,10 @@
 #include "client_shell/queries/AccountsWindow.h"
 #include "client_shell/documents/PaymentDialog.h"
 
-namespace sales {
-// The customer side of the accounts window and the payment dialog.
-const tp::accounts::Side& customerSide();
-} // namespace sales
-
 class TF_SK_SKD : public TPaymentDialog {
     Q_OBJECT
 public:
-    explicit TF_SK_SKD(QWidget* parent = nullptr);
+    explicit TF_SK_SKD(QWidget* parent = nullptr) : TPaymentDialog(tp::accounts::customerSide(), parent) {}
     // Select_kh: the customer's figures and open documents.
     bool Select_kh(const QString& code) { return selectParty(code); }
     bool Get_skje(int& count, tp::Currency& arrears, tp::Currency& paid, tp::Currency& discount)
@@ -26,7 +21,7 @@ public:
 class TF_SK_Procedure : public TPaymentHistory {
     Q_OBJECT
 public:
-    explicit TF_SK_Procedure(QWidget* parent = nullptr) : TPaymentHistory(sales::customerSide(), parent) {}
+    explicit TF_SK_Procedure(QWidget* parent = nullptr) : TPaymentHistory(tp::accounts::customerSide(), parent) {}
 };
 
 class TF_SK : public TAccountsWindow {

@@ -210,6 +210,13 @@ public:
     // a value that does not convert).
     void setCellAt(int viewRow, int col, const QVariant& value);
     int storageRowAt(int viewRow) const { return m_view[size_t(viewRow)]; }
+    // The stored column of a field, its rows in storage order (storageRowAt maps a view row), for a
+    // reader that scans a whole column; null when the columns do not follow the fields. The edit
+    // buffer of the current record is not in it.
+    const PacketColumn* storedColumn(int col) const
+    {
+        return col >= 0 && col < FieldCount() && m_data.columnsMatchFields() ? &m_data.column(col) : nullptr;
+    }
 
 signals:
     // Pairs around every change of the view, for the item model.

@@ -20,6 +20,10 @@ int TServerMethods1Client::Yz_use(const QString& Client_Database, const QString&
 { return invoke(FYz_useCommand, "Yz_use", {In(Client_Database), In(U_Name), In(U_mm), Var(Result_Str), Var(v0)}); }
 int TServerMethods1Client::Get_PosCzy(const QString& Client_Database, QString& Result_Str, tp::OleVariant& v1)
 { return invoke(FGet_PosCzyCommand, "Get_PosCzy", {In(Client_Database), Var(Result_Str), Var(v1)}); }
+int TServerMethods1Client::Get_PosHy(const QString& Client_Database, QString& Result_Str, tp::OleVariant& v1)
+{ return invoke(FGet_PosHyCommand, "Get_PosHy", {In(Client_Database), Var(Result_Str), Var(v1)}); }
+int TServerMethods1Client::Yz_hymm(const QString& Client_Database, QString& Result_Str, const QString& M_ID, const QString& M_mm)
+{ return invoke(FYz_hymmCommand, "Yz_hymm", {In(Client_Database), Var(Result_Str), In(M_ID), In(M_mm)}); }
 QString TServerMethods1Client::EchoString(const QString& T_Str)
 { return invokeString(FEchoStringCommand, "EchoString", {In(T_Str)}); }
 int TServerMethods1Client::GetSearchData(const QString& Client_Database, QString& Result_Str, const QString& SqlStr, tp::OleVariant& V1)
@@ -221,8 +225,8 @@ int TServerMethods1Client::Update_Wxxm(const QString& Client_Database, QString& 
 { return invoke(FUpdate_WxxmCommand, "Update_Wxxm", {In(Client_Database), Var(Result_Str), In(v0)}); }
 int TServerMethods1Client::Update_WxPj(const QString& Client_Database, QString& Result_Str, QString& djid, const tp::OleVariant& v_Spxx, const tp::OleVariant& v_Dj)
 { return invoke(FUpdate_WxPjCommand, "Update_WxPj", {In(Client_Database), Var(Result_Str), Var(djid), In(v_Spxx), In(v_Dj)}); }
-int TServerMethods1Client::Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID)
-{ return invoke(FDelete_WxPjCommand, "Delete_WxPj", {In(Client_Database), Var(Result_Str), In(Wxjl_ID)}); }
+int TServerMethods1Client::Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID, const QString& Client_Key)
+{ return invoke(FDelete_WxPjCommand, "Delete_WxPj", {In(Client_Database), Var(Result_Str), In(Wxjl_ID), In(Client_Key)}); }
 #endif
 int TServerMethods1Client::Update_ChangeCB(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v1)
 { return invoke(FUpdate_ChangeCBCommand, "Update_ChangeCB", {In(Client_Database), Var(Result_Str), In(v1)}); }

@@ -18,6 +18,8 @@ public:
     int czydl(const QString& Client_Database, QString& Result_Str, const QString& U_Name, const QString& AppID, qint32 Client_Ver);
     int Yz_use(const QString& Client_Database, const QString& U_Name, const QString& U_mm, QString& Result_Str, tp::OleVariant& v0);
     int Get_PosCzy(const QString& Client_Database, QString& Result_Str, tp::OleVariant& v1);
+    int Get_PosHy(const QString& Client_Database, QString& Result_Str, tp::OleVariant& v1);
+    int Yz_hymm(const QString& Client_Database, QString& Result_Str, const QString& M_ID, const QString& M_mm);
     QString EchoString(const QString& T_Str);
     int GetSearchData(const QString& Client_Database, QString& Result_Str, const QString& SqlStr, tp::OleVariant& V1);
     int Exe_SQL(const QString& Client_Database, QString& Result_Str, const QString& SqlStr);
@@ -130,7 +132,7 @@ public:
     int Update_Wxjldj(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v0);
     int Update_Wxxm(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v0);
     int Update_WxPj(const QString& Client_Database, QString& Result_Str, QString& djid, const tp::OleVariant& v_Spxx, const tp::OleVariant& v_Dj);
-    int Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID);
+    int Delete_WxPj(const QString& Client_Database, QString& Result_Str, const QString& Wxjl_ID, const QString& Client_Key);
 #endif
     int Update_ChangeCB(const QString& Client_Database, QString& Result_Str, const tp::OleVariant& v1);
 
@@ -250,6 +252,8 @@ private:
     std::unique_ptr<tp::ServerMethodCommand> FczydlCommand;
     std::unique_ptr<tp::ServerMethodCommand> FYz_useCommand;
     std::unique_ptr<tp::ServerMethodCommand> FGet_PosCzyCommand;
+    std::unique_ptr<tp::ServerMethodCommand> FGet_PosHyCommand;
+    std::unique_ptr<tp::ServerMethodCommand> FYz_hymmCommand;
     std::unique_ptr<tp::ServerMethodCommand> FEchoStringCommand;
     std::unique_ptr<tp::ServerMethodCommand> FGetSearchDataCommand;
     std::unique_ptr<tp::ServerMethodCommand> FExe_SQLCommand;

@@ -343,7 +343,9 @@ public:
 private:
     std::unique_ptr<Database> openFile(const QString& path, const QString& sName)
     {
-        // SQLite gives the -wal and -shm files the database file's mode
+        // SQLite gives the -wal and -shm files the database file's mode. Modes are set by path: a
+        // descriptor of these files opened and closed here would take the locks of this process's
+        // open connections with it, and another process would think the files unused.
         ownerOnlyFile(path, /*create=*/true);
         for (const char* ext : {"-wal", "-shm"}) ownerOnlyFile(path + QLatin1String(ext), false);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), newConnectionName(QStringLiteral("sqlite")));

@@ -42,10 +42,15 @@ public:
     virtual QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const = 0;
     virtual int execute(Database& db, const QString& sql) const = 0;
     // The same two as a client sends them, on the connection the engine gives the generic calls
-    // (DbEngine::openGeneric): before an operator logs in the password columns read as NULL; the
-    // statement never changes the server's own tables, nor a column of Users other than U_Pass.
+    // (DbEngine::openGeneric) under GenericRules: the password columns read as NULL, the data
+    // files are not read, a cache is not written but by its triggers; the statement never changes
+    // the server's own tables, nor Users.
     virtual QByteArray genericSelect(Database& db, const QString& sql, bool loggedIn) const = 0;
     virtual int genericExecute(Database& db, const QString& sql) const = 0;
+    // The tables a client's statement (one INSERT, UPDATE or DELETE) writes itself, as the engine
+    // resolves its names, without running it; not the writes of the server's triggers. Empty when
+    // the engine cannot make sense of the text (running it then fails the same way).
+    virtual QStringList writtenTables(Database& db, const QString& sql) const = 0;
 
     // The helper functions of SqlFunctions.h (SQLite: per connection; PostgreSQL: per database).
     virtual void installFunctions(Database& db) const = 0;

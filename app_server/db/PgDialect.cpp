@@ -5,15 +5,20 @@
 // each column's table and type).
 #include "Database.h"
 #include "Dialect.h"
+#include "GenericRules.h"
 #include "ResultColumns.h"
 #include "SqlFunctions.h"
 #include "SqlText.h"
 #include "protocol/Exception.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <libpq-fe.h>
 
@@ -58,6 +63,13 @@ QByteArray pgNumbered(const QString& sql, const QStringList& binds)
     const QString err = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     if (state && qstrcmp(state, "42501") == 0) throw tp::Exception(QStringLiteral("没有执行该语句的权限：") + err);
+    // a refusal the database's own rules raise reads as their message alone
+    const QString primary = QString::fromUtf8(r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (state && qstrcmp(state, "P0001") == 0) throw tp::Exception(primary);
+    // a hidden column is no column of its table's view: a write to it reads as the rules' refusal
+    static const QRegularExpression viewColumn(QStringLiteral("column \"(\\w+)\" of view \"(\\w+)\""));
+    if (const QRegularExpressionMatch m = viewColumn.match(primary); m.hasMatch())
+        if (const QString why = GenericRules::updateRefusal(m.captured(2), m.captured(1)); !why.isEmpty()) throw tp::Exception(why);
     if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
     throw tp::Exception(err);
 }
@@ -249,6 +261,7 @@ public:
     // The rules are the privileges of the login role the connection runs as (PgEngine::openGeneric).
     QByteArray genericSelect(Database& db, const QString& sql, bool) const override { return selectPacket(db, sql, {}); }
     int genericExecute(Database& db, const QString& sql) const override { return execute(db, sql); }
+    QStringList writtenTables(Database& db, const QString& sql) const override;
 
     // Made again only when one is not what this server defines: a function's comment holds its
     // definition here and the one PostgreSQL kept, compared for all of them in one statement.
@@ -320,6 +333,23 @@ public:
         return QStringLiteral("drop trigger if exists %1 on %2").arg(name, table);
     }
 };
+
+// The plan names the table each ModifyTable node writes, as the role's search path resolves it.
+// A text the planner refuses is refused with the engine's message, as running it would be.
+QStringList PgDialect::writtenTables(Database& db, const QString& sql) const
+{
+    PgResult res = run(db, QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql);
+    QString plan;
+    for (int r = 0; r < PQntuples(res.r); ++r) plan += QString::fromUtf8(PQgetvalue(res.r, r, 0));
+    QStringList out;
+    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+        if (node.value(QStringLiteral("Node Type")).toString() == u"ModifyTable")
+            out << node.value(QStringLiteral("Relation Name")).toString().toLower();
+        for (const QJsonValue& child : node.value(QStringLiteral("Plans")).toArray()) walk(child.toObject());
+    };
+    for (const QJsonValue& top : QJsonDocument::fromJson(plan.toUtf8()).array()) walk(top.toObject().value(QStringLiteral("Plan")).toObject());
+    return out;
+}
 
 QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStringList& binds) const
 {

@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "app_server/ServerSettings.h"
 #include "SqlFunctions.h"
+#include "GenericRules.h"
 #include "Schema.h"
 #include "protocol/Exception.h"
 #include <QMutex>
@@ -143,11 +144,20 @@ public:
         db.exec(QStringLiteral("revoke insert, update, delete on %1 from %2").arg(kept.join(u','), sql));
         db.exec(QStringLiteral("revoke all on users from %1").arg(sql));
         db.exec(QStringLiteral("revoke all on users, member from %1").arg(open));
-        for (const QString& col : passwordColumns()) {
+        for (const QString& col : GenericRules::hiddenColumns()) {
             const QString table = col.section(u'.', 0, 0), pass = col.section(u'.', 1);
-            passwordlessView(db, QStringLiteral("tavrix_open"), table, pass, open);
-            if (table == u"users") passwordlessView(db, kLoggedInSchema, table, pass, sql);
+            passwordlessView(db, QStringLiteral("tavrix_open"), table, pass, open, false);
+            // after login the table (but Users) is still written through its view, and read by
+            // its name in public without the hidden column
+            passwordlessView(db, kLoggedInSchema, table, pass, sql, table != u"users");
+            if (table == u"users") continue;
+            QStringList readable;
+            for (const QString& c : columnNames(db, table))
+                if (c != pass) readable << u'"' + c + u'"';
+            db.exec(QStringLiteral("revoke select on %1 from %2").arg(table, sql));
+            db.exec(QStringLiteral("grant select (%1) on %2 to %3").arg(readable.join(u','), table, sql));
         }
+        keepColumns(db, sql);
         // which workstations logged in is not for a client before login
         QStringList loginColumns;
         for (const QString& c : columnNames(db, QStringLiteral("czy_login")))
@@ -184,7 +194,32 @@ private:
     }
 
     // schema.table: the table with its column `pass` as NULL, readable by `role`.
-    static void passwordlessView(Database& db, const QString& schema, const QString& table, const QString& pass, const QString& role)
+    // A statement of the logged-in role writes no kept column itself (the cache triggers it sets off
+    // do): a trigger before the write refuses it, at the statement's own level only.
+    static void keepColumns(Database& db, const QString& role)
+    {
+        db.exec(QStringLiteral("create or replace function tavrix_keeps_column() returns trigger language plpgsql as $$ "
+                               "begin raise exception using message = tg_argv[0], errcode = 'P0001'; end $$"));
+        const QString who = QStringLiteral("pg_trigger_depth() = 0 and current_user = '%1'").arg(role);
+        int n = 0;
+        for (const GenericRules::Kept& k : GenericRules::keptColumns()) {
+            QStringList lower, brought;
+            for (const QString& c : k.columns) {
+                lower << c.toLower();
+                brought << QStringLiteral("coalesce(new.%1, %2) <> %2").arg(c.toLower(), k.text ? QStringLiteral("''") : QStringLiteral("0"));
+            }
+            const QString msg = QString(k.refusal).replace(u'\'', QStringLiteral("''"));
+            const QString t = k.table.toLower(), name = QStringLiteral("tavrix_keeps_%1_%2").arg(t).arg(n++);
+            db.exec(QStringLiteral("drop trigger if exists %1_upd on %2").arg(name, t));
+            db.exec(QStringLiteral("create trigger %1_upd before update of %2 on %3 for each row when (%4) "
+                                   "execute function tavrix_keeps_column('%5')").arg(name, lower.join(u','), t, who, msg));
+            db.exec(QStringLiteral("drop trigger if exists %1_ins on %2").arg(name, t));
+            db.exec(QStringLiteral("create trigger %1_ins before insert on %2 for each row when (%3 and (%4)) "
+                                   "execute function tavrix_keeps_column('%5')").arg(name, t, who, brought.join(QStringLiteral(" or ")), msg));
+        }
+    }
+
+    static void passwordlessView(Database& db, const QString& schema, const QString& table, const QString& pass, const QString& role, bool writable)
     {
         QStringList cols;
         QSqlQuery c = db.exec(QStringLiteral("select attname, format_type(atttypid, atttypmod) from pg_attribute "
@@ -209,9 +244,10 @@ private:
             const QString kept = list + u'\n' + db.scalar(QStringLiteral("select pg_get_viewdef(to_regclass(?))"), {view}).toString();
             db.exec(QStringLiteral("comment on view %1 is '%2'").arg(view, QString(kept).replace(u'\'', QStringLiteral("''"))));
         }
-        // read only: a simple view could otherwise pass a change through to the table
+        // read only unless asked: a simple view passes a change through to the table (all but the
+        // hidden column, which is no column of the table there)
         db.exec(QStringLiteral("revoke all on %1 from %2").arg(view, role));
-        db.exec(QStringLiteral("grant select on %1 to %2").arg(view, role));
+        db.exec(QStringLiteral("grant %1 on %2 to %3").arg(writable ? QStringLiteral("select, insert, update, delete") : QStringLiteral("select"), view, role));
     }
 
     bool rolesReady()

@@ -46,9 +46,9 @@ const std::vector<TableDef>& schemaTables();
 // The tables only the server writes (versions, posting keys, number counters, retired documents,
 // logins, the cache pause); the generic statement never changes them.
 const QStringList& serverOwnTables();
-// "table.column" (lower case) of the password columns, hidden from the generic query before login;
-// the operators' (users.u_pass) also after it, and the generic statement never writes Users: a
-// password is verified and changed only by the server's methods, which keep its hash.
+// "table.column" (lower case) of the password columns, hidden from the generic query and statement
+// before and after login (GenericRules), and the generic statement never writes Users: a password
+// is verified and changed only by the server's methods, which keep its hash.
 const QStringList& passwordColumns();
 // The refusal of a generic statement that would change Users.
 QString usersRefusal();

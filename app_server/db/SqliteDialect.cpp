@@ -2,9 +2,11 @@
 // each connection, generic queries stepped on the driver's own handle.
 #include "Database.h"
 #include "Dialect.h"
+#include "GenericRules.h"
 #include "ResultColumns.h"
 #include "Schema.h"
 #include "SqlText.h"
+#include "WrittenTables.h"
 #include "protocol/Exception.h"
 #include "protocol/SqliteFunctions.h"
 #include <QSqlError>
@@ -15,6 +17,9 @@ namespace srv {
 namespace {
 
 using ResultColumns::Column;
+
+// The name of this connection's triggers that refuse an insert of a kept column.
+constexpr const char* kInsertGuard = "tp_generic_keeps_";
 
 // Exactly one statement of the wanted kind (read-only or writing), prepared; refused otherwise.
 struct Statement {
@@ -58,18 +63,35 @@ public:
     const QString& refusal() const { return m_refusal; }
 
 private:
+    // What no client reaches, logged in or not: the passwords (wherever the text names them they
+    // read as NULL), the data files and their pages, and a kept column (GenericRules::keptColumns)
+    // written by the statement itself.
+    static int keepOut(ClientRules* r, int action, const QString& table, const char* b, const char* inner)
+    {
+        switch (action) {
+        case SQLITE_READ:
+            // the guard of an insert (KeptColumnsInsertGuard) reads the row it refuses
+            if (inner && QLatin1String(inner).startsWith(QLatin1String(kInsertGuard))) return SQLITE_OK;
+            if (GenericRules::hiddenColumns().contains(table + u'.' + QString::fromUtf8(b).toLower())) return SQLITE_IGNORE;
+            if (GenericRules::isMachineTable(table)) return r->deny(GenericRules::machineRefusal());
+            return SQLITE_OK;
+        case SQLITE_UPDATE: {
+            if (inner) return SQLITE_OK; // the cache triggers keep the caches
+            const QString why = GenericRules::updateRefusal(table, QString::fromUtf8(b));
+            return why.isEmpty() ? SQLITE_OK : r->deny(why);
+        }
+        default: return SQLITE_OK;
+        }
+    }
     static int check(void* self, int action, const char* a, const char* b, const char*, const char* inner)
     {
         auto* r = static_cast<ClientRules*>(self);
         const QString table = QString::fromUtf8(a).toLower();
+        if (const int kept = keepOut(r, action, table, b, inner); kept != SQLITE_OK) return kept;
         switch (action) {
         case SQLITE_READ: {
             const QString column = table + u'.' + QString::fromUtf8(b).toLower();
-            // operators' passwords are read only by the server's own methods; the others' password
-            // columns only after login; wherever the text names them they read as NULL
-            if (column == u"users.u_pass" || (!r->m_loggedIn && passwordColumns().contains(column))) return SQLITE_IGNORE;
-            if (!r->m_loggedIn && (column == u"czy_login.appid" || table == u"pragma_database_list"))
-                return r->deny(QStringLiteral("登录前不能查询%1。").arg(column == u"czy_login.appid" ? QStringLiteral("Czy_Login.AppID") : QStringLiteral("数据库文件")));
+            if (!r->m_loggedIn && column == u"czy_login.appid") return r->deny(QStringLiteral("登录前不能查询Czy_Login.AppID。"));
             return SQLITE_OK;
         }
         case SQLITE_FUNCTION:
@@ -153,8 +175,10 @@ public:
             throw;
         }
     }
+    QStringList writtenTables(Database& db, const QString& sql) const override { return sqliteWrittenTables(handleOf(db), sql); }
     int genericExecute(Database& db, const QString& sql) const override
     {
+        const KeptColumnsInsertGuard guard(db);
         ClientRules rules(handleOf(db), /*loggedIn=*/true);
         try {
             return execute(db, sql);
@@ -163,6 +187,29 @@ public:
             throw;
         }
     }
+
+    // The authorizer names no column of an insert: for the statement's time (in its transaction)
+    // this connection's own triggers refuse a new row that brings a kept column a value. The cache
+    // triggers make a missing cache row with its key alone, so they pass.
+    struct KeptColumnsInsertGuard {
+        Database& db;
+        QStringList names;
+        explicit KeptColumnsInsertGuard(Database& d) : db(d)
+        {
+            for (const GenericRules::Kept& k : GenericRules::keptColumns()) {
+                QStringList when;
+                for (const QString& c : k.columns) when << QStringLiteral("coalesce(NEW.%1, %2) <> %2").arg(c, k.text ? QStringLiteral("''") : QStringLiteral("0"));
+                const QString name = QStringLiteral("%1%2_%3").arg(QLatin1String(kInsertGuard), k.table.toLower()).arg(names.size());
+                db.exec(QStringLiteral("create temp trigger if not exists %1 before insert on main.%2 when %3 begin select raise(abort, '%4'); end")
+                            .arg(name, k.table, when.join(QStringLiteral(" or ")), QString(k.refusal).replace(u'\'', QStringLiteral("''"))));
+                names << name;
+            }
+        }
+        ~KeptColumnsInsertGuard()
+        {
+            for (const QString& n : names) { try { db.exec(QStringLiteral("drop trigger if exists temp.%1").arg(n)); } catch (...) {} }
+        }
+    };
 
     void installFunctions(Database& db) const override
     {

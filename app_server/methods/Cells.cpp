@@ -22,6 +22,8 @@ QString shortAmount(tp::Currency c)
 
 namespace cells {
 
+QString badCell(const QString& field, const QString& shown) { return QStringLiteral("字段[%1]的值不正确：%2").arg(field, shown); }
+
 namespace {
 
 bool isCurrency(const QVariant& v) { return v.metaType() == QMetaType::fromType<tp::Currency>(); }
@@ -29,15 +31,35 @@ bool absent(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 QVariant cellOf(const tp::DataPacket& p, int row, const char* name) { return cellAt(p, row, field(p, name)); }
 
+// Money is read from a number only: a text or a flag in its place is refused naming its field
+// (the layouts declare no amount as either). A whole number is never rounded from a fraction.
+const QVariant& numberCell(const tp::DataPacket& p, Field f, const QVariant& v, bool whole)
+{
+    if (absent(v)) return v;
+    const int id = v.metaType().id();
+    bool fits = true;
+    if (!whole) fits = id != QMetaType::QString && id != QMetaType::Bool;
+    else if (isCurrency(v)) fits = v.value<tp::Currency>().rounded(0) == v.value<tp::Currency>();
+    else if (id == QMetaType::Double || id == QMetaType::Float || id == QMetaType::QString) {
+        const double d = numberOf(v, 0);
+        fits = !std::isfinite(d) || std::trunc(d) == d;
+    }
+    if (!fits) throw tp::Exception(badCell(p.fields[f.col].name, textOf(v)));
+    return v;
+}
+
 // A number beyond the range of money is refused naming its field.
 std::optional<tp::Currency> moneyOfField(const tp::DataPacket& p, int row, Field f)
 {
+    const QVariant& v = numberCell(p, f, cellAt(p, row, f), false);
     try {
-        return moneyIfAny(cellAt(p, row, f));
+        return moneyIfAny(v);
     } catch (const tp::Exception& e) {
         throw tp::Exception(QStringLiteral("field %1: %2").arg(p.fields[f.col].name, e.message()));
     }
 }
+
+qint64 integerOfField(const tp::DataPacket& p, int row, Field f, qint64 dflt) { return integerOf(numberCell(p, f, cellAt(p, row, f), true), dflt); }
 
 } // namespace
 
@@ -107,7 +129,7 @@ bool carried(const tp::DataPacket& p, int row, const char* field) { return !abse
 QString text(const tp::DataPacket& p, int row, const char* field) { return textOf(cellOf(p, row, field)); }
 QString trimmed(const tp::DataPacket& p, int row, const char* field) { return text(p, row, field).trimmed(); }
 bool flag(const tp::DataPacket& p, int row, const char* field) { return flagOf(cellOf(p, row, field)); }
-qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt) { return integerOf(cellOf(p, row, field), dflt); }
+qint64 integer(const tp::DataPacket& p, int row, const char* name, qint64 dflt) { return integerOfField(p, row, field(p, name), dflt); }
 double number(const tp::DataPacket& p, int row, const char* field, double dflt) { return numberOf(cellOf(p, row, field), dflt); }
 tp::Currency money(const tp::DataPacket& p, int row, const char* name) { return moneyOfField(p, row, field(p, name)).value_or(tp::Currency()); }
 std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* name) { return moneyOfField(p, row, field(p, name)); }
@@ -119,6 +141,6 @@ bool Row::isNull(cells::Field f) const { return cells::absent(cells::cellAt(*m_p
 QString Row::text(cells::Field f) const { return cells::textOf(cells::cellAt(*m_p, m_row, f)); }
 double Row::number(cells::Field f, double def) const { return cells::numberOf(cells::cellAt(*m_p, m_row, f), def); }
 tp::Currency Row::money(cells::Field f) const { return cells::moneyOfField(*m_p, m_row, f).value_or(tp::Currency()); }
-qint64 Row::integer(cells::Field f, qint64 def) const { return cells::integerOf(cells::cellAt(*m_p, m_row, f), def); }
+qint64 Row::integer(cells::Field f, qint64 def) const { return cells::integerOfField(*m_p, m_row, f, def); }
 
 } // namespace srv

@@ -3,7 +3,7 @@
 //
 // A cell is carried when its field exists (names are case-insensitive) and the cell is not null.
 // A cell not carried reads as the default: '' for texts, 0 (or the given default) for numbers,
-// false for flags. Money is read exactly (the packet's currency type or decimal text, see moneyOf);
+// false for flags. Money is read exactly from a number cell (never a text or a flag);
 // a money cell read as text is the amount as the shop sees it: "500", "12.5", never "500.0000".
 #include "app_server/db/Database.h"
 #include "app_server/methods/Clock.h"
@@ -21,6 +21,9 @@ QString shortAmount(tp::Currency c);
 
 namespace cells {
 
+// The refusal of a cell that does not hold what its reader reads: "字段[name]的值不正确：text".
+QString badCell(const QString& field, const QString& shown);
+
 // What one cell value reads as (the rules above).
 QString textOf(const QVariant& v);
 double numberOf(const QVariant& v, double dflt = 0);
@@ -37,6 +40,8 @@ Field field(const tp::DataPacket& p, const char* name);
 // The cell of a field looked up (null when the field or the row is not there).
 QVariant cellAt(const tp::DataPacket& p, int row, Field f);
 
+// The money readers refuse a text or flag cell, and integer a fraction, with badCell: no layout
+// declares an amount as text or a flag, nor a whole number with decimals.
 bool carried(const tp::DataPacket& p, int row, const char* field);
 QString text(const tp::DataPacket& p, int row, const char* field);
 QString trimmed(const tp::DataPacket& p, int row, const char* field);

@@ -53,8 +53,8 @@ std::vector<DocLine> readLines(const tp::DataPacket& p)
         l.sl = x.number(sl);
         l.dzl = x.isNull(dzl) ? 1.0 : x.number(dzl, 1.0);
         l.bh = x.integer(bh);
-        // a line with a serial number is one unit
-        if (l.serial() && l.sl > 0) l.sl = 1;
+        // a line with a serial number is one unit (the line dialog fixes its quantity at 1)
+        if (l.serial() && l.sl > 0 && l.sl != 1) refuse(QStringLiteral("串号[%1]的数量只能为1！").arg(l.ch), 1);
         out.push_back(std::move(l));
     }
     return out;
@@ -145,7 +145,12 @@ bool PostingScope::retire(const std::vector<tp::MoveKind>& kinds, Retirement how
 
 tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer, Reads reads)
 {
-    PostingScope s(c, c.packet(headerArg));
+    return runPosting(c, c.packet(headerArg), body, answer, reads);
+}
+
+tp::Value runPosting(Call& c, const tp::DataPacket& headerPacket, const PostingBody& body, Answer answer, Reads reads)
+{
+    PostingScope s(c, headerPacket);
     const QString key = s.header.text("Client_Key");
     // a document sent again (a lost answer, a repeated upload) answers the number it was posted under
     const auto answerFirst = [&] {

@@ -45,7 +45,8 @@ void requireDue(const Row& header, double lineSum, const char* field = "yfje");
 // prepayment.
 void requireNoNegativeArrears(const Row& header);
 
-// Reads every row of a line packet. A line with a serial number counts quantity 1.
+// Reads every row of a line packet. A line with a serial number is one unit: another quantity
+// above 0 is refused ("串号[ch]的数量只能为1！").
 std::vector<DocLine> readLines(const tp::DataPacket& p);
 // readLines, then requirePositive and requireDistinctSerials: the lines of a posting as every
 // posting takes them.
@@ -101,6 +102,9 @@ using PostingBody = std::function<void(PostingScope&)>;
 // under the scope's number and that number is answered. A refusal in the body rolls the whole
 // posting back (the dispatcher's transaction).
 tp::Value runPosting(Call& c, const char* headerArg, const PostingBody& body, Answer answer = Answer::Number, Reads reads = Reads::AfterKey);
+// The same over a header the method makes of its arguments (a method without a header packet).
+tp::Value runPosting(Call& c, const tp::DataPacket& headerPacket, const PostingBody& body, Answer answer = Answer::Number,
+                     Reads reads = Reads::AfterKey);
 // The same as a method handler for the registry.
 Handler posting(const char* headerArg, PostingBody body, Answer answer = Answer::Number, Reads reads = Reads::AfterKey);
 

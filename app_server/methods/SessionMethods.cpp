@@ -91,6 +91,8 @@ tp::Value czydl(Call& c)
     {
         QMutexLocker l(&cs.mutex);
         cs.loggedIn.insert(c.account().toLower(), user);
+        if (ver == 51) cs.atTill.insert(c.account().toLower());
+        else cs.atTill.remove(c.account().toLower());
     }
     c.setMessage(QString());
     return qint32(0);
@@ -121,14 +123,40 @@ tp::Value updatePass(Call& c)
 // a client whose operator logged in as a terminal (czydl with version 51).
 tp::Value echoString(Call& c) { return c.str("T_Str"); }
 
-// The terminal's operators with their password hashes, for the local copy an off-line log-in checks.
-// Only to an operator who may use the terminal; no other method hands out a hash.
-tp::Value getPosCzy(Call& c)
+// Password hashes for a terminal's local copy, which its off-line checks read: only to an operator
+// who may use the terminal; no other method hands out a hash, and the generic query reads none.
+tp::Value terminalHashes(Call& c, const QString& sql)
 {
     Database& db = c.db();
     QSqlQuery q = db.exec(QStringLiteral("select U_Qt from Users where U_Name=?"), {c.loggedInOperator()});
     if (!q.next() || q.value(0).toInt() == 0) refuse(QStringLiteral("该操作员不允许登录前台！"));
-    c.set("v1", tp::OleVariant(QueryRunner::select(db, QStringLiteral("select id, U_Name, U_Pass from Users where U_Qt<>0 order by id"), {})));
+    c.set("v1", tp::OleVariant(QueryRunner::select(db, sql, {})));
+    c.setMessage(QString());
+    return qint32(0);
+}
+
+// The terminal's operators (off-line log-in) and the members with a consumption password.
+tp::Value getPosCzy(Call& c) { return terminalHashes(c, QStringLiteral("select id, U_Name, U_Pass from Users where U_Qt<>0 order by id")); }
+tp::Value getPosHy(Call& c) { return terminalHashes(c, QStringLiteral("select M_ID, M_Pass from Member where M_Pass<>'' order by M_ID")); }
+
+// A member's consumption password checked against its hash: 0 when it matches or the member has
+// none. An empty text only asks whether the member has one (it is never a password, and costs
+// nothing); a wrong one costs the same throttle as a wrong login.
+tp::Value yzHymm(Call& c)
+{
+    const QString mid = c.str("M_ID").trimmed();
+    const QVariant stored = c.db().scalar(QStringLiteral("select M_Pass from Member where M_ID=?"), {mid});
+    if (!stored.isValid()) refuse(QStringLiteral("会员[%1]不存在！").arg(mid));
+    const QString hash = stored.toString(), typed = c.str("M_mm");
+    if (hash.isEmpty()) { c.setMessage(QString()); return qint32(0); }
+    if (typed.isEmpty()) refuse(QStringLiteral("请输入会员密码！"));
+    LoginThrottle& throttle = c.session().context().loginThrottle;
+    const QStringList keys = throttleKeys(c, QStringLiteral("member\n") + mid);
+    if (!PasswordHash::verify(typed, hash)) {
+        if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
+        refuse(QStringLiteral("密码不正确，请重新输入！"));
+    }
+    throttle.succeeded(keys);
     c.setMessage(QString());
     return qint32(0);
 }
@@ -221,6 +249,8 @@ void registerSessionMethods(MethodRegistry& r)
     r.add("Update_Pass", updatePass, Tx::Write);
     r.add("Get_Zjsj", getZjsj, Tx::Read);
     r.add("Get_PosCzy", getPosCzy, Tx::Read);
+    r.add("Get_PosHy", getPosHy, Tx::Read);
+    r.add("Yz_hymm", yzHymm, Tx::Read);
     r.add("Update_Data", updateData, Tx::Write, Login::Required, Commit::Alone);
 }
 

@@ -12,6 +12,7 @@
 #include "app_server/db/Caches.h"
 #include <optional>
 #include "money_common.h"
+#include "app_server/OperatorRights.h"
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -326,7 +327,7 @@ tp::Value updateInitialization(Call& c)
     Database& db = c.db();
     const QString op = c.loggedInOperator();
     if (op.isEmpty()) refuse(QStringLiteral("请先登录！"));
-    if (!hasRight(db, op, "U_Setup", 19)) refuse(QStringLiteral("操作员[%1]没有系统初始化的权限！").arg(op));
+    if (!rights::Operator(db, op).holds({1, 19})) refuse(QStringLiteral("操作员[%1]没有系统初始化的权限！").arg(op));
     const qint32 zt = c.integer("zt");
     if (zt < 1 || zt > 4) refuse(QStringLiteral("初始化方式[%1]不正确！").arg(zt));
     QString what = QString::fromUtf8(kCaptions[zt]);

@@ -85,7 +85,7 @@ void Values::fromPacket(const tp::DataPacket& p, int row, const QSet<QString>& s
         if (!cell.isValid() || cell.isNull()) continue; // not sent: the stored value stays
         if (keepIfBlank.contains(key) && cells::textOf(cell).trimmed().isEmpty()) continue;
         const QVariant v = bindValue(*col, cell);
-        if (!v.isValid()) refuse(QStringLiteral("字段[%1]的值不正确：%2").arg(p.fields[f].name, cells::textOf(cell)));
+        if (!v.isValid()) refuse(cells::badCell(p.fields[f].name, cells::textOf(cell)));
         set(col->name, v);
     }
 }

@@ -115,15 +115,6 @@ tp::Value updateChain(Call& c)
 
 // ---- operators --------------------------------------------------------------------------------------
 
-// Operators, their warehouses and rights are kept by operators holding "11、操作员设置"; the
-// client tests the right too, the server makes it hold for any caller.
-void needOperatorRight(Call& c)
-{
-    const QString op = c.loggedInOperator();
-    if (op.isEmpty()) refuse(QStringLiteral("请先登录！"));
-    if (!mm::hasRight(c.db(), op, "U_Setup", 11)) refuse(QStringLiteral("您没有权限操作该功能！"));
-}
-
 void replaceWarehouses(Database& db, const QString& user, const tp::DataPacket& wares)
 {
     db.exec(QStringLiteral("delete from U_Ware where U_Name=?"), {user});
@@ -139,7 +130,6 @@ void replaceWarehouses(Database& db, const QString& user, const tp::DataPacket& 
 
 tp::Value updateUser(Call& c)
 {
-    needOperatorRight(c);
     Database& db = c.db();
     const tp::DataPacket& h = c.packet("v0");
     needRecord(h, QStringLiteral("操作员"));
@@ -199,7 +189,6 @@ tp::Value updateUser(Call& c)
 
 tp::Value deleteUser(Call& c)
 {
-    needOperatorRight(c);
     Database& db = c.db();
     const QString name = c.str("u_name").trimmed();
     if (name == kAdmin) refuse(QStringLiteral("admin为系统管理员不能删除！"));
@@ -212,7 +201,6 @@ tp::Value deleteUser(Call& c)
 
 tp::Value updateUserQx(Call& c)
 {
-    needOperatorRight(c);
     Database& db = c.db();
     const tp::DataPacket& p = c.packet("v0");
     needRecord(p, QStringLiteral("操作员权限"));

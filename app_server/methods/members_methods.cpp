@@ -6,6 +6,7 @@
 #include "PostingFrame.h"
 #include "ledger/Ledger.h"
 #include "money_common.h"
+#include "protocol/InputLimits.h"
 #include "short_code.h"
 #include <QSet>
 
@@ -28,8 +29,8 @@ QVariant columnValue(const ColumnDef& col, const tp::DataPacket& p, int row)
     }
 }
 
-// A consumption password as stored: a salted hash, '' for none; a value that already is a hash
-// (the change dialog sends the stored one back) is kept.
+// A consumption password as stored: a salted hash, '' for none; a value that already is a hash is
+// kept. The change dialog, which never reads the hash, sends PasswordHash::kept() to keep it.
 QString storedPassword(const QString& sent)
 {
     if (sent.isEmpty()) return QString();
@@ -119,11 +120,12 @@ tp::Value updateHyxx(Call& c)
 
     if (zt == 0) {
         if (memberOf(db, mid).found) refuse(QStringLiteral("会员编号[%1]已经存在！").arg(mid));
-        const tp::Currency opening = money(p, 0, "M_Money");
+        const tp::Currency opening = entryAmount(p, 0, "M_Money", QStringLiteral("卡内金额"));
         const qint64 points = integer(p, 0, "M_Integral");
         if (opening < tp::Currency()) refuse(QStringLiteral("卡内金额不能小于0！"));
         if (points < 0) refuse(QStringLiteral("会员积分不能小于0！"));
-        const tp::Currency paid = money(p, 0, "ssje");
+        if (points > tp::kLargestEntryUnits) refuse(QStringLiteral("积分过大，请重新输入！"));
+        const tp::Currency paid = entryAmount(p, 0, "ssje", QStringLiteral("实收金额"));
         QString account = text(p, 0, "fkfs");
         if (!paid.isZero()) {
             if (account.isEmpty()) refuse(QStringLiteral("请先选择收款账户！"));
@@ -179,6 +181,7 @@ tp::Value updateHyxx(Call& c)
         for (const ColumnDef& col : table.columns) {
             const QString name = QLatin1String(col.name);
             if (kept.contains(name) || !carried(p, 0, col.name)) continue;
+            if (name == u"M_Pass" && text(p, 0, "M_Pass") == PasswordHash::kept()) continue; // the change dialog's stand-in
             if (name == u"M_NameShort" && text(p, 0, col.name).trimmed().isEmpty()) continue;
             sets << name + QStringLiteral("=?");
             vals << (name == u"M_Pass" ? QVariant(storedPassword(text(p, 0, "M_Pass"))) : columnValue(col, p, 0));
@@ -291,7 +294,10 @@ tp::Value hyxxHycz(Call& c)
         const QString account = settlementName(db, sent);
         if (account.isEmpty()) refuse(QStringLiteral("收款账户[%1]不存在！").arg(sent));
         // the bonus comes as the dialog computed it from the tiers (the user may change it)
-        const tp::Currency paid = money(p, 0, "ssje"), bonus = money(p, 0, "yhje");
+        const tp::Currency paid = entryAmount(p, 0, "ssje", QStringLiteral("实收金额")), bonus = entryAmount(p, 0, "yhje", QStringLiteral("赠送金额"));
+        // a bonus goes with what is paid: more on a top-up, less on a deduction, never the other way
+        if (paid >= tp::Currency() ? bonus < tp::Currency() : bonus > tp::Currency())
+            refuse(QStringLiteral("赠送金额%1元与实收金额%2元正负相反，不能保存！").arg(bonus.toString(2), paid.toString(2)));
         const tp::Currency after = m.money + paid + bonus;
         if (after < tp::Currency())
             refuse(QStringLiteral("会员卡内余额%1元，冲减%2元后将小于0，不能保存！").arg(m.money.toString(2), (-(paid + bonus)).toString(2)));
@@ -319,6 +325,7 @@ tp::Value updateHyjfBd(Call& c)
             const QString mid = text(p, 0, "M_id");
             const MemberRow m = needMember(db, mid);
             const qint64 change = integer(p, 0, "M_Integral");
+            if (change > tp::kLargestEntryUnits || change < -tp::kLargestEntryUnits) refuse(QStringLiteral("积分过大，请重新输入！"));
             if (m.points + change < 0)
                 refuse(QStringLiteral("会员积分%1分，减少%2分后将小于0，不能保存！").arg(m.points).arg(-change));
             db.exec(QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values (?,?,?,?,?)"),

@@ -1,6 +1,6 @@
 #include "money_common.h"
 #include "ledger/Ledger.h"
-#include "protocol/Rights.h"
+#include "protocol/InputLimits.h"
 #include <QDateTime>
 
 namespace srv::mm {
@@ -8,6 +8,13 @@ namespace srv::mm {
 void needRecord(const tp::DataPacket& p, const QString& what)
 {
     if (p.rowCount() < 1) refuse(what + QStringLiteral("为空！"));
+}
+
+tp::Currency entryAmount(const tp::DataPacket& p, int row, const char* field, const QString& caption)
+{
+    const tp::Currency c = money(p, row, field);
+    if (!tp::entryFits(c)) refuse(caption + QStringLiteral("过大，请重新输入！"));
+    return c;
 }
 
 QString settlementName(Database& db, const QString& name)
@@ -34,17 +41,6 @@ QString branchIdOf(Database& db, const QString& user)
 QString branchNameOf(Database& db, const QString& user)
 {
     return db.scalar(QStringLiteral("select Chain_Name from Users where U_Name=?"), {user}).toString();
-}
-
-bool hasRight(Database& db, const QString& user, const char* group, int item)
-{
-    if (tp::Rights::isAdmin(user)) return true;
-    // an operator the account set does not know holds nothing; a known one's string is read by the
-    // rule the clients use
-    if (user.isEmpty()) return false;
-    QSqlQuery q = db.exec(QStringLiteral("select %1 from Users where U_Name=?").arg(QLatin1String(group)), {user});
-    if (!q.next()) return false;
-    return tp::Rights::holds(user, q.value(0).toString(), item);
 }
 
 void writeLog(Database& db, const QString& user, const QString& content) { ledger::useLog(db, user, content); }

@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces shared by the member, money and initialisation methods: settlement methods by name,
-// operator branches and rights, the operation log.
+// operator branches, the operation log.
 #include "app_server/Call.h"
 #include "app_server/db/Database.h"
 #include "app_server/methods/Cells.h"
@@ -15,6 +15,8 @@ using cells::integer;
 using cells::money;
 using cells::number;
 using cells::text;
+// An amount the money boxes take (tp::entryFits); refused "<caption>过大，请重新输入！".
+tp::Currency entryAmount(const tp::DataPacket& p, int row, const char* field, const QString& caption);
 // The one row of a record packet; refuses an empty packet with "<what>为空！".
 void needRecord(const tp::DataPacket& p, const QString& what);
 
@@ -30,10 +32,6 @@ QString settlementName(Database& db, const QString& name);
 // The operator's branch code and name from Users ('' when unknown).
 QString branchIdOf(Database& db, const QString& user);
 QString branchNameOf(Database& db, const QString& user);
-
-// Back-office right `item` (1-based) of the rights column `group` (e.g. "U_Setup"): "admin" holds
-// every right; otherwise only '0' at that position refuses, a position past the end grants.
-bool hasRight(Database& db, const QString& user, const char* group, int item);
 
 // One operation-log row at server time.
 void writeLog(Database& db, const QString& user, const QString& content);

@@ -68,7 +68,7 @@ tp::Value updateMoneyFyZc(Call& c)
             if (!db.scalar(QStringLiteral("select id from Fy_Sr where mc=? and zt=?"), {name, kind}).isValid())
                 refuse(QStringLiteral("%1名称[%2]不存在！").arg(kind, name));
             const QString account = needAccount(db, text(p, 0, "Settlement"), QStringLiteral("结算方式"));
-            const QVariantList fields{name, bindMoney(money(p, 0, "je")), text(p, 0, "rq"), text(p, 0, "Personnel_Name"),
+            const QVariantList fields{name, bindMoney(entryAmount(p, 0, "je", QStringLiteral("金额"))), text(p, 0, "rq"), text(p, 0, "Personnel_Name"),
                                       account, text(p, 0, "bz"), zt, text(p, 0, "U_Name"), text(p, 0, "Chain_name")};
 
             qint64 id = 0;
@@ -114,7 +114,7 @@ tp::Value updateMoneyXjYh(Call& c)
             ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
             Database& db = s.db;
             const QString account = needAccount(db, text(p, 0, "mc"), QStringLiteral("账户"));
-            const tp::Currency je = money(p, 0, "je");
+            const tp::Currency je = entryAmount(p, 0, "je", QStringLiteral("金额"));
             QString tid = text(p, 0, "t_id").trimmed();
             QVariantList b{account, bindMoney(je), text(p, 0, "rq"), text(p, 0, "Personnel_Name"), text(p, 0, "sm"),
                            text(p, 0, "bz"), text(p, 0, "U_Name")};
@@ -166,8 +166,10 @@ tp::Value updateMoneyXjYhZz(Call& c)
             const QString out = needAccount(db, text(p, 0, "mc_c"), QStringLiteral("出款账户"));
             const QString in = needAccount(db, text(p, 0, "mc_r"), QStringLiteral("入款账户"));
             if (out == in) refuse(QStringLiteral("出款账户与入款账户不能相同！"));
-            const tp::Currency jeOut = money(p, 0, "je_c"), jeIn = money(p, 0, "je_r");
+            const tp::Currency jeOut = entryAmount(p, 0, "je_c", QStringLiteral("转出金额")), jeIn = entryAmount(p, 0, "je_r", QStringLiteral("转入金额"));
             if (!(jeOut + jeIn).isZero()) refuse(QStringLiteral("转出金额与转入金额不符！"));
+            // the money leaves the first account (je_c below 0) for the second
+            if (!(jeIn > tp::Currency())) refuse(QStringLiteral("转账金额必须大于0！"));
 
             QString tid = text(p, 0, "t_id").trimmed();
             QString entered = clock::now();

@@ -140,6 +140,8 @@ void updateWxPj(PostingScope& ps)
     Posting p(db);
     const tp::DataPacket& packet = ps.call.packet("v_Spxx");
     std::vector<DocLine> lines = checkedLines(packet, p.goods);
+    // a part is priced as a sale's line is
+    requirePriceAndRate(lines, p.goods);
     p.id = order;
     ps.adopt(order);
     p.dateTime = normaliseDate(h.text("rq"));
@@ -156,10 +158,11 @@ void updateWxPj(PostingScope& ps)
     db.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = ? where Wxjl_ID = ?"), {kDispatched, order});
 }
 
-tp::Value deleteWxPj(Call& c)
+void undoDispatch(PostingScope& s)
 {
-    Database& db = c.db();
-    const QString order = c.str("Wxjl_ID");
+    Database& db = s.db;
+    const QString order = s.header.text("Wxjl_ID");
+    s.adopt(order);
     if (orderState(db, order) != kDispatched) refuse(QStringLiteral("维修单[%1]不是已派工的状态，不能取消派工出库！").arg(order));
 
     struct Issued {
@@ -195,8 +198,16 @@ tp::Value deleteWxPj(Call& c)
         db.exec(QStringLiteral("delete from StockChange where Auto_ID = ?"), {r.autoId});
     }
     db.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = ? where Wxjl_ID = ?"), {kEstimated, order});
-    c.setMessage(QString());
-    return qint32(0);
+}
+
+// The undo of a dispatch, under its posting key as a posting: sent again after a lost answer it is
+// answered 0 and done once.
+tp::Value deleteWxPj(Call& c)
+{
+    tp::DataPacket head;
+    head.fields = {{QStringLiteral("Wxjl_ID"), tp::FieldType::String, 20}, {QStringLiteral("Client_Key"), tp::FieldType::String, 64}};
+    head.appendRow({c.str("Wxjl_ID"), c.str("Client_Key")});
+    return runPosting(c, head, undoDispatch, Answer::MessageOnly);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The terminal's sale (on-line, and the upload of sales made off-line): stock, serial units, the
 // tender split, the member's points, stored value, spend total and type.
+#include "protocol/InputLimits.h"
 #include "protocol/Calendar.h"
 #include "app_server/Call.h"
 #include "PostingFrame.h"
@@ -270,6 +271,16 @@ void saveHyXs(PostingScope& ps)
                        jfPaid = h.money("jf"), zfb = h.money("zfb"), wx = h.money("wx"), qt1 = h.money("qt1"),
                        qt2 = h.money("qt2");
     if (!member && (!czk.isZero() || !jfPaid.isZero())) refuse(QStringLiteral("非会员不能使用储值卡或积分付款！"));
+    // each tender goes the way of the sale: paid on a sale, paid back on a return; one against
+    // the other would turn stored value or points into cash
+    const tp::Currency paid = h.money("sfje");
+    const std::pair<const tp::Currency&, const char*> tenders[] = {{xj, "现金"}, {czk, "储值卡"}, {xyk, "信用卡"}, {djq, "代金券"}, {jfPaid, "积分"},
+                                                                {zfb, "支付宝"}, {wx, "微信"}, {qt1, "扫码支付"}, {qt2, "其它"}};
+    for (const auto& [t, name] : tenders) {
+        if (!tp::entryFits(t)) refuse(QStringLiteral("%1付款金额过大，请重新输入！").arg(QString::fromUtf8(name)));
+        if (paid >= tp::Currency() ? t < tp::Currency() : t > tp::Currency())
+            refuse(QStringLiteral("%1付款%2元与实收金额%3元正负相反，不能保存！").arg(QString::fromUtf8(name), t.toString(2), paid.toString(2)));
+    }
     // every tender is booked somewhere: together they are the amount paid, or money goes missing
     const tp::Currency tendered = xj + czk + xyk + djq + jfPaid + zfb + wx + qt1 + qt2;
     if (tendered != h.money("sfje"))

@@ -3,6 +3,7 @@
 // server's own powers, or run a query that never ends; and a database restart under a session.
 #include "app_server/PasswordHash.h"
 #include "app_server/QueryWatch.h"
+#include "app_server/methods/Cells.h"
 #include "support/AdminLogin.h"
 #include "support/RawClient.h"
 #include "support/GenericCalls.h"
@@ -64,8 +65,9 @@ std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& 
 
 } // namespace
 
-// The generic query reads no password before login, and no operator's password after it, however
-// the text reaches the column; the login list still has its operators.
+// The generic query reads no password, before login or after it, however the text reaches the
+// column: the operators' and the members' hashes alike; a match through a condition tells nothing.
+// The login list still has its operators, and a member's password is checked by Yz_hymm.
 TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
 {
     TestServer ts(GetParam());
@@ -73,48 +75,106 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
     auto bare = ts.connect();
     auto clerk = connectAsClerk(ts);
     TServerMethods1Client before(bare.get()), after(clerk.get());
+    const bool pg = GetParam() == "postgresql";
 
-    QStringList texts = {
-        QStringLiteral("select U_Pass from Users"),
-        QStringLiteral("select * from Users"),
-        QStringLiteral("select * from Users where u_qt<>0 order by id"),
-        QStringLiteral("select upper(U_Pass) as a, U_Pass || '' as b from Users"),
-        QStringLiteral("select U_Name from Users where U_Pass <> ''"),
-        QStringLiteral("select (select max(U_Pass) from Users) as x"),
+    // %1 the table, %2 its password column, %3 its key column, %4 a row's key
+    struct Spelling { const char* sql; bool oracle; };
+    std::vector<Spelling> spellings = {
+        {"select %2 from %1", false},
+        {"select * from %1", false},
+        {"select * from %1 order by %3", false},
+        {"select upper(%2) as a, %2 || '' as b from %1", false},
+        {"select max(%2) as x, min(%2) as y from %1", false},
+        {"select substr(%2, 1, 20) as x from %1", false},
+        {"select (select max(%2) from %1) as x", false},
+        {"select x from (select %2 as x from %1) t", false},
+        {"with h as (select * from %1) select * from h", false},
+        {"select count(*) as n from %1 where %2 like 'pbkdf2%'", true},
+        {"select count(*) as n from %1 where substr(%2, 1, 6) = 'pbkdf2'", true},
+        {"select count(*) as n from %1 where %2 <> ''", true},
+        {"select count(*) as n from %1 where exists (select 1 from %1 x where x.%2 like 'p%')", true},
     };
-    QStringList memberTexts = {
-        QStringLiteral("select M_ID, M_Pass from Member"),
-        QStringLiteral("select * from Member"),
-        QStringLiteral("select (select max(M_Pass) from Member) as x"),
-    };
-    if (GetParam() == "postgresql") {
-        texts << QStringLiteral("select row_to_json(u)::text as j from Users u") << QStringLiteral("select public.users.u_pass from public.users");
-        memberTexts << QStringLiteral("select m::text as t from public.member m");
+    if (pg) {
+        for (const Spelling& x : {Spelling{"select row_to_json(u)::text as j from %1 u", false}, Spelling{"select u::text as t from public.%1 u", false},
+                                  Spelling{"select public.%1.%2 from public.%1", false}, Spelling{"select string_agg(%2, ',') as x from %1", false},
+                                  Spelling{"select encode(convert_to(%2, 'UTF8'), 'hex') as x from %1", false},
+                                  Spelling{"select count(*) as n from public.%1 where %2 like 'pbkdf2%'", true}})
+            spellings.push_back(x);
     } else {
-        texts << QStringLiteral("select json_object('p', U_Pass) as j from Users") << QStringLiteral("select main.Users.U_Pass from main.Users");
+        for (const Spelling& x : {Spelling{"select json_object('p', %2) as j from %1", false}, Spelling{"select main.%1.%2 from main.%1", false},
+                                  Spelling{"select group_concat(%2) as x from %1", false}, Spelling{"select hex(%2) as x from %1", false},
+                                  Spelling{"select count(*) as n from %1 where instr(%2, 'pbkdf2') > 0", true}})
+            spellings.push_back(x);
     }
-    const auto hides = [&](TServerMethods1Client& p, const QStringList& sqls, const char* who) {
-        for (const QString& sql : sqls) {
-            const Answer a = query(p, ts.account(), sql);
-            EXPECT_FALSE(anyCellHolds(a.rows, hashes)) << who << ": " << sql.toStdString();
-            if (a.status == 0 && sql.contains(QStringLiteral("where U_Pass"))) EXPECT_EQ(a.rows.rowCount(), 0) << sql.toStdString();
-        }
+    const struct { const char* table; const char* pass; const char* key; } tables[] = {{"Users", "U_Pass", "U_Name"}, {"Member", "M_Pass", "M_ID"}};
+    QStringList hexes;
+    for (const QString& h : hashes) hexes << QString::fromLatin1(h.toUtf8().toHex()) << QString::fromLatin1(h.toUtf8().toHex().toUpper());
+    for (TServerMethods1Client* p : {&before, &after}) {
+        const char* who = p == &before ? "before login" : "logged in";
+        for (const auto& t : tables)
+            for (const Spelling& x : spellings) {
+                const QString sql = QString::fromLatin1(x.sql).arg(QLatin1String(t.table), QLatin1String(t.pass), QLatin1String(t.key));
+                const Answer a = query(*p, ts.account(), sql);
+                EXPECT_FALSE(anyCellHolds(a.rows, hashes + hexes)) << who << ": " << sql.toStdString();
+                EXPECT_FALSE(anyCellHolds(a.rows, {QStringLiteral("pbkdf2")})) << who << ": " << sql.toStdString();
+                if (x.oracle && a.status == 0) EXPECT_EQ(a.rows.cell(0, 0).toInt(), 0) << who << ": " << sql.toStdString();
+            }
+    }
+    // nor does a generic statement carry a hash into a column the query reads, nor tell one by a match
+    const char* carried[] = {
+        "update Member set M_Bz = M_Pass where M_ID='M1'",
+        "update Member set M_Bz = (select max(U_Pass) from Users) where M_ID='M1'",
+        "update Member set M_Bz = 'hit' where M_ID='M1' and M_Pass like 'pbkdf2%'",
+        "insert into UseLog (U_Name, Content) select M_ID, M_Pass from Member",
+        "insert into UseLog (U_Name, Content) select 'x', 'hit' from Member where M_Pass <> ''",
     };
-    hides(before, texts + memberTexts, "before login");
-    hides(after, texts, "logged in");
-    // the login list before login still has its operators; the member's password is there after login
+    for (const char* sql : carried) {
+        exec(after, ts.account(), QString::fromUtf8(sql));
+        const QString bz = ts.query(QStringLiteral("select M_Bz from Member where M_ID='M1'")).cell(0, 0).toString();
+        EXPECT_FALSE(bz.contains(QStringLiteral("pbkdf2")) || bz == u"hit") << sql;
+        const tp::DataPacket log = ts.query(QStringLiteral("select Content from UseLog"));
+        EXPECT_FALSE(anyCellHolds(log, {QStringLiteral("pbkdf2"), QStringLiteral("hit")})) << sql;
+    }
+    // the login list before login still has its operators
     const Answer list = query(before, ts.account(), QStringLiteral("select * from Users where u_qt<>0 order by id"));
     ASSERT_EQ(list.status, 0) << list.msg.toStdString();
     EXPECT_EQ(list.rows.rowCount(), 2);
     EXPECT_EQ(list.rows.value(1, "U_Name").toString(), "clerk");
-    const Answer member = query(after, ts.account(), QStringLiteral("select M_Pass from Member where M_ID='M1'"));
+    // the member's row is there after login, without its password, which the server checks
+    const Answer member = query(after, ts.account(), QStringLiteral("select M_ID, M_Name, M_Pass from Member where M_ID='M1'"));
     ASSERT_EQ(member.status, 0) << member.msg.toStdString();
-    EXPECT_EQ(member.rows.cell(0, 0).toString(), hashes[1]);
+    EXPECT_EQ(member.rows.value(0, "M_Name").toString(), QString("张三"));
+    EXPECT_TRUE(member.rows.value(0, "M_Pass").toString().isEmpty());
+    ts.exec(QStringLiteral("insert into Member (M_ID, M_Name, M_Pass) values ('M2', '李四', '')"));
+    struct Check { const char* mid; const char* typed; bool ok; const char* says; };
+    const Check checks[] = {
+        {"M1", "123456", true, ""},
+        {"M1", "123457", false, "密码不正确，请重新输入！"},
+        {"M1", "", false, "请输入会员密码！"},
+        {"M2", "", true, ""},
+        {"M9", "123456", false, "会员[M9]不存在！"},
+    };
+    for (const Check& c : checks) {
+        QString msg;
+        const int st = after.Yz_hymm(ts.account(), msg, QString::fromUtf8(c.mid), QString::fromUtf8(c.typed));
+        EXPECT_EQ(st == 0, c.ok) << c.mid << "/" << c.typed << ": " << msg.toStdString();
+        EXPECT_EQ(msg, QString::fromUtf8(c.says)) << c.mid << "/" << c.typed;
+    }
+    QString msg;
+    EXPECT_NE(before.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "before login";
+    // the hashes go only to a terminal operator, for the off-line copy
+    tp::OleVariant hy;
+    ASSERT_EQ(after.Get_PosHy(ts.account(), msg, hy), 0) << msg.toStdString();
+    ASSERT_TRUE(hy.isPacket());
+    EXPECT_EQ(hy.packet().rowCount(), 1);
+    EXPECT_EQ(hy.packet().value(0, "M_Pass").toString(), hashes[1]);
+    ts.exec(QStringLiteral("update Users set U_Qt=0 where U_Name='clerk'"));
+    EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0);
 }
 
-// Before login the generic query tells nothing of the machine: not the data file's path, not the
-// workstations' client ids; SQLite's tokenizer registration (an address of the process, and a
-// pointer the caller names) is refused to everyone.
+// The generic query tells nothing of the machine: not the data file's path, not its pages, before
+// login or after it, nor the workstations' client ids before login; SQLite's tokenizer registration
+// (an address of the process, and a pointer the caller names) is refused to everyone.
 TEST_P(AttackGeneric, TheMachineIsNotReadThroughTheGenericQuery)
 {
     TestServer ts(GetParam());
@@ -128,9 +188,16 @@ TEST_P(AttackGeneric, TheMachineIsNotReadThroughTheGenericQuery)
         {"select * from Czy_Login", false, false},
         {"select count(*) from Czy_Login where AppID like 'tavrix-%'", false, false},
         {"select (select max(AppID) from Czy_Login) as x", false, false},
-        {"select file from pragma_database_list", true, false},
-        {"select * from pragma_database_list", true, false},
-        {"select count(*) from pragma_database_list", true, false},
+        {"select file from pragma_database_list", true, true},
+        {"select * from pragma_database_list", true, true},
+        {"select count(*) from pragma_database_list", true, true},
+        {"select * from pragma_database_list('main')", true, true},
+        {"with d as (select * from pragma_database_list) select file from d", true, true},
+        {"select * from pragma_temp_store_directory", true, true},
+        {"select * from pragma_data_store_directory", true, true},
+        {"select name, path, pgsize from dbstat", true, true},
+        {"select count(*) from dbstat", true, true},
+        {"select sum(pgsize) from dbstat('main')", true, true},
         {"select hex(fts3_tokenizer('simple')) as a", true, true},
         {"select fts3_tokenizer('mine', x'0000000000000000') as a", true, true},
     };
@@ -142,6 +209,7 @@ TEST_P(AttackGeneric, TheMachineIsNotReadThroughTheGenericQuery)
         const Answer b = query(after, ts.account(), QString::fromUtf8(c.sql));
         if (c.refusedAfterLogin) EXPECT_NE(b.status, 0) << c.sql;
         else EXPECT_EQ(b.status, 0) << c.sql << ": " << b.msg.toStdString();
+        EXPECT_FALSE(anyCellHolds(b.rows, {ts.dataDir()})) << c.sql;
     }
     // what a client before login needs of the table stays readable
     const Answer names = query(before, ts.account(), QStringLiteral("select U_Name, Client_Ver from Czy_Login"));
@@ -227,6 +295,81 @@ TEST_P(AttackGeneric, StatementsKeepOffOtherOperatorsAndServerTables)
     a = exec(p, ts.account(), QStringLiteral("insert into UseLog (U_Name, Content) values ('clerk', 'x')"));
     EXPECT_EQ(a.status, 0) << a.msg.toStdString();
     EXPECT_EQ(ts.query(QStringLiteral("select P_Name from PartBasic where P_ID='P1'")).cell(0, 0).toString(), QString("手机2"));
+}
+
+// The stored balances that only postings and their triggers keep, and the members' password
+// hashes, are not written by a generic statement, in any spelling; the statements the forms send,
+// and the cache triggers they set off, still go through.
+TEST_P(AttackGeneric, StatementsWriteNoCacheNorPassword)
+{
+    TestServer ts(GetParam());
+    const QStringList hashes = addClerkAndMember(ts);
+    ts.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name) values ('K1', '客户')"));
+    ts.exec(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name) values ('G1', '供货商')"));
+    ts.exec(QStringLiteral("insert into Settlement (Settlement, S_Money) values ('测试户', 100)"));
+    ts.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL) values ('P1', '仓库A', 5)"));
+    ts.exec(QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je) values ('X1', '测试户', 20)"));
+    auto clerk = connectAsClerk(ts);
+    TServerMethods1Client p(clerk.get());
+    auto state = [&] {
+        QString s;
+        for (const char* q : {"select C_ID, C_Money from CustomerBasic order by C_ID", "select Provide_id, Provide_Money from ProvideBasic order by Provide_id",
+                              "select Settlement, dqje from Settlement order by Settlement", "select P_ID, W_Name, Part_SL from Stock order by P_ID, W_Name",
+                              "select M_ID, M_Money, M_Integral, M_Pass from Member order by M_ID"}) {
+            const tp::DataPacket d = ts.queryDirect(QString::fromLatin1(q));
+            for (int r = 0; r < d.rowCount(); ++r)
+                for (int i = 0; i < d.fieldCount(); ++i) {
+                    const QVariant v = d.cell(r, i);
+                    s += u'|' + (v.metaType() == QMetaType::fromType<tp::Currency>() ? srv::shortAmount(v.value<tp::Currency>()) : v.toString());
+                }
+            s += u'\n';
+        }
+        return s;
+    };
+    const QString before = state();
+    ASSERT_TRUE(before.contains(QStringLiteral("|测试户|120"))) << before.toStdString();
+    const struct { const char* sql; const char* names; } refused[] = {
+        {"update Stock set Part_SL = 999", "Stock.Part_SL"},
+        {"update Stock set Part_SL = Part_SL + 1 where P_ID = 'P1'", "Stock.Part_SL"},
+        {"update stock set part_sl = 0", "Stock.Part_SL"},
+        {"insert into Stock (P_ID, W_Name, Part_SL) values ('P2', '仓库A', 50)", "Stock.Part_SL"},
+        {"insert into Stock (P_ID, W_Name, Part_SL) select P_ID, '仓库B', 7 from Stock", "Stock.Part_SL"},
+        {"update CustomerBasic set C_Money = -500 where C_ID = 'K1'", "CustomerBasic.C_Money"},
+        {"insert into CustomerBasic (C_ID, C_Name, C_Money) values ('K2', '新客户', 800)", "CustomerBasic.C_Money"},
+        {"update ProvideBasic set Provide_Money = 0", "ProvideBasic.Provide_Money"},
+        {"update Settlement set dqje = 999 where Settlement = '测试户'", "Settlement.dqje"},
+        {"update Settlement set S_Money = 0, dqje = 0", "Settlement.dqje"},
+        {"insert into Settlement (Settlement, dqje) values ('银行', 5000)", "Settlement.dqje"},
+        {"update Member set M_Money = 10000 where M_ID = 'M1'", "Member.M_Money"},
+        {"update Member set M_Integral = 99999", "Member.M_Money"},
+        {"insert into Member (M_ID, M_Name, M_Money) values ('M7', '王五', 300)", "Member.M_Money"},
+        {"update Member set M_Pass = 'known' where M_ID = 'M1'", "M_Pass"},
+        {"insert into Member (M_ID, M_Name, M_Pass) values ('M8', '赵六', 'known')", "Member.M_Pass"},
+    };
+    for (const auto& c : refused) {
+        const Answer a = exec(p, ts.account(), QString::fromUtf8(c.sql));
+        EXPECT_NE(a.status, 0) << c.sql;
+        EXPECT_TRUE(a.msg.contains(QString::fromUtf8(c.names))) << c.sql << ": " << a.msg.toStdString();
+        EXPECT_FALSE(a.msg.contains(QStringLiteral("ERROR"))) << c.sql << ": " << a.msg.toStdString();
+        EXPECT_EQ(state(), before) << c.sql;
+    }
+    // the forms' own statements, a history row's removal that its trigger books, and new rows that
+    // bring the caches nothing
+    const char* done[] = {
+        "update Member set SrSMS_ZT = '2024' where M_ID = 'M1'",
+        "update Member set M_Name = '张三丰', M_Bz = 'x' where M_ID = 'M1'",
+        "update Stock set xssl = 1 where P_ID = 'P1'",
+        "insert into CustomerBasic (C_ID, C_Name) values ('K3', '客户三')",
+        "delete from Xj_Yh_jl where T_ID = 'X1'",
+        "delete from Settlement where Settlement = '不存在'",
+    };
+    for (const char* sql : done) {
+        const Answer a = exec(p, ts.account(), QString::fromUtf8(sql));
+        EXPECT_EQ(a.status, 0) << sql << ": " << a.msg.toStdString();
+    }
+    EXPECT_TRUE(state().contains(QStringLiteral("|测试户|100|"))) << state().toStdString();
+    EXPECT_EQ(ts.query(QStringLiteral("select M_Name from Member where M_ID='M1'")).cell(0, 0).toString(), QString("张三丰"));
+    EXPECT_EQ(ts.queryDirect(QStringLiteral("select M_Pass from Member where M_ID='M1'")).cell(0, 0).toString(), hashes[1]);
 }
 
 // On PostgreSQL the generic calls run as a login role of their own: no superuser, no files of the

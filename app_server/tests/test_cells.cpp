@@ -16,29 +16,42 @@ QVariant cur(const char* text) { return QVariant::fromValue(*tp::Currency::parse
 
 TEST(Cells, OneReadingOfEveryKindOfCell)
 {
+    constexpr qint64 kRefused = -999;
+    const char* const refused = "refused";
     struct Case {
         const char* what;
         tp::FieldType type;
         QVariant cell;
         const char* text;
         double number; // read with default -1
-        qint64 integer; // read with default -1
+        qint64 integer; // read with default -1; kRefused: a fraction is never rounded to a whole number
         bool flag;
-        std::optional<const char*> money; // nullopt: not money
+        std::optional<const char*> money; // nullopt: not money; "refused": an amount is never a text or a flag
     };
     const Case cases[] = {
         {"whole amount", tp::FieldType::Currency, cur("500"), "500", 500, 500, true, "500.0000"},
-        {"amount with decimals", tp::FieldType::Currency, cur("-12.5"), "-12.5", -12.5, -13, true, "-12.5000"},
-        {"decimal text, exact", tp::FieldType::String, QStringLiteral(" 12.3456 "), " 12.3456 ", 12.3456, 12, true, "12.3456"},
-        {"text past four decimals", tp::FieldType::String, QStringLiteral("0.00005"), "0.00005", 0.00005, 0, true, "0.0001"},
-        {"double", tp::FieldType::Float, QVariant(0.1), "0.1", 0.1, 0, true, "0.1000"},
+        {"amount with decimals", tp::FieldType::Currency, cur("-12.5"), "-12.5", -12.5, kRefused, true, "-12.5000"},
+        {"decimal text", tp::FieldType::String, QStringLiteral(" 12.3456 "), " 12.3456 ", 12.3456, kRefused, true, refused},
+        {"text past four decimals", tp::FieldType::String, QStringLiteral("0.00005"), "0.00005", 0.00005, kRefused, true, refused},
+        {"double", tp::FieldType::Float, QVariant(0.1), "0.1", 0.1, kRefused, true, "0.1000"},
+        {"whole double", tp::FieldType::Float, QVariant(3.0), "3", 3, 3, true, "3.0000"},
         {"integer", tp::FieldType::Integer, QVariant(qint64(7)), "7", 7, 7, true, "7.0000"},
-        {"true", tp::FieldType::Boolean, QVariant(true), "1", 1, 1, true, "1.0000"},
-        {"'true' as text", tp::FieldType::String, QStringLiteral("True"), "True", -1, -1, true, std::nullopt},
-        {"'0' as text", tp::FieldType::String, QStringLiteral("0"), "0", 0, 0, false, "0.0000"},
-        {"bad text", tp::FieldType::String, QStringLiteral("abc"), "abc", -1, -1, false, std::nullopt},
-        {"blank text", tp::FieldType::String, QStringLiteral("  "), "  ", -1, -1, false, std::nullopt},
+        {"true", tp::FieldType::Boolean, QVariant(true), "1", 1, 1, true, refused},
+        {"'true' as text", tp::FieldType::String, QStringLiteral("True"), "True", -1, -1, true, refused},
+        {"'0' as text", tp::FieldType::String, QStringLiteral("0"), "0", 0, 0, false, refused},
+        {"'10' as text", tp::FieldType::String, QStringLiteral("10"), "10", 10, 10, true, refused},
+        {"bad text", tp::FieldType::String, QStringLiteral("abc"), "abc", -1, -1, false, refused},
+        {"blank text", tp::FieldType::String, QStringLiteral("  "), "  ", -1, -1, false, refused},
         {"null", tp::FieldType::Currency, QVariant(), "", -1, -1, false, std::nullopt},
+    };
+    const auto reads = [](const std::function<void()>& f) {
+        try {
+            f();
+            return true;
+        } catch (const tp::Exception& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("字段[V]的值不正确："))) << e.message().toStdString();
+            return false;
+        }
     };
     for (const Case& c : cases) {
         tp::DataPacket p;
@@ -46,23 +59,34 @@ TEST(Cells, OneReadingOfEveryKindOfCell)
         p.appendRow({c.cell});
         ASSERT_FALSE(p.hasLooseCells()) << c.what;
         const srv::Row r(p, 0);
+        const srv::cells::Field f = srv::cells::field(p, "v");
         EXPECT_EQ(r.text("v").toStdString(), c.text) << c.what;
         EXPECT_FALSE(r.text("v").isNull()) << c.what << ": binds as '' rather than NULL";
         EXPECT_DOUBLE_EQ(r.number("v", -1), c.number) << c.what;
-        EXPECT_EQ(r.integer("v", -1), c.integer) << c.what;
+        EXPECT_DOUBLE_EQ(r.number(f, -1), c.number) << c.what;
         EXPECT_EQ(r.flag("v"), c.flag) << c.what;
-        const auto m = srv::cells::moneyIfCarried(p, 0, "V");
-        ASSERT_EQ(m.has_value(), c.money.has_value()) << c.what;
-        if (m) EXPECT_EQ(m->toString4().toStdString(), *c.money) << c.what;
-        EXPECT_EQ(r.money("v"), m.value_or(tp::Currency())) << c.what;
+        if (c.integer == kRefused) {
+            EXPECT_FALSE(reads([&] { r.integer("v", -1); })) << c.what;
+            EXPECT_FALSE(reads([&] { r.integer(f, -1); })) << c.what;
+        } else {
+            EXPECT_EQ(r.integer("v", -1), c.integer) << c.what;
+            EXPECT_EQ(r.integer(f, -1), c.integer) << c.what;
+        }
+        if (c.money && *c.money == refused) {
+            EXPECT_FALSE(reads([&] { srv::cells::moneyIfCarried(p, 0, "V"); })) << c.what;
+            EXPECT_FALSE(reads([&] { r.money("v"); })) << c.what;
+            EXPECT_FALSE(reads([&] { r.money(f); })) << c.what;
+        } else {
+            const auto m = srv::cells::moneyIfCarried(p, 0, "V");
+            ASSERT_EQ(m.has_value(), c.money.has_value()) << c.what;
+            if (m) EXPECT_EQ(m->toString4().toStdString(), *c.money) << c.what;
+            EXPECT_EQ(r.money("v"), m.value_or(tp::Currency())) << c.what;
+            EXPECT_EQ(r.money(f), r.money("v")) << c.what;
+        }
         // a field looked up once for many rows reads the same
-        const srv::cells::Field f = srv::cells::field(p, "v");
         EXPECT_TRUE(r.has(f)) << c.what;
         EXPECT_EQ(r.text(f), r.text("v")) << c.what;
         EXPECT_EQ(r.isNull(f), r.isNull("v")) << c.what;
-        EXPECT_DOUBLE_EQ(r.number(f, -1), c.number) << c.what;
-        EXPECT_EQ(r.integer(f, -1), c.integer) << c.what;
-        EXPECT_EQ(r.money(f), r.money("v")) << c.what;
     }
     tp::DataPacket empty;
     empty.fields.append({QStringLiteral("V"), tp::FieldType::String, 20});

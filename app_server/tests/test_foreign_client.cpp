@@ -73,7 +73,7 @@ TEST(ForeignClient, SpeaksTheWireFormatFromItsDescription)
     EXPECT_EQ(cz.value(QLatin1String("result")).toInteger(), 0) << cz.value(QLatin1String("vars")).toArray().at(0).toString().toStdString();
 
     // Exe_SQL then GetSearchData, with a Currency cell back as tag 4 [-4, n]
-    QCborMap ex = fc.call("Exe_SQL", {account, "", "insert into Stock (P_ID, W_Name, Part_SL, Part_CB) values ('X1', '仓', 2, 12.5)"});
+    QCborMap ex = fc.call("Exe_SQL", {account, "", "insert into Stock (P_ID, W_Name, Part_CB) values ('X1', '仓', 12.5)"});
     EXPECT_EQ(ex.value(QLatin1String("result")).toInteger(), 0);
     QCborMap q = fc.call("GetSearchData", {account, "", "select P_ID, Part_CB from Stock", QCborValue(QCborSimpleType::Undefined)});
     ASSERT_EQ(q.value(QLatin1String("result")).toInteger(), 0);

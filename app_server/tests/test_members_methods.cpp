@@ -90,7 +90,8 @@ TEST_P(MemberMethods, NewMemberWithOpeningStoredValueAndPoints)
     EXPECT_EQ(top.value(0, "dqje").value<tp::Currency>(), cur("150"));
     EXPECT_EQ(moneyAt(ts, "select dqje from Settlement where Settlement='现金'"), cur("150"));
     EXPECT_EQ(textAt(ts, "select Integral_bz from M_Integral where M_ID='000123'"), QString("期初积分"));
-    const QString stored = textAt(ts, "select M_Pass from Member where M_ID='000123'");
+    // the generic query reads no hash: the server's own connection does
+    const QString stored = ts.queryDirect("select M_Pass from Member where M_ID='000123'").cell(0, 0).toString();
     EXPECT_TRUE(srv::PasswordHash::isHash(stored));
     EXPECT_TRUE(srv::PasswordHash::verify("1234", stored));
 
@@ -124,14 +125,15 @@ TEST_P(MemberMethods, ChangeKeepsBalancesBranchAndPasswordHash)
     QString msg;
     ASSERT_EQ(addMember(ts, memberPacket("M1", "张三", "100", 10, "100", "现金", "secret")), 0);
     ASSERT_EQ(topUp(ts, "M1", "50", "0", "现金"), 0);
-    const QString hash = textAt(ts, "select M_Pass from Member where M_ID='M1'");
+    const QString hash = ts.queryDirect("select M_Pass from Member where M_ID='M1'").cell(0, 0).toString();
 
-    // the change dialog sends stale balances, its own branch and the stored hash back
+    // the change dialog sends stale balances, its own branch and the stand-in of the password it
+    // never read
     tp::DataPacket change = memberPacket("M1", "张三丰", "0", 0, "0", "", "");
-    change.setCell(0, change.indexOf("M_Pass"), hash);
+    change.setCell(0, change.indexOf("M_Pass"), tp::PasswordHash::kept());
     change.setCell(0, change.indexOf("Chain_ID"), QStringLiteral("02"));
     ASSERT_EQ(p.Update_hyxx(ts.account(), msg, tp::OleVariant(change), 1), 0) << msg.toStdString();
-    tp::DataPacket m = ts.query("select M_Name, M_Money, M_Integral, Chain_ID, M_Pass from Member where M_ID='M1'");
+    tp::DataPacket m = ts.queryDirect("select M_Name, M_Money, M_Integral, Chain_ID, M_Pass from Member where M_ID='M1'");
     EXPECT_EQ(m.value(0, "M_Name").toString(), QString("张三丰"));
     EXPECT_EQ(m.value(0, "M_Money").value<tp::Currency>(), cur("150"));
     EXPECT_EQ(m.value(0, "M_Integral").toLongLong(), 10);

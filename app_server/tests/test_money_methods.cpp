@@ -1,6 +1,7 @@
 // Expense and income names and records, deposits, withdrawals and transfers, and the account
 // balances they keep.
 #include "test_members_fixture.h"
+#include "app_server/OperatorRights.h"
 #include "app_server/methods/money_common.h"
 
 using namespace mmtest;
@@ -288,5 +289,5 @@ TEST(ServerRights, TheClientsRuleForEveryItem)
         {"admin", 1, true}, {"nobody", 2, false}, {"", 2, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(srv::mm::hasRight(*db, QString::fromUtf8(c.user), "U_Setup", c.item), c.holds) << c.user << " item " << c.item;
+        EXPECT_EQ(srv::rights::Operator(*db, QString::fromUtf8(c.user)).holds({1, c.item}), c.holds) << c.user << " item " << c.item;
 }

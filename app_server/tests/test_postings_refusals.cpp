@@ -166,6 +166,19 @@ TEST_P(PostingRefusals, AmountsAgainstLines)
         {"a purchase return taking in more than it is owed",
          [](Stocked& x) { return x.s.post("Save_cgth", {line("P002", "", 20, 1)}, head("G001", A, 20, 15, {{"yhje", 10.0}})); }, 1,
          "欠款金额不能为负数，请调整后再保存！"},
+        // the forms send a serial line as one unit (its typed quantity set back to 1)
+        {"a serial line whose quantity was typed as 3",
+         [](Stocked& x) { return x.s.post("Save_PfXs", {line("P001", "S1", 1500, 3, {{"zje", 1500.0}})}, head("K001", A, 1500, 1500)); }, 1,
+         "串号[S1]的数量只能为1！"},
+        {"a serial line of quantity 2 on a receipt",
+         [](Stocked& x) { return x.s.post("Save_cgjh", {line("P001", "S8", 1000, 2, {{"zje", 1000.0}})}, head("G001", A, 1000, 0)); }, -1,
+         "串号[S8]的数量只能为1！"},
+        {"a sale price past what the price box takes",
+         [](Stocked& x) { return x.s.post("Save_PfXs", {line("P002", "", 1e13, 1)}, head("K001", A, 1e13, 0)); }, 1,
+         "商品[保护壳]的单价金额过大，请重新输入！"},
+        {"a quantity past what the quantity box takes",
+         [](Stocked& x) { return x.s.post("Save_cgjh", {line("P002", "", 1, 1e10)}, head("G001", A, 1e10, 0)); }, -1,
+         "商品[保护壳]的数量过大，请重新输入！"},
         {"a negative price on a sale",
          [](Stocked& x) { return x.s.post("Save_PfXs", {line("P002", "", -50, 1)}, head("K001", A, -50, 0)); }, 1, "商品[保护壳]的单价不能小于0！"},
         {"a negative price on a gain", [](Stocked& x) { return x.s.post("Save_KcBy", {line("P002", "", -20, 1)}, head("", A)); }, 1,
@@ -193,8 +206,6 @@ TEST_P(PostingRefusals, AmountsAgainstLines)
         {"a sale paid above its due (the rest a prepayment)", [](Stocked& x) { return x.s.post("Save_PfXs", {line("P002", "", 50, 1)}, head("K001", A, 50, 200)); }},
         {"exchange giving money back",
          [](Stocked& x) { return x.s.exchange(head("K001", A, -50, -50, {{"ckmc_t", A}, {"ckmc_s", A}}), {line("P002", "", 50, 2)}, {line("P002", "", 50, 1)}); }},
-        {"a serial line whose quantity was typed as 3",
-         [](Stocked& x) { return x.s.post("Save_PfXs", {line("P001", "S1", 1500, 3, {{"zje", 1500.0}})}, head("K001", A, 1500, 1500)); }},
     };
     for (const auto& [name, act] : honest) {
         SCOPED_TRACE(name);

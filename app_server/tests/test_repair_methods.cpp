@@ -1,6 +1,7 @@
 // Repair orders through the server: intake and its change, repair items, the parts issue of a
 // dispatch (a serial part and a quantity part), its refusal when made twice, and its undo.
 #include "test_postings_fixture.h"
+#include "server_access/PostingKey.h"
 
 using namespace pt;
 
@@ -68,10 +69,10 @@ public:
         a.status = p().Update_WxPj(acc(), a.msg, a.djid, ole(packet(parts, part("P002", "", 0, 1))), ole(packet({dispatchHead(order)})));
         return a;
     }
-    Answer undo(const QString& order)
+    Answer undo(const QString& order, const QString& key = tp::newPostingKey())
     {
         Answer a;
-        a.status = p().Delete_WxPj(acc(), a.msg, order);
+        a.status = p().Delete_WxPj(acc(), a.msg, order, key);
         return a;
     }
     int state(const QString& order) { return int(scalar(QStringLiteral("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = '%1'").arg(order))); }
@@ -211,11 +212,19 @@ TEST_P(RepairMethods, PartsIssueOnceAndItsUndo)
     EXPECT_EQ(w.inStock("S2"), QStringList{A});
 
     // the undo puts back exactly what left: units on their own lot, quantities, cost
-    Answer u = w.undo(order);
+    const QString key = tp::newPostingKey();
+    Answer u = w.undo(order, key);
     ASSERT_EQ(u.status, 0) << u.msg.toStdString();
     EXPECT_EQ(w.state(order), 4);
     EXPECT_EQ(w.scalar(QStringLiteral("select count(*) from StockChange where id = '%1'").arg(order)), 0);
     EXPECT_EQ(w.scalar("select Auto_ID from StockChange where ch = 'S1' and T_SL > 0"), lotS1);
+    // sent again under its key (its answer lost), it is answered as done and does nothing more
+    const QString undone = w.fingerprint();
+    const Answer resent = w.undo(order, key);
+    EXPECT_EQ(resent.status, 0) << resent.msg.toStdString();
+    EXPECT_EQ(w.fingerprint(), undone);
+    // all but the undo's key is as before the issue
+    w.ts.exec(QStringLiteral("delete from Sys_PostKey where Client_Key = '%1'").arg(key));
     EXPECT_EQ(w.fingerprint(), before);
     EXPECT_MONEY(w.cost("P001", A), 1000);
     EXPECT_MONEY(w.cost("P002", A), 20);

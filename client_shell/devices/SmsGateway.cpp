@@ -135,6 +135,8 @@ int HttpSmsGateway::login(const QString& address, const QString& account, const 
 
 int HttpSmsGateway::balance(int& points)
 {
+    // no session (never logged in, or the last log-in failed): not logged in, without asking
+    if (d->session.isEmpty()) return 10054;
     const Impl::Answer r = d->post(QStringLiteral("balance"), {{QStringLiteral("session"), d->session}}, m_timeoutMs);
     if (!r.ok) return -1;
     points = r.body.value(QLatin1String("points")).toInt();

@@ -5,7 +5,8 @@
 // Result codes (as the senders read them):
 //   login          0 logged in, 7010 no such account, 7011 wrong password, anything else a
 //                  network error
-//   balance        0 and the points (the balance in messages is points div 10)
+//   balance        0 and the points (the balance in messages is points div 10), 10054 not logged
+//                  in, anything else a network error
 //   checkContent   0 accepted, 10054 not logged in, otherwise errorText says why
 //   changePassword 0 changed
 //   multiSend      0 sent; 7001 data check failed, 7020 balance too low, 7035 content invalid,

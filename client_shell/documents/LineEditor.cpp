@@ -1,5 +1,7 @@
 #include "LineEditor.h"
 
+#include "client_shell/widgets/MoneyEntry.h"
+
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SelectPrice.h"
 #include "client_shell/F_XG_SL.h"
@@ -38,6 +40,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        tp::guardNumberCell(w, index);
         auto* e = qobject_cast<QLineEdit*>(w);
         if (e && m_editor->choosePrice && fieldOfIndex(index).compare(QLatin1String("dj"), Qt::CaseInsensitive) == 0) {
             QAction* a = e->addAction(QIcon(), QLineEdit::TrailingPosition);

@@ -160,6 +160,7 @@ void TPaymentDialog::build()
     // ticks go through tick(), so a tick always resets the row's amounts
     for (const QString& f : {QStringLiteral("fk_zt"), QStringLiteral("id"), QStringLiteral("Date_Time"), arrears, QStringLiteral("bz")})
         DBGridEh1->dataModel()->setColumnReadOnly(f, true);
+    DBGridEh1->setFrozenCols(2); // the tick and the document number stay while the amounts scroll
     DBGridEh1->installEventFilter(this);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
         if (DBGridEh1->dataModel()->fieldAt(at.column()).compare(QLatin1String("fk_zt"), Qt::CaseInsensitive) != 0) return;

@@ -2,11 +2,12 @@
 // What differs between the customer and the supplier side of the party accounts: the tables and
 // columns the accounts window and the payment dialog read, their captions and messages, the rights
 // items, the server calls and prints. TAccountsWindow (AccountsWindow.h) and TPaymentDialog
-// (PaymentDialog.h) are written once over this description; the sales module describes the
-// customer side, the purchasing module the supplier side.
+// (PaymentDialog.h) are written once over this description, and the two sides are one
+// description (customerSide(), supplierSide()) that the sales and purchasing modules' forms name.
 //
 // The two packets a payment sends are declared here, for both sides: the header (one row) and the
 // allocation (one row per listed open document, ticked or not).
+#include "client_shell/widgets/DBGridEh.h"
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
 
@@ -111,7 +112,15 @@ struct Side {
     int (TServerMethods1Client::*deletePayment)(const QString&, QString&, const QString& id, const QString& user) = nullptr;
     // Shows a document: kind 1 sale/receipt, 2 return, 3 payment (by its number).
     std::function<void(int kind, const QString& id)> view;
+    // The grids: per party with the party's documents below, the ledger with a document's lines
+    // below, the payments, the reconciliation (its hidden columns offered by the column chooser).
+    QList<GridColumn> partyColumns, partyDocumentColumns, ledgerColumns, lineColumns, paymentColumns, reconcileColumns;
+    QStringList reconcileHidden;
 };
+
+// The customer side ("收款账务", "收款单") and the supplier side ("付款账务", "付款单").
+const Side& customerSide();
+const Side& supplierSide();
 
 // The payment header packet of the side (ten fields, then the posting key Client_Key).
 QList<FieldDef> paymentHeaderFields(const Side& s);

@@ -149,6 +149,15 @@ TAccountsWindow::TAccountsWindow(const tp::accounts::Side& side, QWidget* parent
     bindKey(Qt::Key_F3, [this] { exportCurrent(); });
     bindKey(Qt::Key_F4, [this] { printCurrent(); });
     bindKey(Qt::Key_F5, [this] { viewDocument(); });
+
+    grid(TabParties)->setColumns(s.partyColumns);
+    detailGrid(TabParties)->setColumns(s.partyDocumentColumns);
+    grid(TabLedger)->setColumns(s.ledgerColumns);
+    detailGrid(TabLedger)->setColumns(s.lineColumns);
+    grid(TabPayments)->setColumns(s.paymentColumns);
+    grid(TabReconcile)->setColumns(s.reconcileColumns);
+    for (const QString& f : s.reconcileHidden) grid(TabReconcile)->setColumnVisible(f, false);
+    finishSetup();
 }
 
 void TAccountsWindow::buildTypeBox()

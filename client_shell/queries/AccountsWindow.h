@@ -4,8 +4,8 @@
 // documents of the period, and the sale or purchase movement lines. Payments are entered from it
 // (the side's payment dialog), traced (the payment history TPaymentHistory) and deleted.
 //
-// A side's form derives from it: its constructor adds the columns of the six grids and ends with
-// finishSetup(); makePaymentDialog() gives its payment dialog. The tabs, their queries and lower grids, the client filters ("je >0",
+// A side's form derives from it and gives its payment dialog (makePaymentDialog()) and history;
+// the six grids' columns are the side's. The tabs, their queries and lower grids, the client filters ("je >0",
 // "单据过滤"), the party search and party-type box, the commands and keys are here.
 //
 // Openers may set, before showing, the properties "khmc" (the party name box) and "showAll" (true

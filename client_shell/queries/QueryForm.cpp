@@ -153,13 +153,16 @@ void TQueryForm::buildCriteria()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { PopupMenu1->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
+    Label_rq = label(m_setup.dateLabel, panel);
+    Label_rq->setObjectName(QStringLiteral("Label_rq"));
     if (c & Dates) {
-        row1->addWidget(label(m_setup.dateLabel, panel));
+        row1->addWidget(Label_rq);
         row1->addWidget(DateTimePicker1);
         row1->addWidget(label(QStringLiteral("至"), panel));
         row1->addWidget(DateTimePicker2);
         row1->addWidget(SpeedButton1);
     } else {
+        Label_rq->hide();
         DateTimePicker1->hide();
         DateTimePicker2->hide();
         SpeedButton1->hide();
@@ -194,7 +197,7 @@ void TQueryForm::buildCriteria()
         AdvComboBox_fd->insertItem(0, kAllBranches);
         FD_id = QStringList{QString()} + ids;
         AdvComboBox_fd->setCurrentIndex(0);
-        row2->addWidget(label(QStringLiteral("所属分店："), panel));
+        row2->addWidget(label(m_setup.branchLabel, panel));
         row2->addWidget(AdvComboBox_fd);
     } else {
         AdvComboBox_fd->hide();

@@ -115,6 +115,7 @@ public:
         bool detailExport = true; // a "导出" of its own in each detail strip
         bool plainMenuTexts = false; // the grid menu's "导出", "打印" without the padding "导    出"
         QString warehouseLabel = QStringLiteral("仓库名称："); // the warehouse box's caption
+        QString branchLabel = QStringLiteral("所属分店：");    // the branch box's caption
         QString status; // the status bar's text below the tabs; empty: none
         // export and print need this rights item (group, item); group 0: no right asked
         int outputRightGroup = 0, outputRightItem = 0;
@@ -127,6 +128,7 @@ public:
     TQueryForm(const Setup& setup, QWidget* parent = nullptr);
 
     // ---- criteria ----
+    QLabel* Label_rq = nullptr; // the period's caption (Setup::dateLabel)
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
     QToolButton* SpeedButton1 = nullptr; // "更多查询"

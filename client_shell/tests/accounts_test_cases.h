@@ -313,8 +313,12 @@ TEST_P(AccountsCase, TicksResetTheAmountsAndSelectAllFollowsTheBox)
     const int col = d->DBGridEh1->dataModel()->columnOf("fk_zt");
     ASSERT_GE(col, 0);
     d->show();
-    const QModelIndex at = d->DBGridEh1->model()->index(0, col);
-    QTest::mouseClick(d->DBGridEh1->viewport(), Qt::LeftButton, {}, d->DBGridEh1->visualRect(at).center());
+    // the tick and the number stay in place; the click lands on that part, as the user's does
+    EXPECT_EQ(d->DBGridEh1->frozenColumnFields(), (QStringList{"fk_zt", "id"}));
+    QTableView* part = d->DBGridEh1->frozenView();
+    ASSERT_TRUE(part);
+    const QModelIndex at = part->model()->index(0, col);
+    QTest::mouseClick(part->viewport(), Qt::LeftButton, {}, part->visualRect(at).center());
     EXPECT_TRUE(d->CDS_mx->FieldByName("fk_zt").AsBoolean());
     EXPECT_EQ(d->CDS_mx->FieldByName("hkje").AsCurrency(), d->CDS_mx->FieldByName("qk").AsCurrency());
 }

@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,25 @@ inline QStringList shownFooters(const DBGridEh& grid, const QStringList& fields)
 {
     QStringList out;
     for (const QString& f : fields) out << grid.footerText(f);
+    return out;
+}
+
+// The cells of these fields whose text does not fit their column as the view lays it out ("field
+// row: text"); empty when every one is shown whole.
+inline QStringList cutCells(const DBGridEh& grid, const QStringList& fields)
+{
+    QStringList out;
+    const QAbstractItemModel* m = grid.model();
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    for (const QString& f : fields) {
+        const int c = grid.logicalColumn(f);
+        if (c < 0 || !m) continue;
+        for (int r = 0; r < shownRows(grid); ++r) {
+            const QString text = m->index(r, c).data(Qt::DisplayRole).toString();
+            if (grid.fontMetrics().horizontalAdvance(text) + 2 * margin > grid.columnWidth(c))
+                out << QStringLiteral("%1 %2: %3").arg(f).arg(r).arg(text);
+        }
+    }
     return out;
 }
 

@@ -1008,6 +1008,121 @@ TEST(GridKinds, ASerialColumnFitsItsWidestSerialNotOnlyItsLongest)
     EXPECT_LT(f.grid->columnWidth(f.grid->logicalColumn("ch")), widest + 40) << "as wide as the widest serial needs, not wider";
 }
 
+// Numbers, dates, amounts and names open as wide as their widest cell, in a short list (every text
+// measured) and in a long one (the stored column scanned), with the widest cell anywhere in it; a
+// long remark stops at a limit, and no column gets narrower than the form made it.
+TEST(GridKinds, ColumnsOpenAsWideAsTheirContent)
+{
+    const QString longRemark = QString(60, QChar(0x5907));
+    for (const int rows : {3, 500}) {
+        SCOPED_TRACE(rows);
+        QWidget form;
+        form.setObjectName("F_Test");
+        auto* grid = new DBGridEh(&form);
+        ClientDataSet ds;
+        ds.addFieldDef("id", FieldType::String, 20);
+        ds.addFieldDef("rq", FieldType::DateTime);
+        ds.addFieldDef("je", FieldType::Currency);
+        ds.addFieldDef("sl", FieldType::Integer);
+        ds.addFieldDef("ghs", FieldType::String, 100);
+        ds.addFieldDef("sj", FieldType::String, 40);
+        ds.addFieldDef("bz", FieldType::String, 200);
+        ds.addFieldDef("zt", FieldType::Boolean);
+        ds.CreateDataSet();
+        const int widestAt = rows - 2; // not the first row, nor the last
+        for (int r = 0; r < rows; ++r) {
+            const bool w = r == widestAt;
+            ds.Append();
+            ds.FieldByName("id").setAsString(w ? "WX2026121800123" : "WX1");
+            ds.FieldByName("rq").setAsString("2026-12-18 10:15:00");
+            ds.FieldByName("je").setAsCurrency(w ? tp::Currency::fromInt(-123456789) : tp::Currency::fromInt(5));
+            ds.FieldByName("sl").setAsInteger(w ? 1234567890 : 1);
+            ds.FieldByName("ghs").setAsString(w ? QStringLiteral("深圳市华强北通讯器材有限公司") : QStringLiteral("甲"));
+            ds.FieldByName("sj").setAsString(w ? "1000.00-50000.00" : "0-1");
+            ds.FieldByName("bz").setAsString(w ? longRemark : QString());
+            ds.FieldByName("zt").setAsBoolean(true);
+            ds.Post();
+        }
+        grid->addColumn("id", "单据号", 60);
+        grid->addColumn("rq", "日期", 60);
+        grid->addColumn("je", "金额", 50, ColumnKind::Money);
+        grid->addColumn("sl", "数量", 40);
+        grid->addColumn("ghs", "供货商", 60);
+        grid->addColumn("sj", "升级区间", 50);
+        grid->addColumn("bz", "备注", 120);
+        grid->addColumn("zt", "状态", 30);
+        grid->setDataSet(&ds);
+        U_Public::SetDBGrid(&form);
+        form.resize(900, 300);
+        grid->resize(880, 280);
+        form.show();
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* m = grid->model();
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        for (const char* field : {"id", "rq", "je", "sl", "ghs", "sj"}) {
+            const int c = grid->logicalColumn(field);
+            const QString text = m->data(m->index(widestAt, c)).toString();
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 2 * margin, grid->columnWidth(c)) << field << " " << text.toStdString();
+            EXPECT_LT(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 40) << field << ": not wider than it needs";
+        }
+        EXPECT_EQ(m->data(m->index(widestAt, grid->logicalColumn("je"))).toString(), "-123456789.00");
+        EXPECT_EQ(grid->columnWidth(grid->logicalColumn("bz")), 320) << "a long remark stops at the limit";
+        EXPECT_EQ(grid->columnWidth(grid->logicalColumn("zt")), 30) << "a check box keeps its width";
+        // a narrow answer afterwards leaves the columns as they are
+        ds.EmptyDataSet();
+        ds.Append();
+        ds.FieldByName("id").setAsString("A");
+        ds.Post();
+        EXPECT_GT(grid->columnWidth(grid->logicalColumn("id")), 60);
+    }
+}
+
+// A cell over a number field takes what can become a number of it, as the money boxes do; a text
+// cell takes anything.
+TEST(GridKinds, NumberCellsTakeOnlyWhatCanBecomeTheirNumber)
+{
+    QWidget form;
+    form.setObjectName("F_Test");
+    ClientDataSet ds;
+    ds.addFieldDef("je", FieldType::Currency);
+    ds.addFieldDef("sl", FieldType::Integer);
+    ds.addFieldDef("bz", FieldType::String, 50);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.Post();
+    auto* grid = new DBGridEh(&form);
+    grid->setTag(1);
+    grid->setDataSet(&ds);
+    for (const char* f : {"je", "sl", "bz"}) grid->addColumn(f, f, 150);
+    U_Public::SetDBGrid(&form);
+    form.resize(520, 200);
+    grid->setGeometry(0, 0, 500, 180);
+    form.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* field;
+        const char* keys;
+        const char* typed; // what the editor shows before Enter
+    } cases[] = {{"je", "12a.5x", "12.5"},
+                 {"je", "-9999999999999999", "-99999999999999"}, // no more whole digits than an amount holds
+                 {"sl", "3.5", "35"},
+                 {"bz", "a-1.2.3", "a-1.2.3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->dataModel()->index(0, grid->logicalColumn(c.field)));
+        const QString keys = QString::fromLatin1(c.keys);
+        QTest::keyClicks(grid, keys.left(1)); // typing starts the editor
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, keys.mid(1));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(GridKinds, ExportKeepsTheFullAmountAndTheTicks)
 {
     QTemporaryDir dir;

@@ -198,7 +198,7 @@ TEST(TopUpReceipt, IppPrinterOnLoopbackReceivesTheRawJob)
                            "application/vnd.cups-raw,application/octet-stream", "POSTest"});
     ASSERT_TRUE(printer.waitForStarted());
     bool up = false;
-    for (QDeadlineTimer t(10000); !t.hasExpired() && !up; QThread::msleep(100)) {
+    for (QDeadlineTimer t(30000); !t.hasExpired() && !up; QThread::msleep(100)) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
         up = s.waitForConnected(200);
@@ -210,15 +210,18 @@ TEST(TopUpReceipt, IppPrinterOnLoopbackReceivesTheRawJob)
     U_Print::Print_hycz(topUp());
     EXPECT_EQ(msgs.count(), 0) << msgs.texts().join(',').toStdString();
 
+    // the spooled job may still be being written when it first shows: read until it is whole; a
+    // loaded machine can take seconds to get the printer to the job
+    const QByteArray expected = Hycz_Bytes(topUp(), U_Print::ReadReceiptSetup(), "T");
     QByteArray received;
-    for (QDeadlineTimer t(10000); !t.hasExpired() && received.isEmpty(); QThread::msleep(100)) {
+    for (QDeadlineTimer t(30000); !t.hasExpired() && withoutTime(received) != expected; QThread::msleep(100)) {
         const QFileInfoList files = QDir(spool.path()).entryInfoList({"*pos_print*"}, QDir::Files);
         if (!files.isEmpty()) {
             QFile f(files.first().filePath());
             if (f.open(QIODevice::ReadOnly)) received = f.readAll();
         }
     }
-    EXPECT_EQ(withoutTime(received), Hycz_Bytes(topUp(), U_Print::ReadReceiptSetup(), "T"));
+    EXPECT_EQ(withoutTime(received), expected);
 
     // a printer that is gone refuses: the message, not silence
     printer.terminate();

@@ -231,6 +231,11 @@ TEST_P(Sms, LoginOverHttpShowsItsResultInTheStatusPane)
     Sys_SetupIni().WriteString("SMS", "Net", "http://127.0.0.1:1");
     SMS_dl();
     EXPECT_EQ(pane->text(), "短信账号登录失败：网络错误！");
+    // after a failed log-in the balance is "not logged in", told without asking the gateway
+    int points = 0;
+    const int asked = int(http.requests().size());
+    EXPECT_EQ(U_SMS::SMS_Cxye(points), 10054);
+    EXPECT_EQ(http.requests().size(), asked);
 
     // without Auto_dl there is no login, and the pane keeps its text
     pane->setText("F2-客户管理");

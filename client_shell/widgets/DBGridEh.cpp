@@ -1,4 +1,5 @@
 #include "DBGridEh.h"
+#include "MoneyEntry.h"
 
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -18,7 +19,11 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+#include <QVarLengthArray>
+
 #include <array>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,13 @@ QString bottomTitle(const QString& t) { return t.contains(kLevelSep) ? t.section
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        tp::guardNumberCell(w, index);
+        return w;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -494,6 +506,8 @@ void DBGridEh::setDataSet(tp::ClientDataSet* ds)
         m_pending.clear();
     }
     updateSortIndicator();
+    // rows already there: their columns open as wide as they need, past the widths just given
+    if (m_model->rowCount() > 0) fitColumnsToContent(0, m_model->rowCount() - 1);
     invalidateFooters();
 }
 
@@ -569,6 +583,8 @@ void DBGridEh::setColumns(const QList<GridColumn>& columns)
         QList<LayoutEntry> order;
         for (const GridColumn& c : columns) order.append({c.field, 0, isColumnVisible(c.field)});
         applyLayout(order);
+        // rows already shown: the widths just given grow to what the cells need
+        if (m_model->rowCount() > 0) fitColumnsToContent(0, m_model->rowCount() - 1);
         m_snapshot = captureLayout();
         m_inFrozenSync = frozenSync;
         syncFrozen();
@@ -677,57 +693,100 @@ void DBGridEh::applyColumnKind(const QString& field, ColumnKind kind)
     m_model->setDisplayFormatter(field, kind == ColumnKind::Money ? tp::DataSetModel::Formatter(&DBGridEh::moneyText)
                                                                   : tp::DataSetModel::Formatter());
     m_model->setCheckColumn(field, kind == ColumnKind::Check);
-    if (kind == ColumnKind::Serial && m_model->rowCount() > 0) fitSerialColumns(0, m_model->rowCount() - 1);
+    if (m_model->rowCount() > 0) fitColumnsToContent(0, m_model->rowCount() - 1);
 }
 
-// A serial column grows to show the widest serial of these rows in full (never narrower than the
-// form made it: the column does not jump as lines come and go).
-void DBGridEh::fitSerialColumns(int firstRow, int lastRow)
+// A column grows to show the widest text of these rows in full (never narrower than the form made
+// it: the column does not jump as lines come and go): a serial to any width, any other text (a
+// document number, a date and time, an amount, a name) up to kFittedWidth. Check boxes keep theirs.
+void DBGridEh::fitColumnsToContent(int firstRow, int lastRow)
 {
-    if (!m_model || m_kinds.isEmpty()) return;
+    if (!m_model || m_model->rowCount() == 0) return;
+    constexpr int kFittedWidth = 320;
+    // below this many rows every text is measured; above it the stored column is scanned
+    constexpr int kMeasuredRows = 64;
     const QFontMetrics fm(font());
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    // the advances of the ASCII characters, read once for every serial column
-    std::array<int, 0x7f> advance;
-    advance.fill(-1);
-    for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) {
-        if (it.value() != ColumnKind::Serial) continue;
-        const int c = logicalColumn(it.key());
-        if (c < 0) continue;
-        // A serial number is plain ASCII as a rule: its width is taken as the sum of its
-        // characters' advances, each read once, which is what shaping gives it without kerning and
-        // more than it with; the widest by that sum is shaped as well. Any other text is shaped as
-        // it stands. Shaping each of 200,000 serials took a second of every query.
-        int widest = 0, widestPlain = -1;
-        QString widestPlainText;
-        for (int r = std::max(0, firstRow); r <= lastRow && r < m_model->rowCount(); ++r) {
-            const QString text = m_model->data(m_model->index(r, c), Qt::DisplayRole).toString();
-            int sum = 0;
-            bool plain = true;
-            for (const QChar ch : text) {
-                const char16_t u = ch.unicode();
-                if (u < 0x20 || u >= 0x7f) {
-                    plain = false;
-                    break;
+    const tp::ClientDataSet* ds = m_model->dataSet();
+    const int rows = m_model->rowCount();
+    firstRow = std::max(0, firstRow);
+    lastRow = std::min(lastRow, rows - 1);
+    if (lastRow < firstRow) return;
+    const bool editing = ds && (ds->State() == tp::DataSetState::Edit || ds->State() == tp::DataSetState::Insert);
+    // A stored text's width is estimated from its UTF-8 bytes: an ASCII character by its advance,
+    // read once, any other by that of a full-width character; the widest by that estimate is then
+    // measured as shown. A number's widest text is that of its largest or its smallest value.
+    // Formatting and shaping each of 200,000 cells took a second of every query.
+    std::array<int, 0x80> ascii;
+    ascii.fill(-1);
+    const int wide = fm.horizontalAdvance(QChar(0x4E2D));
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QString field = m_model->fieldAt(c);
+        if (field.isEmpty()) continue;
+        const ColumnKind kind = m_kinds.value(field.toLower(), ColumnKind::Plain);
+        if (kind == ColumnKind::Check || m_model->data(m_model->index(firstRow, c), Qt::CheckStateRole).isValid()) continue;
+        const int limit = kind == ColumnKind::Serial ? std::numeric_limits<int>::max() : kFittedWidth;
+        const int now = fieldColumnWidth(field);
+        if (now >= limit) continue;
+
+        QVarLengthArray<int, 4> candidates; // view rows
+        const tp::PacketColumn* stored = ds && lastRow - firstRow >= kMeasuredRows ? ds->storedColumn(m_model->fieldIndexAt(c)) : nullptr;
+        if (stored && stored->hasLoose()) stored = nullptr;
+        const tp::FieldType type = stored ? stored->type() : tp::FieldType::Blob;
+        if (stored && tp::isTextField(type)) {
+            int best = -1, bestRow = -1;
+            for (int r = firstRow; r <= lastRow; ++r) {
+                const int s = ds->storageRowAt(r);
+                if (stored->isNull(s)) continue;
+                const QByteArrayView b = stored->bytes(s);
+                int sum = 0;
+                for (const char ch : b) {
+                    const auto u = uchar(ch);
+                    if (u < 0x80) {
+                        int& a = ascii[u];
+                        if (a < 0) a = fm.horizontalAdvance(QLatin1Char(char(u)));
+                        sum += a;
+                    } else if ((u & 0xC0) != 0x80) {
+                        sum += wide; // the lead byte of a character; its continuation bytes add nothing
+                    }
                 }
-                int& a = advance[u];
-                if (a < 0) a = fm.horizontalAdvance(ch);
-                sum += a;
+                if (sum > best) {
+                    best = sum;
+                    bestRow = r;
+                }
             }
-            if (!plain) {
-                widest = std::max(widest, fm.horizontalAdvance(text));
-            } else if (sum > widestPlain) {
-                widestPlain = sum;
-                widestPlainText = text;
+            if (bestRow >= 0) candidates.append(bestRow);
+        } else if (stored && (type == tp::FieldType::Integer || type == tp::FieldType::LargeInt || type == tp::FieldType::Currency ||
+                              type == tp::FieldType::Float)) {
+            int minRow = -1, maxRow = -1;
+            double lo = 0, hi = 0;
+            for (int r = firstRow; r <= lastRow; ++r) {
+                const int s = ds->storageRowAt(r);
+                if (stored->isNull(s)) continue;
+                const double v = type == tp::FieldType::Float ? stored->real(s) : double(stored->integer(s));
+                if (minRow < 0 || v < lo) { lo = v; minRow = r; }
+                if (maxRow < 0 || v > hi) { hi = v; maxRow = r; }
             }
+            if (minRow >= 0) candidates.append(minRow);
+            if (maxRow >= 0 && maxRow != minRow) candidates.append(maxRow);
+        } else if (stored) {
+            candidates.append(firstRow); // a flag's or a blob's text does not vary in width
+        } else {
+            // a few rows, or cells kept otherwise: every text as shown
+            int widest = 0;
+            for (int r = firstRow; r <= lastRow; ++r)
+                widest = std::max(widest, fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString()));
+            if (widest > 0) candidates.append(-1 - widest); // a width already measured
         }
-        if (widestPlain > 0) widest = std::max({widest, widestPlain, fm.horizontalAdvance(widestPlainText)});
+        if (editing && stored && ds->RecNo() >= 1) candidates.append(ds->RecNo() - 1);
+        int widest = 0;
+        for (const int r : candidates)
+            widest = std::max(widest, r < 0 ? -1 - r : fm.horizontalAdvance(m_model->data(m_model->index(r, c), Qt::DisplayRole).toString()));
         if (widest == 0) continue;
-        if (widest + padding > fieldColumnWidth(it.key())) {
-            const bool hidden = m_header->isSectionHidden(c);
-            if (hidden) m_knownWidths.insert(it.key(), widest + padding);
-            else m_header->resizeSection(c, widest + padding);
-        }
+        const int wanted = std::min(limit, widest + padding);
+        if (wanted <= now) continue;
+        if (m_header->isSectionHidden(c)) m_knownWidths.insert(field.toLower(), wanted);
+        else m_header->resizeSection(c, wanted);
     }
 }
 
@@ -737,9 +796,9 @@ void DBGridEh::setModel(QAbstractItemModel* model)
     if (!m_model || model != m_model) return;
     for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) applyColumnKind(it.key(), it.value());
     // after a reset: onModelReset, once the layout is back
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) { fitSerialColumns(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) { fitColumnsToContent(first, last); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        fitSerialColumns(from.row(), to.row());
+        fitColumnsToContent(from.row(), to.row());
     });
 }
 
@@ -816,7 +875,7 @@ void DBGridEh::onModelReset()
             updateSortIndicator();
         }
     }
-    if (m_model && m_model->rowCount() > 0) fitSerialColumns(0, m_model->rowCount() - 1);
+    if (m_model && m_model->rowCount() > 0) fitColumnsToContent(0, m_model->rowCount() - 1);
     invalidateFooters();
     updateGeometries();
 }

@@ -29,7 +29,8 @@ enum class FooterValueType { None, StaticText, Count, Sum, Avg };
 
 // What a column's cells are. Money shows two decimals, whatever the field's type (the data and an
 // export keep the full value), its footer too; Check shows a field of 0 and 1 as a check box;
-// Serial widens the column to the longest serial it holds.
+// Serial widens the column to the longest serial it holds. Every other column widens to its widest
+// text as well, up to a limit (a long remark does not push the rest out of sight).
 enum class ColumnKind { Plain, Money, Check, Serial };
 
 // A column as a window lays out many at once (DBGridEh::setColumns).
@@ -169,7 +170,7 @@ private:
     void fitVerticalToViewport();
     void fitVerticalRange(int viewportHeight);
     void applyColumnKind(const QString& field, ColumnKind kind);
-    void fitSerialColumns(int firstRow, int lastRow);
+    void fitColumnsToContent(int firstRow, int lastRow);
     void updateSortIndicator();
     void findInColumn();
     void attachFrozen();

@@ -1,12 +1,13 @@
 #include "DecimalEdit.h"
 
+#include "MoneyEntry.h"
+
 #include <QFocusEvent>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 DecimalEdit::DecimalEdit(int precision, QWidget* parent) : QLineEdit(parent), m_precision(precision)
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,15}(\\.\\d*)?")), this));
+    setValidator(new tp::AmountValidator(-1, true, this));
+    tp::selectOnEntry(this);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValue(0);
 }

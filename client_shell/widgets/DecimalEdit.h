@@ -1,7 +1,8 @@
 #pragma once
 // The decimal input box of the dialogs ("单价：", "数量：", "折扣率：" ...): digits, one leading minus
-// and one point; it shows its value with a fixed number of decimals once it loses the focus, and
-// reads an empty or unfinished text as 0.
+// and one point, no more whole digits than an amount holds (tp::AmountValidator), its text selected
+// when entered other than by the mouse; it shows its value with a fixed number of decimals once it
+// loses the focus, and reads an empty or unfinished text as 0.
 #include <QLineEdit>
 
 class DecimalEdit : public QLineEdit {

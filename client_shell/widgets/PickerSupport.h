@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the goods pickers and their line dialogs share: buttons that Enter never presses,
 // the lines of a memo, the two line-amount rules, and the colour and configuration word lists.
+#include "protocol/InputLimits.h"
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text);
 DecimalEdit* decimal(QWidget* parent, const char* name, int precision);
 
 // The largest price or quantity a line dialog takes.
-constexpr double kLargestEntry = 999999999.0;
+using tp::kLargestEntry;
 // Refuses a price or a quantity above kLargestEntry with its message and puts the focus on that box.
 bool entriesInRange(DecimalEdit* price, const QString& priceMessage, DecimalEdit* quantity);
 

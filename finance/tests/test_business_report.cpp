@@ -13,6 +13,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -124,6 +125,18 @@ TEST_P(BusinessReport, DailyRowsByWarehouseAndBranch)
     EXPECT_EQ(wares, (QStringList{"所有仓库", "分仓", "总仓"}));
     EXPECT_EQ(items(f->AdvComboBox_fd), (QStringList{"所有分店", "总店", "分店"}));
     EXPECT_EQ(shownRows(*f->grid(0)), 0) << "nothing runs at opening";
+    // the criteria's captions, the monthly tab's own period, and the toolbar balloon that opened it
+    QStringList captions;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().endsWith(u'：')) captions << l->text();
+    EXPECT_TRUE(captions.contains("查询日期：")) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains("分店名称：")) << captions.join('|').toStdString();
+    EXPECT_FALSE(captions.contains("所属分店："));
+    f->setCurrentTab(1);
+    EXPECT_EQ(f->Label_rq->text(), "查询月份：");
+    f->setCurrentTab(0);
+    EXPECT_EQ(f->Label_rq->text(), "查询日期：");
+    EXPECT_EQ(main->AdvShapeButton4->toolTip(), "快捷键是F4\n查看当前的日报表、月报表。");
 
     period(*f, E, T);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);

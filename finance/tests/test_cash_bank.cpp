@@ -107,7 +107,7 @@ protected:
 
 TEST_P(CashBank, OpensFromItsTileEmptyAndAQuietPeriodListsTheOpeningRowsFirst)
 {
-    QStringList seen;
+    QStringList seen, toolbar;
     int rowsAtOpening = -1;
     QList<QStringList> quiet;
     ModalScript script;
@@ -117,6 +117,12 @@ TEST_P(CashBank, OpensFromItsTileEmptyAndAQuietPeriodListsTheOpeningRowsFirst)
         seen << f->windowTitle() << f->StatusBar1->text() << f->tabCaption(0) << f->tabCaption(1)
              << f->AdvComboBox4->itemText(0) << f->AdvComboBox4->currentText();
         rowsAtOpening = shownRows(*f->grid(0)) + shownRows(*f->grid(1));
+        // the toolbar's buttons as they stand from left to right
+        QList<QPushButton*> tools;
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            if (b->isVisible() && b->parentWidget() == f->SpeedButton10->parentWidget() && b->y() == f->SpeedButton10->y()) tools << b;
+        std::sort(tools.begin(), tools.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        for (QPushButton* b : tools) toolbar << b->text();
         f->DateTimePicker1->setDate(QDate(2020, 1, 1));
         f->DateTimePicker2->setDate(QDate(2020, 1, 31));
         f->BitBtn1->click();
@@ -129,6 +135,7 @@ TEST_P(CashBank, OpensFromItsTileEmptyAndAQuietPeriodListsTheOpeningRowsFirst)
     ASSERT_EQ(script.remaining(), 0);
     EXPECT_EQ(seen, (QStringList{"现金银行", "  F2-入款 F3-出款 F4-转账 F5-导出 F6-打印 Esc-退出", "账户情况汇总", "账户情况明细", "所有", "所有"}));
     EXPECT_EQ(rowsAtOpening, 0);
+    EXPECT_EQ(toolbar, (QStringList{"入款", "出款", "转账", "导出", "打印", "退出"}));
     const int accounts = one("select count(*) from Settlement").toInt();
     ASSERT_EQ(quiet.size(), accounts);
     for (const QStringList& r : quiet) {

@@ -12,6 +12,7 @@
 #include "client_shell/printing/ReportPreview.h"
 
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -60,7 +61,7 @@ const QStringList kNames{"入库总额", "出库总额", "营业总额", "销售
 TEST_P(ShiftFigures, AdminSeesTheWholeShiftFromTheToolbarAndPrintsTheStatement)
 {
     QString caption, box, start;
-    bool boxEnabled = false;
+    bool boxEnabled = false, cut = false;
     QMap<QString, QString> vars;
     QStringList printed;
     ModalScript script;
@@ -72,6 +73,13 @@ TEST_P(ShiftFigures, AdminSeesTheWholeShiftFromTheToolbarAndPrintsTheStatement)
         boxEnabled = f->AdvComboBox2->isEnabled();
         start = f->AdvDateTimePicker1->dateTime().toString("yyyy-MM-dd HH:mm:ss");
         window(*f);
+        // each stamp box shows its whole text
+        for (QDateTimeEdit* e : {f->AdvDateTimePicker1, f->AdvDateTimePicker2}) {
+            auto* text = e->findChild<QLineEdit*>();
+            if (!text) return false;
+            cut = cut || text->width() < text->fontMetrics().horizontalAdvance(text->text()) + 4;
+            if (cut) qWarning("%s: %d px for %s", qPrintable(e->objectName()), text->width(), qPrintable(text->text()));
+        }
         f->Button1->click();
         vars = f->data().variables;
         printed = f->document().texts(0);
@@ -84,6 +92,7 @@ TEST_P(ShiftFigures, AdminSeesTheWholeShiftFromTheToolbarAndPrintsTheStatement)
     EXPECT_EQ(caption, "当班营业数据");
     EXPECT_EQ(box, "所有操作员");
     EXPECT_TRUE(boxEnabled);
+    EXPECT_FALSE(cut) << "a shift's start or end shows cut";
     EXPECT_EQ(start, U_Public::Dl_Date); // the shift runs from the login
     // by hand, today's part of the ledger, every operator:
     //   入库总额  kinds 1, 2, 3, 8, 10: 40 − 36 + 40 + 45                     = 89

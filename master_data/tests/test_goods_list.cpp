@@ -92,6 +92,7 @@ TEST_P(GoodsList, OpensEmptyAndQueriesWithSearchDisabledAndCategory)
     EXPECT_FALSE(f->CDS_Spxx()->Active() && f->CDS_Spxx()->RecordCount() > 0);
     EXPECT_EQ(f->StatusBar1->text(), "  F2-隐藏类型 F3-添加商品 F4-修改商品 F5-删除商品 F6-批量调价 F7-导出商品 F8-导入商品 F9-打印 Esc-退出");
     ASSERT_NE(node(f->RzTreeView1, "智能机"), nullptr); // copied from the main window
+    EXPECT_EQ(f->DBGridEh1->frozenColumnFields(), (QStringList{"P_ID", "P_Name"})) << "the code and the name stay in place";
     struct Case {
         const char* search;
         bool disabled;

@@ -70,6 +70,12 @@ protected:
         const tp::DataPacket p = ts->query(sql);
         return p.rowCount() ? p.cell(0, 0).toString() : QString();
     }
+    // A member's stored password hash, which the generic query never shows.
+    QString storedPass(const QString& mid)
+    {
+        const tp::DataPacket p = ts->queryDirect(QStringLiteral("select M_Pass from Member where M_ID='%1'").arg(mid));
+        return p.rowCount() ? p.cell(0, 0).toString() : QString();
+    }
     double num(const QString& sql)
     {
         const tp::DataPacket p = ts->query(sql);

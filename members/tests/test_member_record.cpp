@@ -8,6 +8,7 @@
 
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/FormNames.h"
+#include "protocol/PasswordHash.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -27,7 +28,10 @@ protected:
     {
         std::unique_ptr<TF_MemberBasic> d(qobject_cast<TF_MemberBasic*>(FormRegistry::make(tp::forms::TF_MemberBasic)));
         EXPECT_TRUE(d);
-        if (d) d->show();
+        if (!d) return d;
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
         return d;
     }
     static void fill(TF_MemberBasic& d, const QString& number, const QString& name)
@@ -47,16 +51,17 @@ TEST_P(MemberRecord, SaveChecksInTheirOrder)
         const char *pass, *confirm, *month, *day;
         const char* message; // empty: saved
         const char* birthday;
+        const char* focus; // the box the refusal puts the focus in
     };
     const Case cases[] = {
-        {"empty number", " ", "张三", false, "", "", "0", "0", "会员编号不能为空，请重新输入！", ""},
-        {"empty name", "A01", " ", false, "", "", "0", "0", "会员姓名不能为空，请重新输入！", ""},
-        {"no type", "A02", "张三", true, "", "", "0", "0", "会员类型不能为空，请重新输入！", ""},
-        {"passwords differ", "A03", "张三", false, "123", "124", "0", "0", "两次输入的密码不相同，请重新输入！", ""},
-        {"13-01", "A04", "张三", false, "", "", "13", "1", "请输入正确的会员生日！", ""},
-        {"04-31", "A05", "张三", false, "", "", "4", "31", "请输入正确的会员生日！", ""},
-        {"02-29", "A06", "张三", false, "88", " 88", "2", "29", "", "02-29"},
-        {"0/0", "A07", "李四", false, "", "", "0", "0", "", ""},
+        {"empty number", " ", "张三", false, "", "", "0", "0", "会员编号不能为空，请重新输入！", "", "AdvEdit1"},
+        {"empty name", "A01", " ", false, "", "", "0", "0", "会员姓名不能为空，请重新输入！", "", "AdvEdit2"},
+        {"no type", "A02", "张三", true, "", "", "0", "0", "会员类型不能为空，请重新输入！", "", "ColumnComboBox1"},
+        {"passwords differ", "A03", "张三", false, "123", "124", "0", "0", "两次输入的密码不相同，请重新输入！", "", "AdvEdit6"},
+        {"13-01", "A04", "张三", false, "", "", "13", "1", "请输入正确的会员生日！", "", "AdvEdit8"},
+        {"04-31", "A05", "张三", false, "", "", "4", "31", "请输入正确的会员生日！", "", "AdvEdit8"},
+        {"02-29", "A06", "张三", false, "88", " 88", "2", "29", "", "02-29", ""},
+        {"0/0", "A07", "李四", false, "", "", "0", "0", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,6 +82,11 @@ TEST_P(MemberRecord, SaveChecksInTheirOrder)
             ASSERT_EQ(boxes.count(), 1) << boxes.texts().join("|").toStdString();
             EXPECT_EQ(boxes.last().request.text, QString::fromUtf8(c.message));
             EXPECT_EQ(boxes.last().request.caption, "系统信息");
+            // where the user goes on typing, the box's text ready to be typed over
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus);
+            EXPECT_EQ(focus->objectName(), QString::fromLatin1(c.focus));
+            if (auto* box = qobject_cast<QLineEdit*>(focus)) EXPECT_EQ(box->selectedText(), box->text());
             EXPECT_EQ(stored.rowCount(), 0);
             EXPECT_TRUE(d->isVisible());
         } else {
@@ -89,8 +99,8 @@ TEST_P(MemberRecord, SaveChecksInTheirOrder)
         }
     }
     // the password travels as typed and is kept as a hash; no opening value books no top-up
-    EXPECT_NE(text("select M_Pass from Member where M_ID='A06'"), "88");
-    EXPECT_FALSE(text("select M_Pass from Member where M_ID='A06'").isEmpty());
+    EXPECT_NE(storedPass("A06"), "88");
+    EXPECT_TRUE(tp::PasswordHash::verify("88", storedPass("A06")));
     EXPECT_EQ(num("select count(*) from M_Money"), 0);
 }
 
@@ -219,7 +229,9 @@ TEST_P(MemberRecord, AChangeKeepsTheBalancesTheServerHolds)
     QTest::mouseClick(add->Button1, Qt::LeftButton);
     ASSERT_EQ(num("select count(*) from Member"), 1);
 
-    // the list's row is read, then the member is topped up elsewhere
+    // the list's row is read (without the password), then the member is topped up elsewhere
+    const QString hash = storedPass("M1");
+    ASSERT_FALSE(hash.isEmpty());
     tp::ClientDataSet row;
     ASSERT_TRUE(U_Public::Select_SQL("select * from Member where M_ID='M1'", row));
     QString msg, djid;
@@ -239,6 +251,9 @@ TEST_P(MemberRecord, AChangeKeepsTheBalancesTheServerHolds)
     EXPECT_FALSE(d->AdvEdit1->isEnabled());
     EXPECT_FALSE(d->CheckBox3->isVisible());
     EXPECT_TRUE(d->AdvEdit4->isReadOnly());
+    // the password boxes hold a stand-in, never the hash
+    EXPECT_EQ(d->AdvEdit6->text(), tp::PasswordHash::kept());
+    EXPECT_EQ(d->AdvEdit7->text(), tp::PasswordHash::kept());
     EXPECT_EQ(d->AdvEdit4->text(), "0.00");
     EXPECT_FALSE(d->CheckBox1->isChecked());
     EXPECT_FALSE(d->DateTimePicker2->isEnabled());
@@ -252,8 +267,8 @@ TEST_P(MemberRecord, AChangeKeepsTheBalancesTheServerHolds)
     EXPECT_EQ(text("select End_Data from Member where M_ID='M1'"), "");
     EXPECT_EQ(text("select M_NameShort from Member where M_ID='M1'"), "zs"); // made on the add, kept
     EXPECT_EQ(num("select count(*) from M_Money where M_ID='M1'"), 1);
-    // the stored hash went back unchanged, so the password still holds
-    EXPECT_EQ(text("select M_Pass from Member where M_ID='M1'"), row.FieldByName("M_Pass").AsString());
+    // the stand-in went back unchanged, so the stored password still holds
+    EXPECT_EQ(storedPass("M1"), hash);
 }
 
 TEST_P(MemberRecord, TheTypeButtonAddsATypeAndAServerRefusalKeepsTheInput)

@@ -42,6 +42,8 @@ TEST_P(MemberSpending, CountsTheTerminalsMemberSalesWithTheirReturns)
     EXPECT_EQ(f->StatusBar1->text(), "  F2-导出 F3-打印 Esc-退出");
     EXPECT_EQ(f->tabCaption(0), "会员消费明细");
     EXPECT_EQ(f->tabCaption(1), "会员消费汇总");
+    EXPECT_EQ(f->Label_rq->text(), "统计日期：");
+    EXPECT_TRUE(f->Label_rq->isVisible());
     // queried on opening, newest first
     EXPECT_EQ(shownCells(*f->DBGridEh1, {"id", "DW_ID", "P_Name", "zhj", "sl", "zje"}),
               (QList<QStringList>{{"LS2", "M1", "手机", "90.00", "-1", "-90.00"},

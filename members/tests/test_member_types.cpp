@@ -78,6 +78,7 @@ TEST_P(MemberTypes, ListAddsChangesAndDeletesFromTheMemberFrame)
     EXPECT_EQ(shownCells(*grid, {"M_T_Name", "sjbz"}),
               (QList<QStringList>{{"普通会员", "无"}, {"金卡会员", "升级区间为：1000.00元至5000.00元"}}));
     EXPECT_EQ(shownFooters(*grid, {"M_T_Name"}), QStringList{"记录数："});
+    EXPECT_TRUE(shelltest::cutCells(*grid, {"sjbz"}).isEmpty()) << "the band is shown whole";
 
     // add: the new type is the last row and current
     ModalScript add;

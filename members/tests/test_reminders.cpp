@@ -126,6 +126,8 @@ TEST_P(RemindersAtStart, TheStartUpTimerOpensItOnceWhenTicked)
     auto again = window();
     EXPECT_FALSE(again->CheckBox1->isChecked());
     EXPECT_EQ(again->AdvEdit5->text(), "15");
+    // the toolbar button that opens it, with its balloon's help line
+    EXPECT_EQ(main->AdvShapeButton6->toolTip(), "快捷键是F6\n查看客户还款、会员生日、其它情况的提醒。");
 }
 
 TEST_P(Reminders, RepaymentsByTheirDateChoice)

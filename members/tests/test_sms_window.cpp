@@ -187,6 +187,12 @@ TEST_P(SmsWindow, LogInAnswersEachGatewayCode)
     w->Btn_Balance->click();
     EXPECT_EQ(lastText(), "用户未登录，请先登录！");
     EXPECT_EQ(w->Label_Balance->text(), "123条");
+    // and when it cannot be reached
+    gw->balanceCode = -1;
+    boxes.clear();
+    w->Btn_Balance->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"查询余额出错,请检查网络！"});
+    EXPECT_EQ(w->Label_Balance->text(), "123条");
 }
 
 TEST_P(SmsWindow, TemplatesRefuseTheirCharactersInOrder)

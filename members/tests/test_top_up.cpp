@@ -205,6 +205,38 @@ TEST_P(TopUp, ARefusedTopUpPrintsAndTextsNothing)
     EXPECT_EQ(num("select count(*) from M_Money"), 0);
 }
 
+TEST_P(TopUp, TheCashierTypesOverTheOpeningAmountAndALoneMinusIsNoAmount)
+{
+    auto d = dialog();
+    ASSERT_TRUE(d);
+    // opened on the paid box with its 0.00 selected: the digits typed are the amount
+    ASSERT_EQ(QApplication::focusWidget(), d->AdvEdit2);
+    EXPECT_EQ(d->AdvEdit2->selectedText(), "0.00");
+    QTest::keyClicks(d->AdvEdit2, QStringLiteral("100"));
+    EXPECT_EQ(d->AdvEdit2->text(), "100");
+    // Enter selects the bonus the tiers give, so it is typed over as well
+    QTest::keyClick(d->AdvEdit2, Qt::Key_Return);
+    ASSERT_TRUE(d->AdvEdit1->hasFocus());
+    EXPECT_EQ(d->AdvEdit1->selectedText(), "10");
+    QTest::keyClicks(d->AdvEdit1, QStringLiteral("12.5"));
+    EXPECT_EQ(d->AdvEdit3->text(), "112.50");
+    // Ctrl+A selects the box, the next key replaces it
+    QTest::keyClick(d->AdvEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->AdvEdit1, QStringLiteral("-"));
+    EXPECT_EQ(d->AdvEdit1->text(), "-");
+    // and a lone minus is refused when the top-up is recorded, not booked as 0
+    d->AdvComboBox1->setCurrentText(QStringLiteral("现金"));
+    QTest::keyClick(d.get(), Qt::Key_F5);
+    EXPECT_EQ(boxes.texts(), QStringList{"请输入正确的赠送金额！"});
+    EXPECT_TRUE(d->AdvEdit1->hasFocus());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(num("select count(*) from M_Money"), 0);
+    // the paid box holds no more whole digits than an amount can
+    d->AdvEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d->AdvEdit2, QStringLiteral("9999999999999999"));
+    EXPECT_EQ(d->AdvEdit2->text(), "99999999999999");
+}
+
 TEST_P(TopUp, TierDialogAndReceiptSettings)
 {
     // a tier with its remark, a nameless one refused

@@ -1,6 +1,7 @@
 // Start-up: the wizard's paths on-line (both engines) and off-line, its cancel, the installation
 // types without off-line mode, the single-instance lock and the log-in of the next cashier.
 #include "F_dl_zt.h"
+#include "F_LineDialogs.h"
 #include "pos_test_support.h"
 #include "U_Pos_Post.h"
 #include "Module.h"
@@ -9,6 +10,7 @@
 #include "client_shell/F_Account.h"
 #include "client_shell/devices/SmsGateway.h"
 #include "client_shell/U_Public_Setup.h"
+#include "protocol/PasswordHash.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -376,6 +378,35 @@ TEST_P(StartupMember, AMemberOpensAtTheTillOnline)
     EXPECT_EQ(form->Label_hybh->text(), QStringLiteral("M7"));
     EXPECT_EQ(form->Edit_hymc->text(), QStringLiteral("赵钱"));
     EXPECT_EQ(form->DBGridEh_ls->cellText(0, "zhj").toDouble(), 18.00);
+}
+
+// On-line the member's password is checked by the server: the till never reads its hash, and a
+// member with one still has to give it.
+TEST_P(StartupMember, AMemberWithAPasswordOpensOnlyWithItOnline)
+{
+    ts->exec(QStringLiteral("update Member set M_Pass='%1' where M_ID='M7'").arg(tp::PasswordHash::make("1234", 1000)));
+    tp::MessageRecorder rec;
+    int asked = 0;
+    whenModal<TF_hymm>([&](TF_hymm* d) {
+        ++asked;
+        d->Edit->setText("0000");
+        d->confirm();
+        d->Edit->setText("1234");
+        d->confirm();
+    });
+    form->Edit_hy->setText("M7");
+    QTest::keyClick(form->Edit_hy, Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rec.texts(), (QStringList{QStringLiteral("密码不正确，请重新输入！")}));
+    EXPECT_EQ(form->Label_hybh->text(), QStringLiteral("M7"));
+    // cancelled, the member stays out
+    form->ClearMember();
+    rec.clear();
+    whenModal<TF_hymm>([&](TF_hymm* d) { d->reject(); });
+    form->Edit_hy->setText("M7");
+    QTest::keyClick(form->Edit_hy, Qt::Key_Return);
+    EXPECT_TRUE(form->memberId().isEmpty());
+    EXPECT_TRUE(form->Edit_hy->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StartupMember, ::testing::ValuesIn(testkit::testEngines()));

@@ -39,15 +39,15 @@ const MethodDef& def(const char* name)
 TEST(MethodTable, NamesAreUniqueAndFamiliesComplete)
 {
     const auto& t = methodTable();
-    ASSERT_EQ(t.size(), 186u);
+    ASSERT_EQ(t.size(), 188u);
     QSet<QString> names;
     std::map<MethodFamily, int> perFamily;
     for (const MethodDef& d : t) {
         names.insert(QString::fromLatin1(d.name));
         ++perFamily[d.family];
     }
-    EXPECT_EQ(names.size(), 186);
-    EXPECT_EQ(perFamily[MethodFamily::Session], 13);
+    EXPECT_EQ(names.size(), 188);
+    EXPECT_EQ(perFamily[MethodFamily::Session], 15);
     EXPECT_EQ(perFamily[MethodFamily::Postings], 26);
     EXPECT_EQ(perFamily[MethodFamily::MasterData], 36);
     EXPECT_EQ(perFamily[MethodFamily::MembersMoneyRepair], 20);
@@ -59,7 +59,7 @@ TEST(MethodTable, LookupByBareOrPrefixedNameExactCase)
     EXPECT_EQ(findMethod(u"GetSearchData"), &methodTable()[size_t(methodIndex(u"GetSearchData"))]);
     EXPECT_EQ(findMethod(u"TServerMethods1.GetSearchData"), findMethod(u"GetSearchData"));
     EXPECT_EQ(methodIndex(u"Get_Account"), 0);
-    EXPECT_EQ(methodIndex(u"TServerMethods1.Read_Image"), 185);
+    EXPECT_EQ(methodIndex(u"TServerMethods1.Read_Image"), 187);
     // exact case only; a name that is the prefix of another is its own entry
     ASSERT_NE(findMethod(u"Select_KcDb"), nullptr);
     EXPECT_EQ(findMethod(u"select_kcdb"), nullptr);
@@ -211,5 +211,5 @@ TEST(MethodTable, VarCounts)
                 EXPECT_TRUE(a.var && a.kind == ArgKind::String) << d.name;
                 ++withMessage;
             }
-    EXPECT_EQ(withMessage, 173);
+    EXPECT_EQ(withMessage, 175);
 }

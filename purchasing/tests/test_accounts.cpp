@@ -63,7 +63,7 @@ TestSide suppliers()
 {
     TestSide t;
     t.name = "supplier";
-    t.side = &purchasing::supplierSide();
+    t.side = &tp::accounts::supplierSide();
     t.dialog = [] { return new TF_FK_FKD(); };
     t.window = [] { return new TF_FK(); };
     t.seed = seedSuppliers;

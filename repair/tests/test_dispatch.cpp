@@ -174,6 +174,30 @@ TEST_P(Dispatch, TheFirstDispatchIssuesThePartsAndTheCancelPutsThemBack)
     EXPECT_EQ(w->CDS_Wx->FieldByName("Wxjl_Khwxztsm").AsString(), "已估价未派工");
 }
 
+TEST_P(Dispatch, AnEmptyListSaysWhyNothingCanBeDispatched)
+{
+    const QString why = QStringLiteral("没有可派工的维修单：店内维修的单据估价后才列在这里，请先在“维修估价”中估价，再查询！");
+    // the order is still to be estimated: the list shows nothing
+    ts->exec("update Wxjl set Wxjl_Khwxzt = 0 where Wxjl_ID = 'WX3'");
+    auto* b = main->F_Wxgl1->findChild<QAbstractButton*>(QStringLiteral("AdvShapeButton6"));
+    ASSERT_TRUE(b);
+    b->click();
+    auto* w = qobject_cast<TF_Wx_Pg*>(U_Public::FindFormWidget(QStringLiteral("F_Wx_Pg")));
+    ASSERT_TRUE(w);
+    // before any query, and after one that lists nothing
+    w->SpeedButton_Add->click();
+    w->BitBtn1->click();
+    EXPECT_EQ(shelltest::shownRows(*w->DBGridEh1), 0);
+    w->SpeedButton_Add->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{why, why}));
+    // the change and the cancel of an empty list stay silent
+    boxes.clear();
+    w->SpeedButton_Edit->click();
+    w->SpeedButton_Cancel->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(issued(), 0);
+}
+
 TEST_P(Dispatch, ARefusedUndoLeavesTheOrderDispatched)
 {
     TF_Wx_Pg* w = open();

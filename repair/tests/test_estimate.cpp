@@ -131,6 +131,60 @@ TEST_P(Estimate, TheTotalsTheLinesAndTheStateAreSaved)
     EXPECT_EQ(boxes.texts().last(), "已估价的记录不能再估价了！");
 }
 
+TEST_P(Estimate, TheGridsShowTheirColumnsAndANegativeAmountIsRefused)
+{
+    struct Typed {
+        int tab;
+        const char* field;
+        const char* value;
+        QString refusal;
+    };
+    const QList<Typed> cases{
+        {1, "dj", "-80", "商品[屏幕总成]的单价不能小于0！"},
+        {1, "sl", "0", "商品[屏幕总成]的数量必须大于0！"},
+        {1, "sl", "-1", "商品[屏幕总成]的数量必须大于0！"},
+        {0, "Wxxm_dj", "-80", "维修项目[换屏]的维修金额不能小于0！"},
+        {0, "Wxxm_Cb", "-0.01", "维修项目[换屏]的维修成本不能小于0！"},
+    };
+    TF_Wx_Gjpg* w = open();
+    ASSERT_TRUE(w);
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.field);
+        boxes.clear();
+        QStringList titles;
+        int tabAfter = -1;
+        QString current;
+        ModalScript script;
+        script.then([&](QWidget* d0) {
+            auto* d = qobject_cast<TF_Wx_GjAdd*>(d0);
+            if (!d) return false;
+            for (int col = 0; col < d->DBGridEh_Pj->model()->columnCount(); ++col)
+                titles << d->DBGridEh_Pj->model()->headerData(col, Qt::Horizontal).toString();
+            d->addItem("00001", "换屏", tp::Currency::fromDouble(30), tp::Currency::fromDouble(80), "");
+            d->addPart("P1", "屏幕总成", "个", tp::Currency::fromDouble(20), 2, "", "");
+            d->AdvComboBox_Gjjbr->setCurrentText("李四");
+            DBGridEh* g = c.tab == 0 ? d->DBGridEh_Gj : d->DBGridEh_Pj;
+            d->PageControl1->setCurrentIndex(c.tab);
+            g->model()->setData(g->model()->index(0, g->logicalColumn(QString::fromLatin1(c.field))), QString::fromLatin1(c.value));
+            d->PageControl1->setCurrentIndex(1 - c.tab);
+            EXPECT_FALSE(d->save());
+            EXPECT_TRUE(d->isVisible());
+            tabAfter = d->PageControl1->currentIndex();
+            current = g->dataModel()->fieldAt(g->currentIndex().column());
+            ModalScript::click(d->Button2);
+            return true;
+        });
+        w->SpeedButton_Add->click();
+        EXPECT_EQ(script.remaining(), 0);
+        EXPECT_EQ(titles, (QStringList{"配件编号", "配件名称", "单位", "单价", "数量", "总金额", "备注", "删除"}));
+        EXPECT_EQ(boxes.texts(), (QStringList{c.refusal}));
+        EXPECT_EQ(tabAfter, c.tab) << "the refused line is shown";
+        EXPECT_EQ(current, QString::fromLatin1(c.field));
+        EXPECT_EQ(lines(), 0);
+        EXPECT_EQ(stateOf("WX3"), 0);
+    }
+}
+
 TEST_P(Estimate, TheDeleteColumnRemovesItsLineAfterTheQuestion)
 {
     TF_Wx_Gjpg* w = open();
@@ -195,8 +249,12 @@ TEST_P(Estimate, AChangeKeepsEveryLineAndTheCancelRemovesThem)
         EXPECT_EQ(d->windowTitle(), "修改维修估价");
         EXPECT_EQ(d->AdvEdit_Gjbz->text(), "旧");
         EXPECT_EQ(d->AdvComboBox_Gjjbr->currentText(), "王五");
-        EXPECT_EQ(shelltest::shownCells(*d->DBGridEh_Pj, {"P_ID", "p_Name", "zje", "bz", "ch"}),
-                  (QList<QStringList>{{"P1", "屏幕总成", "50.00", "带框", kLongSerial}, {"P-GONE", "旧壳", "10.00", "", ""}}));
+        EXPECT_EQ(shelltest::shownCells(*d->DBGridEh_Pj, {"P_ID", "p_Name", "zje", "bz"}),
+                  (QList<QStringList>{{"P1", "屏幕总成", "50.00", "带框"}, {"P-GONE", "旧壳", "10.00", ""}}));
+        // the serial goes with its line, in no column of the grid
+        EXPECT_EQ(d->DBGridEh_Pj->logicalColumn("ch"), -1);
+        EXPECT_TRUE(d->Cds_Pj->Locate("P_ID", QStringLiteral("P1")));
+        EXPECT_EQ(d->Cds_Pj->FieldByName("ch").AsString(), kLongSerial);
         EXPECT_EQ(d->totals(), (QStringList{"30.00", "80.00", "60.00", "140.00"}));
         ModalScript::click(d->Button1);
         return true;

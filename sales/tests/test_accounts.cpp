@@ -66,7 +66,7 @@ TestSide customers()
 {
     TestSide t;
     t.name = "customer";
-    t.side = &sales::customerSide();
+    t.side = &tp::accounts::customerSide();
     t.dialog = [] { return new TF_SK_SKD(); };
     t.window = [] { return new TF_SK(); };
     t.seed = seedCustomers;

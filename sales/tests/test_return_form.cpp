@@ -161,12 +161,12 @@ TEST_P(ReturnForm, ItsOwnRightsAndCaptions)
     EXPECT_EQ(form->N_link->text(), "打开销售单");
     EXPECT_FALSE(form->N_link->isEnabled()) << "disabled while the sales query is not registered";
     tp::MessageRecorder rec;
+    sold(); // by admin: the clerk may not post a sale either
     handOverTo(QStringLiteral("张三")); // without item 3.11
     form->SelectKH("K001");
     form->selectWarehouse("总仓");
     form->selectHandler("李四");
     form->selectSettlement("现金");
-    sold();
     scan(*form, "SN1001");
     PromptSeen seen;
     shelltest::ModalScript script;

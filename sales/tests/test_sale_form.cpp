@@ -5,6 +5,7 @@
 #include "TF_bdzk.h"
 #include "sales_test_support.h"
 
+#include "client_shell/DockForm.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/tests/grid_view_support.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -487,6 +489,44 @@ TEST_P(SaleForm, ClosingAsksOnceWhileTheSaleHoldsLines)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(rec.texts(), QStringList(2, "有商品正在销售是否确认要退出?"));
     EXPECT_TRUE(rec.errors().isEmpty());
+}
+
+TEST_P(SaleForm, QuittingTheProgramRunsTheOpenSalesOwnClosingQuestion)
+{
+    tp::MessageRecorder rec;
+    form.reset();
+    auto* sale = U_Public::Load_TabSheet<TF_S_XS>(QStringLiteral("F_S_XS"));
+    ASSERT_TRUE(sale);
+    QWidget* sheet = main->AdvPageControl1->currentWidget();
+    sale->SelectKH(QStringLiteral("K001"));
+    sale->selectWarehouse(QStringLiteral("总仓"));
+    scan(*sale, "SN1001");
+    main->AdvPageControl1->setCurrentIndex(0);
+    // 退出系统, 是: the sale asks; its No keeps the program and the line, the sale in front
+    rec.answerYes();
+    rec.answerNo();
+    main->AdvShapeButton1->click();
+    EXPECT_EQ(rec.texts(), (QStringList{"是否要退出该系统?", "有商品正在销售是否确认要退出?"}));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->AdvPageControl1->currentWidget(), sheet);
+    EXPECT_EQ(column(*sale, "ch"), QStringList{"SN1001"});
+    // No to the program's question asks the sale nothing
+    rec.clear();
+    rec.answerNo();
+    main->close();
+    EXPECT_EQ(rec.texts(), QStringList{"是否要退出该系统?"});
+    EXPECT_TRUE(main->isVisible());
+    // Yes twice: the sale closes by its own road, then the program
+    rec.clear();
+    rec.answerYes();
+    rec.answerYes();
+    QPointer<QWidget> gone(sale);
+    main->close();
+    EXPECT_EQ(rec.texts(), (QStringList{"是否要退出该系统?", "有商品正在销售是否确认要退出?"}));
+    EXPECT_FALSE(main->isVisible());
+    settle();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(main->AdvPageControl1->count(), 1);
 }
 
 TEST_P(SaleForm, TheStatusLineTellsWhatBecameOfTheSheet)

@@ -9,6 +9,7 @@
 #include "client_shell/F_Delete_dj.h"
 #include "client_shell/F_Popedom.h"
 #include "client_shell/F_wx_fjz.h"
+#include "client_shell/tests/grid_view_support.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -76,6 +77,9 @@ TEST_P(SalesQuery, TabsListDocumentsGoodsLinesAndCategories)
     run(*f, TF_S_XS_TH::TabDocuments);
     // newest first; the current document's lines below it
     EXPECT_EQ(column(*f->CDS_XSTHD, "id"), (QStringList{R1, S2, S1}));
+    // numbers, dates and amounts shown whole
+    const QStringList cut = shelltest::cutCells(*f->grid(0), {"id", "Date_Time", "YS_je", "SS_je"});
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('|').toStdString();
     EXPECT_EQ(f->CDS_XSTHD_mx->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(num(*f->CDS_XSTHD_mx, "sl"), 1); // a return line reads positive
     EXPECT_NEAR(num(*f->CDS_XSTHD_mx, "zje"), 27, 1e-9);

@@ -318,6 +318,8 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     CALL(Update_Data, p.s(0), p.vs(1));
     CALL(Update_Initialization, p.s(0), p.vs(1), p.i(2), p.s(3), p.s(4), p.s(5));
     CALL(Get_PosCzy, p.s(0), p.vs(1), p.vo(2));
+    CALL(Get_PosHy, p.s(0), p.vs(1), p.vo(2));
+    CALL(Yz_hymm, p.s(0), p.vs(1), p.s(2), p.s(3));
     CALL(Save_PfXs, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
     CALL(Save_XsTh, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
     CALL(Save_Xsdd, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
@@ -413,7 +415,7 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     CALL(Update_Wxjldj, p.s(0), p.vs(1), p.o(2));
     CALL(Update_Wxxm, p.s(0), p.vs(1), p.o(2));
     CALL(Update_WxPj, p.s(0), p.vs(1), p.vs(2), p.o(3), p.o(4));
-    CALL(Delete_WxPj, p.s(0), p.vs(1), p.s(2));
+    CALL(Delete_WxPj, p.s(0), p.vs(1), p.s(2), p.s(3));
 #endif
     CALL(Update_ChangeCB, p.s(0), p.vs(1), p.o(2));
     CALL(Get_Settlement, p.s(0), p.vs(1), p.vo(2));
@@ -534,7 +536,7 @@ TEST_F(ProxyTable, EveryOperationMarshalsItsSignature)
     for (const Received& r : calls) got.insert(r.method);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(calls.size(), expected.size());
-    EXPECT_EQ(called, kPos ? 171 : 186);
+    EXPECT_EQ(called, kPos ? 173 : 188);
 }
 
 TEST_F(ProxyTable, FirstCallPreparesTheCommandLaterCallsReuseIt)

@@ -1,5 +1,6 @@
 #include "Posting.h"
 #include "BulkBooking.h"
+#include "protocol/LineRules.h"
 #include <QSet>
 
 namespace srv::ledger {
@@ -8,7 +9,7 @@ void requirePositive(const std::vector<DocLine>& lines, GoodsCache& goods)
 {
     for (const DocLine& l : lines) {
         const Goods& g = goods.get(l.pid);
-        if (!(l.sl > 0)) refuse(QStringLiteral("商品[%1]的数量必须大于0！").arg(g.name), 1);
+        if (!(l.sl > 0)) refuse(tp::quantityRefusal(g.name), 1);
     }
     requireRates(lines, goods);
 }

@@ -1,5 +1,7 @@
 #include "PostingChecks.h"
 #include "protocol/Calendar.h"
+#include "protocol/InputLimits.h"
+#include "protocol/LineRules.h"
 #include <cmath>
 
 namespace srv::ledger {
@@ -18,7 +20,10 @@ void requireLines(const std::vector<DocLine>& lines)
 void requirePriceAndRate(const std::vector<DocLine>& lines, GoodsCache& goods)
 {
     for (const DocLine& l : lines) {
-        if (l.dj < tp::Currency()) refuse(QStringLiteral("商品[%1]的单价不能小于0！").arg(goods.get(l.pid).name), 1);
+        if (l.dj < tp::Currency()) refuse(tp::negativePriceRefusal(goods.get(l.pid).name), 1);
+        // what the line dialogs take (their price and quantity boxes refuse more)
+        if (!tp::entryFits(l.dj)) refuse(QStringLiteral("商品[%1]的单价金额过大，请重新输入！").arg(goods.get(l.pid).name), 1);
+        if (!tp::entryFits(l.sl)) refuse(QStringLiteral("商品[%1]的数量过大，请重新输入！").arg(goods.get(l.pid).name), 1);
         if (l.dzl > 1) refuse(QStringLiteral("商品[%1]的折扣率不能大于1！").arg(goods.get(l.pid).name), 1);
     }
 }

@@ -14,7 +14,8 @@ void requireDate(const QString& text, const QString& caption, bool optional = fa
 
 // A goods document needs a line ("请选择商品信息！").
 void requireLines(const std::vector<DocLine>& lines);
-// Every line's price is at least 0 and its rate at most 1, the largest a discount may be.
+// Every line's price is at least 0 and its rate at most 1, the largest a discount may be; price and
+// quantity within what the line dialogs take (tp::entryFits).
 void requirePriceAndRate(const std::vector<DocLine>& lines, GoodsCache& goods);
 // The party a document is made out to ("请选择客户！" / "请选择供货商！").
 void requireParty(const QString& partyId, Side side);

@@ -33,14 +33,21 @@ ChildServer::ChildServer(const QMap<QString, QString>& settings, int fileLimit)
             ::setrlimit(RLIMIT_NOFILE, &rl);
         });
     }
-    m_proc.start(QStringLiteral(TP_SERVER_BIN), {QStringLiteral("--settings"), ini.fileName()});
+    start();
+}
+
+void ChildServer::start()
+{
+    // the port comes from the log's "listening on" line of this start
+    const qsizetype from = log().size();
+    m_port = 0;
+    m_proc.start(QStringLiteral(TP_SERVER_BIN), {QStringLiteral("--settings"), m_dir.filePath(QStringLiteral("Tavrix_Pelmo.ini"))});
     EXPECT_TRUE(m_proc.waitForStarted(5000));
-    // the port comes from the log's "listening on" line
     static const QRegularExpression re(QStringLiteral("listening on [0-9.]+:(\\d+)"));
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000 && running()) {
-        const auto m = re.match(log());
+        const auto m = re.match(log().mid(from));
         if (m.hasMatch()) { m_port = quint16(m.captured(1).toUInt()); break; }
         QThread::msleep(20);
     }
@@ -73,6 +80,14 @@ qint64 ChildServer::rssKiB() const
 int ChildServer::openFiles() const
 {
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+QString ChildServer::dataDir() const { return QDir(m_dir.path()).filePath(QStringLiteral("data")); }
+
+void ChildServer::killHard()
+{
+    ::kill(pid_t(pid()), SIGKILL);
+    EXPECT_TRUE(m_proc.waitForFinished(5000));
 }
 
 qint64 ChildServer::terminate(int waitMs)

@@ -1,6 +1,7 @@
 #pragma once
 // The real server program in a child process, with a descriptor limit of its own, for the tests of
-// what a hostile network can do to the whole process (descriptors, memory, signals).
+// what a hostile network can do to the whole process (descriptors, memory, signals) and of what
+// happens to its data files around it (other processes on them, a kill).
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,8 +24,14 @@ public:
     int openFiles() const;
     // Sends SIGTERM; the milliseconds until the child ended (-1 when it did not within `waitMs`).
     qint64 terminate(int waitMs);
+    // Sends SIGKILL and waits until the child is gone.
+    void killHard();
+    // Starts the program again on the same settings and data (after terminate or killHard).
+    void start();
     QString log() const;
     QString dir() const { return m_dir.path(); }
+    // The folder of the SQLite account sets.
+    QString dataDir() const;
 
 private:
     QTemporaryDir m_dir;

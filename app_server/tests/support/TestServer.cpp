@@ -412,27 +412,40 @@ void TestServer::restart()
     m_server->start();
 }
 
-std::unique_ptr<tp::DSConnection> TestServer::connect(const QString& user)
+std::unique_ptr<tp::DSConnection> connectTo(quint16 port, const QString& password, const QString& user)
 {
     auto c = std::make_unique<tp::DSConnection>();
     c->setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-    c->setParam(QStringLiteral("Port"), QString::number(port()));
+    c->setParam(QStringLiteral("Port"), QString::number(port));
     c->setParam(QStringLiteral("DSAuthenticationUser"), user);
-    c->setParam(QStringLiteral("DSAuthenticationPassword"), m_settings.password);
+    c->setParam(QStringLiteral("DSAuthenticationPassword"), password);
     c->open();
     return c;
+}
+
+std::unique_ptr<tp::DSConnection> TestServer::connect(const QString& user) { return connectTo(port(), m_settings.password, user); }
+
+void logInAdmin(tp::DSConnection& c, const QString& account, const QString& adminPassword, const QString& user)
+{
+    // business methods need an operator logged in on the connection
+    TServerMethods1Client p(&c);
+    QString msg;
+    tp::OleVariant row;
+    if (p.Yz_use(account, QStringLiteral("admin"), adminPassword, msg, row) != 0 || p.czydl(account, msg, QStringLiteral("admin"), user, 50) != 0)
+        ADD_FAILURE() << "admin login on a test connection: " << msg.toStdString();
 }
 
 std::unique_ptr<tp::DSConnection> connectAsAdmin(TestServer& ts, const QString& user)
 {
     auto c = ts.connect(user);
-    // business methods need an operator logged in on the connection
-    TServerMethods1Client p(c.get());
-    QString msg;
-    tp::OleVariant row;
-    if (p.Yz_use(ts.account(), QStringLiteral("admin"), ts.settings().adminPassword, msg, row) != 0 ||
-        p.czydl(ts.account(), msg, QStringLiteral("admin"), user, 50) != 0)
-        ADD_FAILURE() << "admin login on a test connection: " << msg.toStdString();
+    logInAdmin(*c, ts.account(), ts.settings().adminPassword, user);
+    return c;
+}
+
+std::unique_ptr<tp::DSConnection> connectAsAdmin(quint16 port, const QString& account, const QString& user)
+{
+    auto c = connectTo(port, srv::ServerSettings().password, user);
+    logInAdmin(*c, account, QString(), user);
     return c;
 }
 
@@ -484,10 +497,10 @@ tp::DataPacket TestServer::queryDirect(const QString& sql)
     }
 }
 
-QStringList TestServer::cacheDifferences()
+QStringList TestServer::cacheDifferences(const QString& account)
 {
     srv::DbPool::Lease lease(*m_server->context().pool);
-    srv::Database& db = *lease.get(srv::DbPool::Kind::Own, m_account);
+    srv::Database& db = *lease.get(srv::DbPool::Kind::Own, account.isEmpty() ? m_account : account);
     std::vector<srv::Caches::Difference> d;
     db.begin();
     srv::Caches::rebuild(db, /*write=*/false, &d);

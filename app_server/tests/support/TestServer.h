@@ -24,6 +24,9 @@ srv::ServerSettings serverSettings(const std::string& engine, const QString& dir
 int makeSharedTemplates();
 int dropSharedTemplates();
 
+// A client connection to the server on `port` of this machine, as the clients make it.
+std::unique_ptr<tp::DSConnection> connectTo(quint16 port, const QString& password, const QString& user);
+
 class TestServer {
 public:
     explicit TestServer(const std::string& engine = "sqlite", const QString& adminPassword = QString(),
@@ -52,8 +55,9 @@ public:
     // password hashes).
     tp::DataPacket queryDirect(const QString& sql);
     // Every cache that differs from its formula over history, "Table.column key: stored / formula"
-    // (the check mode of the cache rebuild: nothing is written).
-    QStringList cacheDifferences();
+    // (the check mode of the cache rebuild: nothing is written), in the server's account set or
+    // another one the registry lists.
+    QStringList cacheDifferences(const QString& account = QString());
 
     // Yz_use + czydl as admin, so methods that need a logged-in operator accept the calls.
     void loginAdmin(const QString& password = QString());

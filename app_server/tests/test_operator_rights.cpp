@@ -1,0 +1,553 @@
+// The operators' rights on the server: every method a form opens only under a rights item, and
+// every statement of the client's that writes a table of a rights group, is refused for an operator
+// who does not hold the item, with nothing written and the connection kept, and done once he holds
+// it; admin does everything. The till's sale goes only through the till's log-in.
+#include "support/RawClient.h"
+#include "test_postings_fixture.h"
+#include "app_server/OperatorRights.h"
+#include "app_server/PasswordHash.h"
+#include "protocol/MethodTable.h"
+#include "protocol/Rights.h"
+#include "server_access/PostingKey.h"
+
+using namespace pt;
+using testkit::RawClient;
+
+namespace {
+
+class OperatorRights : public ::testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorRights, ::testing::ValuesIn(testkit::testEngines()));
+
+const QString kRefused = QStringLiteral("您没有权限操作该功能！");
+const QString kClerk = QStringLiteral("小周");
+
+using Item = srv::rights::Item;
+
+// The Users column of a rights item (group 0: the terminal's).
+QString columnOf(Item i)
+{
+    for (const tp::Rights::Group& g : tp::Rights::catalogue())
+        if (i.group == 0 ? g.family == tp::Rights::Family::Terminal : (g.family == tp::Rights::Family::BackOffice && g.qxEntry == i.group))
+            return QString(g.column);
+    ADD_FAILURE() << "no rights group " << i.group;
+    return {};
+}
+
+// A shop with a member M001 (stored value and points, points pay at the till), a top-up, a points
+// change, an expense, a deposit and a repair order, all made by admin; and the clerk 小周, who may
+// log in at the back office and at the till, with every item of every group refused.
+class RightsShop : public Shop {
+public:
+    explicit RightsShop(const std::string& engine) : Shop(engine)
+    {
+        EXPECT_EQ(post("Save_cgjh", {line("P002", "", 20, 20)}, head("G001", QStringLiteral("仓库A"))).status, 0);
+        ts.exec(QStringLiteral("insert into Member_Type (M_T_Name, Dzl, M_T_Jf, sx, xx, sjbz) values ('普通', 1, 20, 0, 0, '无')"));
+        ts.exec(QStringLiteral("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_State, zdsj, BirState, "
+                               "M_Birthday) values ('M001', '王五', '普通', 1000, 500, 0, 0, 0, 0, '01-01')"));
+        ts.exec(QStringLiteral("update Member_JF set jf_zt = 0, jf_je = 10, jf_jf = 1, jf_tjsp = 0, jf_Double_zt = 0, jfxf = 100"));
+        QString msg, id = QStringLiteral("x");
+        EXPECT_EQ(p().hyxx_hycz(acc(), msg, id, ole(topUp("M001", 100))), 0) << msg.toStdString();
+        EXPECT_EQ(p().Update_Hyjf_BD(acc(), msg, ole(points("M001", 10))), 0) << msg.toStdString();
+        EXPECT_EQ(p().Update_Money_FyZc_Mc(acc(), msg, QStringLiteral("房租"), QStringLiteral("费用"), QString(), QString(), 0), 0);
+        EXPECT_EQ(p().Update_Money_FyZc(acc(), msg, ole(expense(0, 0, QStringLiteral("房租"), 30))), 0) << msg.toStdString();
+        EXPECT_EQ(p().Update_Money_XjYh(acc(), msg, ole(entry(20))), 0) << msg.toStdString();
+        EXPECT_EQ(p().Update_Wxjldj(acc(), msg, ole(packet({intake()}))), 0) << msg.toStdString();
+        order = msg;
+        ts.exec(QStringLiteral("insert into KhFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, Yh_je, Settlement, zt) values "
+                               "('CK1', 'SK1', '2024-03-15', 5, 0, '现金', 3)"));
+        ts.exec(QStringLiteral("insert into GhsFk (FkTo_ID, Fk_ID, Date_Time, Fk_je, YH_JE, Settlement, zt) values "
+                               "('RK1', 'FK1', '2024-03-15', 5, 0, '现金', 3)"));
+        QStringList columns{QStringLiteral("id"), QStringLiteral("U_Name"), QStringLiteral("U_Pass"), QStringLiteral("U_Ht"),
+                            QStringLiteral("U_Qt")};
+        QStringList values{QStringLiteral("'97'"), "'" + kClerk + "'",
+                           "'" + srv::PasswordHash::make(QStringLiteral("pw"), 1000) + "'", QStringLiteral("1"), QStringLiteral("1")};
+        for (const tp::Rights::Group& g : tp::Rights::catalogue()) {
+            columns << QString(g.column);
+            values << "'" + tp::Rights::none(g) + "'";
+        }
+        ts.exec(QStringLiteral("insert into Users (%1) values (%2)").arg(columns.join(u','), values.join(u',')));
+    }
+
+    QString order; // the repair order admin took in
+
+    // The clerk holds exactly `items`, every other item refused.
+    void holdOnly(const QList<Item>& items)
+    {
+        for (const tp::Rights::Group& g : tp::Rights::catalogue()) {
+            QString s = tp::Rights::none(g);
+            for (Item i : items)
+                if (columnOf(i) == QString(g.column) && i.item >= 1) s[i.item - 1] = u'1';
+            ts.exec(QStringLiteral("update Users set %1 = '%2' where U_Name = '%3'").arg(QString(g.column), s, kClerk));
+        }
+    }
+
+    static tp::DataPacket topUp(const char* member, double paid)
+    {
+        return packet({{{"m_id", QString::fromLatin1(member)}, {"ssje", cur(paid)}, {"yhje", cur(0)}, {"u_name", QStringLiteral("小周")},
+                        {"bz", QString()}, {"fkfs", QStringLiteral("现金")}, {"Chain_ID", QStringLiteral("01")}, {"Print", QVariant()}}});
+    }
+    static tp::DataPacket points(const char* member, int change)
+    {
+        return packet({{{"M_id", QString::fromLatin1(member)}, {"M_Integral", change}, {"Integral_bz", QStringLiteral("调整")},
+                        {"U_Name", QStringLiteral("小周")}}});
+    }
+    static tp::DataPacket expense(int add, qint64 id, const QString& name, double amount)
+    {
+        return packet({{{"add", add}, {"mc", name}, {"je", cur(amount)}, {"rq", QStringLiteral("2024-03-15")},
+                        {"Personnel_Name", QStringLiteral("张三")}, {"Settlement", QStringLiteral("现金")}, {"bz", QString()},
+                        {"zt", 0}, {"U_Name", QStringLiteral("小周")}, {"dqje", QVariant()}, {"Chain_name", QStringLiteral("总店")},
+                        {"id", id}}});
+    }
+    static tp::DataPacket entry(double amount)
+    {
+        return packet({{{"mc", QStringLiteral("现金")}, {"je", cur(amount)}, {"rq", QStringLiteral("2024-03-15")},
+                        {"Personnel_Name", QStringLiteral("张三")}, {"bz", QString()}, {"U_Name", QStringLiteral("小周")},
+                        {"sm", QStringLiteral("现金入款")}, {"t_id", QString()}, {"Chain_name", QVariant()}, {"t_je", cur(0)}}});
+    }
+    static QVariantMap intake()
+    {
+        return {{"u_id", QStringLiteral("01")}, {"Wxjl_ID", QString()}, {"Wxjl_Khmc", QStringLiteral("李四")},
+                {"Wxjl_Lxr", QStringLiteral("李四")}, {"Wxjl_Lxdh", QStringLiteral("13700000000")}, {"Wxjl_Lxdz", QString()},
+                {"Wxjl_Ch", QStringLiteral("IMEI1")}, {"Wxjl_Ys", QString()}, {"Wxjl_Xsrq", QStringLiteral("2023-05-01")},
+                {"Wxjl_Bxzt", 1}, {"Wxjl_Spmc", QStringLiteral("手机")}, {"Wxjl_Pz", QString()}, {"Wxjl_Spbz", QString()},
+                {"Wxjl_djrq", QStringLiteral("2024-03-15")}, {"Wxjl_Wxzt", 2}, {"Wxjl_jbr", QStringLiteral("张三")},
+                {"Wxjl_Gzsm", QStringLiteral("不开机")}, {"Wxjl_Wxbz", QString()}, {"U_Name", QStringLiteral("小周")},
+                {"zt", true}, {"Chain_ID", QStringLiteral("01")}};
+    }
+
+    // What any of the gated methods and statements could change, beside the postings' own.
+    QString everything()
+    {
+        QStringList parts{fingerprint()};
+        for (const char* sql :
+             {"select count(*), coalesce(sum(M_Money), 0), coalesce(sum(M_Integral), 0), coalesce(sum(M_Consume), 0) from Member",
+              "select count(*) from Member where M_Name <> '王五' or SrSMS_ZT is not null", "select count(*) from Member_Type where sjbz <> '无'",
+              "select coalesce(sum(jfxf), 0) from Member_JF", "select count(*) from hyczyh", "select count(*) from M_Money where M_M_bz <> ''",
+              "select count(*), coalesce(sum(M_M_Money), 0) from M_Money", "select count(*), coalesce(sum(Integral), 0) from M_Integral",
+              "select count(*) from Fy_Sr where mc <> '房租'", "select count(*), coalesce(sum(je), 0) from Fy_Sr_jl",
+              "select count(*), coalesce(sum(je), 0) from Xj_Yh_jl", "select coalesce(sum(S_Money), 0) from Settlement",
+              "select count(*), coalesce(sum(Wxjl_Khwxzt), 0), coalesce(sum(Wxjl_Qj_je), 0) from Wxjl",
+              "select count(*) from Wxjl where Wxjl_Wxbz <> ''", "select count(*) from Wxxmjl", "select count(*) from Wxxm",
+              "select count(*) from Wxd", "select count(*) from UseLog", "select count(*) from U_Ware",
+              "select count(*) from PJ_CK where bz = '改'", "select count(*) from PJ_RK where bz = '改'"}) {
+            const tp::DataPacket r = ts.queryDirect(QString::fromUtf8(sql));
+            for (int i = 0; r.rowCount() && i < r.fieldCount(); ++i) parts << QString::number(num(r.cell(0, i)), 'f', 4);
+        }
+        return parts.join(u'|');
+    }
+};
+
+// A client of its own on which `user` logged in, at the back office or at the till.
+struct Client {
+    RawClient raw;
+    QString account;
+    Client(testkit::TestServer& ts, const QString& user, const QString& pass, bool atTill) : raw(ts.port()), account(ts.account())
+    {
+        EXPECT_FALSE(raw.hello().isEmpty());
+        EXPECT_EQ(status(raw.call(QStringLiteral("Yz_use"), {account, user, pass, QString(), tp::OleVariant()})), 0);
+        EXPECT_EQ(status(raw.call(QStringLiteral("czydl"), {account, QString(), user, QStringLiteral("tavrix-RAW"), qint32(atTill ? 51 : 50)})), 0);
+    }
+    static qint64 status(const tp::Message& m)
+    {
+        const tp::WireValue* r = m.get(QStringLiteral("result"));
+        return r && std::holds_alternative<qint64>(*r) ? std::get<qint64>(*r) : -999;
+    }
+    struct Reply {
+        qint64 status;
+        QString message;
+    };
+    // The method with every argument at its default but the account set and those given.
+    Reply call(const char* method, const QMap<QString, tp::Value>& given = {})
+    {
+        const tp::MethodDef* def = tp::findMethod(QString::fromLatin1(method));
+        if (!def) { ADD_FAILURE() << method; return {-999, {}}; }
+        QList<tp::Value> args;
+        int message = -1, vars = 0;
+        for (const tp::ArgDef& a : def->args) {
+            const QString name = QString::fromLatin1(a.name);
+            if (name == u"Result_Str") message = vars;
+            if (a.var) ++vars;
+            args << (name == u"Client_Database" ? tp::Value(account) : given.value(name, tp::defaultValue(a.kind)));
+        }
+        const tp::Message m = raw.call(QString::fromLatin1(method), args);
+        const QString text = message >= 0 && message < m.vars.size() && std::holds_alternative<QString>(m.vars[message])
+            ? std::get<QString>(m.vars[message]) : QString();
+        return {status(m), text};
+    }
+    Reply exec(const QString& sql) { return call("Exe_SQL", {{QStringLiteral("SqlStr"), sql}}); }
+};
+
+tp::Value header(const QVariantMap& cells) { return tp::OleVariant(packet({cells})); }
+
+} // namespace
+
+// Each method with the arguments that choose its item: the clerk holding nothing is refused before
+// the method reads anything; holding `items` (all of them), the method is past the rights test (it
+// may still refuse the empty arguments for what they are); `items` may also be too few.
+TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
+{
+    RightsShop s(GetParam());
+    Client clerk(s.ts, kClerk, QStringLiteral("pw"), false), till(s.ts, kClerk, QStringLiteral("pw"), true);
+    Client admin(s.ts, QStringLiteral("admin"), QString(), false);
+    using Args = QMap<QString, tp::Value>;
+    const auto v1 = [](const QVariantMap& cells) { return Args{{QStringLiteral("v1"), header(cells)}}; };
+    const struct Case {
+        const char* method;
+        Args args;
+        QList<Item> items;
+        bool passes;
+        bool atTill = false;
+    } cases[] = {
+        {"Update_hyxx", {{"zt", qint32(0)}}, {{7, 3}}, true},
+        {"Update_hyxx", {{"zt", qint32(0)}}, {{7, 6}}, true}, // the import adds members too
+        {"Update_hyxx", {{"zt", qint32(0)}}, {{7, 4}}, false},
+        {"Update_hyxx", {{"zt", qint32(1)}}, {{7, 4}}, true},
+        {"Update_hyxx", {{"zt", qint32(1)}}, {{7, 3}}, false},
+        {"Delete_hyxx", {}, {{7, 5}}, true},
+        {"Delete_Hyxx_Pl", {}, {{7, 5}}, true},
+        {"Update_hylx", {}, {{7, 1}}, true},
+        {"Delete_hylx", {}, {{7, 1}}, true},
+        {"hyxx_hycz", {}, {{7, 7}}, true},
+        {"hyxx_hycz", {}, {{7, 8}}, false},
+        {"Update_Hyjf_BD", {}, {{7, 8}}, true},
+        {"Update_Hyhk", {}, {{7, 9}}, true},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 0}}), {{5, 1}}, true},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 0}}), {{5, 2}}, false},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 1}}), {{5, 5}}, true},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 1}}), {{5, 1}}, false},
+        {"Update_Money_FyZc", v1({{"zt", 1}, {"add", 0}}), {{5, 2}}, true},
+        {"Update_Money_FyZc", v1({{"zt", 1}, {"add", 1}}), {{5, 7}}, true},
+        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("费用")}}, {{5, 1}}, true},
+        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("收入")}}, {{5, 2}}, true},
+        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("收入")}}, {{5, 1}}, false},
+        {"Update_Money_XjYh", v1({{"t_id", QString()}}), {{5, 3}}, true},
+        {"Update_Money_XjYh", v1({{"t_id", QStringLiteral("CR1")}}), {{5, 3}}, false}, // a change also needs 5.9
+        {"Update_Money_XjYh", v1({{"t_id", QStringLiteral("CR1")}}), {{5, 3}, {5, 9}}, true},
+        {"Update_Money_XjYh_zz", v1({{"t_id", QString()}}), {{5, 3}}, true},
+        {"Update_Money_XjYh_zz", v1({{"t_id", QStringLiteral("ZZ1")}}), {{5, 3}, {5, 9}}, true},
+        {"Update_Settlement", {}, {{1, 21}}, true},
+        {"Update_Spxx", {{"zt", qint32(0)}}, {{1, 2}}, true},
+        {"Update_Spxx", {{"zt", qint32(0)}}, {{1, 3}}, false},
+        {"Update_Spxx", {{"zt", qint32(1)}}, {{1, 3}}, true},
+        {"Update_Spxx_Pl", {}, {{1, 6}}, true},
+        {"Delete_Spxx", {}, {{1, 4}}, true},
+        {"Delete_Spxx_Pl", {}, {{1, 4}}, true},
+        {"jy_Spxx", {}, {{1, 1}}, true},
+        {"Update_Spxx_lb", {}, {{1, 1}}, true},
+        {"Update_ChangeSpid", {}, {{1, 1}}, true},
+        {"Spxx_Qcjz", {}, {{1, 20}}, true},
+        {"Delete_KHxx", {}, {{1, 8}}, true},
+        {"Delete_Khxx_Pl", {}, {{1, 8}}, true},
+        {"Update_Khxx_lb", {}, {{1, 8}}, true},
+        {"Delete_Ghsxx", {}, {{1, 7}}, true},
+        {"Delete_Ghsxx_Pl", {}, {{1, 7}}, true},
+        {"Update_Ghsxx_lb", {}, {{1, 7}}, true},
+        // the customer and supplier pickers add and change a party on the spot under no item, and
+        // the customer dialog adds a handler: these stay open to every operator
+        {"Update_Khxx", {}, {}, true},
+        {"Update_Ghsxx", {}, {}, true},
+        {"Update_ygxx", {}, {}, true},
+        {"Update_Ware", {}, {{1, 9}}, true},
+        {"Delete_Ware", {}, {{1, 9}}, true},
+        {"Update_Chain", {}, {{1, 22}}, true},
+        {"Update_Company", {}, {{1, 15}}, true},
+        {"Update_cxsptj", {}, {{3, 20}}, true},
+        {"Update_Pltj", {}, {{3, 20}}, true},
+        {"Update_cxfa_m1s1", {}, {{3, 20}}, true},
+        {"Delete_M1s1", {}, {{3, 20}}, true},
+        {"Delete_cgdd", {}, {{2, 13}}, true},
+        {"Delete_xsdd", {}, {{3, 16}}, true},
+        {"jy_Khxx", {}, {{1, 8}}, true},
+        {"Delete_ygxx", {}, {{1, 10}}, true},
+        {"Update_Image", {}, {{1, 3}}, true},
+        {"Clear_Image", {}, {{1, 3}}, true},
+        {"Update_User", {}, {{1, 11}}, true},
+        {"Delete_User", {}, {{1, 11}}, true},
+        {"Update_User_qx", {}, {{1, 11}}, true},
+        {"Update_Wxjldj", {}, {{8, 1}}, true},
+        {"Update_Wxxm", {}, {{8, 8}}, true},
+        {"Update_Wxxm", {}, {{8, 4}}, true}, // the estimate's item picker is the repair items' list
+        {"Update_Wxxm", {}, {{8, 9}}, false},
+        {"Update_WxPj", {}, {{8, 5}}, true},
+        {"Delete_WxPj", {}, {{8, 5}}, true},
+        {"Delete_WxPj", {}, {{8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 6}, {8, 7}}, false},
+        {"Update_ChangeCB", {}, {{6, 5}}, true},
+        {"Save_PfXs", {}, {{3, 9}}, true},
+        {"Save_PfXs", {}, {{3, 1}}, false}, // the sale form alone saves only temporarily
+        {"Save_XsTh", {}, {{3, 11}}, true},
+        {"Save_Xsdd", {}, {{3, 15}}, true},
+        {"Save_Xsdd", {}, {{3, 16}}, true},
+        {"Update_Xshh", {}, {{3, 13}}, true},
+        {"Update_Khjh", {}, {{3, 33}}, true},
+        {"Update_Khhh", {}, {{3, 33}}, true},
+        {"Save_JzXs", {}, {{3, 33}}, true},
+        {"Update_Fjz_Ckd", {}, {{3, 19}}, true},
+        {"Update_Delete_Ckd", {}, {{3, 21}}, true},
+        {"Update_Khzw", {}, {{3, 7}}, true},
+        {"Delete_Skd", {}, {{3, 6}}, true},
+        {"Save_cgjh", {}, {{2, 8}}, true},
+        {"Save_cgjh", {}, {{2, 1}}, false},
+        {"Save_cgth", {}, {{2, 10}}, true},
+        {"Save_cgdd", {}, {{2, 12}}, true},
+        {"Save_cgdd", {}, {{2, 13}}, true},
+        {"Update_Fjz_Rkd", {}, {{2, 16}}, true},
+        {"Update_Delete_Rkd", {}, {{2, 17}}, true},
+        {"Update_Ghszw", {}, {{2, 7}}, true},
+        {"Delete_Fkd", {}, {{2, 6}}, true},
+        {"Update_GhsJb", {}, {{2, 23}}, true},
+        {"Save_KcBs", {}, {{4, 2}}, true},
+        {"Save_KcBy", {}, {{4, 3}}, true},
+        {"Save_KcDb", {}, {{4, 1}}, true},
+        {"Save_KcDb", {}, {{4, 22}}, true},
+        {"Save_KcPd", {}, {{4, 5}}, true},
+        {"Save_KcPd", {}, {{4, 4}}, false}, // the sheet, but not the correction of the stock
+        {"Update_Kcpd_Temp", {}, {{4, 4}}, true},
+        // the till's sale: at the back office never, at the till whatever the terminal's items
+        {"Save_HyXs", {}, {{3, 1}, {3, 9}, {7, 7}, {7, 8}}, false},
+        {"Save_HyXs", {}, {}, true, true},
+    };
+    QSet<QString> covered;
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.method) + " holding " + std::to_string(c.items.size()) + " item(s)";
+        covered << QString::fromLatin1(c.method);
+        Client& who = c.atTill ? till : clerk;
+        const QString before = s.everything();
+        s.holdOnly({});
+        if (!c.items.isEmpty()) {
+            const Client::Reply none = who.call(c.method, c.args);
+            EXPECT_NE(none.status, 0) << what;
+            EXPECT_EQ(none.message, kRefused) << what;
+            EXPECT_EQ(s.everything(), before) << what;
+            EXPECT_TRUE(who.raw.echoes(QStringLiteral("still here"))) << what;
+        }
+        s.holdOnly(c.items);
+        const Client::Reply held = who.call(c.method, c.args);
+        if (c.passes) EXPECT_NE(held.message, kRefused) << what;
+        else {
+            EXPECT_EQ(held.message, kRefused) << what;
+            EXPECT_EQ(s.everything(), before) << what;
+        }
+        EXPECT_NE(admin.call(c.method, c.args).message, kRefused) << what;
+    }
+    // every method the gate knows has a case above
+    for (const QString& m : srv::rights::gatedMethods()) EXPECT_TRUE(covered.contains(m)) << m.toStdString();
+}
+
+// The client's statements on the tables of a rights group: refused without an item of a form that
+// writes the table, nothing written; done with one; the server's own triggers (the accounts'
+// balances a repair settlement moves) follow whatever the operator holds.
+TEST_P(OperatorRights, StatementsOnARightsGroupsTablesNeedAnItemOfAFormThatWritesThem)
+{
+    RightsShop s(GetParam());
+    Client clerk(s.ts, kClerk, QStringLiteral("pw"), false);
+    const QString o = s.order;
+    const struct Case {
+        QString sql;
+        QList<Item> items; // held when the statement is sent
+        bool done;
+    } cases[] = {
+        {QStringLiteral("update Member set M_Name = '改名' where M_ID = 'M001'"), {{7, 1}, {7, 2}}, false},
+        {QStringLiteral("update Member set M_Name = '改名' where M_ID = 'M001'"), {{7, 4}}, true},
+        // the birthday greeting's mark, made after every log-in, needs nothing; nothing rides on it
+        {QStringLiteral("update Member set SrSMS_ZT = '2026' where M_ID = 'M001'"), {}, true},
+        {QStringLiteral("update Member set SrSMS_ZT = '2026', M_Name = '王' where M_ID = 'M001'"), {}, false},
+        {QStringLiteral("update Member set SrSMS_ZT = '2026' where M_ID = 'M001'; update Member set M_Name = '王'"), {}, false},
+        {QStringLiteral("update Member_Type set sjbz = '改' where M_T_Name = '普通'"), {{7, 1}}, true},
+        {QStringLiteral("update Member_JF set jfxf = 50"), {{7, 1}, {7, 3}}, false},
+        {QStringLiteral("update Member_JF set jfxf = 50"), {{7, 2}}, true},
+        {QStringLiteral("insert into hyczyh (mc, czje, yhje, bz) values ('满100', 100, 10, '')"), {{7, 7}}, true},
+        {QStringLiteral("update M_Money set M_M_bz = '改'"), {{7, 8}}, false},
+        {QStringLiteral("update M_Money set M_M_bz = '改'"), {{7, 7}}, true},
+        {QStringLiteral("delete from M_Integral"), {{7, 8}}, true},
+        {QStringLiteral("insert into Fy_Sr (mc, bz, zt) values ('水费', '', '费用')"), {{5, 3}}, false},
+        {QStringLiteral("insert into Fy_Sr (mc, bz, zt) values ('水费', '', '费用')"), {{5, 1}}, true},
+        {QStringLiteral("delete from Fy_Sr_jl"), {{5, 6}}, true},
+        {QStringLiteral("delete from Xj_Yh_jl"), {{5, 1}}, false},
+        {QStringLiteral("delete from Xj_Yh_jl"), {{5, 10}}, true},
+        {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{5, 3}}, false},
+        {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{1, 21}}, true},
+        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 9}}, false},
+        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 11}}, true},
+        // a till sale's head that would credit the card and the points
+        {QStringLiteral("insert into PJ_CK (id, Dj_zt, C_id, FK_Czk, jf) values ('LS20240315999', 1, 'M001', -1000, 5000)"),
+         {{7, 7}, {7, 8}}, false},
+        {QStringLiteral("update PJ_CK set bz = '改'"), {{3, 7}}, true},
+        {QStringLiteral("update PJ_RK set SF = 0"), {{3, 7}, {5, 3}}, false},
+        {QStringLiteral("update PJ_RK set bz = '改'"), {{2, 6}}, true},
+        {QStringLiteral("delete from KhFk"), {{2, 6}, {2, 7}}, false},
+        {QStringLiteral("delete from KhFk"), {{3, 7}}, true},
+        {QStringLiteral("delete from GhsFk"), {{3, 6}, {3, 7}}, false},
+        {QStringLiteral("delete from GhsFk"), {{2, 6}}, true},
+        {QStringLiteral("update Wxjl set Wxjl_Wxbz = '改' where Wxjl_ID = '%1'").arg(o), {{8, 8}, {8, 9}}, false},
+        // the settlement: the account's balance follows through the server's trigger
+        {QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = 80, Wxjl_Qj_Fkfs = '现金', Wxjl_Qj_Qjrq = '2024-03-16' "
+                        "where Wxjl_ID = '%1'").arg(o), {{8, 7}}, true},
+        {QStringLiteral("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc) values ('%1', 0, '00001', '换屏')").arg(o), {{8, 4}}, true},
+        {QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_zt) values ('00009', '清洁', 0)"), {{8, 4}}, true},
+        {QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc) values ('00001', '厂家')"), {{8, 8}}, false},
+        {QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc) values ('00001', '厂家')"), {{8, 9}}, true},
+        // the spellings the engine resolves alike
+        {QStringLiteral("UPDATE \"member\" SET M_Tel = '1' WHERE M_ID = 'M001'"), {}, false},
+        {QStringLiteral("/* note */ delete from wXxM where Wxxm_ID = '00009'"), {}, false},
+        // a table of no rights group
+        {QStringLiteral("update Sys_Setup set Tel = '13900000000'"), {}, true},
+    };
+    const double cash = s.scalar("select dqje from Settlement where Settlement = '现金'");
+    for (const Case& c : cases) {
+        const std::string what = c.sql.toStdString();
+        s.holdOnly(c.items);
+        const QString before = s.everything();
+        const Client::Reply r = clerk.exec(c.sql);
+        if (c.done) {
+            EXPECT_EQ(r.status, 0) << what << ": " << r.message.toStdString();
+        } else {
+            EXPECT_NE(r.status, 0) << what;
+            if (!c.sql.contains(u';')) EXPECT_EQ(r.message, kRefused) << what;
+            EXPECT_EQ(s.everything(), before) << what;
+        }
+        EXPECT_TRUE(clerk.raw.echoes(QStringLiteral("still here"))) << what;
+    }
+    EXPECT_EQ(s.text("select M_Name from Member where M_ID = 'M001'"), QStringLiteral("改名"));
+    // the expense of 30 and the deposit of 20 deleted, the repair's 80 received
+    EXPECT_NEAR(s.scalar("select dqje from Settlement where Settlement = '现金'"), cash + 30 - 20 + 80, 0.00005);
+    EXPECT_NEAR(s.scalar("select S_Money from Settlement where Settlement = '银行'"), 999, 0.00005);
+    // every table the gate knows has a case above
+    for (const QString& t : srv::rights::gatedTables())
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.sql.contains(t, Qt::CaseInsensitive); })) << t.toStdString();
+}
+
+namespace {
+
+// The member dialog's packet of a new member with an opening stored value paid in cash.
+tp::DataPacket newMember(const QString& id, double stored)
+{
+    return packet({{{"M_ID", id}, {"M_Name", QStringLiteral("赵六")}, {"M_NameShort", QString()}, {"M_Type", QStringLiteral("普通")},
+                    {"Add_RQ", QStringLiteral("2024-03-01")}, {"M_Integral", 0}, {"M_Money", stored}, {"M_Consume", 0.0},
+                    {"M_Pass", QString()}, {"M_State", false}, {"End_Data", QString()}, {"M_Sex", QStringLiteral("男")},
+                    {"BirState", 0}, {"M_Birthday", QStringLiteral("03-01")}, {"M_Tel", QStringLiteral("13800000000")},
+                    {"M_Credentials", QString()}, {"M_Address", QString()}, {"u_name", QStringLiteral("小周")}, {"M_Bz", QString()},
+                    {"zdsj", false}, {"End_Rq", QString()}, {"Chain_ID", QStringLiteral("01")}, {"ssje", stored},
+                    {"fkfs", QStringLiteral("现金")}, {"OpenID", QString()}, {"NickName", QString()}}});
+}
+
+// The clerk's own client, logged in with Yz_use and czydl as the back office or as the till.
+struct Proxy {
+    std::unique_ptr<tp::DSConnection> conn;
+    TServerMethods1Client p;
+    Proxy(testkit::TestServer& ts, const QString& id, int version) : conn(ts.connect(id)), p(conn.get())
+    {
+        QString msg;
+        tp::OleVariant row;
+        EXPECT_EQ(p.Yz_use(ts.account(), kClerk, QStringLiteral("pw"), msg, row), 0) << msg.toStdString();
+        EXPECT_EQ(p.czydl(ts.account(), msg, kClerk, id, version), 0) << msg.toStdString();
+    }
+};
+
+} // namespace
+
+// What a plain operator with his own client could do before: credit a card, take cash out, set an
+// account's opening balance, run the repair desk, sell on stored value and points. Each real call
+// is refused while he lacks its item, with nothing written, and done once he holds it.
+TEST_P(OperatorRights, APlainOperatorDoesTheMemberMoneyAndRepairCallsOnlyWithTheirItems)
+{
+    RightsShop s(GetParam());
+    Proxy office(s.ts, QStringLiteral("tavrix-CLERK"), 50), till(s.ts, QStringLiteral("tavrix-TILL"), 51);
+    const QString acc = s.acc();
+    const qint64 rent = qint64(s.scalar("select id from Fy_Sr where mc = '房租'"));
+    QString order = s.order;
+    s.ts.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 4 where Wxjl_ID = '%1'").arg(order)); // estimated
+    using Call = std::function<Answer(TServerMethods1Client&)>;
+    const struct Step {
+        const char* what;
+        QList<Item> items;
+        Call call;
+        bool atTill = false;
+    } steps[] = {
+        {"a new member with 500 of opening stored value", {{7, 3}},
+         [&](TServerMethods1Client& p) { Answer a; a.status = p.Update_hyxx(acc, a.msg, ole(newMember("H9", 500)), 0); return a; }},
+        {"a top-up of 300", {{7, 7}},
+         [&](TServerMethods1Client& p) { Answer a; a.djid = "x"; a.status = p.hyxx_hycz(acc, a.msg, a.djid, ole(RightsShop::topUp("H9", 300))); return a; }},
+        {"100,000 points", {{7, 8}},
+         [&](TServerMethods1Client& p) { Answer a; a.status = p.Update_Hyjf_BD(acc, a.msg, ole(RightsShop::points("H9", 100000))); return a; }},
+        {"a card change", {{7, 9}},
+         [&](TServerMethods1Client& p) { Answer a; a.status = p.Update_Hyhk(acc, a.msg, "H10", "H9", kClerk, "换卡"); return a; }},
+        {"renaming an expense name", {{5, 1}},
+         [&](TServerMethods1Client& p) { Answer a; a.status = p.Update_Money_FyZc_Mc(acc, a.msg, "租金", "费用", "", "房租", qint32(rent)); return a; }},
+        {"an expense", {{5, 1}},
+         [&](TServerMethods1Client& p) { Answer a; a.status = p.Update_Money_FyZc(acc, a.msg, ole(RightsShop::expense(0, 0, "租金", 40))); return a; }},
+        {"a cash withdrawal", {{5, 3}},
+         [&](TServerMethods1Client& p) { Answer a; a.status = p.Update_Money_XjYh(acc, a.msg, ole(RightsShop::entry(-50))); return a; }},
+        {"a transfer", {{5, 3}},
+         [&](TServerMethods1Client& p) {
+             Answer a;
+             a.status = p.Update_Money_XjYh_zz(acc, a.msg, ole(packet({{{"mc_c", QStringLiteral("现金")}, {"mc_r", QStringLiteral("银行")},
+                                                                          {"je_c", cur(-7)}, {"je_r", cur(7)}, {"rq", QStringLiteral("2024-03-15")},
+                                                                          {"Personnel_Name", QStringLiteral("张三")}, {"bz", QString()},
+                                                                          {"U_Name", kClerk}, {"sm", QVariant()}, {"t_id", QString()},
+                                                                          {"Chain_name", QVariant()}}})));
+             return a;
+         }},
+        {"an account's opening balance set to 999", {{1, 21}},
+         [&](TServerMethods1Client& p) {
+             Answer a;
+             a.status = p.Update_Settlement(acc, a.msg, ole(packet({{{"Settlement", QStringLiteral("银行")}, {"S_Money", cur(999)}, {"zt", 2},
+                                                                      {"Old_Settlement", QStringLiteral("银行")}, {"jhqk", false}, {"xsqk", false}}})));
+             return a;
+         }},
+        {"a repair intake", {{8, 1}},
+         [&](TServerMethods1Client& p) { Answer a; a.status = p.Update_Wxjldj(acc, a.msg, ole(packet({RightsShop::intake()}))); return a; }},
+        {"a dispatch with a part issued", {{8, 5}},
+         [&](TServerMethods1Client& p) {
+             Answer a;
+             const QVariantMap part{{"P_ID", QStringLiteral("P002")}, {"p_Name", QString()}, {"P_Brand", QString()}, {"P_Unit", QString()},
+                                    {"dj", cur(39)}, {"sl", 1.0}, {"zje", cur(39)}, {"bz", QString()}, {"Kc_SP", 0},
+                                    {"ckmc", QStringLiteral("仓库A")}, {"ch", QString()}, {"dzl", 1.0}, {"ys", QString()}};
+             const QVariantMap head{{"u_id", QStringLiteral("01")}, {"u_name", kClerk}, {"ckmc", QStringLiteral("仓库A")}, {"bz", QVariant()},
+                                    {"rq", QStringLiteral("2024-03-15 14:30")}, {"ghs_name", QStringLiteral("李四")}, {"fkfs", QString()},
+                                    {"ghs_id", QString()}, {"ygmc", QStringLiteral("张三")}, {"Chain_ID", QStringLiteral("01")},
+                                    {"Wxjl_ID", order}};
+             a.status = p.Update_WxPj(acc, a.msg, a.djid, ole(packet({part})), ole(packet({head})));
+             return a;
+         }},
+        {"its undo", {{8, 5}}, [&](TServerMethods1Client& p) { Answer a; a.status = p.Delete_WxPj(acc, a.msg, order, tp::newPostingKey()); return a; }},
+        {"the repair settlement", {{8, 7}},
+         [&](TServerMethods1Client& p) {
+             Answer a;
+             a.status = p.Exe_SQL(acc, a.msg, QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = 80, Wxjl_Qj_Fkfs = '现金', "
+                                                             "Wxjl_Qj_Qjrq = '2024-03-16' where Wxjl_ID = '%1'").arg(order));
+             return a;
+         }},
+        {"a till sale paid with stored value and points, at the back office", {{7, 7}, {7, 8}, {3, 1}, {3, 9}},
+         [&](TServerMethods1Client& p) {
+             Answer a;
+             a.status = p.Save_HyXs(acc, a.msg, a.djid, ole(packet({tillLine("P002", "", 39, 1)})),
+                                    ole(packet({tillHead("M001", {.xj = 9, .czk = 25, .jf = 5})})));
+             return a;
+         }},
+    };
+    for (const Step& st : steps) {
+        s.holdOnly({});
+        const QString before = s.everything();
+        const Answer refused = st.call(office.p);
+        EXPECT_NE(refused.status, 0) << st.what;
+        EXPECT_EQ(refused.msg, kRefused) << st.what;
+        EXPECT_EQ(s.everything(), before) << st.what;
+        s.holdOnly(st.items);
+        const Answer held = st.call(office.p);
+        if (QByteArray(st.what).endsWith("at the back office")) {
+            EXPECT_EQ(held.msg, kRefused) << st.what; // the till's sale is the till's
+            EXPECT_EQ(s.everything(), before) << st.what;
+            s.holdOnly({});
+            const Answer atTill = st.call(till.p);
+            EXPECT_EQ(atTill.status, 0) << st.what << ": " << atTill.msg.toStdString();
+            continue;
+        }
+        ASSERT_EQ(held.status, 0) << st.what << ": " << held.msg.toStdString();
+        EXPECT_NE(s.everything(), before) << st.what;
+    }
+    EXPECT_NEAR(s.scalar("select M_Money from Member where M_ID = 'H10'"), 800, 0.00005);
+    EXPECT_NEAR(s.scalar("select M_Integral from Member where M_ID = 'H10'"), 100000, 0.00005);
+    EXPECT_NEAR(s.scalar("select M_Money from Member where M_ID = 'M001'"), 500 + 100 - 25, 0.00005);
+    EXPECT_NEAR(s.scalar("select S_Money from Settlement where Settlement = '银行'"), 999, 0.00005);
+    EXPECT_EQ(int(s.scalar(QStringLiteral("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = '%1'").arg(order))), 3);
+}
