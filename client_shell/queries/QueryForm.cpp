@@ -335,7 +335,7 @@ void TQueryForm::buildPartyPanel()
         openPartyPanel();
     });
     connect(RzTreeView2, &QTreeWidget::currentItemChanged, this, [this] {
-        if (Panel8->isVisible()) listParties(m_partySearch);
+        if (Panel8->isVisible()) listParties(m_partySearch, true);
     });
 
     QTreeWidget* source = nullptr;
@@ -393,8 +393,9 @@ QString TQueryForm::partyNameField() const
     return m_setup.party == PartyKind::Supplier ? QStringLiteral("Provide_Name") : QStringLiteral("C_Name");
 }
 
-int TQueryForm::listParties(const QString& text)
+int TQueryForm::listParties(const QString& text, bool byType)
 {
+    const bool withMembers = !(byType && m_setup.typeListsCustomersOnly);
     m_partySearch = text;
     const QString types = U_Public::CategoryFilter(RzTreeView2->currentItem());
     auto like = [&text](const QStringList& cols) {
@@ -420,14 +421,16 @@ int TQueryForm::listParties(const QString& text)
               QStringLiteral(" order by C_ID");
         break;
     case PartyKind::CustomerMember:
-        // a type narrows the customers; members have no customer type and stay listed; the
-        // customers first, then the members, each by code
+        // a type narrows the customers; members have no customer type and stay listed unless
+        // the form lists a chosen type's customers alone; the customers first, then the members,
+        // each by code
         sql = QStringLiteral("select C_ID,C_Name,lx,C_Tel,C_Address from (select C_ID,C_Name,'客户' as lx,C_Tel,C_Address,0 as px "
                              "from CustomerBasic where C_Stop=0") +
               (types.isEmpty() ? QString() : QStringLiteral(" and C_Type in (") + types + QLatin1Char(')')) +
               like({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")}) +
-              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address,1 as px from Member where M_State=0") +
-              like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")}) +
+              (withMembers ? QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address,1 as px from Member where M_State=0") +
+                                 like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")})
+                           : QString()) +
               QStringLiteral(") t order by px, C_ID");
         break;
     case PartyKind::AllParties:

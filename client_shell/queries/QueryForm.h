@@ -111,6 +111,7 @@ public:
         QString partyLabel;    // "客户/会员："
         QString partyEditName; // "AdvEditBtn_kh"
         QString partyHint;
+        bool typeListsCustomersOnly = false; // a type chosen in the picker lists its customers, no members
         bool viewButton = false; // "查看单据"
         bool detailExport = true; // a "导出" of its own in each detail strip
         bool plainMenuTexts = false; // the grid menu's "导出", "打印" without the padding "导    出"
@@ -335,7 +336,7 @@ private:
     void categoryConfirm();
     void openPartyPanel();
     // Lists the parties matching the text (all when blank) of the chosen type; the number of rows.
-    int listParties(const QString& text);
+    int listParties(const QString& text, bool byType = false);
     void partyEnter();
     void takeParty();
     void closePartyPanel();
