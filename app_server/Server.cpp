@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "OperatorRights.h"
 #include "db/QueryRunner.h"
+#include "db/Rules.h"
 #include "protocol/Exception.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -340,8 +341,10 @@ QByteArray Session::dispatch(const tp::Message& m)
         } catch (const std::exception& e) {
             if (txDb) { try { txDb->rollback(); } catch (...) {} }
             restoreVars();
-            const QString raw = QString::fromUtf8(e.what()), what = engineRefusal(raw);
+            const QString raw = QString::fromUtf8(e.what());
             Log::warn(QStringLiteral("%1 failed: %2").arg(name, raw));
+            // a rule the database holds, or a number past what a column takes, reads as the system's own message
+            const QString what = engineRefusal(Rules::explain(raw));
             if (def->result == tp::ResultKind::String) return tp::encodeError(what);
             call.setMessage(what);
             result = qint32(-1);

@@ -18,7 +18,12 @@ qint64 divRound(__int128 a, __int128 b)
 }
 }
 
-[[noreturn]] static void outOfRange() { throw Exception(QStringLiteral("金额超出范围")); }
+QString Currency::outOfRangeText(const QString& where)
+{
+    return where.isEmpty() ? QStringLiteral("金额超出范围") : QStringLiteral("金额超出范围：%1").arg(where);
+}
+
+[[noreturn]] static void outOfRange() { throw Exception(Currency::outOfRangeText()); }
 
 Currency Currency::operator+(Currency o) const
 {
@@ -43,6 +48,14 @@ Currency Currency::operator-() const
 Currency Currency::fromDouble(double v)
 {
     if (!std::isfinite(v)) return {};
+    if (!(std::fabs(v) < kExactBelow)) {
+        // the product would round: the whole units and the fraction apart, each exactly
+        const double whole = std::trunc(v);
+        if (!(std::fabs(whole) < 9223372036854775808.0)) outOfRange();
+        const __int128 raw = __int128(qint64(whole)) * Scale + qint64(std::round((v - whole) * Scale));
+        if (raw > std::numeric_limits<qint64>::max() || raw < -std::numeric_limits<qint64>::max()) outOfRange();
+        return fromRaw(qint64(raw));
+    }
     double scaled = v * Scale;
     // 2^63 itself does not fit
     if (!(std::fabs(scaled) < 9223372036854775808.0)) outOfRange();

@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace tp {
@@ -10,12 +11,21 @@ namespace tp {
 class Currency {
 public:
     static constexpr qint64 Scale = 10000;
+    // Below this many units a double times Scale is exact enough to round (2^53 ten-thousandths);
+    // from it on fromDouble splits the value. The SQL that reads stored doubles as money
+    // (SqliteDialect) switches at the same point.
+    static constexpr double kExactBelow = 900719925474.0;
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
     static constexpr Currency fromInt(qint64 units) { return fromRaw(units * Scale); }
+    // The range: ±922,337,203,685,477.5807.
+    static constexpr Currency max() { return fromRaw(std::numeric_limits<qint64>::max()); }
+    // What an amount past the range is refused with; `where` ("Settlement.dqje") names the column.
+    static QString outOfRangeText(const QString& where = QString());
     // Rounds half away from zero to four decimals; NaN and infinities give zero, a finite value
-    // beyond the range raises tp::Exception.
+    // beyond the range raises tp::Exception. A value too large for its ten-thousandths to be a
+    // double's (above 2^53 of them) is read exactly as the double it is.
     static Currency fromDouble(double v);
     // Accepts an optional sign, digits, an optional point and up to any number of decimals
     // (rounded half away from zero to four); surrounding blanks are ignored. Empty or bad text gives nullopt.

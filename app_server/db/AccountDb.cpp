@@ -1,5 +1,6 @@
 #include "AccountDb.h"
 #include "Caches.h"
+#include "Rules.h"
 #include "app_server/Log.h"
 #include "app_server/PasswordHash.h"
 #include "protocol/Exception.h"
@@ -64,6 +65,7 @@ void upgrade(Database& db)
         for (const QString& s : createIndexSql(t, db.kind())) db.exec(s);
     }
     for (const QString& s : Caches::triggerSql(db.dialect())) db.exec(s);
+    for (const QString& s : Rules::sql(db.dialect())) db.exec(s);
     db.dialect().createFragmentIndex(db, QStringLiteral("ix_StockChange_units_ch_trgm"), QStringLiteral("StockChange"),
                                      QStringLiteral("ch"), QString::fromLatin1(inStockUnits()));
 }

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 
 namespace srv::Caches {
 
@@ -67,8 +68,15 @@ QString valueExpr(const Cache& c, const QString& e)
     return c.money ? QStringLiteral("round(%1, 4)").arg(e) : e;
 }
 
+// The cache plus what a row brings, as the update sets it: money exactly (Dialect::moneySumSql),
+// quantities as summed.
+QString added(const Dialect& d, const Cache& c, const QString& cache, const QString& x)
+{
+    return c.money ? d.moneySumSql(cache, x) : QStringLiteral("%1 + %2").arg(cache, x);
+}
+
 // The statements one row brings to one cache: sign +1 adds it (NEW), -1 takes it away (OLD).
-QString adjust(const Cache& c, const Source& s, int sign)
+QString adjust(const Dialect& d, const Cache& c, const Source& s, int sign)
 {
     const QString row = sign > 0 ? QStringLiteral("NEW") : QStringLiteral("OLD");
     const QString t = L(c.table), col = L(c.column);
@@ -83,8 +91,9 @@ QString adjust(const Cache& c, const Source& s, int sign)
         out += QStringLiteral("insert into %1 (%2) select %3 where %6 and %4 <> 0 and not exists (select 1 from %1 where %5);")
                    .arg(t, cols.join(u','), vals.join(u','), contributionOf(s, row), keyMatch(c, s, t, row), known.join(QStringLiteral(" and ")));
     }
+    const QString x = c.money ? d.moneyCountedSql(contributionOf(s, row)) : contributionOf(s, row);
     out += QStringLiteral(" update %1 set %2 = %3 where %4;")
-               .arg(t, col, valueExpr(c, QStringLiteral("coalesce(%1, 0) %2 %3").arg(col, sign > 0 ? QStringLiteral("+") : QStringLiteral("-"), contributionOf(s, row))),
+               .arg(t, col, added(d, c, QStringLiteral("coalesce(%1, 0)").arg(col), sign > 0 ? x : QStringLiteral("-(%1)").arg(x)),
                     keyMatch(c, s, t, row));
     return out;
 }
@@ -96,7 +105,7 @@ const QString kNewRows = QStringLiteral("tc_new"), kOldRows = QStringLiteral("tc
 // contribute less what the old rows did, added in one update; a key whose sum is nothing is not
 // written, so an update moving a row between keys moves its contribution, and one that changes
 // nothing the cache reads writes nothing.
-QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
+QString adjustAll(const Dialect& dialect, const Cache& c, const Source& s, bool adds, bool removes)
 {
     const QString t = L(c.table), col = L(c.column);
     QStringList k, known, match;
@@ -108,14 +117,14 @@ QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
     const auto rows = [&](const QString& table, const QString& alias, bool negated) {
         QStringList cols;
         for (size_t i = 0; i < s.key.size(); ++i) cols << QStringLiteral("%1.%2 as k%3").arg(alias, L(s.key[i])).arg(i);
-        const QString x = contributionOf(s, alias);
+        const QString x = c.money ? dialect.moneyCountedSql(contributionOf(s, alias)) : contributionOf(s, alias);
         cols << (negated ? QStringLiteral("-(%1)").arg(x) : x) + QStringLiteral(" as x");
         cols << (negated ? QStringLiteral("0 as nw") : QStringLiteral("1 as nw"));
         return QStringLiteral("select %1 from %2 %3").arg(cols.join(QStringLiteral(", ")), table, alias);
     };
     QStringList parts;
-    if (added) parts << rows(kNewRows, QStringLiteral("n"), false);
-    if (removed) parts << rows(kOldRows, QStringLiteral("o"), true);
+    if (adds) parts << rows(kNewRows, QStringLiteral("n"), false);
+    if (removes) parts << rows(kOldRows, QStringLiteral("o"), true);
     // "offset 0" keeps the rows a subquery of their own, so each row's contribution is evaluated
     // once, not again for the condition on its sum
     // a key whose sum is nothing is not updated, but still gets its missing cache row below when
@@ -123,7 +132,7 @@ QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
     QString out = QStringLiteral("with a as (select %1, sum(x) as x, max(case when nw = 1 and x <> 0 then 1 else 0 end) as mk "
                                  "from (%2 offset 0) r where %3 group by %1), d as (select * from a where x <> 0)")
                       .arg(k.join(u','), parts.join(QStringLiteral(" union all ")), known.join(QStringLiteral(" and ")));
-    if (c.createsRow && added) {
+    if (c.createsRow && adds) {
         // a key the new rows name that has no cache row gets one, holding their sum (the update
         // below sees the rows as they were before this statement, so it never adds twice); as with
         // the row trigger, rows that only go away, or move nothing, make none
@@ -133,7 +142,7 @@ QString adjustAll(const Cache& c, const Source& s, bool added, bool removed)
                    .arg(t, cols.join(u','), col, k.join(u','), valueExpr(c, QStringLiteral("d.x")), match.join(QStringLiteral(" and ")));
     }
     out += QStringLiteral(" update %1 set %2 = %3 from d where %4;")
-               .arg(t, col, valueExpr(c, QStringLiteral("coalesce(%1.%2, 0) + d.x").arg(t, col)), match.join(QStringLiteral(" and ")));
+               .arg(t, col, added(dialect, c, QStringLiteral("coalesce(%1.%2, 0)").arg(t, col), QStringLiteral("d.x")), match.join(QStringLiteral(" and ")));
     return out;
 }
 
@@ -172,12 +181,12 @@ QStringList triggerSql(const Dialect& d)
         for (const Cache& c : caches())
             for (const Source& s : c.sources) {
                 if (table != L(s.table)) continue;
-                ins += adjust(c, s, +1);
-                del += adjust(c, s, -1);
+                ins += adjust(d, c, s, +1);
+                del += adjust(d, c, s, -1);
                 if (perStatement) {
-                    insAll += adjustAll(c, s, true, false);
-                    delAll += adjustAll(c, s, false, true);
-                    updAll += adjustAll(c, s, true, true);
+                    insAll += adjustAll(d, c, s, true, false);
+                    delAll += adjustAll(d, c, s, false, true);
+                    updAll += adjustAll(d, c, s, true, true);
                 }
                 // a cache row that is its own source moves only by its value; its key is renamed with
                 // the cache held
@@ -217,31 +226,61 @@ QStringList triggerSql(const Dialect& d)
 
 namespace {
 
-// What history gives one cache row: money exactly, quantities as summed.
+// What history gives one cache row: money exactly, quantities as summed. A stored amount past the
+// currency range counts as nothing (the triggers count it so too); a sum past it is kept as such.
 struct Total {
-    tp::Currency money;
+    __int128 money = 0; // ten-thousandths
     double qty = 0;
+    std::optional<tp::Currency> amount() const
+    {
+        if (money > tp::Currency::max().raw() || money < -tp::Currency::max().raw()) return std::nullopt;
+        return tp::Currency::fromRaw(qint64(money));
+    }
 };
 using Totals = QHash<QString, Total>; // by the cache key, "\x1f"-joined
 
 QString joinedKey(const QStringList& parts) { return parts.join(QChar(0x1f)); }
 
-bool differs(const Cache& c, const QVariant& stored, const Total& t)
+// A stored amount, read exactly; nullopt for one that is none (past the range, or text).
+std::optional<tp::Currency> storedAmount(const QVariant& v)
 {
-    if (c.money) return moneyOf(stored) != t.money;
+    if (v.isNull()) return tp::Currency();
+    if (v.metaType().id() == QMetaType::QString) return tp::Currency::parse(v.toString());
+    try {
+        return moneyOf(v);
+    } catch (const tp::Exception&) {
+        return std::nullopt;
+    }
+}
+
+// The value a money cache should hold: history's sum as the engine stores it; the nearest end of
+// the range for a sum past it, which no column keeps.
+tp::Currency moneyFor(const Dialect& d, const Total& t)
+{
+    if (const auto a = t.amount()) return d.asStored(*a);
+    return d.asStored(t.money > 0 ? tp::Currency::max() : -tp::Currency::max());
+}
+
+bool differs(const Dialect& d, const Cache& c, const QVariant& stored, const Total& t)
+{
+    if (c.money) {
+        const auto s = storedAmount(stored);
+        return !s || !t.amount() || *s != moneyFor(d, t);
+    }
     return std::fabs(stored.toDouble() - t.qty) > 1e-7;
 }
 
-bool isZero(const Cache& c, const Total& t) { return c.money ? t.money.isZero() : std::fabs(t.qty) <= 1e-7; }
+bool isZero(const Cache& c, const Total& t) { return c.money ? t.money == 0 : std::fabs(t.qty) <= 1e-7; }
 
-QVariant bound(const Cache& c, const Total& t) { return c.money ? bindMoney(t.money) : QVariant(t.qty); }
+QVariant bound(const Dialect& d, const Cache& c, const Total& t) { return c.money ? bindMoney(moneyFor(d, t)) : QVariant(t.qty); }
 
-double shown(const Cache& c, const Total& t) { return c.money ? t.money.toDouble() : t.qty; }
+double shown(const Cache& c, const Total& t) { return c.money ? double(t.money) / tp::Currency::Scale : t.qty; }
 
 // Every cache's formula over history for every key history names: one grouped pass per source
 // table, grouped by every key column any of its caches reads.
 std::vector<Totals> totalsFromHistory(Database& db)
 {
+    const Dialect& d = db.dialect();
     const std::vector<Cache>& all = caches();
     std::vector<Totals> totals(all.size());
     QStringList tables;
@@ -252,26 +291,28 @@ std::vector<Totals> totalsFromHistory(Database& db)
         struct Part {
             size_t cache;
             std::vector<int> key; // positions in `keys`
+            int at = 0;           // its sums' first position after the keys
         };
         QStringList keys, sums;
         std::vector<Part> parts;
         for (size_t ci = 0; ci < all.size(); ++ci)
             for (const Source& s : all[ci].sources) {
                 if (table != L(s.table)) continue;
-                Part part{ci, {}};
+                Part part{ci, {}, int(sums.size())};
                 for (const char* k : s.key) {
                     const QString col = QStringLiteral("src.") + L(k);
                     if (!keys.contains(col)) keys << col;
                     part.key.push_back(int(keys.indexOf(col)));
                 }
-                sums << QStringLiteral("sum(%1)").arg(contributionOf(s, QStringLiteral("src")));
+                const QString x = contributionOf(s, QStringLiteral("src"));
+                if (all[ci].money) sums << d.moneyTotalSql(x);
+                else sums << QStringLiteral("sum(%1)").arg(x);
                 parts.push_back(std::move(part));
             }
         QSqlQuery q = db.exec(QStringLiteral("select %1, %2 from %3 src group by %1").arg(keys.join(u','), sums.join(u','), table));
         const int nk = int(keys.size());
         while (q.next()) {
-            for (size_t i = 0; i < parts.size(); ++i) {
-                const Part& part = parts[i];
+            for (const Part& part : parts) {
                 QStringList k;
                 bool null = false;
                 for (int at : part.key) {
@@ -280,10 +321,16 @@ std::vector<Totals> totalsFromHistory(Database& db)
                     k << v.toString();
                 }
                 if (null) continue;
-                const QVariant v = q.value(nk + int(i));
                 Total& t = totals[part.cache][joinedKey(k)];
-                if (all[part.cache].money) t.money += moneyOf(v);
-                else t.qty += v.toDouble();
+                if (!all[part.cache].money) {
+                    t.qty += q.value(nk + part.at).toDouble();
+                } else if (const auto m = d.moneyTotalOf(q, nk + part.at)) {
+                    t.money += m->raw();
+                } else {
+                    // a group past the range: counted past it on its side, whatever else the key has
+                    const bool below = q.value(nk + part.at).toString().startsWith(u'-');
+                    t.money += __int128(tp::Currency::max().raw()) * (below ? -4 : 4);
+                }
             }
         }
     }
@@ -338,6 +385,7 @@ void insertRows(Database& db, const Cache& c, const KeyedValues& rows)
 
 int rebuild(Database& db, bool write, std::vector<Difference>* differences)
 {
+    const Dialect& d = db.dialect();
     const std::vector<Cache>& all = caches();
     std::vector<Totals> totals = totalsFromHistory(db);
     int count = 0;
@@ -350,7 +398,7 @@ int rebuild(Database& db, bool write, std::vector<Difference>* differences)
         KeyedValues updates, inserts;
         QSet<QString> seen;
         {
-            QSqlQuery q = db.exec(QStringLiteral("select %1, %2 from %3").arg(keys.join(u','), col, t));
+            QSqlQuery q = db.exec(QStringLiteral("select %1, %2 from %3").arg(keys.join(u','), c.money ? d.moneyTextSql(col) : col, t));
             const int nk = int(keys.size());
             while (q.next()) {
                 QStringList k;
@@ -364,10 +412,10 @@ int rebuild(Database& db, bool write, std::vector<Difference>* differences)
                 seen.insert(jk);
                 const Total f = want.value(jk);
                 const QVariant stored = q.value(nk);
-                if (!differs(c, stored, f)) continue;
+                if (!differs(d, c, stored, f)) continue;
                 ++count;
-                if (differences) differences->push_back({t + u'.' + col, k.join(u'/'), stored.toDouble(), shown(c, f)});
-                if (write) updates.emplace_back(k, bound(c, f));
+                if (differences) differences->push_back({t + u'.' + col, k.join(u'/'), stored.toDouble(), shown(c, f), c.money && !f.amount()});
+                if (write) updates.emplace_back(k, bound(d, c, f));
             }
         }
         if (c.createsRow) {
@@ -376,8 +424,8 @@ int rebuild(Database& db, bool write, std::vector<Difference>* differences)
                 if (seen.contains(it.key()) || isZero(c, it.value())) continue;
                 const QStringList k = it.key().split(QChar(0x1f));
                 ++count;
-                if (differences) differences->push_back({t + u'.' + col, k.join(u'/'), 0, shown(c, it.value())});
-                if (write) inserts.emplace_back(k, bound(c, it.value()));
+                if (differences) differences->push_back({t + u'.' + col, k.join(u'/'), 0, shown(c, it.value()), c.money && !it.value().amount()});
+                if (write) inserts.emplace_back(k, bound(d, c, it.value()));
             }
         }
         if (write) {
@@ -394,7 +442,23 @@ QVariant fromHistory(Database& db, const char* table, const char* column, const 
         if (qstrcmp(c.table, table) != 0 || qstrcmp(c.column, column) != 0) continue;
         QStringList where;
         for (const char* k : c.key) where << L(k) + QStringLiteral(" = ?");
-        return db.scalar(QStringLiteral("select %1 from %2 where %3").arg(formula(c), L(c.table), where.join(QStringLiteral(" and "))), key);
+        if (!c.money)
+            return db.scalar(QStringLiteral("select %1 from %2 where %3").arg(formula(c), L(c.table), where.join(QStringLiteral(" and "))), key);
+        if (!db.scalar(QStringLiteral("select 1 from %1 where %2").arg(L(c.table), where.join(QStringLiteral(" and "))), key).isValid()) return {};
+        // money added as the rebuild adds it, source by source
+        const Dialect& d = db.dialect();
+        Total t;
+        for (const Source& s : c.sources) {
+            QStringList match;
+            for (const char* k : s.key) match << QStringLiteral("src.") + L(k) + QStringLiteral(" = ?");
+            QSqlQuery q = db.exec(QStringLiteral("select %1 from %2 src where %3")
+                                      .arg(d.moneyTotalSql(contributionOf(s, QStringLiteral("src"))).join(u','), L(s.table), match.join(QStringLiteral(" and "))),
+                                  key);
+            if (!q.next()) continue;
+            if (const auto m = d.moneyTotalOf(q, 0)) t.money += m->raw();
+            else t.money += __int128(tp::Currency::max().raw()) * (q.value(0).toString().startsWith(u'-') ? -4 : 4);
+        }
+        return bindMoney(moneyFor(d, t));
     }
     throw tp::Exception(QStringLiteral("no cache %1.%2").arg(L(table), L(column)));
 }

@@ -37,6 +37,7 @@ struct Difference {
     QString cache; // "Table.column"
     QString key;   // the row's key, "/"-joined
     double stored = 0, formula = 0;
+    bool pastRange = false; // history sums past the currency range: the cache keeps the range's end
 };
 int rebuild(Database& db, bool write, std::vector<Difference>* differences = nullptr);
 

@@ -3,14 +3,25 @@
 // writes SQL that both engines run and asks the dialect for the rest.
 #include "Schema.h"
 #include "Statements.h"
+#include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace srv {
 
 class Database;
+
+// One rule the database holds for each row of a table (db/Rules.h).
+struct RowRule {
+    QString name;        // unique in the account set, lower case: the check's name
+    QStringList columns; // what it reads of the row: an update that changes none of them is not checked
+    QString condition;   // what must hold, SQL over the row, its columns written %1column ("NEW." or "")
+    QString message;     // the refusal as the user reads it
+    bool readsOtherTables = false;
+};
 
 class Dialect {
 public:
@@ -74,6 +85,34 @@ public:
     {
         return {};
     }
+
+    // The rules of one table, all of them (db/Rules.h): statements that replace whatever rules the
+    // table held. A row that breaks a rule is refused with its message, or with the rule's name in
+    // the engine's words; a row stored before the rule existed is kept, and checked again only by a
+    // change of what the rule reads.
+    virtual QStringList createRules(const QString& table, const std::vector<RowRule>& rules) const = 0;
+    // The SQL condition that `x` (a text column) is a machine date (tp::Calendar::IsMachineDate);
+    // false, never null, for a text that is not.
+    virtual QString machineDateSql(const QString& x) const = 0;
+
+    // Money as the engine stores it. The largest amount a money column keeps within the currency
+    // range, as an SQL literal (SQLite keeps doubles: the largest double inside it).
+    virtual QString moneyBoundSql() const = 0;
+    // The amount that storing c keeps (SQLite: the nearest double, read back as moneyOf reads it).
+    virtual tp::Currency asStored(tp::Currency c) const { return c; }
+    // A stored amount `x` of one row as a balance counts it: one past the range (kept from before
+    // the rules) as nothing, as the rebuild counts it.
+    virtual QString moneyCountedSql(const QString& x) const = 0;
+    // SQL for a + b, a cache's stored amount and what rows bring it (counted), exact, as the cache
+    // keeps it; a sum past the range breaks the cache column's rule.
+    virtual QString moneySumSql(const QString& a, const QString& b) const = 0;
+    // The aggregate columns that add `x` (a stored amount) exactly over a group's rows, and the
+    // sum read from them at `at` in q; nullopt when the sum is past the range. An amount past the
+    // range counts as nothing.
+    virtual QStringList moneyTotalSql(const QString& x) const = 0;
+    virtual std::optional<tp::Currency> moneyTotalOf(const QSqlQuery& q, int at) const = 0;
+    // A stored amount in the form that reads back exactly through moneyOf (PostgreSQL: its text).
+    virtual QString moneyTextSql(const QString& x) const { return x; }
 
     // An index that serves `column like '%…%'` over the rows where `where` holds, for the queries
     // whose condition repeats `where`. SQLite: none (a scan of the schema's partial b-tree index

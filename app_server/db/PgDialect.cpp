@@ -303,6 +303,66 @@ public:
         }
     }
 
+    QString moneyBoundSql() const override { return tp::Currency::max().toString4(); }
+    // numeric adds exactly; the sum past the range breaks the cache column's check
+    QString moneyCountedSql(const QString& x) const override
+    {
+        return QStringLiteral("(case when (%1) between -%2 and %2 then (%1) else 0 end)").arg(x, moneyBoundSql());
+    }
+    QString moneySumSql(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("round(%1 + %2, 4)").arg(moneyCountedSql(a), b);
+    }
+    QStringList moneyTotalSql(const QString& x) const override { return {QStringLiteral("sum(%1)::text").arg(moneyCountedSql(x))}; }
+    std::optional<tp::Currency> moneyTotalOf(const QSqlQuery& q, int at) const override
+    {
+        const QVariant v = q.value(at);
+        if (v.isNull()) return tp::Currency();
+        return tp::Currency::parse(v.toString());
+    }
+    QString moneyTextSql(const QString& x) const override { return QStringLiteral("(%1)::text").arg(x); }
+
+    QString machineDateSql(const QString& x) const override
+    {
+        // the shape first, then the day within its month (a case, so that no cast ever meets a text
+        // of another shape)
+        return QStringLiteral(
+                   "coalesce(case when %1 ~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])( ([01][0-9]|2[0-3]):[0-5][0-9](:[0-5][0-9])?)?$' "
+                   "then substr(%1, 9, 2)::int <= case substr(%1, 6, 2) when '02' then case when substr(%1, 1, 4)::int % 4 = 0 "
+                   "and (substr(%1, 1, 4)::int % 100 <> 0 or substr(%1, 1, 4)::int % 400 = 0) then 29 else 28 end "
+                   "when '04' then 30 when '06' then 30 when '09' then 30 when '11' then 30 else 31 end else false end, false)")
+            .arg(x);
+    }
+
+    // A rule over the row alone is a check, added NOT VALID: the rows already stored are not read
+    // (an account set of an older version may hold amounts past the range); one that reads other
+    // tables is a trigger before the row is written.
+    QStringList createRules(const QString& table, const std::vector<RowRule>& rules) const override
+    {
+        const QString stem = QStringLiteral("tr_") + table.toLower() + QStringLiteral("_rules");
+        QStringList alter;
+        QString body;
+        for (const RowRule& r : rules) {
+            alter << QStringLiteral("drop constraint if exists %1").arg(r.name);
+            if (!r.readsOtherTables) {
+                alter << QStringLiteral("add constraint %1 check (%2) not valid").arg(r.name, r.condition.arg(QString()));
+                continue;
+            }
+            QStringList changed;
+            for (const QString& c : r.columns) changed << QStringLiteral("NEW.%1 is distinct from OLD.%1").arg(c);
+            body += QStringLiteral("if not coalesce((%1), true) and (TG_OP = 'INSERT' or %2) then "
+                                   "raise exception using message = %3, errcode = 'check_violation'; end if; ")
+                        .arg(r.condition.arg(QStringLiteral("NEW.")), changed.join(QStringLiteral(" or ")), sqlString(r.message));
+        }
+        QStringList out{dropTrigger(stem, table)};
+        if (!alter.isEmpty()) out << QStringLiteral("alter table %1 %2").arg(table, alter.join(QStringLiteral(", ")));
+        if (!body.isEmpty()) {
+            out << QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as $$ begin %2return NEW; end $$").arg(stem, body);
+            out << QStringLiteral("create trigger %1 before insert or update on %2 for each row execute function %1_fn()").arg(stem, table);
+        }
+        return out;
+    }
+
     QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QStringList& ofColumns,
                               const QString& when, const QString& statements) const override
     {

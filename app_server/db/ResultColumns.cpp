@@ -98,7 +98,11 @@ void Writer::integer(int i, qint64 v)
     case int(tp::FieldType::Integer):
     case int(tp::FieldType::LargeInt): m_stream.integer(v); return;
     case int(tp::FieldType::Boolean): m_stream.boolean(v != 0); return;
-    case int(tp::FieldType::Currency): m_stream.decimal(tp::Currency::fromInt(v)); return;
+    case int(tp::FieldType::Currency):
+        // whole units past the range (kept from before the rules) read as none, as a REAL does
+        if (v > tp::Currency::max().raw() / tp::Currency::Scale || v < -tp::Currency::max().raw() / tp::Currency::Scale) m_stream.null();
+        else m_stream.decimal(tp::Currency::fromInt(v));
+        return;
     case int(tp::FieldType::Float): m_stream.real(double(v)); return;
     default: m_stream.cell(tp::FieldType(type(i)), QVariant(v)); return;
     }
@@ -108,7 +112,15 @@ void Writer::real(int i, double v)
 {
     switch (type(i)) {
     case kTypedAtEnd: m_cols[i].sawFloat = true; m_stream.real(v); return;
-    case int(tp::FieldType::Currency): m_stream.decimal(tp::Currency::fromDouble(v)); return;
+    case int(tp::FieldType::Currency):
+        // a stored amount past the range (kept from before the rules) reads as none, as on
+        // PostgreSQL, rather than failing the whole answer
+        try {
+            m_stream.decimal(tp::Currency::fromDouble(v));
+        } catch (const tp::Exception&) {
+            m_stream.null();
+        }
+        return;
     case int(tp::FieldType::Float): m_stream.real(v); return;
     default: m_stream.cell(tp::FieldType(type(i)), QVariant(v)); return;
     }

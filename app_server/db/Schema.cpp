@@ -575,6 +575,8 @@ bool isKeyColumn(const TableDef& t, const ColumnDef& c)
     return false;
 }
 
+} // namespace
+
 QString sqlString(const QString& s)
 {
     QString r = s;
@@ -582,15 +584,14 @@ QString sqlString(const QString& s)
     return QLatin1Char('\'') + r + QLatin1Char('\'');
 }
 
-} // namespace
-
 // 1 the foundation's tables; 2 every table; 3 balance look-ups by settlement method;
 // 4 open lots by goods and warehouse; 5 caches kept by triggers; 6 serial look-up over the lots alone;
 // 7 the cost before a receipt on its row; 8 stock triggers that make no row for a movement naming
 // no goods or warehouse; 9 cache triggers once per statement where the engine has them; 10 the
 // open rows' index over the quantity rows alone; 11 no index by kind and remaining quantity; 12 the
-// in-stock units' index with the kinds tested one by one, and no lots' index by serial number
-int schemaVersion() { return 14; }
+// in-stock units' index with the kinds tested one by one, and no lots' index by serial number;
+// 15 the rules the database holds itself (db/Rules.h) and balances added exactly
+int schemaVersion() { return 15; }
 
 const std::vector<TableDef>& schemaTables()
 {

@@ -41,7 +41,7 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
-int schemaVersion(); // 14; version 1 was the foundation's subset (tablesOfVersion1)
+int schemaVersion(); // 15; version 1 was the foundation's subset (tablesOfVersion1)
 const std::vector<TableDef>& schemaTables();
 // The tables only the server writes (versions, posting keys, number counters, retired documents,
 // logins, the cache pause); the generic statement never changes them.
@@ -108,5 +108,8 @@ QStringList seedSql(Engine engine);
 // "其它2"), each inserted when missing: part of seedSql, and run by every upgrade, so an account
 // set made before them gets them too.
 QStringList tenderSettlementSql();
+
+// A text as an SQL string literal.
+QString sqlString(const QString& s);
 
 } // namespace srv

@@ -10,6 +10,7 @@
 #include "protocol/Exception.h"
 #include "protocol/SqliteFunctions.h"
 #include <QSqlError>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace srv {
@@ -121,6 +122,33 @@ private:
     QString m_refusal;
 };
 
+// Money is stored as the REAL of a NUMERIC column. The largest double that reads back within the
+// currency range: the literal of the range's end parses to a double past it.
+double moneyBound()
+{
+    double d = tp::Currency::max().toDouble();
+    for (;;) {
+        try {
+            if (tp::Currency::fromDouble(d) <= tp::Currency::max()) return d;
+        } catch (const tp::Exception&) {}
+        d = std::nextafter(d, 0.0);
+    }
+}
+
+QString doubleSql(double d) { return QString::number(d, 'g', 17); }
+
+// A stored amount as a whole number of ten-thousandths, as moneyOf (Currency::fromDouble) reads
+// it: below 2^53 of them the product rounded, above it the units and the fraction apart; past the
+// range, nothing.
+QString tenThousandths(const QString& x)
+{
+    static const QString below = doubleSql(tp::Currency::kExactBelow), bound = doubleSql(moneyBound());
+    return QStringLiteral("(case when abs(%1) < %2 then cast(round((%1) * 10000) as integer) "
+                          "when abs(%1) <= %3 then cast((%1) as integer) * 10000 + cast(round(((%1) - cast((%1) as integer)) * 10000) as integer) "
+                          "else 0 end)")
+        .arg(x, below, bound);
+}
+
 class SqliteDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLite; }
@@ -217,6 +245,76 @@ public:
     }
 
     void createFragmentIndex(Database&, const QString&, const QString&, const QString&, const QString&) const override {}
+
+    QString moneyBoundSql() const override { return doubleSql(moneyBound()); }
+    // the range's very ends round past it as doubles: the bound stands in for them
+    tp::Currency asStored(tp::Currency c) const override
+    {
+        try {
+            return tp::Currency::fromDouble(c.toDouble());
+        } catch (const tp::Exception&) {
+            return tp::Currency::fromDouble(c.raw() < 0 ? -moneyBound() : moneyBound());
+        }
+    }
+    // the sums below read each amount through tenThousandths, which counts one past the range as 0
+    QString moneyCountedSql(const QString& x) const override { return x; }
+    // Integers added: a sum past 64 bits turns REAL in SQLite, and past the range either way,
+    // which the cache column's rule refuses.
+    QString moneySumSql(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("((%1 + %2) / 10000.0)").arg(tenThousandths(a), tenThousandths(b));
+    }
+    // Whole units and ten-thousandths summed apart: their sum past 64 bits would stop the rebuild.
+    QStringList moneyTotalSql(const QString& x) const override
+    {
+        const QString t = tenThousandths(x);
+        return {QStringLiteral("sum(%1 / 10000)").arg(t), QStringLiteral("sum(%1 % 10000)").arg(t)};
+    }
+    std::optional<tp::Currency> moneyTotalOf(const QSqlQuery& q, int at) const override
+    {
+        const __int128 raw = __int128(q.value(at).toLongLong()) * tp::Currency::Scale + q.value(at + 1).toLongLong();
+        if (raw > tp::Currency::max().raw() || raw < -tp::Currency::max().raw()) return std::nullopt;
+        return tp::Currency::fromRaw(qint64(raw));
+    }
+
+    QString machineDateSql(const QString& x) const override
+    {
+        // date() and time() with a modifier carry a day or an hour past its end over into the
+        // next: they give back what they were given only for a real date and time
+        return QStringLiteral("coalesce(length(%1) in (10, 16, 19) and %1 glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
+                              "and date(substr(%1, 1, 10), '+0 days') = substr(%1, 1, 10) and (length(%1) = 10 or (substr(%1, 11, 1) = ' ' "
+                              "and time(substr(%1, 12), '+0 seconds') = substr(%1, 12) || case when length(%1) = 16 then ':00' else '' end)), 0)")
+            .arg(x);
+    }
+
+    // Two triggers that run before the row is written; their body, which names the broken rule,
+    // runs only when the WHEN finds one, so a row that keeps every rule costs that one test.
+    QStringList createRules(const QString& table, const std::vector<RowRule>& rules) const override
+    {
+        const QString stem = QStringLiteral("tr_") + table.toLower() + QStringLiteral("_rules");
+        QStringList out{dropTrigger(stem + QStringLiteral("_ins"), table), dropTrigger(stem + QStringLiteral("_upd"), table)};
+        if (rules.empty()) return out;
+        QStringList insFails, updFails, cols;
+        QString insCases, updCases;
+        for (const RowRule& r : rules) {
+            const QString fails = QStringLiteral("not coalesce((%1), 1)").arg(r.condition.arg(QStringLiteral("NEW.")));
+            QStringList changed;
+            for (const QString& c : r.columns) {
+                changed << QStringLiteral("NEW.%1 is not OLD.%1").arg(c);
+                if (!cols.contains(c, Qt::CaseInsensitive)) cols << c;
+            }
+            const QString upd = QStringLiteral("((%1) and %2)").arg(changed.join(QStringLiteral(" or ")), fails);
+            insFails << fails;
+            updFails << upd;
+            insCases += QStringLiteral(" when %1 then raise(abort, %2)").arg(fails, sqlString(r.message));
+            updCases += QStringLiteral(" when %1 then raise(abort, %2)").arg(upd, sqlString(r.message));
+        }
+        out << QStringLiteral("CREATE TRIGGER %1_ins BEFORE INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN SELECT CASE%4 END; END")
+                   .arg(stem, table, insFails.join(QStringLiteral(" or ")), insCases);
+        out << QStringLiteral("CREATE TRIGGER %1_upd BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 BEGIN SELECT CASE%5 END; END")
+                   .arg(stem, cols.join(QStringLiteral(", ")), table, updFails.join(QStringLiteral(" or ")), updCases);
+        return out;
+    }
 
     QStringList createTrigger(const QString& name, const QString& table, const QString& event, const QStringList& ofColumns,
                               const QString& when, const QString& statements) const override

@@ -7,6 +7,7 @@
 #include "app_server/db/AccountDb.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/QueryRunner.h"
+#include "app_server/db/Rules.h"
 #include "ledger/Ledger.h"
 #include "protocol/Exception.h"
 #include <QThread>
@@ -229,9 +230,17 @@ tp::Value updateData(Call& c)
     Database& db = c.db();
     AccountDb::upgrade(db);
     // then every cached balance is made equal to its history again
-    const int corrected = Caches::rebuild(db, /*write=*/true);
+    std::vector<Caches::Difference> corrections;
+    const int corrected = Caches::rebuild(db, /*write=*/true, &corrections);
     db.exec(QStringLiteral("analyze"));
-    c.setMessage(QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected));
+    QString msg = QStringLiteral("数据库升级完成！更正了%1个余额。").arg(corrected);
+    // amounts past the range kept from before the rules count as nothing, and a balance whose
+    // history sums past it keeps the range's end: both named, for the user to mend
+    QStringList past = Rules::pastTheRange(db);
+    for (const Caches::Difference& d : corrections)
+        if (d.pastRange) past << QStringLiteral("%1[%2]").arg(d.cache, d.key);
+    if (!past.isEmpty()) msg += tp::Currency::outOfRangeText(past.join(QStringLiteral("、")));
+    c.setMessage(msg);
     return qint32(0);
 }
 

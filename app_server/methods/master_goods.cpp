@@ -1,5 +1,6 @@
 // Goods records, their categories and codes, the unit word list and opening stock.
 #include "app_server/db/QueryRunner.h"
+#include "app_server/db/Rules.h"
 #include "master_common.h"
 #include "ledger/Ledger.h"
 #include "short_code.h"
@@ -216,7 +217,7 @@ tp::Value updateSpxxPl(Call& c)
             message = e.message;
         } catch (const std::exception& e) {
             status = -1;
-            message = QString::fromUtf8(e.what());
+            message = Rules::explain(QString::fromUtf8(e.what()));
         }
         if (status != 0) {
             db.exec(QStringLiteral("rollback to savepoint goods_row"));

@@ -3,6 +3,7 @@
 // long answers across the engine's fetch batches, and the frame limit held to the byte.
 #include "support/TestServer.h"
 #include "app_server/db/Database.h"
+#include "app_server/db/Dialect.h"
 #include "app_server/db/QueryRunner.h"
 #include "app_server/db/ResultColumns.h"
 #include "protocol/Exception.h"
@@ -35,6 +36,8 @@ QString fieldText(const tp::DataPacket& p, int c)
 TEST(QueryAnswersSqlite, CellsStoredInAnotherTypeArriveInTheFieldsType)
 {
     TestServer ts("sqlite");
+    // cells an older account set may hold: written past the rules that now refuse a money cell of text
+    for (const QString& sql : srv::dialectOf(srv::Engine::SQLite).createRules(QStringLiteral("StockChange"), {})) direct(ts, sql);
     direct(ts, "insert into StockChange (Auto_ID, zt, dj, sl, ch) values (1, 2.7, 'abc', 'abc', x'e4b8ad')");
     direct(ts, "insert into StockChange (Auto_ID, zt, dj, sl, ch) values (2, 'x', '', '', 5)");
     direct(ts, "insert into StockChange (Auto_ID, zt, dj, sl, ch) values (3, 7, 12.34567, 3, '860')");

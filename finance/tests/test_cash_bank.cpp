@@ -58,8 +58,12 @@ protected:
                  "('返利', 5, 1, '银行', '2026-03-16', '王五')");
         ts->exec("insert into M_Money (id, M_ID, M_M_Money, M_Yh_Money, Settlement, M_DataTime, M_M_bz) values "
                  "('CZ1', 'M1', 60, 10, '现金', '2026-03-18 09:00:00', '充值')");
+        // a settlement names an account that exists when it is written: the name is no account
+        // once that account is gone
+        ts->exec("insert into Settlement (Settlement) values ('维修箱')");
         ts->exec("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Fkfs, Wxjl_Qj_Qjrq, Wxjl_Qj_jbr) values "
                  "('WX1', 3, 80, '维修箱', '2026-03-20', '王五'), ('WX2', 6, 500, '现金', '2026-03-21', '王五')");
+        ts->exec("delete from Settlement where Settlement = '维修箱'");
     }
     std::unique_ptr<TF_Money_Yh> window()
     {

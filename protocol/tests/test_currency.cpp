@@ -1,4 +1,5 @@
 #include "protocol/Currency.h"
+#include "protocol/Exception.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <limits>
@@ -47,6 +48,13 @@ TEST(Currency, ArithmeticAndConversions)
     EXPECT_EQ(Currency::fromDouble(0.285).raw(), 2850);       // no binary drift
     EXPECT_EQ(Currency::fromDouble(1.00005).raw(), 10001);
     EXPECT_EQ(Currency::fromDouble(-1.00005).raw(), -10001);
+    // above 2^53 ten-thousandths a double is read as the value it is, not as its product rounded;
+    // the range's end has no double of its own, the nearest one inside is read, the next refused
+    EXPECT_EQ(Currency::fromDouble(900000000000000.0).raw(), 9000000000000000000);
+    EXPECT_EQ(Currency::fromDouble(812345678901233.75).raw(), 8123456789012337500);
+    EXPECT_EQ(Currency::fromDouble(-922337203685477.5).raw(), -9223372036854775000);
+    EXPECT_THROW(Currency::fromDouble(Currency::max().toDouble()), tp::Exception);
+    EXPECT_THROW(Currency::fromDouble(1e20), tp::Exception);
     EXPECT_EQ((Currency::fromInt(3) * 0.333).raw(), 9990);
     EXPECT_EQ((Currency::fromRaw(10000) / 3).raw(), 3333);
     EXPECT_EQ((Currency::fromRaw(20000) / 3).raw(), 6667);

@@ -234,6 +234,37 @@ TEST_P(Pickup, AnOrderSettledMeanwhileIsNotSettledAgainNorPrinted)
     EXPECT_EQ(shelltest::shownRows(*w->grid(0)), 0) << "queried again: no longer back from the point";
 }
 
+// What the dialog does not check itself the database refuses, and the user reads why: an amount
+// below 0, an account another workstation removed while the dialog was open. The order stays
+// where it was and the account's balance with it.
+TEST_P(Pickup, TheDatabaseRefusesASettlementBelowZeroOrIntoAnAccountRemovedMeanwhile)
+{
+    TF_Wx_Khqj* w = open();
+    ASSERT_TRUE(w);
+    w->BitBtn1->click();
+    ModalScript script;
+    script.then([&](QWidget* d0) {
+        auto* d = qobject_cast<TF_Wx_KhqjAdd*>(d0);
+        if (!d) return false;
+        d->AdvComboBox_qjjbr->setCurrentText("李四");
+        d->AdvComboBox_qjfkfs->setCurrentText("现金");
+        d->AdvEdit_Qjje->setValue(-5);
+        EXPECT_FALSE(d->save());
+        d->AdvEdit_Qjje->setValue(120);
+        d->AdvComboBox_qjfkfs->setCurrentText("微信");
+        ts->exec("delete from Settlement where Settlement = '微信'");
+        EXPECT_FALSE(d->save());
+        d->reject();
+        return true;
+    });
+    w->SpeedButton_Qj->click();
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(boxes.texts(), (QStringList{"服务器返回提示！结算金额不能小于0，也不能大于99999999999999.99！", "服务器返回提示！结算的付款方式不存在！"}));
+    EXPECT_EQ(stateOf("WX1"), 2);
+    EXPECT_EQ(col("WX1", "Wxjl_Qj_je"), "0.00");
+    EXPECT_EQ(balance(), "0.00");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Pickup, ::testing::ValuesIn(testkit::testEngines()));
 
 } // namespace

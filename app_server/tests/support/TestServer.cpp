@@ -3,6 +3,7 @@
 #include "PgAdmin.h"
 #include "app_server/Log.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Rules.h"
 #include "app_server/db/DbPool.h"
 #include "app_server/db/QueryRunner.h"
 #include "app_server/db/Dialect.h"
@@ -167,7 +168,7 @@ private:
 };
 
 // What a template holds, as this build makes it: the tables with their indexes, the fixed rows and
-// the triggers. A template made by another build of the server is not used.
+// the triggers and the rules. A template made by another build of the server is not used.
 QString schemaKey(const std::string& engine)
 {
     const srv::Engine e = engine == "postgresql" ? srv::Engine::PostgreSQL : srv::Engine::SQLite;
@@ -178,6 +179,7 @@ QString schemaKey(const std::string& engine)
         for (const QString& s : srv::createTableSql(t, e)) add(s);
     for (const QString& s : srv::seedSql(e)) add(s);
     for (const QString& s : srv::Caches::triggerSql(srv::dialectOf(e))) add(s);
+    for (const QString& s : srv::Rules::sql(srv::dialectOf(e))) add(s);
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
@@ -405,6 +407,9 @@ TestServer::~TestServer()
 void TestServer::restart()
 {
     const quint16 p = port();
+    // the proxy's connection ends with the server: the next proxy() logs in again
+    m_proxy.reset();
+    m_conns.clear();
     m_server->stop();
     m_server.reset();
     m_settings.port = p;

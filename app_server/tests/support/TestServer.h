@@ -38,7 +38,7 @@ public:
     const QString& account() const { return m_account; }
     const QString& dataDir() const { return m_settings.dataDir; }
     srv::ServerSettings& settings() { return m_settings; }
-    void restart(); // stops and starts again on the same port and data
+    void restart(); // stops and starts again on the same port and data; proxy() connects anew
 
     // A connected client with the right password, as the clients make it.
     std::unique_ptr<tp::DSConnection> connect(const QString& user = QStringLiteral("tavrix-TEST"));
