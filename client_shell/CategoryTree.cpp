@@ -147,22 +147,22 @@ void Load_Tree(const QString& parentCode, QTreeWidgetItem* parentNode, const tp:
 
 void LoadTree_Splx(QTreeWidget* tree)
 {
-    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Part_Class "), false);
+    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Part_Class order by id"), false);
 }
 
 void LoadTree_Khlx(QTreeWidget* tree)
 {
-    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Customer_Type "), false);
+    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Customer_Type order by id"), false);
 }
 
 void LoadTree_Ghslx(QTreeWidget* tree)
 {
-    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Provide_Type "), false);
+    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Provide_Type order by id"), false);
 }
 
 void LoadTree_Hyjf(QTreeWidget* tree)
 {
-    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName,jf from Part_Class "), true);
+    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName,jf from Part_Class order by id"), true);
 }
 
 void CopyTreeView(const QTreeWidget* source, QTreeWidget* dest)

@@ -50,7 +50,7 @@ void Load_Wxd(QComboBox* combo)
 {
     if (!combo) return;
     tp::ClientDataSet ds;
-    const bool ok = Select_SQL(QStringLiteral("select Wxd_mc from Wxd"), ds);
+    const bool ok = Select_SQL(QStringLiteral("select Wxd_mc from Wxd order by Wxd_ID"), ds);
     replaceItems(combo, ok ? column(ds, QStringLiteral("Wxd_mc")) : QStringList());
 }
 
@@ -59,7 +59,7 @@ void Load_Chain(QComboBox* combo, QStringList& FD_id)
     if (!combo) return;
     tp::BusyCursor busy;
     tp::ClientDataSet ds;
-    if (!Select_SQL(QStringLiteral("select Chain_ID,Chain_Name from Chain where Chain_Stop=0"), ds)) return;
+    if (!Select_SQL(QStringLiteral("select Chain_ID,Chain_Name from Chain where Chain_Stop=0 order by Chain_ID"), ds)) return;
     FD_id = column(ds, QStringLiteral("Chain_ID"));
     replaceItems(combo, column(ds, QStringLiteral("Chain_Name")));
 }
@@ -69,7 +69,7 @@ void Load_Settlement(QComboBox* combo, QList<bool>& Settlement_qk, int xszt)
     if (!combo) return;
     tp::BusyCursor busy;
     tp::ClientDataSet ds;
-    if (!Select_SQL(QStringLiteral("select Settlement,jhqk,xsqk from Settlement"), ds)) return;
+    if (!Select_SQL(QStringLiteral("select Settlement,jhqk,xsqk from Settlement order by Settlement"), ds)) return;
     replaceItems(combo, column(ds, QStringLiteral("Settlement")));
     if (xszt != 0 && xszt != 1) return;
     const int flag = ds.FieldIndex(xszt == 0 ? QStringLiteral("jhqk") : QStringLiteral("xsqk"));
@@ -99,7 +99,7 @@ void Load_FyZc(QComboBox* combo, int zt)
 {
     if (!combo) return;
     const QString word = zt == 0 ? QStringLiteral("费用") : QStringLiteral("收入");
-    loadColumn(combo, QStringLiteral("select mc from Fy_Sr where zt=") + QuotedStr(word), QStringLiteral("mc"));
+    loadColumn(combo, QStringLiteral("select mc from Fy_Sr where zt=") + QuotedStr(word) + QStringLiteral(" order by id"), QStringLiteral("mc"));
 }
 
 void Load_Hylx(QComboBox* combo)
@@ -113,13 +113,14 @@ void Load_Ygxx(QComboBox* combo, int zt)
     if (!combo) return;
     QString sql = QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=0");
     if (Setup_ygxx && zt == 0) sql += QStringLiteral(" and Chain_Name=") + QuotedStr(Chain_Name);
+    sql += QStringLiteral(" order by Personnel_id");
     loadColumn(combo, sql, QStringLiteral("Personnel_Name"));
 }
 
 void Load_AllCkxx(QComboBox* combo)
 {
     if (!combo) return;
-    loadColumn(combo, QStringLiteral("select W_Name from WareBasic"), QStringLiteral("W_Name"));
+    loadColumn(combo, QStringLiteral("select W_Name from WareBasic order by id"), QStringLiteral("W_Name"));
 }
 
 void Get_dwxx(QComboBox* combo)

@@ -180,7 +180,7 @@ QString TF_Money_Yh::detailSql() const
                           L(s.balance), L(s.from), s.period ? periodFilter(L(s.period)) : QString(),
                           accountIs(AdvComboBox4, L(s.account)));
     }
-    return parts.join(QStringLiteral(" union all "));
+    return parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 2, 8"); // rq, T_ID
 }
 
 void TF_Money_Yh::runQuery(int)

@@ -284,15 +284,16 @@ void TF_yybb::runQuery(int tab)
               {"bsje", "sum(case when zt=9 then dj*sl else 0 end)"},
               {"byje", "sum(case when zt=10 then dj*sl else 0 end)"}},
              w + b),
-        // arrears as the shop's accounts hold them (SS_je, repayments allocated): ss leaves out
-        // the till's stored-value and points tenders, which would show a paid sale as owed
+        // arrears as the day left them: what was paid with the document (ss), not what later
+        // repayments allocated to it; the till's stored-value and points tenders are paid too,
+        // though ss leaves them out (that money entered the accounts at the top-up)
         sums ? summed(summaries::Level::Head,
                       {{"xsje", summaryMoney("YS_je")}, {"xscb", summaryMoney("XS_CB")}, {"yhje", summaryMoney("YH_je")},
-                       {"qkje", summaryMoney("YS_je-SS_je-YH_je-yfk_je")}, {"lrje", summaryMoney("YS_je-YH_je-XS_CB")}, {"yyje", summaryMoney("SS")}},
+                       {"qkje", summaryMoney("YS_je-SS-YH_je-yfk_je-FK_Czk-FK_JF")}, {"lrje", summaryMoney("YS_je-YH_je-XS_CB")}, {"yyje", summaryMoney("SS")}},
                       QStringLiteral(" and Dj_zt<>3") + w + b)
              : part(QStringLiteral("PJ_CK"), QStringLiteral("Date_Time"),
              {{"xsje", "sum(YS_je)"}, {"xscb", "sum(XS_CB)"}, {"yhje", "sum(YH_je)"},
-              {"qkje", "sum(YS_je-SS_je-YH_je-yfk_je)"}, {"lrje", "sum(YS_je-YH_je-XS_CB)"}, {"yyje", "sum(ss)"}},
+              {"qkje", "sum(YS_je-ss-YH_je-yfk_je-FK_Czk-FK_JF)"}, {"lrje", "sum(YS_je-YH_je-XS_CB)"}, {"yyje", "sum(ss)"}},
              QStringLiteral(" and Dj_zt<>3") + w + b),
         part(QStringLiteral("M_Money"), QStringLiteral("M_DataTime"), {{"hyjf", "sum(M_M_Money)"}}, b),
         part(QStringLiteral("Wxjl"), QStringLiteral("Wxjl_Qj_Qjrq"),
@@ -306,7 +307,7 @@ void TF_yybb::runQuery(int tab)
         QStringLiteral("select rq,sum(rkje) as rk_je,sum(ckje) as ck_je,sum(xsje)-sum(yhje) as xs_je,sum(xscb) as xs_cb,"
                        "sum(yhje) as yh_je,sum(qkje) as qk_je,sum(lrje)+sum(bsje)+sum(byje) as lr_je,sum(bsje) as bs_je,"
                        "sum(byje) as by_je,sum(hyjf) as jfje,sum(hyjf+yyje+Wx_je+hkje) as yyzz,sum(Wx_cb) as wxcb,"
-                       "sum(Wx_je) as wxje,sum(Wx_je-Wx_cb) as wxlr,sum(hkje) as hkje from (%1) t group by rq")
+                       "sum(Wx_je) as wxje,sum(Wx_je-Wx_cb) as wxlr,sum(hkje) as hkje from (%1) t group by rq order by rq")
             .arg(parts.join(QStringLiteral(" union all ")));
     // a failed query leaves the grid as it was (Select_SQL keeps the dataset)
     U_Public::Select_SQL(sql, *dataSet(tab));

@@ -101,7 +101,8 @@ void TFzhcx::runQuery(int)
                         head(QStringLiteral("PJ_RK"), QStringLiteral("yf_je"), QStringLiteral("sf_je")) +
                         QStringLiteral(" union all select %1,s.bz as bz,sum(s.dj*abs(s.sl)) as ys_je,sum(s.dj*abs(s.sl)) as ss,0 as yh_je,"
                                        "0 as yfk_je,0 as qkje from StockChange s where s.zt between 7 and 14%2 group by %1,s.bz")
-                            .arg(cols, where);
+                            .arg(cols, where) +
+                        QStringLiteral(" order by 4, 1, 2, 6"); // Date_Time, id, zt, W_Name
     U_Public::Select_SQL(sql, *CDS_DJ);
 }
 

@@ -76,7 +76,7 @@ void TF_BsByCX::runQuery(int)
     }
     sql += periodFilter(QStringLiteral("Date_Time")) + warehouseFilter(QStringLiteral("W_Name")) +
            handlerFilter(QStringLiteral("Personnel_Name"));
-    sql += QStringLiteral(" group by id, zt, ztsm, Date_Time, W_Name, Personnel_Name, InvoiceNO");
+    sql += QStringLiteral(" group by id, zt, ztsm, Date_Time, W_Name, Personnel_Name, InvoiceNO order by id");
     if (U_Public::Select_SQL(sql, *CDS_Dj) && !CDS_Dj->IsEmpty()) CDS_Dj->First();
     showLines();
 }

@@ -58,7 +58,7 @@ TF_PdNew::TF_PdNew(tp::ClientDataSet& sheet, QWidget* parent) : QDialog(parent),
     {
         tp::BusyCursor busy;
         tp::ClientDataSet cls;
-        if (U_Public::Select_SQL(QStringLiteral("select Child_Num,NoteName from Part_Class"), cls))
+        if (U_Public::Select_SQL(QStringLiteral("select Child_Num,NoteName from Part_Class order by id"), cls))
             for (cls.First(); !cls.Eof(); cls.Next()) {
                 m_codes << cls.FieldByName(QStringLiteral("Child_Num")).AsString();
                 AdvComboBox2->addItem(cls.FieldByName(QStringLiteral("NoteName")).AsString());

@@ -67,6 +67,7 @@ void TF_chbg::runQuery(int)
     if (!textBlank())
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("a.ch1"), QStringLiteral("a.ch2"), QStringLiteral("a.P_ID"),
                                                       QStringLiteral("b.P_Name"), QStringLiteral("b.P_NameShort")});
+    sql += QStringLiteral(" order by a.id");
     if (U_Public::Select_SQL(sql, *CDS_chbg) && !CDS_chbg->IsEmpty()) CDS_chbg->First();
 }
 

@@ -89,7 +89,7 @@ QString TF_kc_chkcqk::statement() const
     if (!textBlank())
         sql += QStringLiteral(" and ") +
                textMatches({QStringLiteral("a.P_ID"), QStringLiteral("b.P_Name"), QStringLiteral("a.ch"), QStringLiteral("b.P_NameShort")});
-    return sql;
+    return sql + QStringLiteral(" order by a.Auto_ID");
 }
 
 QString TF_kc_chkcqk::editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour,

@@ -122,7 +122,7 @@ void TF_kc_kcfbqk::runQuery(int tab)
     const QString sql = QStringLiteral("select a.W_Name as w_name, sum(a.Part_SL) as zsl, sum(a.Part_SL * a.Part_CB) as zcb, "
                                        "sum(a.Part_SL * b.P_RetailPrice) as zje from Stock a join PartBasic b on a.P_ID = b.P_ID "
                                        "where 1 = 1") +
-                        warehouseFilter(QStringLiteral("a.W_Name")) + QStringLiteral(" group by a.W_Name");
+                        warehouseFilter(QStringLiteral("a.W_Name")) + QStringLiteral(" group by a.W_Name order by a.W_Name");
     if (U_Public::Select_SQL(sql, *CDS_hz) && !CDS_hz->IsEmpty()) CDS_hz->First();
     drawChart();
 }

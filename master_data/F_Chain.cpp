@@ -149,8 +149,8 @@ void TF_Chain::done(int result)
 void TF_Chain::Query()
 {
     tp::BusyCursor busy;
-    const QString sql = CheckBox1->isChecked() ? QStringLiteral("select * from Chain")
-                                               : QStringLiteral("select * from Chain where Chain_Stop=0");
+    const QString sql = CheckBox1->isChecked() ? QStringLiteral("select * from Chain order by Chain_ID")
+                                               : QStringLiteral("select * from Chain where Chain_Stop=0 order by Chain_ID");
     if (Select_SQL(sql, *CDS_Chain) && !CDS_Chain->IsEmpty()) CDS_Chain->First();
 }
 

@@ -43,7 +43,7 @@ TF_Log::TF_Log(QWidget* parent) : QDialog(parent)
     {
         tp::ClientDataSet ds;
         tp::BusyCursor busy;
-        if (Select_SQL(QStringLiteral("select U_name from users"), ds))
+        if (Select_SQL(QStringLiteral("select U_name from users order by id"), ds))
             for (int r = 0; r < ds.RecordCount(); ++r) ComboBox1->addItem(ds.cellAt(r, 0).toString());
     }
     ComboBox1->setCurrentIndex(0);

@@ -281,7 +281,7 @@ void TF_Part::refreshStockDetail()
     }
     tp::BusyCursor busy;
     U_Public::Select_SQL(QStringLiteral("select id,W_Name,P_ID,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE from Stock where P_ID=") +
-                             U_Public::QuotedStr(CDS_Spxx()->FieldByName(QStringLiteral("P_ID")).AsString()),
+                             U_Public::QuotedStr(CDS_Spxx()->FieldByName(QStringLiteral("P_ID")).AsString()) + QStringLiteral(" order by id"),
                          *CDS_Stock);
 }
 

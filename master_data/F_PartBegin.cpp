@@ -407,7 +407,7 @@ QString TF_PartBegin::queryText() const
         sql += QStringLiteral(" and (PartBasic.P_ID") + like + QStringLiteral(" or P_Name") + like + QStringLiteral(" or P_NameShort") +
                like + QStringLiteral(" or p_tm") + like + QStringLiteral(" or p_tm1") + like + QLatin1Char(')');
     }
-    return sql;
+    return sql + QStringLiteral(" order by PartBasic.P_ID");
 }
 
 void TF_PartBegin::Query()

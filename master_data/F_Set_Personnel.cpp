@@ -77,7 +77,7 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(QWidget* parent) : TRecordDialog(QStrin
     setCodeBox(AdvEdit1);
     setEnterChain({AdvEdit1, AdvEdit2, AdvEdit3, ComboBox1, AdvEdit4});
     tp::ClientDataSet chain;
-    const bool branches = Select_SQL(QStringLiteral("select Chain_Name,Chain_ID from Chain"), chain);
+    const bool branches = Select_SQL(QStringLiteral("select Chain_Name,Chain_ID from Chain order by Chain_ID"), chain);
     if (branches) {
         ComboBox1->addItems(md::ColumnTexts(chain, QStringLiteral("Chain_Name")));
         ComboBox1->setCurrentIndex(-1);
@@ -338,7 +338,8 @@ void TF_ygtc::Prepare(const tp::ClientDataSet& e)
     if (m == 2 || m == 4) {
         tp::ClientDataSet rows;
         const QString sql = QStringLiteral("select Tc_SX,Tc_XX,Tc_zt,Tc_JE,Tc_bz from Personnel_Tc where Personnel_id=") + QuotedStr(id) +
-                            QStringLiteral(" and tc_zt=") + (m == 2 ? QStringLiteral("0") : QStringLiteral("1"));
+                            QStringLiteral(" and tc_zt=") + (m == 2 ? QStringLiteral("0") : QStringLiteral("1")) +
+                            QStringLiteral(" order by Tc_XX");
         if (Select_SQL(sql, rows)) {
             tp::ClientDataSet* target = tiersOf(m);
             const tp::DataPacket p = rows.ToPacket();

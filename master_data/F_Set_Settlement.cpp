@@ -104,7 +104,7 @@ TF_Set_Settlement::TF_Set_Settlement(QWidget* parent)
     setStatus(QStringLiteral("  F2-添加 F3-修改 F4-删除 Esc-退出"));
     resize(420, 420);
     tp::BusyCursor busy;
-    if (Select_SQL(QStringLiteral("select Settlement,S_Money,jhqk,xsqk from Settlement"), *CDS_Settlement) && !CDS_Settlement->IsEmpty())
+    if (Select_SQL(QStringLiteral("select Settlement,S_Money,jhqk,xsqk from Settlement order by Settlement"), *CDS_Settlement) && !CDS_Settlement->IsEmpty())
         CDS_Settlement->First();
 }
 

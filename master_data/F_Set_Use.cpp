@@ -132,7 +132,7 @@ TF_Set_UseAdd::TF_Set_UseAdd(QWidget* parent) : QDialog(parent)
             it->setCheckState(Qt::Unchecked);
         }
     // stopped branches too: an operator may still belong to one
-    if (Select_SQL(QStringLiteral("select Chain_Name,Chain_ID from Chain"), chain)) {
+    if (Select_SQL(QStringLiteral("select Chain_Name,Chain_ID from Chain order by Chain_ID"), chain)) {
         ComboBox1->addItems(md::ColumnTexts(chain, QStringLiteral("Chain_Name")));
         Chain_ID_List = md::ColumnTexts(chain, QStringLiteral("Chain_ID"));
     }

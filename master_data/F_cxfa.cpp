@@ -358,7 +358,7 @@ QString TF_cxfa::goodsQueryText() const
     if (!SelectID.isEmpty()) sql += QStringLiteral(" and P_Specifications in(") + SelectID + QLatin1Char(')');
     sql += searchCondition(Edit1->text(), {QStringLiteral("PartBasic.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
                                            QStringLiteral("P_Type"), QStringLiteral("P_Brand"), QStringLiteral("P_tm")});
-    return sql;
+    return sql + QStringLiteral(" order by PartBasic.P_ID");
 }
 
 void TF_cxfa::QueryGoods()
@@ -480,7 +480,7 @@ void TF_cxfa::ruleChanged()
     Label_RuleZsfs->setText(CDS_Cxfa->FieldByName(QStringLiteral("zsfs")).AsString());
     U_Public::Select_SQL(QStringLiteral("select cxfamx.p_id,p_name,P_Unit,P_RetailPrice,zssl,bz from PartBasic,cxfamx where "
                                         "PartBasic.p_id=cxfamx.p_id and cxfa_id=") +
-                             U_Public::QuotedStr(CDS_Cxfa->FieldByName(QStringLiteral("id")).AsString()),
+                             U_Public::QuotedStr(CDS_Cxfa->FieldByName(QStringLiteral("id")).AsString()) + QStringLiteral(" order by cxfamx.p_id"),
                          *CDS_Cxfamx);
 }
 
@@ -547,7 +547,7 @@ QString TF_cxfa::logQueryText() const
                   QStringLiteral(" and substr(rq,1,10)<=") + U_Public::QuotedStr(DateTimePicker4->date().toString(QStringLiteral("yyyy-MM-dd")));
     sql += searchCondition(Edit3->text(), {QStringLiteral("Part_Money_mx.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
                                            QStringLiteral("P_Type"), QStringLiteral("P_Brand"), QStringLiteral("P_tm")});
-    return sql;
+    return sql + QStringLiteral(" order by rq, Part_Money_mx.p_id");
 }
 
 void TF_cxfa::QueryLog()

@@ -214,6 +214,7 @@ void TF_cxfa_set::searchGoods(bool gift, bool all)
         const QString like = U_Public::LikeStr(t) + U_Public::LikeEscape;
         sql += QStringLiteral(" and (p_id like %1 or p_name like %1 or P_NameShort like %1 or p_tm like %1)").arg(like);
     }
+    sql += QStringLiteral(" order by p_id");
     const bool wasShown = Panel_Goods->isVisible();
     if (!U_Public::Select_SQL(sql, *CDS_Goods)) return;
     const int rows = CDS_Goods->Active() ? CDS_Goods->RecordCount() : 0;

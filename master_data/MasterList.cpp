@@ -159,7 +159,7 @@ QString TMasterList::queryText() const
     }
     if (!CheckBox1->isChecked()) sql += m_setup.disabledCondition;
     if (!SelectID.isEmpty()) sql += QStringLiteral(" and ") + m_setup.typeColumn + QStringLiteral(" in(") + SelectID + QLatin1Char(')');
-    return sql + lastConditions();
+    return sql + lastConditions() + QStringLiteral(" order by ") + m_setup.codeField;
 }
 
 void TMasterList::Query()

@@ -273,7 +273,7 @@ void TF_Member::Query()
     if (!CheckBox1->isChecked()) sql += QStringLiteral(" and M_State=0");
     if (AdvComboBox2->currentIndex() > 0 && AdvComboBox2->currentIndex() < FD_id.size())
         sql += QStringLiteral(" and Chain_ID=") + U_Public::QuotedStr(FD_id.at(AdvComboBox2->currentIndex()));
-    U_Public::Select_SQL(sql, CDS_Hy);
+    U_Public::Select_SQL(sql + QStringLiteral(" order by M_ID"), CDS_Hy);
 }
 
 bool TF_Member::currentMember() const { return CDS_Hy.Active() && !CDS_Hy.IsEmpty() && CDS_Hy.RecNo() >= 1; }

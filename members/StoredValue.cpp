@@ -87,7 +87,7 @@ void TTopUpQuery::runQuery(int tab)
     if (!textBlank()) sql += QStringLiteral(" and ") + textMatches({QStringLiteral("m.M_ID"), QStringLiteral("b.M_Name"), QStringLiteral("b.M_NameShort")});
     // a branch sees its own top-ups, the head office all
     if (U_Public::Chain_ID != u"01") sql += QStringLiteral(" and m.Chain_ID=") + U_Public::QuotedStr(U_Public::Chain_ID);
-    U_Public::Select_SQL(sql, *dataSet(tab));
+    U_Public::Select_SQL(sql + QStringLiteral(" order by m.M_DataTime, m.id"), *dataSet(tab));
 }
 
 void TTopUpQuery::reprint()
@@ -157,7 +157,7 @@ void TStoredValueList::runQuery(int tab)
     if (!textBlank())
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")});
     if (AdvComboBox1->currentIndex() > 0) sql += QStringLiteral(" and M_Type=") + U_Public::QuotedStr(AdvComboBox1->currentText());
-    U_Public::Select_SQL(sql, *dataSet(tab));
+    U_Public::Select_SQL(sql + QStringLiteral(" order by M_ID"), *dataSet(tab));
 }
 
 void TStoredValueList::topUp()

@@ -433,6 +433,7 @@ void TF_Remind::queryRepay()
     else if (RadioRepay[1]->isChecked()) sql += QStringLiteral(" and %1<%2").arg(due, remindDay(today));
     else if (RadioRepay[3]->isChecked())
         sql += QStringLiteral(" and %1>%2 and %1<=%3").arg(due, remindDay(today), remindDay(today.addDays(Edit_RepayDays->text().toInt())));
+    sql += QStringLiteral(" order by a.id");
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_hk) && !CDS_hk->IsEmpty()) CDS_hk->First();
 }
@@ -447,6 +448,7 @@ void TF_Remind::queryCustomers()
         sql += QStringLiteral(" and (s.rq is null or substr(s.rq,1,10)<%1)").arg(remindDay(today.addDays(-Edit_Days->text().toInt())));
     if (CheckBox_Amount->isChecked())
         sql += QStringLiteral(" and coalesce(s.zje, 0)<%1").arg(QString::number(Edit_Amount->text().toDouble(), 'f', 2));
+    sql += QStringLiteral(" order by c.C_ID");
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_kh) && !CDS_kh->IsEmpty()) CDS_kh->First();
 }
@@ -468,7 +470,9 @@ void TF_Remind::queryStock()
                goods;
     };
     const int kind = ComboBox_Alarm->currentIndex();
-    const QString sql = kind == 1 ? part(true) : kind == 2 ? part(false) : part(true) + QStringLiteral(" union all ") + part(false);
+    QString sql = kind == 1 ? part(true) : kind == 2 ? part(false) : part(true) + QStringLiteral(" union all ") + part(false);
+    // the upper-limit alarms first, each part by goods code (a compound select orders by position)
+    sql += QStringLiteral(" order by 8, 1");
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_kc) && !CDS_kc->IsEmpty()) CDS_kc->First();
 }
@@ -483,6 +487,7 @@ void TF_Remind::queryExpiry()
         sql += QStringLiteral(" and a.Useful_Life>%1 and a.Useful_Life<=%2").arg(remindDay(today), remindDay(today.addDays(AdvEdit5->text().toInt())));
     else
         sql += QStringLiteral(" and a.Useful_Life<=%1").arg(remindDay(today));
+    sql += QStringLiteral(" order by a.Auto_ID");
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_gq) && !CDS_gq->IsEmpty()) CDS_gq->First();
 }
@@ -513,7 +518,9 @@ void TF_Remind::queryBirthdays()
                    .arg(state) +
                condition(value);
     };
-    const QString sql = part(0, QStringLiteral("公历"), solar) + QStringLiteral(" union all ") + part(1, QStringLiteral("农历"), lunar);
+    // the solar birthdays before the lunar ones, each by day, then member
+    const QString sql = part(0, QStringLiteral("公历"), solar) + QStringLiteral(" union all ") + part(1, QStringLiteral("农历"), lunar) +
+                        QStringLiteral(" order by 5, 1");
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_sr) && !CDS_sr->IsEmpty()) CDS_sr->First();
 }

@@ -668,6 +668,7 @@ void TF_SMS::queryMembers()
         const QString like = LikeStr(text) + LikeEscape;
         sql += QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(like);
     }
+    sql += QStringLiteral(" order by M_ID");
     CDS_hy->setFiltered(false);
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_hy) && !CDS_hy->IsEmpty()) CDS_hy->First();
@@ -686,6 +687,7 @@ void TF_SMS::queryCustomers()
         sql += QStringLiteral(" and (a.C_ID like %1 or a.C_Name like %1 or a.C_NameShort like %1 or a.C_Tel like %1)").arg(like);
     }
     if (!m_customerFilter.isEmpty()) sql += QStringLiteral(" and a.C_Type in (%1)").arg(m_customerFilter);
+    sql += QStringLiteral(" order by a.C_ID");
     CDS_kh->setFiltered(false);
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_kh) && !CDS_kh->IsEmpty()) CDS_kh->First();

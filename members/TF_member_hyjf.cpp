@@ -383,6 +383,7 @@ void TF_member_hyjf::queryMembers()
         sql += QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(like);
     }
     if (ComboBox_Type->currentIndex() > 0) sql += QStringLiteral(" and M_Type=") + U_Public::QuotedStr(ComboBox_Type->currentText());
+    sql += QStringLiteral(" order by M_ID");
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_hy) && !CDS_hy->IsEmpty()) CDS_hy->First();
 }
@@ -407,7 +408,7 @@ QString TF_member_hyjf::historySql(const QDate& from, const QDate& to, const QSt
            part(QStringLiteral("a.C_id")) +
            QStringLiteral(" union all select a.C_id as M_ID, b.M_Name, a.Date_Time, -a.xf_jf as Integral, a.U_Name as U_name, "
                           "'积分消费扣除' as Integral_bz from PJ_CK a join Member b on a.C_id=b.M_ID where a.xf_jf<>0") +
-           part(QStringLiteral("a.C_id"));
+           part(QStringLiteral("a.C_id")) + QStringLiteral(" order by 3, 1");
 }
 
 void TF_member_hyjf::queryHistory()

@@ -540,7 +540,7 @@ void TF_tssp::run(const QString& condition)
     const QString sql = QStringLiteral("select a.P_ID, a.P_Name, a.P_Unit, b.NoteName as cx, a.P_pz, a.P_gn, a.P_RetailPrice, a.P_MinimumPrice, "
                                        "a.P_Member_Price, a.p_jf, a.p_jf_zt from PartBasic a left join Part_Class b on "
                                        "a.P_Specifications=b.Child_Num where a.P_ID<>'' and a.P_StopUse=0") +
-                        condition;
+                        condition + QStringLiteral(" order by a.P_ID");
     tp::BusyCursor busy;
     if (U_Public::Select_SQL(sql, *CDS_sp) && !CDS_sp->IsEmpty()) CDS_sp->First();
 }

@@ -462,7 +462,7 @@ void TForm1::memberLookup(const QString& typed)
     tp::ClientDataSet& hy = DM().CDS_hy;
     {
         tp::BusyCursor busy;
-        if (!Select_SQL(memberQuery + memberFilter(text), hy)) return;
+        if (!Select_SQL(memberQuery + memberFilter(text) + QStringLiteral(" order by Member.M_ID"), hy)) return;
     }
     if (hy.IsEmpty()) {
         tp::Msg::Info(QStringLiteral("要查询的会员不存在！"));

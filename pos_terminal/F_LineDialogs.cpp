@@ -298,7 +298,7 @@ TF_selecthy::TF_selecthy(QWidget* parent) : QDialog(parent)
 }
 void TF_selecthy::refilter(const QString& text)
 {
-    Select_SQL(memberQueryText() + memberFilter(text.trimmed()), DM().CDS_hy);
+    Select_SQL(memberQueryText() + memberFilter(text.trimmed()) + QStringLiteral(" order by Member.M_ID"), DM().CDS_hy);
     DM().CDS_hy.First();
 }
 void TF_selecthy::take()

@@ -198,7 +198,7 @@ void TF_POS_th::searchGoods(const QString& typed)
                         QStringLiteral(" from PartBasic b join Stock s on s.P_ID=b.P_ID and s.W_Name=%1 where b.Kc_SP=0 and %2 union all select ")
                             .arg(QuotedStr(ware), cond) +
                         goodsColumns(QStringLiteral("cast(0 as float)"), QStringLiteral("cast(0 as float)")) +
-                        QStringLiteral(" from PartBasic b where b.Kc_SP=1 and %1").arg(cond);
+                        QStringLiteral(" from PartBasic b where b.Kc_SP=1 and %1 order by 1").arg(cond);
     tp::DataPacket found;
     if (!Select_Packet(sql, found)) return;
     CDS_sp.LoadFromPacket(found);
@@ -322,14 +322,14 @@ void TF_POS_th::takeReceipt()
     tp::BusyCursor busy;
     const QString id = QuotedStr(CDS_dj.FieldByName(QStringLiteral("id")).AsString());
     const QString cols = QStringLiteral("a.P_ID, b.P_Name, %1 as P_Unit, a.dj, a.sl, a.dzl, a.DW_ID, a.ch, a.pz, a.ys, b.P_RetailPrice, "
-                                        "b.P_Member_Price, b.Kc_SP, %2 as Part_SL");
+                                        "b.P_Member_Price, b.Kc_SP, %2 as Part_SL, a.Auto_ID");
     const QString sql =
         QStringLiteral("select ") + cols.arg(QStringLiteral("a.T_P_Unit"), QStringLiteral("coalesce(s.Part_SL, 0)")) +
         QStringLiteral(" from StockChange a join PartBasic b on b.P_ID=a.P_ID left join Stock s on s.P_ID=a.P_ID and s.W_Name=a.W_Name "
                        "where a.id=%1 and a.zt=4 and b.Kc_SP=0 union all select ")
             .arg(id) +
         cols.arg(QStringLiteral("b.P_Unit"), QStringLiteral("cast(0 as float)")) +
-        QStringLiteral(" from StockChange a join PartBasic b on b.P_ID=a.P_ID where a.id=%1 and a.zt=4 and b.Kc_SP=1").arg(id);
+        QStringLiteral(" from StockChange a join PartBasic b on b.P_ID=a.P_ID where a.id=%1 and a.zt=4 and b.Kc_SP=1 order by Auto_ID").arg(id);
     tp::DataPacket rows;
     if (!Select_Packet(sql, rows)) return;
     CDS_th.EmptyDataSet();

@@ -176,7 +176,7 @@ TF_xsjl::TF_xsjl(QWidget* parent) : QDialog(parent)
     U_Public::RestoreGridLayouts(this);
     // the terminal's category loader: the tree from the top, the first node expanded
     tp::ClientDataSet types;
-    if (Select_SQL(QStringLiteral("select id, Father_Num, Child_Num, NoteName from Part_Class"), types)) {
+    if (Select_SQL(QStringLiteral("select id, Father_Num, Child_Num, NoteName from Part_Class order by id"), types)) {
         U_Public::Fill_Tree_View(QStringLiteral("0"), nullptr, types, Tree);
         if (Tree->topLevelItemCount() > 0) Tree->topLevelItem(0)->setExpanded(true);
     }

@@ -64,7 +64,7 @@ bool findGoods(const QString& ware, const QString& text, bool fuzzy, tp::DataPac
                                        " union all select ")
                             .arg(QuotedStr(ware), cond) +
                         goodsColumns().arg(QStringLiteral("cast(0 as float)")) +
-                        QStringLiteral(" from PartBasic b where b.Kc_SP=1 and b.P_StopUse=0 and %1").arg(cond);
+                        QStringLiteral(" from PartBasic b where b.Kc_SP=1 and b.P_StopUse=0 and %1 order by 1").arg(cond);
     return Select_Packet(sql, out);
 }
 

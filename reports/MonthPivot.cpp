@@ -130,6 +130,7 @@ void TMonthPivotForm::monthChart(int byQuantity)
 {
     if (!ClientDataSet1->Active() || ClientDataSet1->IsEmpty()) return;
     TF_p_jjfx_tb w(this);
+    w.setDecimals(byQuantity ? -1 : 2);
     w.setTitle(QStringLiteral("商品月分析图(商品名称：") + ClientDataSet1->FieldByName(QStringLiteral("spmc")).AsString() + QLatin1Char(')'));
     for (int m = 1; m <= 12; ++m)
         w.addPoint(QString::fromUtf8(kMonths[m - 1]) + QStringLiteral("月"),

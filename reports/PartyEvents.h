@@ -15,6 +15,7 @@ struct PartyEventSide {
     QString table;          // PJ_RK or PJ_CK
     QString partyId, partyName, partyTitle;
     QString due, dueTitle, paid, paidTitle; // the amount due and the amount paid
+    QString moneyPaid; // the money a payment moved (SF, SS): a payment head keeps its paid column 0
     bool (*view)(int Dj_zt, const QString& number) = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
+#include "server_access/DataSetModel.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QComboBox>
@@ -19,8 +20,10 @@ namespace {
 TQueryForm::Setup posSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_POS_xscx");
     s.caption = QStringLiteral("前台POS销售查询");
+    s.detailExport = false;
     s.criteria = TQueryForm::Dates | TQueryForm::Text | TQueryForm::Handler;
     s.textHint = QStringLiteral("也可以输入相关信息进行查询");
     return s;
@@ -101,10 +104,9 @@ TF_POS_xscx::TF_POS_xscx(QWidget* parent) : TQueryForm(posSetup(), parent)
 
     const int cash = addTab(QStringLiteral("收银员收款统计"), QStringLiteral("DBGridEh4"), QStringLiteral("CDS_Syytj"));
     QList<GridColumn> sums{{"u_name", "收银员", 90}};
-    const char* cashierSums[][2] = {{"ys", "应收金额"}, {"ss", "实收金额"}, {"yh", "优惠金额"}, {"xj", "现金"},
-                                    {"czk", "储值卡"},  {"xyk", "信用卡"},  {"djq", "代金券"},   {"jf", "积分付款"},
-                                    {"zfb", "储蓄卡"},  {"wx", "微信"},     {"qt1", "扫呗"},     {"qt2", "其它"}};
-    for (const auto& t : cashierSums) sums.append({t[0], t[1], 80, FooterValueType::Sum, {}, ColumnKind::Money});
+    // the sums carry the receipts' column names: an answer's column is typed by its name, and "ys"
+    // is the colour text, "jf" the points count
+    for (const auto& t : tenders) sums.append({t[0], t[1], 80, FooterValueType::Sum, {}, ColumnKind::Money});
     grid(cash)->setColumns(sums);
     addDetail(cash, QStringLiteral("收银员："), QStringLiteral("该收银员收银明细"), QStringLiteral("DBGridEh5"), QStringLiteral("CDS_Syytj_Mx"));
     detailGrid(cash)->setColumns(lineColumns());
@@ -130,6 +132,11 @@ TF_POS_xscx::TF_POS_xscx(QWidget* parent) : TQueryForm(posSetup(), parent)
     g->setRowStretch(3, 1);
     static_cast<QVBoxLayout*>(page(takings)->layout())->addWidget(box, 1);
 
+    // a receipt's lines show the discount rate with four decimals
+    for (int t : {rec, cash})
+        detailGrid(t)->dataModel()->setDisplayFormatter(QStringLiteral("dzl"), [](const QVariant& v) {
+            return v.isValid() ? QString::number(reports::cellNumber(v), 'f', 4) : QString();
+        });
     for (int t : {rec, lines}) grid(t)->setFrozenCols(2);
     for (int t : {rec, cash}) detailGrid(t)->setFrozenCols(2);
     finishSetup();
@@ -166,11 +173,13 @@ void TF_POS_xscx::runQuery(int tab)
                                  QStringLiteral(" order by StockChange.Date_Time desc"),
                              *dataSet(tab));
     } else if (tab == TabCashiers) {
-        if (U_Public::Select_SQL(QStringLiteral("select U_Name as u_name,sum(YS_je) as ys,sum(SS_je) as ss,sum(YH_je) as yh,sum(FK_Xj) as xj,"
-                                                "sum(FK_Czk) as czk,sum(FK_Xyk) as xyk,sum(FK_Djq) as djq,sum(fk_jf) as jf,sum(FK_Zfb) as zfb,"
-                                                "sum(FK_Wx) as wx,sum(FK_Qt1) as qt1,sum(FK_Qt2) as qt2 from PJ_CK where 1=1") +
+        if (U_Public::Select_SQL(QStringLiteral("select U_Name as u_name,sum(YS_je) as YS_je,sum(SS_je) as SS_je,sum(YH_je) as YH_je,"
+                                                "sum(FK_Xj) as FK_Xj,sum(FK_Czk) as FK_Czk,sum(FK_Xyk) as FK_Xyk,sum(FK_Djq) as FK_Djq,"
+                                                "sum(fk_jf) as fk_jf,sum(FK_Zfb) as FK_Zfb,sum(FK_Wx) as FK_Wx,sum(FK_Qt1) as FK_Qt1,"
+                                                "sum(FK_Qt2) as FK_Qt2 from PJ_CK where 1=1") +
                                      tillNumber(QStringLiteral("id")) + periodFilter(QStringLiteral("Date_Time")) +
-                                     people(QStringLiteral("Personnel_Name"), QStringLiteral("U_Name")) + QStringLiteral(" group by U_Name"),
+                                     people(QStringLiteral("Personnel_Name"), QStringLiteral("U_Name")) +
+                                     QStringLiteral(" group by U_Name order by U_Name"),
                                  *dataSet(tab)))
             showDetail(tab);
     } else {

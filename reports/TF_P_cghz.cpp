@@ -18,8 +18,10 @@ namespace {
 TQueryForm::Setup cghzSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_P_cghz");
     s.caption = QStringLiteral("采购汇总报表");
+    s.detailExport = false;
     s.criteria = TQueryForm::Dates | TQueryForm::Text | TQueryForm::Warehouse | TQueryForm::Handler | TQueryForm::Category;
     s.party = TQueryForm::PartyKind::Supplier;
     s.partyLabel = QStringLiteral("供货商名称：");
@@ -165,8 +167,10 @@ void TF_P_cghz::runQuery(int tab)
         r.kind = QStringLiteral("zt");
         r.targetKey = QStringLiteral("spid");
         r.copy = {{"spmc", "P_Name"}, {"dw", "T_P_Unit"}, {"gg", "P_Type"}, {"splx", "NoteName"}, {"dj", "dj"}};
-        r.terms[2] = {{"jhsl", "rksl"}, {"zsl", "rksl"}, {"zje", "rksl", 1, false, "dj"}};
-        r.terms[3] = {{"thsl", "thsl"}, {"zsl", "thsl", -1}, {"zje", "thsl", -1, false, "dj"}};
+        // the total is the sum of the lines' amounts, not the shown average price times the quantity
+        r.terms[2] = {{"jhsl", "rksl"}, {"zsl", "rksl"}, {"zje", "zje", 1, true}};
+        r.terms[3] = {{"thsl", "thsl"}, {"zsl", "thsl", -1}, {"zje", "zje", -1, true}};
+        r.lastCurrent = true; // the chart fill's walk leaves the last row current
         foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else if (tab == TabCategory) {
         const QString sql = QStringLiteral("select Part_Class.NoteName as splx,StockChange.zt,Part_Class.Child_Num,"
@@ -175,6 +179,7 @@ void TF_P_cghz::runQuery(int tab)
                             QStringLiteral(" group by Part_Class.NoteName,StockChange.zt,Part_Class.Child_Num");
         FoldRule r = inReturnRule(QStringLiteral("Child_Num"), QStringLiteral("lxid"), 2, 3, {"jhsl", "jhje"}, {"thsl", "thje"});
         r.copy = {{"splx", "splx"}};
+        r.lastCurrent = true; // the chart fill's walk leaves the last row current
         foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     } else {
         const QString sql = QStringLiteral("select StockChange.DW_ID as ghsid,StockChange.DW_Name as ghsmc,StockChange.zt,"
@@ -183,6 +188,7 @@ void TF_P_cghz::runQuery(int tab)
                             QStringLiteral(" group by StockChange.DW_ID,StockChange.DW_Name,StockChange.zt");
         FoldRule r = inReturnRule(QStringLiteral("ghsid"), QStringLiteral("ghsid"), 2, 3, {"jhsl", "jhje"}, {"thsl", "thje"});
         r.copy = {{"ghsmc", "ghsmc"}};
+        r.lastCurrent = true; // the chart fill's walk leaves the last row current
         foldQuery(tab, summary.isEmpty() ? sql : summary, r);
     }
 }

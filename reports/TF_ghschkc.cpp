@@ -9,6 +9,7 @@ namespace {
 TQueryForm::Setup serialSetup(const char* form, const char* caption, bool period)
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QString::fromLatin1(form);
     s.caption = QString::fromUtf8(caption);
     s.criteria = TQueryForm::Text | (period ? TQueryForm::Dates : 0u);

@@ -8,6 +8,7 @@ PartyEventSide ghssjgzSide()
 {
     PartyEventSide side;
     TQueryForm::Setup& s = side.setup;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_p_ghssjgz");
     s.caption = QStringLiteral("供货商事件跟踪");
     s.criteria = TQueryForm::Dates;
@@ -28,6 +29,7 @@ PartyEventSide ghssjgzSide()
     side.dueTitle = QStringLiteral("应付金额");
     side.paid = QStringLiteral("SF_je");
     side.paidTitle = QStringLiteral("实付金额");
+    side.moneyPaid = QStringLiteral("SF");
     side.view = U_Print::Print_ByPurchaseHead;
     return side;
 }

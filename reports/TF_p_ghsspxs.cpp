@@ -21,8 +21,10 @@ namespace {
 TQueryForm::Setup ghsspxsSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_p_ghsspxs");
     s.caption = QStringLiteral("供货商商品销售查询");
+    s.detailExport = false;
     s.criteria = TQueryForm::Dates | TQueryForm::Text;
     s.party = TQueryForm::PartyKind::Supplier;
     s.partyLabel = QStringLiteral("供货商名称：");

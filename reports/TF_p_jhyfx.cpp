@@ -5,6 +5,7 @@ namespace {
 TQueryForm::Setup jhyfxSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_p_jhyfx");
     s.caption = QStringLiteral("商品进货月分析");
     s.criteria = TQueryForm::Text | TQueryForm::Warehouse | TQueryForm::Category;

@@ -13,6 +13,7 @@ namespace {
 TQueryForm::Setup jjfxSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_p_jjfx");
     s.caption = QStringLiteral("商品进价分析");
     s.criteria = TQueryForm::Dates | TQueryForm::Text | TQueryForm::Category;

@@ -8,6 +8,7 @@ PartyEventSide khsjgzSide()
 {
     PartyEventSide side;
     TQueryForm::Setup& s = side.setup;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_khsjgz");
     s.caption = QStringLiteral("客户事件跟踪");
     s.criteria = TQueryForm::Dates;
@@ -28,6 +29,7 @@ PartyEventSide khsjgzSide()
     side.dueTitle = QStringLiteral("应收金额");
     side.paid = QStringLiteral("SS_je");
     side.paidTitle = QStringLiteral("实收金额");
+    side.moneyPaid = QStringLiteral("SS");
     side.view = U_Print::Print_BySalesHead;
     return side;
 }

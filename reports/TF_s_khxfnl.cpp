@@ -23,6 +23,7 @@ const QString kAllCustomers = QStringLiteral("所有客户");
 TQueryForm::Setup khxfnlSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_khxfnl");
     s.caption = QStringLiteral("客户消费能力排行");
     s.criteria = TQueryForm::Dates | TQueryForm::Category;

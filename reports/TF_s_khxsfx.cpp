@@ -28,6 +28,7 @@ namespace {
 TQueryForm::Setup khxsfxSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_khxsfx");
     s.caption = QStringLiteral("客户销售跟踪分析");
     s.criteria = 0;

@@ -18,6 +18,7 @@ namespace {
 TQueryForm::Setup xshzSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_xshz");
     s.caption = QStringLiteral("销售汇总报表");
     s.criteria = TQueryForm::Dates | TQueryForm::Text | TQueryForm::Warehouse | TQueryForm::Handler | TQueryForm::Category;
@@ -26,6 +27,10 @@ TQueryForm::Setup xshzSetup()
     s.partyLabel = QStringLiteral("客户/会员：");
     s.partyEditName = QStringLiteral("AdvEditBtn2");
     s.partyHint = QStringLiteral("可以输入客户或会员编号、名称、简码查询");
+    s.typeListsCustomersOnly = true;
+    s.categoryStart = QStringLiteral("商品类型");
+    // the goods, category and customer summaries keep their layouts; the employee grid's is not kept
+    s.keptLayouts = {QStringLiteral("DBGridEh2"), QStringLiteral("DBGridEh7"), QStringLiteral("DBGridEh3")};
     return s;
 }
 

@@ -28,9 +28,11 @@ namespace {
 TQueryForm::Setup xsrbSetup(TF_s_xsrb::Span span)
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     const bool day = span == TF_s_xsrb::Span::Day;
     s.form = day ? QStringLiteral("F_s_xsrb") : QStringLiteral("F_s_xsyb");
     s.caption = day ? QStringLiteral("销售日报") : QStringLiteral("销售月报");
+    s.detailExport = false;
     s.criteria = TQueryForm::Dates;
     return s;
 }

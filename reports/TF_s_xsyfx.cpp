@@ -5,6 +5,7 @@ namespace {
 TQueryForm::Setup xsyfxSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_xsyfx");
     s.caption = QStringLiteral("商品销售月分析");
     s.criteria = TQueryForm::Text | TQueryForm::Warehouse | TQueryForm::Category;

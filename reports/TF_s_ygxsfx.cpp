@@ -22,6 +22,7 @@ namespace {
 TQueryForm::Setup ygxsfxSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_ygxsfx");
     s.caption = QStringLiteral("员工销售能力分析");
     s.criteria = TQueryForm::Dates | TQueryForm::Branch | TQueryForm::Handler | TQueryForm::Category;

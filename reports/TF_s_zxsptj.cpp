@@ -19,6 +19,7 @@ namespace {
 TQueryForm::Setup zxsptjSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_s_zxsptj");
     s.caption = QStringLiteral("滞销商品查询");
     s.criteria = TQueryForm::Text | TQueryForm::Warehouse;
@@ -31,6 +32,7 @@ TQueryForm::Setup zxsptjSetup()
 TQueryForm::Setup chcxSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_chcx");
     s.caption = QStringLiteral("串号变动查询");
     s.criteria = TQueryForm::Text;

@@ -20,6 +20,7 @@ namespace {
 TQueryForm::Setup spxsfxSetup()
 {
     TQueryForm::Setup s;
+    s.plainMenuTexts = true;
     s.form = QStringLiteral("F_spxsfx");
     s.caption = QStringLiteral("商品销售分析");
     s.criteria = 0;

@@ -75,7 +75,8 @@ public:
     void create(const QString& sName) override
     {
         auto admin = openDb(QStringLiteral("postgres"), QString());
-        admin->exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(dbName(sName)));
+        // text sorts by code point as on SQLite, whatever locale the cluster was made with
+        admin->exec(QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' template template0").arg(dbName(sName)));
         auto db = openDb(dbName(sName), sName);
         SqlFunctions::install(*db);
     }
@@ -173,7 +174,7 @@ public:
             // first start on this server: make the registry database
             auto admin = openDb(QStringLiteral("postgres"), QString());
             if (admin->scalar(QStringLiteral("select count(*) from pg_database where datname=?"), {m_registry}).toInt() == 0)
-                admin->exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(m_registry));
+                admin->exec(QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' template template0").arg(m_registry));
             return openDb(m_registry, QString());
         }
     }

@@ -65,6 +65,20 @@ TEST(EngineParity, SameQueriesSamePackets)
     }
 }
 
+TEST(EngineParity, TextSortsTheSameOnEachEngine)
+{
+    if (testkit::testEngines().size() < 2) GTEST_SKIP() << "TP_TEST_PG not set";
+    TestServer lite("sqlite"), pg("postgresql");
+    EXPECT_EQ(pg.query("select datcollate from pg_database where datname=current_database()").cell(0, 0).toString(), "C");
+    const char* sql = "select x from (select 'b01' as x union all select 'B01' union all select 'a-1' union all select 'a01' "
+                      "union all select '其它2' union all select '会员卡' union all select 'A01') t order by x";
+    tp::DataPacket a = lite.query(sql), b = pg.query(sql);
+    ASSERT_EQ(a.rowCount(), 7);
+    ASSERT_EQ(b.rowCount(), 7);
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(a.cell(r, 0), b.cell(r, 0)) << r;
+    EXPECT_EQ(a.cell(0, 0).toString(), "A01");
+}
+
 TEST(EngineParity, EveryCatalogueTableExistsOnEachEngine)
 {
     for (const std::string& e : testkit::testEngines()) {

@@ -229,40 +229,85 @@ int PrintGridTo(const DBGridEh* grid, const QString& Title, QPrinter* printer)
 
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution()).translated(
         -printer->pageLayout().paintRectPixels(printer->resolution()).topLeft());
+    const bool twoLevel = grid->twoLevelTitles();
+    const bool hasFooterRow = grid->hasFooters();
+    const auto shownTitle = [&](const ColumnInfo& c) {
+        return twoLevel && c.title.contains(QLatin1Char('|')) ? c.title.section(QLatin1Char('|'), 1) : c.title;
+    };
+
+    // Each column as wide as its widest text (title, cells, footer) needs, so no figure is cut: the
+    // columns fill the page's width when they fit it, a smaller type (down to 6 points) makes them
+    // fit, and beyond that the columns continue on further pages, as many as fit on each.
     QFont body = grid->font();
     body.setPointSizeF(9);
+    const auto needs = [&](const QFont& f) {
+        QFont b = f;
+        b.setBold(true);
+        const QFontMetrics fm(f, printer), bm(b, printer);
+        const int pad = fm.horizontalAdvance(QLatin1Char('0')) + 8;
+        QList<int> w;
+        for (const ColumnInfo& c : cols) {
+            int n = bm.horizontalAdvance(shownTitle(c));
+            for (int r = 0; r < rows; ++r) n = std::max(n, fm.horizontalAdvance(grid->cellText(r, c.field)));
+            if (hasFooterRow) n = std::max(n, bm.horizontalAdvance(grid->footerText(c.field)));
+            w.append(n + pad);
+        }
+        return w;
+    };
+    QList<int> need = needs(body);
+    const auto sum = [](const QList<int>& w, int from, int to) {
+        int t = 0;
+        for (int c = from; c < to; ++c) t += w[c];
+        return t;
+    };
+    const int wanted = sum(need, 0, int(cols.size()));
+    if (wanted > page.width()) {
+        const double smaller = std::max(6.0, 9.0 * page.width() / wanted);
+        body.setPointSizeF(std::floor(smaller * 10) / 10);
+        need = needs(body);
+    }
+    // the bands of columns, each a page wide
+    QList<QPair<int, int>> bands;
+    for (int c = 0; c < cols.size();) {
+        int end = c + 1;
+        while (end < cols.size() && sum(need, c, end + 1) <= page.width()) ++end;
+        bands.append({c, end});
+        c = end;
+    }
+    if (bands.isEmpty()) bands.append({0, 0});
+    // a band's columns spread over the page's width in proportion to what they need
+    QList<int> xs(cols.size() + 1, 0);
+    for (const auto& [from, to] : bands) {
+        const int t = std::max(1, sum(need, from, to));
+        int x = 0;
+        for (int c = from; c < to; ++c) {
+            xs[c] = x;
+            x += int(double(need[c]) * page.width() / t);
+        }
+        xs[to] = page.width();
+    }
+
     QFont bold = body;
     bold.setBold(true);
     QFont titleFont = body;
     titleFont.setPointSizeF(14);
     titleFont.setBold(true);
-
     p.setFont(body);
     const int rowH = int(p.fontMetrics().height() * 1.5);
     p.setFont(titleFont);
     const int titleH = int(p.fontMetrics().height() * 1.8);
-    const bool twoLevel = grid->twoLevelTitles();
     const int headH = rowH * (twoLevel ? 2 : 1);
     const int footH = rowH;
-    const bool hasFooterRow = grid->hasFooters();
-
-    // columns fitted to the page width in proportion to their widths on screen
-    int total = 0;
-    for (const ColumnInfo& c : cols) total += std::max(1, c.width);
-    QList<int> xs{0};
-    for (const ColumnInfo& c : cols) {
-        const double share = total > 0 ? double(std::max(1, c.width)) / total : 0;
-        xs.append(xs.last() + int(share * page.width()));
-    }
-    if (!cols.isEmpty()) xs.last() = page.width();
 
     const int avail = page.height() - titleH - headH - footH;
     const int perPage = std::max(1, avail / rowH);
     const int lines = rows + (hasFooterRow ? 1 : 0);
-    const int pages = std::max(1, (lines + perPage - 1) / perPage);
+    const int rowPages = std::max(1, (lines + perPage - 1) / perPage);
+    const int pages = rowPages * int(bands.size());
     const QDateTime when = QDateTime::currentDateTime();
 
-    auto cellRect = [&](int c, int y, int h) { return QRect(xs[c], y, xs[c + 1] - xs[c], h); };
+    // the band's first column starts at the page's left edge (xs is kept per band)
+    const auto right = [&](int c, int to) { return c + 1 == to ? page.width() : xs[c + 1]; };
     auto drawCell = [&](const QRect& r, const QString& text, Qt::Alignment align) {
         p.drawRect(r);
         p.drawText(r.adjusted(4, 0, -4, 0), int(align | Qt::AlignVCenter),
@@ -272,53 +317,57 @@ int PrintGridTo(const DBGridEh* grid, const QString& Title, QPrinter* printer)
         return isNumericType(t) ? Qt::AlignRight : (t == tp::FieldType::Boolean ? Qt::AlignHCenter : Qt::AlignLeft);
     };
 
-    int line = 0;
-    for (int pg = 1; pg <= pages; ++pg) {
-        if (pg > 1) printer->newPage();
-        int y = 0;
-        p.setFont(titleFont);
-        p.drawText(QRect(0, y, page.width(), titleH), Qt::AlignCenter, Title);
-        y += titleH;
+    int pg = 0;
+    for (int rp = 0; rp < rowPages; ++rp) {
+        for (const QPair<int, int>& band : bands) {
+            const int from = band.first, to = band.second;
+            if (pg++ > 0) printer->newPage();
+            const auto cellRect = [&](int c, int y, int h) { return QRect(xs[c], y, right(c, to) - xs[c], h); };
+            int y = 0;
+            p.setFont(titleFont);
+            p.drawText(QRect(0, y, page.width(), titleH), Qt::AlignCenter, Title);
+            y += titleH;
 
-        p.setFont(bold);
-        for (int c = 0; c < cols.size(); ++c) {
-            const QString& t = cols[c].title;
-            if (!twoLevel || !t.contains(QLatin1Char('|'))) {
-                drawCell(cellRect(c, y, headH), t, Qt::AlignHCenter);
-            } else {
-                const QString top = t.section(QLatin1Char('|'), 0, 0);
-                const bool startsBand = c == 0 || !cols[c - 1].title.contains(QLatin1Char('|')) ||
-                                        cols[c - 1].title.section(QLatin1Char('|'), 0, 0) != top;
-                if (startsBand) {
-                    int end = c;
-                    while (end + 1 < cols.size() && cols[end + 1].title.contains(QLatin1Char('|')) &&
-                           cols[end + 1].title.section(QLatin1Char('|'), 0, 0) == top)
-                        ++end;
-                    drawCell(QRect(xs[c], y, xs[end + 1] - xs[c], rowH), top, Qt::AlignHCenter);
+            p.setFont(bold);
+            for (int c = from; c < to; ++c) {
+                const QString& t = cols[c].title;
+                if (!twoLevel || !t.contains(QLatin1Char('|'))) {
+                    drawCell(cellRect(c, y, headH), t, Qt::AlignHCenter);
+                } else {
+                    const QString top = t.section(QLatin1Char('|'), 0, 0);
+                    const bool startsBand = c == from || !cols[c - 1].title.contains(QLatin1Char('|')) ||
+                                            cols[c - 1].title.section(QLatin1Char('|'), 0, 0) != top;
+                    if (startsBand) {
+                        int end = c;
+                        while (end + 1 < to && cols[end + 1].title.contains(QLatin1Char('|')) &&
+                               cols[end + 1].title.section(QLatin1Char('|'), 0, 0) == top)
+                            ++end;
+                        drawCell(QRect(xs[c], y, right(end, to) - xs[c], rowH), top, Qt::AlignHCenter);
+                    }
+                    drawCell(cellRect(c, y + rowH, rowH), t.section(QLatin1Char('|'), 1), Qt::AlignHCenter);
                 }
-                drawCell(cellRect(c, y + rowH, rowH), t.section(QLatin1Char('|'), 1), Qt::AlignHCenter);
             }
-        }
-        y += headH;
+            y += headH;
 
-        p.setFont(body);
-        for (int k = 0; k < perPage && line < lines; ++k, ++line, y += rowH) {
-            if (line < rows) {
-                for (int c = 0; c < cols.size(); ++c)
-                    drawCell(cellRect(c, y, rowH), grid->cellText(line, cols[c].field), alignOf(cols[c].type));
-            } else {
-                p.setFont(bold);
-                for (int c = 0; c < cols.size(); ++c) {
-                    const FooterValueType ft = grid->footerType(cols[c].field);
-                    drawCell(cellRect(c, y, rowH), grid->footerText(cols[c].field),
-                             ft == FooterValueType::StaticText ? Qt::AlignLeft : Qt::AlignRight);
+            p.setFont(body);
+            for (int k = 0, line = rp * perPage; k < perPage && line < lines; ++k, ++line, y += rowH) {
+                if (line < rows) {
+                    for (int c = from; c < to; ++c)
+                        drawCell(cellRect(c, y, rowH), grid->cellText(line, cols[c].field), alignOf(cols[c].type));
+                } else {
+                    p.setFont(bold);
+                    for (int c = from; c < to; ++c) {
+                        const FooterValueType ft = grid->footerType(cols[c].field);
+                        drawCell(cellRect(c, y, rowH), grid->footerText(cols[c].field),
+                                 ft == FooterValueType::StaticText ? Qt::AlignLeft : Qt::AlignRight);
+                    }
+                    p.setFont(body);
                 }
-                p.setFont(body);
             }
-        }
 
-        p.drawText(QRect(0, page.height() - footH, page.width(), footH), Qt::AlignRight | Qt::AlignVCenter,
-                   GridPageFooter(pg, pages, when));
+            p.drawText(QRect(0, page.height() - footH, page.width(), footH), Qt::AlignRight | Qt::AlignVCenter,
+                       GridPageFooter(pg, pages, when));
+        }
     }
     p.end();
     tp::report::mendPrinterPdf(*printer);

@@ -37,9 +37,10 @@ SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
 // The text at the foot of every printed page: "第1页/共3页     打印时间：2024-03-04 10:05:00 ".
 QString GridPageFooter(int page, int pages, const QDateTime& when);
 
-// Prints the grid's rows (shown columns, fitted to the page width by their widths) with Title at
-// the top of every page, the titles, the footer row at the end and the page foot. Answers the
-// number of pages printed.
+// Prints the grid's rows (shown columns, each as wide as its widest text) with Title at the top of
+// every page, the titles, the footer row at the end and the page foot. Columns that fit the page's
+// width fill it; wider ones take a smaller type, down to 6 points, and beyond that continue on
+// further pages. Answers the number of pages printed.
 int PrintGridTo(const DBGridEh* grid, const QString& Title, QPrinter* printer);
 
 // The operator's print: nothing on an empty grid; otherwise the print preview, from which the

@@ -1,6 +1,7 @@
 #include "QueryForm.h"
 
 #include "client_shell/CategoryTree.h"
+#include "client_shell/queries/ChartMarks.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/printing/GridExport.h"
@@ -221,7 +222,7 @@ void TQueryForm::buildCriteria()
         AdvComboBox_jbr->hide();
     }
 
-    AdvEditBtn_splx = new QLineEdit(kAllTypes, panel);
+    AdvEditBtn_splx = new QLineEdit(m_setup.categoryStart.isEmpty() ? kAllTypes : m_setup.categoryStart, panel);
     AdvEditBtn_splx->setObjectName(QStringLiteral("AdvEditBtn_splx"));
     AdvEditBtn_splx->setReadOnly(true);
     SpeedButton3 = new QToolButton(panel);
@@ -335,7 +336,7 @@ void TQueryForm::buildPartyPanel()
         openPartyPanel();
     });
     connect(RzTreeView2, &QTreeWidget::currentItemChanged, this, [this] {
-        if (Panel8->isVisible()) listParties(m_partySearch);
+        if (Panel8->isVisible()) listParties(m_partySearch, true);
     });
 
     QTreeWidget* source = nullptr;
@@ -393,8 +394,9 @@ QString TQueryForm::partyNameField() const
     return m_setup.party == PartyKind::Supplier ? QStringLiteral("Provide_Name") : QStringLiteral("C_Name");
 }
 
-int TQueryForm::listParties(const QString& text)
+int TQueryForm::listParties(const QString& text, bool byType)
 {
+    const bool withMembers = !(byType && m_setup.typeListsCustomersOnly);
     m_partySearch = text;
     const QString types = U_Public::CategoryFilter(RzTreeView2->currentItem());
     auto like = [&text](const QStringList& cols) {
@@ -420,24 +422,29 @@ int TQueryForm::listParties(const QString& text)
               QStringLiteral(" order by C_ID");
         break;
     case PartyKind::CustomerMember:
-        // a type narrows the customers; members have no customer type and stay listed
-        sql = QStringLiteral("select C_ID,C_Name,'客户' as lx,C_Tel,C_Address from CustomerBasic where C_Stop=0") +
+        // a type narrows the customers; members have no customer type and stay listed unless
+        // the form lists a chosen type's customers alone; the customers first, then the members,
+        // each by code
+        sql = QStringLiteral("select C_ID,C_Name,lx,C_Tel,C_Address from (select C_ID,C_Name,'客户' as lx,C_Tel,C_Address,0 as px "
+                             "from CustomerBasic where C_Stop=0") +
               (types.isEmpty() ? QString() : QStringLiteral(" and C_Type in (") + types + QLatin1Char(')')) +
               like({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")}) +
-              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address from Member where M_State=0") +
-              like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")}) +
-              QStringLiteral(" order by C_ID");
+              (withMembers ? QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address,1 as px from Member where M_State=0") +
+                                 like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")})
+                           : QString()) +
+              QStringLiteral(") t order by px, C_ID");
         break;
     case PartyKind::AllParties:
-        // suppliers, then customers (a type narrows them), then members
-        sql = QStringLiteral("select Provide_id as C_ID,Provide_Name as C_Name,'供货商' as lx,Provide_Tel as C_Tel,"
-                             "Provide_Address as C_Address from ProvideBasic where Provide_Stop=0") +
+        // suppliers, then customers (a type narrows them), then members, each by code
+        sql = QStringLiteral("select C_ID,C_Name,lx,C_Tel,C_Address from (select Provide_id as C_ID,Provide_Name as C_Name,"
+                             "'供货商' as lx,Provide_Tel as C_Tel,Provide_Address as C_Address,0 as px from ProvideBasic where Provide_Stop=0") +
               like({QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"), QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")}) +
-              QStringLiteral(" union all select C_ID,C_Name,'客户' as lx,C_Tel,C_Address from CustomerBasic where C_Stop=0") +
+              QStringLiteral(" union all select C_ID,C_Name,'客户' as lx,C_Tel,C_Address,1 as px from CustomerBasic where C_Stop=0") +
               (types.isEmpty() ? QString() : QStringLiteral(" and C_Type in (") + types + QLatin1Char(')')) +
               like({QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")}) +
-              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address from Member where M_State=0") +
-              like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")});
+              QStringLiteral(" union all select M_ID,M_Name,'会员' as lx,M_Tel,M_Address,2 as px from Member where M_State=0") +
+              like({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")}) +
+              QStringLiteral(") t order by px, C_ID");
         break;
     case PartyKind::None: return 0;
     }
@@ -526,8 +533,9 @@ int TQueryForm::addTab(const QString& caption, const QString& gridName, const QS
         t.menu->addAction(QStringLiteral("设置显示列"), this, [g] { U_Public::SeTtitle(g); })->setObjectName(QStringLiteral("N_SeTtitle"));
         t.menu->addSeparator();
     }
-    t.menu->addAction(QStringLiteral("导    出"), this, &TQueryForm::exportCurrent)->setObjectName(QStringLiteral("N_Export"));
-    t.menu->addAction(QStringLiteral("打    印"), this, &TQueryForm::printCurrent)->setObjectName(QStringLiteral("N_Print"));
+    const bool plain = m_setup.plainMenuTexts;
+    t.menu->addAction(plain ? QStringLiteral("导出") : QStringLiteral("导    出"), this, &TQueryForm::exportCurrent)->setObjectName(QStringLiteral("N_Export"));
+    t.menu->addAction(plain ? QStringLiteral("打印") : QStringLiteral("打    印"), this, &TQueryForm::printCurrent)->setObjectName(QStringLiteral("N_Print"));
     QMenu* menu = t.menu;
     connect(g, &QWidget::customContextMenuRequested, this, [g, menu](const QPoint& at) { menu->popup(g->viewport()->mapToGlobal(at)); });
     auto* v = new QVBoxLayout(t.page);
@@ -561,17 +569,19 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
     t.detail->setTag(0);
     t.detail->setDataSet(t.detailDs);
     DBGridEh* d = t.detail;
-    QPushButton* ex = plainButton(t.page, "", QStringLiteral("导出"));
-    ex->setObjectName(QStringLiteral("Export_") + gridName);
-    connect(ex, &QPushButton::clicked, this, [this, d, tab] {
-        if (!outputAllowed()) return;
-        loadMoreDetail(tab, true);
-        U_Public::SaveExcel(d);
-    });
+    if (m_setup.detailExport) {
+        QPushButton* ex = plainButton(t.page, "", QStringLiteral("导出"));
+        ex->setObjectName(QStringLiteral("Export_") + gridName);
+        connect(ex, &QPushButton::clicked, this, [this, d, tab] {
+            if (!outputAllowed()) return;
+            loadMoreDetail(tab, true);
+            U_Public::SaveExcel(d);
+        });
+        strip->addWidget(ex);
+    }
     connect(d->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, d, tab](int v) {
         if (v == d->verticalScrollBar()->maximum()) loadMoreDetail(tab, false);
     });
-    strip->addWidget(ex);
     auto* v = static_cast<QVBoxLayout*>(t.page->layout());
     auto* split = new QSplitter(Qt::Vertical, t.page);
     v->removeWidget(t.grid);
@@ -647,7 +657,10 @@ void TQueryForm::keyPressEvent(QKeyEvent* event)
 void TQueryForm::finishSetup()
 {
     U_Public::SetDBGrid(this);
-    if (m_setup.keepLayouts) U_Public::RestoreGridLayouts(this);
+    if (m_setup.keepLayouts && m_setup.keptLayouts.isEmpty()) U_Public::RestoreGridLayouts(this);
+    else if (m_setup.keepLayouts)
+        for (const QString& name : m_setup.keptLayouts)
+            if (auto* g = findChild<DBGridEh*>(name)) g->RestoreGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), objectName());
     PageControl1->setCurrentIndex(0);
     PageControl1->tabBar()->setVisible(m_tabs.size() > 1);
     tabChanged(0);
@@ -656,7 +669,18 @@ void TQueryForm::finishSetup()
 
 void TQueryForm::SaveGridLayouts()
 {
-    if (m_setup.keepLayouts) U_Public::SaveGridLayouts(this);
+    if (!m_setup.keepLayouts) return;
+    if (m_setup.keptLayouts.isEmpty()) {
+        U_Public::SaveGridLayouts(this);
+        return;
+    }
+    try {
+        for (const QString& name : m_setup.keptLayouts)
+            if (auto* g = findChild<DBGridEh*>(name)) g->SaveGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), objectName());
+    } catch (const tp::Exception& e) {
+        // the form still closes; the user learns which file kept the old layouts
+        tp::Msg::Warning(e.message());
+    }
 }
 
 void TQueryForm::Query()
@@ -862,7 +886,10 @@ void TQueryForm::Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, cons
         target.setIndexName(QStringLiteral("px"));
     }
     target.EnableControls();
-    if (!target.IsEmpty()) target.First();
+    if (!target.IsEmpty()) {
+        if (r.lastCurrent) target.Last();
+        else target.First();
+    }
 }
 
 // ---- summaries, charts and details ----
@@ -1030,6 +1057,7 @@ void TQueryForm::fillChart(int tab)
     if (!t.chart) return;
     t.chartStale = false;
     tp::BusyCursor busy;
+    delete t.marks;
     t.chart->removeAllSeries();
     for (QAbstractAxis* a : t.chart->axes()) {
         t.chart->removeAxis(a);
@@ -1052,23 +1080,36 @@ void TQueryForm::fillChart(int tab)
     }
     QStringList names;
     QSet<QString> seen;
+    QList<QPointF> points;
+    double lo = 0, hi = 0;
     for (int i = 0; i < n; ++i) {
-        // the axis keeps one of equal names: a repeated name gets an invisible mark
+        // the axis takes neither an empty name nor one of equal names (it would drop the bar's
+        // category and shift every later bar onto its neighbour's): a row without a name reads
+        // "未分类", a repeated name gets an invisible mark
         QString name = ds->cellAt(i, label).toString();
+        if (name.trimmed().isEmpty()) name = QStringLiteral("未分类");
         while (seen.contains(name)) name += QChar(0x200B);
         seen.insert(name);
         names << name;
         const double x = number(ds->cellAt(i, value));
         for (int c = 0; c < sets.size(); ++c) *sets[c] << (c == i % int(sets.size()) ? x : 0.0);
+        points.append(QPointF(i, x));
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
     }
     for (QBarSet* set : sets) series->append(set);
-    series->setLabelsVisible(true);
     t.chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(names);
     t.chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
+    // room beyond the longest bars of either sign for their marks
+    const double span = hi - lo > 0 ? hi - lo : 1;
+    y->setRange(lo < 0 ? lo - span * 0.12 : 0, hi > 0 ? hi + span * 0.12 : 0);
     t.chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    // the marks: amounts with two decimals, quantities as they are
+    t.marks = new ChartMarks(t.chart, series, ChartMarks::Kind::Bar, t.byAmount->isChecked() ? 2 : -1);
+    t.marks->setPoints(points);
 }

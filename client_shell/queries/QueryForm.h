@@ -23,7 +23,7 @@
 //   - toolbar: SpeedButton10 "导出", SpeedButton12 "打印", SpeedButton13 "退出" and, when the setup
 //     asks, SpeedButton_View "查看单据"; the form appends its own buttons with toolButton().
 //   - tabs PageControl1, one page per addTab(), each with a read-only grid over a dataset and a grid
-//     menu ("设置显示列", "导    出", "打    印"; the form appends to gridMenu(tab)); a tab may have a
+//     menu ("设置显示列", "导    出", "打    印", or unpadded; the form appends to gridMenu(tab)); a tab may have a
 //     detail panel below (caption, its own grid and "导出").
 //   - every grid's layout in Grid.ini under the form's name: restored by finishSetup(), saved on
 //     closing; Esc closes; keys bound with bindKey().
@@ -60,6 +60,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -81,6 +82,7 @@ class QTreeWidgetItem;
 namespace tp {
 class ClientDataSet;
 }
+class ChartMarks;
 class QChart;
 
 class TQueryForm : public TDockForm {
@@ -109,13 +111,18 @@ public:
         QString partyLabel;    // "客户/会员："
         QString partyEditName; // "AdvEditBtn_kh"
         QString partyHint;
+        bool typeListsCustomersOnly = false; // a type chosen in the picker lists its customers, no members
         bool viewButton = false; // "查看单据"
+        bool detailExport = true; // a "导出" of its own in each detail strip
+        bool plainMenuTexts = false; // the grid menu's "导出", "打印" without the padding "导    出"
         QString warehouseLabel = QStringLiteral("仓库名称："); // the warehouse box's caption
         QString branchLabel = QStringLiteral("所属分店：");    // the branch box's caption
         QString status; // the status bar's text below the tabs; empty: none
         // export and print need this rights item (group, item); group 0: no right asked
         int outputRightGroup = 0, outputRightItem = 0;
         bool keepLayouts = true; // the grids' layouts in Grid.ini; false: none restored or saved
+        QStringList keptLayouts; // the grids (by name) whose layouts are kept; empty: every grid
+        QString categoryStart;   // the category box's text at start; empty: "所有类型"
         bool columnChooser = true; // "设置显示列" on the grid menus
     };
 
@@ -227,6 +234,7 @@ public:
         QList<QPair<QString, QString>> copy; // target field := source field, on a new row only
         QHash<int, QList<FoldTerm>> terms;   // by the row's kind
         QString order = QStringLiteral("zje");
+        bool lastCurrent = false; // the last row current after the fold, else the first
     };
     static void Fold(tp::ClientDataSet& source, tp::ClientDataSet& target, const FoldRule& rule);
     // The rule of the purchase and sales summaries by category and party: source fields sl and je
@@ -324,6 +332,7 @@ private:
         bool shown = true;
         QStackedWidget* notebook = nullptr;
         QChart* chart = nullptr;
+        QPointer<ChartMarks> marks; // the bars' value marks
         bool chartStale = false; // rows came while the table showed: drawn when the chart shows
         QRadioButton* byAmount = nullptr;
         QRadioButton* byQuantity = nullptr;
@@ -339,7 +348,7 @@ private:
     void categoryConfirm();
     void openPartyPanel();
     // Lists the parties matching the text (all when blank) of the chosen type; the number of rows.
-    int listParties(const QString& text);
+    int listParties(const QString& text, bool byType = false);
     void partyEnter();
     void takeParty();
     void closePartyPanel();

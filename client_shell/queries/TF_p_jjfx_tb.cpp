@@ -1,4 +1,7 @@
 #include "client_shell/queries/TF_p_jjfx_tb.h"
+#include "client_shell/queries/ChartMarks.h"
+
+#include <QFontMetricsF>
 
 #include <QKeyEvent>
 #include <QSet>
@@ -7,6 +10,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
 namespace {
@@ -24,11 +28,16 @@ TF_p_jjfx_tb::TF_p_jjfx_tb(QWidget* parent) : QDialog(parent)
     BarSeries2 = new QLineSeries;
     BarSeries2->setObjectName(QStringLiteral("BarSeries2"));
     BarSeries2->setColor(Qt::red);
-    BarSeries2->setPointsVisible(true);
-    BarSeries2->setMarkerSize(8);
-    BarSeries2->setPointLabelsVisible(true);
-    BarSeries2->setPointLabelsFormat(QStringLiteral("@yPoint"));
     Chart3->addSeries(BarSeries2);
+    // the points' rectangles, each in its point's colour, over the line
+    Markers = new QScatterSeries;
+    Markers->setObjectName(QStringLiteral("Markers"));
+    Markers->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    Markers->setMarkerSize(2 * ChartMarks::MarkerHalf);
+    Markers->setColor(Qt::red);
+    Markers->setBorderColor(Qt::red);
+    Chart3->addSeries(Markers);
+    connect(Chart3, &QChart::plotAreaChanged, this, [this] { layoutAxis(); });
     auto* view = new QChartView(Chart3, this);
     view->setRenderHint(QPainter::Antialiasing);
     auto* v = new QVBoxLayout(this);
@@ -46,7 +55,7 @@ void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
     // the points and their colours handed over in one go: a series redraws on each change
     QList<QPointF> xy;
     xy.reserve(points.size());
-    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> conf = BarSeries2->pointsConfiguration();
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> conf = Markers->pointsConfiguration();
     for (const Point& p : points) {
         const int i = int(m_labels.size());
         xy.append(QPointF(i, p.value));
@@ -54,39 +63,72 @@ void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
         m_colours << (p.colour.isValid() ? p.colour : QColor(Qt::red));
         if (p.colour.isValid()) conf[i][QXYSeries::PointConfiguration::Color] = p.colour;
     }
-    BarSeries2->append(xy);
-    BarSeries2->setPointsConfiguration(conf);
-    // the axes follow the points: one category a point, the values with a margin (built once for
-    // all the points: a year of days is thousands of them)
+    // replaced whole: an append lays the markers out again for every point it adds
+    const QList<QPointF> all = BarSeries2->points() + xy;
+    BarSeries2->replace(all);
+    Markers->replace(all);
+    Markers->setPointsConfiguration(conf);
+    // the axes follow the points: one category a point, the values with room around them for the
+    // markers and the marks (built once for all the points: a year of days is thousands of them)
     for (QAbstractAxis* a : Chart3->axes()) {
         Chart3->removeAxis(a);
         delete a;
     }
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    QSet<QString> taken;
-    // a mark a point, thinned out to about sixty marks: thousands of labels cannot be read and
-    // take the chart's layout minutes
-    const int step = std::max(1, int((m_labels.size() + kMarks - 1) / kMarks));
-    for (int n = 0; n < m_labels.size(); ++n) {
-        if (n % step != 0 && n != m_labels.size() - 1) continue;
-        QString name = m_labels[n];
-        while (taken.contains(name)) name += QChar(0x200B); // equal dates stay two points
-        taken.insert(name);
-        x->append(name, n);
-    }
     x->setRange(-0.5, m_labels.size() - 0.5);
     Chart3->addAxis(x, Qt::AlignBottom);
     BarSeries2->attachAxis(x);
+    Markers->attachAxis(x);
+    m_step = 0;
+    layoutAxis();
     auto* y = new QValueAxis;
     double lo = 0, hi = 0;
-    for (int n = 0; n < BarSeries2->count(); ++n) {
-        lo = std::min(lo, BarSeries2->at(n).y());
-        hi = std::max(hi, BarSeries2->at(n).y());
+    if (!all.isEmpty()) lo = hi = all.first().y();
+    for (const QPointF& p : all) {
+        lo = std::min(lo, p.y());
+        hi = std::max(hi, p.y());
     }
-    y->setRange(lo, hi + (hi - lo) * 0.1 + 1);
+    const double span = hi - lo > 0 ? hi - lo : std::max(1.0, std::abs(hi));
+    // below the lowest point room for its marker, above the highest for its mark
+    y->setRange(lo - span * 0.1, hi + span * 0.25);
+    y->setLabelFormat(QStringLiteral("%.2f"));
     Chart3->addAxis(y, Qt::AlignLeft);
     BarSeries2->attachAxis(y);
+    Markers->attachAxis(y);
+    delete Marks;
+    Marks = new ChartMarks(Chart3, BarSeries2, ChartMarks::Kind::Line, m_decimals);
+    Marks->setPoints(all);
+}
+
+void TF_p_jjfx_tb::layoutAxis()
+{
+    auto* x = qobject_cast<QCategoryAxis*>(Chart3->axes(Qt::Horizontal).value(0));
+    if (!x || m_labels.isEmpty()) return;
+    // a mark every step-th point, the last always: as many as the plot's width takes whole, and no
+    // more than about sixty (thousands of labels cannot be read and take the chart's layout minutes)
+    const QFontMetricsF fm(x->labelsFont());
+    double widest = 0;
+    for (const QString& l : m_labels) widest = std::max(widest, fm.horizontalAdvance(l));
+    // before its first layout the chart has no plot: the window's width less the value axis
+    const double width = Chart3->plotArea().width() > 0 ? Chart3->plotArea().width() : std::max(100, this->width() - 100);
+    const int n = int(m_labels.size());
+    const double perPoint = std::max(1.0, width) / n;
+    int step = std::max(int((n + kMarks - 1) / kMarks), int(std::ceil((widest + 12) / perPoint)));
+    step = std::clamp(step, 1, std::max(1, n));
+    if (step == m_step) return;
+    m_step = step;
+    for (const QString& l : x->categoriesLabels()) x->remove(l);
+    QSet<QString> taken;
+    for (int i = 0; i < n; ++i) {
+        // the last point marked, and the mark before it dropped when the two would touch
+        if (i % step != 0 && i != n - 1) continue;
+        if (i % step == 0 && i != n - 1 && n - 1 - i < step && i != 0) continue;
+        QString name = m_labels[i];
+        while (taken.contains(name)) name += QChar(0x200B); // equal dates stay two points
+        taken.insert(name);
+        x->append(name, i);
+    }
 }
 
 QList<double> TF_p_jjfx_tb::values() const

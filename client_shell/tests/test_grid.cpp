@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include "client_shell/tests/print_test_support.h"
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -512,6 +513,48 @@ TEST(GridPrint, PagesCarryTheFooterTextAndEmptyGridsPrintNothing)
     U_Public::PrintGrid(f.grid, "商品列表");
     EXPECT_EQ(previews, 1);
     U_Public::setPrintPreview({});
+}
+
+// A grid far wider than the page: every figure printed whole, by a smaller type or on further
+// pages, each page naming its number among all.
+TEST(GridPrint, WideGridsKeepEveryFigureWhole)
+{
+    for (const int columns : {8, 16, 30}) {
+        SCOPED_TRACE(columns);
+        QWidget form;
+        auto* grid = new DBGridEh(&form);
+        ClientDataSet ds;
+        ds.addFieldDef("id", FieldType::String, 20);
+        for (int c = 0; c < columns; ++c) ds.addFieldDef(QString("je%1").arg(c), FieldType::Currency);
+        ds.CreateDataSet();
+        QStringList figures;
+        for (int r = 0; r < 3; ++r) {
+            ds.Append();
+            ds.FieldByName("id").setAsString(QString("SK2026121800%1").arg(r));
+            for (int c = 0; c < columns; ++c) {
+                const double v = 171234567.89 + c * 1000 + r;
+                ds.FieldByName(QString("je%1").arg(c)).setAsCurrency(tp::Currency::fromDouble(v));
+            }
+            ds.Post();
+        }
+        grid->setDataSet(&ds);
+        grid->addColumn("id", "单据号", 60);
+        for (int c = 0; c < columns; ++c) grid->addColumn(QString("je%1").arg(c), QString("金额%1").arg(c), 40);
+        for (int c = 0; c < columns; ++c) grid->setColumnKind(QString("je%1").arg(c), ColumnKind::Money);
+        for (int r = 0; r < 3; ++r)
+            for (int c = -1; c < columns; ++c) figures << grid->cellText(r, c < 0 ? QString("id") : QString("je%1").arg(c));
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("wide.pdf"));
+        const int pages = U_Public::PrintGridTo(grid, "收款单列表", &printer);
+        const QString text = printtest::pdfText(dir.filePath("wide.pdf"));
+        ASSERT_FALSE(text.isEmpty()) << "pdftotext read nothing";
+        for (const QString& f : figures) EXPECT_TRUE(text.contains(f)) << f.toStdString() << " not whole in the print";
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << "a cut cell";
+        EXPECT_TRUE(text.contains(QString("第%1页/共%1页").arg(pages)));
+        if (columns == 30) EXPECT_GT(pages, 1) << "thirty columns of nine-digit figures cannot share one page";
+    }
 }
 
 TEST(GridTitles, TwoLevelTitlesDoubleTheTitleRow)

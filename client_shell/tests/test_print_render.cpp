@@ -363,6 +363,56 @@ TEST_F(PrintRender, PdfsGiveBackTheCharactersTheyShowNotRadicals)
     }
 }
 
+// The shipped document templates: no two framed boxes of a band overlap, each sum stands in the
+// box of the column it sums with 合计 ending where the first sum begins, and a serial number of
+// fifteen digits (a phone's IMEI) fits its column.
+TEST_F(PrintRender, ShippedTemplatesSumUnderTheirColumnsAndKeepSerialsWhole)
+{
+    QFont font;
+    font.setFamilies({"DejaVu Sans", tp::report::defaultFontFamily()}); // the renderer's digits
+    for (const QString& name : list("report")) {
+        SCOPED_TRACE(name.toStdString());
+        Template t;
+        QString error;
+        ASSERT_TRUE(loadFile(findPath("report", QFileInfo(name).completeBaseName()), t, &error)) << error.toStdString();
+        QHash<QString, QRectF> columns; // a data band's box by its field
+        for (const Band& b : t.bands) {
+            QList<Item> framed;
+            for (const Item& it : b.items)
+                if (it.frame) framed << it;
+            for (int i = 0; i < framed.size(); ++i)
+                for (int j = i + 1; j < framed.size(); ++j)
+                    EXPECT_FALSE(framed[i].rect.intersects(framed[j].rect))
+                        << b.type.toStdString() << ": " << framed[i].text.toStdString() << " over " << framed[j].text.toStdString();
+            if (b.type == "data")
+                for (const Item& it : framed) columns.insert(it.text, it.rect);
+            if (b.type != "summary") continue;
+            double firstSum = 1e9;
+            for (const Item& it : framed) {
+                if (!it.text.startsWith("[SUM(")) continue;
+                const QString field = "[" + it.text.mid(5, it.text.size() - 7) + "]";
+                ASSERT_TRUE(columns.contains(field)) << it.text.toStdString();
+                EXPECT_EQ(it.rect.left(), columns[field].left()) << it.text.toStdString();
+                EXPECT_EQ(it.rect.width(), columns[field].width()) << it.text.toStdString();
+                firstSum = std::min(firstSum, it.rect.left());
+            }
+            for (const Item& it : framed)
+                if (it.text == "合计") EXPECT_EQ(it.rect.right(), firstSum);
+        }
+        if (columns.contains("[ch]")) {
+            const Item* serial = nullptr;
+            for (const Band& b : t.bands)
+                for (const Item& it : b.items)
+                    if (b.type == "data" && it.text == "[ch]") serial = &it;
+            ASSERT_TRUE(serial);
+            // at 100 dots a millimetre, as the renderer sizes its type
+            font.setPixelSize(qRound(serial->fontSize * 25.4 / 72.0 * 100));
+            const double mm = QFontMetricsF(font).horizontalAdvance("869123456789012") / 100.0;
+            EXPECT_LE(mm + 1, serial->rect.width()) << "a serial number needs " << mm << " mm";
+        }
+    }
+}
+
 TEST_F(PrintRender, MissingOrBrokenTemplateSaysSoAndPrintsNothing)
 {
     JobRecorder rec;

@@ -1,6 +1,7 @@
 // The query window base without a server: the filter texts a configuration builds its statements
 // from, the quick date menu and the fold of grouped rows into a summary.
 #include "client_shell/queries/QueryForm.h"
+#include "client_shell/queries/ChartMarks.h"
 #include "client_shell/queries/TF_p_jjfx_tb.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "server_access/ClientDataSet.h"
@@ -15,6 +16,9 @@
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QFontMetricsF>
+#include <cmath>
 
 namespace {
 
@@ -233,31 +237,83 @@ TEST_F(QueryForm, FoldRulesKeyExactlySkipOtherKindsAndOrderByNetAmount)
     EXPECT_EQ(t.IndexName(), "");
 }
 
-// The line chart window: every point stays in the series, equal dates stay two marks, and a long
-// run of points is marked about sixty times, its first and last point always.
+// The line chart window: every point stays in the series, equal dates stay two marks, and the
+// axis marks as many points as the plot's width shows whole (about sixty at most), its first and
+// last point always.
 TEST(LineChart, KeepsEveryPointAndThinsItsMarks)
 {
-    struct Case {
-        int points;
-        int marks;
-    };
-    for (const Case c : {Case{3, 3}, Case{60, 60}, Case{61, 31}, Case{9862, 61}}) {
-        SCOPED_TRACE(c.points);
+    for (const int count : {3, 60, 61, 9862}) {
+        SCOPED_TRACE(count);
         TF_p_jjfx_tb w;
         QList<TF_p_jjfx_tb::Point> points;
-        for (int i = 0; i < c.points; ++i) points.append({i < 2 ? QStringLiteral("2026-03-01") : QString::number(i), double(i), QColor()});
+        for (int i = 0; i < count; ++i) points.append({i < 2 ? QStringLiteral("2026-03-01") : QString::number(i), double(i), QColor()});
         w.addPoints(points);
-        EXPECT_EQ(w.BarSeries2->count(), c.points);
-        EXPECT_EQ(w.labels().size(), c.points);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.BarSeries2->count(), count);
+        EXPECT_EQ(w.Markers->count(), count);
+        EXPECT_EQ(w.labels().size(), count);
         auto* x = qobject_cast<QCategoryAxis*>(w.Chart3->axes(Qt::Horizontal).value(0));
         ASSERT_TRUE(x);
-        EXPECT_EQ(x->count(), c.marks);
-        EXPECT_EQ(x->endValue(x->categoriesLabels().last()), c.points - 1) << "the last point is marked";
+        const QStringList marks = x->categoriesLabels();
+        ASSERT_GE(marks.size(), 2);
+        EXPECT_LE(marks.size(), 61);
+        EXPECT_EQ(x->endValue(marks.first()), 0);
+        EXPECT_EQ(x->endValue(marks.last()), count - 1) << "the last point is marked";
+        // each mark has the room of its text to the next one
+        const QFontMetricsF fm(x->labelsFont());
+        for (int k = 0; k + 1 < marks.size(); ++k) {
+            const double a = w.Chart3->mapToPosition(QPointF(x->endValue(marks[k]), 0), w.BarSeries2).x();
+            const double b = w.Chart3->mapToPosition(QPointF(x->endValue(marks[k + 1]), 0), w.BarSeries2).x();
+            EXPECT_GE(b - a, fm.horizontalAdvance(marks[k])) << marks[k].toStdString();
+        }
     }
     TF_p_jjfx_tb one;
     one.addPoint(QStringLiteral("a"), 1);
     one.addPoint(QStringLiteral("a"), 2);
     EXPECT_EQ(one.values(), (QList<double>{1, 2}));
     EXPECT_EQ(qobject_cast<QCategoryAxis*>(one.Chart3->axes(Qt::Horizontal).value(0))->count(), 2) << "equal labels, two marks";
+}
+
+// Forty-eight days of profits, some negative, as the daily report draws them: every point's marker
+// inside the plot, every point's value in a box of its own with two decimals, standing clear of
+// every marker and of the other boxes, inside the chart; rectangles for markers.
+TEST(LineChart, MarksEveryPointReadablyInsideThePlot)
+{
+    TF_p_jjfx_tb w;
+    QList<TF_p_jjfx_tb::Point> points;
+    QStringList expected;
+    for (int d = 0; d < 48; ++d) {
+        const double v = d == 17 ? -120.5 : d == 30 ? 54.7544 : 300 + 250 * std::sin(d / 3.0) + d * 0.125;
+        points.append({QDate(2026, 10, 1).addDays(d).toString("yyyy-MM-dd"), v, QColor()});
+        expected << QString::number(v, 'f', 2);
+    }
+    w.addPoints(points);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Markers->markerShape(), QScatterSeries::MarkerShapeRectangle);
+    ASSERT_TRUE(w.Marks);
+    EXPECT_EQ(w.Marks->texts(), expected);
+    EXPECT_TRUE(w.Marks->texts().contains("54.75"));
+    const QRectF plot = w.Chart3->plotArea();
+    const QRectF chart = w.Chart3->rect();
+    QList<QRectF> markers;
+    for (const QPointF& p : w.BarSeries2->points()) {
+        const QPointF at = w.Chart3->mapToPosition(p, w.BarSeries2);
+        const QRectF m(at.x() - ChartMarks::MarkerHalf, at.y() - ChartMarks::MarkerHalf, 2 * ChartMarks::MarkerHalf, 2 * ChartMarks::MarkerHalf);
+        EXPECT_TRUE(plot.contains(m)) << "the marker of " << p.x() << " leaves the plot";
+        markers << m;
+    }
+    const QList<QRectF> boxes = w.Marks->boxes();
+    ASSERT_EQ(boxes.size(), 48);
+    for (int i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(chart.contains(boxes[i])) << i;
+        for (const QRectF& m : markers) EXPECT_FALSE(boxes[i].intersects(m)) << "mark " << i << " covers a marker";
+        for (int j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+    }
+    // the axis marks are whole dates
+    auto* x = qobject_cast<QCategoryAxis*>(w.Chart3->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(x);
+    for (const QString& l : x->categoriesLabels()) EXPECT_EQ(l.size(), 10) << l.toStdString();
 }
 

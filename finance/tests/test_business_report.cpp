@@ -100,8 +100,9 @@ protected:
 //   ck_je  kinds 7, 9 as sizes: 40 + 16; kinds 4, 5: 250 + 100 (till) − 50           = 356
 //   xs_je  heads other than payments: (250 − 50 + 100) − discount 10                 = 290
 //   xs_cb  100 − 20 + 34                                                              = 114
-//   qk_je  still owed on the day's sales, later repayments allocated (SS_je):
-//          (250 − 200 − 10) + (−50 + 50) + (100 − 100: stored value is paid)         = 40
+//   qk_je  owed on the day's sales as the day left them (ss: the later repayment of 60 does not
+//          lower it; the till's stored value 30 is paid though ss leaves it out):
+//          (250 − 140 − 10) + (−50 + 50) + (100 − 70 − 30)                          = 100
 //   lr_je  (250 − 10 − 100) + (−50 + 20) + (100 − 34) + loss −16 + gain 45           = 205
 //   jfje 100; wxcb route 1 30 + route 2 10 = 40; wxje 80 + 50 = 130; wxlr 90; hkje 60
 //   yyzz   100 + ss (140 − 50 + 70) + 130 + 60                                        = 450
@@ -142,7 +143,7 @@ TEST_P(BusinessReport, DailyRowsByWarehouseAndBranch)
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(str(rows(*f, 0)), str(QList<QStringList>{
                                {day(E), "200.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
-                               {day(T), "89.00", "356.00", "290.00", "114.00", "40.00", "100.00", "205.00", "40.00", "130.00", "90.00", "60.00",
+                               {day(T), "89.00", "356.00", "290.00", "114.00", "100.00", "100.00", "205.00", "40.00", "130.00", "90.00", "60.00",
                                 "450.00"},
                            }));
     EXPECT_EQ(shownFooters(*f->grid(0), {"rk_je", "wxje", "yyzz"}), (QStringList{"289.00", "170.00", "490.00"}));
@@ -173,7 +174,7 @@ TEST_P(BusinessReport, MonthlyRowsAndTheMonthMenu)
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(str(rows(*f, 1)), str(QList<QStringList>{
                                {month(E), "200.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "40.00", "40.00", "0.00", "40.00"},
-                               {month(T), "89.00", "356.00", "290.00", "114.00", "40.00", "100.00", "205.00", "40.00", "130.00", "90.00", "60.00",
+                               {month(T), "89.00", "356.00", "290.00", "114.00", "100.00", "100.00", "205.00", "40.00", "130.00", "90.00", "60.00",
                                 "450.00"},
                            }));
     EXPECT_EQ(f->grid(1)->columnTitle("lr_je"), "当月利润");
@@ -214,7 +215,7 @@ TEST_P(BusinessReport, DetailPanelsSplitTheRowAndPrint)
     // (cash 50, stored value 30, WeChat 20): the repayment, which moves its money without tenders
     // and without a warehouse, counts in 当日还款 and the turnover only.
     EXPECT_EQ(str(panel(*f, 0, all)), str(expected({day(T), "所有仓库", "40.00", "0.00", "36.00", "40.00", "45.00", "89.00", "350.00", "50.00",
-                                           "40.00", "16.00", "356.00", "290.00", "114.00", "40.00", "16.00", "45.00", "205.00", "40.00",
+                                           "40.00", "16.00", "356.00", "290.00", "114.00", "100.00", "16.00", "45.00", "205.00", "40.00",
                                            "130.00", "90.00", "60.00", "100.00", "50.00", "0.00", "0.00", "30.00", "0.00", "0.00", "20.00",
                                            "0.00", "0.00", "450.00"})));
 
@@ -273,7 +274,7 @@ TEST_P(BusinessReportToPhones, PhoneListAndTheOwnersSms)
 
     period(*f, T, T);
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    const QString text = "(营业日报表)日期:" + day(T) + "入库金额:89出库金额:356销售金额:290销售成本:114销售欠款:40会员交费:100"
+    const QString text = "(营业日报表)日期:" + day(T) + "入库金额:89出库金额:356销售金额:290销售成本:114销售欠款:100会员交费:100"
                          "当日利润:205当日营业额:450";
     // sent: the numbers as typed, one box, one log row
     {

@@ -131,6 +131,14 @@ TEST_F(Returns, AWholeReceiptComesWithItsPricesAndMember)
     EXPECT_EQ(lines("hykh"), (QStringList{"M1", "M1"}));
     EXPECT_EQ(lines("kcsl"), (QStringList{"5", "0"}));
     EXPECT_EQ(lines("dw"), (QStringList{QStringLiteral("个"), QStringLiteral("次")}));
+    // the lines come in the receipt's order, a service before the goods when it was rung up first
+    workingDb().exec("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, T_SL, ch, W_Name, T_P_Unit, Date_Time) values "
+                     "('LS2024030602-6001', 4, 'POS销售', 'N1', 20, 1, 1, 1, '', '总仓', '', '2024-03-06 11:00:00'), "
+                     "('LS2024030602-6001', 4, 'POS销售', 'A1', 100, 1, 1, 1, '', '总仓', '个', '2024-03-06 11:00:00')");
+    workingDb().exec("insert into PJ_CK (id, Dj_zt, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je) values "
+                     "('LS2024030602-6001', 1, '2024-03-06 11:00:00', '', '', '总仓', 120, 120)");
+    enter(d->Edit_dj, "6001");
+    EXPECT_EQ(lines("spid"), (QStringList{"N1", "A1"}));
     // another mode empties the lines
     QTest::keyClick(d.get(), Qt::Key_F1);
     EXPECT_TRUE(d->CDS_th.IsEmpty());

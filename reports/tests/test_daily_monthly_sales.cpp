@@ -6,6 +6,7 @@
 #include "sales_test_support.h"
 
 #include "client_shell/Frames.h"
+#include "client_shell/queries/ChartMarks.h"
 #include "client_shell/queries/TF_p_jjfx_tb.h"
 
 #include <QComboBox>
@@ -83,6 +84,8 @@ TEST_P(DailySales, EveryDayOfThePeriodWithItsSalesAndDocuments)
     // the line chart: a point a day, by amount or by profit
     EXPECT_EQ(f->lineChart()->labels(), (QStringList{"2026-03-01", "2026-03-02", "2026-03-03"}));
     EXPECT_EQ(f->lineChart()->values(), (QList<double>{117, 0, 899}));
+    ASSERT_TRUE(f->lineChart()->Marks);
+    EXPECT_EQ(f->lineChart()->Marks->texts(), (QStringList{"117.00", "0.00", "899.00"})) << "money marks with two decimals";
     EXPECT_EQ(f->chartByAmount(0)->text(), "按销售总额显示");
     f->chartByQuantity(0)->setChecked(true);
     EXPECT_EQ(f->lineChart()->values(), (QList<double>{57, 0, 399}));

@@ -1,6 +1,7 @@
 // The purchase summary on a small ledger posted through the server, on both engines: the three
 // summaries with their folds, details and charts, the criteria, the supplier panel, print and layout.
 #include "TF_P_cghz.h"
+#include "client_shell/queries/ChartMarks.h"
 #include "reports_test_support.h"
 
 #include "client_shell/printing/GridExport.h"
@@ -90,6 +91,9 @@ TEST_P(PurchaseSummary, OpensEmptyWithTheMonthAndItsCriteria)
     EXPECT_EQ(f->AdvComboBox_jbr->itemText(0), "所有员工");
     EXPECT_EQ(f->AdvEditBtn_splx->text(), "所有类型");
     EXPECT_TRUE(f->RadioButton1->isChecked());
+    // the detail strips carry no export of their own
+    for (int t = 0; t < 3; ++t)
+        for (QPushButton* b : f->page(t)->findChildren<QPushButton*>()) EXPECT_NE(b->text(), "导出") << b->objectName().toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
@@ -102,18 +106,17 @@ TEST_P(PurchaseSummary, ByGoodsFoldsInAndReturnRowsLargestNetFirst)
               (QList<QStringList>{{"P002", "保护壳", "配件", "10", "1", "9", "100.00", "900.00"},
                                   {"P003", "国产手机", "国产机", "0", "1", "-1", "500.00", "-500.00"}}));
     EXPECT_EQ(shownFooters(*f->grid(0), {"spmc", "jhsl", "thsl", "zsl", "zje"}), (QStringList{"2", "10", "2", "8", "400.00"}));
-    // the current row is the first, and the detail shows its movements (returns negative)
-    EXPECT_EQ(f->dataSet(0)->RecNo(), 1);
-    EXPECT_EQ(f->detailNumber(0)->text(), "P002");
-    EXPECT_EQ(shownRows(*f->detailGrid(0)), 11);
-    EXPECT_EQ(shownFooters(*f->detailGrid(0), {"sl", "zje"}), (QStringList{"9", "900.00"}));
+    // the current row is the last, and the detail shows its movements (returns negative)
+    EXPECT_EQ(f->dataSet(0)->RecNo(), 2);
+    EXPECT_EQ(f->detailNumber(0)->text(), "P003");
+    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "sl", "zje"}), (QList<QStringList>{{"退货商", "-1", "-500.00"}}));
     // the chart, drawn when "图表显示" shows it: a bar a row in the same order, colours in turn
     EXPECT_TRUE(bars(f->chart(0)).isEmpty()) << "not drawn behind the table";
     f->RadioButton2->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 900, U_Public::ys[0]}, {"国产手机", -500, U_Public::ys[1]}}));
     f->chartByQuantity(0)->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 9, U_Public::ys[0]}, {"国产手机", -1, U_Public::ys[1]}}));
-    EXPECT_EQ(f->dataSet(0)->RecNo(), 1) << "the chart fill keeps the current row";
+    EXPECT_EQ(f->dataSet(0)->RecNo(), 2) << "the chart fill keeps the current row";
     // a query while the chart shows draws it at once; one behind the table when the chart is shown
     const QDate from = f->DateTimePicker1->date(), to = f->DateTimePicker2->date();
     f->DateTimePicker1->setDate(QDate(2000, 1, 1));
@@ -127,10 +130,11 @@ TEST_P(PurchaseSummary, ByGoodsFoldsInAndReturnRowsLargestNetFirst)
     f->RadioButton2->setChecked(true);
     EXPECT_EQ(bars(f->chart(0)), (QList<Bar>{{"保护壳", 9, U_Public::ys[0]}, {"国产手机", -1, U_Public::ys[1]}}));
     f->RadioButton1->setChecked(true);
-    // a click on the second row shows its detail
-    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(1, 2)).center());
-    EXPECT_EQ(f->detailNumber(0)->text(), "P003");
-    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "sl", "zje"}), (QList<QStringList>{{"退货商", "-1", "-500.00"}}));
+    // a click on the first row shows its detail
+    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(0, 2)).center());
+    EXPECT_EQ(f->detailNumber(0)->text(), "P002");
+    EXPECT_EQ(shownRows(*f->detailGrid(0)), 11);
+    EXPECT_EQ(shownFooters(*f->detailGrid(0), {"sl", "zje"}), (QStringList{"9", "900.00"}));
     // the notebooks switch together
     f->RadioButton2->setChecked(true);
     for (int t = 0; t < 3; ++t) EXPECT_EQ(f->notebook(t)->currentIndex(), 1);
@@ -147,14 +151,14 @@ TEST_P(PurchaseSummary, CategoryAndSupplierTabsAndTheKindBox)
     EXPECT_EQ(shownCells(*f->grid(1), QStringList{"splx"} + sums),
               (QList<QStringList>{{"配件", "10", "1000.00", "1", "100.00", "9", "900.00"},
                                   {"国产机", "0", "0.00", "1", "500.00", "-1", "-500.00"}}));
-    EXPECT_EQ(f->detailNumber(1)->text(), "配件");
+    EXPECT_EQ(f->detailNumber(1)->text(), "国产机") << "the last row's detail";
     EXPECT_EQ(shownRows(*f->grid(2)), 0) << "only the tab shown is queried";
     query(*f, TF_P_cghz::TabSupplier);
     EXPECT_EQ(shownCells(*f->grid(2), QStringList{"ghsmc"} + sums),
               (QList<QStringList>{{"华为代理", "10", "1000.00", "1", "100.00", "9", "900.00"},
                                   {"退货商", "0", "0.00", "1", "500.00", "-1", "-500.00"}}));
-    EXPECT_EQ(f->detailNumber(2)->text(), "华为代理");
-    EXPECT_EQ(shownRows(*f->detailGrid(2)), 11);
+    EXPECT_EQ(f->detailNumber(2)->text(), "退货商");
+    EXPECT_EQ(shownRows(*f->detailGrid(2)), 1);
 
     f->AdvComboBox_djzt->setCurrentIndex(1); // 进货单据: the change queries the tab shown
     EXPECT_EQ(shownCells(*f->grid(2), {"ghsmc", "thsl", "zsl"}), (QList<QStringList>{{"华为代理", "0", "10"}}));
@@ -235,3 +239,79 @@ TEST_P(PurchaseSummary, PrintsTheShownTabWithItsCaptionAndKeepsTheLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseSummary, ::testing::ValuesIn(testkit::testEngines()));
+
+namespace {
+
+// Receipts whose average price has more decimals than an amount keeps, and categories that only
+// returned goods in the period, one of them goods without a category.
+class PurchaseSummaryTotals : public PurchaseSummary {
+protected:
+    void seed() override
+    {
+        Shop::seed();
+        ts->exec("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Specifications, P_Tm, P_RetailPrice, Kc_SP, P_StopUse) "
+                 "values ('P004', '无类型机', 'WLX', '台', 'W1', '', '690004', 99, 0, 0)");
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        // 100 at 10.00 and 200 at 10.01: 3002.00, where the average 10.0067 times 300 makes 3002.01
+        post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 10, 100}}, today + " 09:00:00");
+        post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 10.01, 200}}, today + " 09:30:00");
+        post(DocKind::Purchase, "G002", "分仓", {{"P003", "", 500, 5}}, "2020-01-05 10:00:00");
+        post(DocKind::PurchaseReturn, "G002", "分仓", {{"P003", "", 500, 3}}, today + " 12:00:00");
+        post(DocKind::Purchase, "G002", "分仓", {{"P004", "", 50, 2}}, "2020-01-05 10:00:00");
+        post(DocKind::PurchaseReturn, "G002", "分仓", {{"P004", "", 50, 1}}, today + " 12:30:00");
+    }
+};
+
+} // namespace
+
+TEST_P(PurchaseSummaryTotals, ATotalIsTheSumOfItsLines)
+{
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    query(*f, TF_P_cghz::TabGoods);
+    EXPECT_EQ(shownCells(*f->grid(0), {"spid", "jhsl", "zje"}),
+              (QList<QStringList>{{"P002", "300", "3002.00"}, {"P004", "0", "-50.00"}, {"P003", "0", "-1500.00"}}));
+    EXPECT_EQ(shownFooters(*f->grid(0), {"zje"}), (QStringList{"1452.00"}));
+    EXPECT_EQ(f->detailNumber(0)->text(), "P003") << "the last row's detail";
+    QTest::mouseClick(f->grid(0)->viewport(), Qt::LeftButton, {}, f->grid(0)->visualRect(f->grid(0)->model()->index(0, 2)).center());
+    EXPECT_EQ(f->detailNumber(0)->text(), "P002");
+    EXPECT_EQ(shownFooters(*f->detailGrid(0), {"zje"}), (QStringList{"3002.00"})) << "the detail agrees with its total";
+}
+
+// The category chart: a bar for every row, negative ones too, each under its own name (the row
+// without a category as 未分类), each with its amount marked with two decimals beyond its end.
+TEST_P(PurchaseSummaryTotals, CategoryChartShowsNegativeAndUncategorisedBars)
+{
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    query(*f, TF_P_cghz::TabCategory);
+    EXPECT_EQ(shownCells(*f->grid(1), {"splx", "zje"}), (QList<QStringList>{{"配件", "3002.00"}, {"", "-50.00"}, {"国产机", "-1500.00"}}));
+    f->RadioButton2->setChecked(true);
+    f->resize(1000, 700);
+    f->show();
+    QCoreApplication::processEvents();
+    QChart* chart = f->chart(1);
+    EXPECT_EQ(bars(chart), (QList<Bar>{{"配件", 3002, U_Public::ys[0]}, {"未分类", -50, U_Public::ys[1]}, {"国产机", -1500, U_Public::ys[2]}}));
+    auto* marks = chart->findChild<ChartMarks*>();
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(marks->texts(), (QStringList{"3002.00", "-50.00", "-1500.00"}));
+    auto* series = qobject_cast<QStackedBarSeries*>(chart->series().value(0));
+    ASSERT_TRUE(series);
+    EXPECT_FALSE(series->isLabelsVisible()) << "the marks are the chart's own";
+    const QList<QRectF> boxes = marks->boxes();
+    ASSERT_EQ(boxes.size(), 3);
+    const double values[] = {3002, -50, -1500};
+    for (int i = 0; i < 3; ++i) {
+        const QPointF end = chart->mapToPosition(QPointF(i, values[i]), series);
+        EXPECT_TRUE(chart->rect().contains(boxes[i])) << i;
+        if (values[i] > 0) EXPECT_LE(boxes[i].bottom(), end.y()) << "above a positive bar";
+        else EXPECT_GE(boxes[i].top(), end.y()) << "below a negative bar";
+    }
+    // by quantity: the sizes as they are
+    f->chartByQuantity(1)->setChecked(true);
+    marks = chart->findChild<ChartMarks*>();
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(marks->texts(), (QStringList{"300", "-1", "-3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PurchaseSummaryTotals, ::testing::ValuesIn(testkit::testEngines()));

@@ -3,9 +3,12 @@
 // their details, the kind box, a parent category, and the opening from the sales frame.
 #include "TF_s_xshz.h"
 #include "client_shell/Frames.h"
+#include "client_shell/CategoryTree.h"
 #include "sales_test_support.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +161,53 @@ TEST_P(SalesSummary, OpensFromTheSalesFrameLink)
     link->click(); // a second opening activates the same tab
     QCoreApplication::processEvents();
     EXPECT_EQ(U_Public::FindFormWidget("F_s_xshz"), f);
+}
+
+// What the window shows before any query: the category box's "商品类型", the party picker's
+// customers before its members (a member's code sorting first) and a chosen type's customers
+// alone (the root's: every customer), the grid menus' "导出" and "打印",
+// one "导出" a detail strip; and only the goods, category and customer grids keep their layouts.
+TEST_P(SalesSummary, OpeningPickerMenusStripsAndKeptLayouts)
+{
+    ts->exec("insert into Member (M_ID, M_Name, M_Type, M_Integral, M_Money, M_Consume, M_State, zdsj, BirState, M_Birthday) "
+             "values ('0001', '会员零', '普通', 0, 0, 0, 0, 1, 0, '02-02')");
+    ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values ('00000001', '00000002', '批发', 0, 0)");
+    ts->exec("update CustomerBasic set C_Type='00000002' where C_ID='K002'");
+    CategoryTrees::reload();
+    TF_s_xshz* f = form();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->AdvEditBtn_splx->text(), "商品类型");
+    QTest::mouseClick(f->PartyButton, Qt::LeftButton);
+    EXPECT_EQ(shownCells(*f->DBGridEh6, {"C_ID", "lx"}),
+              (QList<QStringList>{{"K001", "客户"}, {"K002", "客户"}, {"0001", "会员"}, {"M001", "会员"}}));
+    QTreeWidgetItem* root = f->RzTreeView2->topLevelItem(0);
+    ASSERT_TRUE(root && root->childCount() == 1);
+    f->RzTreeView2->setCurrentItem(root->child(0));
+    EXPECT_EQ(shownCells(*f->DBGridEh6, {"C_ID", "lx"}), (QList<QStringList>{{"K002", "客户"}}));
+    f->RzTreeView2->setCurrentItem(root);
+    EXPECT_EQ(shownCells(*f->DBGridEh6, {"C_ID", "lx"}), (QList<QStringList>{{"K001", "客户"}, {"K002", "客户"}}));
+    QStringList texts;
+    for (QAction* a : f->gridMenu(0)->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"设置显示列", "导出", "打印"}));
+    for (int t = 0; t < 4; ++t) {
+        QStringList buttons;
+        for (QPushButton* b : f->page(t)->findChildren<QPushButton*>())
+            if (b->text() == "导出") buttons << b->objectName();
+        EXPECT_EQ(buttons.size(), 1) << "tab " << t;
+    }
+    // a column hidden in every grid: after closing and opening only the three named grids keep it
+    for (const char* g : {"DBGridEh2", "DBGridEh7", "DBGridEh3", "DBGridEh8"}) {
+        auto* grid = f->findChild<DBGridEh*>(g);
+        ASSERT_TRUE(grid) << g;
+        grid->setColumnVisible("zsl", false);
+    }
+    QTest::keyClick(f, Qt::Key_Escape);
+    settle();
+    f = form();
+    ASSERT_TRUE(f);
+    for (const auto& [g, kept] : {std::pair{"DBGridEh2", true}, {"DBGridEh7", true}, {"DBGridEh3", true}, {"DBGridEh8", false}})
+        EXPECT_EQ(f->findChild<DBGridEh*>(g)->isColumnVisible("zsl"), !kept) << g;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesSummary, ::testing::ValuesIn(testkit::testEngines()));

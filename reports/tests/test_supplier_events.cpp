@@ -26,6 +26,10 @@ protected:
         ts->exec(QStringLiteral("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je, yfk_je, sm) values "
                                 "('QC0001', 3, '%1 07:00:00', 'G001', '华为代理', 500, 0, 0, 0, '期初欠款')")
                      .arg(today));
+        // a payment of 150 as the payment posting writes its head: the money in SF, SF_je left 0
+        ts->exec(QStringLiteral("insert into PJ_RK (id, Dj_zt, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, SF, YH_je, yfk_je, sm) values "
+                                "('FK0001', 3, '%1 12:00:00', 'G001', '华为代理', 0, 0, 150, 0, 0, '我方付款')")
+                     .arg(today));
         rk = post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 10}}, today + " 09:00:00");
         ct = post(DocKind::PurchaseReturn, "G001", "总仓", {{"P002", "", 20, 2}}, today + " 10:00:00");
         other = post(DocKind::Purchase, "G003", "分仓", {{"P002", "", 15, 4}}, today + " 11:00:00");
@@ -49,16 +53,17 @@ TEST_P(SupplierEvents, HeadsNewestFirstWithKindsArrearsAndTheirViewers)
     }
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(shownCells(*f->grid(0), {"id", "sjlx", "Provide_Name", "YF_je", "SF_je", "qk", "sm"}),
-              (QList<QStringList>{{other, "采购进货", "华为配件", "60.00", "60.00", "0.00", "采购进货"},
+              (QList<QStringList>{{"FK0001", "我方付款", "华为代理", "0.00", "150.00", "0.00", "我方付款"},
+                                  {other, "采购进货", "华为配件", "60.00", "60.00", "0.00", "采购进货"},
                                   {ct, "采购退货", "华为代理", "-40.00", "-40.00", "0.00", "采购退货"},
                                   {rk, "采购进货", "华为代理", "200.00", "200.00", "0.00", "采购进货"},
                                   {"QC0001", "我方付款", "华为代理", "500.00", "0.00", "500.00", "期初欠款"}}));
-    EXPECT_EQ(shownFooters(*f->grid(0), {"id", "Date_Time", "qk"}), (QStringList{"记录数：", "4", "500.00"}));
+    EXPECT_EQ(shownFooters(*f->grid(0), {"id", "Date_Time", "SF_je", "qk"}), (QStringList{"记录数：", "5", "370.00", "500.00"}));
 
     const struct {
         int row;
         const char* templ;
-    } views[] = {{0, "rkd"}, {1, "thd"}, {3, "fkd"}};
+    } views[] = {{1, "rkd"}, {2, "thd"}, {4, "fkd"}};
     for (const auto& v : views) {
         SCOPED_TRACE(v.templ);
         printtest::JobRecorder jobs;
@@ -69,7 +74,7 @@ TEST_P(SupplierEvents, HeadsNewestFirstWithKindsArrearsAndTheirViewers)
     }
 
     f->AdvComboBox1->setCurrentIndex(3); // 付款事件: the change queries
-    EXPECT_EQ(shownCells(*f->grid(0), {"id"}), (QList<QStringList>{{"QC0001"}}));
+    EXPECT_EQ(shownCells(*f->grid(0), {"id"}), (QList<QStringList>{{"FK0001"}, {"QC0001"}}));
     f->AdvComboBox1->setCurrentIndex(0);
     f->PartyEdit->setText("华为配件");
     QTest::keyClick(f->PartyEdit, Qt::Key_Return);

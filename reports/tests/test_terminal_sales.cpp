@@ -76,7 +76,7 @@ TEST_P(TerminalSales, ReceiptsLinesAndCashiers)
     EXPECT_EQ(f->grid(0)->columnTitle("FK_Zfb"), "储蓄卡");
     EXPECT_EQ(f->detailNumber(0)->text(), walkIn);
     clickRow(f->grid(0), 1);
-    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "P_ID", "sl", "zje"}), (QList<QStringList>{{"王五", "P002", "2", "78.00"}}));
+    EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "P_ID", "dzl", "sl", "zje"}), (QList<QStringList>{{"王五", "P002", "1.0000", "2", "78.00"}}));
     // a free text that matches nothing: no receipts, the lines and the number cleared
     f->AdvEdit_cx->setText("无此单");
     QTest::keyClick(f->AdvEdit_cx, Qt::Key_Return);
@@ -90,7 +90,10 @@ TEST_P(TerminalSales, ReceiptsLinesAndCashiers)
               (QList<QStringList>{{walkIn, "P003", "1", "899.00"}, {member, "P002", "2", "78.00"}}));
 
     query(*f, TF_POS_xscx::TabCashiers);
-    EXPECT_EQ(shownCells(*f->grid(2), {"u_name", "ys", "xj"}), (QList<QStringList>{{"admin", "78.00", "78.00"}, {"zhang", "899.00", "899.00"}}));
+    EXPECT_EQ(shownCells(*f->grid(2), {"u_name", "YS_je", "FK_Xj"}), (QList<QStringList>{{"admin", "78.00", "78.00"}, {"zhang", "899.00", "899.00"}}));
+    // every amount is a number its footer sums
+    EXPECT_EQ(shownFooters(*f->grid(2), {"YS_je", "SS_je", "YH_je", "FK_Xj", "FK_Czk", "fk_jf", "FK_Qt2"}),
+              (QStringList{"977.00", "977.00", "0.00", "977.00", "0.00", "0.00", "0.00"}));
     clickRow(f->grid(2), 1);
     EXPECT_EQ(f->detailNumber(2)->text(), "zhang");
     EXPECT_EQ(shownCells(*f->detailGrid(2), {"id", "zje"}), (QList<QStringList>{{walkIn, "899.00"}}));

@@ -1,0 +1,60 @@
+#pragma once
+// The value marks a chart draws over its series, one a point: the value in a framed box, money with
+// two decimals. On a line the box stands above its point, clear of the point's marker, joined to it
+// by a short line (a callout); on a bar it stands beyond the bar's end, above a positive bar and
+// below a negative one. Neighbours closer than their boxes are wide stand at staggered heights (up to
+// five; points closer still are marked every few points), and a box that would leave the chart
+// turns to the other side of its point. The marks are laid out
+// again whenever the plot area changes.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+
+class QAbstractSeries;
+class QChart;
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QGraphicsWidget;
+class QGraphicsSimpleTextItem;
+
+class ChartMarks : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Line, Bar };
+    // Marks for `series` of `chart`, owned by the chart; `decimals` < 0: the shortest text.
+    ChartMarks(QChart* chart, QAbstractSeries* series, Kind kind, int decimals = 2);
+    ~ChartMarks() override;
+
+    // The points (x as the series' axis counts, y the value) and their marks.
+    void setPoints(const QList<QPointF>& points);
+    QStringList texts() const;
+    // Each mark's box, in the chart's coordinates, and the points marked.
+    QList<QRectF> boxes() const;
+    QList<int> marked() const;
+    // The room a line point's marker takes around it, in pixels.
+    static constexpr double MarkerHalf = 4;
+    static QString text(double value, int decimals);
+
+public slots:
+    void layout();
+
+private:
+    struct Mark {
+        QGraphicsRectItem* box = nullptr;
+        QGraphicsSimpleTextItem* label = nullptr;
+        QGraphicsLineItem* line = nullptr;
+    };
+    QChart* m_chart;
+    QAbstractSeries* m_series;
+    Kind m_kind;
+    int m_decimals;
+    QList<QPointF> m_points;
+    QList<Mark> m_marks; // a point without a mark has none of its items
+    int m_every = 0;
+    void make(Mark& m, double value);
+    // the marks' items, over the series; the chart deletes it with its items when it goes first
+    QPointer<QGraphicsWidget> m_layer;
+};
