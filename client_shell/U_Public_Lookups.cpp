@@ -69,7 +69,12 @@ void Load_Settlement(QComboBox* combo, QList<bool>& Settlement_qk, int xszt)
     if (!combo) return;
     tp::BusyCursor busy;
     tp::ClientDataSet ds;
-    if (!Select_SQL(QStringLiteral("select Settlement,jhqk,xsqk from Settlement order by Settlement"), ds)) return;
+    // the shop's cash first, as every new account set lists it, for the box that starts on the first
+    // method; the others by their key, the same on both engines
+    if (!Select_SQL(QStringLiteral("select Settlement,jhqk,xsqk from Settlement order by case when Settlement=") + QuotedStr(QStringLiteral("现金")) +
+                        QStringLiteral(" then 0 else 1 end,Settlement"),
+                    ds))
+        return;
     replaceItems(combo, column(ds, QStringLiteral("Settlement")));
     if (xszt != 0 && xszt != 1) return;
     const int flag = ds.FieldIndex(xszt == 0 ? QStringLiteral("jhqk") : QStringLiteral("xsqk"));

@@ -79,6 +79,15 @@ TEST_P(Lookups, QueryLoadersFillTheComboAndKeepItOnFailure)
 
 TEST_P(Lookups, BranchesAndSettlementsCarryTheirSideLists)
 {
+    // a new account set's methods: cash first, where a box that starts on the first one stands,
+    // then by name, after postings too
+    {
+        QComboBox c;
+        QList<bool> qk;
+        ts->exec("update Settlement set dqje = 5 where Settlement = '现金'");
+        Load_Settlement(&c, qk, 1);
+        EXPECT_EQ(items(c), (QStringList{"现金", "其它2", "微信", "扫呗", "支付宝"}));
+    }
     ts->exec("delete from Chain");
     ts->exec("delete from Settlement");
     ts->exec("insert into Chain (Chain_ID, Chain_Name, Chain_Stop) values ('01','总店',0), ('02','旧店',1), ('03','新店',0)");

@@ -43,6 +43,8 @@ protected:
         const tp::DataPacket p = ts->query("select Settlement from Settlement");
         for (int r = 0; r < p.rowCount(); ++r) out << p.cell(r, 0).toString();
         std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+        // the shop's cash first, where a box that starts on the first method stands
+        std::stable_partition(out.begin(), out.end(), [](const QString& a) { return a == QStringLiteral("现金"); });
         return out;
     }
     void receipt(const char* goods, const QString& account)
