@@ -167,7 +167,8 @@ public:
     // registry's lock. A transaction that locks its rows (Database::Locks::Rows) takes the table in
     // share mode instead, which conflicts with the posting lock but not with itself: such postings
     // run side by side, each holding what it changes by row locks and by the advisory locks of
-    // lockSql (a warehouse's stock, a posting key), taken as late as the posting allows.
+    // lockSql (a warehouse's stock, a posting key), taken as late as the posting allows. A generic
+    // statement on Sys_Version then waits for those postings' commits before it is refused.
     //
     // A write transaction runs the server's own statements, the same few texts for every posting
     // and each finding its rows by a key: each is planned once (a generic plan). Left to choose,
