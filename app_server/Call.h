@@ -90,6 +90,10 @@ using Handler = std::function<tp::Value(Call&)>;
 enum class Tx {
     Read,  // reads only: a write it attempts is refused
     Write, // one write transaction under the posting lock, committed on status 0 only
+    // The same beside the other calls of this kind: the method locks what it reads to change
+    // itself (Database::lockLater), late, so that postings of other warehouses and parties go on
+    // meanwhile (PostgreSQL; elsewhere as Write)
+    WriteRows,
 };
 
 // Whether a method needs an operator logged in (czydl) on the calling client for its account set.

@@ -302,7 +302,7 @@ QByteArray Session::dispatch(const tp::Message& m)
     Call call(*def, *sig, args, *this);
     const MethodRegistry::Entry* entry = MethodRegistry::instance().find(name);
     // a write call takes its account set's writer, where the engine has one, for the whole call
-    lease.setWriting(entry && entry->tx == Tx::Write, entry && entry->commit == Commit::Shared);
+    lease.setWriting(entry && entry->tx != Tx::Read, entry && entry->commit == Commit::Shared);
     tp::Value result = def->result == tp::ResultKind::String ? tp::Value(QString()) : tp::Value(qint32(0));
     const QList<tp::Value> sent = args;
     auto restoreVars = [&] {
@@ -321,9 +321,9 @@ QByteArray Session::dispatch(const tp::Message& m)
         // the message always belongs to this call, never to an earlier one
         call.setMessage(QString());
         try {
-            if (entry->tx == Tx::Write) {
+            if (entry->tx != Tx::Read) {
                 txDb = &call.db();
-                txDb->begin();
+                txDb->begin(entry->tx == Tx::WriteRows ? Database::Locks::Rows : Database::Locks::Posting);
             }
             call.setTx(entry->tx);
             rights::checkCall(call);

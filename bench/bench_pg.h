@@ -18,7 +18,16 @@ inline void dropBenchDatabases(const srv::ServerSettings& st)
     }
 }
 
-// What a server's background vacuum does, which the test cluster switches off: a benchmark runs it
+// The cluster's durability and background vacuum, which a PostgreSQL figure depends on: a shop's
+// server runs with both (scripts/pg-test-cluster.sh starts one so with TP_PG_SHOP=1).
+inline QString clusterSettings(srv::Database& db)
+{
+    return QStringLiteral("fsync %1, synchronous_commit %2, autovacuum %3")
+        .arg(db.scalar(QStringLiteral("show fsync")).toString(), db.scalar(QStringLiteral("show synchronous_commit")).toString(),
+             db.scalar(QStringLiteral("show autovacuum")).toString());
+}
+
+// What a server's background vacuum does, which the tests' cluster switches off: a benchmark runs it
 // between its timed rounds. Without it, a plan the server's connections made while a table was
 // empty stays for the whole run (nothing analyses the table again), and dead rows pile up.
 inline void vacuumAsAServerWould(srv::Database& db) { db.exec(QStringLiteral("vacuum analyze")); }

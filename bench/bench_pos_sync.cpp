@@ -56,7 +56,10 @@ void run(const std::string& engine, const QString& folder)
                                                   "select 'RK' || (i / 50), 1, '采购进货', 'G' || (1 + i % 1000), 40, 1, 1, 'SN' || (10000000 + i), "
                                                   "'黑', '8G', '总仓', '2024-01-01 09:00:00' from n"));
         db->commit();
-        if (engine == "postgresql") db->exec(QStringLiteral("analyze"));
+        if (engine == "postgresql") {
+            db->exec(QStringLiteral("analyze"));
+            std::printf("  cluster: %s\n", qPrintable(clusterSettings(*db)));
+        }
     }
     std::printf("%s on loopback\n", engine.c_str());
     tp::IniFile(folder + QStringLiteral("/SysSetup.ini")).WriteString(QStringLiteral("user"), QStringLiteral("server_password"), st.password);

@@ -168,6 +168,7 @@ void openSet(Set& s, const QString& engine)
     if (engine == u"postgresql") {
         auto db = s.server->context().engine->open(s.account);
         db->exec(QStringLiteral("vacuum analyze"));
+        std::printf("  cluster: %s\n", qPrintable(clusterSettings(*db)));
     }
     // On SQLite the floor writes to a copy of the account set: each connection's writes would empty
     // the page cache of the other (the server's) and make both read their pages again.

@@ -3,13 +3,17 @@
 // latency's median, p99 and maximum, with 1 client and with many. `writers`: 1 and 50 clients for
 // TP_BENCH_SECONDS (60) each, each on an account set of its own filled alike. `mixedload`: 50 clients for TP_BENCH_SECONDS (300), each alternating a
 // sale with the stock list and the latest movements, the process's resident memory printed every
-// 15 s. SQLite always; PostgreSQL too when TP_TEST_PG names a server; TP_BENCH_ENGINES=sqlite or
+// 15 s. `chainwriters`: the load of a chain of kBranches branches, each with its warehouse, its
+// customers and its tills, all paying into the one cash account and numbered by the shared counters:
+// 1 and 50 clients, TP_BENCH_SECONDS (20) each, in turn over TP_BENCH_ROUNDS (3) rounds, the ratio
+// quoted as its median and spread. SQLite always; PostgreSQL too when TP_TEST_PG names a server; TP_BENCH_ENGINES=sqlite or
 // postgresql runs that engine alone; TP_BENCH_CLIENTS changes the 50, TP_BENCH_POOL the server's
 // db_pool (the readers' connections; on SQLite the postings go through the account set's one
 // writer whatever its size). The server runs in this process, so the memory figure is that of
 // server and clients together; it levels off once the writer's page cache is full.
 #include "bench_pg.h"
 #include "bench_server.h"
+#include "bench_spread.h"
 #include "support/TestServer.h"
 #include "app_server/AccountRegistry.h"
 #include "app_server/Log.h"
@@ -36,6 +40,8 @@
 namespace {
 
 constexpr int kGoods = 100;
+constexpr int kBranches = 20;
+constexpr int kCustomersPerBranch = 5;
 
 // The machine's load over the last minute: the figures of a shared machine swing with it.
 QString loadNow()
@@ -53,22 +59,36 @@ long residentKb()
     return 0;
 }
 
-// Quantity goods WQ0..WQ99, a million of each in 仓库1 from one receipt, and the customer K001.
-void fillWriters(srv::Database& db)
+// The warehouse of a chain's branch b (0-based) and its customer c; one branch is 仓库1 and K001.
+QString branchWarehouse(int b, int branches) { return branches == 1 ? QStringLiteral("仓库1") : QStringLiteral("分店%1").arg(b + 1, 2, 10, QLatin1Char('0')); }
+QString branchCustomer(int b, int c, int branches)
+{
+    return branches == 1 ? QStringLiteral("K001") : QStringLiteral("K%1_%2").arg(b + 1, 2, 10, QLatin1Char('0')).arg(c + 1);
+}
+
+// Quantity goods WQ0..WQ99, a million of each in every branch's warehouse from one receipt each,
+// and each branch's customers (one branch: 仓库1 and the customer K001).
+void fillWriters(srv::Database& db, int branches = 1)
 {
     const QString numbers = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
     db.begin();
     std::optional<srv::Caches::Hold> hold(db);
-    db.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库1')"));
-    db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name) values ('K001', '批发客户')"));
+    for (int b = 0; b < branches; ++b) {
+        const QString w = branchWarehouse(b, branches);
+        db.exec(QStringLiteral("insert into WareBasic (W_Name) values (?)"), {w});
+        for (int c = 0; c < (branches == 1 ? 1 : kCustomersPerBranch); ++c)
+            db.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name) values (?, '批发客户')"), {branchCustomer(b, c, branches)});
+    }
     db.exec(numbers.arg(kGoods - 1) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) select 'WQ' || i, '配件' || i, '个', 0 from n"));
+    for (int b = 0; b < branches; ++b)
     db.exec(numbers.arg(kGoods - 1) +
             QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, ys, pz, bz, W_Name, w_name_kcdb, "
                            "DW_ID, DW_Name, Date_Time, jrrq, U_Name, Personnel_Name, Settlement, InvoiceNO, Chain_ID, T_P_Unit, T_P_Tm, "
                            "Useful_Life, tcje, sptj, wx_zt, Compare_ZW) "
-                           "select 'RKW' || i, 2, '采购入库', 'WQ' || i, 20, 1000000, 1, 20, 1000000, 1000000, 0, '', '', '', '', '仓库1', '', "
+                           "select 'RKW' || ? || '_' || i, 2, '采购入库', 'WQ' || i, 20, 1000000, 1, 20, 1000000, 1000000, 0, '', '', '', '', ?, '', "
                            "'G001', '供货商', '2023-01-01 10:00:00', '2023-01-01 10:00:00', 'admin', '张三', '现金', '', '01', '个', '', '', "
-                           "0, 0, 0, '' from n"));
+                           "0, 0, 0, '' from n"),
+            {b, branchWarehouse(b, branches)});
     db.exec(QStringLiteral("insert into Stock (P_ID, W_Name, Part_SL, Part_CB, xssl) select P_ID, W_Name, 0, min(cb), 0 "
                            "from StockChange where zt = 2 group by P_ID, W_Name"));
     hold.reset();
@@ -85,15 +105,16 @@ tp::DataPacket writerLines(std::mt19937& rng)
     return p;
 }
 
-tp::DataPacket writerHeader()
+// The sale header of a till of branch b (its warehouse, one of its customers, its chain code).
+tp::DataPacket writerHeader(int branch = 0, int customer = 0, int branches = 1)
 {
     tp::DataPacket p;
     const char* texts[] = {"ghs_id", "Ghs_Name", "rq", "ckmc", "ckmc1", "ygmc", "fkfs", "bz", "U_name", "Chain_ID", "old_id", "InvoiceNO"};
     for (const char* t : texts) p.fields.append({QString::fromLatin1(t), tp::FieldType::String, 200});
     for (const char* m : {"yfje", "sfje", "yhje", "yfk"}) p.fields.append({QString::fromLatin1(m), tp::FieldType::Float, 0});
-    p.appendRow({QStringLiteral("K001"), QStringLiteral("批发客户"), QStringLiteral("2024-03-15"), QStringLiteral("仓库1"), QString(),
-                 QStringLiteral("张三"), QStringLiteral("现金"), QString(), QStringLiteral("admin"), QStringLiteral("01"), QString(),
-                 QString(), 150.0, 150.0, 0.0, 0.0});
+    p.appendRow({branchCustomer(branch, customer, branches), QStringLiteral("批发客户"), QStringLiteral("2024-03-15"),
+                 branchWarehouse(branch, branches), QString(), QStringLiteral("张三"), QStringLiteral("现金"), QString(), QStringLiteral("admin"),
+                 QStringLiteral("%1").arg(branch + 1, 2, 10, QLatin1Char('0')), QString(), QString(), 150.0, 150.0, 0.0, 0.0});
     return p;
 }
 
@@ -104,14 +125,14 @@ struct Run {
 };
 
 // `clients` clients for `seconds`; with `mixed`, each sale is followed by two queries, and the
-// resident memory is printed every 15 s.
-Run drive(srv::AppServer& server, const srv::ServerSettings& st, const QString& account, int clients, int seconds, bool mixed)
+// resident memory is printed every 15 s. Over `branches` branches, client i is a till of branch
+// i mod branches, selling to its branch's customers in turn.
+Run drive(srv::AppServer& server, const srv::ServerSettings& st, const QString& account, int clients, int seconds, bool mixed, int branches = 1)
 {
     std::atomic<bool> stop{false};
     std::mutex m;
     Run r;
     std::vector<double> latencies;
-    const tp::OleVariant header(writerHeader());
     std::vector<std::thread> threads;
     QElapsedTimer wall;
     std::latch ready(clients + 1);
@@ -127,7 +148,12 @@ Run drive(srv::AppServer& server, const srv::ServerSettings& st, const QString& 
             std::vector<double> mine;
             int failed = 0, queries = 0;
             QString failure;
+            std::vector<tp::OleVariant> headers;
+            for (int c = 0; c < (branches == 1 ? 1 : kCustomersPerBranch); ++c)
+                headers.emplace_back(writerHeader(i % branches, c, branches));
+            size_t turn = 0;
             while (!stop.load()) {
+                const tp::OleVariant& header = headers[turn++ % headers.size()];
                 QString msg, djid;
                 QElapsedTimer t;
                 t.start();
@@ -180,7 +206,8 @@ void print(int clients, const Run& r)
 
 // A server on a new account set filled for the postings, `phase` run against it, then all dropped:
 // each phase of a comparison starts from the same data.
-void withServer(const QString& engine, const std::function<void(srv::AppServer&, const srv::ServerSettings&, const QString&)>& phase)
+void withServer(const QString& engine, const std::function<void(srv::AppServer&, const srv::ServerSettings&, const QString&)>& phase,
+                int branches = 1)
 {
     QTemporaryDir dir;
     srv::ServerSettings st = testkit::serverSettings(engine.toStdString(), dir.path(), QStringLiteral("benchw%1_").arg(QCoreApplication::applicationPid()));
@@ -192,7 +219,7 @@ void withServer(const QString& engine, const std::function<void(srv::AppServer&,
         const QString account = server.context().accounts->list().value(0).sName;
         {
             auto db = server.context().engine->open(account);
-            fillWriters(*db);
+            fillWriters(*db, branches);
         }
         {
             tp::DSConnection conn;
@@ -212,13 +239,14 @@ void onEngine(const QString& engine, bool mixed)
 {
     const int clients = clientsWanted();
     const int seconds = qEnvironmentVariableIsSet("TP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("TP_BENCH_SECONDS") : mixed ? 300 : 60;
-    auto header = [&](const srv::ServerSettings& st) {
+    auto header = [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
         std::printf("%s on %s (db_pool %d), resident at start %.1f MiB, load %s\n", mixed ? "mixed load" : "writers", qPrintable(engine),
                     st.dbPool, residentKb() / 1024.0, qPrintable(loadNow()));
+        if (engine == u"postgresql") std::printf("  cluster: %s\n", qPrintable(clusterSettings(*server.context().engine->open(account))));
     };
     if (mixed) {
         withServer(engine, [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
-            header(st);
+            header(server, st, account);
             print(clients, drive(server, st, account, clients, seconds, true));
             std::printf("  resident at the end %.1f MiB\n", residentKb() / 1024.0);
         });
@@ -227,7 +255,7 @@ void onEngine(const QString& engine, bool mixed)
     // a phase run after another would find the account set grown by it (deeper indexes, a longer log)
     Run one, many;
     withServer(engine, [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
-        header(st);
+        header(server, st, account);
         one = drive(server, st, account, 1, seconds, false);
         print(1, one);
     });
@@ -239,15 +267,47 @@ void onEngine(const QString& engine, bool mixed)
                 clients, (many.postings / many.seconds) / (one.postings / one.seconds), many.failed, many.p99, qPrintable(loadNow()));
 }
 
-void onEngines(bool mixed)
+// The chain's load: 1 client and `clients` in turn, each phase on a new account set, over rounds.
+void onChain(const QString& engine)
+{
+    const int clients = clientsWanted();
+    const int seconds = qEnvironmentVariableIsSet("TP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("TP_BENCH_SECONDS") : 20;
+    const int rounds = qEnvironmentVariableIsSet("TP_BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("TP_BENCH_ROUNDS")) : 3;
+    std::printf("chain of %d branches on %s, %d s a phase, load %s", kBranches, qPrintable(engine), seconds, qPrintable(machineLoad()));
+    std::vector<double> oneRate, manyRate, p99s;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto phase = [&](int n, std::vector<double>& rates) {
+            withServer(engine, [&](srv::AppServer& server, const srv::ServerSettings& st, const QString& account) {
+                if (round == 0 && n == 1 && engine == u"postgresql") std::printf("  cluster: %s\n", qPrintable(clusterSettings(*server.context().engine->open(account))));
+                const Run r = drive(server, st, account, n, seconds, false, kBranches);
+                print(n, r);
+                rates.push_back(r.postings / r.seconds);
+                if (n > 1) {
+                    p99s.push_back(r.p99);
+                    failed += r.failed;
+                }
+            }, kBranches);
+        };
+        inTurn(round, [&] { phase(1, oneRate); }, [&] { phase(clients, manyRate); });
+    }
+    printSpread("1 client, sales/s", oneRate, 1);
+    printSpread(qPrintable(QStringLiteral("%1 clients, sales/s").arg(clients)), manyRate, 1);
+    printSpread(qPrintable(QStringLiteral("%1 clients / 1 client (target >= 2.5)").arg(clients)), ratiosOf(manyRate, oneRate));
+    printSpread(qPrintable(QStringLiteral("%1 clients' p99, ms (target < 300)").arg(clients)), p99s, 0);
+    std::printf("    failed %d (target 0); load %s", failed, qPrintable(machineLoad()));
+}
+
+void onEngines(const std::function<void(const QString&)>& run)
 {
     srv::Log::setQuiet(true);
     const QString only = qEnvironmentVariable("TP_BENCH_ENGINES");
-    if (only.isEmpty() || only == u"sqlite") onEngine(QStringLiteral("sqlite"), mixed);
-    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG") && (only.isEmpty() || only == u"postgresql")) onEngine(QStringLiteral("postgresql"), mixed);
+    if (only.isEmpty() || only == u"sqlite") run(QStringLiteral("sqlite"));
+    if (!qEnvironmentVariableIsEmpty("TP_TEST_PG") && (only.isEmpty() || only == u"postgresql")) run(QStringLiteral("postgresql"));
 }
 
 } // namespace
 
-void benchWriters() { onEngines(false); }
-void benchMixedLoad() { onEngines(true); }
+void benchWriters() { onEngines([](const QString& e) { onEngine(e, false); }); }
+void benchMixedLoad() { onEngines([](const QString& e) { onEngine(e, true); }); }
+void benchChainWriters() { onEngines(onChain); }

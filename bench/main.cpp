@@ -1,7 +1,8 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
 //   build/bin/tp_bench            all (but writers and mixedload, minutes each: only when named)
-//   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload
-// PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh).
+//   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload chainwriters freshplans
+// PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh); the writers, postings and
+// upload figures a cluster started as a shop runs it (TP_PG_SHOP=1).
 #include "protocol/HeapTuning.h"
 #include "protocol/TimeZone.h"
 #include <QApplication>
@@ -37,6 +38,8 @@ __attribute__((weak)) void benchMembers();
 __attribute__((weak)) void benchMemberCentre();
 __attribute__((weak)) void benchWriters();
 __attribute__((weak)) void benchMixedLoad();
+__attribute__((weak)) void benchChainWriters();
+__attribute__((weak)) void benchFreshPlans();
 __attribute__((weak)) void benchChainYear();
 
 int main(int argc, char** argv)
@@ -75,11 +78,13 @@ int main(int argc, char** argv)
         {"membercentre", benchMemberCentre},
         {"writers", benchWriters},
         {"mixedload", benchMixedLoad},
+        {"chainwriters", benchChainWriters},
+        {"freshplans", benchFreshPlans},
         {"chainyear", benchChainYear},
     };
     for (const Entry& e : all) {
         // the long loads run only when named
-        const bool long_ = std::strcmp(e.name, "writers") == 0 || std::strcmp(e.name, "mixedload") == 0 || std::strcmp(e.name, "chainyear") == 0;
+        const bool long_ = std::strcmp(e.name, "writers") == 0 || std::strcmp(e.name, "mixedload") == 0 || std::strcmp(e.name, "chainwriters") == 0 || std::strcmp(e.name, "freshplans") == 0 || std::strcmp(e.name, "chainyear") == 0;
         bool wanted = argc < 2 && !long_;
         for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], e.name) == 0;
         if (!wanted) continue;

@@ -3,6 +3,8 @@
 # room), run by the unprivileged system user "postgres" on a loopback port.
 #   eval "$(scripts/pg-test-cluster.sh start)"   # prints the exports TP_TEST_PG and TP_PG_CLUSTER
 #   scripts/pg-test-cluster.sh stop "$TP_PG_CLUSTER"
+# TP_PG_SHOP=1 starts it as a shop runs its server instead, for the benchmarks: on disk, with
+# PostgreSQL's own durability and background vacuum.
 set -euo pipefail
 cmd="${1:-}"
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
@@ -22,7 +24,8 @@ start)
   # two databases of hundreds of files each, which on a disk's file system cost a third more
   # processor time
   base=/tmp
-  if [ -d /dev/shm ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
+  shop="${TP_PG_SHOP:-}"
+  if [ -z "$shop" ] && [ -d /dev/shm ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
      [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 1048576 ]; then
     base=/dev/shm
   fi
@@ -49,6 +52,7 @@ start)
   # recovery; no background vacuum (each worker is a new backend) and no JIT for the big statements.
   opts="-c fsync=off -c full_page_writes=off -c synchronous_commit=off -c wal_level=minimal -c max_wal_senders=0"
   opts="$opts -c max_wal_size=4GB -c checkpoint_timeout=1h -c log_checkpoints=off -c autovacuum=off -c jit=off"
+  [ -n "$shop" ] && opts="-c log_checkpoints=off"
   port=""
   for p in $ports; do
     (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && continue

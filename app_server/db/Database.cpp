@@ -212,9 +212,17 @@ void Database::leaveWriters()
     m_writers->leave();
 }
 
-void Database::begin()
+bool Database::locksRows() const { return m_inTx && m_locks == Locks::Rows && !m_dialect->lockSql().isEmpty(); }
+
+void Database::lockLater(const QString& what)
+{
+    if (locksRows()) execLater(m_dialect->lockSql(), {what});
+}
+
+void Database::begin(Locks locks)
 {
     if (m_inTx) throw tp::Exception(QStringLiteral("transaction already open"));
+    m_locks = locks;
     if (m_shared) {
         m_shared->begin(*this);
         m_inTx = true;

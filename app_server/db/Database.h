@@ -84,7 +84,16 @@ public:
     // engine gives a writer queue (setWriters), the transaction first waits its turn there, at most
     // kWriterWaitMs, and is refused as busy after that. A connection whose turns its user takes for
     // it (the pool's SQLite writer, for a whole call) has none set.
-    void begin();
+    // Locks::Rows: the posting lock is shared with the other transactions begun so, each locking
+    // what it reads to change itself (lockLater), on an engine that has such locks (locksRows).
+    enum class Locks { Posting, Rows };
+    void begin(Locks locks = Locks::Posting);
+    Locks locks() const { return m_locks; }
+    bool locksRows() const;
+    // Inside a transaction that locks rows: the lock named `what` (a warehouse's stock, a posting
+    // key), taken with the statements after it and held until the transaction ends; nothing
+    // elsewhere. Those after it that read what the lock guards see what its last holder committed.
+    void lockLater(const QString& what);
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTx; }
@@ -145,6 +154,7 @@ private:
     std::unique_ptr<Statements> m_statements;
     bool m_statementsAsked = false;
     bool m_writeLockSeen = false;
+    Locks m_locks = Locks::Posting;
     quint64 m_schemaSeen = 0;
     bool m_schemaChangedInTx = false;
 };

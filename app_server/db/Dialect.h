@@ -34,8 +34,15 @@ public:
     // Whether ALTER TABLE can add an identity column (SQLite cannot).
     virtual bool canAddIdentity() const = 0;
 
-    // The write transaction: one writer at a time per account set.
+    // The write transaction: one writer at a time per account set, or, for one begun with
+    // Database::Locks::Rows, beside the others begun so where the engine has lockSql.
     virtual void beginWrite(Database& db) const = 0;
+    // A statement taking the lock its one value names until the transaction ends; empty where
+    // the engine has one writer at a time anyway.
+    virtual QString lockSql() const { return {}; }
+    // The statement that gives the planner new statistics of `table` (a plain name), after a bulk
+    // change; empty where the engine plans without them as well (SQLite's plans get worse with them).
+    virtual QString analyzeSql(const QString& table) const { (void)table; return {}; }
 
     // Table and column discovery: the catalogue query, and the name a table is stored under.
     virtual bool tableExists(Database& db, const QString& table) const = 0;

@@ -176,7 +176,11 @@ public:
     // maintenance, not with the row locks a statement takes on the table before its rights are
     // checked (a generic statement on Sys_Version while the posting lock is held is refused, not
     // kept waiting). An account set still being built has no such table yet and is built under the
-    // registry's lock.
+    // registry's lock. A transaction that locks its rows (Database::Locks::Rows) takes the table in
+    // share mode instead, which conflicts with the posting lock but not with itself: such postings
+    // run side by side, each holding what it changes by row locks and by the advisory locks of
+    // lockSql (a warehouse's stock, a posting key), taken as late as the posting allows. A generic
+    // statement on Sys_Version then waits for those postings' commits before it is refused.
     //
     // A write transaction runs the server's own statements, the same few texts for every posting
     // and each finding its rows by a key: each is planned once (a generic plan). Left to choose,
@@ -187,14 +191,16 @@ public:
         // one round trip: the transaction and its lock in one text; on a connection that has
         // taken the lock before (its account set is built), none: they go with the first statement
         static const char* const kGeneric = "SET LOCAL plan_cache_mode = force_generic_plan";
+        const char* const lock = db.locks() == Database::Locks::Rows ? "LOCK TABLE sys_version IN SHARE MODE"
+                                                                      : "LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE";
         pg_conn* conn = handleOf(db);
         if (db.writeLockSeen() && PQtransactionStatus(conn) == PQTRANS_IDLE && db.sendAhead("BEGIN")) {
-            if (db.sendAhead("LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE") && db.sendAhead(kGeneric)) return;
+            if (db.sendAhead(lock) && db.sendAhead(kGeneric)) return;
             db.settle();
             PQclear(PQexec(conn, "ROLLBACK"));
         }
         countPgRoundTrip();
-        PgResult res{PQexec(conn, (QByteArray("BEGIN; LOCK TABLE sys_version IN SHARE UPDATE EXCLUSIVE MODE; ") + kGeneric).constData())};
+        PgResult res{PQexec(conn, (QByteArray("BEGIN; ") + lock + "; " + kGeneric).constData())};
         if (PQresultStatus(res.r) == PGRES_COMMAND_OK) {
             db.writeLockSeen() = true;
             return;
@@ -213,6 +219,14 @@ public:
         if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
         throw tp::Exception(err);
     }
+
+    // The plans each connection keeps were made on the statistics of their day: a table grown
+    // tenfold since keeps a scan for what is now a key's look-up until the background analyse
+    // comes (a minute or more); new statistics make every connection plan again.
+    QString analyzeSql(const QString& table) const override { return QStringLiteral("analyze ") + table; }
+
+    // 32 bits of the name's hash: two names that meet there only wait for each other
+    QString lockSql() const override { return QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"); }
 
     std::unique_ptr<Statements> statements(Database& db) const override
     {

@@ -13,6 +13,14 @@ void prefetchGoods(const std::vector<DocLine>& lines, GoodsCache& goods)
     goods.prefetch(pids);
 }
 
+// The check of a posting key, behind the key's lock where the posting locks its rows: the same
+// document sent twice at once is posted once, the second answered with its number.
+std::function<QString()> keyCheck(Database& db, const QString& key)
+{
+    if (!key.isEmpty()) db.lockLater(QStringLiteral("key:") + key);
+    return postedNumberLater(db, key);
+}
+
 } // namespace
 
 std::vector<DocLine> checkedLines(const tp::DataPacket& p, GoodsCache& goods)
@@ -122,7 +130,7 @@ tp::Value posted(Call& c, const QString& djid)
 }
 
 PostingScope::PostingScope(Call& c, const tp::DataPacket& headerPacket)
-    : call(c), db(c.db()), header(singleHeaderRow(headerPacket)), m_postedBefore(postedNumberLater(db, header.text("Client_Key")))
+    : call(c), db(c.db()), header(singleHeaderRow(headerPacket)), m_postedBefore(keyCheck(db, header.text("Client_Key")))
 {
 }
 

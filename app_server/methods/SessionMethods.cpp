@@ -11,11 +11,15 @@
 #include "app_server/db/Rules.h"
 #include "ledger/Ledger.h"
 #include "protocol/Exception.h"
+#include <QRegularExpression>
 #include <QThread>
 
 namespace srv {
 
 namespace {
+
+// A generic statement changing this many rows or more is a bulk change (an import by statements).
+constexpr int kBulkRows = 1000;
 
 tp::Value getAccount(Call& c)
 {
@@ -199,7 +203,15 @@ tp::Value exeSql(Call& c)
     // settled, since PostgreSQL's lock is sent ahead of the transaction's first statement
     c.db().settle();
     Database& db = c.session().genericDatabase(c.account(), true);
-    watched(c, db, [&] { return QueryRunner::genericExecute(db, sql, op); });
+    const int changed = watched(c, db, [&] { return QueryRunner::genericExecute(db, sql, op); });
+    // a bulk change: the postings' plans are made again on statistics that know it
+    if (changed >= kBulkRows) {
+        static const QRegularExpression target(QStringLiteral("^\\s*(?:insert\\s+into|update|delete\\s+from)\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*[\\s(]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = target.match(sql + u' ');
+        const QString analyze = m.hasMatch() ? c.db().dialect().analyzeSql(m.captured(1)) : QString();
+        if (!analyze.isEmpty()) c.db().exec(analyze);
+    }
     c.setMessage(QString());
     return qint32(0);
 }

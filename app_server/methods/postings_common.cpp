@@ -18,8 +18,19 @@ PartyHeader::PartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QStr
                                    text.arg(QStringLiteral("CustomerBasic"), QStringLiteral("C_ID"))};
     m_binds = {h.text("ghs_id"), h.text("fkfs")};
     for (const char* f : warehouses) m_binds << h.text(f);
-    // the document's number goes with the checks, in one round trip; a refusal rolls it back
-    m_number = ledger::nextNumberLater(p.db, prefix);
+    // the document's number goes with the checks, in one round trip; a refusal rolls it back. A
+    // posting that locks its rows steps the shared counter with its changes instead, so that the
+    // counter's row is held from there to the commit only (a temporary document retired takes its
+    // number first).
+    if (p.db.locksRows() && h.text("old_id").isEmpty())
+        p.lateNumber = [&p, &s, prefix] {
+            std::function<QString()> sent = ledger::nextNumberLater(p.db, prefix);
+            return [&p, &s, sent = std::move(sent)] {
+                s.adopt(sent());
+                p.id = s.id();
+            };
+        };
+    else m_number = ledger::nextNumberLater(p.db, prefix);
     m_checks = p.db.execLater(sql[side == ledger::Side::Customer ? 1 : 0], m_binds);
 }
 
@@ -57,9 +68,11 @@ void PartyHeader::take()
     p.handler = h.text("ygmc");
     p.invoiceNo = h.text("InvoiceNO");
     p.chain = h.text("Chain_ID");
-    m_s.adopt(m_number());
-    m_number = {};
-    p.id = m_s.id();
+    if (m_number) {
+        m_s.adopt(m_number());
+        m_number = {};
+        p.id = m_s.id();
+    }
 }
 
 void takePartyHeader(ledger::Posting& p, ledger::PostingScope& s, const QString& prefix, ledger::Side side)

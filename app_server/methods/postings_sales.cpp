@@ -135,6 +135,9 @@ void savePfXs(PostingScope& ps)
     std::vector<DocLine> lines = readLines(ps.call.packet("v1"));
     const QString w = h.text("ckmc");
     BulkBooking book(p);
+    // the warehouse's stock is this sale's from its reads to its commit; the other warehouses'
+    // sales go on meanwhile
+    db.lockLater(QStringLiteral("stock:") + w);
     book.ask(lines, w, true);
     if (ps.resent()) return;
     checkLines(lines, p.goods);
@@ -349,7 +352,7 @@ void saveJzXs(PostingScope& ps)
 
 void registerSalesPostings(MethodRegistry& r)
 {
-    r.add("Save_PfXs", posting("v2", savePfXs, Answer::Number, Reads::Ahead), Tx::Write);
+    r.add("Save_PfXs", posting("v2", savePfXs, Answer::Number, Reads::Ahead), Tx::WriteRows);
     r.add("Save_XsTh", posting("v2", saveXsTh), Tx::Write);
     r.add("Update_Xshh", posting("v1", updateXshh), Tx::Write);
     r.add("Update_Khjh", posting("v2", updateKhjh), Tx::Write);

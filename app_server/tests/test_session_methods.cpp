@@ -108,6 +108,34 @@ TEST_P(SessionMethods, GenericStatementIsOneInsertUpdateOrDelete)
     EXPECT_EQ(r.cell(0, 2).toString().size(), 19);
 }
 
+// A generic statement changing many rows gives PostgreSQL's planner new statistics of its table at
+// once (the postings' plans are made again on them); a small one leaves them to the background.
+TEST_P(SessionMethods, AGenericBulkChangeIsAnalysedAtOnce)
+{
+    if (GetParam() != "postgresql") GTEST_SKIP() << "SQLite plans without statistics";
+    TestServer ts(GetParam());
+    const auto analysed = [&](const char* table) {
+        return ts.queryDirect(QStringLiteral("select reltuples from pg_class where relname = '%1'").arg(QLatin1String(table))).cell(0, 0).toDouble();
+    };
+    const struct {
+        const char* sql;
+        const char* table;
+        double rows; // what the statistics count after the statement; 0: left as they were
+    } cases[] = {
+        {"insert into UseLog (U_Name, Content) select 'u' || i, 'x' from generate_series(1, 5) i", "uselog", 0},
+        {"insert into UseLog (U_Name, Content) select 'u' || i, 'x' from generate_series(1, 2000) i", "uselog", 2005},
+        {"UPDATE CustomerBasic SET C_Name = 'y'", "customerbasic", 0}, // no rows
+        {"insert into\nCustomerBasic(C_ID, C_Name) select 'K' || i, 'n' from generate_series(1, 1500) i", "customerbasic", 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const double before = analysed(c.table);
+        QString msg;
+        ASSERT_EQ(ts.proxy().Exe_SQL(ts.account(), msg, QString::fromUtf8(c.sql)), 0) << msg.toStdString();
+        EXPECT_EQ(analysed(c.table), c.rows > 0 ? c.rows : before);
+    }
+}
+
 TEST_P(SessionMethods, PacketTypesComeFromTheSchema)
 {
     TestServer ts(GetParam());

@@ -422,6 +422,12 @@ std::vector<qint64> BulkBooking::write(bool wait)
 {
     arrive();
     if (m_sent) throw tp::Exception(QStringLiteral("a booking is sent once"));
+    // the number taken now goes with the first changes; read once they are answered
+    std::function<void()> numbered;
+    if (m_p.lateNumber) numbered = std::exchange(m_p.lateNumber, {})();
+    // Where the posting locks its rows, the stock triggers add the rows' quantities: a hold would
+    // be an update of the one row every posting holds until its commit.
+    const bool triggered = m_db.locksRows();
     // 1. rows of the database: taken and lowered on condition (of two postings only one gets a
     // unit or a loan's quantity), then set. Which rows were taken is read with the next answer
     // waited for and checked before anything else is (send: before the transaction commits); at
@@ -511,9 +517,37 @@ std::vector<qint64> BulkBooking::write(bool wait)
                   const qsizetype cut = created[i].indexOf(QChar(0x1f));
                   b << created[i].left(cut) << created[i].mid(cut + 1);
               });
+    // 5. quantity, average and sold quantity of every goods and warehouse booked, as its last line
+    // left them (the quantity the triggers add where they run)
+    const auto writeLevels = [&] {
+        inBatches(m_db,
+                  triggered ? QStringLiteral("with v(p, w, c, s) as (values %1) update Stock set Part_CB = v.c, xssl = xssl + v.s from v "
+                                             "where Stock.P_ID = v.p and Stock.W_Name = v.w")
+                            : QStringLiteral("with v(p, w, q, c, s) as (values %1) update Stock set Part_SL = v.q, Part_CB = v.c, xssl = xssl + v.s from v "
+                                             "where Stock.P_ID = v.p and Stock.W_Name = v.w"),
+                  triggered ? QStringLiteral("(?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?)"), triggered ? 4 : 5, m_levelOrder.size(),
+                  [&](size_t i, QVariantList& b) {
+                      const QString& k = m_levelOrder[i];
+                      const Level& s = m_levels[k];
+                      const qsizetype cut = k.indexOf(QChar(0x1f));
+                      b << k.left(cut) << k.mid(cut + 1);
+                      if (!triggered) b << s.qty;
+                      b << bindMoney(s.cost) << s.sold;
+                  });
+    };
+    // A number taken late is read with the answers to the changes above, the units taken checked
+    // with it, and the rows that carry it go after: the counter's row is then held from there to
+    // the commit, which goes with the rows, only.
+    if (numbered) {
+        writeLevels();
+        numbered();
+        checkTaken();
+        for (Movement& m : m_rows) m.id = m_p.id;
+    }
     // 4. the rows, Part_SL set below to what the row triggers would sum up row by row
     std::function<std::vector<qint64>()> idsOwed;
-    {
+    if (triggered) idsOwed = insertMovementsLater(m_db, m_rows);
+    else {
         const Caches::Hold hold(m_db);
         idsOwed = insertMovementsLater(m_db, m_rows);
     }
@@ -522,22 +556,16 @@ std::vector<qint64> BulkBooking::write(bool wait)
         ids = idsOwed();
         checkTaken();
     }
-    // 5. quantity, average and sold quantity of every goods and warehouse booked, as its last line left them
-    inBatches(m_db,
-              QStringLiteral("with v(p, w, q, c, s) as (values %1) update Stock set Part_SL = v.q, Part_CB = v.c, xssl = xssl + v.s from v "
-                             "where Stock.P_ID = v.p and Stock.W_Name = v.w"),
-              QStringLiteral("(?, ?, ?, ?, ?)"), 5, m_levelOrder.size(), [&](size_t i, QVariantList& b) {
-                  const QString& k = m_levelOrder[i];
-                  const Level& s = m_levels[k];
-                  const qsizetype cut = k.indexOf(QChar(0x1f));
-                  b << k.left(cut) << k.mid(cut + 1) << s.qty << bindMoney(s.cost) << s.sold;
-              });
+    if (!numbered) writeLevels();
     if (!wait) {
-        // read with the rest of the posting's changes, before it commits; the booking ends here
-        m_db.checkBeforeCommit([idsOwed = std::move(idsOwed), checkTaken] {
-            idsOwed();
-            checkTaken();
-        });
+        // read with the rest of the posting's changes, before it commits (a failed one fails the
+        // commit anyway, and the units were checked above where the number came late); the
+        // booking ends here
+        if (!numbered)
+            m_db.checkBeforeCommit([idsOwed = std::move(idsOwed), checkTaken] {
+                idsOwed();
+                checkTaken();
+            });
         m_sent = true;
         m_changes.clear();
         m_rows.clear();

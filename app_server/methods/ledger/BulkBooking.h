@@ -14,7 +14,10 @@
 // While its rows go in the cache triggers are held and each touched Stock row's Part_SL is set to
 // what the row triggers would have summed (the same additions in row order): on PostgreSQL a row
 // trigger costs more than the row. Nothing else may book the same goods meanwhile on the
-// connection; the dispatcher's write transaction keeps other postings out.
+// connection; the dispatcher's write transaction keeps other postings out. A posting that locks
+// its rows (Database::locksRows) instead locks the warehouse's stock before its reads, and lets
+// the triggers add its rows' quantities, as the hold's one row would keep every other posting
+// waiting until it commits.
 #include "Posting.h"
 #include <QHash>
 #include <QSet>

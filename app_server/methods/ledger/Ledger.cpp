@@ -145,7 +145,10 @@ QString takeNumber(Database& db, const QString& prefix, const QString& day, std:
             // a counter without a row stepped nothing: the number is asked for below
             if (next.isValid()) used = q.next();
         }
-        if (!next.isValid()) db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1)"), {prefix, day});
+        // the day's first number; a posting beside this one may have made the row first: then step it
+        if (!next.isValid() &&
+            db.exec(QStringLiteral("insert into Sys_DjNo (qz, rq, xh) values (?, ?, 1) on conflict do nothing"), {prefix, day}).numRowsAffected() != 1)
+            continue;
         const int xh = next.isValid() ? next.toInt() : 1;
         const QString number = stem + QStringLiteral("%1").arg(xh, 4, 10, QLatin1Char('0'));
         if (!(used ? *used : numberInUse(db, number))) return number;
@@ -794,6 +797,8 @@ void deductPrepayment(Database& db, Side s, const QString& partyId, const QStrin
 {
     if (amount <= tp::Currency()) return;
     const bool cust = s == Side::Customer;
+    // the party's credits are read and lowered: one posting at a time
+    db.lockLater(QStringLiteral("party:%1:%2").arg(cust ? u'C' : u'G').arg(partyId));
     const QString a = cust ? QStringLiteral("(YS_je - SS_je - YH_je - yfk_je)") : QStringLiteral("(YF_je - SF_je - YH_je - yfk_je)");
     QSqlQuery q = db.exec(QStringLiteral("select id, Dj_zt, %1 from %2 where %3 = ? and %1 < -0.00005 order by Date_Time, id")
                               .arg(a, cust ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK"),

@@ -56,6 +56,10 @@ public:
     QString dwId, dwName; // party on the rows
     QString user, handler, settlement, invoiceNo, chain;
     QString wNameKcdb;    // transfers: the receiving warehouse on both rows
+    // A number taken with the changes: called by the booking as it sends its first change, it
+    // sends the counter's step and gives what reads it, which sets id (and the scope's number);
+    // the rows booked before are then given that number.
+    std::function<std::function<void()>()> lateNumber;
     tp::Currency xsCb;    // Σ sl × cb of the kind-4 and kind-5 rows written
 
     // A movement row with the header values and the line's own values (goods barcode, unit).
