@@ -202,7 +202,8 @@ TF_PrintStyle::TF_PrintStyle(QWidget* parent) : QDialog(parent)
     top->addLayout(right, 2);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect room = screen->availableGeometry();
-        resize(std::min(std::max(sizeHint().width(), 1000), room.width()), std::min(std::max(sizeHint().height(), 700), room.height() - 40));
+        // within the room less the title bar and frame, and a task bar the screen may not report
+        resize(std::min(std::max(sizeHint().width(), 1000), room.width() - 8), std::min(std::max(sizeHint().height(), 700), room.height() - 80));
     }
 
     connect(Button_preview, &QPushButton::clicked, this, &TF_PrintStyle::preview);

@@ -6,6 +6,7 @@
 
 #include "client_shell/DockForm.h"
 #include "client_shell/FormRegistry.h"
+#include "client_shell/tests/screen_fit.h"
 #include "client_shell/tests/startup_fixture.h"
 
 #include <QApplication>
@@ -13,39 +14,14 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The screen the test program runs on (its main configures it).
-constexpr QSize kScreen(1366, 768);
-// What a window may take of it: the task bar keeps the bottom 40 px, a window's title bar and frame
-// take about 32 px and 8 px of the rest.
-constexpr int kTaskBar = 40, kTitleBar = 32, kFrame = 8;
-constexpr QSize kRoom(kScreen.width() - kFrame, kScreen.height() - kTaskBar - kTitleBar - kFrame);
-
-// The visible controls of a window that reach beyond its client area.
-QStringList outside(QWidget* window)
-{
-    QStringList out;
-    const QRect area = window->rect();
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || w->isWindow()) continue;
-        // inside a scroll area (a scrolling page, a grid's cell) a control is reached by scrolling
-        bool scrolled = false;
-        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            scrolled = scrolled || p->inherits("QAbstractScrollArea");
-        if (scrolled) continue;
-        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!area.contains(r)) out << QStringLiteral("%1 %2 at %3,%4 %5×%6")
-                                          .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    }
-    return out;
-}
-
-QString sizeText(QSize s) { return QStringLiteral("%1×%2").arg(s.width()).arg(s.height()); }
+using shelltest::kMainRoom;
+using shelltest::kShopScreen;
+using shelltest::kTaskBar;
+using shelltest::sizeText;
 
 class ScreenFit : public shelltest::StartupFixture {
 protected:
@@ -56,32 +32,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, ScreenFit, ::testing::Values(std::string("sqli
 
 TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
 {
-    ASSERT_EQ(main->screen()->geometry().size(), kScreen) << "the test program's screen";
-    QStringList faults;
-    QStringList seen;
+    ASSERT_EQ(main->screen()->geometry().size(), kShopScreen) << "the test program's screen";
     // whatever window comes up modally is measured and closed, a dialog it opens at once as well
-    QTimer watcher;
-    QString opening;
-    watcher.setInterval(20);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("tp_measured").toBool()) return;
-        w->setProperty("tp_measured", true);
-        const QString what = opening + QStringLiteral(" › ") + w->windowTitle() + QStringLiteral(" (") +
-                             QString::fromLatin1(w->metaObject()->className()) + u')';
-        seen << what;
-        if (w->width() > kRoom.width() || w->height() > kRoom.height())
-            faults << what + QStringLiteral(": opens ") + sizeText(w->size());
-        else if (w->minimumSizeHint().height() > kRoom.height() || w->minimumSizeHint().width() > kRoom.width())
-            faults << what + QStringLiteral(": needs ") + sizeText(w->minimumSizeHint());
-        const QStringList cut = outside(w);
-        if (!cut.isEmpty()) faults << what + QStringLiteral(": cuts ") + cut.join(QStringLiteral(", "));
-        QTimer::singleShot(0, w, [w] {
-            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-            else w->close();
-        });
-    });
-    watcher.start();
+    shelltest::ModalMeasure modal;
+    QStringList& faults = modal.faults;
+    QStringList& seen = modal.seen;
+    QString& opening = modal.opening;
     tp::MessageRecorder messages; // what an opener asks or tells is answered by its default
 
     // as the client's main shows it
@@ -89,11 +45,11 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
     settle();
     QTabWidget* pages = main->AdvPageControl1;
     const QSize mainSize = main->size();
-    EXPECT_LE(mainSize.width(), kScreen.width());
-    EXPECT_LE(mainSize.height(), kScreen.height());
-    EXPECT_GT(mainSize.height(), kScreen.height() - kTaskBar) << "maximised";
+    EXPECT_LE(mainSize.width(), kShopScreen.width());
+    EXPECT_LE(mainSize.height(), kShopScreen.height());
+    EXPECT_GT(mainSize.height(), kShopScreen.height() - kTaskBar) << "maximised";
     // maximised, the main window keeps the screen but its task bar and its title bar
-    const QSize mainRoom(kScreen.width(), kScreen.height() - kTaskBar - kTitleBar);
+    const QSize mainRoom = kMainRoom;
     EXPECT_LE(main->minimumSizeHint().height(), mainRoom.height()) << sizeText(main->minimumSizeHint()).toStdString();
     // the navigation page needs no scrolling either
     QWidget* navigation = main->AdvTabSheet1;
@@ -118,7 +74,7 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
                 const int room = form->parentWidget()->height() - (main->height() - mainRoom.height());
                 if (form->minimumSizeHint().height() > room)
                     faults << what + QStringLiteral(": scrolls, needs %1 px of a page of %2").arg(form->minimumSizeHint().height()).arg(room);
-                const QStringList cut = outside(form);
+                const QStringList cut = shelltest::controlsOutside(form);
                 if (!cut.isEmpty()) faults << what + QStringLiteral(": cuts ") + cut.join(QStringLiteral(", "));
                 form->close();
                 settle();
@@ -132,7 +88,7 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
             }
         settle();
     }
-    watcher.stop();
+    modal.stop();
     EXPECT_GT(seen.size(), 100) << seen.join(u'\n').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
