@@ -55,12 +55,27 @@ TEST_P(WriterTurnsTest, WritersWaitingForTheDatabaseGoInTheOrderTheyCame)
     // a writer of the server's own holds the account set while the clients line up one by one
     auto holder = ts.server().context().engine->open(ts.account());
     holder->begin();
+    // PostgreSQL's writers line up on the posting lock: each is let go only once the one before
+    // waits there, however long a loaded machine takes it from the pool to its transaction
+    auto probe = ts.server().context().engine->open(ts.account());
+    auto lockWaiters = [&](int n) {
+        if (probe->kind() != srv::Engine::PostgreSQL) {
+            QThread::msleep(100); // from the pool to its turn
+            return true;
+        }
+        QElapsedTimer t;
+        t.start();
+        while (probe->scalar(QStringLiteral("select count(*) from pg_locks where not granted and database = "
+                                            "(select oid from pg_database where datname = current_database())")).toInt() < n)
+            if (t.elapsed() > 10000) return false;
+            else QThread::msleep(2);
+        return true;
+    };
     bool lined = true;
     for (int i = 0; i < kWriters && lined; ++i) {
         released = i + 1;
-        lined = callsInside(pool, i + 1);
+        lined = callsInside(pool, i + 1) && lockWaiters(i + 1);
         EXPECT_TRUE(lined) << "writer " << i << " never reached the server";
-        QThread::msleep(100); // from the pool to its transaction
     }
     released = kWriters;
     QElapsedTimer t;
