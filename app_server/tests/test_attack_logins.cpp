@@ -7,6 +7,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using testkit::RawClient;
 using testkit::TestServer;
@@ -129,15 +130,24 @@ TEST(AttackLogins, PasswordChecksTellNothingAndSlowDown)
     };
     // the first call of a connection also takes its database connection: not the one timed
     c.call(QStringLiteral("GetSearchData"), {ts.account(), QString(), QStringLiteral("select 1"), tp::OleVariant()});
-    // both do one key derivation; before, the unknown one answered 128 times faster. The bound is
-    // loose because a loaded machine can stretch either single call several times over.
-    const qint64 unknown = timeOf(QStringLiteral("nobody"));
-    const qint64 known = timeOf(QStringLiteral("admin"));
+    // both do one key derivation; before, the unknown one answered 128 times faster. The fastest of
+    // three of each, and a loose bound: a loaded machine can stretch any single call several times
+    // over. The right password after each pair keeps the failures below the slowing down.
+    auto logIn = [&] {
+        tp::Message m = c.call(QStringLiteral("Yz_use"), {ts.account(), QStringLiteral("admin"), QString(), QString(), tp::OleVariant()});
+        EXPECT_EQ(std::get<qint64>(*m.get(QStringLiteral("result"))), 0);
+    };
+    qint64 unknown = std::numeric_limits<qint64>::max(), known = unknown;
+    for (int i = 0; i < 3; ++i) {
+        unknown = std::min(unknown, timeOf(QStringLiteral("nobody")));
+        known = std::min(known, timeOf(QStringLiteral("admin")));
+        logIn();
+    }
     EXPECT_GT(unknown * 10, known);
     EXPECT_GT(known * 10, unknown);
 
     // past three failures from one address, each next one waits twice as long
-    for (int i = 0; i < 3; ++i) timeOf(QStringLiteral("admin"));
+    for (int i = 0; i < 5; ++i) timeOf(QStringLiteral("admin"));
     QElapsedTimer t;
     t.start();
     timeOf(QStringLiteral("nobody"));
@@ -147,8 +157,7 @@ TEST(AttackLogins, PasswordChecksTellNothingAndSlowDown)
     EXPECT_GE(sixth, 1000);
     EXPECT_GE(seventh, 2000);
     // the right password still works, and clears the count
-    tp::Message m = c.call(QStringLiteral("Yz_use"), {ts.account(), QStringLiteral("admin"), QString(), QString(), tp::OleVariant()});
-    EXPECT_EQ(std::get<qint64>(*m.get(QStringLiteral("result"))), 0);
+    logIn();
     t.restart();
     timeOf(QStringLiteral("admin"));
     EXPECT_LT(t.elapsed(), 900);
