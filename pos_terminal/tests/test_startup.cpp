@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QDialog>
@@ -179,6 +180,16 @@ TEST(Startup, InstallationsWithoutOfflineModeCannotChooseIt)
 // ends it, and a second copy is refused.
 TEST(Startup, TheProgramsBoxesAreChineseCancelEndsItAndASecondCopyIsRefused)
 {
+    // the single-copy lock lives in the user's runtime folder: a folder of this test's own, so that
+    // a till run by another test program of the machine cannot hold it
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    struct Restore {
+        QByteArray old;
+        ~Restore() { old.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", old); }
+    } restore{oldRuntime};
     postest::ProgramFolder folder;
     folder.sysSetup().WriteInteger("user", "SoftVer", 2);
     int shown = 0;

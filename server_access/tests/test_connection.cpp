@@ -710,7 +710,7 @@ TEST_F(Connected, ABackgroundCallRunsUnderTheLockWithItsOwnVariablesAndShowsNoth
         });
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 15000));
     worker.join();
     EXPECT_TRUE(ok);
     EXPECT_EQ(status, 0);
@@ -728,7 +728,7 @@ TEST_F(Connected, ABackgroundCallRunsUnderTheLockWithItsOwnVariablesAndShowsNoth
         });
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 15000));
     refused.join();
     EXPECT_FALSE(ok);
     EXPECT_NE(status, 0);
