@@ -239,6 +239,15 @@ struct Total {
 };
 using Totals = QHash<QString, Total>; // by the cache key, "\x1f"-joined
 
+// Adds to t the exact sum of a group's amounts, read from the aggregate columns of
+// Dialect::moneyTotalSql at `at`; a group past the range counts past it on its side, whatever else
+// the key has.
+void addGroupTotal(const Dialect& d, const QSqlQuery& q, int at, Total& t)
+{
+    if (const auto m = d.moneyTotalOf(q, at)) t.money += m->raw();
+    else t.money += __int128(tp::Currency::max().raw()) * (q.value(at).toString().startsWith(u'-') ? -4 : 4);
+}
+
 QString joinedKey(const QStringList& parts) { return parts.join(QChar(0x1f)); }
 
 // A stored amount, read exactly; nullopt for one that is none (past the range, or text).
@@ -322,15 +331,8 @@ std::vector<Totals> totalsFromHistory(Database& db)
                 }
                 if (null) continue;
                 Total& t = totals[part.cache][joinedKey(k)];
-                if (!all[part.cache].money) {
-                    t.qty += q.value(nk + part.at).toDouble();
-                } else if (const auto m = d.moneyTotalOf(q, nk + part.at)) {
-                    t.money += m->raw();
-                } else {
-                    // a group past the range: counted past it on its side, whatever else the key has
-                    const bool below = q.value(nk + part.at).toString().startsWith(u'-');
-                    t.money += __int128(tp::Currency::max().raw()) * (below ? -4 : 4);
-                }
+                if (all[part.cache].money) addGroupTotal(d, q, nk + part.at, t);
+                else t.qty += q.value(nk + part.at).toDouble();
             }
         }
     }
@@ -454,9 +456,7 @@ QVariant fromHistory(Database& db, const char* table, const char* column, const 
             QSqlQuery q = db.exec(QStringLiteral("select %1 from %2 src where %3")
                                       .arg(d.moneyTotalSql(contributionOf(s, QStringLiteral("src"))).join(u','), L(s.table), match.join(QStringLiteral(" and "))),
                                   key);
-            if (!q.next()) continue;
-            if (const auto m = d.moneyTotalOf(q, 0)) t.money += m->raw();
-            else t.money += __int128(tp::Currency::max().raw()) * (q.value(0).toString().startsWith(u'-') ? -4 : 4);
+            if (q.next()) addGroupTotal(d, q, 0, t);
         }
         return bindMoney(moneyFor(d, t));
     }
