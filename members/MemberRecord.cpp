@@ -383,10 +383,7 @@ void TF_MemberBasic::fillForChange(const tp::ClientDataSet& m)
     AdvEdit5->setValue(f("M_Consume").AsFloat());
     // the client never reads the stored password: the masked boxes hold a stand-in that, sent
     // back unchanged, keeps it
-    int status = 0;
-    QString local, message;
-    const bool has = !U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Yz_hymm, f("M_ID").AsString(), QString()) &&
-                     local.isEmpty();
+    const bool has = U_Public::MemberHasPassword(f("M_ID").AsString());
     AdvEdit6->setText(has ? tp::PasswordHash::kept() : QString());
     AdvEdit7->setText(has ? tp::PasswordHash::kept() : QString());
     CheckBox2->setChecked(f("zdsj").AsBoolean());

@@ -235,9 +235,7 @@ bool matchesStoredHash(const QString& typed, const QString& stored)
 bool memberHasPassword(const QString& mid, const QString& localVerifier)
 {
     if (Net_zt == Offline) return !localVerifier.isEmpty();
-    int status = 0;
-    QString local, message;
-    return !U_Public::ServerCallQuiet(status, local, message, &TServerMethods1Client::Yz_hymm, mid, QString());
+    return U_Public::MemberHasPassword(mid);
 }
 
 bool verifyMemberPassword(const QString& mid, const QString& localVerifier, const QString& typed)

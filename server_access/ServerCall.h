@@ -109,4 +109,9 @@ bool ServerCall(int (TServerMethods1Client::*method)(const QString&, const QStri
     return ServerCall(Prefix{ServerPrefix}, method, std::forward<Args>(args)...);
 }
 
+// Whether a member has a consumption password, asked of the server (Yz_hymm without one; the
+// clients never read the hash): a call that failed counts as one, so that a form which keeps the
+// stored password when it is not retyped never takes it for none.
+bool MemberHasPassword(const QString& memberId);
+
 } // namespace U_Public
