@@ -7,4 +7,11 @@ class TF_Wx_Pg : public TRepairList {
     Q_OBJECT
 public:
     explicit TF_Wx_Pg(QWidget* parent = nullptr);
+
+private:
+    bool undoIssue(const repair::Shown& order);
+    struct UndoKey {
+        QString order, key;
+    };
+    UndoKey m_undo; // the undo's posting key and the order it is for
 };
