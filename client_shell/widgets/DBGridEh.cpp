@@ -693,13 +693,15 @@ void DBGridEh::applyColumnKind(const QString& field, ColumnKind kind)
     m_model->setDisplayFormatter(field, kind == ColumnKind::Money ? tp::DataSetModel::Formatter(&DBGridEh::moneyText)
                                                                   : tp::DataSetModel::Formatter());
     m_model->setCheckColumn(field, kind == ColumnKind::Check);
-    if (m_model->rowCount() > 0) fitColumnsToContent(0, m_model->rowCount() - 1);
+    // the kind changes this column's texts alone
+    const int c = logicalColumn(field);
+    if (c >= 0 && m_model->rowCount() > 0) fitColumnsToContent(0, m_model->rowCount() - 1, c, c);
 }
 
 // A column grows to show the widest text of these rows in full (never narrower than the form made
 // it: the column does not jump as lines come and go): a serial to any width, any other text (a
 // document number, a date and time, an amount, a name) up to kFittedWidth. Check boxes keep theirs.
-void DBGridEh::fitColumnsToContent(int firstRow, int lastRow)
+void DBGridEh::fitColumnsToContent(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
     if (!m_model || m_model->rowCount() == 0) return;
     constexpr int kFittedWidth = 320;
@@ -720,7 +722,8 @@ void DBGridEh::fitColumnsToContent(int firstRow, int lastRow)
     std::array<int, 0x80> ascii;
     ascii.fill(-1);
     const int wide = fm.horizontalAdvance(QChar(0x4E2D));
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    const int endColumn = lastColumn < 0 ? m_model->columnCount() - 1 : std::min(lastColumn, m_model->columnCount() - 1);
+    for (int c = std::max(0, firstColumn); c <= endColumn; ++c) {
         const QString field = m_model->fieldAt(c);
         if (field.isEmpty()) continue;
         const ColumnKind kind = m_kinds.value(field.toLower(), ColumnKind::Plain);
@@ -798,7 +801,7 @@ void DBGridEh::setModel(QAbstractItemModel* model)
     // after a reset: onModelReset, once the layout is back
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) { fitColumnsToContent(first, last); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        fitColumnsToContent(from.row(), to.row());
+        fitColumnsToContent(from.row(), to.row(), from.column(), to.column());
     });
 }
 

@@ -174,7 +174,8 @@ private:
     void fitVerticalToViewport();
     void fitVerticalRange(int viewportHeight);
     void applyColumnKind(const QString& field, ColumnKind kind);
-    void fitColumnsToContent(int firstRow, int lastRow);
+    // the columns firstColumn..lastColumn (-1: the last) over those rows
+    void fitColumnsToContent(int firstRow, int lastRow, int firstColumn = 0, int lastColumn = -1);
     void updateSortIndicator();
     void findInColumn();
     void attachFrozen();
