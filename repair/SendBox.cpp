@@ -16,10 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-const char* const kSendColumns[] = {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz", "Wxjl_Fc_jbr", "Wxjl_Fc_bz"};
-}
-
 TSendBox::TSendBox(QWidget* parent) : QGroupBox(QStringLiteral("返厂(维修点)登记"), parent)
 {
     repair::FieldGrid g(this, 2);
@@ -115,13 +111,9 @@ QList<repair::Column> TSendBox::columns() const
                              AdvComboBox_fcjbr->currentText(),
                              AdvEdit_fcbz->text()};
     QList<repair::Column> out;
-    for (int i = 0; i < values.size(); ++i) out << repair::Column::text(QString::fromLatin1(kSendColumns[i]), values.at(i));
+    // in the order of the stage's columns
+    for (int i = 0; i < values.size(); ++i) out << repair::Column::text(repair::SendGroup.texts.at(i), values.at(i));
     return out;
 }
 
-QList<repair::Column> TSendBox::clearedColumns()
-{
-    QStringList cols;
-    for (const char* c : kSendColumns) cols << QString::fromLatin1(c);
-    return repair::cleared(cols);
-}
+QList<repair::Column> TSendBox::clearedColumns() { return repair::SendGroup.cleared(); }
