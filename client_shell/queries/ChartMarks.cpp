@@ -44,7 +44,6 @@ void ChartMarks::setPoints(const QList<QPointF>& points)
     for (QGraphicsItem* i : m_layer->childItems()) delete i;
     m_marks = QList<Mark>(points.size());
     m_points = points;
-    m_every = 0;
     layout();
 }
 
@@ -104,7 +103,7 @@ void ChartMarks::layout()
     const double spacing = n > 1 ? std::abs(at[1].x() - at[0].x()) : area.width();
     const int needed = spacing <= 0 ? n : int(std::ceil((widest + kLevelGap) / spacing));
     const int every = std::max(1, int(std::ceil(double(needed) / kMostLevels)));
-    const int reach = spacing <= 0 ? n : int(std::ceil((widest + kLevelGap) / spacing)) + 1; // neighbours a box can touch
+    const int reach = spacing <= 0 ? n : needed + 1; // neighbours a box can touch
     const auto marker = [&](int j) {
         return QRectF(at[j].x() - MarkerHalf, at[j].y() - MarkerHalf, 2 * MarkerHalf, 2 * MarkerHalf);
     };
@@ -159,5 +158,4 @@ void ChartMarks::layout()
             m.line->setLine(p.x(), from, p.x(), above ? r.bottom() : r.top());
         }
     }
-    m_every = every;
 }

@@ -53,7 +53,6 @@ private:
     int m_decimals;
     QList<QPointF> m_points;
     QList<Mark> m_marks; // a point without a mark has none of its items
-    int m_every = 0;
     void make(Mark& m, double value);
     // the marks' items, over the series; the chart deletes it with its items when it goes first
     QPointer<QGraphicsWidget> m_layer;
