@@ -657,10 +657,7 @@ void TQueryForm::keyPressEvent(QKeyEvent* event)
 void TQueryForm::finishSetup()
 {
     U_Public::SetDBGrid(this);
-    if (m_setup.keepLayouts && m_setup.keptLayouts.isEmpty()) U_Public::RestoreGridLayouts(this);
-    else if (m_setup.keepLayouts)
-        for (const QString& name : m_setup.keptLayouts)
-            if (auto* g = findChild<DBGridEh*>(name)) g->RestoreGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), objectName());
+    if (m_setup.keepLayouts) U_Public::RestoreGridLayouts(this, m_setup.keptLayouts);
     PageControl1->setCurrentIndex(0);
     PageControl1->tabBar()->setVisible(m_tabs.size() > 1);
     tabChanged(0);
@@ -669,18 +666,7 @@ void TQueryForm::finishSetup()
 
 void TQueryForm::SaveGridLayouts()
 {
-    if (!m_setup.keepLayouts) return;
-    if (m_setup.keptLayouts.isEmpty()) {
-        U_Public::SaveGridLayouts(this);
-        return;
-    }
-    try {
-        for (const QString& name : m_setup.keptLayouts)
-            if (auto* g = findChild<DBGridEh*>(name)) g->SaveGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), objectName());
-    } catch (const tp::Exception& e) {
-        // the form still closes; the user learns which file kept the old layouts
-        tp::Msg::Warning(e.message());
-    }
+    if (m_setup.keepLayouts) U_Public::SaveGridLayouts(this, m_setup.keptLayouts);
 }
 
 void TQueryForm::Query()

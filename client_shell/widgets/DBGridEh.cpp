@@ -1482,20 +1482,20 @@ void SetDBGrid(QWidget* Sender)
     }
 }
 
-void RestoreGridLayouts(QWidget* form)
+void RestoreGridLayouts(QWidget* form, const QStringList& only)
 {
     if (!form) return;
     const QString file = SettingsPath(QStringLiteral("Grid.ini"));
     for (DBGridEh* g : form->findChildren<DBGridEh*>())
-        if (owningForm(g) == form) g->RestoreGridLayoutIni(file, form->objectName());
+        if (owningForm(g) == form && (only.isEmpty() || only.contains(g->objectName()))) g->RestoreGridLayoutIni(file, form->objectName());
 }
 
-void SaveGridLayouts(QWidget* form)
+void SaveGridLayouts(QWidget* form, const QStringList& only)
 {
     if (!form) return;
     const QString file = SettingsPath(QStringLiteral("Grid.ini"));
     for (DBGridEh* g : form->findChildren<DBGridEh*>()) {
-        if (owningForm(g) != form) continue;
+        if (owningForm(g) != form || (!only.isEmpty() && !only.contains(g->objectName()))) continue;
         try {
             g->SaveGridLayoutIni(file, form->objectName());
         } catch (const tp::Exception& e) {

@@ -228,6 +228,7 @@ void SetDBGrid(QWidget* Sender);
 // The layout convention of forms: at creation every grid of the form is restored from Grid.ini,
 // section = the form's objectName; at close it is saved there (the rest of the section stays).
 // A layout that cannot be saved is logged, not raised: closing goes on.
-void RestoreGridLayouts(QWidget* form);
-void SaveGridLayouts(QWidget* form);
+// `only`: the names of the grids whose layouts are kept (empty: every grid of the form).
+void RestoreGridLayouts(QWidget* form, const QStringList& only = {});
+void SaveGridLayouts(QWidget* form, const QStringList& only = {});
 } // namespace U_Public
