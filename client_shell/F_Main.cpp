@@ -23,7 +23,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -139,8 +138,9 @@ void TForm1::buildToolbar()
         // presses the settings page's customer tile, which exists only later: bound to its form here
         {"AdvShapeButton2", "客户管理", "快捷键是F2", 0, 0, TF_Set_Customer, "F_Setup1.AdvShapeButton4"},
         {"AdvShapeButton3", "库存查询", "快捷键是F3", 4, 11, TF_KC_Stock},
-        {"AdvShapeButton4", "营业报表", "快捷键是F4", 6, 6, TF_yybb},
-        {"AdvShapeButton6", "提醒查询", "快捷键是F6", 0, 0, TF_Remind},
+        // a balloon's help line stands beneath its key
+        {"AdvShapeButton4", "营业报表", "快捷键是F4\n查看当前的日报表、月报表。", 6, 6, TF_yybb},
+        {"AdvShapeButton6", "提醒查询", "快捷键是F6\n查看客户还款、会员生日、其它情况的提醒。", 0, 0, TF_Remind},
         {"AdvShapeButton7", "换班操作", "快捷键是F7", 0, 0, TF_jb, nullptr, nullptr, shift},
         {"AdvShapeButton8", "访问网站"},
         {"AdvShapeButton9", "短信群发", nullptr, 0, 0, TF_SMS},
@@ -151,15 +151,9 @@ void TForm1::buildToolbar()
     QToolButton** buttons[] = {&AdvShapeButton2, &AdvShapeButton3, &AdvShapeButton4, &AdvShapeButton6, &AdvShapeButton7,
                                &AdvShapeButton8, &AdvShapeButton9, &AdvPOS, &AdvShapeButton1, &AdvShapeButton17};
     static_assert(std::size(rows) == std::size(buttons));
-    // the help line a balloon shows beneath its hint
-    const QHash<QString, QString> notes{{QStringLiteral("AdvShapeButton4"), QStringLiteral("查看当前的日报表、月报表。")},
-                                        {QStringLiteral("AdvShapeButton6"), QStringLiteral("查看客户还款、会员生日、其它情况的提醒。")}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const ShellRow& r = rows[i];
-        QString hint = r.hint ? QString::fromUtf8(r.hint) : QString();
-        const QString note = notes.value(QString::fromLatin1(r.name));
-        if (!note.isEmpty()) hint += u'\n' + note;
-        QToolButton* b = toolButton(AdvPanel1, QString::fromLatin1(r.name), QString::fromUtf8(r.caption), hint);
+        QToolButton* b = toolButton(AdvPanel1, QString::fromLatin1(r.name), QString::fromUtf8(r.caption), r.hint ? QString::fromUtf8(r.hint) : QString());
         *buttons[i] = b;
         h->addWidget(b);
         U_Public::BindRowEnabled(b, r, this);
