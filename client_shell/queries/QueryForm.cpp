@@ -913,6 +913,18 @@ void TQueryForm::showDetail(int tab)
     runDetail(tab);
 }
 
+namespace {
+
+// The key (a column `key` names, "table.column" or "column") of the last row of a page as it came,
+// in the key's order.
+qint64 lastKey(const tp::ClientDataSet& page, const QString& key)
+{
+    const int c = page.FieldIndex(key.section(u'.', -1));
+    return c < 0 || page.IsEmpty() ? 0 : page.cellAt(page.RecordCount() - 1, c).toLongLong();
+}
+
+} // namespace
+
 void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totalsSql, const QString& key)
 {
     Tab& t = m_tabs[tab];
@@ -924,6 +936,7 @@ void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& 
     if (!U_Public::Select_SQL(select + rest + QStringLiteral(" order by %1 limit %2").arg(key).arg(kDetailPage), *t.detailDs)) return;
     if (t.detailDs->RecordCount() < kDetailPage) return;
     t.pagesLeft = true;
+    t.pageLast = lastKey(*t.detailDs, key);
     // the footers of the whole answer
     QStringList sums{QStringLiteral("count(*) as n")}, fields;
     for (const QString& f : t.detail->columnFields())
@@ -949,14 +962,13 @@ void TQueryForm::loadMoreDetail(int tab, bool all)
     if (!t.pagesLeft || !t.detailDs || !t.detailDs->Active()) return;
     tp::BusyCursor busy;
     while (t.pagesLeft) {
-        const QString keyField = t.pageKey.section(u'.', -1);
-        const QVariant last = t.detailDs->Max(keyField);
         tp::ClientDataSet page(QStringLiteral("detailPage"));
         if (!U_Public::Select_SQL(t.pageSelect + t.pageRest +
-                                      QStringLiteral(" and %1>%2 order by %1 limit %3").arg(t.pageKey).arg(last.toLongLong()).arg(kDetailPage),
+                                      QStringLiteral(" and %1>%2 order by %1 limit %3").arg(t.pageKey).arg(t.pageLast).arg(kDetailPage),
                                   page))
             return;
         t.pagesLeft = page.RecordCount() == kDetailPage;
+        if (t.pagesLeft) t.pageLast = lastKey(page, t.pageKey);
         t.detailDs->AppendRows(page.ToPacket());
         if (!all) break;
     }

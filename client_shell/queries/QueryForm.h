@@ -338,6 +338,7 @@ private:
         QRadioButton* byQuantity = nullptr;
         QString labelField, amountField, quantityField;
         QString pageSelect, pageRest, pageKey; // the detail's pages (loadDetailPages)
+        qint64 pageLast = 0;                   // the key of the last row loaded: the pages come in its order
         bool pagesLeft = false;
     };
     // The detail's next page (all of them with `all`) after the rows it holds.
