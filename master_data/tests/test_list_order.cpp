@@ -9,9 +9,14 @@
 #include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/posting_packets.h"
 #include "client_shell/widgets/DBGridEh.h"
+#include "client_shell/DockForm.h"
+#include "client_shell/FormNames.h"
+#include "client_shell/FormRegistry.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -73,25 +78,33 @@ protected:
 
 TEST_P(ListOrder, ListsKeepTheirKeysOrderAfterPostings)
 {
-    // combo box: the settlement methods by name, as the store compares texts
+    // combo box: the settlement methods by name, as the store compares texts; the form opened as
+    // its menu opens it
     {
-        TF_Set_Parameter f;
-        EXPECT_EQ(items(f.ComboBox2), settlements());
+        QStringList shown;
+        ASSERT_TRUE(FormRegistry::open(tp::forms::TF_Set_Parameter, [&](QWidget* w) {
+            shown = items(qobject_cast<TF_Set_Parameter*>(w)->ComboBox2);
+            QTimer::singleShot(0, w, [w] { qobject_cast<QDialog*>(w)->reject(); });
+        }));
+        EXPECT_EQ(shown, settlements());
     }
-    // grid: the goods by code
+    // grid: the goods by code, in the docked list
     {
-        TF_Part f;
-        f.show();
-        f.Query(); // the list opens empty
-        EXPECT_EQ(shelltest::shownCells(*f.DBGridEh1, {"P_ID"}), (QList<QStringList>{{"A01"}, {"A02"}, {"A03"}}));
+        main->show();
+        ASSERT_TRUE(FormRegistry::open(tp::forms::TF_Part));
+        settle();
+        auto* f = qobject_cast<TF_Part*>(U_Public::FindFormWidget(QStringLiteral("F_Part")));
+        ASSERT_NE(f, nullptr);
+        f->Query(); // the list opens empty
+        EXPECT_EQ(shelltest::shownCells(*f->DBGridEh1, {"P_ID"}), (QList<QStringList>{{"A01"}, {"A02"}, {"A03"}}));
         // tree: the categories as made, the renamed one in its place
-        QTreeWidgetItem* root = f.RzTreeView1->topLevelItem(0);
+        QTreeWidgetItem* root = f->RzTreeView1->topLevelItem(0);
         ASSERT_TRUE(root);
         QStringList children;
         for (int i = 0; i < root->childCount(); ++i) children << root->child(i)->text(0);
         EXPECT_EQ(children, (QStringList{"手机", "配件"}));
     }
-    // list: the warehouses as made
+    // list: the warehouses as made, in the operator dialog its list makes
     {
         TF_Set_UseAdd d;
         QStringList wares;
