@@ -73,7 +73,8 @@ TEST_P(DbPoolTest, WhatOneClientSetsOnASharedConnectionDoesNotReachTheNext)
     const Answer after = query(pb, ts.account(), QStringLiteral("select current_setting('statement_timeout')"));
     ASSERT_EQ(after.status, 0) << after.msg.toStdString();
     EXPECT_EQ(after.rows.cell(0, 0).toString(), before.rows.cell(0, 0).toString());
-    EXPECT_EQ(query(pb, ts.account(), QStringLiteral("select count(*) from pg_locks where locktype = 'advisory'")).rows.cell(0, 0).toInt(), 0);
+    EXPECT_EQ(query(pb, ts.account(), QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and database = "
+                                                           "(select oid from pg_database where datname = current_database())")).rows.cell(0, 0).toInt(), 0);
 
     // before login Users is the view without passwords; a client that moves its search path away
     // from it leaves the next client's login list working
