@@ -53,12 +53,16 @@ start)
   opts="-c fsync=off -c full_page_writes=off -c synchronous_commit=off -c wal_level=minimal -c max_wal_senders=0"
   opts="$opts -c max_wal_size=4GB -c checkpoint_timeout=1h -c log_checkpoints=off -c autovacuum=off -c jit=off"
   [ -n "$shop" ] && opts="-c log_checkpoints=off"
+  # each test entry holds a few connections (its server's pool, the registry, the test's own), and
+  # the tests run twice as many entries as processors: room for eight an entry, never below 200
+  conns="${TP_PG_MAX_CONN:-$(( $(nproc) * 2 * 8 ))}"
+  [ "$conns" -ge 200 ] || conns=200
   port=""
   for p in $ports; do
     (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && continue
     rm -f "$dir/server.log"
     if runas "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-      -o "-p $p -k $dir/sock -c listen_addresses=127.0.0.1 -c max_connections=200 $opts" start >/dev/null 2>&1; then
+      -o "-p $p -k $dir/sock -c listen_addresses=127.0.0.1 -c max_connections=$conns $opts" start >/dev/null 2>&1; then
       port=$p; break
     fi
     # taken after all: the next port; any other failure ends the start
