@@ -19,7 +19,8 @@ namespace {
 const QString kWidthKey = QStringLiteral("Width");
 const QString kHeightKey = QStringLiteral("Height");
 
-// The grid's height showing `lines` rows with its titles, footer and horizontal scroll bar.
+} // namespace
+
 int gridHeightFor(const QAbstractItemView* grid, int lines)
 {
     int h = lines * grid->sizeHintForRow(0) + grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth();
@@ -30,8 +31,6 @@ int gridHeightFor(const QAbstractItemView* grid, int lines)
     if (const auto* db = qobject_cast<const DBGridEh*>(grid); db) h += db->footerHeight();
     return h;
 }
-
-} // namespace
 
 void applyOpeningSize(QWidget* form, const QAbstractItemView* grid, const QString& section)
 {

@@ -11,6 +11,9 @@ namespace tp::ui {
 
 inline constexpr int kOpeningLines = 10;
 
+// The grid's height showing `lines` rows with its titles, footer and horizontal scroll bar.
+int gridHeightFor(const QAbstractItemView* grid, int lines);
+
 // Resizes `form` before it is first shown.
 void applyOpeningSize(QWidget* form, const QAbstractItemView* grid, const QString& section);
 // Keeps the size `form` has now for its next opening.

@@ -2,7 +2,6 @@
 
 #include "TF_Wx_Sms.h"
 
-#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -13,12 +12,9 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTableView>
 
 namespace repair {
 
@@ -112,15 +108,6 @@ SmsChoice smsChoice(QDialog* dialog, const QString& form)
     });
     QObject::connect(c.send, &QCheckBox::clicked, dialog, [form](bool on) { U_Public::SysSetupIni().WriteBool(form, QStringLiteral("CheckBox2"), on); });
     return c;
-}
-
-void showLines(QAbstractItemView* grid, int lines)
-{
-    int h = 2 * grid->frameWidth() + grid->horizontalScrollBar()->sizeHint().height();
-    if (const auto* table = qobject_cast<const QTableView*>(grid))
-        h += table->horizontalHeader()->sizeHint().height() + lines * table->verticalHeader()->defaultSectionSize();
-    if (const auto* db = qobject_cast<const DBGridEh*>(grid)) h += db->footerHeight();
-    grid->setMinimumHeight(h);
 }
 
 bool held(QDialog* dialog, Moved moved)

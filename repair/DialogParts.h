@@ -13,7 +13,6 @@
 #include <functional>
 
 class DecimalEdit;
-class QAbstractItemView;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -66,8 +65,7 @@ SmsChoice smsChoice(QDialog* dialog, const QString& form);
 // A date as stored (its first ten characters, yyyy-MM-dd).
 QDate storedDate(const QString& text);
 
-// A line grid tall enough for `lines` lines with its titles and footer.
-void showLines(QAbstractItemView* grid, int lines);
+// How many lines a stage dialog's line grids show at the least.
 inline constexpr int kDialogLines = 4;
 
 // Whether a stage dialog's checked move held: a failed statement keeps the dialog open with its

@@ -6,6 +6,7 @@
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
+#include "client_shell/WindowSize.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 
@@ -45,7 +46,7 @@ void makeLineTabs(QWidget* parent, LineViews& v, bool partSize, const QList<tp::
     v.DBGridEh_Pj->setObjectName(QStringLiteral("DBGridEh_Pj"));
     v.DBGridEh_Pj->setDataSet(v.Cds_Pj);
     v.DBGridEh_Pj->setColumns(parts);
-    for (DBGridEh* g : {v.DBGridEh_Gj, v.DBGridEh_Pj}) showLines(g, kDialogLines);
+    for (DBGridEh* g : {v.DBGridEh_Gj, v.DBGridEh_Pj}) g->setMinimumHeight(tp::ui::gridHeightFor(g, kDialogLines));
     v.PageControl1->addTab(v.DBGridEh_Gj, QStringLiteral("维修项目"));
     v.PageControl1->addTab(v.DBGridEh_Pj, QStringLiteral("更换配件"));
 }
