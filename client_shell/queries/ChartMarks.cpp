@@ -44,6 +44,7 @@ void ChartMarks::setPoints(const QList<QPointF>& points)
     for (QGraphicsItem* i : m_layer->childItems()) delete i;
     m_marks = QList<Mark>(points.size());
     m_points = points;
+    m_widths.clear();
     layout();
 }
 
@@ -92,11 +93,16 @@ void ChartMarks::layout()
     const QFontMetricsF fm(m_chart->font());
     const double h = fm.height() + 2 * kPad;
     const int n = int(m_points.size());
+    if (m_widths.size() != n || m_widthsFont != m_chart->font()) {
+        m_widthsFont = m_chart->font();
+        m_widths = QList<double>(n);
+        for (int i = 0; i < n; ++i) m_widths[i] = fm.horizontalAdvance(text(m_points[i].y(), m_decimals)) + 2 * kPad;
+    }
     QList<QPointF> at(n);
     double widest = 0;
     for (int i = 0; i < n; ++i) {
         at[i] = m_chart->mapToPosition(m_points[i], m_series);
-        widest = std::max(widest, fm.horizontalAdvance(text(m_points[i].y(), m_decimals)) + 2 * kPad);
+        widest = std::max(widest, m_widths[i]);
     }
     // where more than five boxes would have to stand one above the other, a mark every few
     // points, the last always
@@ -140,7 +146,7 @@ void ChartMarks::layout()
         }
         if (!m.box) make(m, m_points[i].y());
         const QPointF p = at[i];
-        const double w = fm.horizontalAdvance(m.label->text()) + 2 * kPad;
+        const double w = m_widths[i];
         const double clear = (m_kind == Kind::Line ? MarkerHalf : 0) + kGap;
         const double left = std::clamp(p.x() - w / 2, area.left(), std::max(area.left(), area.right() - w));
         bool above = m_kind == Kind::Line || m_points[i].y() >= 0;

@@ -6,6 +6,7 @@
 // five; points closer still are marked every few points), and a box that would leave the chart
 // turns to the other side of its point. The marks are laid out
 // again whenever the plot area changes.
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +54,9 @@ private:
     int m_decimals;
     QList<QPointF> m_points;
     QList<Mark> m_marks; // a point without a mark has none of its items
+    // each point's box width in m_widthsFont, measured once, not on every change of the plot area
+    QList<double> m_widths;
+    QFont m_widthsFont;
     void make(Mark& m, double value);
     // the marks' items, over the series; the chart deletes it with its items when it goes first
     QPointer<QGraphicsWidget> m_layer;
