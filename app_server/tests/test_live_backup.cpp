@@ -92,7 +92,7 @@ void restore(testkit::TestServer& ts, const QString& dir, const QString& target)
 }
 
 // Ten clients, each on its own connection, posting purchase receipts and sales in turn until told to
-// stop; what was answered as saved is counted.
+// stop; what was sent and what was answered as saved are counted.
 class Clients {
 public:
     explicit Clients(testkit::TestServer& ts)
@@ -104,6 +104,7 @@ public:
                     TServerMethods1Client p(conn.get());
                     for (int n = 0; !m_stop; ++n) {
                         pt::Answer a;
+                        ++m_sent;
                         if (n % 2 == 0)
                             a.status = p.Save_cgjh(ts.account(), a.msg, a.djid, pt::ole(pt::packet({line("P002", QString(), 20, 2)})),
                                                    pt::ole(pt::packet({head("G001", A, 40, 20)})));
@@ -120,6 +121,8 @@ public:
     }
     ~Clients() { stop(); }
     int saved() const { return m_saved; }
+    // a document committed is in a copy before its client has read the answer
+    int sent() const { return m_sent; }
     bool waitForSaved(int n)
     {
         for (int i = 0; i < 6000 && m_saved < n; ++i) QThread::msleep(10);
@@ -141,6 +144,7 @@ private:
     }
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_saved{0};
+    std::atomic<int> m_sent{0};
     std::mutex m_mutex;
     QStringList m_refusals;
     std::vector<std::thread> m_threads;
@@ -183,7 +187,7 @@ TEST_P(LiveBackup, ACopyMadeWhileClientsPostRestoresIntoANewAccountSet)
     ASSERT_TRUE(clients.waitForSaved(20));
     const int savedBefore = clients.saved();
     const testkit::ToolRun backup = backUp(s.ts, dir.path());
-    const int savedAfter = clients.saved();
+    const int savedAfter = clients.saved(), sentAfter = clients.sent();
     ASSERT_EQ(backup.exitCode, 0) << backup.out.toStdString();
     EXPECT_TRUE(clients.waitForSaved(savedAfter + 20));
     const QStringList refusals = clients.stop();
@@ -203,7 +207,7 @@ TEST_P(LiveBackup, ACopyMadeWhileClientsPostRestoresIntoANewAccountSet)
     const Figures copy = figures(p, kCopy);
     const int receipts = copy.receipts - start.receipts, sales = copy.sales - start.sales;
     EXPECT_GE(receipts + sales, savedBefore) << "the copy misses documents saved before it began";
-    EXPECT_LE(receipts + sales, savedAfter);
+    EXPECT_LE(receipts + sales, sentAfter) << "the copy holds documents sent after it ended";
     EXPECT_DOUBLE_EQ(copy.stock, start.stock + 2 * receipts - sales);
     EXPECT_DOUBLE_EQ(copy.supplier, start.supplier + 20 * receipts);
     EXPECT_DOUBLE_EQ(copy.customer, start.customer + 20 * sales);
