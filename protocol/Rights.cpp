@@ -258,4 +258,13 @@ const Group* groupOf(const QString& column)
 
 QString none(const Group& g) { return QString(g.size(), u'0'); }
 
+QString captionOf(Item item)
+{
+    if (item.group == 0 && item.item == 0) return QString();
+    for (const Group& g : catalogue())
+        if ((item.group == 0 ? g.family == Family::Terminal : g.family == Family::BackOffice && g.qxEntry == item.group) && item.item >= 1 && item.item <= g.size())
+            return g.items.at(item.item - 1);
+    return QString();
+}
+
 } // namespace tp::Rights

@@ -447,6 +447,11 @@ bool Exec_SQL(const QString& SQL_Str)
 {
     return ServerCall(&TServerMethods1Client::Exe_SQL, SQL_Str);
 }
+
+bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values)
+{
+    return Exec_SQL(tp::Statements::render(statement, values));
+}
 #endif
 
 } // namespace U_Public

@@ -1,4 +1,5 @@
 #pragma once
+#include "protocol/Statements.h"
 // The client's one connection to the application server and the routines of U_Public around it:
 // the connection component Con1, the client instance id, the start-up connect loop, the start of a
 // local server program, the connection test with its single reconnect, the standard server-call
@@ -152,6 +153,9 @@ bool ServerCallQuiet(int& status, QString& localError, const std::function<int(T
 // terminal routes these two itself.)
 bool Select_SQL(const QString& SQL_Str, tp::ClientDataSet& CDS_Select);
 bool Exec_SQL(const QString& SQL_Str);
+// A declared statement of the catalogue (protocol/Statements.h) with its values: the only way a
+// form writes through the generic statement.
+bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values);
 // Sees the text of every query Select_SQL sends (the benchmarks time it on the engine); unset in
 // the programs.
 extern std::function<void(const QString& sql)> searchProbe;
