@@ -492,7 +492,7 @@ QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStri
                     column = catalogName(db, (quint64(tOid) << 16) | quint64(attnum), "select attname from pg_attribute where attrelid=$1::oid and attnum=$2::int2", {o, a});
                 }
                 QString spelling;
-                c.def = ResultColumns::knownColumn(c.name, table, column, &spelling);
+                c.def = ResultColumns::knownColumn(c.name, table, column, &spelling, &c.byName);
                 if (!spelling.isEmpty()) c.name = spelling;
                 money[i] = c.def && c.def->type == ColType::Money;
             }
