@@ -12,6 +12,7 @@
 #include <atomic>
 #include <utility>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace srv {
@@ -81,9 +82,14 @@ void Database::dropCache()
 bool Database::lost() const
 {
     if (pg_conn* c = pgHandle()) {
-        // reads what the server sent meanwhile without waiting: the notice of a terminated session or
-        // the end of the connection marks it lost before a statement fails on it
-        if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) PQconsumeInput(c);
+        // reads what the server sent meanwhile without waiting: the farewell of a terminated session
+        // (a restart) and the end of the stream behind it, which the read after the farewell's
+        // finds, mark it lost before a statement fails on it
+        if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) {
+            pollfd p{PQsocket(c), POLLIN, 0};
+            for (int reads = 0; reads < 8 && PQstatus(c) == CONNECTION_OK && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)); ++reads)
+                if (!PQconsumeInput(c)) break;
+        }
         return PQstatus(c) != CONNECTION_OK;
     }
     return !m_db.isOpen();
