@@ -82,12 +82,13 @@ void Database::dropCache()
 bool Database::lost() const
 {
     if (pg_conn* c = pgHandle()) {
-        // reads what the server sent meanwhile without waiting: the farewell of a terminated session
-        // (a restart) and the end of the stream behind it, which the read after the farewell's
-        // finds, mark it lost before a statement fails on it
+        // reads what the server sent meanwhile: the end of the stream marks it lost before a
+        // statement fails on it. An idle session is sent nothing but the farewell of a terminated
+        // session (a restart) and now and then a notice, so after something came the end of the
+        // stream is waited for a moment, as it follows a farewell closely.
         if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) {
             pollfd p{PQsocket(c), POLLIN, 0};
-            for (int reads = 0; reads < 8 && PQstatus(c) == CONNECTION_OK && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)); ++reads)
+            for (int reads = 0; reads < 8 && PQstatus(c) == CONNECTION_OK && ::poll(&p, 1, reads ? 100 : 0) > 0; ++reads)
                 if (!PQconsumeInput(c)) break;
         }
         return PQstatus(c) != CONNECTION_OK;
