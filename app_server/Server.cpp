@@ -317,44 +317,53 @@ QByteArray Session::dispatch(const tp::Message& m)
         call.setMessage(QStringLiteral("操作员未登录，请重新登录！"));
         result = qint32(-1);
     } else {
-        Database* txDb = nullptr;
-        // the message always belongs to this call, never to an earlier one
-        call.setMessage(QString());
-        try {
-            if (entry->tx != Tx::Read) {
-                txDb = &call.db();
-                txDb->begin(entry->tx == Tx::WriteRows ? Database::Locks::Rows : Database::Locks::Posting);
+        // A posting that met another one in a deadlock or a serialization failure was undone whole
+        // by the engine: it runs once more before it is refused.
+        for (int attempt = 1;; ++attempt) {
+            Database* txDb = nullptr;
+            // the message always belongs to this call, never to an earlier one
+            call.setMessage(QString());
+            try {
+                if (entry->tx != Tx::Read) {
+                    txDb = &call.db();
+                    txDb->begin(entry->tx == Tx::WriteRows ? Database::Locks::Rows : Database::Locks::Posting);
+                }
+                call.setTx(entry->tx);
+                rights::checkCall(call);
+                result = entry->handler(call);
+                if (txDb) {
+                    const bool ok = std::holds_alternative<qint32>(result) && std::get<qint32>(result) == 0;
+                    if (ok) txDb->commit();
+                    else { txDb->rollback(); restoreVars(); }
+                }
+            } catch (const Call::Refusal& r) {
+                if (txDb) { try { txDb->rollback(); } catch (...) {} }
+                restoreVars();
+                call.setMessage(r.message);
+                result = qint32(r.status);
+            } catch (const std::exception& e) {
+                if (txDb) { try { txDb->rollback(); } catch (...) {} }
+                restoreVars();
+                const QString raw = QString::fromUtf8(e.what());
+                if (txDb && attempt == 1 && txDb->dialect().conflictUndidWrite(raw) && !txDb->lost() && !txDb->engineInTransaction()) {
+                    Log::info(QStringLiteral("%1 met another transaction, run again: %2").arg(name, raw));
+                    continue;
+                }
+                Log::warn(QStringLiteral("%1 failed: %2").arg(name, raw));
+                // a rule the database holds, or a number past what a column takes, reads as the system's own message
+                const QString what = engineRefusal(Rules::explain(raw));
+                if (def->result == tp::ResultKind::String) return tp::encodeError(what);
+                call.setMessage(what);
+                result = qint32(-1);
+            } catch (...) {
+                if (txDb) { try { txDb->rollback(); } catch (...) {} }
+                restoreVars();
+                Log::warn(QStringLiteral("%1 failed").arg(name));
+                if (def->result == tp::ResultKind::String) return tp::encodeError(QStringLiteral("服务器内部错误"));
+                call.setMessage(QStringLiteral("服务器内部错误"));
+                result = qint32(-1);
             }
-            call.setTx(entry->tx);
-            rights::checkCall(call);
-            result = entry->handler(call);
-            if (txDb) {
-                const bool ok = std::holds_alternative<qint32>(result) && std::get<qint32>(result) == 0;
-                if (ok) txDb->commit();
-                else { txDb->rollback(); restoreVars(); }
-            }
-        } catch (const Call::Refusal& r) {
-            if (txDb) { try { txDb->rollback(); } catch (...) {} }
-            restoreVars();
-            call.setMessage(r.message);
-            result = qint32(r.status);
-        } catch (const std::exception& e) {
-            if (txDb) { try { txDb->rollback(); } catch (...) {} }
-            restoreVars();
-            const QString raw = QString::fromUtf8(e.what());
-            Log::warn(QStringLiteral("%1 failed: %2").arg(name, raw));
-            // a rule the database holds, or a number past what a column takes, reads as the system's own message
-            const QString what = engineRefusal(Rules::explain(raw));
-            if (def->result == tp::ResultKind::String) return tp::encodeError(what);
-            call.setMessage(what);
-            result = qint32(-1);
-        } catch (...) {
-            if (txDb) { try { txDb->rollback(); } catch (...) {} }
-            restoreVars();
-            Log::warn(QStringLiteral("%1 failed").arg(name));
-            if (def->result == tp::ResultKind::String) return tp::encodeError(QStringLiteral("服务器内部错误"));
-            call.setMessage(QStringLiteral("服务器内部错误"));
-            result = qint32(-1);
+            break;
         }
     }
     // moved, not shared: a query's packet is then answered where its rows were written

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <utility>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace srv {
@@ -81,9 +82,15 @@ void Database::dropCache()
 bool Database::lost() const
 {
     if (pg_conn* c = pgHandle()) {
-        // reads what the server sent meanwhile without waiting: the notice of a terminated session or
-        // the end of the connection marks it lost before a statement fails on it
-        if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) PQconsumeInput(c);
+        // reads what the server sent meanwhile: the end of the stream marks it lost before a
+        // statement fails on it. An idle session is sent nothing but the farewell of a terminated
+        // session (a restart) and now and then a notice, so after something came the end of the
+        // stream is waited for a moment, as it follows a farewell closely.
+        if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) {
+            pollfd p{PQsocket(c), POLLIN, 0};
+            for (int reads = 0; reads < 8 && PQstatus(c) == CONNECTION_OK && ::poll(&p, 1, reads ? 100 : 0) > 0; ++reads)
+                if (!PQconsumeInput(c)) break;
+        }
         return PQstatus(c) != CONNECTION_OK;
     }
     return !m_db.isOpen();

@@ -2,6 +2,7 @@
 // operation log and the last sale price.
 #include "app_server/AccountRegistry.h"
 #include "app_server/Call.h"
+#include "app_server/Log.h"
 #include "app_server/PasswordHash.h"
 #include "app_server/Server.h"
 #include "app_server/db/AccountDb.h"
@@ -23,8 +24,23 @@ constexpr int kBulkRows = 1000;
 
 tp::Value getAccount(Call& c)
 {
-    c.set("v1", tp::OleVariant(c.session().context().accounts->listPacket()));
-    c.setMessage(QString());
+    AccountRegistry& accounts = *c.session().context().accounts;
+    tp::DataPacket list = accounts.listPacket();
+    QString why;
+    if (list.rowCount() == 0) {
+        // the first account set could not be made at start (a database server down, a role
+        // without the rights): made now, or the client is told why there is none
+        try {
+            accounts.ensureDefault();
+            list = accounts.listPacket();
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("account sets not available: %1").arg(QString::fromUtf8(e.what())));
+            list = accounts.listPacket(); // made meanwhile by another call
+        }
+        if (list.rowCount() == 0) why = QStringLiteral("服务器上没有可用的账套：默认账套无法建立，原因已记入服务器日志，请检查服务器的数据库设置。");
+    }
+    c.set("v1", tp::OleVariant(list));
+    c.setMessage(why);
     return qint32(0);
 }
 
