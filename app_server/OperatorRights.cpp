@@ -55,10 +55,11 @@ struct MethodGate {
     bool (*when)(Call&) = nullptr;
     const char* openBecause = nullptr; // set on an open row: why every operator may call it
     bool adminOnly = false;
+    const char* refusalText = nullptr; // an admin row's own notice (UTF-8), as the form shows it
 };
 
 MethodGate open(const char* method, const char* why) { return {method, {}, nullptr, why}; }
-MethodGate adminOnly(const char* method) { return {method, {}, nullptr, nullptr, true}; }
+MethodGate adminOnly(const char* method, const char* refusalText) { return {method, {}, nullptr, nullptr, true, refusalText}; }
 
 const QList<MethodGate>& methodGates()
 {
@@ -132,7 +133,7 @@ const QList<MethodGate>& methodGates()
         {"Get_Hyyhje", {StoredValue}}, // the top-up's bonus
         {"Update_Hyjf_BD", {PointsManagement}},
         {"Update_Hyhk", {CardChange}},
-        adminOnly("Delete_Hy_jf_je"), // the points scheme's clearing of every member's totals
+        adminOnly("Delete_Hy_jf_je", "该功能只能admin用户操作！"), // the points scheme's clearing of every member's totals
         // money: the expense and income lists, their records and names; cash and bank
         {"Update_Money_FyZc", {ExpenseAdd}, expenseAdded},
         {"Update_Money_FyZc", {ExpenseChange}, expenseChanged},
@@ -382,7 +383,8 @@ void checkCall(Call& c)
             if (g->when && !g->when(c)) continue;
             applied = true;
             if (g->openBecause) continue;
-            if (g->adminOnly ? !who().isAdmin() : !who().holdsAny(g->anyOf)) refuse(refusal());
+            if (g->adminOnly ? !who().isAdmin() : !who().holdsAny(g->anyOf))
+                refuse(g->refusalText ? QString::fromUtf8(g->refusalText) : refusal());
         }
     }
     // a call its method's rows do not foresee is admin's alone

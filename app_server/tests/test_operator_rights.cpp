@@ -199,6 +199,7 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
         QList<Item> items;
         bool passes;
         bool atTill = false;
+        const char* refusedWith = nullptr; // the refusal's own notice, where it has one
     } cases[] = {
         {"Update_hyxx", {{"zt", qint32(0)}}, {MemberAdd}, true},
         {"Update_hyxx", {{"zt", qint32(0)}}, {MemberImportExport}, true}, // the import adds members too
@@ -336,7 +337,7 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
         {"Save_Temp_Dj", v2({{"zt", 99}}), {}, false}, // a kind no form keeps: admin's alone
         {"Update_Initialization", {}, {SystemInit}, true},
         {"Update_Initialization", {}, {Backup, Restore, Parameters}, false},
-        {"Delete_Hy_jf_je", {}, {PointsScheme, PointsManagement}, false}, // admin's alone
+        {"Delete_Hy_jf_je", {}, {PointsScheme, PointsManagement}, false, false, "该功能只能admin用户操作！"}, // admin's alone
         {"Get_Hyyhje", {}, {StoredValue}, true},
         {"Select_wxSelectUser", {}, {MemberAdd}, true},
         {"Select_wxSelectUser", {}, {MemberChange}, true},
@@ -394,23 +395,24 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
         const std::string what = std::string(c.method) + " holding " + std::to_string(c.items.size()) + " item(s)";
         covered << QString::fromLatin1(c.method);
         Client& who = c.atTill ? till : clerk;
+        const QString refused = c.refusedWith ? QString::fromUtf8(c.refusedWith) : kRefused;
         const QString before = s.everything();
         s.holdOnly({});
         if (!c.items.isEmpty()) {
             const Client::Reply none = who.call(c.method, c.args);
             EXPECT_NE(none.status, 0) << what;
-            EXPECT_EQ(none.message, kRefused) << what;
+            EXPECT_EQ(none.message, refused) << what;
             EXPECT_EQ(s.everything(), before) << what;
             EXPECT_TRUE(who.raw.echoes(QStringLiteral("still here"))) << what;
         }
         s.holdOnly(c.items);
         const Client::Reply held = who.call(c.method, c.args);
-        if (c.passes) EXPECT_NE(held.message, kRefused) << what;
+        if (c.passes) EXPECT_NE(held.message, refused) << what;
         else {
-            EXPECT_EQ(held.message, kRefused) << what;
+            EXPECT_EQ(held.message, refused) << what;
             EXPECT_EQ(s.everything(), before) << what;
         }
-        EXPECT_NE(admin.call(c.method, c.args).message, kRefused) << what;
+        EXPECT_NE(admin.call(c.method, c.args).message, refused) << what;
     }
     // every method the gate knows has a case above
     for (const QString& m : srv::rights::gatedMethods()) EXPECT_TRUE(covered.contains(m)) << m.toStdString();
