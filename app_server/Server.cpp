@@ -677,6 +677,8 @@ void AppServer::start()
     if (m_ctx.helloCap < m_ctx.settings.helloLimit)
         Log::warn(QStringLiteral("hello_limit lowered to %1: the descriptor limit is %2").arg(m_ctx.helloCap).arg(fds));
     loadTls(m_ctx);
+    // a method the rights table does not name would be served to anyone: refuse to start instead
+    rights::requireEveryMethodNamed(MethodRegistry::instance());
     if (m_ctx.settings.engine == QLatin1String("sqlite")) {
         m_ctx.engine = makeSqliteEngine(m_ctx.settings.dataDir);
     } else if (m_ctx.settings.engine == QLatin1String("postgresql")) {

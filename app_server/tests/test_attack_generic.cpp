@@ -51,14 +51,15 @@ QStringList addClerkAndMember(TestServer& ts)
     return {u, m, ts.queryDirect(QStringLiteral("select U_Pass from Users where U_Name='admin'")).cell(0, 0).toString()};
 }
 
-std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& id = QStringLiteral("tavrix-CLERK"))
+// At the back office (version 50) or at the till (51).
+std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& id = QStringLiteral("tavrix-CLERK"), int version = 50)
 {
     auto c = ts.connect(id);
     TServerMethods1Client p(c.get());
     QString msg;
     tp::OleVariant row;
     if (p.Yz_use(ts.account(), QStringLiteral("clerk"), QStringLiteral("pw-clerk"), msg, row) != 0 ||
-        p.czydl(ts.account(), msg, QStringLiteral("clerk"), id, 50) != 0)
+        p.czydl(ts.account(), msg, QStringLiteral("clerk"), id, version) != 0)
         ADD_FAILURE() << "clerk login: " << msg.toStdString();
     return c;
 }
@@ -154,9 +155,12 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
         {"M2", "", true, ""},
         {"M9", "123456", false, "会员[M9]不存在！"},
     };
+    // the member's password is the till's check
+    auto tillConnection = connectAsClerk(ts, QStringLiteral("tavrix-CLERK-TILL"), 51);
+    TServerMethods1Client till(tillConnection.get());
     for (const Check& c : checks) {
         QString msg;
-        const int st = after.Yz_hymm(ts.account(), msg, QString::fromUtf8(c.mid), QString::fromUtf8(c.typed));
+        const int st = till.Yz_hymm(ts.account(), msg, QString::fromUtf8(c.mid), QString::fromUtf8(c.typed));
         EXPECT_EQ(st == 0, c.ok) << c.mid << "/" << c.typed << ": " << msg.toStdString();
         EXPECT_EQ(msg, QString::fromUtf8(c.says)) << c.mid << "/" << c.typed;
     }
@@ -164,12 +168,14 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
     EXPECT_NE(before.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "before login";
     // the hashes go only to a terminal operator, for the off-line copy
     tp::OleVariant hy;
-    ASSERT_EQ(after.Get_PosHy(ts.account(), msg, hy), 0) << msg.toStdString();
+    EXPECT_NE(after.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "at the back office";
+    EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0) << "at the back office";
+    ASSERT_EQ(till.Get_PosHy(ts.account(), msg, hy), 0) << msg.toStdString();
     ASSERT_TRUE(hy.isPacket());
     EXPECT_EQ(hy.packet().rowCount(), 1);
     EXPECT_EQ(hy.packet().value(0, "M_Pass").toString(), hashes[1]);
     ts.exec(QStringLiteral("update Users set U_Qt=0 where U_Name='clerk'"));
-    EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0);
+    EXPECT_NE(till.Get_PosHy(ts.account(), msg, hy), 0);
 }
 
 // The generic query tells nothing of the machine: not the data file's path, not its pages, before
