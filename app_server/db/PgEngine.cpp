@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "app_server/Log.h"
 #include "app_server/ServerSettings.h"
 #include "SqlFunctions.h"
 #include "GenericRules.h"
@@ -46,7 +47,11 @@ public:
         db.setUserName(role.isEmpty() ? m_s.pgUser : role);
         db.setPassword(role.isEmpty() ? m_s.pgPassword : QString::fromLatin1(m_rolePassword));
         db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // A generic role's session carries the query limit itself, and ends a statement whose
+        // client (this server) has gone within a second: neither waits for the server to stop it.
+        db.setConnectOptions(role.isEmpty() ? QStringLiteral("connect_timeout=5")
+                                            : QStringLiteral("connect_timeout=5 options='-c statement_timeout=%1 -c client_connection_check_interval=1000'")
+                                                  .arg(qint64(m_s.queryTimeout) * 1000));
         if (!db.open()) {
             // the message names the server, never the password
             const QString err = db.lastError().databaseText().trimmed();
@@ -278,8 +283,21 @@ private:
             if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=? and (rolsuper or rolbypassrls or rolcreaterole or rolcreatedb)"),
                               {role}).toInt() > 0)
                 throw tp::Exception(QStringLiteral("数据库角色 %1 的权限过大，通用查询不能使用它").arg(role));
+            limitTemporaryFiles(*admin, role);
         }
         m_rolesReady = true;
+    }
+
+    // Temporary files of one generic statement stay within temp_file_limit: a setting only a
+    // superuser may give a role, which the role then cannot change. Without one the server's own
+    // limits stand alone (said once in the log).
+    void limitTemporaryFiles(Database& admin, const QString& role)
+    {
+        try {
+            admin.exec(QStringLiteral("alter role %1 set temp_file_limit = '%2MB'").arg(role).arg(m_s.tempFileLimit));
+        } catch (const tp::Exception& e) {
+            Log::warn(QStringLiteral("temp_file_limit of role %1 not set (pg_user may not): %2").arg(role, e.message()));
+        }
     }
 
     ServerSettings m_s;
