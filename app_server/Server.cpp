@@ -148,6 +148,12 @@ bool Unlogged::makeRoom(const QString& address, int perAddress, bool full)
     return true;
 }
 
+bool Unlogged::anySilent()
+{
+    QMutexLocker l(&m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.busy && e.quiet.elapsed() >= kSilentMs; });
+}
+
 int Unlogged::closing()
 {
     QMutexLocker l(&m_mutex);
@@ -725,7 +731,7 @@ void AppServer::Listener::incomingConnection(qintptr handle)
         delete s;
         return;
     }
-    if (m_sessions >= m_ctx.connectionCap) {
+    if (m_sessions - m_ctx.unlogged.closing() >= m_ctx.connectionCap && !m_ctx.unlogged.anySilent()) {
         // over the cap: say so where the client can read it, and close
         Log::warn(QStringLiteral("connection %1 refused: %2 connections open").arg(peerOf(s)).arg(int(m_sessions)));
         if (!m_ctx.tls()) s->write(tp::frame(tp::encodeHelloReply(false, QStringLiteral("服务器连接数已满，请稍后再试"))));

@@ -52,6 +52,8 @@ public:
     bool makeRoom(const QString& address, int perAddress, bool full);
     // Connections closed to make room that have not ended yet: their places are given already.
     int closing();
+    // Whether a hello could make room now.
+    bool anySilent();
 
 private:
     struct Entry {
