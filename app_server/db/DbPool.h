@@ -2,7 +2,7 @@
 // The database connections of the whole server. A call takes what it needs when it first touches
 // the database and gives it back when it ends, so a session holds none between calls and the
 // connections stay within `db_pool` however many clients are connected. At most half as many calls
-// use the database at once (each may need its own connection and one for the generic calls); a
+// use the database at once (each may need two connections); a
 // call that finds every place taken waits for one, in the order the calls came, then gives up with a
 // message.
 //
