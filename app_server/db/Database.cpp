@@ -121,6 +121,25 @@ std::function<void()> Database::canceller() const
     return [] {};
 }
 
+Database::Deadline::Deadline(Database& db, std::chrono::steady_clock::time_point deadline) : m_handle(db.sqliteHandle()), m_deadline(deadline)
+{
+    // a few thousand steps of the engine take well under a millisecond
+    if (m_handle) sqlite3_progress_handler(m_handle, 4000, &Deadline::check, this);
+}
+
+Database::Deadline::~Deadline()
+{
+    if (m_handle) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+}
+
+int Database::Deadline::check(void* self)
+{
+    auto* d = static_cast<Deadline*>(self);
+    if (std::chrono::steady_clock::now() < d->m_deadline) return 0;
+    d->m_ended = true;
+    return 1;
+}
+
 QVariant Database::boundValue(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "app_server/Log.h"
 #include "app_server/ServerSettings.h"
 #include "SqlFunctions.h"
 #include "GenericRules.h"
@@ -43,7 +44,11 @@ public:
         db.setUserName(role.isEmpty() ? m_s.pgUser : role);
         db.setPassword(role.isEmpty() ? m_s.pgPassword : QString::fromLatin1(rolePassword(role)));
         db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // A generic role's session carries the query limit itself, and ends a statement whose
+        // client (this server) has gone within a second: neither waits for the server to stop it.
+        db.setConnectOptions(role.isEmpty() ? QStringLiteral("connect_timeout=5")
+                                            : QStringLiteral("connect_timeout=5 options='-c statement_timeout=%1 -c client_connection_check_interval=1000'")
+                                                  .arg(qint64(m_s.queryTimeout) * 1000));
         if (!db.open()) {
             // the message names the server, never the password
             const QString err = db.lastError().databaseText().trimmed();
@@ -304,11 +309,25 @@ private:
             }
             throw;
         }
+        // outside the transaction: a refusal of a role's limit must not undo the passwords
+        for (const QString& role : {m_sqlRole, m_openRole}) limitTemporaryFiles(*admin, role);
         m_rolesReady = true;
     }
 
     // The generic roles' passwords, by role, in the registry database.
     inline static const QString kSecrets = QStringLiteral("tavrix_role_secret");
+
+    // Temporary files of one generic statement stay within temp_file_limit: a setting only a
+    // superuser may give a role, which the role then cannot change. Without one the server's own
+    // limits stand alone (said once in the log).
+    void limitTemporaryFiles(Database& admin, const QString& role)
+    {
+        try {
+            admin.exec(QStringLiteral("alter role %1 set temp_file_limit = '%2MB'").arg(role).arg(m_s.tempFileLimit));
+        } catch (const tp::Exception& e) {
+            Log::warn(QStringLiteral("temp_file_limit of role %1 not set (pg_user may not): %2").arg(role, e.message()));
+        }
+    }
 
     ServerSettings m_s;
     QString m_registry, m_prefix, m_sqlRole, m_openRole;

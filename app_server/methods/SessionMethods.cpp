@@ -184,21 +184,28 @@ tp::Value yzHymm(Call& c)
 }
 
 // Runs a generic query or statement of the client under the query watch: past the time limit, or
-// once the client has gone, the engine stops it.
+// once the client has gone, the engine stops it; the engine also ends it at the limit by itself
+// (Database::Deadline on SQLite, the generic roles' statement_timeout on PostgreSQL).
 template <class F>
 auto watched(Call& c, Database& db, F&& run)
 {
     Session& s = c.session();
     const int limit = s.context().settings.queryTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
     QueryWatch::Ticket ticket(s.context().queryWatch, s.descriptor(), limit, db.canceller());
+    Database::Deadline ends(db, deadline);
     try {
         return run();
     } catch (const tp::Exception&) {
+        const QString timedOut = QStringLiteral("查询超过了%1秒的时间限制，已停止。").arg(limit);
         switch (ticket.stopped()) {
-        case QueryWatch::Stop::TimedOut: refuse(QStringLiteral("查询超过了%1秒的时间限制，已停止。").arg(limit), -1);
+        case QueryWatch::Stop::TimedOut: refuse(timedOut, -1);
         case QueryWatch::Stop::ClientGone: refuse(QStringLiteral("客户端已断开，查询已停止。"), -1);
+        case QueryWatch::Stop::ServerStopped: refuse(QStringLiteral("服务器正在停止，查询已停止。"), -1);
         case QueryWatch::Stop::None: break;
         }
+        // the engine came first
+        if (ends.ended() || std::chrono::steady_clock::now() >= deadline) refuse(timedOut, -1);
         throw;
     }
 }
