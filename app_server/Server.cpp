@@ -1,4 +1,5 @@
 #include "Server.h"
+#include "StatementGate.h"
 #include "Log.h"
 #include "OperatorRights.h"
 #include "db/QueryRunner.h"
@@ -668,6 +669,7 @@ void AppServer::start()
     if (m_ctx.helloCap < m_ctx.settings.helloLimit)
         Log::warn(QStringLiteral("hello_limit lowered to %1: the descriptor limit is %2").arg(m_ctx.helloCap).arg(fds));
     loadTls(m_ctx);
+    StatementGate::checkCatalogue(); // a declaration the server cannot serve stops it here
     if (m_ctx.settings.engine == QLatin1String("sqlite")) {
         m_ctx.engine = makeSqliteEngine(m_ctx.settings.dataDir);
     } else if (m_ctx.settings.engine == QLatin1String("postgresql")) {

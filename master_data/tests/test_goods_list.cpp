@@ -1,6 +1,7 @@
 // The goods list window against a server in the test process: the query and its conditions, the
 // marked rows and what delete and drag do with them, disabling, the goods dialog opened for adding
 // and changing, the code change, and the batch price change.
+#include "protocol/StatementsMaster.h"
 #include "F_Part.h"
 #include "F_PartBasic.h"
 #include "F_Part_ChangeSpid.h"
@@ -444,13 +445,6 @@ TEST_P(GoodsList, BatchPriceChangeByFormula)
     EXPECT_EQ(d.Value[0]->value(), 100);
     d.Value[0]->setValue(-5);
     EXPECT_EQ(d.Value[0]->value(), 0);
-    d.Source[6]->setCurrentIndex(7);
-    d.Operator[6]->setCurrentIndex(2);
-    d.Value[6]->setValue(5);
-    EXPECT_EQ(d.statement(6, "O'1", 0), "update PartBasic set P_RetailPrice=P_RetailPrice-(5) where P_ID='O''1'");
-    d.Operator[6]->setCurrentIndex(0);
-    d.Value[6]->setValue(110);
-    EXPECT_EQ(d.statement(6, "X", 0), "update PartBasic set P_RetailPrice=P_RetailPrice*(1.1) where P_ID='X'");
     // a failed cost query stops the walk with "调价失败"; what was sent stays
     d.Source[0]->setCurrentIndex(10);
     ts->server().stop();
@@ -544,12 +538,19 @@ TEST_P(GoodsList, BatchPriceChangeOverBatchesMatchesTheChangeGoodsByGoods)
     for (const QString& code : listed)
         for (int i = 0; i < TF_SetPrice::kRows; ++i) {
             if (d.Source[i]->currentIndex() <= 0) continue;
-            double cost = 0;
-            if (d.Source[i]->currentIndex() == 10)
-                cost = tp::Currency::fromDouble(number("select case sum(part_sl) when 0 then 0 else sum(Part_SL*Part_CB)/sum(Part_SL) end as cb "
-                                                       "from Stock  where p_id=" + QuotedStr(code)))
-                           .toDouble();
-            ts->exec(d.statement(i, code, cost));
+            namespace m = tp::Statements::master;
+            const int op = d.Operator[i]->currentIndex();
+            const double v = d.Value[i]->value();
+            if (d.Source[i]->currentIndex() == 10) {
+                const double cost = tp::Currency::fromDouble(number("select case sum(part_sl) when 0 then 0 else sum(Part_SL*Part_CB)/sum(Part_SL) end as cb "
+                                                                    "from Stock  where p_id=" + QuotedStr(code)))
+                                        .toDouble();
+                const double price = op == 0 ? v * cost / 100 : op == 1 ? cost + v : cost - v;
+                ts->exec(tp::Statements::render(m::priceSet(i), {tp::Currency::fromDouble(price).toDouble(), code}));
+            } else {
+                ts->exec(tp::Statements::render(m::priceFrom(i, d.Source[i]->currentIndex() - 1, m::PriceOp(op)),
+                                                {op == 0 ? v / 100 : v, QVariantList{code}}));
+            }
         }
     const QList<QStringList> oneByOne = cells(ts->query(prices));
     ASSERT_EQ(oneByOne.size(), batched.size());

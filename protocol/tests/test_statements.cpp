@@ -234,7 +234,7 @@ TEST(StatementsCatalogue, EveryDeclarationIsWellFormed)
         ASSERT_NE(s->shape, nullptr);
         EXPECT_EQ(QString::fromUtf8(s->shape).count(u'?'), s->fields.size());
         const bool open = s->right.open && *s->right.open;
-        EXPECT_NE(s->right.anyOf.isEmpty(), open) << "names both an item and open, or neither";
+        EXPECT_EQ(s->right.anyOf.isEmpty(), open) << "names both an item and open, or neither";
         for (const tp::Rights::Item i : s->right.anyOf)
             EXPECT_TRUE(i == tp::Rights::TillLogin || !tp::Rights::captionOf(i).isEmpty()) << i.group << "." << i.item;
         QList<QVariant> sample;
