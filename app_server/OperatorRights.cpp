@@ -7,15 +7,12 @@
 #include "protocol/Exception.h"
 #include "protocol/Rights.h"
 #include <QHash>
-#include <QRegularExpression>
 
 namespace srv::rights {
 
 namespace {
 
 using tp::Rights::Item;
-// the client's statements' tables below name their items by number
-constexpr Item R(int g, int n) { return {g, n}; }
 
 // ---- conditions on a call's arguments ----------------------------------------------------------
 
@@ -271,57 +268,6 @@ const QList<MethodGate>& methodGates()
     return gates;
 }
 
-// ---- the tables of the client's statements --------------------------------------------------------
-
-// A table of a rights group is written by the client's statements only for an operator who holds
-// an item of a form that writes it (through its statements or through a server method). `open`
-// names a statement every operator may send, whatever his rights.
-struct TableGate {
-    const char* table;
-    QList<Item> anyOf;
-    bool (*open)(const QString& sql) = nullptr;
-};
-
-// The birthday run after every log-in marks the year of a member's birthday greeting, whoever
-// logged in: an update of that one column by one literal, nothing else in the statement.
-bool birthdayMark(const QString& sql)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*update\\s+member\\s+set\\s+srsms_zt\\s*=\\s*'(?:[^']|'')*'\\s+where\\s"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
-}
-
-const QList<TableGate>& tableGates()
-{
-    static const QList<Item> memberForms{R(7, 3), R(7, 4), R(7, 5), R(7, 6), R(7, 7), R(7, 8), R(7, 9)};
-    static const QList<TableGate> gates{
-        {"member", memberForms, birthdayMark},
-        {"member_type", {R(7, 1)}},
-        {"member_jf", {R(7, 2)}},           // the points scheme's three statements
-        {"hyczyh", {R(7, 7)}},              // top-up bonus tiers, edited in the top-up dialog
-        {"m_money", {R(7, 7)}},
-        {"m_integral", {R(7, 8)}},
-        {"fy_sr", {R(5, 1), R(5, 2)}},      // the names, deleted in their list
-        {"fy_sr_jl", {R(5, 1), R(5, 2), R(5, 5), R(5, 6), R(5, 7), R(5, 8)}},
-        {"xj_yh_jl", {R(5, 3), R(5, 9), R(5, 10)}},
-        {"settlement", {R(1, 21)}},
-        {"u_ware", {R(1, 11)}}, // an operator's warehouses are the operators' form's
-        // the documents' heads carry what a sale, a purchase or a payment paid, from which account,
-        // and a till sale's stored value and points: only the postings of their forms write them
-        {"pj_ck", {R(3, 6), R(3, 7), R(3, 9), R(3, 11), R(3, 13), R(3, 19), R(3, 21), R(3, 33)}},
-        {"pj_rk", {R(2, 6), R(2, 7), R(2, 8), R(2, 10), R(2, 16), R(2, 17), R(2, 23)}},
-        // the payments' allocations: the accounts windows, the payments and the postings that pay
-        {"khfk", {R(3, 6), R(3, 7), R(3, 9), R(3, 11), R(3, 13), R(3, 19), R(3, 21), R(3, 33)}},
-        {"ghsfk", {R(2, 6), R(2, 7), R(2, 8), R(2, 10), R(2, 16), R(2, 17)}},
-        // every stage of a repair order is a statement of its stage's list
-        {"wxjl", {R(8, 1), R(8, 2), R(8, 3), R(8, 4), R(8, 5), R(8, 6), R(8, 7)}},
-        {"wxxmjl", {R(8, 4)}},              // the estimate's lines
-        {"wxxm", {R(8, 8), R(8, 4)}},       // also from the estimate's item picker
-        {"wxd", {R(8, 9)}},
-    };
-    return gates;
-}
-
 } // namespace
 
 QString refusal() { return QStringLiteral("您没有权限操作该功能！"); }
@@ -417,31 +363,11 @@ QList<QPair<QString, QString>> openMethods()
     return out;
 }
 
-void checkStatement(Database& db, const QString& sql, const QString& user)
-{
-    if (tp::Rights::isAdmin(user)) return;
-    std::optional<Operator> op;
-    for (const QString& table : db.dialect().writtenTables(db, sql)) {
-        for (const TableGate& g : tableGates()) {
-            if (table.compare(QLatin1String(g.table), Qt::CaseInsensitive) != 0 || (g.open && g.open(sql))) continue;
-            if (!op) op.emplace(db, user);
-            if (!op->holdsAny(g.anyOf)) throw tp::Exception(refusal());
-        }
-    }
-}
-
 QStringList gatedMethods()
 {
     QStringList out;
     for (const MethodGate& g : methodGates())
         if (!g.openBecause && !out.contains(QLatin1String(g.method))) out << QString::fromLatin1(g.method);
-    return out;
-}
-
-QStringList gatedTables()
-{
-    QStringList out;
-    for (const TableGate& g : tableGates()) out << QString::fromLatin1(g.table);
     return out;
 }
 

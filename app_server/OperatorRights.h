@@ -1,9 +1,9 @@
 #pragma once
 // What the logged-in operator may do on the server: the one rights table names, for every method
-// the server serves, the rights items it needs (or that it is open, and why), and which items the
-// client's own statements need to write a table; tested on the operator's stored rights strings by
-// the one rule of protocol/Rights.h. The client tests the same items before it opens the form; the
-// server tests them again, since it trusts no client.
+// the server serves, the rights items it needs (or that it is open, and why), tested on the
+// operator's stored rights strings by the one rule of protocol/Rights.h (the client's own
+// statements are held to their declarations' items by StatementGate). The client tests the same
+// items before it opens the form; the server tests them again, since it trusts no client.
 #include "protocol/Rights.h"
 #include <QList>
 #include <QPair>
@@ -30,6 +30,8 @@ public:
     bool holds(tp::Rights::Item item) const;
     bool holdsAny(const QList<tp::Rights::Item>& items) const;
     bool isAdmin() const { return m_admin; }
+    // admin, or an operator the account set knows
+    bool known() const { return m_admin || m_known; }
 
 private:
     bool m_admin = false;
@@ -51,13 +53,8 @@ void requireEveryMethodNamed(const MethodRegistry& served);
 // reason.
 QList<QPair<QString, QString>> openMethods();
 
-// Refuses (tp::Exception with refusal()) a client statement writing a table of a rights group,
-// unless the operator holds an item of a form that writes that table.
-void checkStatement(Database& db, const QString& sql, const QString& user);
-
-// The methods and the tables (lower case) the gates know.
+// The methods the gates know.
 QStringList gatedMethods();
-QStringList gatedTables();
 
 } // namespace rights
 } // namespace srv

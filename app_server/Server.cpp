@@ -1,4 +1,5 @@
 #include "Server.h"
+#include "StatementGate.h"
 #include "Log.h"
 #include "OperatorRights.h"
 #include "db/QueryRunner.h"
@@ -808,6 +809,7 @@ void AppServer::start()
     // a method the rights table does not name would be served to anyone: refuse to start instead
     rights::requireEveryMethodNamed(MethodRegistry::instance());
     m_ctx.queryWatch.resume();
+    StatementGate::checkCatalogue(); // a declaration the server cannot serve stops it here
     if (m_ctx.settings.engine == QLatin1String("sqlite")) {
         m_ctx.engine = makeSqliteEngine(m_ctx.settings.dataDir);
     } else if (m_ctx.settings.engine == QLatin1String("postgresql")) {

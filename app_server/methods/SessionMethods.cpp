@@ -5,6 +5,7 @@
 #include "app_server/Log.h"
 #include "app_server/PasswordHash.h"
 #include "app_server/Server.h"
+#include "app_server/StatementGate.h"
 #include "app_server/db/AccountDb.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/Summaries.h"
@@ -219,29 +220,25 @@ tp::Value getSearchData(Call& c)
     return qint32(0);
 }
 
+// The client's own statement: only as a declaration of the catalogue, under its right and rules,
+// in this call's write transaction (StatementGate).
 tp::Value exeSql(Call& c)
 {
-    const QString op = c.loggedInOperator(), sql = c.str("SqlStr");
-    // the method's own transaction holds the posting lock meanwhile (on SQLite it is the statement's):
-    // settled, since PostgreSQL's lock is sent ahead of the transaction's first statement
-    c.db().settle();
-    Database& db = c.session().genericDatabase(c.account(), true);
-    const int changed = watched(c, db, [&] { return QueryRunner::genericExecute(db, sql, op); });
+    QString table;
+    const int changed = watched(c, c.db(), [&] { return StatementGate::run(c, c.str("SqlStr"), &table); });
     // a bulk change: the postings' plans are made again on statistics that know it
     if (changed >= kBulkRows) {
-        static const QRegularExpression target(QStringLiteral("^\\s*(?:insert\\s+into|update|delete\\s+from)\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*[\\s(]"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = target.match(sql + u' ');
-        const QString analyze = m.hasMatch() ? c.db().dialect().analyzeSql(m.captured(1)) : QString();
+        const QString analyze = c.db().dialect().analyzeSql(table);
         if (!analyze.isEmpty()) c.db().exec(analyze);
     }
     c.setMessage(QString());
     return qint32(0);
 }
 
+// The log line's writer is the operator logged in on this client, whatever name it sends.
 tp::Value insertLogSys(Call& c)
 {
-    ledger::useLog(c.db(), c.str("U_Name"), c.str("Content"));
+    ledger::useLog(c.db(), c.loggedInOperator(), c.str("Content"));
     c.setMessage(QString());
     return qint32(0);
 }

@@ -1,5 +1,5 @@
-// The operators' rights on the server: every method a form opens only under a rights item, and
-// every statement of the client's that writes a table of a rights group, is refused for an operator
+// The operators' rights on the server: every method a form opens only under a rights item is
+// refused for an operator
 // who does not hold the item, with nothing written and the connection kept, and done once he holds
 // it; admin does everything. The till's sale goes only through the till's log-in.
 #include "support/RawClient.h"
@@ -416,89 +416,6 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
     }
     // every method the gate knows has a case above
     for (const QString& m : srv::rights::gatedMethods()) EXPECT_TRUE(covered.contains(m)) << m.toStdString();
-}
-
-// The client's statements on the tables of a rights group: refused without an item of a form that
-// writes the table, nothing written; done with one; the server's own triggers (the accounts'
-// balances a repair settlement moves) follow whatever the operator holds.
-TEST_P(OperatorRights, StatementsOnARightsGroupsTablesNeedAnItemOfAFormThatWritesThem)
-{
-    RightsShop s(GetParam());
-    Client clerk(s.ts, kClerk, QStringLiteral("pw"), false);
-    const QString o = s.order;
-    const struct Case {
-        QString sql;
-        QList<Item> items; // held when the statement is sent
-        bool done;
-    } cases[] = {
-        {QStringLiteral("update Member set M_Name = '改名' where M_ID = 'M001'"), {{7, 1}, {7, 2}}, false},
-        {QStringLiteral("update Member set M_Name = '改名' where M_ID = 'M001'"), {{7, 4}}, true},
-        // the birthday greeting's mark, made after every log-in, needs nothing; nothing rides on it
-        {QStringLiteral("update Member set SrSMS_ZT = '2026' where M_ID = 'M001'"), {}, true},
-        {QStringLiteral("update Member set SrSMS_ZT = '2026', M_Name = '王' where M_ID = 'M001'"), {}, false},
-        {QStringLiteral("update Member set SrSMS_ZT = '2026' where M_ID = 'M001'; update Member set M_Name = '王'"), {}, false},
-        {QStringLiteral("update Member_Type set sjbz = '改' where M_T_Name = '普通'"), {{7, 1}}, true},
-        {QStringLiteral("update Member_JF set jfxf = 50"), {{7, 1}, {7, 3}}, false},
-        {QStringLiteral("update Member_JF set jfxf = 50"), {{7, 2}}, true},
-        {QStringLiteral("insert into hyczyh (mc, czje, yhje, bz) values ('满100', 100, 10, '')"), {{7, 7}}, true},
-        {QStringLiteral("update M_Money set M_M_bz = '改'"), {{7, 8}}, false},
-        {QStringLiteral("update M_Money set M_M_bz = '改'"), {{7, 7}}, true},
-        {QStringLiteral("delete from M_Integral"), {{7, 8}}, true},
-        {QStringLiteral("insert into Fy_Sr (mc, bz, zt) values ('水费', '', '费用')"), {{5, 3}}, false},
-        {QStringLiteral("insert into Fy_Sr (mc, bz, zt) values ('水费', '', '费用')"), {{5, 1}}, true},
-        {QStringLiteral("delete from Fy_Sr_jl"), {{5, 6}}, true},
-        {QStringLiteral("delete from Xj_Yh_jl"), {{5, 1}}, false},
-        {QStringLiteral("delete from Xj_Yh_jl"), {{5, 10}}, true},
-        {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{5, 3}}, false},
-        {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{1, 21}}, true},
-        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 9}}, false},
-        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 11}}, true},
-        // a till sale's head that would credit the card and the points
-        {QStringLiteral("insert into PJ_CK (id, Dj_zt, C_id, FK_Czk, jf) values ('LS20240315999', 1, 'M001', -1000, 5000)"),
-         {{7, 7}, {7, 8}}, false},
-        {QStringLiteral("update PJ_CK set bz = '改'"), {{3, 7}}, true},
-        {QStringLiteral("update PJ_RK set SF = 0"), {{3, 7}, {5, 3}}, false},
-        {QStringLiteral("update PJ_RK set bz = '改'"), {{2, 6}}, true},
-        {QStringLiteral("delete from KhFk"), {{2, 6}, {2, 7}}, false},
-        {QStringLiteral("delete from KhFk"), {{3, 7}}, true},
-        {QStringLiteral("delete from GhsFk"), {{3, 6}, {3, 7}}, false},
-        {QStringLiteral("delete from GhsFk"), {{2, 6}}, true},
-        {QStringLiteral("update Wxjl set Wxjl_Wxbz = '改' where Wxjl_ID = '%1'").arg(o), {{8, 8}, {8, 9}}, false},
-        // the settlement: the account's balance follows through the server's trigger
-        {QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = 80, Wxjl_Qj_Fkfs = '现金', Wxjl_Qj_Qjrq = '2024-03-16' "
-                        "where Wxjl_ID = '%1'").arg(o), {{8, 7}}, true},
-        {QStringLiteral("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc) values ('%1', 0, '00001', '换屏')").arg(o), {{8, 4}}, true},
-        {QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_zt) values ('00009', '清洁', 0)"), {{8, 4}}, true},
-        {QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc) values ('00001', '厂家')"), {{8, 8}}, false},
-        {QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc) values ('00001', '厂家')"), {{8, 9}}, true},
-        // the spellings the engine resolves alike
-        {QStringLiteral("UPDATE \"member\" SET M_Tel = '1' WHERE M_ID = 'M001'"), {}, false},
-        {QStringLiteral("/* note */ delete from wXxM where Wxxm_ID = '00009'"), {}, false},
-        // a table of no rights group
-        {QStringLiteral("update Sys_Setup set Tel = '13900000000'"), {}, true},
-    };
-    const double cash = s.scalar("select dqje from Settlement where Settlement = '现金'");
-    for (const Case& c : cases) {
-        const std::string what = c.sql.toStdString();
-        s.holdOnly(c.items);
-        const QString before = s.everything();
-        const Client::Reply r = clerk.exec(c.sql);
-        if (c.done) {
-            EXPECT_EQ(r.status, 0) << what << ": " << r.message.toStdString();
-        } else {
-            EXPECT_NE(r.status, 0) << what;
-            if (!c.sql.contains(u';')) EXPECT_EQ(r.message, kRefused) << what;
-            EXPECT_EQ(s.everything(), before) << what;
-        }
-        EXPECT_TRUE(clerk.raw.echoes(QStringLiteral("still here"))) << what;
-    }
-    EXPECT_EQ(s.text("select M_Name from Member where M_ID = 'M001'"), QStringLiteral("改名"));
-    // the expense of 30 and the deposit of 20 deleted, the repair's 80 received
-    EXPECT_NEAR(s.scalar("select dqje from Settlement where Settlement = '现金'"), cash + 30 - 20 + 80, 0.00005);
-    EXPECT_NEAR(s.scalar("select S_Money from Settlement where Settlement = '银行'"), 999, 0.00005);
-    // every table the gate knows has a case above
-    for (const QString& t : srv::rights::gatedTables())
-        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.sql.contains(t, Qt::CaseInsensitive); })) << t.toStdString();
 }
 
 namespace {
