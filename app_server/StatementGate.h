@@ -35,6 +35,7 @@ private:
 // Every rule the catalogue names, registered by area.
 const Rules& rules();
 void addMasterRules(Rules& r);
+void addShellRules(Rules& r); // the shell's, the stock forms' and the sales forms'
 
 // What a shape writes: its table and the columns it sets (an insert's column list, an update's
 // assignments), as the shape spells them.

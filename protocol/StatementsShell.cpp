@@ -122,19 +122,6 @@ const Statement barcodeKindSet{
     .right = {.open = "what a label's barcode encodes: the barcode setup opens under no item"},
 };
 
-// ---- the configuration word list -----------------------------------------------------------------
-
-const Statement configurationListSet{
-    .name = "shell.configurationList.set",
-    .shape = "update Sys_Setup set p_pz=?",
-    .fields = {text("Sys_Setup.p_pz")},
-    // the goods dialog, the line editor of every goods document, and the unit dialog of the stock
-    // overview and the serial stock
-    .right = {.anyOf = {GoodsAdd, GoodsChange, SaleAdd, SalesReturnAdd, Exchange, SalesOrderAdd, SalesOrderChange, Loans, ReceiptAdd,
-                        PurchaseReturnAdd, PurchaseOrderAdd, PurchaseOrderChange, TransferAdd, TransferApprove, LossAdd, GainAdd,
-                        StockColourChange}},
-};
-
 // ---- orders --------------------------------------------------------------------------------------
 
 const Statement salesOrderDelete{
@@ -179,7 +166,7 @@ QList<const Statement*> all()
     return {&categoryAddPartClass,    &categoryRenamePartClass,    &categoryDeletePartClass, &categoryAddCustomerType,
             &categoryRenameCustomerType, &categoryDeleteCustomerType, &categoryAddProvideType,  &categoryRenameProvideType,
             &categoryDeleteProvideType, &labelCountSet,              &labelCountClearAll,      &barcodeKindSet,
-            &configurationListSet,     &salesOrderDelete,           &purchaseOrderDelete,     &smsRecordAdd,
+            &salesOrderDelete,           &purchaseOrderDelete,     &smsRecordAdd,
             &birthdayMark};
 }
 

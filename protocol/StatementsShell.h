@@ -25,7 +25,6 @@ extern const Statement labelCountClearAll;
 extern const Statement barcodeKindSet; // Tm_lx 0..2
 
 // The configuration word list the line editors, the unit dialog and the goods dialog edit.
-extern const Statement configurationListSet; // p_pz
 
 // An order deleted from the order form: sales orders and purchase orders.
 extern const Statement salesOrderDelete;    // id

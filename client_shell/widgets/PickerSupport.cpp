@@ -6,7 +6,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
-#include "protocol/StatementsShell.h"
+#include "protocol/StatementsMaster.h"
 #include "protocol/Currency.h"
 
 #include <QPushButton>
@@ -98,7 +98,7 @@ bool loadWordLists(QStringList* colours, QStringList* configurations)
 bool saveConfigurationList(const QString& text, QStringList& saved)
 {
     const QString t = text.trimmed();
-    if (!U_Public::Exec_SQL(tp::Statements::shell::configurationListSet, {t})) return false;
+    if (!U_Public::Exec_SQL(tp::Statements::master::setupConfigurations, {t})) return false;
     saved = wordList(t);
     return true;
 }
