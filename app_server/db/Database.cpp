@@ -379,6 +379,9 @@ private:
         // a statement's undo pages stay in memory: a posting's multi-row insert would otherwise spill
         // them to a temporary file made and deleted again for every posting
         d->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        // a row an insert or update OR REPLACE removes goes through its delete triggers, so the
+        // caches and summaries lose what it counted; no trigger writes a column that fires itself
+        d->exec(QStringLiteral("PRAGMA recursive_triggers=ON"));
         d->dialect().installFunctions(*d);
         return d;
     }
