@@ -136,9 +136,21 @@ void Database::checkMayRun(const QString& sql) const
         throw tp::Exception(QStringLiteral("该功能只能读取数据，不能修改数据。"));
 }
 
+namespace {
+// PostgreSQL's driver ends a bound text at a NUL and SQLite's functions read it short: a member id
+// "M001\0x" would be stored, or compared, as "M001". No text a shop types holds one.
+void refuseNul(const QVariantList& binds)
+{
+    for (const QVariant& v : binds)
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw tp::Exception(QStringLiteral("输入的文字含有无效字符，请重新输入！"));
+}
+} // namespace
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 {
     checkMayRun(sql);
+    refuseNul(binds);
     if (!binds.isEmpty()) {
         if (!m_statementsAsked) {
             m_statementsAsked = true;
@@ -178,6 +190,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 std::function<QSqlQuery()> Database::execLater(const QString& sql, const QVariantList& binds)
 {
     checkMayRun(sql);
+    refuseNul(binds);
     if (m_inTx && !binds.isEmpty() && m_statements && m_statements->takes(sql) && m_schemaSeen == schemaGeneration.load())
         return m_statements->execLater(sql, binds);
     return readLaterOf(exec(sql, binds));
