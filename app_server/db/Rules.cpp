@@ -62,9 +62,13 @@ QString captionOf(const QString& column)
 // The most characters a text column's rule lets in: a column's own size, or the widest column of
 // the same name where the name is kept in several tables (a code or name copied from its own table
 // into a document fits the document); a memo kMemoMost.
-int textMost(const ColumnDef& c)
+int textMost(const TableDef& t, const ColumnDef& c)
 {
     if (c.type == ColType::Memo) return kMemoMost;
+    // an operator's rights strings hold a character per item of their group, more than the packets'
+    // size says for the larger groups
+    if (qstrcmp(t.name, "Users") == 0 && qstrnicmp(c.name, "U_", 2) == 0 && qstricmp(c.name, "U_Name") != 0 && qstricmp(c.name, "U_Pass") != 0)
+        return std::max(c.size, 255);
     static const QHash<QString, int> widest = [] {
         QHash<QString, int> m;
         for (const TableDef& t : schemaTables())
@@ -83,7 +87,7 @@ int textMost(const ColumnDef& c)
 RowRule textRule(const TableDef& t, const ColumnDef& c)
 {
     const QString col = L(c.name), caption = captionOf(col);
-    const int most = textMost(c);
+    const int most = textMost(t, c);
     const QString message = caption.isEmpty() ? QStringLiteral("输入的文字不能超过%1个字符！").arg(most)
                                               : QStringLiteral("%1不能超过%2个字符！").arg(caption).arg(most);
     return {ruleName(t.name, col + QStringLiteral("_size")), {col}, QStringLiteral("length(%1") + col + QStringLiteral(") <= %1").arg(most),
