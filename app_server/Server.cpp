@@ -369,13 +369,14 @@ QByteArray Session::refuseFrame(const tp::Message& m, const QString& why)
     QString name = m.text(QStringLiteral("method"));
     const tp::MethodDef* def = name.startsWith(QLatin1String(tp::kClassPrefix))
         ? tp::findMethod(name.mid(int(qstrlen(tp::kClassPrefix)))) : nullptr;
-    Log::warn(QStringLiteral("connection %1 (%2): request refused: %3").arg(m_peer, Log::quoted(clientId()), Log::quoted(why)));
-    if (!def) return tp::encodeError(QStringLiteral("请求无效：%1").arg(why));
-    name = QLatin1String(def->name);
+    // the packet's inner names and the decoder's words go to the log; the user reads the system's own
+    const QString arg = def && m.faultArg >= 0 && size_t(m.faultArg) < def->args.size()
+        ? QStringLiteral(" argument %1 (%2)").arg(m.faultArg).arg(QLatin1String(def->args[size_t(m.faultArg)].name)) : QString();
+    Log::warn(QStringLiteral("connection %1 (%2): request %3%4 refused: %5")
+                  .arg(m_peer, Log::quoted(clientId()), Log::quoted(name), arg, Log::quoted(why)));
+    const QString what = m.textTooLong ? QStringLiteral("输入的文字过长，请重新输入！") : QStringLiteral("发送的数据不正确，请重新操作！");
+    if (!def) return tp::encodeError(what);
     const std::vector<tp::ArgDef>& sig = def->args;
-    const QString what = m.faultArg >= 0 && size_t(m.faultArg) < sig.size()
-        ? QStringLiteral("%1：参数 %2 (%3) 无效：%4").arg(name).arg(m.faultArg).arg(QLatin1String(sig[size_t(m.faultArg)].name), why)
-        : QStringLiteral("%1：请求无效：%2").arg(name, why);
     const auto msg = std::find_if(sig.begin(), sig.end(), [](const tp::ArgDef& a) { return qstrcmp(a.name, "Result_Str") == 0; });
     if (def->result == tp::ResultKind::String || msg == sig.end()) return tp::encodeError(what);
     // the vars as sent where they came through, the message in Result_Str
@@ -408,8 +409,11 @@ QByteArray Session::dispatch(const tp::Message& m)
     for (qsizetype i = 0; i < m.args.size(); ++i) {
         tp::Value v;
         QString err;
-        if (!tp::coerce(m.args[i], (*sig)[i].kind, &v, &err))
-            return tp::encodeError(QStringLiteral("%1：参数 %2 (%3) 类型不符：%4").arg(name).arg(i).arg(QLatin1String((*sig)[i].name), err));
+        if (!tp::coerce(m.args[i], (*sig)[i].kind, &v, &err)) {
+            Log::warn(QStringLiteral("connection %1 (%2): request %3 argument %4 (%5) refused: %6")
+                          .arg(m_peer, Log::quoted(clientId()), Log::quoted(name)).arg(i).arg(QLatin1String((*sig)[i].name), Log::quoted(err)));
+            return tp::encodeError(QStringLiteral("发送的数据不正确，请重新操作！"));
+        }
         args.append(std::move(v));
     }
 

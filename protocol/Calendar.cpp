@@ -190,4 +190,25 @@ bool IsMachineDate(const QString& text)
     return QTime::fromString(text.mid(11), n == 16 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss")).isValid();
 }
 
+const QDate& FirstShopDate()
+{
+    static const QDate d(2000, 1, 1);
+    return d;
+}
+
+QDate LastShopDate(const QDate& today) { return today.addYears(1); }
+
+bool IsShopDate(const QString& text, const QDate& today)
+{
+    if (!IsMachineDate(text)) return false;
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d >= FirstShopDate() && d <= LastShopDate(today);
+}
+
+QString ShopDateRefusal(const QString& caption, const QString& text, const QDate& today)
+{
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("%1[%2]超出范围（%3 至 %4）！").arg(caption, text, FirstShopDate().toString(f), LastShopDate(today).toString(f));
+}
+
 } // namespace Calendar

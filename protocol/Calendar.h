@@ -36,4 +36,14 @@ QString FormatDate(const QDate& Date, int Format);
 // " HH:mm:ss", every part with all its digits and naming a real day and time of day.
 bool IsMachineDate(const QString& text);
 
+// The days a shop dates its documents and money records in: from FirstShopDate to a year after
+// `today` (a later or much earlier day sorts before every list and falls outside every period).
+// Dates that look ahead by their nature (an order's delivery day) are not held to it.
+const QDate& FirstShopDate();
+QDate LastShopDate(const QDate& today);
+// A machine date (IsMachineDate) whose day is within those days.
+bool IsShopDate(const QString& text, const QDate& today);
+// The refusal of a date outside them: "<caption>[text]超出范围（2000-01-01 至 yyyy-MM-dd）！".
+QString ShopDateRefusal(const QString& caption, const QString& text, const QDate& today);
+
 } // namespace Calendar

@@ -399,6 +399,7 @@ struct Decoder {
     qsizetype size = 0;
 
     const FieldDef* inField = nullptr; // the field of the cell being read, named in its refusal
+    bool textTooLong = false;          // the failure was a text past its field's size
 
     bool fail(const QString& e)
     {
@@ -661,6 +662,7 @@ struct Decoder {
         if (rule != CellRule::Exact || f.type != FieldType::String || f.size <= 0 || n <= f.size) return true;
         const qsizetype chars = utf8Length(p, n);
         if (chars <= f.size) return true;
+        textTooLong = true;
         return fail(QStringLiteral("field %1: %2 characters, more than its size %3").arg(f.name).arg(chars).arg(f.size));
     }
 
@@ -876,6 +878,7 @@ bool decodeMessageItem(const QByteArray& item, Message* out, QString* err, CellR
     Decoder d{r, {}, rule, item.constData(), item.size()};
     auto done = [&](bool okk) {
         if (!okk || r.failed()) {
+            out->textTooLong = d.textTooLong;
             if (err) *err = r.error().isEmpty() ? QStringLiteral("malformed CBOR") : r.error();
             return false;
         }

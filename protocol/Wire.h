@@ -39,6 +39,8 @@ struct Message {
     // After a failed decode: the argument that was being read (-1: none); what came before it,
     // such as the method's name, is kept.
     int faultArg = -1;
+    // ... and it failed on a text longer than its field's declared size (CellRule::Exact)
+    bool textTooLong = false;
     bool has(const QString& k) const { return entries.contains(k); }
     QString text(const QString& k) const;
     const WireValue* get(const QString& k) const { auto it = entries.find(k); return it == entries.end() ? nullptr : &*it; }

@@ -162,9 +162,21 @@ void Database::checkMayRun(const QString& sql) const
         throw tp::Exception(QStringLiteral("该功能只能读取数据，不能修改数据。"));
 }
 
+namespace {
+// PostgreSQL's driver ends a bound text at a NUL and SQLite's functions read it short: a member id
+// "M001\0x" would be stored, or compared, as "M001". No text a shop types holds one.
+void refuseNul(const QVariantList& binds)
+{
+    for (const QVariant& v : binds)
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw tp::Exception(QStringLiteral("输入的文字含有无效字符，请重新输入！"));
+}
+} // namespace
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 {
     checkMayRun(sql);
+    refuseNul(binds);
     if (!binds.isEmpty()) {
         if (!m_statementsAsked) {
             m_statementsAsked = true;
@@ -204,6 +216,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 std::function<QSqlQuery()> Database::execLater(const QString& sql, const QVariantList& binds)
 {
     checkMayRun(sql);
+    refuseNul(binds);
     if (m_inTx && !binds.isEmpty() && m_statements && m_statements->takes(sql) && m_schemaSeen == schemaGeneration.load())
         return m_statements->execLater(sql, binds);
     return readLaterOf(exec(sql, binds));
@@ -405,6 +418,9 @@ private:
         // a statement's undo pages stay in memory: a posting's multi-row insert would otherwise spill
         // them to a temporary file made and deleted again for every posting
         d->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        // a row an insert or update OR REPLACE removes goes through its delete triggers, so the
+        // caches and summaries lose what it counted; no trigger writes a column that fires itself
+        d->exec(QStringLiteral("PRAGMA recursive_triggers=ON"));
         d->dialect().installFunctions(*d);
         return d;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What the database itself holds, whoever writes (the server's postings, the clients' generic
 // statements, the terminal's upload, a tool beside the server): every money column within the
-// currency range, and the repair settlement's own rules (an account that exists, an amount not
+// currency range, every text column within its size (the widest column of its name; a memo within
+// a bound no form's box reaches), and the repair settlement's own rules (an account that exists, an amount not
 // below 0 and one a shop can type, a real pickup date). Each rule is declared once here; the
 // engine's dialect makes it a check or a trigger (Dialect::createRules), added by every upgrade,
 // so an account set made before keeps its rows and refuses new ones that break a rule.

@@ -38,11 +38,13 @@ const QVariant& numberCell(const tp::DataPacket& p, Field f, const QVariant& v, 
     if (absent(v)) return v;
     const int id = v.metaType().id();
     bool fits = true;
-    if (!whole) fits = id != QMetaType::QString && id != QMetaType::Bool;
+    if (!whole || id == QMetaType::Bool) fits = id != QMetaType::QString && id != QMetaType::Bool;
     else if (isCurrency(v)) fits = v.value<tp::Currency>().rounded(0) == v.value<tp::Currency>();
     else if (id == QMetaType::Double || id == QMetaType::Float || id == QMetaType::QString) {
-        const double d = numberOf(v, 0);
-        fits = !std::isfinite(d) || std::trunc(d) == d;
+        const double d = numberOf(v, std::nan(""));
+        // a text that is no number ('abc') would read as the default; a blank one reads as not carried
+        if (id == QMetaType::QString) fits = v.toString().trimmed().isEmpty() || (std::isfinite(d) && std::trunc(d) == d);
+        else fits = !std::isfinite(d) || std::trunc(d) == d;
     }
     if (!fits) throw tp::Exception(badCell(p.fields[f.col].name, textOf(v)));
     return v;
@@ -133,6 +135,15 @@ qint64 integer(const tp::DataPacket& p, int row, const char* name, qint64 dflt) 
 double number(const tp::DataPacket& p, int row, const char* field, double dflt) { return numberOf(cellOf(p, row, field), dflt); }
 tp::Currency money(const tp::DataPacket& p, int row, const char* name) { return moneyOfField(p, row, field(p, name)).value_or(tp::Currency()); }
 std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* name) { return moneyOfField(p, row, field(p, name)); }
+
+tp::Currency entryAmount(const tp::DataPacket& p, int row, const char* name, const QString& caption)
+{
+    const Field f = field(p, name);
+    if (f.col >= 0 && absent(cellAt(p, row, f))) throw tp::Exception(badCell(p.fields[f.col].name, QStringLiteral("空")));
+    const tp::Currency c = moneyOfField(p, row, f).value_or(tp::Currency());
+    if (!tp::entryFits(c)) throw tp::Exception(caption + QStringLiteral("过大，请重新输入！"));
+    return c;
+}
 
 } // namespace cells
 

@@ -9,6 +9,7 @@
 #include "app_server/methods/Clock.h"
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
+#include "protocol/InputLimits.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -40,8 +41,9 @@ Field field(const tp::DataPacket& p, const char* name);
 // The cell of a field looked up (null when the field or the row is not there).
 QVariant cellAt(const tp::DataPacket& p, int row, Field f);
 
-// The money readers refuse a text or flag cell, and integer a fraction, with badCell: no layout
-// declares an amount as text or a flag, nor a whole number with decimals.
+// The money readers refuse a text or flag cell, and integer a fraction, a flag or a text that is
+// not a number, with badCell: no layout declares an amount as text or a flag, nor a whole number
+// (a count of points, a code) with decimals or as a flag.
 bool carried(const tp::DataPacket& p, int row, const char* field);
 QString text(const tp::DataPacket& p, int row, const char* field);
 QString trimmed(const tp::DataPacket& p, int row, const char* field);
@@ -50,6 +52,9 @@ qint64 integer(const tp::DataPacket& p, int row, const char* field, qint64 dflt 
 double number(const tp::DataPacket& p, int row, const char* field, double dflt = 0);
 tp::Currency money(const tp::DataPacket& p, int row, const char* field); // 0 when not carried or bad
 std::optional<tp::Currency> moneyIfCarried(const tp::DataPacket& p, int row, const char* field);
+// An amount a money box takes: a null cell of a field the packet has is refused with badCell (the
+// forms always fill their amounts), one past tp::entryFits "<caption>过大，请重新输入！".
+tp::Currency entryAmount(const tp::DataPacket& p, int row, const char* field, const QString& caption);
 
 } // namespace cells
 

@@ -1,5 +1,6 @@
 #include "PostingFrame.h"
 #include "protocol/Exception.h"
+#include "protocol/LineRules.h"
 #include <cmath>
 
 namespace srv::ledger {
@@ -44,7 +45,7 @@ std::vector<DocLine> readLines(const tp::DataPacket& p)
     // each field looked up once for all the rows
     const auto f = [&](const char* name) { return cells::field(p, name); };
     const cells::Field pid = f("P_ID"), ch = f("ch"), ys = f("ys"), pz = f("pz"), bz = f("bz"), dj = f("dj"), sl = f("sl"),
-                       dzl = f("dzl"), bh = f("bh");
+                       dzl = f("dzl"), bh = f("bh"), name = f("P_Name");
     const cells::Field tUnit = f("T_P_Unit");
     const cells::Field unit = tUnit.col >= 0 ? tUnit : f("P_Unit");
     for (int r = 0; r < p.rowCount(); ++r) {
@@ -59,6 +60,7 @@ std::vector<DocLine> readLines(const tp::DataPacket& p)
         l.unit = x.text(unit);
         l.dj = x.money(dj);
         l.sl = x.number(sl);
+        if (!tp::quantityKept(l.sl)) refuse(tp::quantityDecimalsRefusal(x.isNull(name) || x.text(name).isEmpty() ? l.pid : x.text(name)), 1);
         l.dzl = x.isNull(dzl) ? 1.0 : x.number(dzl, 1.0);
         l.bh = x.integer(bh);
         // a line with a serial number is one unit (the line dialog fixes its quantity at 1)

@@ -45,8 +45,9 @@ void requireDue(const Row& header, double lineSum, const char* field = "yfje");
 // prepayment.
 void requireNoNegativeArrears(const Row& header);
 
-// Reads every row of a line packet. A line with a serial number is one unit: another quantity
-// above 0 is refused ("串号[ch]的数量只能为1！").
+// Reads every row of a line packet. A quantity with more decimals than the system keeps is refused
+// (tp::quantityKept); a line with a serial number is one unit: another quantity above 0 is refused
+// ("串号[ch]的数量只能为1！").
 std::vector<DocLine> readLines(const tp::DataPacket& p);
 // readLines, then requirePositive and requireDistinctSerials: the lines of a posting as every
 // posting takes them.

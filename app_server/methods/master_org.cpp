@@ -237,6 +237,9 @@ std::vector<NameRef> settlementRefs()
     return refs;
 }
 
+// what the opening amount's box takes (tp::entryFits)
+const QString kOpeningTooLarge = QStringLiteral("期初金额过大，请重新输入！");
+
 tp::Value updateSettlement(Call& c)
 {
     Database& db = c.db();
@@ -249,6 +252,7 @@ tp::Value updateSettlement(Call& c)
     if (zt == 1) {
         if (known(name)) refuse(QStringLiteral("付款方式已经存在：%1").arg(name));
         const tp::Currency opening = money(p, 0, "S_Money");
+        if (!tp::entryFits(opening)) refuse(kOpeningTooLarge);
         // the balance starts from the opening amount by the cache trigger
         db.exec(QStringLiteral("insert into Settlement (Settlement, S_Money, jhqk, xsqk, dqje) values (?,?,?,?,0)"),
                 {name, bindMoney(opening), flag(p, 0, "jhqk") ? 1 : 0, flag(p, 0, "xsqk") ? 1 : 0});
@@ -260,6 +264,7 @@ tp::Value updateSettlement(Call& c)
         const tp::Currency stored = moneyOf(cur.value(0));
         if (name != old && known(name)) refuse(QStringLiteral("付款方式已经存在：%1").arg(name));
         const auto opening = moneyIfCarried(p, 0, "S_Money");
+        if (opening && !tp::entryFits(*opening)) refuse(kOpeningTooLarge);
         if (opening && *opening != stored &&
             exists(db, QStringLiteral("select 1 from StockChange where Settlement=?"), {old}))
             refuse(QStringLiteral("该付款方式已经在使用，不能修改期初金额！"));

@@ -89,8 +89,11 @@ QString typeCode(Database& db, const Side& s, const tp::DataPacket& p)
 // The opening balance a packet carries: in the balance field, else in the opening field.
 std::optional<tp::Currency> openingOf(const Side& s, const tp::DataPacket& p)
 {
-    if (auto m = moneyIfCarried(p, 0, s.balance)) return m;
-    return moneyIfCarried(p, 0, s.opening);
+    auto m = moneyIfCarried(p, 0, s.balance);
+    if (!m) m = moneyIfCarried(p, 0, s.opening);
+    // what the dialog's box takes
+    if (m && !tp::entryFits(*m)) refuse(QStringLiteral("期初金额过大，请重新输入！"));
+    return m;
 }
 
 // The opening balance of a party on file (0 when there is none).

@@ -10,12 +10,6 @@ void needRecord(const tp::DataPacket& p, const QString& what)
     if (p.rowCount() < 1) refuse(what + QStringLiteral("为空！"));
 }
 
-tp::Currency entryAmount(const tp::DataPacket& p, int row, const char* field, const QString& caption)
-{
-    const tp::Currency c = money(p, row, field);
-    if (!tp::entryFits(c)) refuse(caption + QStringLiteral("过大，请重新输入！"));
-    return c;
-}
 
 QString settlementName(Database& db, const QString& name)
 {

@@ -15,8 +15,7 @@ using cells::integer;
 using cells::money;
 using cells::number;
 using cells::text;
-// An amount the money boxes take (tp::entryFits); refused "<caption>过大，请重新输入！".
-tp::Currency entryAmount(const tp::DataPacket& p, int row, const char* field, const QString& caption);
+using cells::entryAmount;
 // The one row of a record packet; refuses an empty packet with "<what>为空！".
 void needRecord(const tp::DataPacket& p, const QString& what);
 

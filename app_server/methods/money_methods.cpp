@@ -59,7 +59,7 @@ tp::Value updateMoneyFyZc(Call& c)
         c, "v1",
         [&p](ledger::PostingScope& s) {
             // the account statements find a record by the day it names
-            ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
+            ledger::requireShopDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
             Database& db = s.db;
             const qint64 zt = integer(p, 0, "zt");
             if (zt != 0 && zt != 1) refuse(QStringLiteral("费用类别[%1]不正确！").arg(zt));
@@ -111,7 +111,7 @@ tp::Value updateMoneyXjYh(Call& c)
         c, "v1",
         [&p](ledger::PostingScope& s) {
             // the account statements find a record by the day it names
-            ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
+            ledger::requireShopDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
             Database& db = s.db;
             const QString account = needAccount(db, text(p, 0, "mc"), QStringLiteral("账户"));
             const tp::Currency je = entryAmount(p, 0, "je", QStringLiteral("金额"));
@@ -161,7 +161,7 @@ tp::Value updateMoneyXjYhZz(Call& c)
         c, "v1",
         [&p](ledger::PostingScope& s) {
             // the account statements find a record by the day it names
-            ledger::requireDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
+            ledger::requireShopDate(text(p, 0, "rq"), QStringLiteral("单据日期"));
             Database& db = s.db;
             const QString out = needAccount(db, text(p, 0, "mc_c"), QStringLiteral("出款账户"));
             const QString in = needAccount(db, text(p, 0, "mc_r"), QStringLiteral("入款账户"));

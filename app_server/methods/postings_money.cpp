@@ -44,6 +44,9 @@ void payment(PostingScope& ps, Side side)
     const QString fkfs = h.text("fkfs");
     const tp::Currency fkje = h.money("fkje"), yhje = h.money("yhje");
     const bool prepay = h.flag("Yfk");
+    // what the payment dialog's boxes take
+    if (!tp::entryFits(fkje)) refuse(QStringLiteral("%1金额过大，请重新输入！").arg(side == Side::Customer ? QStringLiteral("收款") : QStringLiteral("付款")));
+    if (!tp::entryFits(yhje)) refuse(QStringLiteral("优惠金额过大，请重新输入！"));
     if (!partyExists(db, side, party)) refuse(QStringLiteral("%1[%2]不存在！").arg(n.who, party));
     if (fkfs.isEmpty()) refuse(QStringLiteral("请选择付款方式！"));
     if (!settlementExists(db, fkfs)) refuse(QStringLiteral("付款方式[%1]不存在！").arg(fkfs));
@@ -61,6 +64,7 @@ void payment(PostingScope& ps, Side side)
             if (!a.flag("fk_zt")) continue;
             const QString doc = a.text("id");
             const tp::Currency hk = a.money("hkje"), yh = a.money("yhje");
+            if (!tp::entryFits(hk) || !tp::entryFits(yh)) refuse(QStringLiteral("单据号[%1]的还款金额过大，请重新输入！").arg(a.text("id")));
             QSqlQuery q = db.exec(QStringLiteral("select %1 from %2 where id = ? and %3 = ? and (Dj_zt in (1, 2) or (Dj_zt = 3 and sm = ?))")
                                       .arg(QLatin1String(n.arrears), QLatin1String(n.head), QLatin1String(n.party)),
                                   {doc, party, QStringLiteral("期初建账")});

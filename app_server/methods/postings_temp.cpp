@@ -43,7 +43,7 @@ TempHeader headerOf(const Row& h, int zt)
     t.party = h.text("Ghs_id");
     t.partyName = h.text("Ghs_Name");
     t.date = h.text("rq");
-    requireDate(t.date, QStringLiteral("单据日期"), true);
+    requireShopDate(t.date, QStringLiteral("单据日期"), true);
     t.w = h.text("ckmc");
     t.w1 = h.text("W_Name1");
     t.handler = h.text("ygmc");

@@ -75,7 +75,8 @@ QString varText(const tp::Message& m, int i)
 
 } // namespace
 
-TEST_P(AttackCells, BadCellsAreAnsweredNamingTheFieldAndWriteNothing)
+// The user reads the system's own words; the packet's inner names and the decoder's stay in the log.
+TEST_P(AttackCells, BadCellsAreAnsweredInTheSystemsWordsAndWriteNothing)
 {
     pt::Shop s(GetParam());
     RawClient c(s.ts.port());
@@ -106,7 +107,8 @@ TEST_P(AttackCells, BadCellsAreAnsweredNamingTheFieldAndWriteNothing)
         EXPECT_NE(statusOf(m), 0) << bad.what;
         EXPECT_NE(statusOf(m), -999) << bad.what << ": no status";
         // Result_Str, then djid as sent
-        EXPECT_TRUE(varText(m, 0).contains(QStringLiteral("field %1:").arg(QLatin1String(bad.field)))) << bad.what << ": " << varText(m, 0).toStdString();
+        const bool tooLong = QByteArray(bad.what).startsWith("remark");
+        EXPECT_EQ(varText(m, 0), tooLong ? QStringLiteral("输入的文字过长，请重新输入！") : QStringLiteral("发送的数据不正确，请重新操作！")) << bad.what;
         EXPECT_TRUE(varText(m, 1).isEmpty()) << bad.what;
         EXPECT_TRUE(c.echoes(QStringLiteral("after %1").arg(QLatin1String(bad.what)))) << bad.what;
     }
@@ -144,7 +146,8 @@ TEST_P(AttackCells, BadArgumentsAndFramesAreAnswered)
     for (const auto& bad : cases) {
         const tp::Message m = callWithArgs(bad.args);
         EXPECT_NE(statusOf(m), 0) << bad.what;
-        EXPECT_TRUE(varText(m, 0).contains(QLatin1String(bad.named))) << bad.what << ": " << varText(m, 0).toStdString();
+        EXPECT_EQ(varText(m, 0), QStringLiteral("发送的数据不正确，请重新操作！")) << bad.what;
+        EXPECT_FALSE(varText(m, 0).contains(QLatin1String(bad.named))) << bad.what << ": the argument's inner name stays in the log";
         EXPECT_TRUE(c.echoes(QStringLiteral("after %1").arg(QLatin1String(bad.what)))) << bad.what;
     }
     // not CBOR at all, and a frame without a method: an error answer

@@ -75,8 +75,9 @@ TEST(AttackFrames, AConversionThatRaisesEndsNeitherServerNorConnection)
     ASSERT_FALSE(good.hello().isEmpty());
     good.send(tp::frame(echoCallWith(packet)));
     const tp::Message m = RawClient::decoded(good.answer(3000));
-    EXPECT_TRUE(m.text(QStringLiteral("error")).contains(QStringLiteral("field je"))) << m.text(QStringLiteral("error")).toStdString();
+    EXPECT_EQ(m.text(QStringLiteral("error")), QStringLiteral("发送的数据不正确，请重新操作！"));
     EXPECT_TRUE(child.running()) << child.log().toStdString();
+    EXPECT_TRUE(child.log().contains(QStringLiteral("field je"))) << "the decoder's words go to the log";
     EXPECT_TRUE(good.echoes(QStringLiteral("still here")));
     RawClient late(child.port());
     EXPECT_FALSE(late.hello().isEmpty());

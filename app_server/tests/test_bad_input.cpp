@@ -169,3 +169,113 @@ TEST_P(BadInput, EngineOverflowReadsAsTheSystemsMessage)
     EXPECT_NE(a.status, 0);
     EXPECT_EQ(a.msg, QStringLiteral("数值超出范围，请检查输入的数字！"));
 }
+
+// What a shop could not mean on the other methods that take amounts, dates, quantities, points and
+// texts: each is refused with the system's own message, writes nothing, and the connection goes on.
+TEST_P(BadInput, AmountsDatesQuantitiesAndTextsNoShopMeansAreRefused)
+{
+    Counter c(GetParam());
+    const QString last = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString pastLast = QDate::currentDate().addYears(1).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    const auto outside = [&](const QString& day) { return QStringLiteral("单据日期[%1]超出范围（2000-01-01 至 %2）！").arg(day, last); };
+    const QVariantMap named{{"P_Name", QStringLiteral("保护壳")}};
+    const auto sale = [](Counter& x, const QString& rq, double sl, const QVariantMap& more = {}) {
+        const QList<QVariantMap> lines{line("P002", QString(), 35, sl, {{"P_Name", QStringLiteral("保护壳")}})};
+        QVariantMap h = head("K001", A, amountOf(lines), 0, {{"rq", rq}});
+        for (auto it = more.cbegin(); it != more.cend(); ++it) h[it.key()] = it.value();
+        return x.post("Save_PfXs", lines, h);
+    };
+    const auto settlement = [](Counter& x, const QVariant& opening) {
+        Answer a;
+        a.status = x.p().Update_Settlement(x.acc(), a.msg, ole(mmtest::record({{"Settlement", QStringLiteral("新账户")}, {"S_Money", opening},
+                                                                             {"zt", 1}, {"Old_Settlement", QString()}, {"jhqk", false},
+                                                                             {"xsqk", false}})));
+        return a;
+    };
+    const auto customer = [](Counter& x, const QString& name, const QVariant& opening) {
+        Answer a;
+        a.status = x.p().Update_Khxx(x.acc(), a.msg, ole(mmtest::record({{"C_ID", QStringLiteral("K009")}, {"C_Name", name},
+                                                                        {"C_Money", opening}, {"U_Name", QStringLiteral("admin")}})), 0);
+        return a;
+    };
+    const auto expenseOn = [](Counter& x, const QString& rq) {
+        Answer a;
+        a.status = x.p().Update_Money_FyZc(x.acc(), a.msg,
+                                           ole(mmtest::record({{"add", 0}, {"mc", QStringLiteral("房租")}, {"je", m(10)}, {"rq", rq},
+                                                               {"Personnel_Name", QStringLiteral("小王")}, {"Settlement", QStringLiteral("现金")},
+                                                               {"bz", QString()}, {"zt", 0}, {"U_Name", QStringLiteral("admin")}, {"id", 0}})));
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::function<Answer(Counter&)> call;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"a new account opening at 1e10", [&](Counter& x) { return settlement(x, m(1e10)); }, QStringLiteral("期初金额过大，请重新输入！")},
+        {"a new customer owing 1e10", [&](Counter& x) { return customer(x, QStringLiteral("客户九"), m(1e10)); },
+         QStringLiteral("期初金额过大，请重新输入！")},
+        {"a supplier prepayment of 1e10", [](Counter& x) { return x.pay(false, QStringLiteral("G001"), {}, true, 1e10); },
+         QStringLiteral("付款金额过大，请重新输入！")},
+        {"a customer payment of 1e10", [](Counter& x) { return x.pay(true, QStringLiteral("K001"), {}, true, 1e10); },
+         QStringLiteral("收款金额过大，请重新输入！")},
+        {"a sale dated 9999-12-31", [&](Counter& x) { return sale(x, QStringLiteral("9999-12-31"), 1); }, outside(QStringLiteral("9999-12-31"))},
+        {"a sale dated 1899-12-30", [&](Counter& x) { return sale(x, QStringLiteral("1899-12-30 00:00:00"), 1); },
+         outside(QStringLiteral("1899-12-30 00:00:00"))},
+        {"a sale dated a year and a day ahead", [&](Counter& x) { return sale(x, pastLast, 1); }, outside(pastLast)},
+        {"a receipt dated 9999-12-31", [&](Counter& x) { return x.post("Save_cgjh", {line("P002", "", 20, 1)}, head("G001", A, 20, 0, {{"rq", QStringLiteral("9999-12-31")}})); },
+         outside(QStringLiteral("9999-12-31"))},
+        {"a supplier payment dated 1899-12-30", [](Counter& x) {
+             // the payment's date is its header's; the fixture's is 2024-03-16
+             Answer a;
+             const QVariantMap h{{"Ghs_id", QStringLiteral("G001")}, {"Ghs_Name", QStringLiteral("G001")}, {"fkje", cur(10)}, {"yhje", cur(0)},
+                                 {"fkfs", QStringLiteral("现金")}, {"ygmc", QStringLiteral("张三")}, {"rq", QStringLiteral("1899-12-30")},
+                                 {"bz", QString()}, {"U_Name", QStringLiteral("admin")}, {"Yfk", true}};
+             const QVariantMap shape{{"fk_zt", false}, {"id", QString()}, {"hkje", cur(0)}, {"yhje", cur(0)}};
+             a.status = x.p().Update_Ghszw(x.acc(), a.msg, ole(packet({h})), ole(packet({}, shape)));
+             return a;
+         },
+         outside(QStringLiteral("1899-12-30"))},
+        {"an expense dated 9999-12-31", [&](Counter& x) { return expenseOn(x, QStringLiteral("9999-12-31")); }, outside(QStringLiteral("9999-12-31"))},
+        {"a sale of 0.000000001", [&](Counter& x) { return sale(x, QStringLiteral("2024-03-15"), 0.000000001); },
+         QStringLiteral("商品[保护壳]的数量最多保留4位小数！")},
+        {"a loss of 1.23456", [&](Counter& x) { return x.post("Save_KcBs", {line("P002", "", 20, 1.23456, named)}, head("", A)); },
+         QStringLiteral("商品[保护壳]的数量最多保留4位小数！")},
+        {"a points change as the text 'abc'", [](Counter& x) { return x.points(QStringLiteral("abc")); }, QStringLiteral("字段[M_Integral]的值不正确：abc")},
+        {"a points change as true", [](Counter& x) { return x.points(true); }, QStringLiteral("字段[M_Integral]的值不正确：1")},
+        {"a top-up paid null", [](Counter& x) { return x.topUp(QVariant(), m(0)); }, QStringLiteral("字段[ssje]的值不正确：空")},
+        {"a till sale to a member id cut by a NUL", [](Counter& x) {
+             Answer a;
+             a.status = x.p().Save_HyXs(x.acc(), a.msg, a.djid, ole(packet({tillLine("P002", "", 50, 1)})),
+                                        ole(packet({tillHead(QStringLiteral("M001") + QChar(0) + QStringLiteral("x"), {.xj = 50})})));
+             return a;
+         },
+         QStringLiteral("输入的文字含有无效字符，请重新输入！")},
+        {"a sale with a remark of a million characters", [&](Counter& x) { return sale(x, QStringLiteral("2024-03-15"), 1, {{"bz", QString(1000000, u'备')}}); },
+         QStringLiteral("输入的文字过长，请重新输入！")},
+        {"a customer name one past its column", [&](Counter& x) { return customer(x, QString(201, u'名'), m(0)); },
+         QStringLiteral("客户名称不能超过200个字符！")},
+    };
+    const auto everything = [&] {
+        return c.written() + u'|' + QString::number(c.scalar("select count(*) from Settlement")) + u'|'
+            + QString::number(c.scalar("select count(*) from CustomerBasic"));
+    };
+    const QString before = everything();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Answer a = k.call(c);
+        EXPECT_NE(a.status, 0);
+        EXPECT_EQ(a.msg, k.message);
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(c.p().EchoString(QStringLiteral("still here")), QStringLiteral("still here"));
+    }
+    // the edges still book: the first and the last day, four decimals, the cap, a name that fits
+    for (const QString& day : {QStringLiteral("2000-01-01"), last}) {
+        const Answer a = sale(c, day, 1);
+        EXPECT_EQ(a.status, 0) << day.toStdString() << ": " << a.msg.toStdString();
+    }
+    EXPECT_EQ(c.post("Save_KcBs", {line("P002", "", 20, 1.2345, named)}, head("", A)).status, 0);
+    EXPECT_EQ(settlement(c, m(999999999)).status, 0);
+    const Answer fits = customer(c, QString(200, u'名'), m(999999999));
+    EXPECT_EQ(fits.status, 0) << fits.msg.toStdString();
+}

@@ -417,3 +417,39 @@ TEST_P(Caches, MovementKindsMoveStockByTheirSign)
     EXPECT_EQ(tp::kindList(tp::Flow::In), QStringLiteral("1,2,5,8,10,12,13,16"));
     EXPECT_EQ(tp::kindList(tp::Flow::Out, {tp::MoveKind::Sale}), QStringLiteral("3,7,9,11,14,15,17"));
 }
+
+// On SQLite a REPLACE removes the row it collides with: the caches and summaries lose what that
+// row counted, as on a delete, whether the statement inserts or updates, on movements and heads.
+TEST_P(Caches, ReplacingARowTakesBackWhatTheOldRowCounted)
+{
+    if (GetParam() != "sqlite") GTEST_SKIP() << "REPLACE is SQLite's";
+    Ledgerbook s(GetParam());
+    s.ts.loginAdmin();
+    s.expectOk(s.post("Save_PfXs", {line("P002", QString(), 35, 3)}, head("K001", A, 105, 5)), "first sale");
+    s.expectOk(s.post("Save_PfXs", {line("P002", QString(), 36, 2)}, head("K002", A, 72, 0)), "second sale");
+    const QString cols = QStringLiteral("Auto_ID, id, zt, ztsm, P_ID, dj, sl, dzl, cb, W_Name, DW_ID, DW_Name, Date_Time, "
+                                        "Personnel_Name, U_Name, T_P_Unit, T_SL");
+    const char* const statements[] = {
+        // the same movement again, and one with another quantity, warehouse and day
+        "insert or replace into StockChange (%1) select %1 from StockChange where zt = 4 and sl = 3",
+        "replace into StockChange (%1) select Auto_ID, id, zt, ztsm, P_ID, dj, sl + 7, dzl, cb, '仓库B', DW_ID, DW_Name, "
+        "'2024-04-20 09:00:00', Personnel_Name, U_Name, T_P_Unit, T_SL from StockChange where zt = 4 and sl = 2",
+        // a movement renumbered onto another one
+        "update or replace StockChange set Auto_ID = (select max(Auto_ID) from StockChange) "
+        "where Auto_ID = (select min(Auto_ID) from StockChange where zt = 4)",
+        // a sales head again, and one renamed onto the other
+        "insert or replace into PJ_CK select * from PJ_CK where C_id = 'K001'",
+        "update or replace PJ_CK set id = (select id from PJ_CK where C_id = 'K002') where C_id = 'K001'",
+        // the receipt's head again
+        "insert or replace into PJ_RK select * from PJ_RK",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        QString text = QString::fromUtf8(sql);
+        if (text.contains(QLatin1String("%1"))) text = text.arg(cols);
+        s.ts.exec(text);
+        const QStringList diff = s.ts.cacheDifferences() + s.ts.summaryDifferences();
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(s.scalar("select count(*) from PJ_CK"), 1);
+}

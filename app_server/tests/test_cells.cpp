@@ -24,7 +24,7 @@ TEST(Cells, OneReadingOfEveryKindOfCell)
         QVariant cell;
         const char* text;
         double number; // read with default -1
-        qint64 integer; // read with default -1; kRefused: a fraction is never rounded to a whole number
+        qint64 integer; // read with default -1; kRefused: a fraction is never rounded to a whole number, a flag or a word never read as one
         bool flag;
         std::optional<const char*> money; // nullopt: not money; "refused": an amount is never a text or a flag
     };
@@ -36,11 +36,11 @@ TEST(Cells, OneReadingOfEveryKindOfCell)
         {"double", tp::FieldType::Float, QVariant(0.1), "0.1", 0.1, kRefused, true, "0.1000"},
         {"whole double", tp::FieldType::Float, QVariant(3.0), "3", 3, 3, true, "3.0000"},
         {"integer", tp::FieldType::Integer, QVariant(qint64(7)), "7", 7, 7, true, "7.0000"},
-        {"true", tp::FieldType::Boolean, QVariant(true), "1", 1, 1, true, refused},
-        {"'true' as text", tp::FieldType::String, QStringLiteral("True"), "True", -1, -1, true, refused},
+        {"true", tp::FieldType::Boolean, QVariant(true), "1", 1, kRefused, true, refused},
+        {"'true' as text", tp::FieldType::String, QStringLiteral("True"), "True", -1, kRefused, true, refused},
         {"'0' as text", tp::FieldType::String, QStringLiteral("0"), "0", 0, 0, false, refused},
         {"'10' as text", tp::FieldType::String, QStringLiteral("10"), "10", 10, 10, true, refused},
-        {"bad text", tp::FieldType::String, QStringLiteral("abc"), "abc", -1, -1, false, refused},
+        {"bad text", tp::FieldType::String, QStringLiteral("abc"), "abc", -1, kRefused, false, refused},
         {"blank text", tp::FieldType::String, QStringLiteral("  "), "  ", -1, -1, false, refused},
         {"null", tp::FieldType::Currency, QVariant(), "", -1, -1, false, std::nullopt},
     };

@@ -177,10 +177,10 @@ TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
     };
     const Case cases[] = {
         {"10", "不存在的账户", "2024-03-15", "结算的付款方式不存在！"},
-        {"-1e9", "银行", "2024-03-15", "结算金额不能小于0，也不能大于99999999999999.99！"},
-        {"-0.01", "银行", "2024-03-15", "结算金额不能小于0，也不能大于99999999999999.99！"},
-        {"1e14", "银行", "2024-03-15", "结算金额不能小于0，也不能大于99999999999999.99！"},
-        {"900000000000000", "银行", "2024-03-15", "结算金额不能小于0，也不能大于99999999999999.99！"},
+        {"-1e9", "银行", "2024-03-15", "结算金额不能小于0，也不能大于999999999！"},
+        {"-0.01", "银行", "2024-03-15", "结算金额不能小于0，也不能大于999999999！"},
+        {"1e14", "银行", "2024-03-15", "结算金额不能小于0，也不能大于999999999！"},
+        {"900000000000000", "银行", "2024-03-15", "结算金额不能小于0，也不能大于999999999！"},
         {"10", "", "2024-03-15", "付款方式不能为空，请选择！"},
         {"10", "银行", "abc", "日期不正确：Wxjl.Wxjl_Qj_Qjrq"},
         {"10", "银行", "2023-02-29", "日期不正确：Wxjl.Wxjl_Qj_Qjrq"},
@@ -190,7 +190,8 @@ TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
         {"0", "", "2024-03-15", ""},
         {"10", "银行", "2024-02-29", ""},
         {"10", "银行", "2024-03-15 10:20:30", ""},
-        {"99999999999999.99", "银行", "2024-03-15", ""},
+        {"1000000000", "银行", "2024-03-15", "结算金额不能小于0，也不能大于999999999！"},
+        {"999999999", "银行", "2024-03-15", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " " + c.account + " " + c.date);
@@ -208,7 +209,7 @@ TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
     }
     // the technician's commission of the in-shop route, likewise
     const Answer tc = s.sql(QStringLiteral("update Wxjl set Wxjl_Qj_Ygtc = -5 where Wxjl_ID = 'WX1'"));
-    EXPECT_EQ(tc.msg.toStdString(), "提成金额不能小于0，也不能大于99999999999999.99！");
+    EXPECT_EQ(tc.msg.toStdString(), "提成金额不能小于0，也不能大于999999999！");
     EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
 }
 
@@ -220,14 +221,14 @@ TEST_P(MoneyRules, LargeSettlementsAddExactlyAndCancelToTheirStart)
     RangeShop s(GetParam());
     s.ts.loginAdmin();
     s.balanceTo(kBank, QStringLiteral("700000000000000.0000"));
-    const QStringList amounts{QStringLiteral("99999999999999.5"), QStringLiteral("12345678901234.25"), QStringLiteral("0.5"),
-                              QStringLiteral("98765432109876")};
+    const QStringList amounts{QStringLiteral("999999999"), QStringLiteral("123456789.25"), QStringLiteral("0.5"),
+                              QStringLiteral("987654321")};
     for (int i = 0; i < amounts.size(); ++i) {
         const QString id = QStringLiteral("WX%1").arg(i);
         s.order(id);
         RangeShop::expectOk(s.settle(id, amounts[i]), "settlement");
     }
-    EXPECT_EQ(s.balance(kBank).toStdString(), "911111111011110.2500");
+    EXPECT_EQ(s.balance(kBank).toStdString(), "700002111111109.7500");
     EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
     for (int i = 0; i < amounts.size(); ++i) RangeShop::expectOk(s.cancel(QStringLiteral("WX%1").arg(i)), "cancel");
     EXPECT_EQ(s.balance(kBank).toStdString(), "700000000000000.0000");

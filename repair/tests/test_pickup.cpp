@@ -259,7 +259,7 @@ TEST_P(Pickup, TheDatabaseRefusesASettlementBelowZeroOrIntoAnAccountRemovedMeanw
     });
     w->SpeedButton_Qj->click();
     EXPECT_EQ(script.remaining(), 0);
-    EXPECT_EQ(boxes.texts(), (QStringList{"服务器返回提示！结算金额不能小于0，也不能大于99999999999999.99！", "服务器返回提示！结算的付款方式不存在！"}));
+    EXPECT_EQ(boxes.texts(), (QStringList{"服务器返回提示！结算金额不能小于0，也不能大于999999999！", "服务器返回提示！结算的付款方式不存在！"}));
     EXPECT_EQ(stateOf("WX1"), 2);
     EXPECT_EQ(col("WX1", "Wxjl_Qj_je"), "0.00");
     EXPECT_EQ(balance(), "0.00");

@@ -57,7 +57,7 @@ QString normaliseDate(const QString& rqIn)
     const QString rq = rqIn.trimmed();
     if (rq.isEmpty()) return clock::now();
     // a day that does not exist, or a short form, would drop out of every period the reports ask for
-    requireDate(rq, QStringLiteral("单据日期"));
+    requireShopDate(rq, QStringLiteral("单据日期"));
     if (rq.size() == 16) return rq + QStringLiteral(":00");
     if (rq.size() == 10) return rq + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     return rq;

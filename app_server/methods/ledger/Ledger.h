@@ -35,7 +35,7 @@ constexpr double kEps = 1e-9;
 
 // A header date made fit for movement rows and heads: "yyyy-mm-dd hh:mm:ss" is kept,
 // "yyyy-mm-dd hh:mm" gets ":00", a date alone gets the server's current time, an empty text becomes
-// clock::now(). Anything else is refused ("单据日期[rq]不正确！", requireDate).
+// clock::now(). Anything else, or a day outside the days a shop uses, is refused (requireShopDate).
 QString normaliseDate(const QString& rq);
 
 // ---------------------------------------------------------------- numbers and keys

@@ -1,4 +1,5 @@
 #include "PostingChecks.h"
+#include "app_server/methods/Clock.h"
 #include "protocol/Calendar.h"
 #include "protocol/InputLimits.h"
 #include "protocol/LineRules.h"
@@ -10,6 +11,14 @@ void requireDate(const QString& text, const QString& caption, bool optional)
 {
     if (optional && text.isEmpty()) return;
     if (!Calendar::IsMachineDate(text)) refuse(QStringLiteral("%1[%2]不正确！").arg(caption, text), 1);
+}
+
+void requireShopDate(const QString& text, const QString& caption, bool optional)
+{
+    requireDate(text, caption, optional);
+    if (text.isEmpty()) return;
+    const QDate today = clock::date();
+    if (!Calendar::IsShopDate(text, today)) refuse(Calendar::ShopDateRefusal(caption, text, today), 1);
 }
 
 void requireLines(const std::vector<DocLine>& lines)

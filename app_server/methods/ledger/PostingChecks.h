@@ -11,6 +11,9 @@ namespace srv::ledger {
 // A date a posting or method takes, in the machine format (Calendar::IsMachineDate); refused
 // "<caption>[text]不正确！". An empty text passes only when `optional`.
 void requireDate(const QString& text, const QString& caption, bool optional = false);
+// The same for the date of a document or money record, within the days a shop dates them
+// (Calendar::IsShopDate, from the server's date); refused with Calendar::ShopDateRefusal.
+void requireShopDate(const QString& text, const QString& caption, bool optional = false);
 
 // A goods document needs a line ("请选择商品信息！").
 void requireLines(const std::vector<DocLine>& lines);
