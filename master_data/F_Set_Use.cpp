@@ -83,6 +83,17 @@ TF_Set_UseAdd::TF_Set_UseAdd(QWidget* parent) : QDialog(parent)
     CheckListBox1->setWrapping(true);
     CheckListBox1->setResizeMode(QListView::Adjust);
     CheckListBox1->viewport()->installEventFilter(new UseWareColumns(CheckListBox1));
+    // a click on a warehouse's name ticks it as a click on its box does (a press on the box is the
+    // box's own and reaches no pressed signal; the box ticks itself)
+    connect(CheckListBox1, &QListWidget::itemPressed, this, [this](QListWidgetItem* it) {
+        m_pressed = it;
+        m_pressedState = it->checkState();
+    });
+    connect(CheckListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        const bool onName = it == m_pressed && it->checkState() == m_pressedState;
+        m_pressed = nullptr;
+        if (onName) it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
     ComboBox1 = new QComboBox(box);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     SpeedButton1 = new QToolButton(box);

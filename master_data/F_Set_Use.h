@@ -16,6 +16,8 @@ namespace tp {
 class ClientDataSet;
 }
 
+class QListWidgetItem;
+
 class TF_Set_UseAdd : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +45,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QListWidgetItem* m_pressed = nullptr; // the warehouse pressed on its name, and its state then
+    Qt::CheckState m_pressedState = Qt::Unchecked;
 };
 
 class TF_Set_Use : public QDialog {

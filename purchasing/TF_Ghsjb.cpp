@@ -3,6 +3,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/F_SelectGhs.h"
+#include "client_shell/documents/SheetClosing.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
@@ -733,6 +734,12 @@ void TF_Ghsjb::NextSheet()
     AdvEdit_ch->clear();
     linesChanged();
     m_road.newSheet();
+}
+
+void TF_Ghsjb::closeEvent(QCloseEvent* event)
+{
+    if (!tp::doc::mayCloseSheet(*ClientDataSet1, QStringLiteral("有商品正在价保是否确认要退出?"), m_closeConfirmed, event)) return;
+    TDockForm::closeEvent(event);
 }
 
 void TF_Ghsjb::keyPressEvent(QKeyEvent* event)

@@ -177,6 +177,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void linesChanged();
@@ -187,4 +188,5 @@ private:
     tp::doc::LineEditor* m_editor = nullptr;
     bool m_fixing = false;
     bool m_opening = true;
+    bool m_closeConfirmed = false; // Yes to the closing question
 };

@@ -4,6 +4,7 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/queries/TF_p_jjfx_tb.h"
+#include "client_shell/U_Public_Dates.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "server_access/ClientDataSet.h"
@@ -75,7 +76,7 @@ TF_s_xsrb::TF_s_xsrb(Span span, QWidget* parent) : TQueryForm(xsrbSetup(span), p
             return std::pair{d, d};
         });
         item("N3", QStringLiteral("本年"), [] { return std::pair{QDate(QDate::currentDate().year(), 1, 1), QDate::currentDate()}; });
-        item("N20", QStringLiteral("所有"), [] { return std::pair{QDate(2000, 1, 1), QDate::currentDate()}; });
+        item("N20", QStringLiteral("所有"), [] { return std::pair{U_Public::Select_Date_Range(7, QDate::currentDate())->start, QDate::currentDate()}; });
     }
 
     const int t = addTab(setup().caption, QStringLiteral("DBGridEh1"), QStringLiteral("ClientDataSet1"));
@@ -192,7 +193,17 @@ void TF_s_xsrb::runQuery(int tab)
     QList<QPair<int, int>> headAt; // dataset column, heads column
     for (const auto& [f, c] : kHeadSums) headAt.append({at(f), heads.FieldIndex(QString::fromLatin1(f))});
     QList<QVariant> empty(rows.fieldCount(), 0.0);
-    for (QDate d = from; d < after; d = day ? d.addDays(1) : d.addMonths(1)) {
+    // over "所有" the rows start at the first day (month) holding data, not at every empty one since 2000
+    QDate start = from;
+    if (from <= U_Public::Select_Date_Range(7, QDate::currentDate())->start) {
+        QString first;
+        for (const QHash<QString, int>* keys : {&m, &h})
+            for (auto it = keys->constBegin(); it != keys->constEnd(); ++it)
+                if (first.isEmpty() || it.key() < first) first = it.key();
+        const QDate d = QDate::fromString(day ? first : first + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid() && d > from) start = d;
+    }
+    for (QDate d = start; d < after; d = day ? d.addDays(1) : d.addMonths(1)) {
         const QString rq = d.toString(day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM"));
         QList<QVariant> row = empty;
         row[rqAt] = rq;

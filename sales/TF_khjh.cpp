@@ -4,6 +4,7 @@
 #include "TF_khhh.h"
 
 #include "client_shell/documents/LineEditor.h"
+#include "client_shell/documents/SheetClosing.h"
 #include "client_shell/widgets/WidgetHelpers.h"
 #include "client_shell/CategoryTree.h"
 #include "client_shell/widgets/DBGridEh.h"
@@ -728,6 +729,12 @@ void TF_khjh::keyPressEvent(QKeyEvent* event)
         }
     }
     TDockForm::keyPressEvent(event);
+}
+
+void TF_khjh::closeEvent(QCloseEvent* event)
+{
+    if (!tp::doc::mayCloseSheet(*ClientDataSet1, QStringLiteral("有商品正在借货是否确认要退出?"), m_closeConfirmed, event)) return;
+    TDockForm::closeEvent(event);
 }
 
 void TF_khjh::SaveGridLayouts()

@@ -114,6 +114,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void SaveGridLayouts() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -127,5 +128,6 @@ private:
 
     tp::doc::PostingRoad m_road;
     tp::doc::LineEditor* m_editor = nullptr;
+    bool m_closeConfirmed = false; // Yes to the closing question
     int m_typeTab = 0; // the query tab the type tree was opened for
 };

@@ -7,8 +7,10 @@
 #include "Dialect.h"
 #include "GenericRules.h"
 #include "ResultColumns.h"
+#include "Schema.h"
 #include "SqlFunctions.h"
 #include "SqlText.h"
+#include "app_server/Log.h"
 #include "protocol/Exception.h"
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,14 +64,28 @@ QByteArray pgNumbered(const QString& sql, const QStringList& binds)
 {
     const QString err = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    if (state && qstrcmp(state, "42501") == 0) throw tp::Exception(QStringLiteral("没有执行该语句的权限：") + err);
-    // a refusal the database's own rules raise reads as their message alone
     const QString primary = QString::fromUtf8(r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    // a privilege the generic roles lack reads as the system's refusal; the engine's words go to the log
+    if (state && qstrcmp(state, "42501") == 0) {
+        Log::info(QStringLiteral("refused by the database: %1").arg(err));
+        static const QRegularExpression relation(QStringLiteral("permission denied for (?:table|view|relation) \"?(\\w+)"));
+        const QString table = relation.match(primary).captured(1).toLower();
+        if (table == u"users") throw tp::Exception(usersRefusal());
+        for (const QString& own : serverOwnTables())
+            if (own.compare(table, Qt::CaseInsensitive) == 0) throw tp::Exception(serverTableRefusal(own));
+        throw tp::Exception(QStringLiteral("没有执行该语句的权限。"));
+    }
+    // a refusal the database's own rules raise reads as their message alone
     if (state && qstrcmp(state, "P0001") == 0) throw tp::Exception(primary);
     // a hidden column is no column of its table's view: a write to it reads as the rules' refusal
     static const QRegularExpression viewColumn(QStringLiteral("column \"(\\w+)\" of view \"(\\w+)\""));
-    if (const QRegularExpressionMatch m = viewColumn.match(primary); m.hasMatch())
+    if (const QRegularExpressionMatch m = viewColumn.match(primary); m.hasMatch()) {
         if (const QString why = GenericRules::updateRefusal(m.captured(2), m.captured(1)); !why.isEmpty()) throw tp::Exception(why);
+        if (m.captured(2).compare(u"users", Qt::CaseInsensitive) == 0) {
+            Log::info(QStringLiteral("refused by the database: %1").arg(err));
+            throw tp::Exception(usersRefusal());
+        }
+    }
     if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
     // a conflict with another transaction says so, as the other paths' texts do (Dialect::conflictUndidWrite)
     if (state && state[0] == '4' && state[1] == '0') throw tp::Exception(err + QStringLiteral("(%1)").arg(QLatin1String(state)));

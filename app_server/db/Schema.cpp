@@ -616,6 +616,7 @@ const QStringList& passwordColumns()
 }
 
 QString usersRefusal() { return QStringLiteral("通用语句不能修改操作员表Users，密码请用修改密码功能修改。"); }
+QString serverTableRefusal(const QString& table) { return QStringLiteral("不能修改服务器的系统表%1。").arg(table); }
 
 std::vector<const char*> tablesOfVersion1()
 {

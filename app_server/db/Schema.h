@@ -52,6 +52,8 @@ const QStringList& serverOwnTables();
 const QStringList& passwordColumns();
 // The refusal of a generic statement that would change Users.
 QString usersRefusal();
+// The refusal of a generic statement that would change one of serverOwnTables().
+QString serverTableRefusal(const QString& table);
 // The serial units in stock (tp::inStockUnitTest): the condition of their indexes (by number, and by
 // warehouse and number, which the serial look-up by a typed fragment reads); a query that repeats it
 // reads through them.

@@ -106,7 +106,7 @@ private:
             if (inner) return SQLITE_OK; // the server's own triggers keep its caches
             for (const QString& own : serverOwnTables())
                 if (own.compare(table, Qt::CaseInsensitive) == 0)
-                    return r->deny(QStringLiteral("不能修改服务器的系统表%1。").arg(own));
+                    return r->deny(serverTableRefusal(own));
             if (table == u"users") return r->deny(usersRefusal());
             return SQLITE_OK;
         default: return SQLITE_OK;

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <atomic>
 
@@ -293,6 +294,9 @@ TEST_P(AttackGeneric, StatementsKeepOffOtherOperatorsAndServerTables)
         EXPECT_NE(a.status, 0) << sql;
         EXPECT_FALSE(a.msg.isEmpty()) << sql;
         EXPECT_FALSE(a.msg.contains(QStringLiteral("时间限制"))) << sql << ": refused at once, not left waiting";
+        // the system's refusal, not the engine's words
+        static const QRegularExpression engineWords(QStringLiteral("ERROR|denied|permission|not authorized"), QRegularExpression::CaseInsensitiveOption);
+        EXPECT_FALSE(a.msg.contains(engineWords)) << sql << ": " << a.msg.toStdString();
         EXPECT_EQ(state(), before) << sql;
     }
     // what the business forms send still goes through

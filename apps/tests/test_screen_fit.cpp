@@ -6,9 +6,12 @@
 
 #include "client_shell/DockForm.h"
 #include "client_shell/FormRegistry.h"
+#include "client_shell/queries/QueryForm.h"
+#include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/tests/screen_fit.h"
 #include "client_shell/tests/startup_fixture.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
@@ -90,6 +93,54 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
     }
     modal.stop();
     EXPECT_GT(seen.size(), 100) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// Where the user looks for a docked grid's totals: on the main window as large as the screen leaves
+// it, every footer of every tab's grids lies inside the visible page, above the status bar.
+TEST_P(ScreenFit, EveryDockedGridsFooterIsInsideThePageAboveTheStatusBar)
+{
+    shelltest::ModalMeasure modal; // a window that comes up modally is closed
+    tp::MessageRecorder messages;
+    main->showNormal();
+    main->resize(kMainRoom);
+    settle();
+    QTabWidget* pages = main->AdvPageControl1;
+    QStringList faults, checked;
+    for (const QString& name : FormRegistry::names()) {
+        modal.opening = name;
+        const int before = pages->count();
+        FormRegistry::open(name);
+        settle();
+        if (pages->count() <= before) continue;
+        QWidget* form = U_Public::DockTabForm(pages->currentWidget());
+        if (!form) continue;
+        auto* page = qobject_cast<QAbstractScrollArea*>(form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr);
+        auto* query = qobject_cast<TQueryForm*>(form);
+        const int tabs = query ? query->tabCount() : 1;
+        for (int t = 0; t < tabs; ++t) {
+            if (query) query->setCurrentTab(t);
+            settle();
+            for (DBGridEh* g : form->findChildren<DBGridEh*>()) {
+                if (!g->isVisibleTo(main.get()) || !g->hasFooters() || g->footerHeight() == 0) continue;
+                const QRect footer(g->mapTo(main.get(), QPoint(0, g->height() - g->footerHeight())), QSize(g->width(), g->footerHeight()));
+                const QString what = name + (query ? QStringLiteral(" › ") + query->tabCaption(t) : QString()) + QStringLiteral(" › ") + g->objectName();
+                checked << what;
+                const QRect visible = page ? QRect(page->viewport()->mapTo(main.get(), QPoint(0, 0)), page->viewport()->size()) : main->rect();
+                const int barTop = main->statusBar()->mapTo(main.get(), QPoint(0, 0)).y();
+                if (footer.bottom() > visible.bottom() || footer.top() < visible.top() || footer.bottom() >= barTop)
+                    faults << what + QStringLiteral(": footer at y %1…%2, the page shows %3…%4, the status bar from %5")
+                                         .arg(footer.top()).arg(footer.bottom()).arg(visible.top()).arg(visible.bottom()).arg(barTop);
+            }
+        }
+        form->close();
+        settle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible() && !w->inherits("QMenu")) w->close();
+        settle();
+    }
+    modal.stop();
+    EXPECT_GT(checked.size(), 50) << checked.join(u'\n').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 

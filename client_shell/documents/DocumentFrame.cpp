@@ -1,4 +1,5 @@
 #include "DocumentFrame.h"
+#include "SheetClosing.h"
 
 #include "client_shell/widgets/CheckListEdit.h"
 #include "client_shell/widgets/DBGridEh.h"
@@ -1200,7 +1201,10 @@ void TDocumentForm::keyPressEvent(QKeyEvent* event)
 
 bool TDocumentForm::confirmClose()
 {
-    if (m_savedModal || m_closeConfirmed || allListsEmpty()) return true;
+    // a line still being typed in the grid counts: closing would lose it too
+    bool lines = false;
+    for (const LineList& l : m_lists) lines = lines || tp::doc::holdsLines(*l.ds);
+    if (m_savedModal || m_closeConfirmed || !lines) return true;
     m_closeConfirmed = tp::Msg::Question(m_cfg.closingQuestion);
     return m_closeConfirmed;
 }

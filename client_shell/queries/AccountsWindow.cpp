@@ -94,6 +94,12 @@ TAccountsWindow::TAccountsWindow(const tp::accounts::Side& side, QWidget* parent
     auto* note = new QLabel(s.allNote, top);
     note->setObjectName(QStringLiteral("Label_Note"));
     note->setWordWrap(true);
+    // wrapped as the width allows, without asking the window for the height its lines would take at
+    // their natural height: a docked page then grew by that and scrolled the lower grid's footer out
+    // of sight under the status bar
+    QSizePolicy notePolicy = note->sizePolicy();
+    notePolicy.setHeightForWidth(false);
+    note->setSizePolicy(notePolicy);
     th->addWidget(CheckBox1);
     th->addWidget(CheckBox2);
     th->addWidget(note, 1);

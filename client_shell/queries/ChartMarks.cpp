@@ -1,5 +1,8 @@
 #include "client_shell/queries/ChartMarks.h"
 
+#include <QtCharts/QValueAxis>
+#include <array>
+
 #include <QBrush>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
@@ -164,4 +167,24 @@ void ChartMarks::layout()
             m.line->setLine(p.x(), from, p.x(), above ? r.bottom() : r.top());
         }
     }
+}
+
+void ChartMarks::roundAxis(QValueAxis* axis, double lo, double hi)
+{
+    if (!(hi > lo)) hi = lo + 1;
+    // the smallest step of 1, 2 or 5 × 10ⁿ that covers the range in at most kSteps whole steps
+    constexpr int kSteps = 7;
+    double magnitude = std::pow(10.0, std::floor(std::log10((hi - lo) / kSteps)));
+    double step = 0, first = 0, last = 0;
+    for (int i = 0; step == 0; ++i) {
+        const double s = magnitude * std::array{1.0, 2.0, 5.0}[i % 3] * std::pow(10.0, i / 3);
+        first = std::floor(lo / s + 1e-9) * s;
+        last = std::ceil(hi / s - 1e-9) * s;
+        if ((last - first) / s <= kSteps + 1e-9) step = s;
+    }
+    axis->setRange(first, last);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setTickCount(int(std::lround((last - first) / step)) + 1);
+    const int decimals = std::max(0, -int(std::floor(std::log10(step) + 1e-9)));
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }

@@ -20,6 +20,7 @@ class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QGraphicsWidget;
 class QGraphicsSimpleTextItem;
+class QValueAxis;
 
 class ChartMarks : public QObject {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     // The room a line point's marker takes around it, in pixels.
     static constexpr double MarkerHalf = 4;
     static QString text(double value, int decimals);
+    // A value axis over lo … hi that ticks at round numbers: about five steps of 1, 2 or 5 × 10ⁿ,
+    // the range widened to whole steps, the labels with the decimals the step needs.
+    static void roundAxis(QValueAxis* axis, double lo, double hi);
 
 public slots:
     void layout();

@@ -1104,7 +1104,7 @@ void TQueryForm::fillChart(int tab)
     auto* y = new QValueAxis;
     // room beyond the longest bars of either sign for their marks
     const double span = hi - lo > 0 ? hi - lo : 1;
-    y->setRange(lo < 0 ? lo - span * 0.12 : 0, hi > 0 ? hi + span * 0.12 : 0);
+    ChartMarks::roundAxis(y, lo < 0 ? lo - span * 0.12 : 0, hi > 0 ? hi + span * 0.12 : 0);
     t.chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     // the marks: amounts with two decimals, quantities as they are

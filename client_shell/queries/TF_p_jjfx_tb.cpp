@@ -91,8 +91,7 @@ void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
     }
     const double span = hi - lo > 0 ? hi - lo : std::max(1.0, std::abs(hi));
     // below the lowest point room for its marker, above the highest for its mark
-    y->setRange(lo - span * 0.1, hi + span * 0.25);
-    y->setLabelFormat(QStringLiteral("%.2f"));
+    ChartMarks::roundAxis(y, lo - span * 0.1, hi + span * 0.25);
     Chart3->addAxis(y, Qt::AlignLeft);
     BarSeries2->attachAxis(y);
     Markers->attachAxis(y);

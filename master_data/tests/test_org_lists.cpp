@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using namespace U_Public;
@@ -343,6 +345,20 @@ TEST_P(OrgLists, TheOperatorDialogListsTheWarehousesInTwoColumns)
         QListWidget* w = d->CheckListBox1;
         shownWidth = w->viewport()->width();
         for (int i = 0; i < w->count(); ++i) cells << w->visualItemRect(w->item(i));
+        // a click on a name ticks its warehouse, a second one clears it; a click on the box ticks it once
+        const QRect first = w->visualItemRect(w->item(0));
+        const QPoint name(first.right() - 4, first.center().y());
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, name);
+        EXPECT_EQ(d->tickedWarehouses(), QStringList{"一号仓"});
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, name);
+        EXPECT_TRUE(d->tickedWarehouses().isEmpty());
+        QStyleOptionViewItem opt;
+        opt.initFrom(w);
+        opt.rect = w->visualItemRect(w->item(1));
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        const QRect box = w->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, box.center());
+        EXPECT_EQ(d->tickedWarehouses(), QStringList{"二号仓"});
         ModalScript::click(d->BitBtn2);
     });
     ASSERT_EQ(cells.size(), 3);

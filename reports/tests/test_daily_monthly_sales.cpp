@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtCharts/QChart>
+#include <QtCharts/QValueAxis>
 
 using namespace reporttest;
 using namespace salestest;
@@ -60,6 +62,17 @@ protected:
     }
 };
 
+// The value axis's tick labels as the chart draws them.
+QStringList tickLabels(const TF_p_jjfx_tb& chart)
+{
+    QStringList out;
+    const auto* y = qobject_cast<QValueAxis*>(chart.Chart3->axes(Qt::Vertical).value(0));
+    if (!y || y->tickCount() < 2) return out;
+    const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+    for (int i = 0; i < y->tickCount(); ++i) out << QString::asprintf(y->labelFormat().toLatin1().constData(), y->min() + i * step);
+    return out;
+}
+
 const QStringList kSums{"rq", "xssl", "xsje", "xscb", "xslr", "ysje", "ssje", "qkje"};
 
 } // namespace
@@ -86,9 +99,24 @@ TEST_P(DailySales, EveryDayOfThePeriodWithItsSalesAndDocuments)
     EXPECT_EQ(f->lineChart()->values(), (QList<double>{117, 0, 899}));
     ASSERT_TRUE(f->lineChart()->Marks);
     EXPECT_EQ(f->lineChart()->Marks->texts(), (QStringList{"117.00", "0.00", "899.00"})) << "money marks with two decimals";
+    // the value axis ticks at round numbers, every label whole
+    EXPECT_EQ(tickLabels(*f->lineChart()), (QStringList{"-200", "0", "200", "400", "600", "800", "1000", "1200"}));
     EXPECT_EQ(f->chartByAmount(0)->text(), "按销售总额显示");
     f->chartByQuantity(0)->setChecked(true);
     EXPECT_EQ(f->lineChart()->values(), (QList<double>{57, 0, 399}));
+    EXPECT_EQ(tickLabels(*f->lineChart()), (QStringList{"-100", "0", "100", "200", "300", "400", "500"}));
+    f->chartByAmount(0)->setChecked(true);
+
+    // 所有: the days from the first one holding a sale, not from 2000
+    QAction* all = nullptr;
+    for (QAction* a : f->PopupMenu1->actions())
+        if (a->text() == "所有") all = a;
+    ASSERT_TRUE(all);
+    all->trigger();
+    const QList<QStringList> days = shownCells(*f->grid(0), {"rq"});
+    ASSERT_FALSE(days.isEmpty());
+    EXPECT_EQ(days.first(), QStringList{"2025-12-31"});
+    EXPECT_EQ(days.size(), QDate(2025, 12, 31).daysTo(QDate::currentDate()) + 1);
 
     // ten days: ten rows
     query(*f, QDate(2026, 2, 24), QDate(2026, 3, 5));
@@ -141,6 +169,8 @@ TEST_P(DailySales, MonthsAcrossAYearEndAndTheMonthlyMenu)
     f->PopupMenu1->actions().at(2)->trigger(); // 本年: a row per month up to this one
     EXPECT_EQ(f->DateTimePicker1->date(), QDate(today.year(), 1, 1));
     EXPECT_EQ(shownRows(*f->grid(0)), today.month());
+    f->PopupMenu1->actions().at(3)->trigger(); // 所有: from the first month holding a sale
+    EXPECT_EQ(shownCells(*f->grid(0), {"rq"}).value(0), QStringList{"2025-12"});
     f->PopupMenu1->actions().at(1)->trigger(); // 上月: both dates a month back
     EXPECT_EQ(f->DateTimePicker1->date(), today.addMonths(-1));
     EXPECT_EQ(shownCells(*f->grid(0), {"rq"}), (QList<QStringList>{{today.addMonths(-1).toString("yyyy-MM")}}));
