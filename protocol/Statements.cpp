@@ -352,8 +352,9 @@ QString checkValue(const Slot& slot, const QVariant& value, const QDate& today, 
         const bool hasTime = text.size() > 10;
         if (!Calendar::IsMachineDate(text) || (slot.kind == Kind::Date && hasTime)) return QStringLiteral("%1不是有效的日期！").arg(name);
         const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        const QDate first = slot.anyDate ? QDate(1900, 1, 1) : QDate(2000, 1, 1);
-        const QDate last = slot.anyDate ? today : today.addYears(1);
+        // a document's or a record's day is a shop's day; a birthday's any day up to today
+        const QDate first = slot.anyDate ? QDate(1900, 1, 1) : Calendar::FirstShopDate();
+        const QDate last = slot.anyDate ? today : Calendar::LastShopDate(today);
         if (!d.isValid() || d < first || d > last)
             return QStringLiteral("%1的日期超出范围（%2 至 %3）！").arg(name, first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd")));
         return QString();
