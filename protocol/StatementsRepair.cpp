@@ -2,6 +2,404 @@
 
 namespace tp::Statements::repair {
 
-QList<const Statement*> all() { return {}; }
+namespace R = tp::Rights;
+using K = Kind;
+
+// Routes: 0, 1 the repair point's (in and out of warranty), 2 in the shop. States: 0 registered,
+// 1 sent, 2 back, 3 settled, 4 estimated, 5 dispatched, 6 completed.
+
+const Statement intakeDelete{
+    .name = "repair.intakeDelete",
+    .shape = "delete from Wxjl where Wxjl_ID = ? and Wxjl_Khwxzt = 0",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairIntake}},
+};
+
+// sent to a repair point (返厂), one order or a batch
+
+const Statement send{
+    .name = "repair.send",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fc_Fcrq = ?, Wxjl_Fc_Wxdmc = ?, Wxjl_Fc_Wxdlxr = ?, Wxjl_Fc_Wxdlxdh = ?, Wxjl_Fc_Wxdlxdz = ?, Wxjl_Fc_jbr = ?, Wxjl_Fc_bz = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 0",
+    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairToFactory}},
+};
+
+const Statement sendChange{
+    .name = "repair.sendChange",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fc_Fcrq = ?, Wxjl_Fc_Wxdmc = ?, Wxjl_Fc_Wxdlxr = ?, Wxjl_Fc_Wxdlxdh = ?, Wxjl_Fc_Wxdlxdz = ?, Wxjl_Fc_jbr = ?, Wxjl_Fc_bz = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
+    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairToFactory}},
+};
+
+const Statement sendCancel{
+    .name = "repair.sendCancel",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 0, Wxjl_Fc_Fcrq = '', Wxjl_Fc_Wxdmc = '', Wxjl_Fc_Wxdlxr = '', Wxjl_Fc_Wxdlxdh = '', Wxjl_Fc_Wxdlxdz = '', Wxjl_Fc_jbr = '', Wxjl_Fc_bz = ''"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairToFactory}},
+};
+
+// back from the repair point (送厂返回)
+
+const Statement returned{
+    .name = "repair.returned",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Fh_Fhrq = ?, Wxjl_Fh_jbr = ?, Wxjl_Fh_je = ?, Wxjl_Fh_cb = ?, Wxjl_Fh_wxcs = ?, Wxjl_Fh_ch = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
+    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairFromFactory}},
+};
+
+const Statement returnedChange{
+    .name = "repair.returnedChange",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Fh_Fhrq = ?, Wxjl_Fh_jbr = ?, Wxjl_Fh_je = ?, Wxjl_Fh_cb = ?, Wxjl_Fh_wxcs = ?, Wxjl_Fh_ch = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
+    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairFromFactory}},
+};
+
+const Statement returnedCancel{
+    .name = "repair.returnedCancel",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fh_Fhrq = '', Wxjl_Fh_jbr = '', Wxjl_Fh_wxcs = '', Wxjl_Fh_ch = '', Wxjl_Fh_bz = '', Wxjl_Fh_je = 0, Wxjl_Fh_cb = 0"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairFromFactory}},
+};
+
+// the in-shop estimate (维修估价); its lines below
+
+const Statement estimate{
+    .name = "repair.estimate",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = ?, Wxjl_Gj_Gjjbr = ?, Wxjl_Gj_bz = ?, Wxjl_Gj_Wxxm = ?, Wxjl_Gj_Cb = ?, Wxjl_Gj_Je = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 0",
+    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimateChange{
+    .name = "repair.estimateChange",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = ?, Wxjl_Gj_Gjjbr = ?, Wxjl_Gj_bz = ?, Wxjl_Gj_Wxxm = ?, Wxjl_Gj_Cb = ?, Wxjl_Gj_Je = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 4",
+    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimateCancel{
+    .name = "repair.estimateCancel",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 0, Wxjl_Gj_Gjrq = '', Wxjl_Gj_Gjjbr = '', Wxjl_Gj_bz = '', Wxjl_Gj_Wxxm = '', Wxjl_Gj_Cb = 0, Wxjl_Gj_Je = 0"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 4",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimateLinesClear{
+    .name = "repair.estimateLinesClear",
+    .shape = "delete from Wxxmjl where Wxjl_ID in (select Wxjl_ID from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0)",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimateItemLine{
+    .name = "repair.estimateItemLine",
+    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
+             "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "Wxxm.Wxxm_ID"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
+               {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimatePartLine{
+    .name = "repair.estimatePartLine",
+    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
+             "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "PartBasic.P_ID"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
+               {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity},
+               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .mustExist = "WareBasic.W_Name"},
+               {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimateLinesClearChange{
+    .name = "repair.estimateLinesClearChange",
+    .shape = "delete from Wxxmjl where Wxjl_ID in (select Wxjl_ID from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4)",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimateItemLineChange{
+    .name = "repair.estimateItemLineChange",
+    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
+             "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "Wxxm.Wxxm_ID"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
+               {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+const Statement estimatePartLineChange{
+    .name = "repair.estimatePartLineChange",
+    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
+             "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "PartBasic.P_ID"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
+               {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity},
+               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .mustExist = "WareBasic.W_Name"},
+               {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairEstimate}},
+};
+
+// the dispatch (维修派工): the server moves the order with its parts issue, the form then writes
+// its values; the cancel clears them after the server has undone the issue
+
+const Statement dispatch{
+    .name = "repair.dispatch",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 5, Wxjl_Pg_rq = ?, Wxjl_Pg_Yg = ?, Wxjl_Pg_bz = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 5",
+    .fields = {{.column = "Wxjl.Wxjl_Pg_rq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Pg_Yg", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Pg_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairDispatch}},
+};
+
+const Statement dispatchCancel{
+    .name = "repair.dispatchCancel",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Pg_rq = '', Wxjl_Pg_Yg = '', Wxjl_Pg_bz = ''"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 4",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairDispatch}},
+};
+
+// the completion (维修完成)
+
+const Statement completion{
+    .name = "repair.completion",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Wg_Wgrq = ?, Wxjl_Wg_Wgjbr = ?, Wxjl_Wg_bz = ?, Wxjl_Wg_cb = ?, Wxjl_Wg_je = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 5",
+    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairDone}},
+};
+
+const Statement completionChange{
+    .name = "repair.completionChange",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Wg_Wgrq = ?, Wxjl_Wg_Wgjbr = ?, Wxjl_Wg_bz = ?, Wxjl_Wg_cb = ?, Wxjl_Wg_je = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
+    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairDone}},
+};
+
+const Statement completionCancel{
+    .name = "repair.completionCancel",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 5, Wxjl_Wg_Wgrq = '', Wxjl_Wg_Wgjbr = '', Wxjl_Wg_bz = '', Wxjl_Wg_cb = 0, Wxjl_Wg_je = 0"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairDone}},
+};
+
+// the pickup and settlement (取机结算) of an order back from a repair point
+
+const Statement pickup{
+    .name = "repair.pickup",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPickup}},
+    .serverRule = kPickupAccountRule,
+};
+
+const Statement pickupChange{
+    .name = "repair.pickupChange",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 3",
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPickup}},
+    .serverRule = kPickupAccountRule,
+};
+
+const Statement pickupCancel{
+    .name = "repair.pickupCancel",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', Wxjl_Qj_je = 0"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 3",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPickup}},
+};
+
+// the same of an in-shop order, with the technician's commission
+
+const Statement shopPickup{
+    .name = "repair.shopPickup",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?, Wxjl_Qj_Ygtc = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPickup}},
+    .serverRule = kPickupAccountRule,
+};
+
+const Statement shopPickupChange{
+    .name = "repair.shopPickupChange",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?, Wxjl_Qj_Ygtc = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 3",
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
+               {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPickup}},
+    .serverRule = kPickupAccountRule,
+};
+
+const Statement shopPickupCancel{
+    .name = "repair.shopPickupCancel",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', Wxjl_Qj_je = 0, Wxjl_Qj_Ygtc = 0"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 3",
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPickup}},
+};
+
+// ---- masters ------------------------------------------------------------------------------------
+
+const Statement itemSwitch{
+    .name = "repair.itemSwitch",
+    .shape = "update Wxxm set Wxxm_zt = ? where Wxxm_ID = ?",
+    .fields = {{.column = "Wxxm.Wxxm_zt", .kind = K::Flag}, {.column = "Wxxm.Wxxm_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairItems, R::RepairEstimate}},
+};
+
+const Statement itemDelete{
+    .name = "repair.itemDelete",
+    .shape = "delete from Wxxm where Wxxm_ID = ?",
+    .fields = {{.column = "Wxxm.Wxxm_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairItems, R::RepairEstimate}},
+};
+
+const Statement pointAdd{
+    .name = "repair.pointAdd",
+    .shape = "insert into Wxd (Wxd_ID, Wxd_Mc, Wxd_Mcjm, Wxd_Lxr, Wxd_Lxdh, Wxd_Lxdz, Wxd_bz) values (?, ?, ?, ?, ?, ?, ?)",
+    .fields = {{.column = "Wxd.Wxd_ID", .kind = K::Text},
+               {.column = "Wxd.Wxd_Mc", .kind = K::Text},
+               {.column = "Wxd.Wxd_Mcjm", .kind = K::Text},
+               {.column = "Wxd.Wxd_Lxr", .kind = K::Text},
+               {.column = "Wxd.Wxd_Lxdh", .kind = K::Text},
+               {.column = "Wxd.Wxd_Lxdz", .kind = K::Text},
+               {.column = "Wxd.Wxd_bz", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPoints, R::RepairToFactory}},
+};
+
+const Statement pointChange{
+    .name = "repair.pointChange",
+    .shape = "update Wxd set Wxd_Mc = ?, Wxd_Mcjm = ?, Wxd_Lxr = ?, Wxd_Lxdh = ?, Wxd_Lxdz = ?, Wxd_bz = ? where Wxd_ID = ?",
+    .fields = {{.column = "Wxd.Wxd_Mc", .kind = K::Text},
+               {.column = "Wxd.Wxd_Mcjm", .kind = K::Text},
+               {.column = "Wxd.Wxd_Lxr", .kind = K::Text},
+               {.column = "Wxd.Wxd_Lxdh", .kind = K::Text},
+               {.column = "Wxd.Wxd_Lxdz", .kind = K::Text},
+               {.column = "Wxd.Wxd_bz", .kind = K::Text},
+               {.column = "Wxd.Wxd_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPoints}},
+};
+
+const Statement pointDelete{
+    .name = "repair.pointDelete",
+    .shape = "delete from Wxd where Wxd_ID = ?",
+    .fields = {{.column = "Wxd.Wxd_ID", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairPoints}},
+};
+
+const Statement smsTemplate{
+    .name = "repair.smsTemplate",
+    .shape = "update SMS_SYS set khwx = ?, khwx_nr = ?",
+    .fields = {{.column = "SMS_SYS.khwx", .kind = K::Flag}, {.column = "SMS_SYS.khwx_nr", .kind = K::Text}},
+    .right = {.anyOf = {R::RepairFromFactory, R::RepairDone}},
+};
+
+QList<const Statement*> all()
+{
+    return {&intakeDelete, &send, &sendChange, &sendCancel, &returned, &returnedChange, &returnedCancel, &estimate, &estimateChange,
+            &estimateCancel, &estimateLinesClear, &estimateItemLine, &estimatePartLine, &estimateLinesClearChange,
+            &estimateItemLineChange, &estimatePartLineChange, &dispatch, &dispatchCancel, &completion, &completionChange,
+            &completionCancel, &pickup, &pickupChange, &pickupCancel, &shopPickup, &shopPickupChange, &shopPickupCancel,
+            &itemSwitch, &itemDelete, &pointAdd, &pointChange, &pointDelete, &smsTemplate};
+}
 
 } // namespace tp::Statements::repair
