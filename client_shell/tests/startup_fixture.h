@@ -18,6 +18,7 @@
 #include "client_shell/tests/test_shell_support.h"
 #include "protocol/IniFile.h"
 #include "protocol/PasswordHash.h"
+#include "protocol/Rights.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "support/TestServer.h"
@@ -141,6 +142,19 @@ protected:
         }
         addOperator(id, name, columns);
         for (const QString& w : warehouses) ts->exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values ('%1', '%2')").arg(name, w));
+    }
+    // The rights columns (for addOperator) of an operator holding exactly the back-office items
+    // given: every group written in full, each item refused but those.
+    static QList<QPair<QString, QString>> holdingOnly(std::initializer_list<tp::Rights::Item> items)
+    {
+        QList<QPair<QString, QString>> columns;
+        for (const tp::Rights::Group& g : tp::Rights::groups(tp::Rights::Family::BackOffice)) {
+            QString text = tp::Rights::none(g);
+            for (const tp::Rights::Item& i : items)
+                if (i.group == g.qxEntry) text[i.item - 1] = u'1';
+            columns.append({QString(g.column), text});
+        }
+        return columns;
     }
     // A rights string (one Users rights column) granting every item but the items given (1-based).
     static QString refusing(std::initializer_list<int> items)
