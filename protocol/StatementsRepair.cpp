@@ -93,7 +93,8 @@ const Statement returnedCancel{
     .right = {.anyOf = {R::RepairFromFactory}},
 };
 
-// the in-shop estimate (维修估价); its lines below
+// the in-shop estimate (维修估价); its lines below, which keep an item or goods deleted since (the
+// dispatch's parts issue checks the goods it takes)
 
 const Statement estimate{
     .name = "repair.estimate",
@@ -142,7 +143,7 @@ const Statement estimateItemLine{
     .name = "repair.estimateItemLine",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "Wxxm.Wxxm_ID"},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money},
                {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
@@ -155,12 +156,12 @@ const Statement estimatePartLine{
     .name = "repair.estimatePartLine",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "PartBasic.P_ID"},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
                {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
                {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity},
-               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .mustExist = "WareBasic.W_Name"},
+               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text},
                {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text},
                {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
     .right = {.anyOf = {R::RepairEstimate}},
@@ -177,7 +178,7 @@ const Statement estimateItemLineChange{
     .name = "repair.estimateItemLineChange",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "Wxxm.Wxxm_ID"},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money},
                {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
@@ -190,12 +191,12 @@ const Statement estimatePartLineChange{
     .name = "repair.estimatePartLineChange",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .mustExist = "PartBasic.P_ID"},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
                {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
                {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
                {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity},
-               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .mustExist = "WareBasic.W_Name"},
+               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text},
                {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text},
                {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
     .right = {.anyOf = {R::RepairEstimate}},
