@@ -10,6 +10,12 @@ QString ClientState::operatorOf(const QString& account)
     return loggedIn.value(account.toLower());
 }
 
+bool ClientState::anyLogin()
+{
+    QMutexLocker l(&mutex);
+    return !loggedIn.isEmpty();
+}
+
 bool ClientState::loggedInAtTill(const QString& account)
 {
     QMutexLocker l(&mutex);

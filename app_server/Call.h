@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QWaitCondition>
 #include <functional>
 #include <memory>
 
@@ -24,7 +25,10 @@ struct ClientState {
     QSet<QString> verified;           // "account\nU_Name" whose password this client proved
     QHash<QString, QString> loggedIn; // account (lower case) -> operator registered by czydl
     QSet<QString> atTill;             // accounts (lower case) whose operator logged in through the terminal
+    bool genericRunning = false;      // its generic query or statement runs now: one at a time
+    QWaitCondition genericEnded;
     QString operatorOf(const QString& account);
+    bool anyLogin();
     bool loggedInAtTill(const QString& account);
 };
 

@@ -3,19 +3,16 @@
 #include "db/Database.h"
 #include "db/Dialect.h"
 #include "methods/Cells.h"
+#include "methods/master_common.h"
 #include "protocol/Exception.h"
 #include "protocol/Rights.h"
 #include <QHash>
-#include <QRegularExpression>
 
 namespace srv::rights {
 
 namespace {
 
-// Item n of back-office group g (the numbering the rights catalogue and the forms use: 7.3 is
-// "增加会员"); the terminal's log-in.
-constexpr Item R(int g, int n) { return {g, n}; }
-constexpr Item Till{0, 0};
+using tp::Rights::Item;
 
 // ---- conditions on a call's arguments ----------------------------------------------------------
 
@@ -33,176 +30,240 @@ bool incomeChanged(Call& c) { return headerInteger(c, "v1", "zt") != 0 && header
 bool expenseName(Call& c) { return c.str("zt") != QStringLiteral("收入"); }
 bool incomeName(Call& c) { return c.str("zt") == QStringLiteral("收入"); }
 bool entryChanged(Call& c) { return !headerText(c, "v1", "t_id").trimmed().isEmpty(); }
+bool customerOpening(Call& c) { return master::changesOpeningBalance(c, master::Party::Customer); }
+bool supplierOpening(Call& c) { return master::changesOpeningBalance(c, master::Party::Supplier); }
+// the kinds of a temporary document (the header's zt)
+int tempKind(Call& c) { return int(headerInteger(c, "v2", "zt")); }
+bool tempReceipt(Call& c) { return tempKind(c) == 2; }
+bool tempPurchaseReturn(Call& c) { return tempKind(c) == 3; }
+bool tempSale(Call& c) { return tempKind(c) == 4; }
+bool tempSalesReturn(Call& c) { return tempKind(c) == 5; }
+bool tempTillSale(Call& c) { return tempKind(c) == 41; }
+bool tempTransfer(Call& c) { return tempKind(c) == 78; }
 
 // ---- the methods --------------------------------------------------------------------------------
 
-// A method needs, for every row of it whose condition holds (a row without one always holds), one
-// of the row's items: the items under which the forms that call it open it or its command.
+// One row of the rights table. A call passes when at least one row of its method applies (a row
+// without a condition always does) and the operator holds one item of every applying row that
+// names items; an open row needs nothing, an admin row admin himself.
 struct MethodGate {
     const char* method;
     QList<Item> anyOf;
     bool (*when)(Call&) = nullptr;
+    const char* openBecause = nullptr; // set on an open row: why every operator may call it
+    bool adminOnly = false;
+    const char* refusalText = nullptr; // an admin row's own notice (UTF-8), as the form shows it
 };
+
+MethodGate open(const char* method, const char* why) { return {method, {}, nullptr, why}; }
+MethodGate adminOnly(const char* method, const char* refusalText) { return {method, {}, nullptr, nullptr, true, refusalText}; }
 
 const QList<MethodGate>& methodGates()
 {
+    using namespace tp::Rights;
     static const QList<MethodGate> gates{
+        // the log-in and what every session leans on
+        open("Get_Account", "the log-in dialog lists the account sets before anyone logs in"),
+        open("Yz_use", "the log-in's password check, also of the old password before a change"),
+        open("czydl", "the log-in itself, after the password check on the same client"),
+        open("EchoString", "the connection probe"),
+        open("GetSearchData", "the programs' generic read, held to what their windows read where it runs"),
+        open("Exe_SQL", "the programs' statements, each held to its own right where it runs"),
+        open("InsertLog_Sys", "every form writes its own line of the operation log"),
+        open("Update_Pass", "an operator changes his own password, proving the old one"),
+        open("Get_Zjsj", "the last sale price the goods pickers and the line entry of every document read"),
+        open("Update_Data", "the structure upgrade opens under no item and changes no business data"),
+        {"Update_Initialization", {SystemInit}},
+        // the till: its operators' and members' copies for the off-line log-in, its pricing, the
+        // member's password at the checkout, the held sale and the sale itself. The terminal's own
+        // items (price, rate, sale mode, warehouse, checkout discount) stay the till's test: an
+        // off-line sale is uploaded later by whoever is logged in then, not by the cashier whose
+        // rights made it.
+        {"Get_PosCzy", {TillLogin}},
+        {"Get_PosHy", {TillLogin}},
+        {"Getxsje", {TillLogin}},
+        {"Yz_hymm", {TillLogin}},
+        {"Get_SetUp", {TillLogin}},
+        {"Save_HyXs", {TillLogin}},
+        // lists, searches and duplicate checks: the pickers' reads
+        open("Get_Settlement", "a picker's list, the rows every operator's forms read"),
+        open("Select_Mrghs", "a picker's list, the rows every operator's forms read"),
+        open("Select_Mrkh", "a picker's list, the rows every operator's forms read"),
+        open("Select_ckxx", "a picker's list, the rows every operator's forms read"),
+        open("Select_Czyxx", "a picker's list, the rows every operator's forms read"),
+        open("Get_Use", "a picker's list, the rows every operator's forms read"),
+        open("Get_Splx", "a picker's list, the rows every operator's forms read"),
+        open("Get_khlx", "a picker's list, the rows every operator's forms read"),
+        open("Get_hylx", "a picker's list, the rows every operator's forms read"),
+        open("Select_Ysxx", "a picker's list, the rows every operator's forms read"),
+        open("Get_dwxx", "a picker's list, the rows every operator's forms read"),
+        open("Get_Spxx", "a picker's search, the rows every operator's forms read"),
+        open("Get_Spxx_XSorTH", "a picker's search, the rows every operator's forms read"),
+        open("Get_Khxx", "a picker's search, the rows every operator's forms read"),
+        open("Get_hyxx", "a picker's search, the rows every operator's forms read"),
+        open("Get_ghsxx", "a picker's search, the rows every operator's forms read"),
+        open("Getygxx", "a picker's search, the rows every operator's forms read"),
+        open("Get_ygxx", "a picker's search, the rows every operator's forms read"),
+        open("Select_kcch", "the serial numbers the documents' serial pickers read"),
+        open("Select_Thch", "the serial numbers the documents' serial pickers read"),
+        open("Select_bych", "the serial numbers the documents' serial pickers read"),
+        open("Get_sptmcf", "a duplicate check, answering only whether a code is taken"),
+        open("Get_spIDcf", "a duplicate check, answering only whether a code is taken"),
+        open("Get_KhIDcf", "a duplicate check, answering only whether a code is taken"),
+        open("Get_GhsIDcf", "a duplicate check, answering only whether a code is taken"),
+        open("Get_ygIDcf", "a duplicate check, answering only whether a code is taken"),
+        open("Get_hyIDcf", "a duplicate check, answering only whether a code is taken"),
+        open("Get_AutoSpid", "the next free code a record dialog proposes when it opens"),
+        open("Get_AutoKhid", "the next free code a record dialog proposes when it opens"),
+        open("Get_AutoGhsid", "the next free code a record dialog proposes when it opens"),
+        open("Get_AutoYgid", "the next free code a record dialog proposes when it opens"),
+        open("Get_Autohyid", "the next free code a record dialog proposes when it opens"),
         // members: the member centre's commands and the member forms
-        {"Update_hyxx", {R(7, 3), R(7, 6)}, memberAdded}, // add a member, import members
-        {"Update_hyxx", {R(7, 4)}, memberChanged},        // change a member
-        {"Delete_hyxx", {R(7, 5)}},
-        {"Delete_Hyxx_Pl", {R(7, 5)}},
-        {"Update_hylx", {R(7, 1)}}, // member types, also on the member centre's page
-        {"Delete_hylx", {R(7, 1)}},
-        {"hyxx_hycz", {R(7, 7)}},      // top-up from the member centre and from the stored-value form
-        {"Update_Hyjf_BD", {R(7, 8)}}, // points management
-        {"Update_Hyhk", {R(7, 9)}},    // card change
+        {"Update_hyxx", {MemberAdd, MemberImportExport}, memberAdded}, // add a member, import members
+        {"Update_hyxx", {MemberChange}, memberChanged},
+        {"Delete_hyxx", {MemberDelete}},
+        {"Delete_Hyxx_Pl", {MemberDelete}},
+        {"Select_wxSelectUser", {MemberAdd, MemberChange}}, // the member dialog's follower search
+        {"Update_hylx", {MemberTypes}}, // member types, also on the member centre's page
+        {"Delete_hylx", {MemberTypes}},
+        {"hyxx_hycz", {StoredValue}}, // top-up from the member centre and from the stored-value form
+        {"Get_Hyyhje", {StoredValue}}, // the top-up's bonus
+        {"Update_Hyjf_BD", {PointsManagement}},
+        {"Update_Hyhk", {CardChange}},
+        adminOnly("Delete_Hy_jf_je", "该功能只能admin用户操作！"), // the points scheme's clearing of every member's totals
         // money: the expense and income lists, their records and names; cash and bank
-        {"Update_Money_FyZc", {R(5, 1)}, expenseAdded},
-        {"Update_Money_FyZc", {R(5, 5)}, expenseChanged},
-        {"Update_Money_FyZc", {R(5, 2)}, incomeAdded},
-        {"Update_Money_FyZc", {R(5, 7)}, incomeChanged},
-        {"Update_Money_FyZc_Mc", {R(5, 1)}, expenseName}, // the names open only from the records' dialogs
-        {"Update_Money_FyZc_Mc", {R(5, 2)}, incomeName},
-        {"Update_Money_XjYh", {R(5, 3)}},
-        {"Update_Money_XjYh", {R(5, 9)}, entryChanged},
-        {"Update_Money_XjYh_zz", {R(5, 3)}},
-        {"Update_Money_XjYh_zz", {R(5, 9)}, entryChanged},
-        {"Update_Settlement", {R(1, 21)}}, // settlement methods and their opening balances
+        {"Update_Money_FyZc", {ExpenseAdd}, expenseAdded},
+        {"Update_Money_FyZc", {ExpenseChange}, expenseChanged},
+        {"Update_Money_FyZc", {IncomeAdd}, incomeAdded},
+        {"Update_Money_FyZc", {IncomeChange}, incomeChanged},
+        {"Update_Money_FyZc_Mc", {ExpenseAdd}, expenseName}, // the names open only from the records' dialogs
+        {"Update_Money_FyZc_Mc", {IncomeAdd}, incomeName},
+        {"Update_Money_XjYh", {CashBank}},
+        {"Update_Money_XjYh", {CashEntryChange}, entryChanged},
+        {"Update_Money_XjYh_zz", {CashBank}},
+        {"Update_Money_XjYh_zz", {CashEntryChange}, entryChanged},
+        {"Update_Settlement", {Settlements}}, // settlement methods and their opening balances
         // goods: the goods list and its dialog (adding also from the incoming documents' picker)
-        {"Update_Spxx", {R(1, 2)}, goodsAdded},
-        {"Update_Spxx", {R(1, 3)}, goodsChanged},
-        {"Update_Spxx_Pl", {R(1, 6)}}, // the goods import
-        {"Delete_Spxx", {R(1, 4)}},
-        {"Delete_Spxx_Pl", {R(1, 4)}},
-        {"jy_Spxx", {R(1, 1)}},          // the list's own commands: disable, move, change the code
-        {"Update_Spxx_lb", {R(1, 1)}},
-        {"Update_ChangeSpid", {R(1, 1)}},
-        {"Spxx_Qcjz", {R(1, 20)}}, // opening stock
-        // customers and suppliers: deleting and moving in their lists (a picker adds and changes them
-        // on the spot, under no item)
-        {"Delete_KHxx", {R(1, 8)}},
-        {"Delete_Khxx_Pl", {R(1, 8)}},
-        {"Update_Khxx_lb", {R(1, 8)}},
-        {"Delete_Ghsxx", {R(1, 7)}},
-        {"Delete_Ghsxx_Pl", {R(1, 7)}},
-        {"Update_Ghsxx_lb", {R(1, 7)}},
-        {"Update_Ware", {R(1, 9)}},
-        {"Delete_Ware", {R(1, 9)}},
-        {"Update_Chain", {R(1, 22)}},
-        {"Update_Company", {R(1, 15)}},
+        {"Update_Spxx", {GoodsAdd}, goodsAdded},
+        {"Update_Spxx", {GoodsChange}, goodsChanged},
+        {"Update_Spxx_Pl", {GoodsOutput}}, // the goods import
+        {"Delete_Spxx", {GoodsDelete}},
+        {"Delete_Spxx_Pl", {GoodsDelete}},
+        {"jy_Spxx", {GoodsView}}, // the list's own commands: disable, move, change the code
+        {"Update_Spxx_lb", {GoodsView}},
+        {"Update_ChangeSpid", {GoodsView}},
+        {"Spxx_Qcjz", {OpeningBalances}}, // opening stock
+        {"Update_Image", {GoodsChange}},
+        {"Clear_Image", {GoodsChange}},
+        {"Read_Image", {GoodsView}},
+        // customers and suppliers: a picker adds and changes a party on the spot under no item, but
+        // an opening balance set or changed is the opening balances' work; deleting, moving and
+        // making one the default are their lists'
+        open("Update_Khxx", "the customer pickers add and change customers on the spot"),
+        {"Update_Khxx", {OpeningBalances}, customerOpening},
+        open("Update_Ghsxx", "the supplier pickers add and change suppliers on the spot"),
+        {"Update_Ghsxx", {OpeningBalances}, supplierOpening},
+        {"Delete_KHxx", {Customers}},
+        {"Delete_Khxx_Pl", {Customers}},
+        {"Update_Khxx_lb", {Customers}},
+        {"jy_Khxx", {Customers}},
+        {"Get_mrKh", {Customers}},
+        {"Delete_Ghsxx", {Suppliers}},
+        {"Delete_Ghsxx_Pl", {Suppliers}},
+        {"Update_Ghsxx_lb", {Suppliers}},
+        {"Get_mrGhs", {Suppliers}},
+        // staff and the organisation
+        open("Update_ygxx", "the employee dialog, which the customer dialog opens for a new salesperson"),
+        {"Update_ygxx_tc", {Employees}}, // commissions, from the employee list
+        {"Delete_ygxx", {Employees}},
+        {"Update_User", {Operators}}, // operators, their warehouses and rights
+        {"Delete_User", {Operators}},
+        {"Update_User_qx", {Operators}},
+        {"Update_Ware", {Warehouses}},
+        {"Delete_Ware", {Warehouses}},
+        {"Update_Chain", {Branches}},
+        {"Update_Company", {Company}},
         // promotions
-        {"Update_cxsptj", {R(3, 20)}},
-        {"Update_Pltj", {R(3, 20)}},
-        {"Update_cxfa_m1s1", {R(3, 20)}},
-        {"Delete_M1s1", {R(3, 20)}},
-        // no form calls these; each needs the item of the same command on the forms
-        {"Delete_cgdd", {R(2, 13)}},
-        {"Delete_xsdd", {R(3, 16)}},
-        {"jy_Khxx", {R(1, 8)}},
-        {"Delete_ygxx", {R(1, 10)}},
-        {"Update_Image", {R(1, 3)}},
-        {"Clear_Image", {R(1, 3)}},
-        {"Update_User", {R(1, 11)}},       // operators, their warehouses and rights
-        {"Delete_User", {R(1, 11)}},
-        {"Update_User_qx", {R(1, 11)}},
+        {"Select_sptjmx", {Promotions}},
+        {"Update_cxsptj", {Promotions}},
+        {"Update_Pltj", {Promotions}},
+        {"Update_cxfa_m1s1", {Promotions}},
+        {"Delete_M1s1", {Promotions}},
         // repair
-        {"Update_Wxjldj", {R(8, 1)}},         // intake, from the intake list
-        {"Update_Wxxm", {R(8, 8), R(8, 4)}},  // repair items; the estimate's item picker is the same list
-        {"Update_WxPj", {R(8, 5)}},           // dispatch with its parts
-        {"Delete_WxPj", {R(8, 5)}},           // its undo
+        {"Update_Wxjldj", {RepairIntake}},              // intake, from the intake list
+        {"Update_Wxxm", {RepairItems, RepairEstimate}}, // the estimate's item picker is the same list
+        {"Update_WxPj", {RepairDispatch}},              // dispatch with its parts
+        {"Delete_WxPj", {RepairDispatch}},              // its undo
         // stock cost of the stock overview
-        {"Update_ChangeCB", {R(6, 5)}},
+        {"Update_ChangeCB", {AverageCostChange}},
+        // documents kept unposted: each kind under the item of the form that keeps it (the stock
+        // alarm list makes purchase documents)
+        {"Save_Temp_Dj", {ReceiptAdd, StockAlarm}, tempReceipt},
+        {"Save_Temp_Dj", {PurchaseReturnAdd, StockAlarm}, tempPurchaseReturn},
+        {"Save_Temp_Dj", {SaleAdd}, tempSale},
+        {"Save_Temp_Dj", {SalesReturnAdd}, tempSalesReturn},
+        {"Save_Temp_Dj", {TillLogin}, tempTillSale},
+        {"Save_Temp_Dj", {TransferAdd}, tempTransfer},
         // sales: the posting rights of the document forms (without them only a temporary save)
-        {"Save_PfXs", {R(3, 9)}},
-        {"Save_XsTh", {R(3, 11)}},
-        {"Save_Xsdd", {R(3, 15), R(3, 16)}},
-        {"Update_Xshh", {R(3, 13)}},
-        {"Update_Khjh", {R(3, 33)}},
-        {"Update_Khhh", {R(3, 33)}},
-        {"Save_JzXs", {R(3, 33)}},
-        {"Update_Fjz_Ckd", {R(3, 19)}},
-        {"Update_Delete_Ckd", {R(3, 21)}},
-        {"Update_Khzw", {R(3, 7)}},
-        {"Delete_Skd", {R(3, 6)}}, // from the customer accounts, no item of its own
+        {"Save_PfXs", {SaleSave}},
+        {"Save_XsTh", {SalesReturnSave}},
+        {"Save_Xsdd", {SalesOrderAdd, SalesOrderChange}},
+        {"Delete_xsdd", {SalesOrderChange}},
+        {"Update_Xshh", {Exchange}},
+        {"Update_Khjh", {Loans}},
+        {"Update_Khhh", {Loans}},
+        {"Save_JzXs", {Loans}},
+        {"Update_Fjz_Ckd", {SalesUnpost}},
+        {"Update_Delete_Ckd", {SalesDelete}},
+        {"Update_Khzw", {ReceiptOfPaymentAdd}},
+        {"Delete_Skd", {CustomerAccounts}}, // from the customer accounts, no item of its own
         // purchasing
-        {"Save_cgjh", {R(2, 8)}},
-        {"Save_cgth", {R(2, 10)}},
-        {"Save_cgdd", {R(2, 12), R(2, 13)}},
-        {"Update_Fjz_Rkd", {R(2, 16)}},
-        {"Update_Delete_Rkd", {R(2, 17)}},
-        {"Update_Ghszw", {R(2, 7)}},
-        {"Delete_Fkd", {R(2, 6)}},
-        {"Update_GhsJb", {R(2, 23)}},
+        {"Save_cgjh", {ReceiptSave}},
+        {"Save_cgth", {PurchaseReturnSave}},
+        {"Save_cgdd", {PurchaseOrderAdd, PurchaseOrderChange}},
+        {"Delete_cgdd", {PurchaseOrderChange}},
+        {"Update_Fjz_Rkd", {PurchaseUnpost}},
+        {"Update_Delete_Rkd", {PurchaseDelete}},
+        {"Update_Ghszw", {PaymentAdd}},
+        {"Delete_Fkd", {SupplierAccounts}},
+        {"Update_GhsJb", {PriceProtection}},
         // stock
-        {"Save_KcBs", {R(4, 2)}},
-        {"Save_KcBy", {R(4, 3)}},
-        {"Save_KcDb", {R(4, 1), R(4, 22)}}, // a transfer, or its approval
-        {"Save_KcPd", {R(4, 5)}},        // posting the count corrects the stock
-        {"Update_Kcpd_Temp", {R(4, 4)}}, // the sheet kept unposted
-        // the till's sale: only through the terminal's log-in. The terminal's own items (price,
-        // rate, sale mode, warehouse, checkout discount) stay the till's test: an off-line sale is
-        // uploaded later by whoever is logged in then, not by the cashier whose rights made it.
-        {"Save_HyXs", {Till}},
-    };
-    // a misspelt name would leave its method open without a word: stop at the first call instead
-    static const bool checked = [] {
-        for (const MethodGate& g : gates)
-            if (!tp::findMethod(QString::fromLatin1(g.method)) || QLatin1String(tp::findMethod(QString::fromLatin1(g.method))->name) != QLatin1String(g.method))
-                throw std::invalid_argument(std::string("rights gate of a method not in the method table: ") + g.method);
-        return true;
-    }();
-    (void)checked;
-    return gates;
-}
-
-// ---- the tables of the client's statements --------------------------------------------------------
-
-// A table of a rights group is written by the client's statements only for an operator who holds
-// an item of a form that writes it (through its statements or through a server method). `open`
-// names a statement every operator may send, whatever his rights.
-struct TableGate {
-    const char* table;
-    QList<Item> anyOf;
-    bool (*open)(const QString& sql) = nullptr;
-};
-
-// The birthday run after every log-in marks the year of a member's birthday greeting, whoever
-// logged in: an update of that one column by one literal, nothing else in the statement.
-bool birthdayMark(const QString& sql)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*update\\s+member\\s+set\\s+srsms_zt\\s*=\\s*'(?:[^']|'')*'\\s+where\\s"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
-}
-
-const QList<TableGate>& tableGates()
-{
-    static const QList<Item> memberForms{R(7, 3), R(7, 4), R(7, 5), R(7, 6), R(7, 7), R(7, 8), R(7, 9)};
-    static const QList<TableGate> gates{
-        {"member", memberForms, birthdayMark},
-        {"member_type", {R(7, 1)}},
-        {"member_jf", {R(7, 2)}},           // the points scheme's three statements
-        {"hyczyh", {R(7, 7)}},              // top-up bonus tiers, edited in the top-up dialog
-        {"m_money", {R(7, 7)}},
-        {"m_integral", {R(7, 8)}},
-        {"fy_sr", {R(5, 1), R(5, 2)}},      // the names, deleted in their list
-        {"fy_sr_jl", {R(5, 1), R(5, 2), R(5, 5), R(5, 6), R(5, 7), R(5, 8)}},
-        {"xj_yh_jl", {R(5, 3), R(5, 9), R(5, 10)}},
-        {"settlement", {R(1, 21)}},
-        {"u_ware", {R(1, 11)}}, // an operator's warehouses are the operators' form's
-        // the documents' heads carry what a sale, a purchase or a payment paid, from which account,
-        // and a till sale's stored value and points: only the postings of their forms write them
-        {"pj_ck", {R(3, 6), R(3, 7), R(3, 9), R(3, 11), R(3, 13), R(3, 19), R(3, 21), R(3, 33)}},
-        {"pj_rk", {R(2, 6), R(2, 7), R(2, 8), R(2, 10), R(2, 16), R(2, 17), R(2, 23)}},
-        // the payments' allocations: the accounts windows, the payments and the postings that pay
-        {"khfk", {R(3, 6), R(3, 7), R(3, 9), R(3, 11), R(3, 13), R(3, 19), R(3, 21), R(3, 33)}},
-        {"ghsfk", {R(2, 6), R(2, 7), R(2, 8), R(2, 10), R(2, 16), R(2, 17)}},
-        // every stage of a repair order is a statement of its stage's list
-        {"wxjl", {R(8, 1), R(8, 2), R(8, 3), R(8, 4), R(8, 5), R(8, 6), R(8, 7)}},
-        {"wxxmjl", {R(8, 4)}},              // the estimate's lines
-        {"wxxm", {R(8, 8), R(8, 4)}},       // also from the estimate's item picker
-        {"wxd", {R(8, 9)}},
+        {"Save_KcBs", {LossAdd}},
+        {"Save_KcBy", {GainAdd}},
+        {"Save_KcDb", {TransferAdd, TransferApprove}}, // a transfer, or its approval
+        {"Save_KcPd", {StocktakeCorrect}},             // posting the count corrects the stock
+        {"Update_Kcpd_Temp", {StocktakeEntry}},        // the sheet kept unposted
+        // the period and criteria queries, each under the item of the window that shows the same
+        {"Select_BS", {LossGainQuery}},
+        {"Select_BY", {LossGainQuery}},
+        {"Select_Kcpd", {StocktakeEntry, StocktakeCorrect}},
+        {"Select_KcDb", {TransferQuery}},
+        {"Select_KcBj", {StockAlarm}},
+        {"Select_KcCx", {StockOverview}},
+        {"Select_KcCx_Hz", {StockOverview}},
+        {"Select_KcCx_CH", {SerialStock}},
+        {"Select_cgdd", {PurchaseOrderQuery}},
+        {"Select_cgdd_mx", {PurchaseOrderQuery}},
+        {"Select_jthcx", {PurchaseQuery}},
+        {"Select_jthcx_mx", {PurchaseQuery}},
+        {"Select_Ghszw", {SupplierAccounts}},
+        {"Select_Ghszw_mx", {SupplierAccounts}},
+        {"Select_Sphz", {PurchaseSummary}},
+        {"Select_Splxhz", {PurchaseSummary}},
+        {"Select_Ghshz", {PurchaseSummary}},
+        {"Select_XSdd", {SalesOrderQuery}},
+        {"Select_XSdd_mx", {SalesOrderQuery}},
+        {"Select_xscx", {SalesQuery}},
+        {"Select_xscx_mx", {SalesQuery}},
+        {"Select_Khzw", {CustomerAccounts}},
+        {"Select_Khzw_mx", {CustomerAccounts}},
+        {"Select_spxshz", {SalesSummary}},
+        {"Select_Splxxshz", {SalesSummary}},
+        {"Select_KhXshz", {SalesSummary}},
+        {"Select_YgXshz", {SalesSummary, EmployeeSales}},
+        {"Select_Xsrb", {SalesDaily}},
+        {"Select_Xsyb", {SalesMonthly}},
+        {"Select_Hycz", {StoredValue, MemberPaymentStats}},
     };
     return gates;
 }
@@ -229,7 +290,8 @@ bool Operator::holds(Item i) const
 {
     if (m_admin) return true;
     if (!m_known) return false;
-    if (i.group == 0) return i.item == 0 ? m_atTill : tp::Rights::granted(m_groups.value(8), i.item);
+    if (i == tp::Rights::TillLogin) return m_atTill;
+    if (i.group == 0) return tp::Rights::granted(m_groups.value(8), i.item);
     return tp::Rights::granted(m_groups.value(i.group - 1), i.item);
 }
 
@@ -238,50 +300,74 @@ bool Operator::holdsAny(const QList<Item>& items) const
     return std::any_of(items.begin(), items.end(), [this](Item i) { return holds(i); });
 }
 
-void checkCall(Call& c)
+namespace {
+
+// The rows of each method, found at once: every call passes here.
+const QHash<QLatin1String, QList<const MethodGate*>>& rowsByMethod()
 {
-    // every call passes here: the rows of a method are found at once
     static const QHash<QLatin1String, QList<const MethodGate*>> byMethod = [] {
         QHash<QLatin1String, QList<const MethodGate*>> h;
         for (const MethodGate& g : methodGates()) h[QLatin1String(g.method)].append(&g);
         return h;
     }();
-    const auto it = byMethod.constFind(QLatin1String(c.def().name));
-    if (it == byMethod.constEnd()) return;
-    std::optional<Operator> op;
-    for (const MethodGate* gp : *it) {
-        const MethodGate& g = *gp;
-        if (g.when && !g.when(c)) continue;
-        if (!op) op.emplace(c.db(), c.loggedInOperator(), c.loggedInAtTill());
-        if (!op->holdsAny(g.anyOf)) refuse(refusal());
-    }
+    return byMethod;
 }
 
-void checkStatement(Database& db, const QString& sql, const QString& user)
+} // namespace
+
+void checkCall(Call& c)
 {
-    if (tp::Rights::isAdmin(user)) return;
+    const auto it = rowsByMethod().constFind(QLatin1String(c.def().name));
     std::optional<Operator> op;
-    for (const QString& table : db.dialect().writtenTables(db, sql)) {
-        for (const TableGate& g : tableGates()) {
-            if (table.compare(QLatin1String(g.table), Qt::CaseInsensitive) != 0 || (g.open && g.open(sql))) continue;
-            if (!op) op.emplace(db, user);
-            if (!op->holdsAny(g.anyOf)) throw tp::Exception(refusal());
+    auto who = [&]() -> const Operator& {
+        if (!op) op.emplace(c.db(), c.loggedInOperator(), c.loggedInAtTill());
+        return *op;
+    };
+    bool applied = false;
+    if (it != rowsByMethod().constEnd()) {
+        for (const MethodGate* g : *it) {
+            if (g->when && !g->when(c)) continue;
+            applied = true;
+            if (g->openBecause) continue;
+            if (g->adminOnly ? !who().isAdmin() : !who().holdsAny(g->anyOf))
+                refuse(g->refusalText ? QString::fromUtf8(g->refusalText) : refusal());
         }
     }
+    // a call its method's rows do not foresee is admin's alone
+    if (!applied && !who().isAdmin()) refuse(refusal());
+}
+
+void requireEveryMethodNamed(const MethodRegistry& served)
+{
+    QStringList problems;
+    for (const MethodGate& g : methodGates()) {
+        const tp::MethodDef* def = tp::findMethod(QString::fromLatin1(g.method));
+        if (!def || QLatin1String(def->name) != QLatin1String(g.method))
+            problems << QStringLiteral("rights row of a method not in the method table: %1").arg(QLatin1String(g.method));
+        if (g.openBecause ? (!g.anyOf.isEmpty() || g.adminOnly || !*g.openBecause) : (g.anyOf.isEmpty() != g.adminOnly))
+            problems << QStringLiteral("rights row of %1 names neither items, admin nor the reason it is open").arg(QLatin1String(g.method));
+    }
+    QStringList names = served.names();
+    names.sort();
+    for (const QString& name : names)
+        if (!rowsByMethod().contains(QLatin1String(name.toLatin1())))
+            problems << QStringLiteral("served method without a rights row: %1").arg(name);
+    if (!problems.isEmpty()) throw tp::Exception(problems.join(QStringLiteral("; ")));
+}
+
+QList<QPair<QString, QString>> openMethods()
+{
+    QList<QPair<QString, QString>> out;
+    for (const MethodGate& g : methodGates())
+        if (g.openBecause) out.append({QString::fromLatin1(g.method), QString::fromUtf8(g.openBecause)});
+    return out;
 }
 
 QStringList gatedMethods()
 {
     QStringList out;
     for (const MethodGate& g : methodGates())
-        if (!out.contains(QLatin1String(g.method))) out << QString::fromLatin1(g.method);
-    return out;
-}
-
-QStringList gatedTables()
-{
-    QStringList out;
-    for (const TableGate& g : tableGates()) out << QString::fromLatin1(g.table);
+        if (!g.openBecause && !out.contains(QLatin1String(g.method))) out << QString::fromLatin1(g.method);
     return out;
 }
 

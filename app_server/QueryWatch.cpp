@@ -52,6 +52,24 @@ void QueryWatch::run()
     }
 }
 
+void QueryWatch::stopAll()
+{
+    std::lock_guard l(m_mutex);
+    m_stopping = true;
+    const auto now = std::chrono::steady_clock::now();
+    for (Entry& e : m_entries) {
+        if (e.stop == Stop::None) e.stop = Stop::ServerStopped;
+        e.cancelled = now;
+        e.cancel();
+    }
+}
+
+void QueryWatch::resume()
+{
+    std::lock_guard l(m_mutex);
+    m_stopping = false;
+}
+
 QueryWatch::Ticket::Ticket(QueryWatch& watch, qintptr socket, int timeoutSeconds, std::function<void()> cancel) : m_watch(watch)
 {
     Entry e;
@@ -59,6 +77,8 @@ QueryWatch::Ticket::Ticket(QueryWatch& watch, qintptr socket, int timeoutSeconds
     e.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     e.cancel = std::move(cancel);
     std::lock_guard l(m_watch.m_mutex);
+    // stopping: the query is cancelled by the watch's next look, once it has begun
+    if (m_watch.m_stopping) e.stop = Stop::ServerStopped;
     m_it = m_watch.m_entries.insert(m_watch.m_entries.end(), std::move(e));
 }
 

@@ -2,7 +2,8 @@
 // Stops a generic query or statement that runs past its time limit or whose client has gone: one
 // thread per server looks at the running ones several times a second and cancels them through the
 // engine (sqlite3_interrupt, PQcancel), which both allow from another thread, again each second
-// until the query has ended.
+// until the query has ended. A server that stops stops them all first, so that none runs on in the
+// database server after it (the engine's own limits bound a server that was killed).
 #include <QtGlobal>
 #include <condition_variable>
 #include <functional>
@@ -14,7 +15,7 @@ namespace srv {
 
 class QueryWatch {
 public:
-    enum class Stop { None, TimedOut, ClientGone };
+    enum class Stop { None, TimedOut, ClientGone, ServerStopped };
 
     QueryWatch();
     ~QueryWatch();
@@ -44,8 +45,13 @@ public:
         std::list<Entry>::iterator m_it;
     };
 
+    // Cancels every query now and each one that starts from now on (the server stops), until resume().
+    void stopAll();
+    void resume();
+
 private:
     void run();
+    bool m_stopping = false;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::list<Entry> m_entries;

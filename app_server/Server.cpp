@@ -1,4 +1,5 @@
 #include "Server.h"
+#include "StatementGate.h"
 #include "Log.h"
 #include "OperatorRights.h"
 #include "db/QueryRunner.h"
@@ -41,6 +42,8 @@ constexpr qint64 kDescriptorsPerSession = 6;
 // many are carried for a burst of clients that connect together.
 constexpr qint64 kSilentMs = 1000;
 constexpr int kHelloBurst = 4;
+// How long a client's next generic query waits for its last one to end.
+constexpr int kGenericTurnWaitMs = 5000;
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
 {
@@ -81,6 +84,81 @@ void LoginThrottle::succeeded(const QStringList& keys)
 {
     QMutexLocker l(&m_mutex);
     for (const QString& k : keys) m_entries.remove(k);
+}
+
+// ---------------------------------------------------------------- Unlogged
+
+void Unlogged::add(Session* s, const QString& address)
+{
+    QMutexLocker l(&m_mutex);
+    Entry e{s, address, {}, false};
+    e.quiet.start();
+    m_entries.push_back(std::move(e));
+    s->m_unlogged = true;
+}
+
+void Unlogged::remove(Session* s)
+{
+    QMutexLocker l(&m_mutex);
+    if (s->m_evicted) {
+        s->m_evicted = false;
+        --m_closing;
+    }
+    if (!s->m_unlogged) return;
+    s->m_unlogged = false;
+    m_entries.remove_if([s](const Entry& e) { return e.session == s; });
+}
+
+void Unlogged::busy(Session* s, bool on)
+{
+    QMutexLocker l(&m_mutex);
+    for (Entry& e : m_entries) {
+        if (e.session != s) continue;
+        e.busy = on;
+        e.quiet.start();
+        return;
+    }
+}
+
+void Unlogged::close(std::list<Entry>::iterator it)
+{
+    Session* s = it->session;
+    m_entries.erase(it);
+    s->m_unlogged = false;
+    s->m_evicted = true;
+    ++m_closing;
+    // posted under the mutex: the session leaves the list (its destructor) before it can go
+    QMetaObject::invokeMethod(s, &Session::evict, Qt::QueuedConnection);
+}
+
+bool Unlogged::makeRoom(const QString& address, int perAddress, bool full)
+{
+    QMutexLocker l(&m_mutex);
+    auto oldestOfAddress = m_entries.end(), oldest = m_entries.end();
+    int ofAddress = 0;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        const bool silent = !it->busy && it->quiet.elapsed() >= kSilentMs;
+        if (silent && oldest == m_entries.end()) oldest = it;
+        if (it->address != address) continue;
+        ++ofAddress;
+        if (silent && oldestOfAddress == m_entries.end()) oldestOfAddress = it;
+    }
+    if ((ofAddress >= perAddress || full) && oldestOfAddress != m_entries.end()) close(oldestOfAddress);
+    else if (full && oldest != m_entries.end()) close(oldest);
+    else return false;
+    return true;
+}
+
+bool Unlogged::anySilent()
+{
+    QMutexLocker l(&m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.busy && e.quiet.elapsed() >= kSilentMs; });
+}
+
+int Unlogged::closing()
+{
+    QMutexLocker l(&m_mutex);
+    return m_closing;
 }
 
 // ---------------------------------------------------------------- ServerContext
@@ -138,9 +216,14 @@ Session::Session(QTcpSocket* socket, tp::FrameReader reader, std::shared_ptr<Cli
 {
     m_socket->setParent(this);
     m_reader.setLimit(ctx.settings.frameLimit);
+    if (!m_client->anyLogin()) m_ctx.unlogged.add(this, socket->peerAddress().toString());
 }
 
-Session::~Session() { m_ctx.detach(m_client); }
+Session::~Session()
+{
+    m_ctx.unlogged.remove(this);
+    m_ctx.detach(m_client);
+}
 
 void Session::start()
 {
@@ -171,6 +254,12 @@ void Session::start()
         });
         m_idleTimer->start();
     }
+    if (m_unlogged) {
+        // a connection that logs no operator in is closed; the clients reconnect for their next call
+        QTimer::singleShot(std::chrono::seconds(m_ctx.settings.loginTimeout), this, [this] {
+            if (!m_client->anyLogin()) drop(QStringLiteral("no operator logged in within %1 s").arg(m_ctx.settings.loginTimeout));
+        });
+    }
     if (m_socket->state() != QAbstractSocket::ConnectedState) { m_ended = true; emit finished(); return; }
     process();
 }
@@ -180,6 +269,8 @@ void Session::shutdown()
     if (m_socket) m_socket->abort();
     if (!m_ended) { m_ended = true; emit finished(); }
 }
+
+void Session::evict() { drop(QStringLiteral("no operator logged in, oldest of the silent connections without one")); }
 
 void Session::drop(const QString& why)
 {
@@ -207,6 +298,8 @@ void Session::process()
         tp::Message m;
         const bool decoded = tp::decodeMessage(item, &m, &err, tp::CellRule::Exact);
         item.clear();
+        const bool unlogged = m_unlogged;
+        if (unlogged) m_ctx.unlogged.busy(this, true);
         QByteArray answer;
         try {
             // the frame's length kept the stream in step: a bad one is answered, not fatal
@@ -216,6 +309,10 @@ void Session::process()
             answer = tp::encodeError(QString::fromUtf8(e.what()));
         } catch (...) {
             answer = tp::encodeError(QStringLiteral("服务器内部错误"));
+        }
+        if (unlogged) {
+            if (m_client->anyLogin()) m_ctx.unlogged.remove(this);
+            else m_ctx.unlogged.busy(this, false);
         }
         m_socket->write(tp::frame(std::move(answer)));
         // sent now, not from the next turn of the event loop: the client is waiting for it
@@ -238,8 +335,29 @@ Database& Session::database(const QString& account)
 Database& Session::genericDatabase(const QString& account, bool loggedIn)
 {
     if (!m_lease) throw tp::Exception(QStringLiteral("no call is being served"));
-    Database* db = m_lease->get(loggedIn ? DbPool::Kind::GenericIn : DbPool::Kind::GenericOut, account);
+    if (!m_genericTurn) {
+        // taken before a place of the pool: one client's many connections hold one place at most
+        ClientState& cs = *m_client;
+        QMutexLocker l(&cs.mutex);
+        QDeadlineTimer deadline(kGenericTurnWaitMs);
+        while (cs.genericRunning)
+            if (!cs.genericEnded.wait(&cs.mutex, deadline) && cs.genericRunning)
+                throw tp::Exception(QStringLiteral("上一个查询尚未结束，请等它完成后再试！"));
+        cs.genericRunning = true;
+        m_genericTurn = true;
+    }
+    Database* db = m_lease->generic(loggedIn, account);
     return db ? *db : database(account);
+}
+
+void Session::endGenericTurn()
+{
+    if (!m_genericTurn) return;
+    m_genericTurn = false;
+    ClientState& cs = *m_client;
+    QMutexLocker l(&cs.mutex);
+    cs.genericRunning = false;
+    cs.genericEnded.wakeOne();
 }
 
 qintptr Session::descriptor() const { return m_socket ? m_socket->socketDescriptor() : -1; }
@@ -298,7 +416,15 @@ QByteArray Session::dispatch(const tp::Message& m)
     // the call's connections go back to the pool when it ends, after the call is destroyed
     DbPool::Lease lease(*m_ctx.pool);
     m_lease = &lease;
-    struct Unset { DbPool::Lease*& p; ~Unset() { p = nullptr; } } unset{m_lease};
+    // the client's generic turn ends with the call, after its connections went back
+    struct Unset {
+        Session& s;
+        ~Unset()
+        {
+            s.m_lease = nullptr;
+            s.endGenericTurn();
+        }
+    } unset{*this};
     Call call(*def, *sig, args, *this);
     const MethodRegistry::Entry* entry = MethodRegistry::instance().find(name);
     // a write call takes its account set's writer, where the engine has one, for the whole call
@@ -317,44 +443,53 @@ QByteArray Session::dispatch(const tp::Message& m)
         call.setMessage(QStringLiteral("操作员未登录，请重新登录！"));
         result = qint32(-1);
     } else {
-        Database* txDb = nullptr;
-        // the message always belongs to this call, never to an earlier one
-        call.setMessage(QString());
-        try {
-            if (entry->tx != Tx::Read) {
-                txDb = &call.db();
-                txDb->begin(entry->tx == Tx::WriteRows ? Database::Locks::Rows : Database::Locks::Posting);
+        // A posting that met another one in a deadlock or a serialization failure was undone whole
+        // by the engine: it runs once more before it is refused.
+        for (int attempt = 1;; ++attempt) {
+            Database* txDb = nullptr;
+            // the message always belongs to this call, never to an earlier one
+            call.setMessage(QString());
+            try {
+                if (entry->tx != Tx::Read) {
+                    txDb = &call.db();
+                    txDb->begin(entry->tx == Tx::WriteRows ? Database::Locks::Rows : Database::Locks::Posting);
+                }
+                call.setTx(entry->tx);
+                rights::checkCall(call);
+                result = entry->handler(call);
+                if (txDb) {
+                    const bool ok = std::holds_alternative<qint32>(result) && std::get<qint32>(result) == 0;
+                    if (ok) txDb->commit();
+                    else { txDb->rollback(); restoreVars(); }
+                }
+            } catch (const Call::Refusal& r) {
+                if (txDb) { try { txDb->rollback(); } catch (...) {} }
+                restoreVars();
+                call.setMessage(r.message);
+                result = qint32(r.status);
+            } catch (const std::exception& e) {
+                if (txDb) { try { txDb->rollback(); } catch (...) {} }
+                restoreVars();
+                const QString raw = QString::fromUtf8(e.what());
+                if (txDb && attempt == 1 && txDb->dialect().conflictUndidWrite(raw) && !txDb->lost() && !txDb->engineInTransaction()) {
+                    Log::info(QStringLiteral("%1 met another transaction, run again: %2").arg(name, raw));
+                    continue;
+                }
+                Log::warn(QStringLiteral("%1 failed: %2").arg(name, raw));
+                // a rule the database holds, or a number past what a column takes, reads as the system's own message
+                const QString what = engineRefusal(Rules::explain(raw));
+                if (def->result == tp::ResultKind::String) return tp::encodeError(what);
+                call.setMessage(what);
+                result = qint32(-1);
+            } catch (...) {
+                if (txDb) { try { txDb->rollback(); } catch (...) {} }
+                restoreVars();
+                Log::warn(QStringLiteral("%1 failed").arg(name));
+                if (def->result == tp::ResultKind::String) return tp::encodeError(QStringLiteral("服务器内部错误"));
+                call.setMessage(QStringLiteral("服务器内部错误"));
+                result = qint32(-1);
             }
-            call.setTx(entry->tx);
-            rights::checkCall(call);
-            result = entry->handler(call);
-            if (txDb) {
-                const bool ok = std::holds_alternative<qint32>(result) && std::get<qint32>(result) == 0;
-                if (ok) txDb->commit();
-                else { txDb->rollback(); restoreVars(); }
-            }
-        } catch (const Call::Refusal& r) {
-            if (txDb) { try { txDb->rollback(); } catch (...) {} }
-            restoreVars();
-            call.setMessage(r.message);
-            result = qint32(r.status);
-        } catch (const std::exception& e) {
-            if (txDb) { try { txDb->rollback(); } catch (...) {} }
-            restoreVars();
-            const QString raw = QString::fromUtf8(e.what());
-            Log::warn(QStringLiteral("%1 failed: %2").arg(name, raw));
-            // a rule the database holds, or a number past what a column takes, reads as the system's own message
-            const QString what = engineRefusal(Rules::explain(raw));
-            if (def->result == tp::ResultKind::String) return tp::encodeError(what);
-            call.setMessage(what);
-            result = qint32(-1);
-        } catch (...) {
-            if (txDb) { try { txDb->rollback(); } catch (...) {} }
-            restoreVars();
-            Log::warn(QStringLiteral("%1 failed").arg(name));
-            if (def->result == tp::ResultKind::String) return tp::encodeError(QStringLiteral("服务器内部错误"));
-            call.setMessage(QStringLiteral("服务器内部错误"));
-            result = qint32(-1);
+            break;
         }
     }
     // moved, not shared: a query's packet is then answered where its rows were written
@@ -527,7 +662,10 @@ private:
             refuse(QStringLiteral("客户端标识过长"));
             return;
         }
-        if (m_listener.m_sessions >= ctx.connectionCap) {
+        // the greeted connections without a log-in make room: of this address first, of any when full
+        Unlogged& unlogged = m_listener.m_ctx.unlogged;
+        const bool full = m_listener.m_sessions - unlogged.closing() >= ctx.connectionCap;
+        if (!unlogged.makeRoom(m_address, ctx.settings.loginLimitPerAddress, full) && full) {
             refuse(QStringLiteral("服务器连接数已满，请稍后再试"));
             return;
         }
@@ -603,7 +741,7 @@ void AppServer::Listener::incomingConnection(qintptr handle)
         delete s;
         return;
     }
-    if (m_sessions >= m_ctx.connectionCap) {
+    if (m_sessions - m_ctx.unlogged.closing() >= m_ctx.connectionCap && !m_ctx.unlogged.anySilent()) {
         // over the cap: say so where the client can read it, and close
         Log::warn(QStringLiteral("connection %1 refused: %2 connections open").arg(peerOf(s)).arg(int(m_sessions)));
         if (!m_ctx.tls()) s->write(tp::frame(tp::encodeHelloReply(false, QStringLiteral("服务器连接数已满，请稍后再试"))));
@@ -668,6 +806,10 @@ void AppServer::start()
     if (m_ctx.helloCap < m_ctx.settings.helloLimit)
         Log::warn(QStringLiteral("hello_limit lowered to %1: the descriptor limit is %2").arg(m_ctx.helloCap).arg(fds));
     loadTls(m_ctx);
+    // a method the rights table does not name would be served to anyone: refuse to start instead
+    rights::requireEveryMethodNamed(MethodRegistry::instance());
+    m_ctx.queryWatch.resume();
+    StatementGate::checkCatalogue(); // a declaration the server cannot serve stops it here
     if (m_ctx.settings.engine == QLatin1String("sqlite")) {
         m_ctx.engine = makeSqliteEngine(m_ctx.settings.dataDir);
     } else if (m_ctx.settings.engine == QLatin1String("postgresql")) {
@@ -676,7 +818,7 @@ void AppServer::start()
         throw tp::Exception(QStringLiteral("unknown engine %1").arg(m_ctx.settings.engine));
     }
     m_ctx.accounts = std::make_unique<AccountRegistry>(*m_ctx.engine, m_ctx.settings);
-    m_ctx.pool = std::make_unique<DbPool>(*m_ctx.accounts, m_ctx.settings.dbPool, m_ctx.settings.dbWait);
+    m_ctx.pool = std::make_unique<DbPool>(*m_ctx.accounts, m_ctx.settings.dbPool, m_ctx.settings.dbGeneric, m_ctx.settings.dbWait);
     QueryRunner::setResultLimit(qint64(m_ctx.settings.frameLimit));
     try {
         m_ctx.accounts->ensureDefault();
@@ -699,14 +841,16 @@ void AppServer::start()
         stop();
         throw tp::Exception(QStringLiteral("cannot listen on %1:%2: %3").arg(m_ctx.settings.bind).arg(m_ctx.settings.port).arg(error));
     }
-    Log::info(QStringLiteral("listening on %1:%2%3, engine %4, at most %5 connections, %6 database connections")
+    Log::info(QStringLiteral("listening on %1:%2%3, engine %4, at most %5 connections, %6 database connections and %7 for generic queries")
                   .arg(m_ctx.settings.bind).arg(m_port).arg(m_ctx.tls() ? QStringLiteral(" (TLS)") : QString())
-                  .arg(m_ctx.settings.engine).arg(m_ctx.connectionCap).arg(m_ctx.pool->size()));
+                  .arg(m_ctx.settings.engine).arg(m_ctx.connectionCap).arg(m_ctx.pool->size()).arg(m_ctx.pool->genericSize()));
 }
 
 void AppServer::stop(QDeadlineTimer deadline)
 {
     if (!m_listener) return;
+    // the clients' queries end now, on the database server too, and none begins
+    m_ctx.queryWatch.stopAll();
     QMetaObject::invokeMethod(m_listener, [this, deadline] {
         m_listener->closeAll(deadline);
         delete m_listener;

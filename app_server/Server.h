@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTcpServer>
 #include <atomic>
+#include <list>
 #include <memory>
 
 class QTcpSocket;
@@ -35,6 +36,38 @@ private:
     QHash<QString, Entry> m_entries;
 };
 
+class Session;
+
+// The greeted connections on which no operator has logged in yet, oldest first. A hello from an
+// address that has login_limit_per_address of them, or one that finds the server full, closes the
+// oldest of them that has been silent for a second (of its address first), so connections that
+// greet and then say nothing crowd out only themselves.
+class Unlogged {
+public:
+    void add(Session* s, const QString& address);
+    void remove(Session* s); // logged in, or ended
+    // A request of the connection began / was answered.
+    void busy(Session* s, bool on);
+    // Makes room for a hello from `address`; true when a connection was closed for it.
+    bool makeRoom(const QString& address, int perAddress, bool full);
+    // Connections closed to make room that have not ended yet: their places are given already.
+    int closing();
+    // Whether a hello could make room now.
+    bool anySilent();
+
+private:
+    struct Entry {
+        Session* session;
+        QString address;
+        QElapsedTimer quiet; // since its hello or its last answer
+        bool busy = false;
+    };
+    void close(std::list<Entry>::iterator it);
+    QMutex m_mutex;
+    std::list<Entry> m_entries;
+    int m_closing = 0;
+};
+
 // Shared by every connection of one server.
 struct ServerContext {
     ServerSettings settings;
@@ -43,6 +76,7 @@ struct ServerContext {
     std::unique_ptr<DbPool> pool; // every session's database connections
     LoginThrottle loginThrottle;
     QueryWatch queryWatch;
+    Unlogged unlogged;
     int connectionCap = 0; // settings.maxConnections, lowered to what the descriptor limit carries
     int helloCap = 0;      // settings.helloLimit, likewise
     QSslCertificate tlsCert;
@@ -75,8 +109,10 @@ public:
     const QString& peer() const { return m_peer; }
     // The connections of the call being dispatched, taken from the server's pool on first use.
     Database& database(const QString& account);
-    // Where the generic query and statement of this client run: the call's own connection, or
-    // the engine's connection for them (one that cannot read passwords before login).
+    // Where the generic query and statement of this client run: a connection of the pool's generic
+    // lane (on PostgreSQL as the engine's role for them, one that cannot read passwords before
+    // login), or a write call's own. A client runs one at a time: the next waits a few seconds for
+    // it, then is refused.
     Database& genericDatabase(const QString& account, bool loggedIn);
     // The client's socket, for the query watch.
     qintptr descriptor() const;
@@ -89,6 +125,8 @@ public:
 public slots:
     void start();
     void shutdown();
+    // Closed to make room for a newcomer (Unlogged).
+    void evict();
 
 signals:
     void finished();
@@ -107,6 +145,11 @@ private:
     bool m_paused = false;          // unsent answers over the limit: requests wait
     bool m_ended = false;
     DbPool::Lease* m_lease = nullptr; // of the call being dispatched
+    bool m_genericTurn = false;       // the call holds its client's generic turn
+    void endGenericTurn();
+    std::atomic<bool> m_unlogged{false}; // listed in Unlogged
+    friend class Unlogged;
+    bool m_evicted = false;           // closed by Unlogged (its mutex)
 };
 
 class AppServer : public QObject {

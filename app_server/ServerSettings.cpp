@@ -30,10 +30,14 @@ ServerSettings ServerSettings::load(const QString& iniPath)
     s.helloTimeout = int(num("hello_timeout", s.helloTimeout, 1, 3600));
     s.frameTimeout = int(num("frame_timeout", s.frameTimeout, 1, 86400));
     s.idleTimeout = int(num("idle_timeout", s.idleTimeout, 0, 30 * 86400));
+    s.loginTimeout = int(num("login_timeout", s.loginTimeout, 1, 86400));
+    s.loginLimitPerAddress = int(num("login_limit_per_address", s.loginLimitPerAddress, 1, 100000));
     s.sendLimit = num("send_limit", s.sendLimit, 65536, 1ll << 40);
     s.queryTimeout = int(num("query_timeout", s.queryTimeout, 1, 86400));
     s.dbPool = int(num("db_pool", s.dbPool, 2, 10000));
     s.dbWait = int(num("db_wait", s.dbWait, 1, 3600));
+    s.dbGeneric = int(num("db_generic", s.dbGeneric, 1, 10000));
+    s.tempFileLimit = int(num("temp_file_limit", s.tempFileLimit, 1, 1 << 24));
     auto path = [&](const char* key) {
         QString v = str(key, QString());
         if (!v.isEmpty() && QDir::isRelativePath(v)) v = QDir(base).filePath(v);

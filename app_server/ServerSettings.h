@@ -22,12 +22,21 @@ struct ServerSettings {
     int helloTimeout = 3;        // from connect to an accepted hello
     int frameTimeout = 60;       // from the first byte of a request to its last
     int idleTimeout = 3600;      // an authenticated connection with no request (0: never)
+    // A greeted connection on which no operator logged in is closed after loginTimeout; from one
+    // address at most loginLimitPerAddress of them stay once silent (a newcomer closes the oldest).
+    int loginTimeout = 30;
+    int loginLimitPerAddress = 8;
     qint64 sendLimit = 16ll * 1024 * 1024; // unsent answers above this stop the reading of requests
     int queryTimeout = 60;       // a generic query or statement is stopped after this long
     // Database connections shared by all sessions; half as many calls use the database at once,
     // and a call waits this long for a place before it is refused.
     int dbPool = 40;
     int dbWait = 30;
+    // Connections of the generic query and statement, apart from those: they never take the
+    // postings' and log-ins' places.
+    int dbGeneric = 16;
+    // MiB of temporary files one generic query may write on PostgreSQL.
+    int tempFileLimit = 1024;
     // TLS: with both files named the server speaks TLS only
     QString tlsCert, tlsKey;
     QString adminPassword;                         // initial password of "admin" in a new account set

@@ -1,6 +1,6 @@
 // tp_bench: the speed figures, printed as ratios measured in one run. Run by hand:
-//   build/bin/tp_bench            all (but writers and mixedload, minutes each: only when named)
-//   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload chainwriters freshplans
+//   build/bin/tp_bench            all (but writers, mixedload and genericload, minutes each: only when named)
+//   build/bin/tp_bench echo search parts memory postings retail grid fold pinyin spreadsheet pickers print pos possync master parties receipt sales accounts inventory stockqueries purchase members membercentre writers mixedload chainwriters freshplans genericload
 // PostgreSQL figures need TP_TEST_PG (see scripts/pg-test-cluster.sh); the writers, postings and
 // upload figures a cluster started as a shop runs it (TP_PG_SHOP=1).
 #include "protocol/HeapTuning.h"
@@ -41,6 +41,7 @@ __attribute__((weak)) void benchMixedLoad();
 __attribute__((weak)) void benchChainWriters();
 __attribute__((weak)) void benchFreshPlans();
 __attribute__((weak)) void benchChainYear();
+__attribute__((weak)) void benchGenericLoad();
 
 int main(int argc, char** argv)
 {
@@ -81,10 +82,11 @@ int main(int argc, char** argv)
         {"chainwriters", benchChainWriters},
         {"freshplans", benchFreshPlans},
         {"chainyear", benchChainYear},
+        {"genericload", benchGenericLoad},
     };
     for (const Entry& e : all) {
         // the long loads run only when named
-        const bool long_ = std::strcmp(e.name, "writers") == 0 || std::strcmp(e.name, "mixedload") == 0 || std::strcmp(e.name, "chainwriters") == 0 || std::strcmp(e.name, "freshplans") == 0 || std::strcmp(e.name, "chainyear") == 0;
+        const bool long_ = std::strcmp(e.name, "writers") == 0 || std::strcmp(e.name, "mixedload") == 0 || std::strcmp(e.name, "chainwriters") == 0 || std::strcmp(e.name, "freshplans") == 0 || std::strcmp(e.name, "chainyear") == 0 || std::strcmp(e.name, "genericload") == 0;
         bool wanted = argc < 2 && !long_;
         for (int i = 1; i < argc; ++i) wanted |= std::strcmp(argv[i], e.name) == 0;
         if (!wanted) continue;

@@ -2,6 +2,7 @@
 
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsShell.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -188,10 +189,8 @@ bool Add_Tree_Child_Node(const QString& table, const QString& parentCode, QTreeW
     rec->Folder_Type = true;
     rec->File_Type = 0;
     rec->Pass_Type = false;
-    const QString sql = QStringLiteral(" insert into ") + table + QStringLiteral("(Father_Num,Child_Num,NoteName,Folder,FileType)") +
-                        QStringLiteral(" values(") + QuotedStr(parentCode) + QLatin1Char(',') + QuotedStr(rec->Num) +
-                        QLatin1Char(',') + QuotedStr(rec->Caption) + QStringLiteral(",0,0)");
-    if (!Exec_SQL(sql)) return false;
+    const tp::Statements::shell::CategoryStatements* st = tp::Statements::shell::categoryStatements(table);
+    if (!st || !Exec_SQL(st->add, {parentCode, rec->Num})) return false;
     QStringList texts{rec->Caption};
     if (tree && tree->columnCount() > 1) texts << rec->jf.toString(2);
     newNode = addNode(tree, parentNode, rec, texts);
@@ -203,9 +202,8 @@ bool Update_NodeName(QTreeWidgetItem* node, QTreeWidget* tree, const QString& ne
     Q_UNUSED(tree);
     TTree_NodeDate* d = NodeData(node);
     if (!d) return false;
-    if (!Exec_SQL(QStringLiteral("update ") + table + QStringLiteral(" set NoteName=") + QuotedStr(newName) +
-                  QStringLiteral(" where id=") + QString::number(d->Auto_ID)))
-        return false;
+    const tp::Statements::shell::CategoryStatements* st = tp::Statements::shell::categoryStatements(table);
+    if (!st || !Exec_SQL(st->rename, {newName, d->Auto_ID})) return false;
     d->Caption = newName;
     if (!d->splx.isEmpty()) d->splx = newName;
     return true;
@@ -225,7 +223,8 @@ bool Del_Tree_Node(const QString& table, QTreeWidgetItem* node)
 
 bool Del_Tree_Record(const QString& table, int id)
 {
-    return Exec_SQL(QStringLiteral("Delete from ") + table + QStringLiteral(" where ID=") + QString::number(id));
+    const tp::Statements::shell::CategoryStatements* st = tp::Statements::shell::categoryStatements(table);
+    return st && Exec_SQL(st->remove, {id});
 }
 
 QString GetString(const QTreeWidgetItem* node)

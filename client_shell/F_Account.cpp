@@ -121,16 +121,24 @@ namespace U_Public {
 bool Select_Account(int zt)
 {
     tp::ClientDataSet list;
+    QString why; // the server's word on an empty list
     {
         tp::OleVariant v1;
         if (!ServerCall(U_Public::ServerPrefix, [&](TServerMethods1Client& s) {
                 const int status = Send(s, &TServerMethods1Client::Get_Account, v1);
                 if (status == 0) list.setData(v1);
+                why = Result_Str;
                 return status;
             }))
             return false;
     }
     if (!list.Active()) list.CreateDataSet();
+    if (list.IsEmpty()) {
+        // an empty chooser would leave the user guessing; at start-up there is nothing to work on
+        tp::Msg::Info(why.isEmpty() ? QStringLiteral("服务器上没有可用的账套，请检查服务器的数据库设置和日志。") : why);
+        if (zt == 0) U_Public::EndProgram(0);
+        return false;
+    }
     list.First();
     if (zt == 0) {
         if (list.RecordCount() == 1) {

@@ -12,6 +12,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsShell.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -210,7 +211,7 @@ void TF_Set_BarCode::ClearCurrent()
     if (!CDS_Tm->Active() || CDS_Tm->IsEmpty()) return;
     tp::BusyCursor busy;
     const QString pid = CDS_Tm->FieldByName(QStringLiteral("P_ID")).AsString();
-    if (!U_Public::Exec_SQL(QStringLiteral("update PartBasic set tm_sl=0 where p_id=") + U_Public::QuotedStr(pid))) return;
+    if (!U_Public::Exec_SQL(tp::Statements::shell::labelCountSet, {0, pid})) return;
     CDS_Tm->Edit();
     CDS_Tm->FieldByName(QStringLiteral("TM_SL")).setAsInteger(0);
     CDS_Tm->Post();
@@ -220,7 +221,7 @@ void TF_Set_BarCode::ClearAll()
 {
     if (!CDS_Tm->Active() || CDS_Tm->IsEmpty()) return;
     tp::BusyCursor busy;
-    if (!U_Public::Exec_SQL(QStringLiteral("update PartBasic set tm_sl=0"))) return;
+    if (!U_Public::Exec_SQL(tp::Statements::shell::labelCountClearAll, {})) return;
     Query();
 }
 

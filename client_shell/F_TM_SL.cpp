@@ -2,6 +2,7 @@
 
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsShell.h"
 #include "client_shell/widgets/MoneyEntry.h"
 
 #include <QFormLayout>
@@ -79,8 +80,7 @@ void TF_TM_SL::save()
     const int n = Edit1->text().trimmed().toInt(); // empty counts as 0
     tp::BusyCursor busy;
     // OK only once the server holds it: the list would otherwise show a quantity nobody stored
-    if (!U_Public::Exec_SQL(QStringLiteral("update PartBasic set tm_sl=%1 where p_id=").arg(n) + U_Public::QuotedStr(m_pid)))
-        return;
+    if (!U_Public::Exec_SQL(tp::Statements::shell::labelCountSet, {n, m_pid})) return;
     m_quantity = n;
     accept();
 }

@@ -6,6 +6,7 @@
 #include "client_shell/U_Public_Setup.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsShell.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -132,7 +133,7 @@ void TF_TM_SetReport::save()
     if (RadioButton1->isChecked()) U_Public::Tm_lx = 0;
     else if (RadioButton2->isChecked()) U_Public::Tm_lx = 1;
     else if (RadioButton3->isChecked()) U_Public::Tm_lx = 2;
-    U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set Tm_lx=%1").arg(U_Public::Tm_lx));
+    U_Public::Exec_SQL(tp::Statements::shell::barcodeKindSet, {U_Public::Tm_lx});
     tp::Msg::Info(QStringLiteral("保存完成！"), QStringLiteral("系统信息"));
     accept();
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -116,6 +118,33 @@ private:
     QEventLoop* m_loop;
 };
 
+// Keeps the busy cursor over a window's opening until it is shown and what its showing set off has
+// run: the form's own fill after its show, posted to the event loop, comes before the release.
+class BusyUntilShown : public QObject {
+public:
+    explicit BusyUntilShown(QWidget* form) : QObject(form), m_busy(std::make_unique<tp::BusyCursor>()) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && m_busy && !m_releasing) {
+            m_releasing = true;
+            QPointer<BusyUntilShown> self(this);
+            QTimer::singleShot(0, this, [self] {
+                // a second turn: what the form posted from its own show handler runs first
+                QTimer::singleShot(0, self, [self] {
+                    if (self) self->m_busy.reset();
+                });
+            });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::unique_ptr<tp::BusyCursor> m_busy;
+    bool m_releasing = false;
+};
+
 } // namespace
 
 FormRegistry::Opener FormRegistry::modal(std::function<QWidget*()> create, bool busyWhileCreating)
@@ -126,8 +155,10 @@ FormRegistry::Opener FormRegistry::modal(std::function<QWidget*()> create, bool 
             std::unique_ptr<tp::BusyCursor> busy;
             if (busyWhileCreating) busy = std::make_unique<tp::BusyCursor>();
             form.reset(create());
+            if (!form) return;
+            // from here the cursor stays busy until the window is shown and filled
+            if (busyWhileCreating) new BusyUntilShown(form.get());
         }
-        if (!form) return;
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         if (prepare) prepare(form.get());
         if (auto* dlg = qobject_cast<QDialog*>(form.get())) {

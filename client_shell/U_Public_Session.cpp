@@ -48,4 +48,8 @@ bool CheckRight(int g, int n)
     return false;
 }
 
+bool HasRight(tp::Rights::Item item) { return HasRight(item.group, item.item); }
+
+bool CheckRight(tp::Rights::Item item) { return CheckRight(item.group, item.item); }
+
 } // namespace U_Public

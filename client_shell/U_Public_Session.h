@@ -6,6 +6,7 @@
 // Client_Database, Result_Str, iRet) are declared with the connection routines in U_Public_Net.h.
 #include "server_access/U_Public_Net.h"
 #include "protocol/Currency.h"
+#include "protocol/Rights.h"
 
 #include <QColor>
 #include <QImage>
@@ -67,5 +68,8 @@ extern QList<TM_Record> TM_String;
 bool HasRight(int g, int n);
 // The same test; a refusal shows the no-permission notice TF_Popedom. True when granted.
 bool CheckRight(int g, int n);
+// The same for a back-office item by its name in the rights catalogue (tp::Rights::SaleAdd, ...).
+bool HasRight(tp::Rights::Item item);
+bool CheckRight(tp::Rights::Item item);
 
 } // namespace U_Public

@@ -4,6 +4,7 @@
 #include "server_access/MsgService.h"
 #include "client_shell/devices/SmsGateway.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsShell.h"
 #include "U_Public_Session.h"
 #include "U_Public_Setup.h"
 
@@ -286,11 +287,12 @@ void Update_SMS(const TUpdate_SMS& r)
     if (!sqlRoutines().exec) return;
     tp::BusyCursor busy;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    // the result column holds 50 characters; a gateway's own explanation may be longer
+    // the result and name columns hold 50 characters; a gateway's own explanation, a member's name
+    // may be longer
     const QString zt = r.zt.left(50);
-    sqlRoutines().exec(QStringLiteral(" insert into SMS_Record(Date_Time,Tel,nr,M_Name,zt,U_Name,sl,bz) values(") + QuotedStr(now) +
-             u',' + QuotedStr(r.Tel) + u',' + QuotedStr(r.nr) + u',' + QuotedStr(r.M_Name) + u',' + QuotedStr(zt) +
-             u',' + QuotedStr(U_Name) + u',' + QString::number(r.sl) + u',' + QuotedStr(r.bz) + u')');
+    // both programs route the text their own way (the terminal also off-line); it is the declaration's
+    sqlRoutines().exec(tp::Statements::render(tp::Statements::shell::smsRecordAdd,
+                                              {now, r.Tel, r.nr, r.M_Name.left(50), zt, U_Name, r.sl, r.bz}));
 }
 
 } // namespace U_Public

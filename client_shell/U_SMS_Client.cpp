@@ -4,6 +4,7 @@
 #include "FormRegistry.h"
 #include "U_Public_Session.h"
 #include "protocol/Calendar.h"
+#include "protocol/StatementsShell.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -121,8 +122,7 @@ void Send_Hysr_Run(const QDate& today)
         QThread::msleep(ulong(g_pauseMs.loadAcquire()));
         // marked whether or not the gateway took it: nobody gets two greetings in a year
         RunOnUiThread([&] {
-            Exec_SQL(QStringLiteral("update Member set SrSMS_ZT=") + QuotedStr(year) + QStringLiteral(" where M_ID=") +
-                     QuotedStr(id));
+            Exec_SQL(tp::Statements::shell::birthdayMark, {year, id});
         });
     }
 }

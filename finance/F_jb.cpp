@@ -76,8 +76,11 @@ TF_jb::TF_jb(QWidget* parent) : QDialog(parent)
     top->addWidget(AdvDateTimePicker2);
     top->addWidget(new QLabel(QStringLiteral("当班操作员："), this));
     top->addWidget(AdvComboBox2);
-    for (QPushButton* b : {Button1, Button2, Button3, Button4}) top->addWidget(b);
     top->addStretch(1);
+    // the commands on a row of their own: beside the two stamps they would not fit the width
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) commands->addWidget(b);
+    commands->addStretch(1);
     connect(Button1, &QPushButton::clicked, this, &TF_jb::Query);
     connect(Button2, &QPushButton::clicked, this, &TF_jb::Print);
     connect(Button3, &QPushButton::clicked, this, &TF_jb::HandOver);
@@ -90,6 +93,7 @@ TF_jb::TF_jb(QWidget* parent) : QDialog(parent)
     scroll->setWidgetResizable(true);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
+    v->addLayout(commands);
     v->addWidget(scroll, 1);
     setFixedSize(900, 680);
 

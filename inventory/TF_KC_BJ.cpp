@@ -10,6 +10,7 @@
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsInventory.h"
 #include "client_shell/widgets/MoneyEntry.h"
 
 #include <QComboBox>
@@ -25,7 +26,6 @@
 
 using inv::button;
 using inv::named;
-using U_Public::QuotedStr;
 
 namespace {
 const QString kcBJSection = QStringLiteral("F_KC_BJ");
@@ -251,10 +251,8 @@ void TF_KC_BJSL::confirm()
     {
         tp::BusyCursor busy;
         // a failed statement is reported by Exec_SQL; the dialog closes either way
-        U_Public::Exec_SQL(QStringLiteral("update PartBasic set %1=%2 where P_ID=%3")
-                               .arg(m_upper ? QStringLiteral("P_StockUp") : QStringLiteral("P_StockDown"))
-                               .arg(n)
-                               .arg(QuotedStr(m_pid)));
+        namespace st = tp::Statements::inventory;
+        U_Public::Exec_SQL(m_upper ? st::stockUpperSet : st::stockLowerSet, {n, m_pid});
     }
     accept();
 }

@@ -22,6 +22,7 @@
 #include "protocol/DataPacket.h"
 #include "protocol/IniFile.h"
 #include "protocol/MovementKinds.h"
+#include "protocol/StatementsInventory.h"
 #include "protocol/Rights.h"
 #include "server_access/ServerCall.h"
 
@@ -40,7 +41,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-using U_Public::QuotedStr;
 using inv::named;
 
 namespace {
@@ -607,8 +607,7 @@ void TF_KC_Stock::editUnit()
     {
         tp::BusyCursor busy;
         // a transferred-in unit's price is its cost here: the overview changes both
-        U_Public::Exec_SQL(TF_kc_chkcqk::editStatement(dlg.allUnits(), autoId, s("P_ID"), dlg.colour(), dlg.configuration(), dlg.price(),
-                                                       transferIn));
+        TF_kc_chkcqk::editUnits(dlg.allUnits(), autoId, s("P_ID"), dlg.colour(), dlg.configuration(), dlg.price(), transferIn);
     }
     // also after a failed update: the list shows what is stored
     Query();
@@ -629,7 +628,7 @@ void TF_KC_Stock::disableGoods()
     bool ok = false;
     {
         tp::BusyCursor busy;
-        ok = U_Public::Exec_SQL(QStringLiteral("update PartBasic set P_StopUse=1 where P_ID=%1").arg(QuotedStr(pid)));
+        ok = U_Public::Exec_SQL(tp::Statements::inventory::goodsDisable, {pid});
     }
     // a disabled goods leaves the list
     if (ok) Query();

@@ -17,6 +17,7 @@
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsInventory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -232,8 +233,7 @@ bool TF_Kc_ChangeSh::ShNot(const QString& reason)
 {
     // only a transfer still waiting is handed back; one approved meanwhile stays approved
     const QString id = QuotedStr(Temp_ID);
-    if (U_Public::Exec_SQL(QStringLiteral("update TempSheet set SaveZT=2,InvoiceNO=") + QuotedStr(reason) +
-                           QStringLiteral(" where zt=78 and SaveZT=0 and id=") + id)) {
+    if (U_Public::Exec_SQL(tp::Statements::inventory::transferReject, {reason, Temp_ID})) {
         tp::ClientDataSet state;
         if (U_Public::Select_SQL(QStringLiteral("select count(*) as n from TempSheet where zt=78 and SaveZT<>2 and id=") + id, state) &&
             state.FieldByName(QStringLiteral("n")).AsInteger() > 0) {

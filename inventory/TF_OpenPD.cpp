@@ -10,6 +10,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsInventory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,7 +168,7 @@ void TF_OpenPD::deleteSheet()
     if (!tp::Msg::Question(QStringLiteral("是否要删除该单据?"))) return;
     const QString id = CDS_Pd->FieldByName(QStringLiteral("PD_ID")).AsString();
     // only the saved copy: a posted sheet's history stays
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from StockPD where PDZT=0 and PD_ID=") + QuotedStr(id))) return;
+    if (!U_Public::Exec_SQL(tp::Statements::inventory::stocktakeDeleteSaved, {id})) return;
     CDS_Pd->Delete();
 }
 

@@ -6,6 +6,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsInventory.h"
 
 #include <QDateTime>
 #include <QFormLayout>
@@ -85,7 +86,7 @@ void TF_chbg::deleteChange()
     bool ok = false;
     {
         tp::BusyCursor busy;
-        ok = U_Public::Exec_SQL(QStringLiteral("delete from chbg where id = %1").arg(id));
+        ok = U_Public::Exec_SQL(tp::Statements::inventory::serialChangeDelete, {id});
     }
     if (ok) CDS_chbg->Delete();
 }
@@ -226,15 +227,11 @@ bool TF_chbg_add::save()
     tp::BusyCursor busy;
     const QString rq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString bz = AdvEdit_bz->text().trimmed();
-    if (!U_Public::Exec_SQL(QStringLiteral("insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz) values "
-                                           "(%1, %2, %3, %4, %5, '', %6, %7, %8)")
-                                .arg(QuotedStr(rq), QuotedStr(m_pid), QuotedStr(oldCh), QuotedStr(newCh), QuotedStr(m_ys),
-                                     QuotedStr(U_Public::U_Name), QuotedStr(bz), QuotedStr(m_djbz))))
-        return false;
-    if (!U_Public::Exec_SQL(QStringLiteral("update StockChange set ch = %1 where ch = %2").arg(QuotedStr(newCh), QuotedStr(oldCh)))) {
+    namespace st = tp::Statements::inventory;
+    if (!U_Public::Exec_SQL(st::serialChangeRecord, {rq, m_pid, oldCh, newCh, m_ys, U_Public::U_Name, bz, m_djbz})) return false;
+    if (!U_Public::Exec_SQL(st::serialChangeApply, {newCh, oldCh})) {
         // the replacement was refused (reported there): the history names no change that never happened
-        U_Public::Exec_SQL(QStringLiteral("delete from chbg where rq = %1 and ch1 = %2 and ch2 = %3 and u_name = %4")
-                               .arg(QuotedStr(rq), QuotedStr(oldCh), QuotedStr(newCh), QuotedStr(U_Public::U_Name)));
+        U_Public::Exec_SQL(st::serialChangeUndo, {rq, oldCh, newCh, U_Public::U_Name});
         return false;
     }
     accept();

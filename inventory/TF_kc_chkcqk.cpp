@@ -11,6 +11,7 @@
 #include "server_access/U_Public_Net.h"
 #include "protocol/Currency.h"
 #include "protocol/MovementKinds.h"
+#include "protocol/StatementsInventory.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QPushButton>
 
-using U_Public::QuotedStr;
 
 namespace {
 
@@ -92,21 +92,17 @@ QString TF_kc_chkcqk::statement() const
     return sql + QStringLiteral(" order by a.Auto_ID");
 }
 
-QString TF_kc_chkcqk::editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour,
-                                    const QString& configuration, double price, bool transferCost)
+bool TF_kc_chkcqk::editUnits(bool allUnits, qint64 autoId, const QString& pid, const QString& colour, const QString& configuration,
+                             double price, bool transferCost)
 {
-    const QString ys = QuotedStr(colour), pz = QuotedStr(configuration), dj = tp::Currency::fromDouble(price).toString(4);
-    if (!allUnits)
-        return QStringLiteral("update StockChange set ys=%1, pz=%2, dj=%3%4 where Auto_ID=%5")
-            .arg(ys, pz, dj, transferCost ? QStringLiteral(", cb=") + dj : QString(), QString::number(autoId));
-    const QString units = tp::inStockUnitTest(QStringLiteral("StockChange"));
-    const QString goods = QStringLiteral("P_ID=%1").arg(QuotedStr(pid));
-    if (!transferCost) return QStringLiteral("update StockChange set ys=%1, pz=%2, dj=%3 where %4 and ").arg(ys, pz, dj, goods) + units;
-    // one statement, so that units and costs change together or not at all
-    const QString transferred = QStringLiteral("zt=8 and T_SL>0");
-    return QStringLiteral("update StockChange set ys=case when %1 then %2 else ys end, pz=case when %1 then %3 else pz end, "
-                          "dj=case when %1 then %4 else dj end, cb=case when %5 then %4 else cb end where %6 and ((%1) or (%5))")
-        .arg(units, ys, pz, dj, transferred, goods);
+    namespace st = tp::Statements::inventory;
+    const QVariant dj = QVariant::fromValue(tp::Currency::fromDouble(price));
+    if (!allUnits) {
+        if (transferCost) return U_Public::Exec_SQL(st::unitEditOneTransferred, {colour, configuration, dj, dj, autoId});
+        return U_Public::Exec_SQL(st::unitEditOne, {colour, configuration, dj, autoId});
+    }
+    if (transferCost) return U_Public::Exec_SQL(st::unitEditAllOfGoodsTransferred, {colour, configuration, dj, dj, pid});
+    return U_Public::Exec_SQL(st::unitEditAllOfGoods, {colour, configuration, dj, pid});
 }
 
 void TF_kc_chkcqk::editUnit()
@@ -120,7 +116,7 @@ void TF_kc_chkcqk::editUnit()
     if (dlg.exec() != QDialog::Accepted) return;
     {
         tp::BusyCursor busy;
-        U_Public::Exec_SQL(editStatement(dlg.allUnits(), autoId, s("P_ID"), dlg.colour(), dlg.configuration(), dlg.price()));
+        editUnits(dlg.allUnits(), autoId, s("P_ID"), dlg.colour(), dlg.configuration(), dlg.price());
     }
     // also after a failed update: the list shows what is stored
     Query();

@@ -12,12 +12,12 @@ public:
     QPushButton* SpeedButton_xg = nullptr; // "修改"
     tp::ClientDataSet* CDS_Dj = nullptr;
 
-    // The statement of the unit edit: one unit by its movement row, or every in-stock serial unit
-    // of the goods; texts as escaped literals, the price as a number. With transferCost (the stock
-    // overview editing a transferred-in unit) the price is also the cost: of that row, or of every
-    // transferred-in row of the goods still in stock, in the same statement.
-    static QString editStatement(bool allUnits, qint64 autoId, const QString& pid, const QString& colour, const QString& configuration,
-                                 double price, bool transferCost = false);
+    // The unit edit: one unit in stock by its movement row, or every in-stock serial unit of the
+    // goods. With transferCost (the stock overview editing a transferred-in unit) the price is also
+    // the cost: of that row, or of every transferred-in row of the goods still in stock, in the same
+    // statement. True when the server stored it.
+    static bool editUnits(bool allUnits, qint64 autoId, const QString& pid, const QString& colour, const QString& configuration,
+                          double price, bool transferCost = false);
 
     // The unit list's statement for the criteria as they stand.
     QString statement() const;

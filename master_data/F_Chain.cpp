@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_SeTtitle.h"
 #include "client_shell/printing/GridExport.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -204,7 +205,7 @@ void TF_Chain::Delete()
     bool ok;
     {
         tp::BusyCursor busy;
-        ok = Exec_SQL(QStringLiteral("delete from Chain where Chain_id=") + QuotedStr(id));
+        ok = Exec_SQL(tp::Statements::master::branchDelete, {id});
     }
     if (ok) CDS_Chain->Delete();
 }

@@ -4,6 +4,7 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -121,7 +122,7 @@ void TF_Log::Purge()
     bool ok;
     {
         tp::BusyCursor busy;
-        ok = Exec_SQL(QStringLiteral("delete from UseLog"));
+        ok = Exec_SQL(tp::Statements::master::logClear, {});
     }
     if (ok && CDS_Log->Active()) CDS_Log->EmptyDataSet();
 }

@@ -11,6 +11,7 @@
 #include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Exception.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -259,8 +260,7 @@ void TF_Part::DisableEmptyGoods()
         return;
     {
         tp::BusyCursor busy;
-        if (!U_Public::Exec_SQL(QStringLiteral(" update PartBasic set P_StopUse=1 where  p_id in (select p_id from ( select p_id, "
-                                               "sum(part_sl) as sl  from stock group by p_id) as t where sl=0 )")))
+        if (!U_Public::Exec_SQL(tp::Statements::master::goodsDisableEmpty, {}))
             return; // the generic call said why
     }
     tp::Msg::Info(QStringLiteral("操作完成！"));

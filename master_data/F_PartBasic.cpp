@@ -9,6 +9,7 @@
 #include "client_shell/widgets/PickerSupport.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "protocol/PYIndexUnit.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -542,9 +543,9 @@ void TF_PartBasic::saveList()
 {
     if (m_editing < 0) return;
     const QString text = Memo1->toPlainText().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QString column = m_editing == 0 ? QStringLiteral("p_pz") : QStringLiteral("p_gn");
+    const tp::Statements::Statement& save = m_editing == 0 ? tp::Statements::master::setupConfigurations : tp::Statements::master::setupFunctions;
     // the lists change only when the server kept the text
-    if (!U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set ") + column + QLatin1Char('=') + U_Public::QuotedStr(text))) return;
+    if (!U_Public::Exec_SQL(save, {text})) return;
     CheckListEdit* list = m_editing == 0 ? AdvCheckedComboBox1 : AdvCheckedComboBox2;
     list->setItems(Picker::wordList(text));
     Panel_Edit->hide();

@@ -3,6 +3,7 @@
 #include "client_shell/widgets/PickerSupport.h"
 #include "protocol/Currency.h"
 #include "protocol/Exception.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -20,15 +21,9 @@
 
 namespace {
 
-const char* const kFields[TF_SetPrice::kRows] = {"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1", "P_TradePrice2",
-                                                 "P_TradePrice3",    "P_RetailPrice",    "P_MinimumPrice",   "P_Member_Price"};
 const char* const kCaptions[TF_SetPrice::kRows] = {"计划进价1", "计划进价2", "计划进价3", "批发价格1", "批发价格2",
                                                    "批发价格3", "零售价格",  "最低售价",  "会员售价"};
 constexpr int kCostSource = 10;
-
-// A number as SQL text: the shortest decimal form, "." as the separator, in parentheses so that
-// no sign next to it can join an operator.
-QString literal(double v) { return QLatin1Char('(') + QString::number(v, 'g', 15) + QLatin1Char(')'); }
 
 // The codes as the list of an IN condition.
 QString inList(const QStringList& codes)
@@ -88,40 +83,24 @@ TF_SetPrice::TF_SetPrice(tp::ClientDataSet* goods, QWidget* parent) : QDialog(pa
     v->addLayout(buttons);
 }
 
-QString TF_SetPrice::price(int row, double cost) const
+void TF_SetPrice::send(int row, const QStringList& codes, const QHash<QString, double>& costs) const
 {
+    namespace m = tp::Statements::master;
     const int src = Source[row]->currentIndex();
-    if (src <= 0) return QString();
+    if (src <= 0 || codes.isEmpty()) return;
     const int op = Operator[row]->currentIndex();
     const double value = Value[row]->value();
-    if (src == kCostSource) return literal(op == 0 ? value * cost / 100 : op == 1 ? cost + value : cost - value);
-    return QString::fromLatin1(kFields[src - 1]) + Operator[row]->currentText() + literal(op == 0 ? value / 100 : value);
-}
-
-QString TF_SetPrice::statement(int row, const QString& code, double cost) const
-{
-    const QString p = price(row, cost);
-    if (p.isEmpty()) return QString();
-    return QStringLiteral("update PartBasic set ") + QString::fromLatin1(kFields[row]) + QLatin1Char('=') + p + QStringLiteral(" where P_ID=") +
-           U_Public::QuotedStr(code);
-}
-
-QString TF_SetPrice::statement(int row, const QStringList& codes, const QHash<QString, double>& costs) const
-{
-    if (Source[row]->currentIndex() <= 0 || codes.isEmpty()) return QString();
-    if (codes.size() == 1) return statement(row, codes.first(), costs.value(codes.first()));
-    QString p;
-    if (Source[row]->currentIndex() == kCostSource) {
-        // every goods its own price, worked out here as for one goods
-        p = QStringLiteral("case P_ID");
-        for (const QString& code : codes)
-            p += QStringLiteral(" when ") + U_Public::QuotedStr(code) + QStringLiteral(" then ") + price(row, costs.value(code));
-        p += QStringLiteral(" end");
-    } else {
-        p = price(row, 0);
+    if (src == kCostSource) {
+        // every goods its own price, worked out here from its cost
+        for (const QString& code : codes) {
+            const double cost = costs.value(code);
+            U_Public::Exec_SQL(m::priceSet(row), {tp::Currency::fromDouble(op == 0 ? value * cost / 100 : op == 1 ? cost + value : cost - value).toDouble(), code});
+        }
+        return;
     }
-    return QStringLiteral("update PartBasic set ") + QString::fromLatin1(kFields[row]) + QLatin1Char('=') + p + QStringLiteral(" where P_ID in ") +
-           inList(codes);
+    QVariantList list;
+    for (const QString& code : codes) list << code;
+    U_Public::Exec_SQL(m::priceFrom(row, src - 1, m::PriceOp(op)), {op == 0 ? value / 100 : value, list});
 }
 
 QHash<QString, double> TF_SetPrice::averageCosts(const QStringList& codes) const
@@ -163,7 +142,7 @@ void TF_SetPrice::Apply()
                         costs = averageCosts(codes);
                         costsRead = true;
                     }
-                    U_Public::Exec_SQL(statement(i, codes, costs)); // a failure is shown and the walk goes on
+                    send(i, codes, costs);
                 }
             }
         }

@@ -32,18 +32,15 @@ public:
     // Goods per batch.
     static constexpr int kBatch = 500;
 
-    // The statement of one formula row for one goods; cost is used for the "成本价" source. Empty
-    // for a row without a source.
-    QString statement(int row, const QString& code, double cost) const;
-    // The same for a batch of goods; costs by code (absent: 0) for the "成本价" source.
-    QString statement(int row, const QStringList& codes, const QHash<QString, double>& costs) const;
+    // Sends the statements of one formula row for a batch of goods: one for the batch from another
+    // price, one per goods from its cost (costs by code, absent: 0) for the "成本价" source; nothing
+    // for a row without a source. A failure is shown and the walk goes on.
+    void send(int row, const QStringList& codes, const QHash<QString, double>& costs) const;
 
 public slots:
     void Apply();
 
 private:
-    // The right-hand side of a formula row ("" without a source).
-    QString price(int row, double cost) const;
     // The average cost over all warehouses of each of these goods that has stock rows.
     QHash<QString, double> averageCosts(const QStringList& codes) const;
     tp::ClientDataSet* m_goods;

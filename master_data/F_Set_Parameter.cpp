@@ -8,6 +8,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -31,7 +32,7 @@ using namespace U_Public;
 namespace {
 
 // booleans as the statement writes them
-QString flag(const QCheckBox* b) { return b->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"); }
+int flag(const QCheckBox* b) { return b->isChecked() ? -1 : 0; }
 
 bool readFlag(const tp::ClientDataSet& ds, const char* f)
 {
@@ -210,23 +211,14 @@ bool TF_Set_Parameter::Load()
     return true;
 }
 
-QString TF_Set_Parameter::UpdateSql() const
+QList<QVariant> TF_Set_Parameter::UpdateValues() const
 {
     const double amount = CheckBox1->isChecked() ? AdvEdit1->value() : 0;
-    QStringList set;
-    set << QStringLiteral("PurchasePrice_TS=") + QString::number(amount, 'f', 2)
-        << QStringLiteral("P_MinimumPrice_TS=") + flag(CheckBox2) << QStringLiteral("Fkc=") + flag(CheckBox3)
-        << QStringLiteral("CK_TS=") + flag(CheckBox4) << QStringLiteral("SelectMH=") + flag(CheckBox5)
-        << QStringLiteral("POSws=") + QString::number(qMax(0, ComboBox1->currentIndex()))
-        << QStringLiteral("SPid=") + flag(CheckBox7) << QStringLiteral("SPidws=5")
-        << QStringLiteral("MemberID=") + flag(CheckBox8) << QStringLiteral("SMS_TX=") + flag(CheckBox9)
-        << QStringLiteral("POSws_zt=") + flag(CheckBox6) << QStringLiteral("xjyh=") + QuotedStr(ComboBox2->currentText())
-        << QStringLiteral("Setup_ygxx=") + flag(CheckBox10) << QStringLiteral("Setup_Kcdb=") + flag(CheckBox11)
-        << QStringLiteral("Setup_Kcdb_Cbj=") + flag(CheckBox12) << QStringLiteral("Setup_Mrkh=") + flag(CheckBox13)
-        << QStringLiteral("Setup_Xyed=") + QString::number(qMax(0, RadioGroup1->checkedId()))
-        << QStringLiteral("Setup_JhdPrint=") + QString::number(qMax(0, RadioGroup2->checkedId()))
-        << QStringLiteral("Setup_XsdPrint=") + QString::number(qMax(0, RadioGroup3->checkedId()));
-    return QStringLiteral("update Sys_Setup set ") + set.join(QLatin1Char(','));
+    // in the order of tp::Statements::master::parametersSave
+    return {tp::Currency::fromDouble(amount).rounded(2).toDouble(), flag(CheckBox2), flag(CheckBox3), flag(CheckBox4), flag(CheckBox5),
+            qMax(0, ComboBox1->currentIndex()), flag(CheckBox7), flag(CheckBox8), flag(CheckBox9), flag(CheckBox6),
+            ComboBox2->currentText(), flag(CheckBox10), flag(CheckBox11), flag(CheckBox12), flag(CheckBox13),
+            qMax(0, RadioGroup1->checkedId()), qMax(0, RadioGroup2->checkedId()), qMax(0, RadioGroup3->checkedId())};
 }
 
 void TF_Set_Parameter::Save()
@@ -240,7 +232,7 @@ void TF_Set_Parameter::Save()
     bool ok;
     {
         tp::BusyCursor busy;
-        ok = Exec_SQL(UpdateSql());
+        ok = Exec_SQL(tp::Statements::master::parametersSave, UpdateValues());
         if (ok) {
             PurchasePrice_TS = tp::Currency::fromDouble(CheckBox1->isChecked() ? AdvEdit1->value() : 0);
             P_MinimumPrice_TS = CheckBox2->isChecked();

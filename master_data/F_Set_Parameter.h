@@ -46,7 +46,7 @@ public:
     // The controls from the Sys_Setup row; false (controls as designed) when it cannot be read.
     bool Load();
     void Save();
-    // The update statement of the controls' values.
-    QString UpdateSql() const;
+    // The controls' values, in the order of the parameters' statement.
+    QList<QVariant> UpdateValues() const;
     void AddSettlement();
 };

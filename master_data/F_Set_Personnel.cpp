@@ -7,6 +7,7 @@
 #include "client_shell/printing/GridExport.h"
 #include "client_shell/widgets/PickerSupport.h"
 #include "protocol/PYIndexUnit.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -553,7 +554,7 @@ void TF_Set_Personnel::Delete()
     bool ok;
     {
         tp::BusyCursor busy;
-        ok = Exec_SQL(QStringLiteral("delete from PersonnelBasic where Personnel_id=") + QuotedStr(id));
+        ok = Exec_SQL(tp::Statements::master::employeeDelete, {id});
     }
     if (ok) ds.Delete();
 }
@@ -567,8 +568,7 @@ void TF_Set_Personnel::FlipStop()
     bool ok;
     {
         tp::BusyCursor busy;
-        ok = Exec_SQL(QStringLiteral("update PersonnelBasic set Personnel_Stop=case when Personnel_Stop=0 then 1 else 0 end where Personnel_id=") +
-                      QuotedStr(id));
+        ok = Exec_SQL(tp::Statements::master::employeeFlipStop, {id});
     }
     if (ok) md::SetRow(ds, {{QStringLiteral("Personnel_Stop"), !ds.FieldByName(QStringLiteral("Personnel_Stop")).AsBoolean()}});
 }

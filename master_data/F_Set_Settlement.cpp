@@ -4,6 +4,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/widgets/PickerSupport.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -161,7 +162,7 @@ void TF_Set_Settlement::Delete()
     bool ok;
     {
         tp::BusyCursor busy;
-        ok = Exec_SQL(QStringLiteral("delete from Settlement where Settlement=") + QuotedStr(name));
+        ok = Exec_SQL(tp::Statements::master::settlementDelete, {name});
     }
     if (ok) CDS_Settlement->Delete();
 }

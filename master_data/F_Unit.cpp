@@ -2,6 +2,7 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/widgets/PickerSupport.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -126,7 +127,7 @@ void TF_Unit::SaveInput()
         return;
     }
     if (!m_changing) {
-        if (!U_Public::Exec_SQL(QStringLiteral("insert into P_Unit(P_Unit) values(") + U_Public::QuotedStr(text) + QLatin1Char(')')))
+        if (!U_Public::Exec_SQL(tp::Statements::master::unitAdd, {text}))
             return; // the panel stays open for another try
         CDS_Unit->Append();
         CDS_Unit->FieldByName(QStringLiteral("P_Unit")).setAsString(text);
@@ -134,8 +135,7 @@ void TF_Unit::SaveInput()
     } else {
         if (CDS_Unit->IsEmpty()) return;
         const QString old = CDS_Unit->FieldByName(QStringLiteral("P_Unit")).AsString();
-        if (!U_Public::Exec_SQL(QStringLiteral("update P_Unit set P_Unit=") + U_Public::QuotedStr(text) +
-                                QStringLiteral(" where P_Unit=") + U_Public::QuotedStr(old)))
+        if (!U_Public::Exec_SQL(tp::Statements::master::unitRename, {text, old}))
             return;
         CDS_Unit->Edit();
         CDS_Unit->FieldByName(QStringLiteral("P_Unit")).setAsString(text);
@@ -149,7 +149,7 @@ void TF_Unit::Remove()
     if (CDS_Unit->IsEmpty()) return;
     if (!tp::Msg::Question(QStringLiteral("是否要删除该单位信息?"))) return;
     const QString text = CDS_Unit->FieldByName(QStringLiteral("P_Unit")).AsString();
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from P_Unit where P_Unit=") + U_Public::QuotedStr(text))) return;
+    if (!U_Public::Exec_SQL(tp::Statements::master::unitDelete, {text})) return;
     CDS_Unit->Delete();
 }
 

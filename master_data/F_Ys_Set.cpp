@@ -1,6 +1,7 @@
 #include "F_Ys_Set.h"
 #include "client_shell/widgets/PickerSupport.h"
 
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -75,6 +76,14 @@ void TF_Ys_Set::Load()
     Memo1->setPlainText(ds.Fields(0).AsString());
 }
 
+// The statement that stores the list of that tag: one per column.
+static const tp::Statements::Statement* saveOf(int tag)
+{
+    namespace m = tp::Statements::master;
+    const tp::Statements::Statement* const byTag[] = {&m::setupColours, &m::setupConfigurations, &m::setupFunctions, &m::setupFaults, &m::setupMeasures};
+    return tag >= 1 && tag <= 5 ? byTag[tag - 1] : nullptr;
+}
+
 void TF_Ys_Set::Save()
 {
     const QString column = columnOf(m_tag);
@@ -84,7 +93,7 @@ void TF_Ys_Set::Save()
     bool ok;
     {
         tp::BusyCursor busy;
-        ok = Exec_SQL(QStringLiteral("update Sys_Setup set ") + column + QStringLiteral("=") + QuotedStr(text));
+        ok = Exec_SQL(*saveOf(m_tag), {text});
     }
     if (!ok) return;
     tp::Msg::Info(QStringLiteral("保存成功！"));

@@ -14,6 +14,7 @@
 #include "client_shell/U_Public_DateMenu.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/StatementsMaster.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -530,7 +531,7 @@ void TF_cxfa::SetRuleState(bool enabled)
     const QString id = CDS_Cxfa->FieldByName(QStringLiteral("id")).AsString();
     {
         tp::BusyCursor busy;
-        U_Public::Exec_SQL(QStringLiteral("update cxfa set zt=%1 where id=").arg(enabled ? 1 : 0) + U_Public::QuotedStr(id));
+        U_Public::Exec_SQL(tp::Statements::master::giftRuleState, {enabled ? 1 : 0, id.toLongLong()});
     }
     QueryRules();
     locateRule(id);

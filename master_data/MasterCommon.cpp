@@ -91,40 +91,13 @@ void SelectText(QComboBox* combo, const QString& text) { combo->setCurrentIndex(
 
 namespace md {
 
-const QList<Reference>& BranchIdRefs()
-{
-    static const QList<Reference> r{{"Users", "Chain_ID"}, {"StockChange", "Chain_ID"}, {"TempSheet", "Chain_ID"}, {"PJ_CK", "Chain_ID"},
-                                    {"PJ_RK", "Chain_ID"}, {"StockPD", "Chain_ID"},     {"Member", "Chain_ID"},    {"M_Money", "Chain_ID"},
-                                    {"Wxjl", "Chain_ID"}};
-    return r;
-}
+const QList<Reference>& BranchIdRefs() { return tp::Statements::master::branchIdRefs(); }
 
-const QList<Reference>& BranchNameRefs()
-{
-    static const QList<Reference> r{{"PersonnelBasic", "Chain_Name"}, {"Fy_Sr_jl", "Chain_name"}, {"Xj_Yh_jl", "Chain_name"}};
-    return r;
-}
+const QList<Reference>& BranchNameRefs() { return tp::Statements::master::branchNameRefs(); }
 
-const QList<Reference>& SettlementRefs()
-{
-    static const QList<Reference> r{{"StockChange", "Settlement"}, {"TempSheet", "Settlement"}, {"PJ_CK", "Settlement"},
-                                    {"PJ_RK", "Settlement"},       {"KhFk", "Settlement"},      {"GhsFk", "Settlement"},
-                                    {"Fy_Sr_jl", "Settlement"},    {"M_Money", "Settlement"},   {"Xj_Yh_jl", "mc"},
-                                    {"Wxjl", "Wxjl_Qj_Fkfs"},      {"ghsjb", "fkfs"}};
-    return r;
-}
+const QList<Reference>& SettlementRefs() { return tp::Statements::master::settlementRefs(); }
 
-const QList<Reference>& EmployeeRefs()
-{
-    static const QList<Reference> r{{"StockChange", "Personnel_Name"}, {"TempSheet", "Personnel_Name"}, {"PJ_CK", "Personnel_Name"},
-                                    {"PJ_RK", "Personnel_Name"},       {"StockPD", "Personnel_Name"},   {"Fy_Sr_jl", "Personnel_Name"},
-                                    {"Xj_Yh_jl", "Personnel_Name"},    {"CustomerBasic", "C_Personnel_Name"},
-                                    {"Users", "Ht_Myyg"},              {"Users", "mryg"},               {"Users", "Mobile_Myyg"},
-                                    {"ghsjb", "ygmc"},                 {"Wxjl", "Wxjl_jbr"},            {"Wxjl", "Wxjl_Fc_jbr"},
-                                    {"Wxjl", "Wxjl_Fh_jbr"},           {"Wxjl", "Wxjl_Gj_Gjjbr"},       {"Wxjl", "Wxjl_Pg_Yg"},
-                                    {"Wxjl", "Wxjl_Wg_Wgjbr"},         {"Wxjl", "Wxjl_Qj_jbr"},         {"Wxxm", "Wxxm_yg"}};
-    return r;
-}
+const QList<Reference>& EmployeeRefs() { return tp::Statements::master::employeeRefs(); }
 
 bool CountUses(const QList<Reference>& refs, const QString& value, qint64& count, const QList<Reference>& nameRefs, const QString& name)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "protocol/StatementsMaster.h"
 // What the settings forms of this module share: the standard messages, the local-failure box,
 // dataset helpers and the operator columns a client may read.
 #include "server_access/ClientDataSet.h"
@@ -48,10 +49,7 @@ namespace md {
 
 // Where the other tables store a branch, settlement method or employee: (table, column) pairs of
 // the id or the name. A record named anywhere there is in use and is not deleted.
-struct Reference {
-    const char* table;
-    const char* column;
-};
+using Reference = tp::Statements::master::Reference; // the server refuses a delete by the same lists
 const QList<Reference>& BranchIdRefs();
 const QList<Reference>& BranchNameRefs();
 const QList<Reference>& SettlementRefs();

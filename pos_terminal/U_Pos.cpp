@@ -47,6 +47,18 @@ bool checkRight(int item)
     return false;
 }
 
+bool hasRight(tp::Rights::Item item)
+{
+    Q_ASSERT(item.group == 0 && item != tp::Rights::TillLogin);
+    return hasRight(item.item);
+}
+
+bool checkRight(tp::Rights::Item item)
+{
+    Q_ASSERT(item.group == 0 && item != tp::Rights::TillLogin);
+    return checkRight(item.item);
+}
+
 int softVer()
 {
     tp::IniFile ini(U_Public::SettingsPath(QStringLiteral("SysSetup.ini")));

@@ -3,6 +3,7 @@
 // server (on-line) or to the local file (off-line) by Net_zt, and the line pricing.
 #include "protocol/Currency.h"
 #include "protocol/Pricing.h"
+#include "protocol/Rights.h"
 #include "protocol/Statements.h"
 #include "server_access/ClientDataSet.h"
 #include <QString>
@@ -40,6 +41,9 @@ enum Right {
 bool hasRight(int item);
 // hasRight, or the no-permission notice.
 bool checkRight(int item);
+// The same for an item of the till's group by its name in the rights catalogue (tp::Rights::TillPrice, ...).
+bool hasRight(tp::Rights::Item item);
+bool checkRight(tp::Rights::Item item);
 
 // The installation type, SysSetup.ini [user] SoftVer.
 int softVer();

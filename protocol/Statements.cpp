@@ -12,6 +12,8 @@
 #include "StatementsTill.h"
 #include <QHash>
 #include <QMutex>
+#include <QDateTime>
+#include <optional>
 #include <cmath>
 #include <stdexcept>
 
@@ -50,36 +52,48 @@ QString quoted(const QString& text)
     return u'\'' + s + u'\'';
 }
 
+std::invalid_argument unfit(const char* what, const Slot& slot) { return std::invalid_argument(std::string(what) + " for " + slot.column); }
+
 QString literal(const Slot& slot, const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) {
-        if (!slot.nullOk) throw std::invalid_argument(std::string("no value for ") + slot.column);
+        if (!slot.nullOk) throw unfit("no value", slot);
         return QStringLiteral("null");
     }
     switch (slot.kind) {
-    case Kind::Text:
+    case Kind::Text: return quoted(v.toString());
     case Kind::Date:
-    case Kind::DateTime: return quoted(v.toString());
+    case Kind::DateTime: {
+        // a QDateTime's own text has a 'T' between date and time: write the machine date
+        if (v.typeId() == QMetaType::QDateTime)
+            return quoted(v.toDateTime().toString(slot.kind == Kind::Date ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        if (v.typeId() == QMetaType::QDate) return quoted(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return quoted(v.toString());
+    }
     case Kind::Integer:
     case Kind::Flag: {
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
-        if (!ok || (v.typeId() == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble()))
-            throw std::invalid_argument(std::string("not a whole number for ") + slot.column);
+        if (!ok || (v.typeId() == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble())) throw unfit("not a whole number", slot);
         return QString::number(n);
     }
     case Kind::Money: {
         if (v.userType() == qMetaTypeId<Currency>()) return v.value<Currency>().toString4();
+        if (v.typeId() == QMetaType::QString) {
+            const std::optional<Currency> c = Currency::parse(v.toString());
+            if (!c) throw unfit("not an amount", slot);
+            return c->toString4();
+        }
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) throw std::invalid_argument(std::string("not an amount for ") + slot.column);
+        if (!ok || !std::isfinite(d)) throw unfit("not an amount", slot);
         return Currency::fromDouble(d).toString4();
     }
     case Kind::Quantity:
     case Kind::Number: {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok || !std::isfinite(d)) throw std::invalid_argument(std::string("not a number for ") + slot.column);
+        if (!ok || !std::isfinite(d)) throw unfit("not a number", slot);
         return QString::number(d, 'g', 15);
     }
     }
@@ -96,6 +110,8 @@ struct Token {
 };
 
 bool wordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+// only ASCII digits make a number: another script's digits are a word, which no shape has
+bool digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Splits SQL into tokens; `withSlots` makes `?` a slot token (the shapes). A comment, a `;` outside a
 // literal, an unterminated literal or a quoted identifier give a Bad token, which matches nothing.
@@ -122,14 +138,14 @@ QList<Token> tokens(const QString& sql, bool withSlots)
             out.append({closed ? Tok::String : Tok::Bad, v});
             continue;
         }
-        if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+        if (digit(c) || (c == u'.' && i + 1 < n && digit(sql.at(i + 1)))) {
             qsizetype j = i;
-            while (j < n && sql.at(j).isDigit()) ++j;
-            if (j < n && sql.at(j) == u'.') { ++j; while (j < n && sql.at(j).isDigit()) ++j; }
+            while (j < n && digit(sql.at(j))) ++j;
+            if (j < n && sql.at(j) == u'.') { ++j; while (j < n && digit(sql.at(j))) ++j; }
             if (j < n && (sql.at(j) == u'e' || sql.at(j) == u'E')) {
                 qsizetype k = j + 1;
                 if (k < n && (sql.at(k) == u'+' || sql.at(k) == u'-')) ++k;
-                if (k < n && sql.at(k).isDigit()) { j = k; while (j < n && sql.at(j).isDigit()) ++j; }
+                if (k < n && digit(sql.at(k))) { j = k; while (j < n && digit(sql.at(j))) ++j; }
             }
             if (j < n && wordChar(sql.at(j))) { out.append({Tok::Bad, {}}); return out; } // "1abc"
             out.append({Tok::Number, sql.mid(i, j - i)});
@@ -239,7 +255,7 @@ bool matchOne(const QList<Token>& shape, const QList<const Slot*>& slotList, con
                 if (sent[i].text != QLatin1String(",")) return false;
                 ++i;
             }
-            values.append(list);
+            values.append(QVariant(list)); // append(list) would add its items one by one
             continue;
         }
         if (i >= sent.size()) return false;
@@ -265,7 +281,12 @@ QString render(const Statement& s, const QList<QVariant>& values)
         if (c != u'?') { out += c; continue; }
         const Slot& slot = s.fields.at(k);
         const QVariant& v = values.at(k++);
-        if (!slot.list) { out += literal(slot, v); continue; }
+        if (!slot.list) {
+            const QString lit = literal(slot, v);
+            if (lit.startsWith(u'-') && out.endsWith(u'-')) out += u' '; // "a-?" with -5 is "a- -5", not a comment
+            out += lit;
+            continue;
+        }
         const QVariantList list = v.toList();
         if (list.isEmpty() || list.size() > kLongestList) throw std::invalid_argument(std::string("list of ") + slot.column + " empty or too long");
         out += u'(';
@@ -295,51 +316,75 @@ Match match(const QString& sql, const QList<const Statement*>& among)
 
 Match match(const QString& sql) { return match(sql, catalogue()); }
 
+namespace {
+
+QString nameOf(const Slot& slot) { return slot.caption ? QString::fromUtf8(slot.caption) : QStringLiteral("输入的值"); }
+
+QString number(double d) { return std::floor(d) == d ? QString::number(qint64(d)) : QString::number(d, 'g', 15); }
+
+} // namespace
+
 QString checkValue(const Slot& slot, const QVariant& value, const QDate& today, int textSize)
 {
-    const QString column = QString::fromLatin1(slot.column);
+    const QString name = nameOf(slot);
     if (slot.list) {
-        for (const QVariant& v : value.toList()) {
-            Slot one = slot;
-            one.list = false;
+        const QVariantList list = value.toList();
+        if (list.isEmpty() || list.size() > kLongestList) return QStringLiteral("%1不能为空，且最多%2项！").arg(name).arg(kLongestList);
+        Slot one = slot;
+        one.list = false;
+        for (const QVariant& v : list) {
+            if (v.isNull() || !v.isValid()) return QStringLiteral("%1不能为空！").arg(name);
             const QString m = checkValue(one, v, today, textSize);
             if (!m.isEmpty()) return m;
         }
         return QString();
     }
-    if (value.isNull() || !value.isValid())
-        return slot.nullOk ? QString() : QStringLiteral("%1 不能为空！").arg(column);
+    if (value.isNull() || !value.isValid()) return slot.nullOk ? QString() : QStringLiteral("%1不能为空！").arg(name);
     if (!isNumberKind(slot.kind)) {
         const QString text = value.toString();
-        if (text.contains(QChar(0))) return QStringLiteral("%1 含有无效字符！").arg(column);
+        if (text.contains(QChar(0))) return QStringLiteral("%1含有无效字符！").arg(name);
         if (slot.kind == Kind::Text) {
-            if (textSize > 0 && text.size() > textSize) return QStringLiteral("%1 超过了%2个字符！").arg(column).arg(textSize);
+            // the engines count characters, not UTF-16 units
+            if (textSize > 0 && text.size() > textSize && text.toUcs4().size() > textSize)
+                return QStringLiteral("%1超过了%2个字符！").arg(name).arg(textSize);
             return QString();
         }
         const bool hasTime = text.size() > 10;
-        if (!Calendar::IsMachineDate(text) || (slot.kind == Kind::Date && hasTime))
-            return QStringLiteral("%1 不是有效的日期！").arg(column);
+        if (!Calendar::IsMachineDate(text) || (slot.kind == Kind::Date && hasTime)) return QStringLiteral("%1不是有效的日期！").arg(name);
         const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid() || d < QDate(2000, 1, 1) || d > today.addYears(1))
-            return QStringLiteral("%1 的日期超出范围（2000-01-01 至 %2）！").arg(column, today.addYears(1).toString(QStringLiteral("yyyy-MM-dd")));
+        const QDate first = slot.anyDate ? QDate(1900, 1, 1) : QDate(2000, 1, 1);
+        const QDate last = slot.anyDate ? today : today.addYears(1);
+        if (!d.isValid() || d < first || d > last)
+            return QStringLiteral("%1的日期超出范围（%2 至 %3）！").arg(name, first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd")));
         return QString();
     }
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return QStringLiteral("%1 不是有效的数字！").arg(column);
-    if (slot.kind == Kind::Flag && d != 0 && d != 1) return QStringLiteral("%1 只能是 0 或 1！").arg(column);
-    if ((slot.kind == Kind::Integer || slot.kind == Kind::Flag) && std::floor(d) != d) return QStringLiteral("%1 必须是整数！").arg(column);
-    // decimals of a number sent as its text
-    if (value.typeId() == QMetaType::QString && (slot.kind == Kind::Money || slot.kind == Kind::Quantity)) {
-        const QString t = value.toString();
+    // a number from a text: only what match() takes (an optional minus, digits, a point, an
+    // exponent), not " 5" or "0x5"
+    const bool currency = value.userType() == qMetaTypeId<Currency>();
+    bool ok = value.typeId() != QMetaType::Bool;
+    double d = 0;
+    if (currency) d = value.value<Currency>().toDouble();
+    else if (ok) d = value.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return QStringLiteral("%1不是有效的数字！").arg(name);
+    if (slot.kind == Kind::Flag && d != 0 && d != 1) return QStringLiteral("%1只能是0或1！").arg(name);
+    if (slot.kind == Kind::Integer && std::floor(d) != d) return QStringLiteral("%1必须是整数！").arg(name);
+    // decimals: of the text sent, or of the number as render() writes it
+    if (slot.kind == Kind::Money || slot.kind == Kind::Quantity) {
+        const QString t = currency ? value.value<Currency>().toString4()
+                          : value.typeId() == QMetaType::QString ? value.toString() : QString::number(d, 'g', 15);
         const qsizetype dot = t.indexOf(u'.');
-        if (t.contains(u'e', Qt::CaseInsensitive) || (dot >= 0 && t.size() - dot - 1 > 4))
-            return QStringLiteral("%1 最多保留4位小数！").arg(column);
+        if (t.contains(u'e', Qt::CaseInsensitive) || (dot >= 0 && t.size() - dot - 1 > 4)) return QStringLiteral("%1最多保留4位小数！").arg(name);
     }
-    if (d < slot.min) return slot.min == 0 ? QStringLiteral("%1 不能小于0！").arg(column) : QStringLiteral("%1 不能小于%2！").arg(column).arg(slot.min);
-    double max = slot.max;
-    if (slot.kind == Kind::Money || slot.kind == Kind::Quantity) max = std::min(max, kLargestEntry);
-    if (d > max) return QStringLiteral("%1 不能大于%2！").arg(column).arg(max, 0, 'f', 0);
+    double min = slot.min, max = slot.max;
+    if (slot.kind == Kind::Money || slot.kind == Kind::Quantity) {
+        min = std::max(min, -kLargestEntry);
+        max = std::min(max, kLargestEntry);
+    } else if (slot.kind == Kind::Integer) {
+        min = std::max(min, double(std::numeric_limits<qint32>::min()));
+        max = std::min(max, double(std::numeric_limits<qint32>::max()));
+    }
+    if (d < min) return min == 0 ? QStringLiteral("%1不能小于0！").arg(name) : QStringLiteral("%1不能小于%2！").arg(name, number(min));
+    if (d > max) return QStringLiteral("%1不能大于%2！").arg(name, number(max));
     return QString();
 }
 

@@ -25,7 +25,7 @@ enum class Kind : quint8 {
     Quantity, // a quantity: at most the decimals the quantity columns keep
     Number,   // any other number (a rate, a points factor): its bounds in min and max
     Date,     // a quoted machine date (yyyy-MM-dd) within the dates a shop uses
-    DateTime, // the same with a time (yyyy-MM-dd HH:mm[:ss])
+    DateTime, // the same, optionally with a time (yyyy-MM-dd HH:mm[:ss])
 };
 
 struct Slot {
@@ -40,6 +40,11 @@ struct Slot {
     const char* mustExist = nullptr;
     // the value is a list "(v, v, ...)" of at most kLongestList values of the kind, for an IN list
     bool list = false;
+    // a date that is no document's (a birthday): any real date from 1900-01-01 on, not only the
+    // dates a shop's documents use
+    bool anyDate = false;
+    // what the user calls the value ("单位名称"), for the refusals; without it they say "输入的值"
+    const char* caption = nullptr;
 };
 
 inline constexpr int kLongestList = 1000;
@@ -85,9 +90,11 @@ struct Match {
 Match match(const QString& sql);
 Match match(const QString& sql, const QList<const Statement*>& among);
 
-// The rules a value passes without the database: its kind, no NUL, its bounds, its decimals, a date
-// within 2000-01-01 .. a year after `today`. Empty when it passes, else the message a user reads.
-// The text size needs the column's size, which the server knows: `textSize` (0: not checked).
+// The rules a value passes without the database: its kind, no NUL, its bounds (a whole number also
+// within 32 bits, an amount or quantity within the largest entry either way), its decimals (at most
+// four), a date within 2000-01-01 .. a year after `today`. Empty when it passes, else the message a
+// user reads. The text size needs the column's size, which the server knows: `textSize` characters
+// (0: not checked).
 QString checkValue(const Slot& slot, const QVariant& value, const QDate& today, int textSize = 0);
 
 } // namespace tp::Statements

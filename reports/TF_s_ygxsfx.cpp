@@ -157,7 +157,7 @@ void TF_s_ygxsfx::runCommission()
                                   branchFilter(QStringLiteral("PJ_CK.Chain_ID")) + QStringLiteral(" group by PJ_CK.Personnel_Name"),
                               sales))
         return;
-    if (!U_Public::Select_SQL(QStringLiteral("select StockChange.Personnel_Name,sum(StockChange.tcje) as tc from StockChange "
+    if (!U_Public::Select_SQL(QStringLiteral("select StockChange.Personnel_Name,sum(StockChange.tcje) as tcje from StockChange "
                                              "where StockChange.zt in (4,5)") +
                                   periodFilter(QStringLiteral("StockChange.Date_Time")) +
                                   employeeFilter(QStringLiteral("StockChange.Personnel_Name")) +
@@ -191,7 +191,7 @@ void TF_s_ygxsfx::runCommission()
             lr = reports::cellNumber(sales.cellAt(*it, sales.FieldIndex(QStringLiteral("lr"))));
         }
         if (const auto it = goodsOf.constFind(name); it != goodsOf.constEnd())
-            tc = reports::cellNumber(goods.cellAt(*it, goods.FieldIndex(QStringLiteral("tc"))));
+            tc = reports::cellNumber(goods.cellAt(*it, goods.FieldIndex(QStringLiteral("tcje"))));
         const reports::Commission c = reports::commission(
             mode, ze, lr, reports::cellNumber(staff.cellAt(r, staff.FieldIndex(QStringLiteral("Personnel_Tc_Je")))), tc, tiersOf.value(name));
         s.Append();

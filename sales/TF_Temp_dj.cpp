@@ -7,6 +7,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsSales.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -153,8 +154,9 @@ void TF_Temp_dj::deleteDocument()
     if (!CDS_Ddcx->Active() || CDS_Ddcx->IsEmpty()) return;
     if (!tp::Msg::Question(QStringLiteral("是否要删除该订单信息?"))) return;
     const QString id = CDS_Ddcx->FieldByName(QStringLiteral("id")).AsString();
+    const tp::Statements::Statement* del = tp::Statements::sales::tempDocumentDelete(CDS_Ddcx->FieldByName(QStringLiteral("zt")).AsInteger());
     // a deletion the server refused keeps its row: the document is still there
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from TempSheet where id=") + QuotedStr(id))) return;
+    if (!del || !U_Public::Exec_SQL(*del, {id})) return;
     CDS_Ddcx->Delete();
     showLines();
 }

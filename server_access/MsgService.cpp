@@ -43,7 +43,11 @@ QMessageBox::StandardButton showOnUiThread(const Request& r)
     if (r.defaultButton != QMessageBox::NoButton && (r.buttons & r.defaultButton)) box.setDefaultButton(r.defaultButton);
     const QMessageBox::StandardButton esc = escapeAnswer(r);
     if (esc != QMessageBox::NoButton && (r.buttons & esc)) box.setEscapeButton(esc);
+    // a question asked during long work shows the arrow while it waits for the answer
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    if (busy) QGuiApplication::restoreOverrideCursor();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     return pressed == QMessageBox::NoButton ? esc : pressed;
 }

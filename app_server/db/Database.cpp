@@ -12,6 +12,7 @@
 #include <atomic>
 #include <utility>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace srv {
@@ -81,9 +82,15 @@ void Database::dropCache()
 bool Database::lost() const
 {
     if (pg_conn* c = pgHandle()) {
-        // reads what the server sent meanwhile without waiting: the notice of a terminated session or
-        // the end of the connection marks it lost before a statement fails on it
-        if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) PQconsumeInput(c);
+        // reads what the server sent meanwhile: the end of the stream marks it lost before a
+        // statement fails on it. An idle session is sent nothing but the farewell of a terminated
+        // session (a restart) and now and then a notice, so after something came the end of the
+        // stream is waited for a moment, as it follows a farewell closely.
+        if (PQstatus(c) == CONNECTION_OK && !PQisBusy(c)) {
+            pollfd p{PQsocket(c), POLLIN, 0};
+            for (int reads = 0; reads < 8 && PQstatus(c) == CONNECTION_OK && ::poll(&p, 1, reads ? 100 : 0) > 0; ++reads)
+                if (!PQconsumeInput(c)) break;
+        }
         return PQstatus(c) != CONNECTION_OK;
     }
     return !m_db.isOpen();
@@ -112,6 +119,25 @@ std::function<void()> Database::canceller() const
         };
     }
     return [] {};
+}
+
+Database::Deadline::Deadline(Database& db, std::chrono::steady_clock::time_point deadline) : m_handle(db.sqliteHandle()), m_deadline(deadline)
+{
+    // a few thousand steps of the engine take well under a millisecond
+    if (m_handle) sqlite3_progress_handler(m_handle, 4000, &Deadline::check, this);
+}
+
+Database::Deadline::~Deadline()
+{
+    if (m_handle) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+}
+
+int Database::Deadline::check(void* self)
+{
+    auto* d = static_cast<Deadline*>(self);
+    if (std::chrono::steady_clock::now() < d->m_deadline) return 0;
+    d->m_ended = true;
+    return 1;
 }
 
 QVariant Database::boundValue(const QVariant& v)

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QHash>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,6 +65,24 @@ public:
     void dropCache();
     // Stops the statement this connection runs now; callable from any thread while it lives.
     std::function<void()> canceller() const;
+    // While it lives, the engine itself ends this connection's statements at `deadline` (SQLite's
+    // progress handler), whoever else watches them; on PostgreSQL the generic connections carry
+    // statement_timeout instead (DbEngine::openGeneric).
+    class Deadline {
+    public:
+        Deadline(Database& db, std::chrono::steady_clock::time_point deadline);
+        ~Deadline();
+        Deadline(const Deadline&) = delete;
+        Deadline& operator=(const Deadline&) = delete;
+        // Whether the handler ended a statement.
+        bool ended() const { return m_ended; }
+
+    private:
+        static int check(void* self);
+        sqlite3* m_handle;
+        std::chrono::steady_clock::time_point m_deadline;
+        bool m_ended = false;
+    };
     // Cache of PostgreSQL table and column names by their ids, for result columns.
     QHash<quint64, QString>& pgNameCache() { return m_pgNames; }
 

@@ -14,9 +14,12 @@ namespace {
 QChar kindMark(DbPool::Kind k) { return k == DbPool::Kind::Own ? u'o' : k == DbPool::Kind::GenericIn ? u'i' : u'u'; }
 } // namespace
 
-DbPool::DbPool(AccountRegistry& accounts, int size, int waitSeconds)
-    : m_accounts(accounts), m_size(std::max(2, size)), m_calls(std::max(1, m_size / 2)), m_waitMs(waitSeconds * 1000)
+DbPool::DbPool(AccountRegistry& accounts, int size, int genericSize, int waitSeconds) : m_accounts(accounts), m_waitMs(waitSeconds * 1000)
 {
+    m_lanes[0].size = std::max(2, size);
+    m_lanes[0].calls = std::max(1, m_lanes[0].size / 2);
+    // a generic call holds one connection
+    m_lanes[1].size = m_lanes[1].calls = std::max(1, genericSize);
 }
 
 DbPool::~DbPool() { closeIdle(); }
@@ -24,7 +27,7 @@ DbPool::~DbPool() { closeIdle(); }
 int DbPool::openCount()
 {
     QMutexLocker l(&m_mutex);
-    return m_open;
+    return m_lanes[0].open + m_lanes[1].open;
 }
 
 int DbPool::peakOpen()
@@ -33,16 +36,28 @@ int DbPool::peakOpen()
     return m_peak;
 }
 
+int DbPool::peakOpen(Lane which)
+{
+    QMutexLocker l(&m_mutex);
+    return lane(which).peak;
+}
+
 int DbPool::busyCalls()
 {
     QMutexLocker l(&m_mutex);
-    return m_inCalls + m_writerCalls;
+    return m_lanes[0].inCalls + m_lanes[1].inCalls + m_writerCalls;
+}
+
+int DbPool::busyCalls(Lane which)
+{
+    QMutexLocker l(&m_mutex);
+    return lane(which).inCalls;
 }
 
 void DbPool::closeIdle()
 {
     QMutexLocker l(&m_mutex);
-    while (!m_idle.empty()) closeOldestIdle();
+    while (closeOldestIdle(Lane::Shop) || closeOldestIdle(Lane::Generic)) {}
     for (const std::shared_ptr<Writer>& w : std::as_const(m_writers)) {
         if (w->held || !w->db) continue;
         w->db->adopt();
@@ -57,48 +72,54 @@ bool DbPool::hasNoGeneric(const QString& account)
     return m_noGeneric.contains(account.toLower());
 }
 
-void DbPool::enter()
+void DbPool::enter(Lane which)
 {
     QMutexLocker l(&m_mutex);
-    if (m_waiting.empty() && m_inCalls < m_calls) {
-        ++m_inCalls;
+    LaneState& ln = lane(which);
+    if (ln.waiting.empty() && ln.inCalls < ln.calls) {
+        ++ln.inCalls;
         return;
     }
     // first come, first served: a call that arrives while others wait queues behind them
     QDeadlineTimer deadline(m_waitMs);
     QWaitCondition mine;
-    m_waiting.push_back(&mine);
-    while (m_inCalls >= m_calls || m_waiting.front() != &mine) {
-        if (!mine.wait(&m_mutex, deadline) && (m_inCalls >= m_calls || m_waiting.front() != &mine)) {
-            const bool first = m_waiting.front() == &mine;
-            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &mine));
-            if (first && !m_waiting.empty() && m_inCalls < m_calls) m_waiting.front()->wakeOne();
+    ln.waiting.push_back(&mine);
+    while (ln.inCalls >= ln.calls || ln.waiting.front() != &mine) {
+        if (!mine.wait(&m_mutex, deadline) && (ln.inCalls >= ln.calls || ln.waiting.front() != &mine)) {
+            const bool first = ln.waiting.front() == &mine;
+            ln.waiting.erase(std::find(ln.waiting.begin(), ln.waiting.end(), &mine));
+            if (first && !ln.waiting.empty() && ln.inCalls < ln.calls) ln.waiting.front()->wakeOne();
             throw tp::Exception(QStringLiteral("服务器繁忙，请稍后再试！"));
         }
     }
-    m_waiting.pop_front();
-    ++m_inCalls;
-    if (!m_waiting.empty() && m_inCalls < m_calls) m_waiting.front()->wakeOne();
+    ln.waiting.pop_front();
+    ++ln.inCalls;
+    if (!ln.waiting.empty() && ln.inCalls < ln.calls) ln.waiting.front()->wakeOne();
 }
 
-void DbPool::leave()
+void DbPool::leave(Lane which)
 {
     QMutexLocker l(&m_mutex);
-    --m_inCalls;
-    if (!m_waiting.empty()) m_waiting.front()->wakeOne();
+    LaneState& ln = lane(which);
+    --ln.inCalls;
+    if (!ln.waiting.empty()) ln.waiting.front()->wakeOne();
 }
 
-void DbPool::closeOldestIdle()
+bool DbPool::closeOldestIdle(Lane which)
 {
-    Idle oldest = std::move(m_idle.front());
-    m_idle.pop_front();
+    const auto it = std::find_if(m_idle.begin(), m_idle.end(), [&](const Idle& i) { return i.lane == which; });
+    if (it == m_idle.end()) return false;
+    Idle oldest = std::move(*it);
+    m_idle.erase(it);
     oldest.db->adopt(); // a connection waiting in the pool belongs to no thread
     oldest.db.reset();
-    --m_open;
+    --lane(which).open;
+    return true;
 }
 
-std::unique_ptr<Database> DbPool::take(const QString& key, Kind kind, const QString& account, bool* none)
+std::unique_ptr<Database> DbPool::take(const QString& key, Kind kind, Lane which, const QString& account, bool* none)
 {
+    LaneState& ln = lane(which);
     {
         QMutexLocker l(&m_mutex);
         if (kind != Kind::Own && m_noGeneric.contains(account.toLower())) { *none = true; return nullptr; }
@@ -113,14 +134,16 @@ std::unique_ptr<Database> DbPool::take(const QString& key, Kind kind, const QStr
             Log::warn(QStringLiteral("connection to account set %1 lost; opening it again").arg(account));
             db.reset();
             l.relock();
-            --m_open;
+            --ln.open;
             break;
         }
-        // each call holds at most two connections and at most half the pool's size calls run, so
-        // an idle connection is there to close whenever the pool is full
-        while (m_open >= m_size && !m_idle.empty()) closeOldestIdle();
-        ++m_open;
-        m_peak = std::max(m_peak, m_open);
+        // a shop call holds at most two connections and at most half the lane's size calls run, a
+        // generic call one in a lane of as many places: an idle connection is there to close
+        // whenever the lane is full
+        while (ln.open >= ln.size && closeOldestIdle(which)) {}
+        ++ln.open;
+        ln.peak = std::max(ln.peak, ln.open);
+        m_peak = std::max(m_peak, m_lanes[0].open + m_lanes[1].open);
     }
     std::unique_ptr<Database> db;
     try {
@@ -128,12 +151,12 @@ std::unique_ptr<Database> DbPool::take(const QString& key, Kind kind, const QStr
         if (db) db->setPageCache(kReaderCacheKiB);
     } catch (...) {
         QMutexLocker l(&m_mutex);
-        --m_open;
+        --ln.open;
         throw;
     }
     if (!db) {
         QMutexLocker l(&m_mutex);
-        --m_open;
+        --ln.open;
         m_noGeneric.insert(account.toLower());
         *none = true;
     }
@@ -421,7 +444,7 @@ void DbPool::giveWriter(const std::shared_ptr<Writer>& w, const std::shared_ptr<
     w->turns->leave();
 }
 
-void DbPool::give(const QString& key, Kind kind, std::unique_ptr<Database> db)
+void DbPool::give(const QString& key, Kind kind, Lane which, std::unique_ptr<Database> db)
 {
     bool keep = true;
     try {
@@ -435,12 +458,12 @@ void DbPool::give(const QString& key, Kind kind, std::unique_ptr<Database> db)
     if (!keep) {
         db.reset();
         QMutexLocker l(&m_mutex);
-        --m_open;
+        --lane(which).open;
         return;
     }
     db->release();
     QMutexLocker l(&m_mutex);
-    m_idle.push_back(Idle{key, std::move(db)});
+    m_idle.push_back(Idle{key, which, std::move(db)});
     int warm = 0;
     for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
         if (it->cold || ++warm <= kWarm) continue;
@@ -451,31 +474,48 @@ void DbPool::give(const QString& key, Kind kind, std::unique_ptr<Database> db)
 
 Database* DbPool::Lease::get(Kind kind, const QString& account)
 {
-    const QString key = account.toLower() + u'\n' + kindMark(kind);
+    if (kind == Kind::Own) return take(kind, Lane::Shop, account);
+    return generic(kind == Kind::GenericIn, account);
+}
+
+Database* DbPool::Lease::generic(bool loggedIn, const QString& account)
+{
+    const Kind kind = loggedIn ? Kind::GenericIn : Kind::GenericOut;
+    if (!m_pool.hasNoGeneric(account)) {
+        if (Database* db = take(kind, Lane::Generic, account)) return db;
+        if (!m_pool.hasNoGeneric(account)) return nullptr;
+    }
+    // the engine holds the generic calls to the rules on any connection of its own: a write call's
+    // is the one it writes on, a query's one of the generic lane
+    return take(Kind::Own, m_writing ? Lane::Shop : Lane::Generic, account);
+}
+
+Database* DbPool::Lease::take(Kind kind, Lane lane, const QString& account)
+{
+    const QString key = account.toLower() + u'\n' + kindMark(kind) + (lane == Lane::Shop ? u's' : u'g');
     for (Held& h : m_held)
         if (h.key == key) return connection(h);
-    if (kind != Kind::Own && m_pool.hasNoGeneric(account)) {
-        m_held.push_back(Held{key, kind, nullptr, true});
-        return nullptr;
-    }
-    if (m_writing && kind == Kind::Own && !m_wrote) {
+    if (kind != Kind::Own && m_pool.hasNoGeneric(account)) return nullptr;
+    if (m_writing && kind == Kind::Own && lane == Lane::Shop && !m_wrote) {
         // only the call's first account set: two turns held at once could wait for each other
         m_wrote = true;
         std::shared_ptr<Writer> turn;
         auto handedOn = std::make_shared<bool>(false);
         if (Database* db = m_pool.takeWriter(key, account, &turn, handedOn, m_share)) {
-            m_held.push_back(Held{key, kind, nullptr, false, std::move(turn), db, std::move(handedOn)});
+            m_held.push_back(Held{key, kind, lane, nullptr, false, std::move(turn), db, std::move(handedOn)});
             return db;
         }
     }
-    if (!m_entered) {
-        m_pool.enter();
-        m_entered = true;
+    bool& entered = m_entered[lane == Lane::Shop ? 0 : 1];
+    if (!entered) {
+        m_pool.enter(lane);
+        entered = true;
     }
     bool none = false;
-    std::unique_ptr<Database> db = m_pool.take(key, kind, account, &none);
+    std::unique_ptr<Database> db = m_pool.take(key, kind, lane, account, &none);
+    if (none) return nullptr; // the engine has no generic connections: nothing held
     Database* p = db.get();
-    m_held.push_back(Held{key, kind, std::move(db), none});
+    m_held.push_back(Held{key, kind, lane, std::move(db), false});
     return p;
 }
 
@@ -483,9 +523,10 @@ DbPool::Lease::~Lease()
 {
     for (Held& h : m_held) {
         if (h.writer) m_pool.giveWriter(h.writer, h.handedOn);
-        else if (h.db) m_pool.give(h.key, h.kind, std::move(h.db));
+        else if (h.db) m_pool.give(h.key, h.kind, h.lane, std::move(h.db));
     }
-    if (m_entered) m_pool.leave();
+    if (m_entered[0]) m_pool.leave(Lane::Shop);
+    if (m_entered[1]) m_pool.leave(Lane::Generic);
 }
 
 } // namespace srv

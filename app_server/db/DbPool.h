@@ -2,9 +2,13 @@
 // The database connections of the whole server. A call takes what it needs when it first touches
 // the database and gives it back when it ends, so a session holds none between calls and the
 // connections stay within `db_pool` however many clients are connected. At most half as many calls
-// use the database at once (each may need its own connection and one for the generic calls); a
+// use the database at once (each may need two connections); a
 // call that finds every place taken waits for one, in the order the calls came, then gives up with a
 // message.
+//
+// The clients' generic queries and statements take their connections from a lane of their own
+// (`db_generic`, besides `db_pool`), so however many of them run, the postings and the log-ins find
+// their places: a generic call takes one place and one connection there, and waits in its own queue.
 //
 // On SQLite the write calls of one account set do not take pooled connections: they take turns, in
 // the order they came, on the account set's one writer connection, and hold the turn until the call
@@ -39,8 +43,10 @@ public:
     // Which connection of an account set: the server's own, or the generic calls' after / before
     // login (DbEngine::openGeneric).
     enum class Kind { Own, GenericIn, GenericOut };
+    // The places of the server's own work, and those of the clients' generic calls.
+    enum class Lane { Shop, Generic };
 
-    DbPool(AccountRegistry& accounts, int size, int waitSeconds);
+    DbPool(AccountRegistry& accounts, int size, int genericSize, int waitSeconds);
 
     // How long after its first call a SQLite commit group takes more (milliseconds). The writer
     // tests lengthen it, so that which calls share a commit does not hang on the machine's speed.
@@ -71,11 +77,17 @@ public:
         // kind the engine has none of (SQLite: the generic calls share the own connection).
         // Raises tp::Exception when no place or turn frees in time or the database cannot be opened.
         Database* get(Kind kind, const QString& account);
+        // The connection of the client's generic query or statement, in the generic lane: the
+        // engine's generic connection, or where it has none an own connection of that lane (a write
+        // call's: its own, the writer on SQLite).
+        Database* generic(bool loggedIn, const QString& account);
 
     private:
+        Database* take(Kind kind, Lane lane, const QString& account);
         struct Held {
             QString key;
             Kind kind;
+            Lane lane;
             std::unique_ptr<Database> db; // a pooled connection
             bool none = false;
             std::shared_ptr<Writer> writer; // the writer whose turn this call holds (its connection: written)
@@ -84,18 +96,21 @@ public:
         };
         Database* connection(const Held& h) const { return h.writer ? h.written : h.db.get(); }
         DbPool& m_pool;
-        bool m_entered = false;
+        bool m_entered[2] = {false, false}; // a place taken in each lane
         bool m_writing = false, m_wrote = false;
         bool m_share = true; // may share a commit with the write calls beside it
         std::vector<Held> m_held;
     };
 
-    int size() const { return m_size; }
-    // Connections open now and the most ever open at once (tests, log).
+    int size() const { return m_lanes[0].size; }
+    int genericSize() const { return m_lanes[1].size; }
+    // Connections open now and the most ever open at once, in all or in one lane (tests, log).
     int openCount();
     int peakOpen();
-    // Calls that hold or wait for a place or a writer's turn.
+    int peakOpen(Lane lane);
+    // Calls that hold or wait for a place or a writer's turn, in all or in one lane.
     int busyCalls();
+    int busyCalls(Lane lane);
     // Closes the connections that wait in the pool and the writers no call holds (the server stops;
     // its databases may be dropped).
     void closeIdle();
@@ -143,11 +158,11 @@ private:
         bool m_share = true; // the holder may hand its open transaction on
         std::atomic<Qt::HANDLE> m_thread{nullptr};
     };
-    void enter();                   // a place for one call, or tp::Exception after the wait
-    void leave();
-    std::unique_ptr<Database> take(const QString& key, Kind kind, const QString& account, bool* none);
-    void give(const QString& key, Kind kind, std::unique_ptr<Database> db);
-    void closeOldestIdle();         // with the mutex held
+    void enter(Lane lane);          // a place for one call, or tp::Exception after the wait
+    void leave(Lane lane);
+    std::unique_ptr<Database> take(const QString& key, Kind kind, Lane lane, const QString& account, bool* none);
+    void give(const QString& key, Kind kind, Lane lane, std::unique_ptr<Database> db);
+    bool closeOldestIdle(Lane lane); // with the mutex held; false when the lane has none idle
     // The account set's writer in this call's turn (nullptr where the engine writes through the
     // pool), or tp::Exception after kWriterWaitMs; giveWriter ends the turn.
     Database* takeWriter(const QString& key, const QString& account, std::shared_ptr<Writer>* turn, const std::shared_ptr<bool>& handedOn,
@@ -155,16 +170,22 @@ private:
     void giveWriter(const std::shared_ptr<Writer>& turn, const std::shared_ptr<bool>& handedOn);
 
     AccountRegistry& m_accounts;
-    const int m_size, m_calls, m_waitMs;
+    const int m_waitMs;
     QMutex m_mutex;
-    int m_inCalls = 0, m_open = 0, m_peak = 0;
-    // the calls waiting for a place, in their order, each with its own wake-up
-    std::deque<QWaitCondition*> m_waiting;
+    struct LaneState {
+        int size = 0, calls = 0; // connections, and calls at once
+        int inCalls = 0, open = 0, peak = 0;
+        // the calls waiting for a place, in their order, each with its own wake-up
+        std::deque<QWaitCondition*> waiting;
+    };
+    LaneState m_lanes[2];
+    LaneState& lane(Lane l) { return m_lanes[l == Lane::Shop ? 0 : 1]; }
+    int m_peak = 0; // of both lanes together
     // An idle connection keeps its page cache only while it is among the kWarm given back last
     // (the next calls take those first); the others' caches are dropped, so the memory of the
     // server's page caches is bounded by the calls at work and those few, not by the pool's size.
     static constexpr int kWarm = 2;
-    struct Idle { QString key; std::unique_ptr<Database> db; bool cold = false; };
+    struct Idle { QString key; Lane lane; std::unique_ptr<Database> db; bool cold = false; };
     std::list<Idle> m_idle; // oldest first
     QSet<QString> m_noGeneric; // account sets whose engine gives no generic connection
     // by account set (lower case); each hands its connection from turn to turn

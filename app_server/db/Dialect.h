@@ -79,6 +79,9 @@ public:
     virtual QStringList createTrigger(const QString& name, const QString& table, const QString& event,
                                       const QStringList& ofColumns, const QString& when, const QString& statements) const = 0;
     virtual QString dropTrigger(const QString& name, const QString& table) const = 0;
+    // Whether the error a write transaction failed with is a conflict with another transaction that
+    // undid the whole of it (a deadlock, a serialization failure), so that running it again may pass.
+    virtual bool conflictUndidWrite(const QString& /*engineError*/) const { return false; }
     // Whether the engine runs a trigger once per statement and shows it the rows the statement
     // changed as tables; without it the caches keep row triggers.
     virtual bool hasStatementTriggers() const { return false; }

@@ -71,6 +71,8 @@ QByteArray pgNumbered(const QString& sql, const QStringList& binds)
     if (const QRegularExpressionMatch m = viewColumn.match(primary); m.hasMatch())
         if (const QString why = GenericRules::updateRefusal(m.captured(2), m.captured(1)); !why.isEmpty()) throw tp::Exception(why);
     if (PQstatus(conn) != CONNECTION_OK) throw tp::Exception(QStringLiteral("与数据库服务器的连接已断开，请重试。") + err);
+    // a conflict with another transaction says so, as the other paths' texts do (Dialect::conflictUndidWrite)
+    if (state && state[0] == '4' && state[1] == '0') throw tp::Exception(err + QStringLiteral("(%1)").arg(QLatin1String(state)));
     throw tp::Exception(err);
 }
 
@@ -389,6 +391,11 @@ public:
                 QStringLiteral("create trigger %1 after %2 on %3 for each row execute function %1_fn()").arg(name, on, table)};
     }
     bool hasStatementTriggers() const override { return true; }
+    // The engine's texts end their SQLSTATE in parentheses (as the Qt driver words them).
+    bool conflictUndidWrite(const QString& engineError) const override
+    {
+        return engineError.contains(QLatin1String("(40P01)")) || engineError.contains(QLatin1String("(40001)"));
+    }
     // Transition tables are allowed only on a trigger of one event and without a column list.
     QStringList createStatementTrigger(const QString& name, const QString& table, const QString& event, const QString& when,
                                        const QString& statements, const QString& newRows, const QString& oldRows) const override
@@ -492,7 +499,7 @@ QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStri
                     column = catalogName(db, (quint64(tOid) << 16) | quint64(attnum), "select attname from pg_attribute where attrelid=$1::oid and attnum=$2::int2", {o, a});
                 }
                 QString spelling;
-                c.def = ResultColumns::knownColumn(c.name, table, column, &spelling);
+                c.def = ResultColumns::knownColumn(c.name, table, column, &spelling, &c.byName);
                 if (!spelling.isEmpty()) c.name = spelling;
                 money[i] = c.def && c.def->type == ColType::Money;
             }

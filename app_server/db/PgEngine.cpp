@@ -1,9 +1,11 @@
 #include "Database.h"
+#include "app_server/Log.h"
 #include "app_server/ServerSettings.h"
 #include "SqlFunctions.h"
 #include "GenericRules.h"
 #include "Schema.h"
 #include "protocol/Exception.h"
+#include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -19,10 +21,6 @@ class PgEngine : public DbEngine {
 public:
     explicit PgEngine(const ServerSettings& s) : m_s(s), m_registry(m_s.pgPrefix + kRegistryDb)
     {
-        // the roles' passwords live only in this process: set on the server at start, never stored
-        quint32 r[6];
-        QRandomGenerator::system()->fillRange(r);
-        m_rolePassword = QByteArray(reinterpret_cast<const char*>(r), sizeof r).toHex();
         // the prefix becomes part of unquoted identifiers
         bool plain = true;
         for (QChar ch : m_s.pgPrefix)
@@ -44,9 +42,13 @@ public:
         db.setHostName(m_s.pgHost);
         db.setPort(m_s.pgPort);
         db.setUserName(role.isEmpty() ? m_s.pgUser : role);
-        db.setPassword(role.isEmpty() ? m_s.pgPassword : QString::fromLatin1(m_rolePassword));
+        db.setPassword(role.isEmpty() ? m_s.pgPassword : QString::fromLatin1(rolePassword(role)));
         db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // A generic role's session carries the query limit itself, and ends a statement whose
+        // client (this server) has gone within a second: neither waits for the server to stop it.
+        db.setConnectOptions(role.isEmpty() ? QStringLiteral("connect_timeout=5")
+                                            : QStringLiteral("connect_timeout=5 options='-c statement_timeout=%1 -c client_connection_check_interval=1000'")
+                                                  .arg(qint64(m_s.queryTimeout) * 1000));
         if (!db.open()) {
             // the message names the server, never the password
             const QString err = db.lastError().databaseText().trimmed();
@@ -101,7 +103,7 @@ public:
 
     std::unique_ptr<Database> openGeneric(const QString& sName, bool loggedIn) override
     {
-        if (!rolesReady()) ensureRoles(*openDb(QStringLiteral("postgres"), QString()));
+        if (!rolesReady()) ensureRoles();
         auto d = openDb(dbName(sName), sName, loggedIn ? m_sqlRole : m_openRole);
         setSearchPath(*d, loggedIn);
         return d;
@@ -128,7 +130,7 @@ public:
     // Member, which it sees through views that show no password, and Czy_Login but its AppID.
     void grantGeneric(Database& db) override
     {
-        ensureRoles(db);
+        ensureRoles();
         const QString d = dbName(db.accountName()), sql = m_sqlRole, open = m_openRole;
         db.exec(QStringLiteral("grant connect on database %1 to %2, %3").arg(d, sql, open));
         db.exec(QStringLiteral("grant usage on schema public to %1, %2").arg(sql, open));
@@ -256,35 +258,80 @@ private:
         return m_rolesReady;
     }
 
-    // Login roles that are no superuser, own nothing and may not make roles or databases; created
-    // once, their password set anew by each server start. Roles belong to the whole database
-    // server, so any connection as pg_user makes them: a new one costs a backend of its own.
-    void ensureRoles(Database& db)
+    QByteArray rolePassword(const QString& role)
+    {
+        QMutexLocker l(&m_rolesMutex);
+        return m_rolePasswords.value(role);
+    }
+
+    // Login roles that are no superuser, own nothing and may not make roles or databases. Every
+    // server on the same prefix logs them in with the same password, so that one server's start
+    // never locks another's sessions out (roles belong to the whole database server): the first
+    // server draws it at random and keeps it in the registry database, in a table that only
+    // pg_user reads, and each start sets it again, which heals a role whose password was changed.
+    // The servers of a prefix take turns at this under a lock of the registry, as two changes of one
+    // role at once fail. The attributes are set without naming superuser, which only a superuser
+    // may name; a role found to have more is refused.
+    void ensureRoles()
     {
         QMutexLocker l(&m_rolesMutex);
         if (m_rolesReady) return;
-        Database* admin = &db;
-        for (const QString& role : {m_sqlRole, m_openRole}) {
-            if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {role}).toInt() == 0) {
-                try { admin->exec(QStringLiteral("create role %1 login").arg(role)); }
-                catch (const tp::Exception&) {} // made meanwhile by another server on the same prefix
+        auto admin = openRegistry();
+        admin->exec(QStringLiteral("begin"));
+        try {
+            admin->exec(QStringLiteral("select pg_advisory_xact_lock(hashtext('tavrix generic roles'))"));
+            admin->exec(QStringLiteral("create table if not exists %1 (rolname text primary key, secret text not null)").arg(kSecrets));
+            admin->exec(QStringLiteral("revoke all on %1 from public").arg(kSecrets));
+            for (const QString& role : {m_sqlRole, m_openRole}) {
+                quint32 r[6];
+                QRandomGenerator::system()->fillRange(r);
+                admin->exec(QStringLiteral("insert into %1 (rolname, secret) values (?, ?) on conflict do nothing").arg(kSecrets),
+                            {role, QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toHex())});
+                const QByteArray password = admin->scalar(QStringLiteral("select secret from %1 where rolname = ?").arg(kSecrets), {role}).toString().toLatin1();
+                if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {role}).toInt() == 0)
+                    admin->exec(QStringLiteral("create role %1 login").arg(role));
+                // only the verifier of the password travels, as psql's \password sends it
+                char* verifier = PQencryptPasswordConn(admin->pgHandle(), password.constData(), role.toUtf8().constData(), nullptr);
+                if (!verifier) throw tp::Exception(QStringLiteral("无法设置数据库角色 %1 的密码").arg(role));
+                const QString v = QString::fromLatin1(verifier);
+                PQfreemem(verifier);
+                admin->exec(QStringLiteral("alter role %1 with login nocreatedb nocreaterole noinherit password '%2'").arg(role, v));
+                if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=? and (rolsuper or rolbypassrls or rolcreaterole or rolcreatedb)"),
+                                  {role}).toInt() > 0)
+                    throw tp::Exception(QStringLiteral("数据库角色 %1 的权限过大，通用查询不能使用它").arg(role));
+                m_rolePasswords.insert(role, password);
             }
-            // only the verifier of the password travels, as psql's \password sends it
-            char* verifier = PQencryptPasswordConn(admin->pgHandle(), m_rolePassword.constData(), role.toUtf8().constData(), nullptr);
-            if (!verifier) throw tp::Exception(QStringLiteral("无法设置数据库角色 %1 的密码").arg(role));
-            const QString v = QString::fromLatin1(verifier);
-            PQfreemem(verifier);
-            admin->exec(QStringLiteral("alter role %1 with login nosuperuser nocreatedb nocreaterole noinherit password '%2'").arg(role, v));
-            if (admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname=? and (rolsuper or rolbypassrls or rolcreaterole or rolcreatedb)"),
-                              {role}).toInt() > 0)
-                throw tp::Exception(QStringLiteral("数据库角色 %1 的权限过大，通用查询不能使用它").arg(role));
+            admin->exec(QStringLiteral("commit"));
+        } catch (...) {
+            m_rolePasswords.clear();
+            if (!admin->lost()) {
+                try { admin->exec(QStringLiteral("rollback")); } catch (const tp::Exception&) {}
+            }
+            throw;
         }
+        // outside the transaction: a refusal of a role's limit must not undo the passwords
+        for (const QString& role : {m_sqlRole, m_openRole}) limitTemporaryFiles(*admin, role);
         m_rolesReady = true;
+    }
+
+    // The generic roles' passwords, by role, in the registry database.
+    inline static const QString kSecrets = QStringLiteral("tavrix_role_secret");
+
+    // Temporary files of one generic statement stay within temp_file_limit: a setting only a
+    // superuser may give a role, which the role then cannot change. Without one the server's own
+    // limits stand alone (said once in the log).
+    void limitTemporaryFiles(Database& admin, const QString& role)
+    {
+        try {
+            admin.exec(QStringLiteral("alter role %1 set temp_file_limit = '%2MB'").arg(role).arg(m_s.tempFileLimit));
+        } catch (const tp::Exception& e) {
+            Log::warn(QStringLiteral("temp_file_limit of role %1 not set (pg_user may not): %2").arg(role, e.message()));
+        }
     }
 
     ServerSettings m_s;
     QString m_registry, m_prefix, m_sqlRole, m_openRole;
-    QByteArray m_rolePassword;
+    QHash<QString, QByteArray> m_rolePasswords; // by role, once ensureRoles has set them
     QMutex m_rolesMutex;
     bool m_rolesReady = false;
 };

@@ -602,7 +602,11 @@ private:
             // outdated or dropped: prepared again when next run
             if (state == QLatin1String("26000")) m_slots.clear();
             else if (state == QLatin1String("0A000")) m_slots.remove(owed[size_t(failed)]->key);
-            if (owed[size_t(failed)]->command) throw tp::Exception(QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).trimmed());
+            if (owed[size_t(failed)]->command) {
+                const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).trimmed();
+                // a conflict with another transaction names its state, as every other failure's text does
+                throw tp::Exception(state.startsWith(QLatin1String("40")) ? text + QStringLiteral("(%1)").arg(state) : text);
+            }
             throw tp::Exception(errorText(m_conn, r, "Unable to create query"));
         }
         return wanted;

@@ -2,7 +2,6 @@
 #include "ResultColumns.h"
 #include "Schema.h"
 #include "SqlText.h"
-#include "app_server/OperatorRights.h"
 #include "protocol/Exception.h"
 #include "protocol/Wire.h"
 #include <QSqlQuery>
@@ -61,7 +60,6 @@ int genericExecute(Database& db, const QString& sql, const QString& operatorName
     const QString kw = firstKeyword(sql);
     if (kw != u"insert" && kw != u"update" && kw != u"delete") throw tp::Exception(ResultColumns::onlyWrite());
     db.checkMayRun(sql);
-    rights::checkStatement(db, sql, operatorName);
     // the engine's connection for generic calls is not in the method's transaction: one of its own
     const bool own = !db.inTransaction();
     if (own) db.exec(QStringLiteral("BEGIN"));

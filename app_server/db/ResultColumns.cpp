@@ -17,13 +17,37 @@ static QString overLimit()
 
 namespace {
 
+// A column known by name only that is not a number in the schema: typed from its values, with the
+// schema's type where the values fit it.
+bool hinted(const Column& c)
+{
+    if (!c.def || !c.byName) return false;
+    const tp::FieldType t = packetType(*c.def);
+    return t != tp::FieldType::Currency && t != tp::FieldType::Float;
+}
+
+bool valuesFit(const Column& c)
+{
+    switch (packetType(*c.def)) {
+    case tp::FieldType::String:
+    case tp::FieldType::Memo:
+    case tp::FieldType::Date:
+    case tp::FieldType::DateTime: return !c.sawInt && !c.sawFloat && !c.sawBlob;
+    case tp::FieldType::Integer:
+    case tp::FieldType::LargeInt:
+    case tp::FieldType::Boolean: return !c.sawFloat && !c.sawText && !c.sawBlob;
+    case tp::FieldType::Blob: return !c.sawInt && !c.sawFloat && !c.sawText;
+    default: return false;
+    }
+}
+
 tp::FieldDef fieldOf(const Column& c)
 {
     tp::FieldDef f;
     f.name = c.name;
-    if (c.def) {
+    if (c.def && (!hinted(c) || valuesFit(c))) {
         f.type = packetType(*c.def);
-        f.size = (f.type == tp::FieldType::String) ? c.def->size : 0;
+        f.size = (f.type == tp::FieldType::String) ? std::max(c.def->size, c.maxLen) : 0;
         return f;
     }
     if (c.sawText || (c.sawBlob && (c.sawInt || c.sawFloat))) {
@@ -55,7 +79,7 @@ qint64 headBound(const QList<Column>& cols)
     QList<tp::FieldDef> fields;
     for (const Column& c : cols) {
         tp::FieldDef f = fieldOf(c);
-        if (!c.def) {
+        if (!c.def || hinted(c)) {
             f.type = tp::FieldType::Integer;
             f.size = std::numeric_limits<int>::max();
         }
@@ -66,8 +90,9 @@ qint64 headBound(const QList<Column>& cols)
 
 } // namespace
 
-const ColumnDef* knownColumn(const QString& resultName, const QString& originTable, const QString& originColumn, QString* spelling)
+const ColumnDef* knownColumn(const QString& resultName, const QString& originTable, const QString& originColumn, QString* spelling, bool* byName)
 {
+    if (byName) *byName = false;
     if (!originTable.isEmpty() && !originColumn.isEmpty()) {
         if (const TableDef* t = findTable(originTable)) {
             if (const ColumnDef* c = findColumn(*t, originColumn)) {
@@ -78,6 +103,7 @@ const ColumnDef* knownColumn(const QString& resultName, const QString& originTab
     }
     if (const ColumnDef* c = findAnyColumn(resultName)) {
         *spelling = QLatin1String(c->name);
+        if (byName) *byName = true;
         return c;
     }
     return nullptr;
@@ -88,7 +114,7 @@ Writer::Writer(QList<Column> cols)
       m_stream(int(m_cols.size()), g_limit - answerRoom(), headBound(m_cols), overLimit())
 {
     for (int i = 0; i < m_cols.size(); ++i)
-        if (m_cols[i].def) m_types[size_t(i)] = int(packetType(*m_cols[i].def));
+        if (m_cols[i].def && !hinted(m_cols[i])) m_types[size_t(i)] = int(packetType(*m_cols[i].def));
 }
 
 void Writer::integer(int i, qint64 v)
@@ -166,6 +192,8 @@ QByteArray Writer::finish()
         fields.append(fieldOf(c));
         // a column typed from values of more than one kind holds cells in another form than its type
         if (!c.def) rewrite |= int(c.sawInt) + int(c.sawFloat) + int(c.sawText) + int(c.sawBlob) > 1;
+        // a hinted column's cells came as they were; the hint's type may hold them in another form
+        else if (hinted(c)) rewrite |= fields.last().type == tp::FieldType::Boolean && c.sawInt;
     }
     return m_stream.finish(fields, rewrite);
 }

@@ -13,18 +13,25 @@ namespace srv::ResultColumns {
 struct Column {
     QString name;
     const ColumnDef* def = nullptr;
+    // def was found by the result's name alone (an expression, a union): only a hint of its type
+    bool byName = false;
     bool sawInt = false, sawFloat = false, sawText = false, sawBlob = false;
     int maxLen = 0;
 };
 
 // The schema's column for a result column: its origin where the engine tells it, else a column of
-// that name known in exactly one spelling; `spelling` gets the schema's name when it applies.
-const ColumnDef* knownColumn(const QString& resultName, const QString& originTable, const QString& originColumn, QString* spelling);
+// that name known in exactly one spelling (`byName` set); `spelling` gets the schema's name when it
+// applies.
+const ColumnDef* knownColumn(const QString& resultName, const QString& originTable, const QString& originColumn, QString* spelling,
+                             bool* byName = nullptr);
 void setLimit(qint64 bytes);
 
 // A packet written cell by cell as the engine gives them, row after row: a cell of a column the
 // schema knows goes in its field's type (null when it cannot be read as one), any other as it
-// comes, and those columns are typed from all their values at the end. The packet and the rest of
+// comes, and those columns are typed from all their values at the end. A column known by its name
+// alone is an amount or a number when the schema's is (as it comes, an amount summed from REALs);
+// of another type, it takes that type only when its values fit it: a sum named like a text or a
+// whole-number column is still a number with its decimals. The packet and the rest of
 // its answer stay within the limit; a row beyond it throws tp::Exception with the message for the user.
 class Writer {
 public:

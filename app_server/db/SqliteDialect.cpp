@@ -343,7 +343,7 @@ QByteArray SqliteDialect::selectPacket(Database& db, const QString& sql, const Q
         c.name = QString::fromUtf8(sqlite3_column_name(st, i));
         QString spelling;
         c.def = ResultColumns::knownColumn(c.name, QString::fromUtf8(sqlite3_column_table_name(st, i)),
-                                           QString::fromUtf8(sqlite3_column_origin_name(st, i)), &spelling);
+                                           QString::fromUtf8(sqlite3_column_origin_name(st, i)), &spelling, &c.byName);
         if (!spelling.isEmpty()) c.name = spelling;
     }
     ResultColumns::Writer w(std::move(cols));

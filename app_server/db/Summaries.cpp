@@ -165,7 +165,9 @@ QString addRows(const Summary& s, const QString& rows, const QString& removed)
     QStringList match;
     for (const QString& c : k) match << QStringLiteral("%1.%2 = d.%2").arg(L(s.table), c);
     const QStringList cols = v + latestNames(s);
-    QString out = QStringLiteral("insert into %1 (%2, %3) select %2, %4 from (%5) r group by %2 having %6 on conflict (%2) do update set %7;")
+    // in key order: postings side by side that meet on summary rows then lock them in one order,
+    // where the order of a hashed grouping would let each hold a row the other waits for
+    QString out = QStringLiteral("insert into %1 (%2, %3) select %2, %4 from (%5) r group by %2 having %6 order by %2 on conflict (%2) do update set %7;")
                       .arg(L(s.table), k.join(u','), cols.join(u','), sums.join(u','), rows, nonZero.join(QStringLiteral(" or ")), set.join(u','));
     if (!removed.isEmpty()) {
         const QString gone = QStringLiteral("(select distinct %1 from (%2) r) d").arg(k.join(u','), removed);

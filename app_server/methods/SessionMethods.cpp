@@ -2,8 +2,10 @@
 // operation log and the last sale price.
 #include "app_server/AccountRegistry.h"
 #include "app_server/Call.h"
+#include "app_server/Log.h"
 #include "app_server/PasswordHash.h"
 #include "app_server/Server.h"
+#include "app_server/StatementGate.h"
 #include "app_server/db/AccountDb.h"
 #include "app_server/db/Caches.h"
 #include "app_server/db/Summaries.h"
@@ -23,8 +25,23 @@ constexpr int kBulkRows = 1000;
 
 tp::Value getAccount(Call& c)
 {
-    c.set("v1", tp::OleVariant(c.session().context().accounts->listPacket()));
-    c.setMessage(QString());
+    AccountRegistry& accounts = *c.session().context().accounts;
+    tp::DataPacket list = accounts.listPacket();
+    QString why;
+    if (list.rowCount() == 0) {
+        // the first account set could not be made at start (a database server down, a role
+        // without the rights): made now, or the client is told why there is none
+        try {
+            accounts.ensureDefault();
+            list = accounts.listPacket();
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("account sets not available: %1").arg(QString::fromUtf8(e.what())));
+            list = accounts.listPacket(); // made meanwhile by another call
+        }
+        if (list.rowCount() == 0) why = QStringLiteral("服务器上没有可用的账套：默认账套无法建立，原因已记入服务器日志，请检查服务器的数据库设置。");
+    }
+    c.set("v1", tp::OleVariant(list));
+    c.setMessage(why);
     return qint32(0);
 }
 
@@ -168,21 +185,28 @@ tp::Value yzHymm(Call& c)
 }
 
 // Runs a generic query or statement of the client under the query watch: past the time limit, or
-// once the client has gone, the engine stops it.
+// once the client has gone, the engine stops it; the engine also ends it at the limit by itself
+// (Database::Deadline on SQLite, the generic roles' statement_timeout on PostgreSQL).
 template <class F>
 auto watched(Call& c, Database& db, F&& run)
 {
     Session& s = c.session();
     const int limit = s.context().settings.queryTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
     QueryWatch::Ticket ticket(s.context().queryWatch, s.descriptor(), limit, db.canceller());
+    Database::Deadline ends(db, deadline);
     try {
         return run();
     } catch (const tp::Exception&) {
+        const QString timedOut = QStringLiteral("查询超过了%1秒的时间限制，已停止。").arg(limit);
         switch (ticket.stopped()) {
-        case QueryWatch::Stop::TimedOut: refuse(QStringLiteral("查询超过了%1秒的时间限制，已停止。").arg(limit), -1);
+        case QueryWatch::Stop::TimedOut: refuse(timedOut, -1);
         case QueryWatch::Stop::ClientGone: refuse(QStringLiteral("客户端已断开，查询已停止。"), -1);
+        case QueryWatch::Stop::ServerStopped: refuse(QStringLiteral("服务器正在停止，查询已停止。"), -1);
         case QueryWatch::Stop::None: break;
         }
+        // the engine came first
+        if (ends.ended() || std::chrono::steady_clock::now() >= deadline) refuse(timedOut, -1);
         throw;
     }
 }
@@ -196,29 +220,25 @@ tp::Value getSearchData(Call& c)
     return qint32(0);
 }
 
+// The client's own statement: only as a declaration of the catalogue, under its right and rules,
+// in this call's write transaction (StatementGate).
 tp::Value exeSql(Call& c)
 {
-    const QString op = c.loggedInOperator(), sql = c.str("SqlStr");
-    // the method's own transaction holds the posting lock meanwhile (on SQLite it is the statement's):
-    // settled, since PostgreSQL's lock is sent ahead of the transaction's first statement
-    c.db().settle();
-    Database& db = c.session().genericDatabase(c.account(), true);
-    const int changed = watched(c, db, [&] { return QueryRunner::genericExecute(db, sql, op); });
+    QString table;
+    const int changed = watched(c, c.db(), [&] { return StatementGate::run(c, c.str("SqlStr"), &table); });
     // a bulk change: the postings' plans are made again on statistics that know it
     if (changed >= kBulkRows) {
-        static const QRegularExpression target(QStringLiteral("^\\s*(?:insert\\s+into|update|delete\\s+from)\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*[\\s(]"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = target.match(sql + u' ');
-        const QString analyze = m.hasMatch() ? c.db().dialect().analyzeSql(m.captured(1)) : QString();
+        const QString analyze = c.db().dialect().analyzeSql(table);
         if (!analyze.isEmpty()) c.db().exec(analyze);
     }
     c.setMessage(QString());
     return qint32(0);
 }
 
+// The log line's writer is the operator logged in on this client, whatever name it sends.
 tp::Value insertLogSys(Call& c)
 {
-    ledger::useLog(c.db(), c.str("U_Name"), c.str("Content"));
+    ledger::useLog(c.db(), c.loggedInOperator(), c.str("Content"));
     c.setMessage(QString());
     return qint32(0);
 }

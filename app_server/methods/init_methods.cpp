@@ -13,7 +13,6 @@
 #include "app_server/db/Summaries.h"
 #include <optional>
 #include "money_common.h"
-#include "app_server/OperatorRights.h"
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -328,7 +327,6 @@ tp::Value updateInitialization(Call& c)
     Database& db = c.db();
     const QString op = c.loggedInOperator();
     if (op.isEmpty()) refuse(QStringLiteral("请先登录！"));
-    if (!rights::Operator(db, op).holds({1, 19})) refuse(QStringLiteral("操作员[%1]没有系统初始化的权限！").arg(op));
     const qint32 zt = c.integer("zt");
     if (zt < 1 || zt > 4) refuse(QStringLiteral("初始化方式[%1]不正确！").arg(zt));
     QString what = QString::fromUtf8(kCaptions[zt]);

@@ -93,6 +93,14 @@ void renameEverywhere(Database& db, const std::vector<NameRef>& refs, const QStr
 // The goods' promotion row (Part_Money) as the shared pricing rule reads it; none when it has none.
 std::optional<tp::PromotionRow> promotionOf(Database& db, const QString& pid);
 
+// ---- parties ---------------------------------------------------------------------------------------
+
+enum class Party { Customer, Supplier };
+// Whether a call of the party's record method (Update_Khxx, Update_Ghsxx) sets a non-zero opening
+// balance on a new party or changes the one of a party on file: the work of the opening balances'
+// right. The rights table asks it before the call is run.
+bool changesOpeningBalance(Call& c, Party party);
+
 // ---- stock -----------------------------------------------------------------------------------------
 
 // One unit or quantity of an opening stock.

@@ -93,6 +93,12 @@ std::optional<tp::Currency> openingOf(const Side& s, const tp::DataPacket& p)
     return moneyIfCarried(p, 0, s.opening);
 }
 
+// The opening balance of a party on file (0 when there is none).
+tp::Currency storedOpening(Database& db, const Side& s, const QString& code)
+{
+    return moneyOf(db.scalar(sql("select %1 from %2 where %3=?", {s.opening, s.table, s.key}), {code}));
+}
+
 QString openingHead(Database& db, const Side& s, const QString& code)
 {
     const QVariant v = db.scalar(sql("select id from %1 where %2=? and Dj_zt=3 and sm=? order by id", {s.head, s.headParty}),
@@ -158,11 +164,8 @@ tp::Value updateParty(Call& c, const Side& s, const char* packetArg)
     fillShortCode(db, s.table, s.key, code, s.name, s.shortCode);
     // A changed opening balance counts only while nothing but the opening head is on file.
     const auto wanted = openingOf(s, p);
-    QSqlQuery cur = db.exec(sql("select %1, %2 from %3 where %4=?", {s.opening, s.name, s.table, s.key}), {code});
-    cur.next();
-    const tp::Currency stored = moneyOf(cur.value(0));
-    const QString name = cur.value(1).toString();
-    if (wanted && *wanted != stored) {
+    if (wanted && *wanted != storedOpening(db, s, code)) {
+        const QString name = db.scalar(sql("select %1 from %2 where %3=?", {s.name, s.table, s.key}), {code}).toString();
         const QString head = openingHead(db, s, code);
         const bool others = exists(db, sql("select 1 from %1 where %2=? and id<>? and (%3)", {s.head, s.headParty, s.headFilter}),
                                    {code, head});
@@ -233,6 +236,17 @@ tp::Value proposeCode(Call& c, const Side& s, const char* arg)
 }
 
 } // namespace
+
+bool changesOpeningBalance(Call& c, Party party)
+{
+    const Side& s = party == Party::Customer ? customers() : suppliers();
+    const tp::DataPacket& p = c.packet(party == Party::Customer ? "khxx" : "ghsxx");
+    if (p.rowCount() == 0) return false;
+    const auto wanted = openingOf(s, p);
+    if (!wanted) return false;
+    if (c.integer("zt") == 0) return !wanted->isZero();
+    return *wanted != storedOpening(c.db(), s, trimmed(p, 0, s.key));
+}
 
 void registerParties(MethodRegistry& r)
 {

@@ -338,8 +338,6 @@ tp::Value updateHyjfBd(Call& c)
 
 tp::Value deleteHyJfJe(Call& c)
 {
-    // the method carries no operator: the one czydl registered for this client counts
-    if (c.loggedInOperator() != u"admin") refuse(QStringLiteral("该功能只能admin用户操作！"));
     Database& db = c.db();
     if (c.boolean("jf")) {
         // the points history keeps summing to the points

@@ -4,6 +4,7 @@
 #include "app_server/PasswordHash.h"
 #include "app_server/QueryWatch.h"
 #include "app_server/methods/Cells.h"
+#include "protocol/StatementsMaster.h"
 #include "support/AdminLogin.h"
 #include "support/RawClient.h"
 #include "support/GenericCalls.h"
@@ -51,14 +52,15 @@ QStringList addClerkAndMember(TestServer& ts)
     return {u, m, ts.queryDirect(QStringLiteral("select U_Pass from Users where U_Name='admin'")).cell(0, 0).toString()};
 }
 
-std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& id = QStringLiteral("tavrix-CLERK"))
+// At the back office (version 50) or at the till (51).
+std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& id = QStringLiteral("tavrix-CLERK"), int version = 50)
 {
     auto c = ts.connect(id);
     TServerMethods1Client p(c.get());
     QString msg;
     tp::OleVariant row;
     if (p.Yz_use(ts.account(), QStringLiteral("clerk"), QStringLiteral("pw-clerk"), msg, row) != 0 ||
-        p.czydl(ts.account(), msg, QStringLiteral("clerk"), id, 50) != 0)
+        p.czydl(ts.account(), msg, QStringLiteral("clerk"), id, version) != 0)
         ADD_FAILURE() << "clerk login: " << msg.toStdString();
     return c;
 }
@@ -154,9 +156,12 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
         {"M2", "", true, ""},
         {"M9", "123456", false, "会员[M9]不存在！"},
     };
+    // the member's password is the till's check
+    auto tillConnection = connectAsClerk(ts, QStringLiteral("tavrix-CLERK-TILL"), 51);
+    TServerMethods1Client till(tillConnection.get());
     for (const Check& c : checks) {
         QString msg;
-        const int st = after.Yz_hymm(ts.account(), msg, QString::fromUtf8(c.mid), QString::fromUtf8(c.typed));
+        const int st = till.Yz_hymm(ts.account(), msg, QString::fromUtf8(c.mid), QString::fromUtf8(c.typed));
         EXPECT_EQ(st == 0, c.ok) << c.mid << "/" << c.typed << ": " << msg.toStdString();
         EXPECT_EQ(msg, QString::fromUtf8(c.says)) << c.mid << "/" << c.typed;
     }
@@ -164,12 +169,14 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
     EXPECT_NE(before.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "before login";
     // the hashes go only to a terminal operator, for the off-line copy
     tp::OleVariant hy;
-    ASSERT_EQ(after.Get_PosHy(ts.account(), msg, hy), 0) << msg.toStdString();
+    EXPECT_NE(after.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "at the back office";
+    EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0) << "at the back office";
+    ASSERT_EQ(till.Get_PosHy(ts.account(), msg, hy), 0) << msg.toStdString();
     ASSERT_TRUE(hy.isPacket());
     EXPECT_EQ(hy.packet().rowCount(), 1);
     EXPECT_EQ(hy.packet().value(0, "M_Pass").toString(), hashes[1]);
     ts.exec(QStringLiteral("update Users set U_Qt=0 where U_Name='clerk'"));
-    EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0);
+    EXPECT_NE(till.Get_PosHy(ts.account(), msg, hy), 0);
 }
 
 // The generic query tells nothing of the machine: not the data file's path, not its pages, before
@@ -288,13 +295,10 @@ TEST_P(AttackGeneric, StatementsKeepOffOtherOperatorsAndServerTables)
         EXPECT_FALSE(a.msg.contains(QStringLiteral("时间限制"))) << sql << ": refused at once, not left waiting";
         EXPECT_EQ(state(), before) << sql;
     }
-    // what the business forms do still goes through
-    Answer a;
-    a = exec(p, ts.account(), QStringLiteral("update PartBasic set P_Name='手机2' where P_ID='P1'"));
+    // what the business forms send still goes through
+    const Answer a = exec(p, ts.account(), tp::Statements::render(tp::Statements::master::unitAdd, {QStringLiteral("部")}));
     EXPECT_EQ(a.status, 0) << a.msg.toStdString();
-    a = exec(p, ts.account(), QStringLiteral("insert into UseLog (U_Name, Content) values ('clerk', 'x')"));
-    EXPECT_EQ(a.status, 0) << a.msg.toStdString();
-    EXPECT_EQ(ts.query(QStringLiteral("select P_Name from PartBasic where P_ID='P1'")).cell(0, 0).toString(), QString("手机2"));
+    EXPECT_EQ(ts.query(QStringLiteral("select P_Unit from P_Unit")).cell(0, 0).toString(), QString("部"));
 }
 
 // The stored balances that only postings and their triggers keep, and the members' password
@@ -349,26 +353,14 @@ TEST_P(AttackGeneric, StatementsWriteNoCacheNorPassword)
     for (const auto& c : refused) {
         const Answer a = exec(p, ts.account(), QString::fromUtf8(c.sql));
         EXPECT_NE(a.status, 0) << c.sql;
-        EXPECT_TRUE(a.msg.contains(QString::fromUtf8(c.names))) << c.sql << ": " << a.msg.toStdString();
-        EXPECT_FALSE(a.msg.contains(QStringLiteral("ERROR"))) << c.sql << ": " << a.msg.toStdString();
+        // no declaration writes a cache or a password (the server checks its catalogue at start-up)
+        EXPECT_EQ(a.msg, QStringLiteral("您没有权限操作该功能！")) << c.sql << ": " << a.msg.toStdString() << " " << c.names;
         EXPECT_EQ(state(), before) << c.sql;
     }
-    // the forms' own statements, a history row's removal that its trigger books, and new rows that
-    // bring the caches nothing
-    const char* done[] = {
-        "update Member set SrSMS_ZT = '2024' where M_ID = 'M1'",
-        "update Member set M_Name = '张三丰', M_Bz = 'x' where M_ID = 'M1'",
-        "update Stock set xssl = 1 where P_ID = 'P1'",
-        "insert into CustomerBasic (C_ID, C_Name) values ('K3', '客户三')",
-        "delete from Xj_Yh_jl where T_ID = 'X1'",
-        "delete from Settlement where Settlement = '不存在'",
-    };
-    for (const char* sql : done) {
-        const Answer a = exec(p, ts.account(), QString::fromUtf8(sql));
-        EXPECT_EQ(a.status, 0) << sql << ": " << a.msg.toStdString();
-    }
-    EXPECT_TRUE(state().contains(QStringLiteral("|测试户|100|"))) << state().toStdString();
-    EXPECT_EQ(ts.query(QStringLiteral("select M_Name from Member where M_ID='M1'")).cell(0, 0).toString(), QString("张三丰"));
+    // a form's own statement still goes through, the caches as they were
+    const Answer done = exec(p, ts.account(), tp::Statements::render(tp::Statements::master::settlementDelete, {QStringLiteral("不存在")}));
+    EXPECT_EQ(done.status, 0) << done.msg.toStdString();
+    EXPECT_EQ(state(), before);
     EXPECT_EQ(ts.queryDirect(QStringLiteral("select M_Pass from Member where M_ID='M1'")).cell(0, 0).toString(), hashes[1]);
 }
 
@@ -399,15 +391,15 @@ TEST_P(AttackGeneric, PostgresRoleHasNoPowersOfTheServer)
     // an advisory lock on the old posting key held for ever does not stall postings
     EXPECT_EQ(query(p, ts.account(), QStringLiteral("select pg_advisory_lock(7301)")).status, 0);
     QString msg;
-    EXPECT_EQ(ts.proxy().Exe_SQL(ts.account(), msg, QStringLiteral("insert into UseLog (U_Name, Content) values ('admin', 'after the lock')")), 0)
+    EXPECT_EQ(ts.proxy().Exe_SQL(ts.account(), msg, tp::Statements::render(tp::Statements::master::unitAdd, {QStringLiteral("after the lock")})), 0)
         << msg.toStdString();
-    EXPECT_EQ(ts.query(QStringLiteral("select count(*) from UseLog where Content='after the lock'")).cell(0, 0).toInt(), 1);
+    EXPECT_EQ(ts.query(QStringLiteral("select count(*) from P_Unit where P_Unit='after the lock'")).cell(0, 0).toInt(), 1);
 
     // the server's own sessions cannot be ended from a generic query
     query(p, ts.account(), QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where pid <> pg_backend_pid()"));
     tp::OleVariant v;
     EXPECT_EQ(ts.proxy().GetSearchData(ts.account(), msg, QStringLiteral("select count(*) from Users"), v), 0) << msg.toStdString();
-    EXPECT_EQ(ts.proxy().Exe_SQL(ts.account(), msg, QStringLiteral("update PartBasic set P_Name=P_Name")), 0) << msg.toStdString();
+    EXPECT_EQ(ts.proxy().Exe_SQL(ts.account(), msg, tp::Statements::render(tp::Statements::master::goodsDisableEmpty, {})), 0) << msg.toStdString();
 }
 
 // A query that never ends is stopped at the time limit, and at once when its client leaves.
@@ -493,7 +485,7 @@ TEST_P(AttackGeneric, LostDatabaseConnectionsAreOpenedAgain)
     if (GetParam() != "postgresql") GTEST_SKIP() << "PostgreSQL only";
     TestServer ts(GetParam());
     auto& p = ts.proxy();
-    ts.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name) values ('P1', '手机')"));
+    ts.exec(QStringLiteral("insert into P_Unit (P_Unit) values ('台')"));
     const srv::ServerSettings& s = ts.settings();
     {
         QSqlDatabase admin = testkit::openPgAdmin(s, QStringLiteral("restart-test"));
@@ -511,13 +503,13 @@ TEST_P(AttackGeneric, LostDatabaseConnectionsAreOpenedAgain)
         for (int attempt = 0; attempt < 2 && ok != 0; ++attempt) {
             QString msg;
             tp::OleVariant v;
-            ok = write ? p.Exe_SQL(ts.account(), msg, QStringLiteral("update PartBasic set P_Name='手机2' where P_ID='P1'"))
-                       : p.GetSearchData(ts.account(), msg, QStringLiteral("select count(*) from PartBasic"), v);
+            ok = write ? p.Exe_SQL(ts.account(), msg, tp::Statements::render(tp::Statements::master::unitRename, {QStringLiteral("台套"), QStringLiteral("台")}))
+                       : p.GetSearchData(ts.account(), msg, QStringLiteral("select count(*) from P_Unit"), v);
             if (ok != 0) EXPECT_FALSE(msg.isEmpty());
         }
         EXPECT_EQ(ok, 0) << (write ? "statement" : "query");
     }
-    EXPECT_EQ(ts.query(QStringLiteral("select P_Name from PartBasic")).cell(0, 0).toString(), QString("手机2"));
+    EXPECT_EQ(ts.query(QStringLiteral("select P_Unit from P_Unit")).cell(0, 0).toString(), QString("台套"));
 }
 
 // The account registry keeps one connection to its database for all calls; a database restart

@@ -27,6 +27,7 @@ TEST_P(DbPoolTest, ManyClientsAtOnceShareAFewConnections)
 {
     TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) {
         s.dbPool = 4;
+        s.dbGeneric = 2;
         s.maxConnections = 400;
     });
     constexpr int kClients = 120, kCalls = 3;
@@ -46,16 +47,19 @@ TEST_P(DbPoolTest, ManyClientsAtOnceShareAFewConnections)
         });
     for (std::thread& t : clients) t.join();
     EXPECT_EQ(served.load(), kClients * kCalls);
-    EXPECT_LE(pool(ts).peakOpen(), 4);
+    // the log-ins on the shop's connections, the queries on the generic ones
+    EXPECT_LE(pool(ts).peakOpen(srv::DbPool::Lane::Shop), 4);
+    EXPECT_LE(pool(ts).peakOpen(srv::DbPool::Lane::Generic), 2);
+    EXPECT_LE(pool(ts).peakOpen(), 6);
     if (GetParam() == "postgresql") {
         // a closed connection's backend leaves the list a moment later
         int backends = 0;
         for (int i = 0; i < 50; ++i) {
             backends = ts.query(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()")).cell(0, 0).toInt();
-            if (backends <= 4) break;
+            if (backends <= 6) break;
             QThread::msleep(100);
         }
-        EXPECT_LE(backends, 4);
+        EXPECT_LE(backends, 6);
     }
 }
 
@@ -90,9 +94,11 @@ TEST_P(DbPoolTest, WhatOneClientSetsOnASharedConnectionDoesNotReachTheNext)
 
 TEST_P(DbPoolTest, AFullPoolAnswersWhenAPlaceFreesOrSaysItIsBusy)
 {
-    // one call at a time, a wait of one second, and a query that the time limit stops after three
+    // one generic query at a time, a wait of one second, and a query that the time limit stops
+    // after three
     TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) {
         s.dbPool = 2;
+        s.dbGeneric = 1;
         s.dbWait = 1;
         s.queryTimeout = 3;
     });
@@ -106,11 +112,17 @@ TEST_P(DbPoolTest, AFullPoolAnswersWhenAPlaceFreesOrSaysItIsBusy)
         longOne = query(pa, ts.account(),
                         QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r"));
     });
-    while (!in || pool(ts).busyCalls() == 0) QThread::msleep(5);
+    while (!in || pool(ts).busyCalls(srv::DbPool::Lane::Generic) == 0) QThread::msleep(5);
     TServerMethods1Client pb(b.get());
     const Answer refused = query(pb, ts.account(), QStringLiteral("select 1"));
     EXPECT_EQ(refused.status, -1);
     EXPECT_EQ(refused.msg, QStringLiteral("服务器繁忙，请稍后再试！"));
+    // the shop's own calls keep their places meanwhile: a log-in is answered
+    auto c = ts.connect(QStringLiteral("tavrix-C"));
+    TServerMethods1Client pc(c.get());
+    QString msg;
+    tp::OleVariant row;
+    EXPECT_EQ(pc.Yz_use(ts.account(), QStringLiteral("admin"), QString(), msg, row), 0) << msg.toStdString();
     t.join();
     EXPECT_EQ(longOne.status, -1); // stopped by the time limit, its place given back
     const Answer served = query(pb, ts.account(), QStringLiteral("select 1"));

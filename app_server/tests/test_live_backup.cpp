@@ -1,25 +1,21 @@
 // The backup a shop runs on a live account set, as the README tells it: the engine's own tool copies
-// the account set while clients post (the sqlite3 shell's .backup, pg_dump), the copy is restored
+// the account set while clients post (the README's own sqlite3 commands, pg_dump), the copy is restored
 // into a new account set that the registry lists or in place of its own, and the server opens it
 // with every balance equal to its movements and no document in it half there.
-#include "test_postings_fixture.h"
-#include "support/AdminLogin.h"
+#include "posting_clients.h"
 #include "support/CommandLine.h"
+#include "support/Readme.h"
 #include <QDir>
-#include <QThread>
 #include <QVersionNumber>
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 using pt::head;
 using pt::line;
 
 namespace {
 
-const QString A = QStringLiteral("仓库A");
+const QString A = pt::kBackupWarehouse;
 const QString kCopy = QStringLiteral("Tavrix_Copy");
 
 class LiveBackup : public ::testing::TestWithParam<std::string> {};
@@ -48,13 +44,18 @@ QStringList pgLogin(const srv::ServerSettings& s)
     return {QStringLiteral("-h"), s.pgHost, QStringLiteral("-p"), QString::number(s.pgPort), QStringLiteral("-U"), s.pgUser};
 }
 
-// The account set copied while the server runs, into `dir`.
+// The account set copied while the server runs, into `dir`: on SQLite the README's commands as
+// printed, its data folder and backup folder put in (the backup folder not there yet).
 testkit::ToolRun backUp(testkit::TestServer& ts, const QString& dir)
 {
     const srv::ServerSettings& s = ts.settings();
-    if (s.engine == u"sqlite")
-        return run(QStringLiteral("sqlite3"), {QDir(s.dataDir).filePath(ts.account() + QStringLiteral(".sqlite")),
-                                               QStringLiteral(".backup '%1'").arg(QDir(dir).filePath(QStringLiteral("copy.sqlite")))}, s);
+    if (s.engine == u"sqlite") {
+        const QString script = testkit::readmeScript(QStringLiteral("VACUUM INTO"), {{QStringLiteral("build/bin/data"), s.dataDir},
+                                                                                     {QStringLiteral("/backups"), QDir(dir).filePath(QStringLiteral("backups"))}});
+        const testkit::ToolRun r = run(QStringLiteral("sh"), {QStringLiteral("-c"), script}, s);
+        if (r.exitCode == 0) QFile::rename(QDir(dir).filePath(QStringLiteral("backups/Tavrix_Data-2026-12-18.sqlite")), QDir(dir).filePath(QStringLiteral("copy.sqlite")));
+        return r;
+    }
     return run(pgTool(QStringLiteral("pg_dump")), pgLogin(s) + QStringList{QStringLiteral("-Fc"), QStringLiteral("-f"), QDir(dir).filePath(QStringLiteral("copy.dump")),
                                                                             s.pgPrefix + ts.account().toLower()}, s);
 }
@@ -91,88 +92,8 @@ void restore(testkit::TestServer& ts, const QString& dir, const QString& target)
     }
 }
 
-// Ten clients, each on its own connection, posting purchase receipts and sales in turn until told to
-// stop; what was sent and what was answered as saved are counted.
-class Clients {
-public:
-    explicit Clients(testkit::TestServer& ts)
-    {
-        for (int i = 0; i < 10; ++i)
-            m_threads.emplace_back([this, &ts, i] {
-                try {
-                    auto conn = testkit::connectAsAdmin(ts, QStringLiteral("tavrix-C%1").arg(i));
-                    TServerMethods1Client p(conn.get());
-                    for (int n = 0; !m_stop; ++n) {
-                        pt::Answer a;
-                        ++m_sent;
-                        if (n % 2 == 0)
-                            a.status = p.Save_cgjh(ts.account(), a.msg, a.djid, pt::ole(pt::packet({line("P002", QString(), 20, 2)})),
-                                                   pt::ole(pt::packet({head("G001", A, 40, 20)})));
-                        else
-                            a.status = p.Save_PfXs(ts.account(), a.msg, a.djid, pt::ole(pt::packet({line("P002", QString(), 50, 1)})),
-                                                   pt::ole(pt::packet({head("K001", A, 50, 30)})));
-                        if (a.status == 0) ++m_saved;
-                        else refused(a.msg);
-                    }
-                } catch (const std::exception& e) {
-                    refused(QString::fromUtf8(e.what()));
-                }
-            });
-    }
-    ~Clients() { stop(); }
-    int saved() const { return m_saved; }
-    // a document committed is in a copy before its client has read the answer
-    int sent() const { return m_sent; }
-    bool waitForSaved(int n)
-    {
-        for (int i = 0; i < 6000 && m_saved < n; ++i) QThread::msleep(10);
-        return m_saved >= n;
-    }
-    QStringList stop()
-    {
-        m_stop = true;
-        for (std::thread& t : m_threads)
-            if (t.joinable()) t.join();
-        return m_refusals;
-    }
-
-private:
-    void refused(const QString& msg)
-    {
-        std::lock_guard l(m_mutex);
-        m_refusals << msg;
-    }
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_saved{0};
-    std::atomic<int> m_sent{0};
-    std::mutex m_mutex;
-    QStringList m_refusals;
-    std::vector<std::thread> m_threads;
-};
-
-struct Figures {
-    int receipts = 0, sales = 0;
-    double stock = 0, customer = 0, supplier = 0, cash = 0;
-};
-
-// What the stock, accounts and cash windows of an account set show, through a client's queries.
-Figures figures(TServerMethods1Client& p, const QString& account)
-{
-    const auto value = [&](const QString& sql) {
-        QString msg;
-        tp::OleVariant v;
-        EXPECT_EQ(p.GetSearchData(account, msg, sql, v), 0) << msg.toStdString() << " — " << sql.toStdString();
-        return v.isPacket() && v.packet().rowCount() ? pt::num(v.packet().cell(0, 0)) : 0.0;
-    };
-    Figures f;
-    f.receipts = int(value(QStringLiteral("select count(*) from PJ_RK")));
-    f.sales = int(value(QStringLiteral("select count(*) from PJ_CK")));
-    f.stock = value(QStringLiteral("select Part_SL from Stock where P_ID = 'P002' and W_Name = '%1'").arg(A));
-    f.customer = value(QStringLiteral("select C_Money from CustomerBasic where C_ID = 'K001'"));
-    f.supplier = value(QStringLiteral("select Provide_Money from ProvideBasic where Provide_id = 'G001'"));
-    f.cash = value(QStringLiteral("select dqje from Settlement where Settlement = '现金'"));
-    return f;
-}
+using pt::Figures;
+using pt::figures;
 
 // A copy made while ten clients post, restored into a new account set, holds whole documents only,
 // and its stock, customer, supplier and cash balances are those its documents make.
@@ -183,7 +104,7 @@ TEST_P(LiveBackup, ACopyMadeWhileClientsPostRestoresIntoANewAccountSet)
     const Figures start = figures(s.p(), s.acc());
     QTemporaryDir dir;
 
-    Clients clients(s.ts);
+    pt::PostingClients clients(s.ts.port(), s.acc());
     ASSERT_TRUE(clients.waitForSaved(20));
     const int savedBefore = clients.saved();
     const testkit::ToolRun backup = backUp(s.ts, dir.path());
@@ -204,14 +125,8 @@ TEST_P(LiveBackup, ACopyMadeWhileClientsPostRestoresIntoANewAccountSet)
     auto conn = s.ts.connect(QStringLiteral("tavrix-R"));
     testkit::logInAdmin(*conn, kCopy, QString(), QStringLiteral("tavrix-R"));
     TServerMethods1Client p(conn.get());
+    pt::expectWholeCopy(p, kCopy, start, savedBefore, sentAfter);
     const Figures copy = figures(p, kCopy);
-    const int receipts = copy.receipts - start.receipts, sales = copy.sales - start.sales;
-    EXPECT_GE(receipts + sales, savedBefore) << "the copy misses documents saved before it began";
-    EXPECT_LE(receipts + sales, sentAfter) << "the copy holds documents sent after it ended";
-    EXPECT_DOUBLE_EQ(copy.stock, start.stock + 2 * receipts - sales);
-    EXPECT_DOUBLE_EQ(copy.supplier, start.supplier + 20 * receipts);
-    EXPECT_DOUBLE_EQ(copy.customer, start.customer + 20 * sales);
-    EXPECT_DOUBLE_EQ(copy.cash, start.cash + 30 * sales - 20 * receipts);
     const QStringList differences = s.ts.cacheDifferences(kCopy);
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
 

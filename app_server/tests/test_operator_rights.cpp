@@ -1,5 +1,5 @@
-// The operators' rights on the server: every method a form opens only under a rights item, and
-// every statement of the client's that writes a table of a rights group, is refused for an operator
+// The operators' rights on the server: every method a form opens only under a rights item is
+// refused for an operator
 // who does not hold the item, with nothing written and the connection kept, and done once he holds
 // it; admin does everything. The till's sale goes only through the till's log-in.
 #include "support/RawClient.h"
@@ -21,7 +21,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, OperatorRights, ::testing::ValuesIn(testkit::t
 const QString kRefused = QStringLiteral("您没有权限操作该功能！");
 const QString kClerk = QStringLiteral("小周");
 
-using Item = srv::rights::Item;
+using tp::Rights::Item;
 
 // The Users column of a rights item (group 0: the terminal's).
 QString columnOf(Item i)
@@ -191,229 +191,231 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
     Client admin(s.ts, QStringLiteral("admin"), QString(), false);
     using Args = QMap<QString, tp::Value>;
     const auto v1 = [](const QVariantMap& cells) { return Args{{QStringLiteral("v1"), header(cells)}}; };
+    const auto v2 = [](const QVariantMap& cells) { return Args{{QStringLiteral("v2"), header(cells)}}; };
+    using namespace tp::Rights;
     const struct Case {
         const char* method;
         Args args;
         QList<Item> items;
         bool passes;
         bool atTill = false;
+        const char* refusedWith = nullptr; // the refusal's own notice, where it has one
     } cases[] = {
-        {"Update_hyxx", {{"zt", qint32(0)}}, {{7, 3}}, true},
-        {"Update_hyxx", {{"zt", qint32(0)}}, {{7, 6}}, true}, // the import adds members too
-        {"Update_hyxx", {{"zt", qint32(0)}}, {{7, 4}}, false},
-        {"Update_hyxx", {{"zt", qint32(1)}}, {{7, 4}}, true},
-        {"Update_hyxx", {{"zt", qint32(1)}}, {{7, 3}}, false},
-        {"Delete_hyxx", {}, {{7, 5}}, true},
-        {"Delete_Hyxx_Pl", {}, {{7, 5}}, true},
-        {"Update_hylx", {}, {{7, 1}}, true},
-        {"Delete_hylx", {}, {{7, 1}}, true},
-        {"hyxx_hycz", {}, {{7, 7}}, true},
-        {"hyxx_hycz", {}, {{7, 8}}, false},
-        {"Update_Hyjf_BD", {}, {{7, 8}}, true},
-        {"Update_Hyhk", {}, {{7, 9}}, true},
-        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 0}}), {{5, 1}}, true},
-        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 0}}), {{5, 2}}, false},
-        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 1}}), {{5, 5}}, true},
-        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 1}}), {{5, 1}}, false},
-        {"Update_Money_FyZc", v1({{"zt", 1}, {"add", 0}}), {{5, 2}}, true},
-        {"Update_Money_FyZc", v1({{"zt", 1}, {"add", 1}}), {{5, 7}}, true},
-        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("费用")}}, {{5, 1}}, true},
-        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("收入")}}, {{5, 2}}, true},
-        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("收入")}}, {{5, 1}}, false},
-        {"Update_Money_XjYh", v1({{"t_id", QString()}}), {{5, 3}}, true},
-        {"Update_Money_XjYh", v1({{"t_id", QStringLiteral("CR1")}}), {{5, 3}}, false}, // a change also needs 5.9
-        {"Update_Money_XjYh", v1({{"t_id", QStringLiteral("CR1")}}), {{5, 3}, {5, 9}}, true},
-        {"Update_Money_XjYh_zz", v1({{"t_id", QString()}}), {{5, 3}}, true},
-        {"Update_Money_XjYh_zz", v1({{"t_id", QStringLiteral("ZZ1")}}), {{5, 3}, {5, 9}}, true},
-        {"Update_Settlement", {}, {{1, 21}}, true},
-        {"Update_Spxx", {{"zt", qint32(0)}}, {{1, 2}}, true},
-        {"Update_Spxx", {{"zt", qint32(0)}}, {{1, 3}}, false},
-        {"Update_Spxx", {{"zt", qint32(1)}}, {{1, 3}}, true},
-        {"Update_Spxx_Pl", {}, {{1, 6}}, true},
-        {"Delete_Spxx", {}, {{1, 4}}, true},
-        {"Delete_Spxx_Pl", {}, {{1, 4}}, true},
-        {"jy_Spxx", {}, {{1, 1}}, true},
-        {"Update_Spxx_lb", {}, {{1, 1}}, true},
-        {"Update_ChangeSpid", {}, {{1, 1}}, true},
-        {"Spxx_Qcjz", {}, {{1, 20}}, true},
-        {"Delete_KHxx", {}, {{1, 8}}, true},
-        {"Delete_Khxx_Pl", {}, {{1, 8}}, true},
-        {"Update_Khxx_lb", {}, {{1, 8}}, true},
-        {"Delete_Ghsxx", {}, {{1, 7}}, true},
-        {"Delete_Ghsxx_Pl", {}, {{1, 7}}, true},
-        {"Update_Ghsxx_lb", {}, {{1, 7}}, true},
+        {"Update_hyxx", {{"zt", qint32(0)}}, {MemberAdd}, true},
+        {"Update_hyxx", {{"zt", qint32(0)}}, {MemberImportExport}, true}, // the import adds members too
+        {"Update_hyxx", {{"zt", qint32(0)}}, {MemberChange}, false},
+        {"Update_hyxx", {{"zt", qint32(1)}}, {MemberChange}, true},
+        {"Update_hyxx", {{"zt", qint32(1)}}, {MemberAdd}, false},
+        {"Delete_hyxx", {}, {MemberDelete}, true},
+        {"Delete_Hyxx_Pl", {}, {MemberDelete}, true},
+        {"Update_hylx", {}, {MemberTypes}, true},
+        {"Delete_hylx", {}, {MemberTypes}, true},
+        {"hyxx_hycz", {}, {StoredValue}, true},
+        {"hyxx_hycz", {}, {PointsManagement}, false},
+        {"Update_Hyjf_BD", {}, {PointsManagement}, true},
+        {"Update_Hyhk", {}, {CardChange}, true},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 0}}), {ExpenseAdd}, true},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 0}}), {IncomeAdd}, false},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 1}}), {ExpenseChange}, true},
+        {"Update_Money_FyZc", v1({{"zt", 0}, {"add", 1}}), {ExpenseAdd}, false},
+        {"Update_Money_FyZc", v1({{"zt", 1}, {"add", 0}}), {IncomeAdd}, true},
+        {"Update_Money_FyZc", v1({{"zt", 1}, {"add", 1}}), {IncomeChange}, true},
+        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("费用")}}, {ExpenseAdd}, true},
+        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("收入")}}, {IncomeAdd}, true},
+        {"Update_Money_FyZc_Mc", {{"zt", QStringLiteral("收入")}}, {ExpenseAdd}, false},
+        {"Update_Money_XjYh", v1({{"t_id", QString()}}), {CashBank}, true},
+        {"Update_Money_XjYh", v1({{"t_id", QStringLiteral("CR1")}}), {CashBank}, false}, // a change also needs 5.9
+        {"Update_Money_XjYh", v1({{"t_id", QStringLiteral("CR1")}}), {CashBank, CashEntryChange}, true},
+        {"Update_Money_XjYh_zz", v1({{"t_id", QString()}}), {CashBank}, true},
+        {"Update_Money_XjYh_zz", v1({{"t_id", QStringLiteral("ZZ1")}}), {CashBank, CashEntryChange}, true},
+        {"Update_Settlement", {}, {Settlements}, true},
+        {"Update_Spxx", {{"zt", qint32(0)}}, {GoodsAdd}, true},
+        {"Update_Spxx", {{"zt", qint32(0)}}, {GoodsChange}, false},
+        {"Update_Spxx", {{"zt", qint32(1)}}, {GoodsChange}, true},
+        {"Update_Spxx_Pl", {}, {GoodsOutput}, true},
+        {"Delete_Spxx", {}, {GoodsDelete}, true},
+        {"Delete_Spxx_Pl", {}, {GoodsDelete}, true},
+        {"jy_Spxx", {}, {GoodsView}, true},
+        {"Update_Spxx_lb", {}, {GoodsView}, true},
+        {"Update_ChangeSpid", {}, {GoodsView}, true},
+        {"Spxx_Qcjz", {}, {OpeningBalances}, true},
+        {"Delete_KHxx", {}, {Customers}, true},
+        {"Delete_Khxx_Pl", {}, {Customers}, true},
+        {"Update_Khxx_lb", {}, {Customers}, true},
+        {"Delete_Ghsxx", {}, {Suppliers}, true},
+        {"Delete_Ghsxx_Pl", {}, {Suppliers}, true},
+        {"Update_Ghsxx_lb", {}, {Suppliers}, true},
         // the customer and supplier pickers add and change a party on the spot under no item, and
         // the customer dialog adds a handler: these stay open to every operator
         {"Update_Khxx", {}, {}, true},
         {"Update_Ghsxx", {}, {}, true},
         {"Update_ygxx", {}, {}, true},
-        {"Update_Ware", {}, {{1, 9}}, true},
-        {"Delete_Ware", {}, {{1, 9}}, true},
-        {"Update_Chain", {}, {{1, 22}}, true},
-        {"Update_Company", {}, {{1, 15}}, true},
-        {"Update_cxsptj", {}, {{3, 20}}, true},
-        {"Update_Pltj", {}, {{3, 20}}, true},
-        {"Update_cxfa_m1s1", {}, {{3, 20}}, true},
-        {"Delete_M1s1", {}, {{3, 20}}, true},
-        {"Delete_cgdd", {}, {{2, 13}}, true},
-        {"Delete_xsdd", {}, {{3, 16}}, true},
-        {"jy_Khxx", {}, {{1, 8}}, true},
-        {"Delete_ygxx", {}, {{1, 10}}, true},
-        {"Update_Image", {}, {{1, 3}}, true},
-        {"Clear_Image", {}, {{1, 3}}, true},
-        {"Update_User", {}, {{1, 11}}, true},
-        {"Delete_User", {}, {{1, 11}}, true},
-        {"Update_User_qx", {}, {{1, 11}}, true},
-        {"Update_Wxjldj", {}, {{8, 1}}, true},
-        {"Update_Wxxm", {}, {{8, 8}}, true},
-        {"Update_Wxxm", {}, {{8, 4}}, true}, // the estimate's item picker is the repair items' list
-        {"Update_Wxxm", {}, {{8, 9}}, false},
-        {"Update_WxPj", {}, {{8, 5}}, true},
-        {"Delete_WxPj", {}, {{8, 5}}, true},
-        {"Delete_WxPj", {}, {{8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 6}, {8, 7}}, false},
-        {"Update_ChangeCB", {}, {{6, 5}}, true},
-        {"Save_PfXs", {}, {{3, 9}}, true},
-        {"Save_PfXs", {}, {{3, 1}}, false}, // the sale form alone saves only temporarily
-        {"Save_XsTh", {}, {{3, 11}}, true},
-        {"Save_Xsdd", {}, {{3, 15}}, true},
-        {"Save_Xsdd", {}, {{3, 16}}, true},
-        {"Update_Xshh", {}, {{3, 13}}, true},
-        {"Update_Khjh", {}, {{3, 33}}, true},
-        {"Update_Khhh", {}, {{3, 33}}, true},
-        {"Save_JzXs", {}, {{3, 33}}, true},
-        {"Update_Fjz_Ckd", {}, {{3, 19}}, true},
-        {"Update_Delete_Ckd", {}, {{3, 21}}, true},
-        {"Update_Khzw", {}, {{3, 7}}, true},
-        {"Delete_Skd", {}, {{3, 6}}, true},
-        {"Save_cgjh", {}, {{2, 8}}, true},
-        {"Save_cgjh", {}, {{2, 1}}, false},
-        {"Save_cgth", {}, {{2, 10}}, true},
-        {"Save_cgdd", {}, {{2, 12}}, true},
-        {"Save_cgdd", {}, {{2, 13}}, true},
-        {"Update_Fjz_Rkd", {}, {{2, 16}}, true},
-        {"Update_Delete_Rkd", {}, {{2, 17}}, true},
-        {"Update_Ghszw", {}, {{2, 7}}, true},
-        {"Delete_Fkd", {}, {{2, 6}}, true},
-        {"Update_GhsJb", {}, {{2, 23}}, true},
-        {"Save_KcBs", {}, {{4, 2}}, true},
-        {"Save_KcBy", {}, {{4, 3}}, true},
-        {"Save_KcDb", {}, {{4, 1}}, true},
-        {"Save_KcDb", {}, {{4, 22}}, true},
-        {"Save_KcPd", {}, {{4, 5}}, true},
-        {"Save_KcPd", {}, {{4, 4}}, false}, // the sheet, but not the correction of the stock
-        {"Update_Kcpd_Temp", {}, {{4, 4}}, true},
+        {"Update_Ware", {}, {Warehouses}, true},
+        {"Delete_Ware", {}, {Warehouses}, true},
+        {"Update_Chain", {}, {Branches}, true},
+        {"Update_Company", {}, {Company}, true},
+        {"Update_cxsptj", {}, {Promotions}, true},
+        {"Update_Pltj", {}, {Promotions}, true},
+        {"Update_cxfa_m1s1", {}, {Promotions}, true},
+        {"Delete_M1s1", {}, {Promotions}, true},
+        {"Delete_cgdd", {}, {PurchaseOrderChange}, true},
+        {"Delete_xsdd", {}, {SalesOrderChange}, true},
+        {"jy_Khxx", {}, {Customers}, true},
+        {"Delete_ygxx", {}, {Employees}, true},
+        {"Update_Image", {}, {GoodsChange}, true},
+        {"Clear_Image", {}, {GoodsChange}, true},
+        {"Update_User", {}, {Operators}, true},
+        {"Delete_User", {}, {Operators}, true},
+        {"Update_User_qx", {}, {Operators}, true},
+        {"Update_Wxjldj", {}, {RepairIntake}, true},
+        {"Update_Wxxm", {}, {RepairItems}, true},
+        {"Update_Wxxm", {}, {RepairEstimate}, true}, // the estimate's item picker is the repair items' list
+        {"Update_Wxxm", {}, {RepairPoints}, false},
+        {"Update_WxPj", {}, {RepairDispatch}, true},
+        {"Delete_WxPj", {}, {RepairDispatch}, true},
+        {"Delete_WxPj", {}, {RepairIntake, RepairToFactory, RepairFromFactory, RepairEstimate, RepairDone, RepairPickup}, false},
+        {"Update_ChangeCB", {}, {AverageCostChange}, true},
+        {"Save_PfXs", {}, {SaleSave}, true},
+        {"Save_PfXs", {}, {SaleAdd}, false}, // the sale form alone saves only temporarily
+        {"Save_XsTh", {}, {SalesReturnSave}, true},
+        {"Save_Xsdd", {}, {SalesOrderAdd}, true},
+        {"Save_Xsdd", {}, {SalesOrderChange}, true},
+        {"Update_Xshh", {}, {Exchange}, true},
+        {"Update_Khjh", {}, {Loans}, true},
+        {"Update_Khhh", {}, {Loans}, true},
+        {"Save_JzXs", {}, {Loans}, true},
+        {"Update_Fjz_Ckd", {}, {SalesUnpost}, true},
+        {"Update_Delete_Ckd", {}, {SalesDelete}, true},
+        {"Update_Khzw", {}, {ReceiptOfPaymentAdd}, true},
+        {"Delete_Skd", {}, {CustomerAccounts}, true},
+        {"Save_cgjh", {}, {ReceiptSave}, true},
+        {"Save_cgjh", {}, {ReceiptAdd}, false},
+        {"Save_cgth", {}, {PurchaseReturnSave}, true},
+        {"Save_cgdd", {}, {PurchaseOrderAdd}, true},
+        {"Save_cgdd", {}, {PurchaseOrderChange}, true},
+        {"Update_Fjz_Rkd", {}, {PurchaseUnpost}, true},
+        {"Update_Delete_Rkd", {}, {PurchaseDelete}, true},
+        {"Update_Ghszw", {}, {PaymentAdd}, true},
+        {"Delete_Fkd", {}, {SupplierAccounts}, true},
+        {"Update_GhsJb", {}, {PriceProtection}, true},
+        {"Save_KcBs", {}, {LossAdd}, true},
+        {"Save_KcBy", {}, {GainAdd}, true},
+        {"Save_KcDb", {}, {TransferAdd}, true},
+        {"Save_KcDb", {}, {TransferApprove}, true},
+        {"Save_KcPd", {}, {StocktakeCorrect}, true},
+        {"Save_KcPd", {}, {StocktakeEntry}, false}, // the sheet, but not the correction of the stock
+        {"Update_Kcpd_Temp", {}, {StocktakeEntry}, true},
         // the till's sale: at the back office never, at the till whatever the terminal's items
-        {"Save_HyXs", {}, {{3, 1}, {3, 9}, {7, 7}, {7, 8}}, false},
+        {"Save_HyXs", {}, {SaleAdd, SaleSave, StoredValue, PointsManagement}, false},
         {"Save_HyXs", {}, {}, true, true},
+        // the till's other calls: its copies for the off-line log-in, its pricing, the member's
+        // password at the checkout and its settings, never from a back-office log-in
+        {"Get_PosCzy", {}, {Operators, TillPrice}, false},
+        {"Get_PosCzy", {}, {}, true, true},
+        {"Get_PosHy", {}, {StoredValue, MemberChange, TillPrice}, false},
+        {"Get_PosHy", {}, {}, true, true},
+        {"Getxsje", {}, {SaleAdd, TillPrice}, false},
+        {"Getxsje", {}, {}, true, true},
+        {"Yz_hymm", {}, {StoredValue}, false},
+        {"Yz_hymm", {}, {}, true, true},
+        {"Get_SetUp", {}, {Parameters}, false},
+        {"Get_SetUp", {}, {}, true, true},
+        // each kind of document kept unposted under its own form's item
+        {"Save_Temp_Dj", v2({{"zt", 2}}), {ReceiptAdd}, true},
+        {"Save_Temp_Dj", v2({{"zt", 2}}), {StockAlarm}, true}, // the alarm list makes receipts
+        {"Save_Temp_Dj", v2({{"zt", 2}}), {SaleAdd, PurchaseReturnAdd}, false},
+        {"Save_Temp_Dj", v2({{"zt", 3}}), {PurchaseReturnAdd}, true},
+        {"Save_Temp_Dj", v2({{"zt", 3}}), {ReceiptAdd}, false},
+        {"Save_Temp_Dj", v2({{"zt", 4}}), {SaleAdd}, true},
+        {"Save_Temp_Dj", v2({{"zt", 4}}), {SalesReturnAdd, ReceiptAdd}, false},
+        {"Save_Temp_Dj", v2({{"zt", 5}}), {SalesReturnAdd}, true},
+        {"Save_Temp_Dj", v2({{"zt", 5}}), {SaleAdd}, false},
+        {"Save_Temp_Dj", v2({{"zt", 78}}), {TransferAdd}, true},
+        {"Save_Temp_Dj", v2({{"zt", 78}}), {TransferApprove, TransferQuery}, false},
+        {"Save_Temp_Dj", v2({{"zt", 41}}), {SaleAdd, TillPrice}, false}, // the till's held sale
+        {"Save_Temp_Dj", v2({{"zt", 41}}), {}, true, true},
+        {"Save_Temp_Dj", v2({{"zt", 99}}), {}, false}, // a kind no form keeps: admin's alone
+        {"Update_Initialization", {}, {SystemInit}, true},
+        {"Update_Initialization", {}, {Backup, Restore, Parameters}, false},
+        {"Delete_Hy_jf_je", {}, {PointsScheme, PointsManagement}, false, false, "该功能只能admin用户操作！"}, // admin's alone
+        {"Get_Hyyhje", {}, {StoredValue}, true},
+        {"Select_wxSelectUser", {}, {MemberAdd}, true},
+        {"Select_wxSelectUser", {}, {MemberChange}, true},
+        {"Select_wxSelectUser", {}, {MemberDelete}, false},
+        {"Read_Image", {}, {GoodsView}, true},
+        {"Get_mrKh", {}, {Customers}, true},
+        {"Get_mrKh", {}, {Suppliers}, false},
+        {"Get_mrGhs", {}, {Suppliers}, true},
+        {"Update_ygxx_tc", {}, {Employees}, true},
+        {"Update_ygxx_tc", {}, {Operators}, false},
+        {"Select_sptjmx", {}, {Promotions}, true},
+        // the period and criteria queries, under the item of the window showing the same
+        {"Select_BS", {}, {LossGainQuery}, true},
+        {"Select_BY", {}, {LossGainQuery}, true},
+        {"Select_BY", {}, {GainAdd}, false},
+        {"Select_Kcpd", {}, {StocktakeEntry}, true},
+        {"Select_KcDb", {}, {TransferQuery}, true},
+        {"Select_KcDb", {}, {TransferAdd}, false},
+        {"Select_KcBj", {}, {StockAlarm}, true},
+        {"Select_KcCx", {}, {StockOverview}, true},
+        {"Select_KcCx_Hz", {}, {StockOverview}, true},
+        {"Select_KcCx_CH", {}, {SerialStock}, true},
+        {"Select_KcCx_CH", {}, {StockOverview}, false},
+        {"Select_cgdd", {}, {PurchaseOrderQuery}, true},
+        {"Select_cgdd_mx", {}, {PurchaseOrderQuery}, true},
+        {"Select_cgdd_mx", {}, {SalesOrderQuery}, false},
+        {"Select_jthcx", {}, {PurchaseQuery}, true},
+        {"Select_jthcx_mx", {}, {PurchaseQuery}, true},
+        {"Select_Ghszw", {}, {SupplierAccounts}, true},
+        {"Select_Ghszw_mx", {}, {SupplierAccounts}, true},
+        {"Select_Ghszw_mx", {}, {CustomerAccounts}, false},
+        {"Select_Sphz", {}, {PurchaseSummary}, true},
+        {"Select_Splxhz", {}, {PurchaseSummary}, true},
+        {"Select_Ghshz", {}, {PurchaseSummary}, true},
+        {"Select_XSdd", {}, {SalesOrderQuery}, true},
+        {"Select_XSdd_mx", {}, {SalesOrderQuery}, true},
+        {"Select_xscx", {}, {SalesQuery}, true},
+        {"Select_xscx", {}, {PurchaseQuery, TillSalesQuery}, false},
+        {"Select_xscx_mx", {}, {SalesQuery}, true},
+        {"Select_Khzw", {}, {CustomerAccounts}, true},
+        {"Select_Khzw_mx", {}, {CustomerAccounts}, true},
+        {"Select_spxshz", {}, {SalesSummary}, true},
+        {"Select_Splxxshz", {}, {SalesSummary}, true},
+        {"Select_KhXshz", {}, {SalesSummary}, true},
+        {"Select_YgXshz", {}, {EmployeeSales}, true},
+        {"Select_Xsrb", {}, {SalesDaily}, true},
+        {"Select_Xsrb", {}, {SalesMonthly}, false},
+        {"Select_Xsyb", {}, {SalesMonthly}, true},
+        {"Select_Hycz", {}, {StoredValue}, true},
+        {"Select_Hycz", {}, {MemberPaymentStats}, true},
+        {"Select_Hycz", {}, {PointsManagement}, false},
     };
     QSet<QString> covered;
     for (const Case& c : cases) {
         const std::string what = std::string(c.method) + " holding " + std::to_string(c.items.size()) + " item(s)";
         covered << QString::fromLatin1(c.method);
         Client& who = c.atTill ? till : clerk;
+        const QString refused = c.refusedWith ? QString::fromUtf8(c.refusedWith) : kRefused;
         const QString before = s.everything();
         s.holdOnly({});
         if (!c.items.isEmpty()) {
             const Client::Reply none = who.call(c.method, c.args);
             EXPECT_NE(none.status, 0) << what;
-            EXPECT_EQ(none.message, kRefused) << what;
+            EXPECT_EQ(none.message, refused) << what;
             EXPECT_EQ(s.everything(), before) << what;
             EXPECT_TRUE(who.raw.echoes(QStringLiteral("still here"))) << what;
         }
         s.holdOnly(c.items);
         const Client::Reply held = who.call(c.method, c.args);
-        if (c.passes) EXPECT_NE(held.message, kRefused) << what;
+        if (c.passes) EXPECT_NE(held.message, refused) << what;
         else {
-            EXPECT_EQ(held.message, kRefused) << what;
+            EXPECT_EQ(held.message, refused) << what;
             EXPECT_EQ(s.everything(), before) << what;
         }
-        EXPECT_NE(admin.call(c.method, c.args).message, kRefused) << what;
+        EXPECT_NE(admin.call(c.method, c.args).message, refused) << what;
     }
     // every method the gate knows has a case above
     for (const QString& m : srv::rights::gatedMethods()) EXPECT_TRUE(covered.contains(m)) << m.toStdString();
-}
-
-// The client's statements on the tables of a rights group: refused without an item of a form that
-// writes the table, nothing written; done with one; the server's own triggers (the accounts'
-// balances a repair settlement moves) follow whatever the operator holds.
-TEST_P(OperatorRights, StatementsOnARightsGroupsTablesNeedAnItemOfAFormThatWritesThem)
-{
-    RightsShop s(GetParam());
-    Client clerk(s.ts, kClerk, QStringLiteral("pw"), false);
-    const QString o = s.order;
-    const struct Case {
-        QString sql;
-        QList<Item> items; // held when the statement is sent
-        bool done;
-    } cases[] = {
-        {QStringLiteral("update Member set M_Name = '改名' where M_ID = 'M001'"), {{7, 1}, {7, 2}}, false},
-        {QStringLiteral("update Member set M_Name = '改名' where M_ID = 'M001'"), {{7, 4}}, true},
-        // the birthday greeting's mark, made after every log-in, needs nothing; nothing rides on it
-        {QStringLiteral("update Member set SrSMS_ZT = '2026' where M_ID = 'M001'"), {}, true},
-        {QStringLiteral("update Member set SrSMS_ZT = '2026', M_Name = '王' where M_ID = 'M001'"), {}, false},
-        {QStringLiteral("update Member set SrSMS_ZT = '2026' where M_ID = 'M001'; update Member set M_Name = '王'"), {}, false},
-        {QStringLiteral("update Member_Type set sjbz = '改' where M_T_Name = '普通'"), {{7, 1}}, true},
-        {QStringLiteral("update Member_JF set jfxf = 50"), {{7, 1}, {7, 3}}, false},
-        {QStringLiteral("update Member_JF set jfxf = 50"), {{7, 2}}, true},
-        {QStringLiteral("insert into hyczyh (mc, czje, yhje, bz) values ('满100', 100, 10, '')"), {{7, 7}}, true},
-        {QStringLiteral("update M_Money set M_M_bz = '改'"), {{7, 8}}, false},
-        {QStringLiteral("update M_Money set M_M_bz = '改'"), {{7, 7}}, true},
-        {QStringLiteral("delete from M_Integral"), {{7, 8}}, true},
-        {QStringLiteral("insert into Fy_Sr (mc, bz, zt) values ('水费', '', '费用')"), {{5, 3}}, false},
-        {QStringLiteral("insert into Fy_Sr (mc, bz, zt) values ('水费', '', '费用')"), {{5, 1}}, true},
-        {QStringLiteral("delete from Fy_Sr_jl"), {{5, 6}}, true},
-        {QStringLiteral("delete from Xj_Yh_jl"), {{5, 1}}, false},
-        {QStringLiteral("delete from Xj_Yh_jl"), {{5, 10}}, true},
-        {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{5, 3}}, false},
-        {QStringLiteral("update Settlement set S_Money = 999 where Settlement = '银行'"), {{1, 21}}, true},
-        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 9}}, false},
-        {QStringLiteral("insert into U_Ware (U_Name, w_name) values ('小周', '仓库B')"), {{1, 11}}, true},
-        // a till sale's head that would credit the card and the points
-        {QStringLiteral("insert into PJ_CK (id, Dj_zt, C_id, FK_Czk, jf) values ('LS20240315999', 1, 'M001', -1000, 5000)"),
-         {{7, 7}, {7, 8}}, false},
-        {QStringLiteral("update PJ_CK set bz = '改'"), {{3, 7}}, true},
-        {QStringLiteral("update PJ_RK set SF = 0"), {{3, 7}, {5, 3}}, false},
-        {QStringLiteral("update PJ_RK set bz = '改'"), {{2, 6}}, true},
-        {QStringLiteral("delete from KhFk"), {{2, 6}, {2, 7}}, false},
-        {QStringLiteral("delete from KhFk"), {{3, 7}}, true},
-        {QStringLiteral("delete from GhsFk"), {{3, 6}, {3, 7}}, false},
-        {QStringLiteral("delete from GhsFk"), {{2, 6}}, true},
-        {QStringLiteral("update Wxjl set Wxjl_Wxbz = '改' where Wxjl_ID = '%1'").arg(o), {{8, 8}, {8, 9}}, false},
-        // the settlement: the account's balance follows through the server's trigger
-        {QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = 80, Wxjl_Qj_Fkfs = '现金', Wxjl_Qj_Qjrq = '2024-03-16' "
-                        "where Wxjl_ID = '%1'").arg(o), {{8, 7}}, true},
-        {QStringLiteral("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc) values ('%1', 0, '00001', '换屏')").arg(o), {{8, 4}}, true},
-        {QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_zt) values ('00009', '清洁', 0)"), {{8, 4}}, true},
-        {QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc) values ('00001', '厂家')"), {{8, 8}}, false},
-        {QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc) values ('00001', '厂家')"), {{8, 9}}, true},
-        // the spellings the engine resolves alike
-        {QStringLiteral("UPDATE \"member\" SET M_Tel = '1' WHERE M_ID = 'M001'"), {}, false},
-        {QStringLiteral("/* note */ delete from wXxM where Wxxm_ID = '00009'"), {}, false},
-        // a table of no rights group
-        {QStringLiteral("update Sys_Setup set Tel = '13900000000'"), {}, true},
-    };
-    const double cash = s.scalar("select dqje from Settlement where Settlement = '现金'");
-    for (const Case& c : cases) {
-        const std::string what = c.sql.toStdString();
-        s.holdOnly(c.items);
-        const QString before = s.everything();
-        const Client::Reply r = clerk.exec(c.sql);
-        if (c.done) {
-            EXPECT_EQ(r.status, 0) << what << ": " << r.message.toStdString();
-        } else {
-            EXPECT_NE(r.status, 0) << what;
-            if (!c.sql.contains(u';')) EXPECT_EQ(r.message, kRefused) << what;
-            EXPECT_EQ(s.everything(), before) << what;
-        }
-        EXPECT_TRUE(clerk.raw.echoes(QStringLiteral("still here"))) << what;
-    }
-    EXPECT_EQ(s.text("select M_Name from Member where M_ID = 'M001'"), QStringLiteral("改名"));
-    // the expense of 30 and the deposit of 20 deleted, the repair's 80 received
-    EXPECT_NEAR(s.scalar("select dqje from Settlement where Settlement = '现金'"), cash + 30 - 20 + 80, 0.00005);
-    EXPECT_NEAR(s.scalar("select S_Money from Settlement where Settlement = '银行'"), 999, 0.00005);
-    // every table the gate knows has a case above
-    for (const QString& t : srv::rights::gatedTables())
-        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.sql.contains(t, Qt::CaseInsensitive); })) << t.toStdString();
 }
 
 namespace {

@@ -127,17 +127,23 @@ struct Answer {
     QString msg, djid;
 };
 
+// The shop's statements, for a server of the test kit or one a test runs itself.
+inline QStringList shopSql()
+{
+    return {QStringLiteral("insert into WareBasic (W_Name) values ('仓库A'), ('仓库B')"),
+            QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, Kc_SP, Tc, Tc_Money, P_RetailPrice) values "
+                           "('P001', '手机', '台', '690001', 0, 1, 10, 1999), ('P002', '保护壳', '个', '690002', 0, 2, 10, 39), "
+                           "('P003', '贴膜服务', '次', '', 1, 0, 0, 10)"),
+            QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Money, xszk) values ('K001', '客户一', 0, 1), ('K002', '客户二', 0, 1)"),
+            QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money, mr) values ('G001', '供货商一', 0, 1)"),
+            QStringLiteral("insert into Settlement (Settlement, S_Money) values ('银行', 100)")};
+}
+
 class Shop {
 public:
     explicit Shop(const std::string& engine) : ts(engine)
     {
-        for (const char* w : {"仓库A", "仓库B"}) ts.exec(QStringLiteral("insert into WareBasic (W_Name) values ('%1')").arg(QString::fromUtf8(w)));
-        ts.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, Kc_SP, Tc, Tc_Money, P_RetailPrice) values "
-                               "('P001', '手机', '台', '690001', 0, 1, 10, 1999), ('P002', '保护壳', '个', '690002', 0, 2, 10, 39), "
-                               "('P003', '贴膜服务', '次', '', 1, 0, 0, 10)"));
-        ts.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Money, xszk) values ('K001', '客户一', 0, 1), ('K002', '客户二', 0, 1)"));
-        ts.exec(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money, mr) values ('G001', '供货商一', 0, 1)"));
-        ts.exec(QStringLiteral("insert into Settlement (Settlement, S_Money) values ('银行', 100)"));
+        for (const QString& sql : shopSql()) ts.exec(sql);
     }
 
     testkit::TestServer ts;

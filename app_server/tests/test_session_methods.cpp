@@ -336,9 +336,10 @@ TEST_P(SessionMethods, TerminalOperatorsHashesGoOnlyToATerminalOperator)
         ASSERT_EQ(p.Yz_use(ts.account(), name, pass, msg, row), 0) << msg.toStdString();
         ASSERT_EQ(p.czydl(ts.account(), msg, name, "tavrix-POSCZY", QByteArray(name) == "office" ? 50 : 51), 0) << msg.toStdString();
     };
+    // a back-office log-in is not the till's
     logIn("office", "o1");
     EXPECT_NE(p.Get_PosCzy(ts.account(), msg, rows), 0);
-    EXPECT_EQ(msg, QStringLiteral("该操作员不允许登录前台！"));
+    EXPECT_EQ(msg, QStringLiteral("您没有权限操作该功能！"));
     logIn("till", "t1");
     ASSERT_EQ(p.Get_PosCzy(ts.account(), msg, rows), 0) << msg.toStdString();
     const tp::DataPacket& u = rows.packet();

@@ -1,6 +1,7 @@
 // The write calls of one account set and the connection they write on: on SQLite a write call holds
 // the account set's writer from its first use to its end, the next one gets it only then, a call
 // that fails in any way gives it back, reads go on meanwhile, and a broken writer is replaced.
+#include "protocol/StatementsMaster.h"
 #include "support/AdminLogin.h"
 #include "support/GenericCalls.h"
 #include "support/TestServer.h"
@@ -34,9 +35,12 @@ bool callsInside(srv::DbPool& pool, int calls)
     return true;
 }
 
+// A unit added as the goods dialog's units list adds it: a declared statement.
+QString unitAdd(const QString& name) { return tp::Statements::render(tp::Statements::master::unitAdd, {name}); }
+
 int rowsOf(TestServer& ts, const QString& mc)
 {
-    return ts.query(QStringLiteral("select count(*) from Fy_Sr where mc = '%1'").arg(mc)).cell(0, 0).toInt();
+    return ts.query(QStringLiteral("select count(*) from P_Unit where P_Unit = '%1'").arg(mc)).cell(0, 0).toInt();
 }
 
 // A write call keeps the writer after its commit until it ends: the next write call's statement
@@ -54,19 +58,19 @@ TEST_P(WriterConnectionTest, TheTurnLastsTheWholeCall)
         srv::Database* w = first.get(srv::DbPool::Kind::Own, ts.account());
         ASSERT_NE(w, nullptr);
         w->begin();
-        w->exec(QStringLiteral("insert into Fy_Sr (mc) values ('first')"));
+        w->exec(QStringLiteral("insert into P_Unit (P_Unit) values ('first')"));
         w->commit();
         client = std::thread([&] {
             auto conn = testkit::connectAsAdmin(ts, QStringLiteral("tavrix-W2"));
             TServerMethods1Client p(conn.get());
-            second = testkit::exec(p, ts.account(), QStringLiteral("insert into Fy_Sr (mc) values ('second')"));
+            second = testkit::exec(p, ts.account(), unitAdd(QStringLiteral("second")));
             answered = true;
         });
         ASSERT_TRUE(callsInside(pool(ts), 2));
         QThread::msleep(200); // time enough for a statement that did not wait
         EXPECT_FALSE(answered.load()) << "the second write call ran while the first still held the writer";
         // what the first call reads on its writer is its own committed row alone
-        EXPECT_EQ(w->scalar(QStringLiteral("select count(*) from Fy_Sr where mc in ('first', 'second')")).toInt(), 1);
+        EXPECT_EQ(w->scalar(QStringLiteral("select count(*) from P_Unit where P_Unit in ('first', 'second')")).toInt(), 1);
     }
     client.join();
     EXPECT_EQ(second.status, 0) << second.msg.toStdString();
@@ -85,23 +89,21 @@ TEST_P(WriterConnectionTest, AFailedWriteCallGivesTheTurnBack)
         const char* what;
         QString sql;
     } failures[] = {
-        {"the engine refuses the statement", QStringLiteral("insert into NoSuchTable (mc) values ('x')")},
+        {"the engine refuses the statement", unitAdd(QStringLiteral("taken"))}, // the unit's key is there
         {"the server refuses the statement", QStringLiteral("update Users set U_Pass = 'clear'")},
-        {"the time limit stops the statement",
-         QStringLiteral("insert into Fy_Sr (mc) select 'endless' from (with recursive r(n) as (select 1 union all select n + 1 from r) select n from r) t")},
     };
+    ts.exec(QStringLiteral("insert into P_Unit (P_Unit) values ('taken')"));
     int i = 0;
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
         const Answer failed = testkit::exec(p, ts.account(), f.sql);
         EXPECT_NE(failed.status, 0);
         const QString mc = QStringLiteral("after%1").arg(++i);
-        const Answer next = testkit::exec(p, ts.account(), QStringLiteral("insert into Fy_Sr (mc) values ('%1')").arg(mc));
+        const Answer next = testkit::exec(p, ts.account(), unitAdd(mc));
         EXPECT_EQ(next.status, 0) << next.msg.toStdString();
         EXPECT_EQ(rowsOf(ts, mc), 1);
         EXPECT_EQ(pool(ts).busyCalls(), 0);
     }
-    EXPECT_EQ(rowsOf(ts, QStringLiteral("endless")), 0);
 }
 
 // While a write call holds the writer inside its transaction, clients' reads are served and see
@@ -142,7 +144,7 @@ TEST_P(WriterConnectionTest, ABrokenWriterIsReplaced)
         {"inside a transaction begun around begin()",
          [](srv::Database& db) {
              db.exec(QStringLiteral("BEGIN"));
-             db.exec(QStringLiteral("insert into Fy_Sr (mc) values ('left open')"));
+             db.exec(QStringLiteral("insert into P_Unit (P_Unit) values ('left open')"));
          }},
     };
     int i = 0;
@@ -156,7 +158,7 @@ TEST_P(WriterConnectionTest, ABrokenWriterIsReplaced)
             c.breakIt(*w);
         }
         const QString mc = QStringLiteral("next%1").arg(++i);
-        const Answer next = testkit::exec(p, ts.account(), QStringLiteral("insert into Fy_Sr (mc) values ('%1')").arg(mc));
+        const Answer next = testkit::exec(p, ts.account(), unitAdd(mc));
         EXPECT_EQ(next.status, 0) << next.msg.toStdString();
         EXPECT_EQ(rowsOf(ts, mc), 1);
     }

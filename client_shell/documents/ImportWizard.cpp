@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +60,13 @@ TImportWizard::TImportWizard(const Setup& setup, QWidget* parent) : QDialog(pare
         connect(combo, &QComboBox::activated, this, [this, r] { mappingChanged(r + 1); });
         StringGrid1->setCellWidget(r, 1, combo);
     }
+    // every field's row in view without scrolling, as far as the screen allows
+    StringGrid1->resizeRowsToContents();
+    int rowsHeight = StringGrid1->horizontalHeader()->sizeHint().height() + 2 * StringGrid1->frameWidth();
+    for (int r = 0; r < StringGrid1->rowCount(); ++r) rowsHeight += StringGrid1->rowHeight(r);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() - 260 : rowsHeight;
+    StringGrid1->setMinimumHeight(std::min(rowsHeight, std::max(room, 200)));
     Button1 = Picker::button(first, "Button1", QStringLiteral("导入"));
     Button2 = Picker::button(first, "Button2", QStringLiteral("退出"));
     connect(Button1, &QPushButton::clicked, this, &TImportWizard::Import);

@@ -8,6 +8,8 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/MovementKinds.h"
+#include "protocol/StatementsShell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -320,7 +322,9 @@ void TOrderForm::DeleteOrder()
     if (!U_Public::CheckRight(m_side.entry.rightsGroup, m_side.modifyRight) || !Query_cx->hasOrder()) return;
     if (!tp::Msg::Question(QStringLiteral("是否要删除该订单信息?"))) return;
     // a refused statement has told its message; the list shows what the server holds either way
-    U_Public::Exec_SQL(QStringLiteral("delete from TempSheet where zt=%1 and id=").arg(m_side.kind) + QuotedStr(Query_cx->orderText("id")));
+    const tp::Statements::Statement& del = m_side.kind == tp::zt(tp::MoveKind::PurchaseOrder) ? tp::Statements::shell::purchaseOrderDelete
+                                                                                               : tp::Statements::shell::salesOrderDelete;
+    U_Public::Exec_SQL(del, {Query_cx->orderText("id")});
     Query_cx->Query();
 }
 

@@ -143,18 +143,18 @@ protected:
         addOperator(id, name, columns);
         for (const QString& w : warehouses) ts->exec(QStringLiteral("insert into U_Ware (U_Name, w_name) values ('%1', '%2')").arg(name, w));
     }
-    // The rights columns (for addOperator) of an operator holding exactly the back-office items
-    // given: every group written in full, each item refused but those.
-    static QList<QPair<QString, QString>> holdingOnly(std::initializer_list<tp::Rights::Item> items)
+    // An operator as addOperator makes, holding exactly `items` of the back-office groups: every
+    // group's string written in full, every other item refused.
+    void addOperatorHolding(const QString& id, const QString& name, const QList<tp::Rights::Item>& items)
     {
         QList<QPair<QString, QString>> columns;
         for (const tp::Rights::Group& g : tp::Rights::groups(tp::Rights::Family::BackOffice)) {
             QString text = tp::Rights::none(g);
             for (const tp::Rights::Item& i : items)
-                if (i.group == g.qxEntry) text[i.item - 1] = u'1';
+                if (i.group == g.qxEntry && i.item >= 1 && i.item <= text.size()) text[i.item - 1] = u'1';
             columns.append({QString(g.column), text});
         }
-        return columns;
+        addOperator(id, name, columns);
     }
     // A rights string (one Users rights column) granting every item but the items given (1-based).
     static QString refusing(std::initializer_list<int> items)

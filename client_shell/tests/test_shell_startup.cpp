@@ -11,6 +11,8 @@
 #include "server_access/MsgService.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -188,6 +190,25 @@ TEST_F(Startup, CancellingTheChooserEndsTheProgramWithExitCodeZero)
     EXPECT_EQ(script.seen, QStringList({QStringLiteral("TF_Account")})); // no login after it
     EXPECT_TRUE(U_Public::Client_Database.isEmpty());
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+// A server without any account set it can open (the first one could not be made) is not shown as
+// an empty chooser: the user reads why, and the program ends.
+TEST_F(Startup, NoAccountSetOnTheServerSaysWhyInsteadOfAnEmptyChooser)
+{
+    ts->server().context().engine->openRegistry()->exec(QStringLiteral("delete from Accounts"));
+    // the default account set cannot be made again where its file would go
+    const QDir data(ts->dataDir());
+    for (const char* ext : {"", "-wal", "-shm"}) QFile::remove(data.filePath(ts->account() + QStringLiteral(".sqlite") + QLatin1String(ext)));
+    ASSERT_TRUE(data.mkdir(ts->account() + QStringLiteral(".sqlite")));
+    ModalScript script;
+    script.then(cancel("TF_Account"));
+    form->FormCreate();
+    EXPECT_TRUE(script.seen.isEmpty()) << script.seen.join(u',').toStdString();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("服务器上没有可用的账套"))) << boxes.texts().first().toStdString();
+    EXPECT_EQ(exits(), QList<int>{0});
+    EXPECT_TRUE(U_Public::Client_Database.isEmpty());
 }
 
 TEST_F(Startup, ChooserOkAtOnceTakesTheFirstRow)

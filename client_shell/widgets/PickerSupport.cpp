@@ -6,6 +6,7 @@
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
+#include "protocol/StatementsShell.h"
 #include "protocol/Currency.h"
 
 #include <QPushButton>
@@ -97,7 +98,7 @@ bool loadWordLists(QStringList* colours, QStringList* configurations)
 bool saveConfigurationList(const QString& text, QStringList& saved)
 {
     const QString t = text.trimmed();
-    if (!U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set p_pz=") + U_Public::QuotedStr(t))) return false;
+    if (!U_Public::Exec_SQL(tp::Statements::shell::configurationListSet, {t})) return false;
     saved = wordList(t);
     return true;
 }

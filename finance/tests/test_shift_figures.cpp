@@ -11,7 +11,9 @@
 #include "client_shell/FormRegistry.h"
 #include "client_shell/printing/ReportPreview.h"
 
+#include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -167,6 +169,26 @@ TEST_P(ShiftFigures, APlainOperatorSeesTheOwnShiftAndPrintBeforeQueryQueriesFirs
     EXPECT_TRUE(f->isVisible());
     handOverTo("admin", QString());
     EXPECT_EQ(U_Public::U_Name, "admin");
+}
+
+TEST_P(ShiftFigures, NoBoxOfTheTopRowsCoversAnother)
+{
+    std::unique_ptr<TF_jb> f(qobject_cast<TF_jb*>(FormRegistry::make(tp::forms::TF_jb)));
+    ASSERT_TRUE(f);
+    f->show();
+    QCoreApplication::processEvents();
+    QList<QWidget*> row;
+    for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QDateTimeEdit*>(w) ||
+                               qobject_cast<QComboBox*>(w)) && w != f->RMPreview1)
+            row << w;
+    ASSERT_GE(row.size(), 9);
+    for (int i = 0; i < row.size(); ++i) {
+        EXPECT_TRUE(f->rect().contains(row[i]->geometry())) << row[i]->objectName().toStdString();
+        for (int j = i + 1; j < row.size(); ++j)
+            EXPECT_FALSE(row[i]->geometry().intersects(row[j]->geometry()))
+                << qPrintable(row[i]->objectName() + "|" + row[j]->objectName()) << " " << qPrintable(qobject_cast<QLabel*>(row[i]) ? qobject_cast<QLabel*>(row[i])->text() : QString()) << " " << qPrintable(qobject_cast<QLabel*>(row[j]) ? qobject_cast<QLabel*>(row[j])->text() : QString());
+    }
 }
 
 TEST_P(ShiftFigures, MovementKindSixCountsInTheGoodsSalesAmountOnly)

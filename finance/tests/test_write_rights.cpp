@@ -50,8 +50,8 @@ protected:
                  "('XS0001', '现金', 20, '2026-03-06', '销售收款')");
         int n = 0;
         for (const WriteCase& c : kCases) {
-            addOperator(QStringLiteral("H%1").arg(n), QStringLiteral("holder%1").arg(n), holdingOnly({c.holder}));
-            addOperator(QStringLiteral("N%1").arg(n), QStringLiteral("neighbour%1").arg(n), holdingOnly({c.neighbour}));
+            addOperatorHolding(QStringLiteral("H%1").arg(n), QStringLiteral("holder%1").arg(n), {c.holder});
+            addOperatorHolding(QStringLiteral("N%1").arg(n), QStringLiteral("neighbour%1").arg(n), {c.neighbour});
             ++n;
         }
     }

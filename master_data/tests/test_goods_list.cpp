@@ -1,6 +1,7 @@
 // The goods list window against a server in the test process: the query and its conditions, the
 // marked rows and what delete and drag do with them, disabling, the goods dialog opened for adding
 // and changing, the code change, and the batch price change.
+#include "protocol/StatementsMaster.h"
 #include "F_Part.h"
 #include "F_PartBasic.h"
 #include "F_Part_ChangeSpid.h"
@@ -412,7 +413,7 @@ TEST_P(GoodsList, BatchPriceChangeByFormula)
         {"cost 0 when stock sums to 0", {{0, 10, 1, 5}}, "A02", "P_PurchasePrice1", 5},
         {"0 with *", {{3, 4, 0, 0}}, "A01", "P_TradePrice1", 0},
         {"0 with + keeps it", {{6, 7, 1, 0}}, "A02", "P_RetailPrice", 3000},
-        {"- an amount", {{8, 7, 2, 100}}, "A02", "P_Member_Price", 2900},
+        {"- an amount", {{8, 7, 2, 10}}, "A02", "P_Member_Price", 2990},
         {"row 7 reads row 1's new value", {{0, 1, 1, 1000}, {6, 1, 0, 120}}, "B01", "P_RetailPrice", 1212},
     };
     for (const Case& c : cases) {
@@ -436,6 +437,20 @@ TEST_P(GoodsList, BatchPriceChangeByFormula)
         EXPECT_DOUBLE_EQ(price(c.code, c.column), c.expected);
         EXPECT_EQ(f->CDS_Spxx()->RecNo(), current);
     }
+    {
+        // a formula that takes a listed goods below 0 (贴膜 at 10 less 100) changes none of them
+        ts->exec("update PartBasic set P_RetailPrice=3000, P_Member_Price=0 where P_ID='A02'");
+        ts->exec("update PartBasic set P_RetailPrice=10, P_Member_Price=0 where P_ID='C01'");
+        TF_SetPrice d(f->CDS_Spxx());
+        d.Source[8]->setCurrentIndex(7);
+        d.Operator[8]->setCurrentIndex(2);
+        d.Value[8]->setValue(100);
+        boxes.clear();
+        boxes.answerYes();
+        d.Button1->click();
+        EXPECT_TRUE(boxes.texts().join(u'|').contains(QStringLiteral("调价后的价格不能小于0，也不能大于999999999！"))) << boxes.texts().join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(price("A02", "P_Member_Price"), 0);
+    }
     // the operator resets the value; a negative one cannot be entered, and none reaches the statement
     TF_SetPrice d(f->CDS_Spxx());
     d.Operator[0]->setCurrentIndex(2);
@@ -444,13 +459,6 @@ TEST_P(GoodsList, BatchPriceChangeByFormula)
     EXPECT_EQ(d.Value[0]->value(), 100);
     d.Value[0]->setValue(-5);
     EXPECT_EQ(d.Value[0]->value(), 0);
-    d.Source[6]->setCurrentIndex(7);
-    d.Operator[6]->setCurrentIndex(2);
-    d.Value[6]->setValue(5);
-    EXPECT_EQ(d.statement(6, "O'1", 0), "update PartBasic set P_RetailPrice=P_RetailPrice-(5) where P_ID='O''1'");
-    d.Operator[6]->setCurrentIndex(0);
-    d.Value[6]->setValue(110);
-    EXPECT_EQ(d.statement(6, "X", 0), "update PartBasic set P_RetailPrice=P_RetailPrice*(1.1) where P_ID='X'");
     // a failed cost query stops the walk with "调价失败"; what was sent stays
     d.Source[0]->setCurrentIndex(10);
     ts->server().stop();
@@ -494,8 +502,8 @@ TEST_P(GoodsList, BatchPriceChangeOverBatchesMatchesTheChangeGoodsByGoods)
         d.Value[6]->setValue(10);
         d.Source[8]->setCurrentIndex(7); // 会员售价 = 零售价格 * 95%
         d.Value[8]->setValue(95);
-        d.Source[3]->setCurrentIndex(4); // 批发价格1 = 批发价格1 - 3
-        d.Operator[3]->setCurrentIndex(2);
+        d.Source[3]->setCurrentIndex(4); // 批发价格1 = 批发价格1 + 3 (less would take some below 0, which the server refuses)
+        d.Operator[3]->setCurrentIndex(1);
         d.Value[3]->setValue(3);
     };
     const QString prices = QStringLiteral("select P_ID, P_PurchasePrice1, P_PurchasePrice2, P_PurchasePrice3, P_TradePrice1, P_TradePrice2, "
@@ -534,7 +542,7 @@ TEST_P(GoodsList, BatchPriceChangeOverBatchesMatchesTheChangeGoodsByGoods)
     ASSERT_TRUE(f->locate("M'Q"));
     EXPECT_EQ(shelltest::shownCells(*f->DBGridEh1, {"P_PurchasePrice1", "P_RetailPrice", "P_Member_Price", "P_TradePrice1"})
                   .value(f->CDS_Spxx()->RecNo() - 1),
-              (QStringList{"11.52", "21.52", "20.44", "17.00"}));
+              (QStringList{"11.52", "21.52", "20.44", "23.00"}));
 
     // the same goods again, changed goods by goods
     ts->exec("delete from PartBasic where P_Name like '批量%'");
@@ -544,12 +552,19 @@ TEST_P(GoodsList, BatchPriceChangeOverBatchesMatchesTheChangeGoodsByGoods)
     for (const QString& code : listed)
         for (int i = 0; i < TF_SetPrice::kRows; ++i) {
             if (d.Source[i]->currentIndex() <= 0) continue;
-            double cost = 0;
-            if (d.Source[i]->currentIndex() == 10)
-                cost = tp::Currency::fromDouble(number("select case sum(part_sl) when 0 then 0 else sum(Part_SL*Part_CB)/sum(Part_SL) end as cb "
-                                                       "from Stock  where p_id=" + QuotedStr(code)))
-                           .toDouble();
-            ts->exec(d.statement(i, code, cost));
+            namespace m = tp::Statements::master;
+            const int op = d.Operator[i]->currentIndex();
+            const double v = d.Value[i]->value();
+            if (d.Source[i]->currentIndex() == 10) {
+                const double cost = tp::Currency::fromDouble(number("select case sum(part_sl) when 0 then 0 else sum(Part_SL*Part_CB)/sum(Part_SL) end as cb "
+                                                                    "from Stock  where p_id=" + QuotedStr(code)))
+                                        .toDouble();
+                const double price = op == 0 ? v * cost / 100 : op == 1 ? cost + v : cost - v;
+                ts->exec(tp::Statements::render(m::priceSet(i), {tp::Currency::fromDouble(price).toDouble(), code}));
+            } else {
+                ts->exec(tp::Statements::render(m::priceFrom(i, d.Source[i]->currentIndex() - 1, m::PriceOp(op)),
+                                                {op == 0 ? v / 100 : v, QVariantList{code}}));
+            }
         }
     const QList<QStringList> oneByOne = cells(ts->query(prices));
     ASSERT_EQ(oneByOne.size(), batched.size());

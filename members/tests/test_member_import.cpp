@@ -199,6 +199,32 @@ TEST_P(MemberImport, ImportsAnXlsSheet)
     expectImported(f.fileName());
 }
 
+TEST_P(MemberImport, EveryMappingRowIsInView)
+{
+    clickFrame("AdvShapeButton4");
+    auto* centre = docked<TF_Member>("F_Member");
+    ASSERT_TRUE(centre);
+    QStringList cut;
+    int rows = 0;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<TF_M_InputMerber_New*>(w);
+        if (!d || !d->isVisible()) return false;
+        QCoreApplication::processEvents();
+        rows = d->StringGrid1->rowCount();
+        const QRect view = d->StringGrid1->viewport()->rect();
+        for (int r = 0; r < rows; ++r)
+            if (!view.contains(d->StringGrid1->visualRect(d->StringGrid1->model()->index(r, 1)))) cut << d->StringGrid1->item(r, 0)->text();
+        EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry())) << "inside the screen";
+        ModalScript::click(d->Button2);
+        return true;
+    });
+    QTest::keyClick(centre, Qt::Key_F7);
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(rows, 14);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(' ').toStdString();
+}
+
 TEST_P(MemberImport, RefusesASheetWithoutANumberColumn)
 {
     clickFrame("AdvShapeButton4");

@@ -37,9 +37,9 @@ protected:
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, P_Member_Price, p_jf_zt, p_jf) "
                  "values ('P001', '手机A', '台', '00000002', 1999, 1899, 0, 0)");
         ts->exec("update Member_JF set jf_zt=0, jf_je=10, jf_jf=1, jfxf=100");
-        addOperator(QStringLiteral("91"), QStringLiteral("scheme"), holdingOnly({R::PointsScheme}));
-        addOperator(QStringLiteral("92"), QStringLiteral("points"), holdingOnly({R::PointsManagement}));
-        addOperator(QStringLiteral("93"), QStringLiteral("nobody"), holdingOnly({}));
+        addOperatorHolding(QStringLiteral("91"), QStringLiteral("scheme"), {R::PointsScheme});
+        addOperatorHolding(QStringLiteral("92"), QStringLiteral("points"), {R::PointsManagement});
+        addOperatorHolding(QStringLiteral("93"), QStringLiteral("nobody"), {});
     }
     bool refused() const { return !boxes.texts().isEmpty() && boxes.texts().last().contains(QStringLiteral("您没有权限操作该功能！")); }
 };

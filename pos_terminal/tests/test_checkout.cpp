@@ -306,8 +306,12 @@ TEST(Checkout, HintsOfStoredValuePointsAndDiscount)
     w.AdvEdit_yh->setFocus();
     EXPECT_FALSE(w.Label_hint->isVisible());
     // without the checkout discount right the box is read-only
+    const QColor editable = w.AdvEdit_yh->palette().color(QPalette::Base);
     Posqx = QStringLiteral("111110111");
-    EXPECT_TRUE(t.open(c(100)).AdvEdit_yh->isReadOnly());
+    TF_jz& readOnly = t.open(c(100));
+    EXPECT_TRUE(readOnly.AdvEdit_yh->isReadOnly());
+    EXPECT_NE(readOnly.AdvEdit_yh->palette().color(QPalette::Base), editable) << "and looks so";
+    EXPECT_EQ(readOnly.AdvEdit_yh->palette().color(QPalette::Base), readOnly.palette().color(QPalette::Window));
 }
 
 TEST(Checkout, WalletPaymentBooksTheAmountDueLessTheDiscountToTheWallet)

@@ -80,7 +80,7 @@ protected:
         ts->exec("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_Cb, Wxxm_dj, Wxxm_zt) values ('X1', '换屏', 50, 150, 0)");
         for (const R::Item item : {R::RepairIntake, R::RepairToFactory, R::RepairFromFactory, R::RepairEstimate, R::RepairDispatch,
                                    R::RepairDone, R::RepairPickup, R::RepairItems, R::RepairPoints})
-            addOperator(QStringLiteral("R%1").arg(item.item), user(item), holdingOnly({item}));
+            addOperatorHolding(QStringLiteral("R%1").arg(item.item), user(item), {item});
     }
     static QString user(R::Item item) { return QStringLiteral("wx8_%1").arg(item.item); }
     bool refused() const { return !boxes.texts().isEmpty() && boxes.texts().last().contains(QStringLiteral("您没有权限操作该功能！")); }

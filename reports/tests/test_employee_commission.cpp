@@ -77,7 +77,8 @@ protected:
                  "('Y2', '赵六', 0, 2, 0, '分店'), ('Y3', '钱七', 0, 4, 0, '总店'), ('Y4', '孙八', 1, 3, 10, '总店')");
         ts->exec("insert into Personnel_Tc (Personnel_id, Personnel_Name, Tc_SX, Tc_XX, Tc_JE, Tc_bz, Tc_zt) values "
                  "('Y2', '赵六', 899, 2000, 5, '三级', 0), ('Y2', '赵六', 0, 899, 2, '二级', 0), ('Y3', '钱七', 0, 100, 50, '底薪档', 1)");
-        ts->exec("update PartBasic set Tc=1, Tc_Money=2 where P_ID='P002'");
+        // a commission in cents: the sum must not come back as a whole number
+        ts->exec("update PartBasic set Tc=1, Tc_Money=2.25 where P_ID='P002'");
         post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 20}, {"P003", "", 500, 5}}, "2020-01-01 08:00:00");
         post(DocKind::Sale, "K001", "总仓", {{"P002", "", 39, 5}}, today() + " 09:00:00");
         post(DocKind::Return, "K001", "总仓", {{"P002", "", 39, 2}}, today() + " 10:00:00");
@@ -138,14 +139,14 @@ TEST_P(EmployeeSales, CommissionByModeWithGoodsLinesAndBranch)
     EXPECT_FALSE(f->AdvEditBtn_splx->isEnabled()) << "no category on the commission";
     query(*f, TF_s_ygxsfx::TabCommission);
     EXPECT_EQ(shownCells(*f->grid(2), {"ygmc", "xsje", "xslr", "tcms", "tcje", "bz"}),
-              (QList<QStringList>{{"李四", "117.00", "57.00", "按商品销售提成", "6.00", ""},
+              (QList<QStringList>{{"李四", "117.00", "57.00", "按商品销售提成", "6.75", ""},
                                   {"赵六", "899.00", "399.00", "按销售额分等级百分比提成", "17.98", "二级"},
                                   {"钱七", "0.00", "0.00", "按销售额分等级固定金额提成", "50.00", "底薪档"}}));
-    EXPECT_EQ(shownFooters(*f->grid(2), {"xsje", "tcje"}), (QStringList{"1016.00", "73.98"}));
+    EXPECT_EQ(shownFooters(*f->grid(2), {"xsje", "tcje"}), (QStringList{"1016.00", "74.73"}));
     // the goods lines of the employee paid by goods (the first row, current)
     EXPECT_EQ(f->detailNumber(2)->text(), "李四");
     EXPECT_EQ(shownCells(*f->detailGrid(2), {"P_ID", "sl", "zje", "tcje"}),
-              (QList<QStringList>{{"P002", "5", "195.00", "10.00"}, {"P002", "-2", "-78.00", "-4.00"}}));
+              (QList<QStringList>{{"P002", "5", "195.00", "11.25"}, {"P002", "-2", "-78.00", "-4.50"}}));
     clickRow(f->grid(2), 1);
     EXPECT_EQ(f->detailNumber(2)->text(), "");
     EXPECT_EQ(shownRows(*f->detailGrid(2)), 0);

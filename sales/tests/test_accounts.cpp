@@ -7,6 +7,7 @@
 #include "client_shell/CategoryTree.h"
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/tests/accounts_test_cases.h"
+#include "client_shell/tests/grid_view_support.h"
 #include "client_shell/tests/print_test_support.h"
 
 #include <QTreeWidget>
@@ -117,6 +118,23 @@ TEST_P(CustomerAccounts, OpenedFromTheSaleShowsTheCustomerOverAllTimeAtOnce)
     sale.OpenAccounts();
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_EQ(seen, (QStringList{"甲方", "all", "1", "600", "甲方  查询时间：所有时间"}));
+}
+
+TEST_P(CustomerAccounts, TheDueColumnOfThePartiesIsMoneyWithItsSum)
+{
+    // the amounts' alias YS is also the colour column's name: it must still come back as money
+    post(false, "A001", 1699, 0);
+    post(false, "A002", 1511, 11);
+    TF_SK w;
+    w.show();
+    w.setCurrentTab(TAccountsWindow::TabParties);
+    w.Query();
+    const DBGridEh& g = *w.grid(TAccountsWindow::TabParties);
+    EXPECT_EQ(shelltest::shownCells(g, {"C_id", "YS", "SS", "je"}),
+              (QList<QStringList>{{"A001", "1699.00", "0.00", "1699.00"}, {"A002", "1511.00", "11.00", "1500.00"}}));
+    EXPECT_EQ(shelltest::shownFooters(g, {"YS", "SS", "je"}), (QStringList{"3210.00", "11.00", "3199.00"}));
+    const QModelIndex cell = g.model()->index(0, g.logicalColumn("YS"));
+    EXPECT_TRUE(Qt::Alignment(g.model()->data(cell, Qt::TextAlignmentRole).toInt()) & Qt::AlignRight) << "an amount, not a text";
 }
 
 TEST_P(CustomerAccounts, AnExchangesLinesKeepTheirSign)

@@ -6,6 +6,7 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/tests/print_test_support.h"
+#include "protocol/StatementsShell.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -381,3 +382,42 @@ TEST_P(OrderForm, TheSalesChooserAnswersAnOpenOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OrderForm, ::testing::ValuesIn(testkit::testEngines()));
+
+namespace {
+
+class OrderFormRights : public OrderForm {
+protected:
+    void seed() override
+    {
+        OrderForm::seed();
+        addOperatorHolding("d1", "order_change", {tp::Rights::SalesOrderQuery, tp::Rights::SalesOrderChange});
+        addOperatorHolding("d2", "order_add", {tp::Rights::SalesOrderQuery, tp::Rights::SalesOrderAdd});
+    }
+};
+
+} // namespace
+
+// An order is deleted under the item that changes orders; the query's and the entry's items alone
+// are refused by the server too, whatever sends the statement.
+TEST_P(OrderFormRights, DeletingTakesTheItemThatChangesOrders)
+{
+    const QString id = postOrder({{"P002", "保护壳", "", 39, 2, 1}}, Currency());
+    handOverTo("order_add");
+    boxes.clear();
+    EXPECT_FALSE(U_Public::Exec_SQL(tp::Statements::shell::salesOrderDelete, {id}));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("您没有权限操作该功能！")) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(orders(), 1);
+
+    handOverTo("order_change");
+    listOrders();
+    ASSERT_EQ(form->XSDD_ID(), id);
+    boxes.clear();
+    boxes.answerYes();
+    form->DeleteOrder();
+    EXPECT_EQ(boxes.texts(), QStringList{"是否要删除该订单信息?"});
+    EXPECT_EQ(orders(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OrderFormRights, ::testing::ValuesIn(testkit::testEngines()));
+

@@ -529,6 +529,26 @@ TEST_P(SaleForm, QuittingTheProgramRunsTheOpenSalesOwnClosingQuestion)
     EXPECT_EQ(main->AdvPageControl1->count(), 1);
 }
 
+TEST_P(SaleForm, TheTabsCloseButtonAsksWhileTheSaleHoldsLines)
+{
+    tp::MessageRecorder rec;
+    form.reset();
+    auto* sale = U_Public::Load_TabSheet<TF_S_XS>(QStringLiteral("F_S_XS"));
+    ASSERT_TRUE(sale);
+    const int index = main->AdvPageControl1->currentIndex();
+    sale->SelectKH(QStringLiteral("K001"));
+    sale->selectWarehouse(QStringLiteral("总仓"));
+    scan(*sale, "SN1001");
+    QWidget* button = main->AdvPageControl1->tabBar()->tabButton(index, QTabBar::RightSide);
+    ASSERT_TRUE(button);
+    rec.answerNo();
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(rec.texts(), QStringList{"有商品正在销售是否确认要退出?"});
+    EXPECT_EQ(main->AdvPageControl1->count(), index + 1) << "No keeps the sheet";
+    EXPECT_EQ(column(*sale, "ch"), QStringList{"SN1001"});
+}
+
 TEST_P(SaleForm, TheStatusLineTellsWhatBecameOfTheSheet)
 {
     tp::MessageRecorder rec;

@@ -223,3 +223,59 @@ TEST_P(DockedTempRegister, TakesADocumentUpInItsForm)
 
 INSTANTIATE_TEST_SUITE_P(Engines, TempRegister, ::testing::ValuesIn(testkit::testEngines()));
 INSTANTIATE_TEST_SUITE_P(Engines, DockedTempRegister, ::testing::ValuesIn(testkit::testEngines()));
+
+namespace {
+
+namespace R = tp::Rights;
+
+QString opOf(R::Item i) { return QStringLiteral("op%1_%2").arg(i.group).arg(i.item); }
+
+class TempRegisterRights : public TempRegister {
+protected:
+    void seed() override
+    {
+        TempRegister::seed();
+        for (R::Item i : {R::SalesOrderQuery, R::SalesOrderChange, R::SaleTempPick, R::PurchaseOrderQuery})
+            addOperatorHolding(opOf(i), opOf(i), {i});
+    }
+};
+
+} // namespace
+
+// A kind is deleted under the items of the registers that list it: its document form's pick of
+// temporary documents and its side's register; any other item is refused and the row stays.
+TEST_P(TempRegisterRights, DeletingTakesTheItemOfTheKindsRegisters)
+{
+    const struct {
+        int zt;
+        R::Item holds;
+        const char* id;
+        bool taken;
+    } cases[] = {
+        {7, R::SalesOrderChange, "T-R1", false}, {7, R::SalesOrderQuery, "T-R1", true}, {4, R::SaleTempPick, "T-S1", true},
+        {6, R::SaleTempPick, "T-P1", false},     {6, R::PurchaseOrderQuery, "T-P1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(opOf(c.holds).toStdString() + " " + c.id);
+        handOverTo(opOf(c.holds));
+        auto f = open(c.zt);
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(f->CDS_Ddcx->Locate(QStringLiteral("id"), QString::fromLatin1(c.id)));
+        const int before = count(QStringLiteral("TempSheet where id='%1'").arg(QLatin1String(c.id)));
+        ASSERT_GT(before, 0);
+        boxes.clear();
+        boxes.answerYes();
+        QTest::mouseClick(f->SpeedButton_Delete, Qt::LeftButton);
+        if (c.taken) {
+            EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(count(QStringLiteral("TempSheet where id='%1'").arg(QLatin1String(c.id))), 0);
+            EXPECT_FALSE(column(*f->CDS_Ddcx, "id").contains(QString::fromLatin1(c.id)));
+        } else {
+            EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("您没有权限操作该功能！"))) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(count(QStringLiteral("TempSheet where id='%1'").arg(QLatin1String(c.id))), before);
+            EXPECT_TRUE(column(*f->CDS_Ddcx, "id").contains(QString::fromLatin1(c.id)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TempRegisterRights, ::testing::ValuesIn(testkit::testEngines()));

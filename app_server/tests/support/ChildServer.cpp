@@ -20,8 +20,12 @@ ChildServer::ChildServer(const QMap<QString, QString>& settings, int fileLimit)
     ensureApp();
     QFile ini(m_dir.filePath(QStringLiteral("Tavrix_Pelmo.ini")));
     EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-    QByteArray text = "[server]\nport=0\nbind=127.0.0.1\nengine=sqlite\ndata=data\nlog=server.log\n";
-    for (auto it = settings.begin(); it != settings.end(); ++it) text += (it.key() + u'=' + it.value() + u'\n').toUtf8();
+    QMap<QString, QString> all{{QStringLiteral("port"), QStringLiteral("0")}, {QStringLiteral("bind"), QStringLiteral("127.0.0.1")},
+                               {QStringLiteral("engine"), QStringLiteral("sqlite")}, {QStringLiteral("data"), QStringLiteral("data")},
+                               {QStringLiteral("log"), QStringLiteral("server.log")}};
+    all.insert(settings); // each key once: the settings given over the defaults
+    QByteArray text = "[server]\n";
+    for (auto it = all.begin(); it != all.end(); ++it) text += (it.key() + u'=' + it.value() + u'\n').toUtf8();
     ini.write(text);
     ini.close();
     m_proc.setProcessChannelMode(QProcess::SeparateChannels);

@@ -10,7 +10,7 @@ namespace testkit {
 
 class ChildServer {
 public:
-    // `settings`: keys of section [server] on top of a fresh SQLite data folder; `fileLimit`: the
+    // `settings`: keys of section [server] over those of a fresh SQLite data folder; `fileLimit`: the
     // soft and hard RLIMIT_NOFILE of the child (0 keeps the test's).
     explicit ChildServer(const QMap<QString, QString>& settings = {}, int fileLimit = 0);
     ~ChildServer();
