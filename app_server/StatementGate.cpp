@@ -87,6 +87,7 @@ const Rules& rules()
     static const Rules r = [] {
         Rules m;
         addMasterRules(m);
+        addFormRules(m);
         return m;
     }();
     return r;

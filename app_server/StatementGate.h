@@ -35,6 +35,8 @@ private:
 // Every rule the catalogue names, registered by area.
 const Rules& rules();
 void addMasterRules(Rules& r);
+// the members', money and repair forms' (statement_rules_forms.cpp)
+void addFormRules(Rules& r);
 
 // What a shape writes: its table and the columns it sets (an insert's column list, an update's
 // assignments), as the shape spells them.
