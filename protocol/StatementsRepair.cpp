@@ -11,7 +11,7 @@ using K = Kind;
 const Statement intakeDelete{
     .name = "repair.intakeDelete",
     .shape = "delete from Wxjl where Wxjl_ID = ? and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairIntake}},
 };
 
@@ -21,14 +21,14 @@ const Statement send{
     .name = "repair.send",
     .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fc_Fcrq = ?, Wxjl_Fc_Wxdmc = ?, Wxjl_Fc_Wxdlxr = ?, Wxjl_Fc_Wxdlxdh = ?, Wxjl_Fc_Wxdlxdz = ?, Wxjl_Fc_jbr = ?, Wxjl_Fc_bz = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc"},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date, .caption = "返厂时间"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc", .caption = "维修点名称"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text, .caption = "联系人"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text, .caption = "联系电话"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text, .caption = "联系地址"},
+               {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairToFactory}},
 };
 
@@ -36,14 +36,14 @@ const Statement sendChange{
     .name = "repair.sendChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fc_Fcrq = ?, Wxjl_Fc_Wxdmc = ?, Wxjl_Fc_Wxdlxr = ?, Wxjl_Fc_Wxdlxdh = ?, Wxjl_Fc_Wxdlxdz = ?, Wxjl_Fc_jbr = ?, Wxjl_Fc_bz = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
-    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc"},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date, .caption = "返厂时间"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc", .caption = "维修点名称"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text, .caption = "联系人"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text, .caption = "联系电话"},
+               {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text, .caption = "联系地址"},
+               {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairToFactory}},
 };
 
@@ -51,7 +51,7 @@ const Statement sendCancel{
     .name = "repair.sendCancel",
     .shape = "update Wxjl set Wxjl_Khwxzt = 0, Wxjl_Fc_Fcrq = '', Wxjl_Fc_Wxdmc = '', Wxjl_Fc_Wxdlxr = '', Wxjl_Fc_Wxdlxdh = '', Wxjl_Fc_Wxdlxdz = '', Wxjl_Fc_jbr = '', Wxjl_Fc_bz = ''"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairToFactory}},
 };
 
@@ -61,13 +61,13 @@ const Statement returned{
     .name = "repair.returned",
     .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Fh_Fhrq = ?, Wxjl_Fh_jbr = ?, Wxjl_Fh_je = ?, Wxjl_Fh_cb = ?, Wxjl_Fh_wxcs = ?, Wxjl_Fh_ch = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
-    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date, .caption = "返回时间"},
+               {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money, .caption = "维修金额"},
+               {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money, .caption = "维修成本"},
+               {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text, .caption = "维修措施"},
+               {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text, .caption = "新串号"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairFromFactory}},
 };
 
@@ -75,13 +75,13 @@ const Statement returnedChange{
     .name = "repair.returnedChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Fh_Fhrq = ?, Wxjl_Fh_jbr = ?, Wxjl_Fh_je = ?, Wxjl_Fh_cb = ?, Wxjl_Fh_wxcs = ?, Wxjl_Fh_ch = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
-    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date, .caption = "返回时间"},
+               {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money, .caption = "维修金额"},
+               {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money, .caption = "维修成本"},
+               {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text, .caption = "维修措施"},
+               {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text, .caption = "新串号"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairFromFactory}},
 };
 
@@ -89,7 +89,7 @@ const Statement returnedCancel{
     .name = "repair.returnedCancel",
     .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fh_Fhrq = '', Wxjl_Fh_jbr = '', Wxjl_Fh_wxcs = '', Wxjl_Fh_ch = '', Wxjl_Fh_bz = '', Wxjl_Fh_je = 0, Wxjl_Fh_cb = 0"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairFromFactory}},
 };
 
@@ -100,13 +100,13 @@ const Statement estimate{
     .name = "repair.estimate",
     .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = ?, Wxjl_Gj_Gjjbr = ?, Wxjl_Gj_bz = ?, Wxjl_Gj_Wxxm = ?, Wxjl_Gj_Cb = ?, Wxjl_Gj_Je = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date, .caption = "估价日期"},
+               {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text, .caption = "维修项目"},
+               {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money, .caption = "维修成本"},
+               {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money, .caption = "维修金额"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -114,13 +114,13 @@ const Statement estimateChange{
     .name = "repair.estimateChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = ?, Wxjl_Gj_Gjjbr = ?, Wxjl_Gj_bz = ?, Wxjl_Gj_Wxxm = ?, Wxjl_Gj_Cb = ?, Wxjl_Gj_Je = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date, .caption = "估价日期"},
+               {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text, .caption = "维修项目"},
+               {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money, .caption = "维修成本"},
+               {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money, .caption = "维修金额"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -128,14 +128,14 @@ const Statement estimateCancel{
     .name = "repair.estimateCancel",
     .shape = "update Wxjl set Wxjl_Khwxzt = 0, Wxjl_Gj_Gjrq = '', Wxjl_Gj_Gjjbr = '', Wxjl_Gj_bz = '', Wxjl_Gj_Wxxm = '', Wxjl_Gj_Cb = 0, Wxjl_Gj_Je = 0"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
 const Statement estimateLinesClear{
     .name = "repair.estimateLinesClear",
     .shape = "delete from Wxxmjl where Wxjl_ID in (select Wxjl_ID from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0)",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -143,12 +143,12 @@ const Statement estimateItemLine{
     .name = "repair.estimateItemLine",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money},
-               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
-               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
+               {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money, .caption = "成本"},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -156,21 +156,21 @@ const Statement estimatePartLine{
     .name = "repair.estimatePartLine",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
-               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
-               {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity},
-               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text},
-               {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity, .caption = "数量"},
+               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .caption = "仓库"},
+               {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text, .caption = "串号"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
 const Statement estimateLinesClearChange{
     .name = "repair.estimateLinesClearChange",
     .shape = "delete from Wxxmjl where Wxjl_ID in (select Wxjl_ID from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4)",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -178,12 +178,12 @@ const Statement estimateItemLineChange{
     .name = "repair.estimateItemLineChange",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money},
-               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
-               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
+               {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money, .caption = "成本"},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -191,14 +191,14 @@ const Statement estimatePartLineChange{
     .name = "repair.estimatePartLineChange",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text},
-               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money},
-               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text},
-               {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity},
-               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text},
-               {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
+               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
+               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
+               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity, .caption = "数量"},
+               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .caption = "仓库"},
+               {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text, .caption = "串号"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -209,10 +209,10 @@ const Statement dispatch{
     .name = "repair.dispatch",
     .shape = "update Wxjl set Wxjl_Khwxzt = 5, Wxjl_Pg_rq = ?, Wxjl_Pg_Yg = ?, Wxjl_Pg_bz = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 5",
-    .fields = {{.column = "Wxjl.Wxjl_Pg_rq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Pg_Yg", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Pg_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Pg_rq", .kind = K::Date, .caption = "派工日期"},
+               {.column = "Wxjl.Wxjl_Pg_Yg", .kind = K::Text, .caption = "维修员工"},
+               {.column = "Wxjl.Wxjl_Pg_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairDispatch}},
 };
 
@@ -220,7 +220,7 @@ const Statement dispatchCancel{
     .name = "repair.dispatchCancel",
     .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Pg_rq = '', Wxjl_Pg_Yg = '', Wxjl_Pg_bz = ''"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairDispatch}},
 };
 
@@ -230,12 +230,12 @@ const Statement completion{
     .name = "repair.completion",
     .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Wg_Wgrq = ?, Wxjl_Wg_Wgjbr = ?, Wxjl_Wg_bz = ?, Wxjl_Wg_cb = ?, Wxjl_Wg_je = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 5",
-    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date, .caption = "完成日期"},
+               {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money, .caption = "维修成本"},
+               {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money, .caption = "维修金额"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairDone}},
 };
 
@@ -243,12 +243,12 @@ const Statement completionChange{
     .name = "repair.completionChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Wg_Wgrq = ?, Wxjl_Wg_Wgjbr = ?, Wxjl_Wg_bz = ?, Wxjl_Wg_cb = ?, Wxjl_Wg_je = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
-    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date, .caption = "完成日期"},
+               {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money, .caption = "维修成本"},
+               {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money, .caption = "维修金额"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairDone}},
 };
 
@@ -256,7 +256,7 @@ const Statement completionCancel{
     .name = "repair.completionCancel",
     .shape = "update Wxjl set Wxjl_Khwxzt = 5, Wxjl_Wg_Wgrq = '', Wxjl_Wg_Wgjbr = '', Wxjl_Wg_bz = '', Wxjl_Wg_cb = 0, Wxjl_Wg_je = 0"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairDone}},
 };
 
@@ -266,12 +266,12 @@ const Statement pickup{
     .name = "repair.pickup",
     .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
@@ -280,12 +280,12 @@ const Statement pickupChange{
     .name = "repair.pickupChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 3",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
@@ -294,7 +294,7 @@ const Statement pickupCancel{
     .name = "repair.pickupCancel",
     .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', Wxjl_Qj_je = 0"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 3",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairPickup}},
 };
 
@@ -304,13 +304,13 @@ const Statement shopPickup{
     .name = "repair.shopPickup",
     .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?, Wxjl_Qj_Ygtc = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money, .caption = "员工提成"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
@@ -319,13 +319,13 @@ const Statement shopPickupChange{
     .name = "repair.shopPickupChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?, Wxjl_Qj_Ygtc = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 3",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date},
-               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text},
-               {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
+               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
+               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
+               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
+               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
+               {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money, .caption = "员工提成"},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
@@ -334,7 +334,7 @@ const Statement shopPickupCancel{
     .name = "repair.shopPickupCancel",
     .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', Wxjl_Qj_je = 0, Wxjl_Qj_Ygtc = 0"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 3",
-    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
     .right = {.anyOf = {R::RepairPickup}},
 };
 
@@ -343,54 +343,54 @@ const Statement shopPickupCancel{
 const Statement itemSwitch{
     .name = "repair.itemSwitch",
     .shape = "update Wxxm set Wxxm_zt = ? where Wxxm_ID = ?",
-    .fields = {{.column = "Wxxm.Wxxm_zt", .kind = K::Flag}, {.column = "Wxxm.Wxxm_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxxm.Wxxm_zt", .kind = K::Flag, .caption = "是否禁用"}, {.column = "Wxxm.Wxxm_ID", .kind = K::Text, .caption = "维修项目编号"}},
     .right = {.anyOf = {R::RepairItems, R::RepairEstimate}},
 };
 
 const Statement itemDelete{
     .name = "repair.itemDelete",
     .shape = "delete from Wxxm where Wxxm_ID = ?",
-    .fields = {{.column = "Wxxm.Wxxm_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxxm.Wxxm_ID", .kind = K::Text, .caption = "维修项目编号"}},
     .right = {.anyOf = {R::RepairItems, R::RepairEstimate}},
 };
 
 const Statement pointAdd{
     .name = "repair.pointAdd",
     .shape = "insert into Wxd (Wxd_ID, Wxd_Mc, Wxd_Mcjm, Wxd_Lxr, Wxd_Lxdh, Wxd_Lxdz, Wxd_bz) values (?, ?, ?, ?, ?, ?, ?)",
-    .fields = {{.column = "Wxd.Wxd_ID", .kind = K::Text},
-               {.column = "Wxd.Wxd_Mc", .kind = K::Text},
-               {.column = "Wxd.Wxd_Mcjm", .kind = K::Text},
-               {.column = "Wxd.Wxd_Lxr", .kind = K::Text},
-               {.column = "Wxd.Wxd_Lxdh", .kind = K::Text},
-               {.column = "Wxd.Wxd_Lxdz", .kind = K::Text},
-               {.column = "Wxd.Wxd_bz", .kind = K::Text}},
+    .fields = {{.column = "Wxd.Wxd_ID", .kind = K::Text, .caption = "维修点编号"},
+               {.column = "Wxd.Wxd_Mc", .kind = K::Text, .caption = "维修点名称"},
+               {.column = "Wxd.Wxd_Mcjm", .kind = K::Text, .caption = "名称简码"},
+               {.column = "Wxd.Wxd_Lxr", .kind = K::Text, .caption = "维修联系人"},
+               {.column = "Wxd.Wxd_Lxdh", .kind = K::Text, .caption = "联系电话"},
+               {.column = "Wxd.Wxd_Lxdz", .kind = K::Text, .caption = "维修点地址"},
+               {.column = "Wxd.Wxd_bz", .kind = K::Text, .caption = "备注信息"}},
     .right = {.anyOf = {R::RepairPoints, R::RepairToFactory}},
 };
 
 const Statement pointChange{
     .name = "repair.pointChange",
     .shape = "update Wxd set Wxd_Mc = ?, Wxd_Mcjm = ?, Wxd_Lxr = ?, Wxd_Lxdh = ?, Wxd_Lxdz = ?, Wxd_bz = ? where Wxd_ID = ?",
-    .fields = {{.column = "Wxd.Wxd_Mc", .kind = K::Text},
-               {.column = "Wxd.Wxd_Mcjm", .kind = K::Text},
-               {.column = "Wxd.Wxd_Lxr", .kind = K::Text},
-               {.column = "Wxd.Wxd_Lxdh", .kind = K::Text},
-               {.column = "Wxd.Wxd_Lxdz", .kind = K::Text},
-               {.column = "Wxd.Wxd_bz", .kind = K::Text},
-               {.column = "Wxd.Wxd_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxd.Wxd_Mc", .kind = K::Text, .caption = "维修点名称"},
+               {.column = "Wxd.Wxd_Mcjm", .kind = K::Text, .caption = "名称简码"},
+               {.column = "Wxd.Wxd_Lxr", .kind = K::Text, .caption = "维修联系人"},
+               {.column = "Wxd.Wxd_Lxdh", .kind = K::Text, .caption = "联系电话"},
+               {.column = "Wxd.Wxd_Lxdz", .kind = K::Text, .caption = "维修点地址"},
+               {.column = "Wxd.Wxd_bz", .kind = K::Text, .caption = "备注信息"},
+               {.column = "Wxd.Wxd_ID", .kind = K::Text, .caption = "维修点编号"}},
     .right = {.anyOf = {R::RepairPoints}},
 };
 
 const Statement pointDelete{
     .name = "repair.pointDelete",
     .shape = "delete from Wxd where Wxd_ID = ?",
-    .fields = {{.column = "Wxd.Wxd_ID", .kind = K::Text}},
+    .fields = {{.column = "Wxd.Wxd_ID", .kind = K::Text, .caption = "维修点编号"}},
     .right = {.anyOf = {R::RepairPoints}},
 };
 
 const Statement smsTemplate{
     .name = "repair.smsTemplate",
     .shape = "update SMS_SYS set khwx = ?, khwx_nr = ?",
-    .fields = {{.column = "SMS_SYS.khwx", .kind = K::Flag}, {.column = "SMS_SYS.khwx_nr", .kind = K::Text}},
+    .fields = {{.column = "SMS_SYS.khwx", .kind = K::Flag, .caption = "维修好后发送短信"}, {.column = "SMS_SYS.khwx_nr", .kind = K::Text, .caption = "短信内容"}},
     .right = {.anyOf = {R::RepairFromFactory, R::RepairDone}},
 };
 

@@ -9,14 +9,14 @@ using K = Kind;
 const Statement heldSaleDelete{
     .name = "till.heldSaleDelete",
     .shape = "delete from TempSheet where id=? and zt=41",
-    .fields = {{.column = "TempSheet.id", .kind = K::Text}},
+    .fields = {{.column = "TempSheet.id", .kind = K::Text, .caption = "挂单号"}},
     .right = {.anyOf = {R::TillLogin}},
 };
 
 const Statement lineRemarks{
     .name = "till.lineRemarks",
     .shape = "update Sys_Setup set POSbz=?",
-    .fields = {{.column = "Sys_Setup.POSbz", .kind = K::Text}},
+    .fields = {{.column = "Sys_Setup.POSbz", .kind = K::Text, .caption = "备注"}},
     .right = {.anyOf = {R::TillLogin}},
 };
 

@@ -59,7 +59,7 @@ QString pickupAccount(Call& c, const st::Statement& s, const QList<QVariant>& v)
     const QString account = valueOf(s, v, "Wxjl.Wxjl_Qj_Fkfs").toString();
     if (account.trimmed().isEmpty()) return QStringLiteral("付款方式不能为空，请选择！");
     if (!c.db().exec(QStringLiteral("select 1 from Settlement where Settlement=? limit 1"), {account}).next())
-        return QStringLiteral("付款方式[%1]不存在！").arg(account);
+        return QStringLiteral("结算的付款方式不存在！");
     return QString();
 }
 
