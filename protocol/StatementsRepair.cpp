@@ -17,18 +17,21 @@ const Statement intakeDelete{
 
 // sent to a repair point (返厂), one order or a batch
 
-const Statement send{
-    .name = "repair.send",
-    .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fc_Fcrq = ?, Wxjl_Fc_Wxdmc = ?, Wxjl_Fc_Wxdlxr = ?, Wxjl_Fc_Wxdlxdh = ?, Wxjl_Fc_Wxdlxdz = ?, Wxjl_Fc_jbr = ?, Wxjl_Fc_bz = ?"
-             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date, .caption = "返厂时间"},
+// the values send and its change both write
+const QList<Slot> sendSlots{{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date, .caption = "返厂时间"},
                {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc", .caption = "维修点名称"},
                {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text, .caption = "联系人"},
                {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text, .caption = "联系电话"},
                {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text, .caption = "联系地址"},
                {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text, .caption = "经办人"},
                {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement send{
+    .name = "repair.send",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fc_Fcrq = ?, Wxjl_Fc_Wxdmc = ?, Wxjl_Fc_Wxdlxr = ?, Wxjl_Fc_Wxdlxdh = ?, Wxjl_Fc_Wxdlxdz = ?, Wxjl_Fc_jbr = ?, Wxjl_Fc_bz = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 0",
+    .fields = sendSlots,
     .right = {.anyOf = {R::RepairToFactory}},
 };
 
@@ -36,14 +39,7 @@ const Statement sendChange{
     .name = "repair.sendChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 1, Wxjl_Fc_Fcrq = ?, Wxjl_Fc_Wxdmc = ?, Wxjl_Fc_Wxdlxr = ?, Wxjl_Fc_Wxdlxdh = ?, Wxjl_Fc_Wxdlxdz = ?, Wxjl_Fc_jbr = ?, Wxjl_Fc_bz = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
-    .fields = {{.column = "Wxjl.Wxjl_Fc_Fcrq", .kind = K::Date, .caption = "返厂时间"},
-               {.column = "Wxjl.Wxjl_Fc_Wxdmc", .kind = K::Text, .mustExist = "Wxd.Wxd_Mc", .caption = "维修点名称"},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxr", .kind = K::Text, .caption = "联系人"},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxdh", .kind = K::Text, .caption = "联系电话"},
-               {.column = "Wxjl.Wxjl_Fc_Wxdlxdz", .kind = K::Text, .caption = "联系地址"},
-               {.column = "Wxjl.Wxjl_Fc_jbr", .kind = K::Text, .caption = "经办人"},
-               {.column = "Wxjl.Wxjl_Fc_bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = sendSlots,
     .right = {.anyOf = {R::RepairToFactory}},
 };
 
@@ -57,17 +53,20 @@ const Statement sendCancel{
 
 // back from the repair point (送厂返回)
 
-const Statement returned{
-    .name = "repair.returned",
-    .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Fh_Fhrq = ?, Wxjl_Fh_jbr = ?, Wxjl_Fh_je = ?, Wxjl_Fh_cb = ?, Wxjl_Fh_wxcs = ?, Wxjl_Fh_ch = ?"
-             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
-    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date, .caption = "返回时间"},
+// the values returned and its change both write
+const QList<Slot> returnedSlots{{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date, .caption = "返回时间"},
                {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text, .caption = "经办人"},
                {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money, .caption = "维修金额"},
                {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money, .caption = "维修成本"},
                {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text, .caption = "维修措施"},
                {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text, .caption = "新串号"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement returned{
+    .name = "repair.returned",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Fh_Fhrq = ?, Wxjl_Fh_jbr = ?, Wxjl_Fh_je = ?, Wxjl_Fh_cb = ?, Wxjl_Fh_wxcs = ?, Wxjl_Fh_ch = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 1",
+    .fields = returnedSlots,
     .right = {.anyOf = {R::RepairFromFactory}},
 };
 
@@ -75,13 +74,7 @@ const Statement returnedChange{
     .name = "repair.returnedChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Fh_Fhrq = ?, Wxjl_Fh_jbr = ?, Wxjl_Fh_je = ?, Wxjl_Fh_cb = ?, Wxjl_Fh_wxcs = ?, Wxjl_Fh_ch = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
-    .fields = {{.column = "Wxjl.Wxjl_Fh_Fhrq", .kind = K::Date, .caption = "返回时间"},
-               {.column = "Wxjl.Wxjl_Fh_jbr", .kind = K::Text, .caption = "经办人"},
-               {.column = "Wxjl.Wxjl_Fh_je", .kind = K::Money, .caption = "维修金额"},
-               {.column = "Wxjl.Wxjl_Fh_cb", .kind = K::Money, .caption = "维修成本"},
-               {.column = "Wxjl.Wxjl_Fh_wxcs", .kind = K::Text, .caption = "维修措施"},
-               {.column = "Wxjl.Wxjl_Fh_ch", .kind = K::Text, .caption = "新串号"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = returnedSlots,
     .right = {.anyOf = {R::RepairFromFactory}},
 };
 
@@ -96,17 +89,20 @@ const Statement returnedCancel{
 // the in-shop estimate (维修估价); its lines below, which keep an item or goods deleted since (the
 // dispatch's parts issue checks the goods it takes)
 
-const Statement estimate{
-    .name = "repair.estimate",
-    .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = ?, Wxjl_Gj_Gjjbr = ?, Wxjl_Gj_bz = ?, Wxjl_Gj_Wxxm = ?, Wxjl_Gj_Cb = ?, Wxjl_Gj_Je = ?"
-             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date, .caption = "估价日期"},
+// the values estimate and its change both write
+const QList<Slot> estimateSlots{{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date, .caption = "估价日期"},
                {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text, .caption = "经办人"},
                {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text, .caption = "备注"},
                {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text, .caption = "维修项目"},
                {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money, .caption = "维修成本"},
                {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money, .caption = "维修金额"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement estimate{
+    .name = "repair.estimate",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = ?, Wxjl_Gj_Gjjbr = ?, Wxjl_Gj_bz = ?, Wxjl_Gj_Wxxm = ?, Wxjl_Gj_Cb = ?, Wxjl_Gj_Je = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 0",
+    .fields = estimateSlots,
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -114,13 +110,7 @@ const Statement estimateChange{
     .name = "repair.estimateChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjrq = ?, Wxjl_Gj_Gjjbr = ?, Wxjl_Gj_bz = ?, Wxjl_Gj_Wxxm = ?, Wxjl_Gj_Cb = ?, Wxjl_Gj_Je = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxjl.Wxjl_Gj_Gjrq", .kind = K::Date, .caption = "估价日期"},
-               {.column = "Wxjl.Wxjl_Gj_Gjjbr", .kind = K::Text, .caption = "经办人"},
-               {.column = "Wxjl.Wxjl_Gj_bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_Gj_Wxxm", .kind = K::Text, .caption = "维修项目"},
-               {.column = "Wxjl.Wxjl_Gj_Cb", .kind = K::Money, .caption = "维修成本"},
-               {.column = "Wxjl.Wxjl_Gj_Je", .kind = K::Money, .caption = "维修金额"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = estimateSlots,
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -139,31 +129,37 @@ const Statement estimateLinesClear{
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
-const Statement estimateItemLine{
-    .name = "repair.estimateItemLine",
-    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
-             "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
+// the values estimateItemLine and its change both write
+const QList<Slot> estimateItemLineSlots{{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
                {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
                {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money, .caption = "成本"},
                {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
                {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement estimateItemLine{
+    .name = "repair.estimateItemLine",
+    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
+             "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
+    .fields = estimateItemLineSlots,
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
-const Statement estimatePartLine{
-    .name = "repair.estimatePartLine",
-    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
-             "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
+// the values estimatePartLine and its change both write
+const QList<Slot> estimatePartLineSlots{{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
                {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
                {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
                {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
                {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity, .caption = "数量"},
                {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .caption = "仓库"},
                {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text, .caption = "串号"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement estimatePartLine{
+    .name = "repair.estimatePartLine",
+    .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
+             "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 0",
+    .fields = estimatePartLineSlots,
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -178,12 +174,7 @@ const Statement estimateItemLineChange{
     .name = "repair.estimateItemLineChange",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 0, ?, ?, ?, ?, ?, 0, '', '' from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
-               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
-               {.column = "Wxxmjl.Wxxmjl_Cb", .kind = K::Money, .caption = "成本"},
-               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
-               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = estimateItemLineSlots,
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -191,14 +182,7 @@ const Statement estimatePartLineChange{
     .name = "repair.estimatePartLineChange",
     .shape = "insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) "
              "select Wxjl_ID, 1, ?, ?, 0, ?, ?, ?, ?, ? from Wxjl where Wxjl_ID = ? and Wxjl_Wxzt = 2 and Wxjl_Khwxzt = 4",
-    .fields = {{.column = "Wxxmjl.Wxxmjl_ID", .kind = K::Text, .caption = "编号"},
-               {.column = "Wxxmjl.Wxxmjl_Mc", .kind = K::Text, .caption = "名称"},
-               {.column = "Wxxmjl.Wxxmjl_Je", .kind = K::Money, .caption = "金额"},
-               {.column = "Wxxmjl.Wxxmjl_Bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxxmjl.Wxjl_sl", .kind = K::Quantity, .caption = "数量"},
-               {.column = "Wxxmjl.Wxjl_Ckmc", .kind = K::Text, .caption = "仓库"},
-               {.column = "Wxxmjl.Wxjl_Ch", .kind = K::Text, .caption = "串号"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = estimatePartLineSlots,
     .right = {.anyOf = {R::RepairEstimate}},
 };
 
@@ -226,16 +210,19 @@ const Statement dispatchCancel{
 
 // the completion (维修完成)
 
-const Statement completion{
-    .name = "repair.completion",
-    .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Wg_Wgrq = ?, Wxjl_Wg_Wgjbr = ?, Wxjl_Wg_bz = ?, Wxjl_Wg_cb = ?, Wxjl_Wg_je = ?"
-             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 5",
-    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date, .caption = "完成日期"},
+// the values completion and its change both write
+const QList<Slot> completionSlots{{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date, .caption = "完成日期"},
                {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text, .caption = "经办人"},
                {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text, .caption = "备注"},
                {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money, .caption = "维修成本"},
                {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money, .caption = "维修金额"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement completion{
+    .name = "repair.completion",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Wg_Wgrq = ?, Wxjl_Wg_Wgjbr = ?, Wxjl_Wg_bz = ?, Wxjl_Wg_cb = ?, Wxjl_Wg_je = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 5",
+    .fields = completionSlots,
     .right = {.anyOf = {R::RepairDone}},
 };
 
@@ -243,12 +230,7 @@ const Statement completionChange{
     .name = "repair.completionChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 6, Wxjl_Wg_Wgrq = ?, Wxjl_Wg_Wgjbr = ?, Wxjl_Wg_bz = ?, Wxjl_Wg_cb = ?, Wxjl_Wg_je = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
-    .fields = {{.column = "Wxjl.Wxjl_Wg_Wgrq", .kind = K::Date, .caption = "完成日期"},
-               {.column = "Wxjl.Wxjl_Wg_Wgjbr", .kind = K::Text, .caption = "经办人"},
-               {.column = "Wxjl.Wxjl_Wg_bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_Wg_cb", .kind = K::Money, .caption = "维修成本"},
-               {.column = "Wxjl.Wxjl_Wg_je", .kind = K::Money, .caption = "维修金额"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = completionSlots,
     .right = {.anyOf = {R::RepairDone}},
 };
 
@@ -262,16 +244,19 @@ const Statement completionCancel{
 
 // the pickup and settlement (取机结算) of an order back from a repair point
 
-const Statement pickup{
-    .name = "repair.pickup",
-    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?"
-             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
+// the values pickup and its change both write
+const QList<Slot> pickupSlots{{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
                {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
                {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
                {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
                {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement pickup{
+    .name = "repair.pickup",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2",
+    .fields = pickupSlots,
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
@@ -280,12 +265,7 @@ const Statement pickupChange{
     .name = "repair.pickupChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 3",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
-               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
-               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
-               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
-               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = pickupSlots,
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
@@ -300,17 +280,20 @@ const Statement pickupCancel{
 
 // the same of an in-shop order, with the technician's commission
 
-const Statement shopPickup{
-    .name = "repair.shopPickup",
-    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?, Wxjl_Qj_Ygtc = ?"
-             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
+// the values shopPickup and its change both write
+const QList<Slot> shopPickupSlots{{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
                {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
                {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
                {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
                {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
                {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money, .caption = "员工提成"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}};
+
+const Statement shopPickup{
+    .name = "repair.shopPickup",
+    .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?, Wxjl_Qj_Ygtc = ?"
+             " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6",
+    .fields = shopPickupSlots,
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
@@ -319,13 +302,7 @@ const Statement shopPickupChange{
     .name = "repair.shopPickupChange",
     .shape = "update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = ?, Wxjl_Qj_jbr = ?, Wxjl_Qj_je = ?, Wxjl_Qj_Fkfs = ?, Wxjl_Qj_bz = ?, Wxjl_Qj_Ygtc = ?"
              " where Wxjl_ID = ? and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 3",
-    .fields = {{.column = "Wxjl.Wxjl_Qj_Qjrq", .kind = K::Date, .caption = "取机日期"},
-               {.column = "Wxjl.Wxjl_Qj_jbr", .kind = K::Text, .caption = "经办人"},
-               {.column = "Wxjl.Wxjl_Qj_je", .kind = K::Money, .caption = "结算金额"},
-               {.column = "Wxjl.Wxjl_Qj_Fkfs", .kind = K::Text, .caption = "付款方式"},
-               {.column = "Wxjl.Wxjl_Qj_bz", .kind = K::Text, .caption = "备注"},
-               {.column = "Wxjl.Wxjl_Qj_Ygtc", .kind = K::Money, .caption = "员工提成"},
-               {.column = "Wxjl.Wxjl_ID", .kind = K::Text, .caption = "维修单号"}},
+    .fields = shopPickupSlots,
     .right = {.anyOf = {R::RepairPickup}},
     .serverRule = kPickupAccountRule,
 };
