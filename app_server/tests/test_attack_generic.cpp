@@ -9,6 +9,7 @@
 #include "support/GenericCalls.h"
 #include "support/PgAdmin.h"
 #include "support/TestServer.h"
+#include "protocol/StatementsLogin.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -31,6 +32,16 @@ INSTANTIATE_TEST_SUITE_P(Engines, AttackGeneric, ::testing::ValuesIn(testkit::te
 
 const QString kNeverEnds = QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r");
 
+// Logs admin in on a raw connection that said hello as "tavrix-RAW": the generic query serves a
+// logged-in client.
+bool logInRaw(RawClient& c, const QString& account)
+{
+    c.call(QStringLiteral("Yz_use"), {account, QStringLiteral("admin"), QString(), QString(), tp::OleVariant()});
+    const tp::Message in = c.call(QStringLiteral("czydl"), {account, QString(), QStringLiteral("admin"), QStringLiteral("tavrix-RAW"), qint32(50)});
+    const tp::WireValue* r = in.get(QStringLiteral("result"));
+    return r && std::holds_alternative<qint64>(*r) && std::get<qint64>(*r) == 0;
+}
+
 
 bool anyCellHolds(const tp::DataPacket& p, const QStringList& needles)
 {
@@ -51,14 +62,14 @@ QStringList addClerkAndMember(TestServer& ts)
     return {u, m, ts.queryDirect(QStringLiteral("select U_Pass from Users where U_Name='admin'")).cell(0, 0).toString()};
 }
 
-std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& id = QStringLiteral("tavrix-CLERK"))
+std::unique_ptr<tp::DSConnection> connectAsClerk(TestServer& ts, const QString& id = QStringLiteral("tavrix-CLERK"), int clientVer = 50)
 {
     auto c = ts.connect(id);
     TServerMethods1Client p(c.get());
     QString msg;
     tp::OleVariant row;
     if (p.Yz_use(ts.account(), QStringLiteral("clerk"), QStringLiteral("pw-clerk"), msg, row) != 0 ||
-        p.czydl(ts.account(), msg, QStringLiteral("clerk"), id, 50) != 0)
+        p.czydl(ts.account(), msg, QStringLiteral("clerk"), id, clientVer) != 0)
         ADD_FAILURE() << "clerk login: " << msg.toStdString();
     return c;
 }
@@ -136,7 +147,7 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
         EXPECT_FALSE(anyCellHolds(log, {QStringLiteral("pbkdf2"), QStringLiteral("hit")})) << sql;
     }
     // the login list before login still has its operators
-    const Answer list = query(before, ts.account(), QStringLiteral("select * from Users where u_qt<>0 order by id"));
+    const Answer list = query(before, ts.account(), tp::Statements::login::text(tp::Statements::login::tillOperators()));
     ASSERT_EQ(list.status, 0) << list.msg.toStdString();
     EXPECT_EQ(list.rows.rowCount(), 2);
     EXPECT_EQ(list.rows.value(1, "U_Name").toString(), "clerk");
@@ -162,14 +173,17 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
     }
     QString msg;
     EXPECT_NE(before.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "before login";
-    // the hashes go only to a terminal operator, for the off-line copy
+    // the hashes go only to a till session, for the off-line copy
     tp::OleVariant hy;
-    ASSERT_EQ(after.Get_PosHy(ts.account(), msg, hy), 0) << msg.toStdString();
+    EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0);
+    auto tillCon = connectAsClerk(ts, QStringLiteral("tavrix-CLERK-TILL"), 51);
+    TServerMethods1Client till(tillCon.get());
+    ASSERT_EQ(till.Get_PosHy(ts.account(), msg, hy), 0) << msg.toStdString();
     ASSERT_TRUE(hy.isPacket());
     EXPECT_EQ(hy.packet().rowCount(), 1);
     EXPECT_EQ(hy.packet().value(0, "M_Pass").toString(), hashes[1]);
     ts.exec(QStringLiteral("update Users set U_Qt=0 where U_Name='clerk'"));
-    EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0);
+    EXPECT_NE(till.Get_PosHy(ts.account(), msg, hy), 0);
 }
 
 // The generic query tells nothing of the machine: not the data file's path, not its pages, before
@@ -211,9 +225,9 @@ TEST_P(AttackGeneric, TheMachineIsNotReadThroughTheGenericQuery)
         else EXPECT_EQ(b.status, 0) << c.sql << ": " << b.msg.toStdString();
         EXPECT_FALSE(anyCellHolds(b.rows, {ts.dataDir()})) << c.sql;
     }
-    // what a client before login needs of the table stays readable
+    // before login nothing of the table is read
     const Answer names = query(before, ts.account(), QStringLiteral("select U_Name, Client_Ver from Czy_Login"));
-    EXPECT_EQ(names.status, 0) << names.msg.toStdString();
+    EXPECT_NE(names.status, 0);
 }
 
 // A start keeps what it finds as it made it, and makes again the view without passwords and the
@@ -231,15 +245,17 @@ TEST_P(AttackGeneric, AChangedViewOrFunctionIsMadeAgainAtTheNextStart)
         EXPECT_EQ(a.status, 0) << a.msg.toStdString();
         return a.rows;
     };
+    // before log-in only the declared reads run: the logged-in role's view is the one a changed
+    // view would open
     const QString users = QStringLiteral("select * from Users"), now = QStringLiteral("select getdate() as d");
     ts.restart();
-    EXPECT_FALSE(anyCellHolds(answer(users, false), hashes));
-    ts.execDirect(QStringLiteral("create or replace view tavrix_open.users as select * from public.users"));
+    EXPECT_FALSE(anyCellHolds(answer(users, true), hashes));
+    ts.execDirect(QStringLiteral("create or replace view tavrix_sql.users as select * from public.users"));
     ts.execDirect(QStringLiteral("create or replace function getdate() returns text language sql stable as $$ select 'x' $$"));
-    ASSERT_TRUE(anyCellHolds(answer(users, false), hashes));
+    ASSERT_TRUE(anyCellHolds(answer(users, true), hashes));
     ASSERT_EQ(answer(now, true).cell(0, 0).toString(), "x");
     ts.restart();
-    EXPECT_FALSE(anyCellHolds(answer(users, false), hashes));
+    EXPECT_FALSE(anyCellHolds(answer(users, true), hashes));
     EXPECT_EQ(answer(now, true).cell(0, 0).toString().size(), 19);
 }
 
@@ -417,6 +433,7 @@ TEST_P(AttackGeneric, EndlessQueriesAreStopped)
         TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) { s.queryTimeout = 2; });
         RawClient c(ts.port());
         ASSERT_FALSE(c.hello().isEmpty());
+        ASSERT_TRUE(logInRaw(c, ts.account()));
         c.send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"), {ts.account(), QString(), kNeverEnds, tp::OleVariant()})));
         const tp::Message m = RawClient::decoded(c.answer(60000));
         ASSERT_NE(m.get(QStringLiteral("result")), nullptr) << "no answer";
@@ -430,6 +447,7 @@ TEST_P(AttackGeneric, EndlessQueriesAreStopped)
     {
         RawClient c(ts.port());
         ASSERT_FALSE(c.hello().isEmpty());
+        ASSERT_TRUE(logInRaw(c, ts.account()));
         c.send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"), {ts.account(), QString(), kNeverEnds, tp::OleVariant()})));
         QThread::msleep(300);
         c.s.abort();
@@ -470,6 +488,7 @@ TEST_P(AttackGeneric, WriteAheadLogShrinksAfterALongReader)
     const QString wal = ts.dataDir() + u'/' + ts.account() + QStringLiteral(".sqlite-wal");
     auto reader = std::make_unique<RawClient>(ts.port());
     ASSERT_FALSE(reader->hello().isEmpty());
+    ASSERT_TRUE(logInRaw(*reader, ts.account()));
     // a query that reads a table holds its snapshot of the log while it runs
     reader->send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"),
                                           {ts.account(), QString(), kNeverEnds + QStringLiteral(", Sys_Version"), tp::OleVariant()})));

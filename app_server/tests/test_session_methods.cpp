@@ -338,7 +338,7 @@ TEST_P(SessionMethods, TerminalOperatorsHashesGoOnlyToATerminalOperator)
     };
     logIn("office", "o1");
     EXPECT_NE(p.Get_PosCzy(ts.account(), msg, rows), 0);
-    EXPECT_EQ(msg, QStringLiteral("该操作员不允许登录前台！"));
+    EXPECT_EQ(msg, QStringLiteral("您没有权限操作该功能！"));
     logIn("till", "t1");
     ASSERT_EQ(p.Get_PosCzy(ts.account(), msg, rows), 0) << msg.toStdString();
     const tp::DataPacket& u = rows.packet();
