@@ -60,30 +60,42 @@ QString peerOf(const QTcpSocket* s) { return QStringLiteral("%1:%2").arg(s->peer
 
 // ---------------------------------------------------------------- LoginThrottle
 
-int LoginThrottle::failed(const QStringList& keys)
+LoginThrottle::LoginThrottle()
 {
-    constexpr qint64 forgetAfterMs = 15 * 60 * 1000;
-    QMutexLocker l(&m_mutex);
-    if (m_entries.size() > 10000) {
-        for (auto it = m_entries.begin(); it != m_entries.end();)
-            it = it->last.hasExpired(forgetAfterMs) ? m_entries.erase(it) : std::next(it);
-    }
-    int count = 0;
-    for (const QString& k : keys) {
-        Entry& e = m_entries[k];
-        if (e.last.isValid() && e.last.hasExpired(forgetAfterMs)) e.count = 0;
-        e.last.start();
-        count = std::max(count, ++e.count);
-    }
-    // a typing error costs nothing; guessing costs up to 4 s a try
-    if (count <= 3) return 0;
-    return int(std::min<qint64>(4000, 250ll << std::min(count - 4, 8)));
+    setClock({});
 }
 
-void LoginThrottle::succeeded(const QStringList& keys)
+void LoginThrottle::setClock(Clock clock)
+{
+    if (!clock) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        clock = [timer] { return timer->elapsed(); };
+    }
+    QMutexLocker l(&m_mutex);
+    m_clock = std::move(clock);
+    m_guesses.clear();
+}
+
+bool LoginThrottle::tryGuess(const QString& key)
 {
     QMutexLocker l(&m_mutex);
-    for (const QString& k : keys) m_entries.remove(k);
+    const qint64 now = m_clock();
+    auto inWindow = [now](QList<qint64>& times) {
+        while (!times.isEmpty() && now - times.first() >= kWindowMs) times.removeFirst();
+    };
+    // keys of many targets each guessed once are forgotten once their window has passed
+    if (m_guesses.size() > 10000) {
+        for (auto it = m_guesses.begin(); it != m_guesses.end();) {
+            inWindow(*it);
+            it = it->isEmpty() ? m_guesses.erase(it) : std::next(it);
+        }
+    }
+    QList<qint64>& times = m_guesses[key];
+    inWindow(times);
+    if (times.size() >= kGuesses) return false;
+    times.append(now);
+    return true;
 }
 
 // ---------------------------------------------------------------- Unlogged
@@ -160,8 +172,20 @@ int Unlogged::closing()
     QMutexLocker l(&m_mutex);
     return m_closing;
 }
+void LoginThrottle::succeeded(const QString& key)
+{
+    QMutexLocker l(&m_mutex);
+    auto it = m_guesses.find(key);
+    if (it == m_guesses.end()) return;
+    if (!it->isEmpty()) it->removeLast();
+    if (it->isEmpty()) m_guesses.erase(it);
+}
+
+QString LoginThrottle::refusal() { return QStringLiteral("密码错误次数过多，请稍后再试！"); }
 
 // ---------------------------------------------------------------- ServerContext
+
+QString loggedOutRefusal() { return QStringLiteral("操作员未登录，请重新登录！"); }
 
 std::shared_ptr<ClientState> ServerContext::attach(const QString& id, const QString& secret)
 {
@@ -200,6 +224,29 @@ void ServerContext::detach(const std::shared_ptr<ClientState>& state)
         loggedIn = !state->loggedIn.isEmpty();
     }
     if (!loggedIn) m_clients.remove(state->secret);
+}
+
+void ServerContext::endSessions(const QString& account, const QString& user, Desk desk, const ClientState* except)
+{
+    const QString key = account.toLower();
+    const QString proof = key + u'\n' + user;
+    QMutexLocker l(&m_clientsMutex);
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        ClientState& cs = **it;
+        bool gone = false;
+        if (&cs != except) {
+            QMutexLocker sl(&cs.mutex);
+            cs.verified.remove(proof);
+            const bool till = cs.atTill.contains(key);
+            const int mine = int(till ? Desk::Till : Desk::BackOffice);
+            if (cs.loggedIn.value(key) == user && (int(desk) & mine)) {
+                cs.loggedIn.remove(key);
+                cs.atTill.remove(key);
+            }
+            gone = cs.connections == 0 && cs.loggedIn.isEmpty();
+        }
+        it = gone ? m_clients.erase(it) : std::next(it);
+    }
 }
 
 int ServerContext::clientCount()
@@ -444,7 +491,7 @@ QByteArray Session::dispatch(const tp::Message& m)
         call.setMessage(QStringLiteral("服务器未提供该功能：%1").arg(name));
         result = qint32(-1);
     } else if (entry->login == Login::Required && call.loggedInOperator().isEmpty()) {
-        call.setMessage(QStringLiteral("操作员未登录，请重新登录！"));
+        call.setMessage(loggedOutRefusal());
         result = qint32(-1);
     } else {
         // A posting that met another one in a deadlock or a serialization failure was undone whole
@@ -657,10 +704,18 @@ private:
             refuse(QStringLiteral("需要先发送 hello"));
             return;
         }
+        // the connection password is guessed per client address, however many connections it opens
+        LoginThrottle& throttle = m_listener.m_ctx.loginThrottle;
+        const QString guessKey = QStringLiteral("hello\n") + m_address;
+        if (!throttle.tryGuess(guessKey)) {
+            refuse(QStringLiteral("连接密码错误次数过多，请稍后再试"));
+            return;
+        }
         if (!constantTimeEquals(m.text(QStringLiteral("password")).toUtf8(), ctx.settings.password.toUtf8())) {
             refuse(QStringLiteral("连接密码错误"));
             return;
         }
+        throttle.succeeded(guessKey);
         const QString id = m.text(QStringLiteral("user"));
         if (id.size() > kClientIdLimit) {
             refuse(QStringLiteral("客户端标识过长"));

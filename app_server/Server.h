@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <atomic>
 #include <list>
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -22,18 +23,31 @@ class QTimer;
 
 namespace srv {
 
-// Failed password checks by client address and by operator: each failure past the first few makes
-// the next answer wait longer, up to a few seconds.
+// Wrong passwords by target, across every connection: an operator of an account set, a member, the
+// connection password of one client address. A target takes at most kGuesses wrong ones in any
+// window of kWindowMs; past them its checks are refused unchecked until the oldest leaves the window.
+// A right password is answered at once and takes nothing from the target's allowance.
 class LoginThrottle {
 public:
-    // How long to hold the answer of a failed check now (and counts it).
-    int failed(const QStringList& keys);
-    void succeeded(const QStringList& keys);
+    static constexpr int kGuesses = 20;
+    static constexpr qint64 kWindowMs = 60 * 1000;
+    // Milliseconds of a steady clock (tests set their own).
+    using Clock = std::function<qint64()>;
+    LoginThrottle();
+    void setClock(Clock clock);
+
+    // Whether a check of `key` may run now; when it may, it counts as a wrong guess until
+    // succeeded() takes it back.
+    bool tryGuess(const QString& key);
+    // The check of `key` that tryGuess allowed found the right password.
+    void succeeded(const QString& key);
+    // The message of a check refused unchecked.
+    static QString refusal();
 
 private:
-    struct Entry { int count = 0; QElapsedTimer last; };
     QMutex m_mutex;
-    QHash<QString, Entry> m_entries;
+    Clock m_clock;
+    QHash<QString, QList<qint64>> m_guesses; // per key, the times of its wrong guesses in the window
 };
 
 class Session;
@@ -67,6 +81,9 @@ private:
     std::list<Entry> m_entries;
     int m_closing = 0;
 };
+// What a call that needs an operator hears when none is logged in on its client (also after his
+// login was ended).
+QString loggedOutRefusal();
 
 // Shared by every connection of one server.
 struct ServerContext {
@@ -89,6 +106,11 @@ struct ServerContext {
     // Forgets a state that no connection and no login refers to any more.
     void detach(const std::shared_ptr<ClientState>& state);
     int clientCount();
+    // Ends the logins of `user` on `account` of the kinds named, on every client of the server
+    // (the operator was removed, renamed, or his log-in there switched off): his next call is told
+    // to log in again. `except` keeps that client's login.
+    enum class Desk { BackOffice = 1, Till = 2, Both = 3 };
+    void endSessions(const QString& account, const QString& user, Desk desk, const ClientState* except = nullptr);
 
 private:
     QMutex m_clientsMutex;

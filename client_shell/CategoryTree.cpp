@@ -1,5 +1,6 @@
 #include "CategoryTree.h"
 
+#include "protocol/StatementsLogin.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "protocol/StatementsShell.h"
@@ -148,17 +149,17 @@ void Load_Tree(const QString& parentCode, QTreeWidgetItem* parentNode, const tp:
 
 void LoadTree_Splx(QTreeWidget* tree)
 {
-    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Part_Class order by id"), false);
+    loadTree(tree, tp::Statements::login::text(tp::Statements::login::goodsCategories()), false);
 }
 
 void LoadTree_Khlx(QTreeWidget* tree)
 {
-    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Customer_Type order by id"), false);
+    loadTree(tree, tp::Statements::login::text(tp::Statements::login::customerTypes()), false);
 }
 
 void LoadTree_Ghslx(QTreeWidget* tree)
 {
-    loadTree(tree, QStringLiteral("select id,Father_Num,Child_Num,NoteName from Provide_Type order by id"), false);
+    loadTree(tree, tp::Statements::login::text(tp::Statements::login::supplierTypes()), false);
 }
 
 void LoadTree_Hyjf(QTreeWidget* tree)

@@ -6,6 +6,7 @@
 #include "U_Public_Setup.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
+#include "protocol/StatementsLogin.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -22,10 +23,9 @@ namespace {
 
 const QString kLoginPrefix = QStringLiteral("服务器返回信息！");
 
-// The columns the client uses; the password hashes stay on the server.
-const QString kOperatorsSql = QStringLiteral(
-    "select U_Name, id, Chain_ID, Chain_Name, Ht_Myyg, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, "
-    "U_Member, U_Wx from Users where U_Ht<>0");
+// The names and branches only: the server answers no more before log-in. The logged-in operator's
+// own row (his rights) comes with the password check.
+const QString kOperatorsSql = tp::Statements::login::text(tp::Statements::login::backOfficeOperators());
 
 QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& text, const QColor& color)
 {
@@ -150,7 +150,11 @@ void TF_Login::Button1Click()
         return;
     }
     czy.Locate(QStringLiteral("U_Name"), QVariant(name)); // the operator's row, whatever moved the cursor
-    U_Public::Set_Czy_Qx();
+    tp::ClientDataSet own;
+    own.setData(row);
+    own.First();
+    U_Public::Set_Czy_Qx(own);
+    U_Public::Set_CardKey();
     U_Public::Get_Ware();
     U_Public::Dl_Date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     accept();
@@ -204,9 +208,10 @@ bool Czy_dl()
     return true;
 }
 
-void Set_Czy_Qx()
+void Set_Czy_Qx() { Set_Czy_Qx(*DM->CDS_Czy); }
+
+void Set_Czy_Qx(const tp::ClientDataSet& czy)
 {
-    const tp::ClientDataSet& czy = *DM->CDS_Czy;
     if (U_Name == QLatin1String("admin")) {
         for (int g = 1; g <= 8; ++g) Qx[size_t(g)] = QString(65, u'1');
         Uses_ID = QStringLiteral("01");

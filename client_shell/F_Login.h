@@ -6,6 +6,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+namespace tp { class ClientDataSet; }
 
 class TF_Login : public QDialog {
     Q_OBJECT
@@ -38,8 +39,10 @@ void U_Login(int zt);
 // The server-side login of U_Name; true when the server accepted it (status 0, or 5 with its
 // message shown).
 bool Czy_dl();
-// The operator globals from the current row of DM->CDS_Czy.
+// The operator globals from the current row of DM->CDS_Czy, or of the operator's own row that
+// the password check answered (the log-in list carries no rights).
 void Set_Czy_Qx();
+void Set_Czy_Qx(const tp::ClientDataSet& czy);
 // Refills Ware_Name with the operator's warehouses (kept as they were when the query fails).
 void Get_Ware();
 

@@ -521,6 +521,8 @@ void TForm1::FormCreate()
     if (U_Public::ProgramEnding()) return;
     U_Public::U_Login(0);
     if (U_Public::ProgramEnding()) return;
+    // the SMS account's settings hold its password: the server answers them after log-in only
+    U_Public::SMS_dl();
     setWindowTitle(U_Public::ProductTitle);
     bringFrameToFront(F_Purchase1);
     if (U_Public::hysr_SMS) Timer5->start();
@@ -589,8 +591,8 @@ void TForm1::Label1Click()
     U_Public::Set_Company();
     LoadCachedTrees();
     U_Public::Load_Sms();
-    U_Public::SMS_dl();
     U_Public::U_Login(0);
+    if (!U_Public::ProgramEnding()) U_Public::SMS_dl();
 }
 
 void TForm1::LoadCachedTrees()

@@ -92,7 +92,6 @@ void TF_Welcome::Timer1Timer()
     CategoryTrees::reload();
     setCaption(QStringLiteral("正在验证用户信息...."), true);
     U_Public::Load_Sms();
-    U_Public::SMS_dl();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     accept();
 }

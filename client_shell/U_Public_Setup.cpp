@@ -2,6 +2,7 @@
 #include "client_shell/devices/DES.h"
 #include "MainStatus.h"
 #include "U_Public_Session.h"
+#include "protocol/StatementsLogin.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -139,8 +140,16 @@ QString readText(const tp::ClientDataSet& ds, const char* field)
 void Set_Setup()
 {
     tp::ClientDataSet ds;
-    if (!Select_SQL(QStringLiteral("select * from Sys_Setup"), ds)) return;
+    if (!Select_SQL(tp::Statements::login::text(tp::Statements::login::startupOptions()), ds)) return;
     Load_SetupRow(ds);
+}
+
+void Set_CardKey()
+{
+    tp::ClientDataSet ds;
+    if (!Select_SQL(QStringLiteral("select IC_MM from Sys_Setup"), ds) || ds.IsEmpty()) return;
+    ds.First();
+    Sys_SetupIni().WriteString(QStringLiteral("IC"), QStringLiteral("ICPWD"), readText(ds, "IC_MM"));
 }
 
 void Load_SetupRow(tp::ClientDataSet& ds)
@@ -200,7 +209,7 @@ void SetReportName()
 void Set_Company()
 {
     tp::ClientDataSet ds;
-    if (!Select_SQL(QStringLiteral("select * from Company"), ds)) return;
+    if (!Select_SQL(tp::Statements::login::text(tp::Statements::login::company()), ds)) return;
     Load_CompanyRow(ds);
 }
 

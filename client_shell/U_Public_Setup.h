@@ -44,8 +44,11 @@ void LoadScramblerKeys();
 // ---- server-side options and company record ----
 // Loads the Sys_Setup options (each column on its own: a column the answer lacks gives that
 // option's default), the template names, and copies the card-reader settings into Sys_Setup.ini
-// [IC]. A failed query leaves every option as it was.
+// [IC]. A failed query leaves every option as it was. The card reader's password is not among
+// them: the server answers it only once an operator has logged in (Set_CardKey).
 void Set_Setup();
+// Copies the card reader's password of Sys_Setup into Sys_Setup.ini [IC] ICPWD (after log-in).
+void Set_CardKey();
 // The four template names from Setup_JhdPrint and Setup_XsdPrint (0 with serial numbers, 1
 // without); any other value leaves that pair unchanged.
 void SetReportName();

@@ -5,6 +5,7 @@
 #include "U_Public_Session.h"
 #include "protocol/Calendar.h"
 #include "protocol/StatementsShell.h"
+#include "protocol/StatementsLogin.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -56,7 +57,7 @@ void OpenSmsWithNumbersOf(tp::ClientDataSet& ds, const QString& phoneField)
 void Load_Sms()
 {
     tp::ClientDataSet ds;
-    if (Select_SQL(QStringLiteral("select tel from Sys_Setup"), ds) && !ds.IsEmpty())
+    if (Select_SQL(tp::Statements::login::text(tp::Statements::login::reportPhone()), ds) && !ds.IsEmpty())
         Yybb_Tel = ds.FieldByName(QStringLiteral("tel")).AsString();
 }
 

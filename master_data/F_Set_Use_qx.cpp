@@ -219,8 +219,12 @@ void TF_Set_Use_qx::Save()
     md::Guarded([&] {
         tp::BusyCursor busy;
         const bool terminal = isPageShown(1), mobile = isPageShown(2);
+        // every group in full: a group whose log-in the operator lacks holds no item (an empty
+        // string would grant every one by the rights rule)
         auto str = [&](const char* column, bool shown) {
-            p.text(QString::fromLatin1(column), 50, shown ? GroupString(QString::fromLatin1(column)) : QString());
+            const QString c = QString::fromLatin1(column);
+            const tp::Rights::Group* g = tp::Rights::groupOf(c);
+            p.text(c, 50, shown ? GroupString(c) : (g ? tp::Rights::none(*g) : QString()));
         };
         str("U_Setup", true);
         str("U_Purchase", true);

@@ -304,10 +304,10 @@ void TF_dl_zt::nextFromAccount()
 
 void TF_dl_zt::startRefresh()
 {
-    bool groups[6];
-    for (int i = 0; i < 6; ++i) groups[i] = CheckBox_groups[i]->isChecked();
-    const bool ok = updateClient ? updateClient(groups, Memo_log, ProgressBar) : false;
-    tp::Msg::Info(ok ? QStringLiteral("更新完成！") : QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
+    for (int i = 0; i < 6; ++i) m_refreshGroups[i] = CheckBox_groups[i]->isChecked();
+    m_refreshPending = true;
+    Memo_log->appendPlainText(QStringLiteral("将在操作员登录后更新数据。"));
+    gotoLogin();
 }
 
 void TF_dl_zt::showBranch()
@@ -373,6 +373,12 @@ void TF_dl_zt::login()
     locateOperator(name);
     U_Public::U_Name = name;
     if (!Czy_dl()) return;
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        step(QStringLiteral("正在更新数据..."));
+        const bool ok = updateClient ? updateClient(m_refreshGroups, Memo_log, ProgressBar) : false;
+        tp::Msg::Info(ok ? QStringLiteral("更新完成！") : QStringLiteral("更新数据时出现错误，请查看日志！"));
+    }
     step(QStringLiteral("正在设置权限..."));
     locateOperator(name);
     Set_Czy_Qx();

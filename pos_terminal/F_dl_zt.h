@@ -72,6 +72,10 @@ private:
     QPushButton* m_test = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_skip = nullptr;
+    // the refresh asked for on its page: the server hands its tables to a logged-in operator
+    // only, so it runs once the log-in has passed
+    bool m_refreshPending = false;
+    bool m_refreshGroups[6] = {};
 };
 
 // Log-in of the next cashier ("用户登录"), opened by the shift handover.

@@ -14,6 +14,8 @@
 #include "protocol/IniFile.h"
 #include "protocol/Wire.h"
 #include "protocol/PasswordHash.h"
+#include "protocol/Rights.h"
+#include "protocol/StatementsLogin.h"
 #include "server_access/ServerCall.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -56,7 +58,8 @@ static void fill(QComboBox* box, const QStringList& items)
 bool Load_Czy(QComboBox* box)
 {
     tp::ClientDataSet& czy = DM().CDS_Czy;
-    if (!Select_SQL(QStringLiteral("select * from Users where u_qt<>0 order by id"), czy)) return false;
+    // the names and branches: before log-in the server answers no more
+    if (!Select_SQL(tp::Statements::login::text(tp::Statements::login::tillOperators()), czy)) return false;
     fill(box, column(czy, QStringLiteral("U_Name")));
     czy.First();
     return true;
@@ -73,18 +76,23 @@ bool locateOperator(const QString& name)
 
 void Set_Czy_Qx()
 {
-    tp::ClientDataSet& czy = DM().CDS_Czy;
-    auto f = [&](const char* n) { return czy.FindField(QString::fromLatin1(n)).isValid() ? czy.FieldByName(QString::fromLatin1(n)).AsString() : QString(); };
+    // the operator's own row, read once he has logged in (the log-in list carries no rights);
+    // off-line from the local copy
+    tp::ClientDataSet czy;
+    const bool row = Select_SQL(QStringLiteral("select * from Users where U_Name=%1").arg(U_Public::QuotedStr(U_Public::U_Name)), czy) && !czy.IsEmpty();
+    if (row) czy.First();
+    auto f = [&](const char* n) { return row && czy.FindField(QString::fromLatin1(n)).isValid() ? czy.FieldByName(QString::fromLatin1(n)).AsString() : QString(); };
     if (U_Public::U_Name == QLatin1String("admin")) {
         Posqx = QString(62, u'1');
         U_Public::Uses_ID = QStringLiteral("01");
         u_mryg.clear();
         u_yhje = tp::Currency::fromInt(1000000);
     } else {
-        Posqx = f("U_POS");
+        // no row read holds no right (an empty string would grant every item)
+        Posqx = row ? f("U_POS") : tp::Rights::none(tp::Rights::groups(tp::Rights::Family::Terminal).first());
         U_Public::Uses_ID = f("id");
         u_mryg = f("mryg");
-        u_yhje = czy.FindField(QStringLiteral("yhje")).isValid() ? czy.FieldByName(QStringLiteral("yhje")).AsCurrency().rounded(4) : tp::Currency();
+        u_yhje = row && czy.FindField(QStringLiteral("yhje")).isValid() ? czy.FieldByName(QStringLiteral("yhje")).AsCurrency().rounded(4) : tp::Currency();
     }
     U_Public::Chain_ID = f("Chain_ID");
     U_Public::Chain_Name = f("Chain_Name");

@@ -25,7 +25,8 @@ PosData& DM();
 bool Load_Czy(QComboBox* box);
 // Locates the operator in CDS_Czy (exact name); false when absent.
 bool locateOperator(const QString& name);
-// Rights, operator id, default handler, largest discount and branch from CDS_Czy's current row.
+// Rights, operator id, default handler, largest discount and branch of the logged-in operator
+// (U_Name), from his own row.
 void Set_Czy_Qx();
 // The operator's warehouses into the box (kept when the query fails).
 bool Get_Ware(QComboBox* box);

@@ -333,6 +333,16 @@ bool Update_Client(const TUpdate_Client& groups, QPlainTextEdit* log, QProgressB
         U_Public::Con1().close();
         return false;
     }
+    if (offline) {
+        // the server hands its tables to a logged-in operator only
+        QString message;
+        const bool in = serverLogin(message, true);
+        if (!message.isEmpty()) say(log, message);
+        if (!in) {
+            U_Public::Con1().close();
+            return false;
+        }
+    }
     auto closeServer = [offline] {
         if (offline) U_Public::Con1().close();
     };

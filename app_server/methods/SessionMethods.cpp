@@ -3,6 +3,7 @@
 #include "app_server/AccountRegistry.h"
 #include "app_server/Call.h"
 #include "app_server/Log.h"
+#include "app_server/OperatorRights.h"
 #include "app_server/PasswordHash.h"
 #include "app_server/Server.h"
 #include "app_server/StatementGate.h"
@@ -13,8 +14,8 @@
 #include "app_server/db/Rules.h"
 #include "ledger/Ledger.h"
 #include "protocol/Exception.h"
+#include "protocol/StatementsLogin.h"
 #include <QRegularExpression>
-#include <QThread>
 
 namespace srv {
 
@@ -47,10 +48,19 @@ tp::Value getAccount(Call& c)
 
 QString verifiedKey(const QString& account, const QString& user) { return account.toLower() + u'\n' + user; }
 
-// A wrong password slows down its address and its operator alike.
-QStringList throttleKeys(Call& c, const QString& user)
+// The target a password check guesses at: an operator, or a member, of one account set.
+QString operatorTarget(Call& c, const QString& user) { return QStringLiteral("op\n") + c.account().toLower() + u'\n' + user; }
+QString memberTarget(Call& c, const QString& mid) { return QStringLiteral("member\n") + c.account().toLower() + u'\n' + mid; }
+
+// Checks `typed` against `hash` under the target's throttle: refuses unchecked when the target has
+// had its wrong guesses, with `wrong` when it does not match.
+void checkPassword(Call& c, const QString& target, const QString& typed, const QString& hash, bool known, const QString& wrong)
 {
-    return {QStringLiteral("addr\n") + c.session().peer().section(u':', 0, -2), QStringLiteral("op\n") + c.account().toLower() + u'\n' + user};
+    LoginThrottle& throttle = c.session().context().loginThrottle;
+    if (!throttle.tryGuess(target)) refuse(LoginThrottle::refusal());
+    const bool match = PasswordHash::verify(typed, hash);
+    if (!known || !match) refuse(wrong);
+    throttle.succeeded(target);
 }
 
 tp::Value yzUse(Call& c)
@@ -61,14 +71,8 @@ tp::Value yzUse(Call& c)
     // an unknown operator costs the same hash as a known one, so the answer time tells nothing
     static const QString unknownOperator = PasswordHash::make(QStringLiteral("no such operator"));
     const bool known = q.next();
-    const bool match = PasswordHash::verify(c.str("U_mm"), known ? q.value(QStringLiteral("U_Pass")).toString() : unknownOperator);
-    LoginThrottle& throttle = c.session().context().loginThrottle;
-    const QStringList keys = throttleKeys(c, user);
-    if (!known || !match) {
-        if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
-        refuse(QStringLiteral("用户名或密码错误！"));
-    }
-    throttle.succeeded(keys);
+    checkPassword(c, operatorTarget(c, user), c.str("U_mm"), known ? q.value(QStringLiteral("U_Pass")).toString() : unknownOperator, known,
+                  QStringLiteral("用户名或密码错误！"));
     // the operator's row, never its password
     tp::DataPacket row = QueryRunner::select(db, QStringLiteral("select * from Users where U_Name=?"), {user});
     const int pass = row.indexOf(QStringLiteral("U_Pass"));
@@ -122,7 +126,7 @@ tp::Value czydl(Call& c)
 }
 
 // The logged-in operator changes its own password: the old one is verified against the stored hash
-// (a wrong one costs the same throttle as a wrong login), the new one is stored as its hash.
+// (a wrong one counts against the operator like a wrong login), the new one is stored as its hash.
 tp::Value updatePass(Call& c)
 {
     const QString user = c.str("U_Name");
@@ -130,26 +134,20 @@ tp::Value updatePass(Call& c)
     Database& db = c.db();
     const QVariant stored = db.scalar(QStringLiteral("select U_Pass from Users where U_Name=?"), {user});
     if (!stored.isValid()) refuse(QStringLiteral("操作员不存在：%1").arg(user));
-    LoginThrottle& throttle = c.session().context().loginThrottle;
-    const QStringList keys = throttleKeys(c, user);
-    if (!PasswordHash::verify(c.str("U_mm"), stored.toString())) {
-        if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
-        refuse(QStringLiteral("旧密码不正确，请重新输入！"));
-    }
-    throttle.succeeded(keys);
+    checkPassword(c, operatorTarget(c, user), c.str("U_mm"), stored.toString(), true, QStringLiteral("旧密码不正确，请重新输入！"));
     db.exec(QStringLiteral("update Users set U_Pass=? where U_Name=?"), {PasswordHash::make(c.str("U_mm_New")), user});
     c.setMessage(QString());
     return qint32(0);
 }
 
-// The operators as a terminal keeps them for its off-line login, password hashes included: only to
-// a client whose operator logged in as a terminal (czydl with version 51).
 tp::Value echoString(Call& c) { return c.str("T_Str"); }
 
-// Password hashes for a terminal's local copy, which its off-line checks read: only to an operator
-// who may use the terminal; no other method hands out a hash, and the generic query reads none.
+// Password hashes for a terminal's local copy, which its off-line checks read: only to a till
+// session (czydl as the terminal) of an operator still allowed at the till; no other method hands
+// out a hash, and the generic query reads none.
 tp::Value terminalHashes(Call& c, const QString& sql)
 {
+    if (!c.loggedInAtTill()) refuse(rights::refusal());
     Database& db = c.db();
     QSqlQuery q = db.exec(QStringLiteral("select U_Qt from Users where U_Name=?"), {c.loggedInOperator()});
     if (!q.next() || q.value(0).toInt() == 0) refuse(QStringLiteral("该操作员不允许登录前台！"));
@@ -164,7 +162,7 @@ tp::Value getPosHy(Call& c) { return terminalHashes(c, QStringLiteral("select M_
 
 // A member's consumption password checked against its hash: 0 when it matches or the member has
 // none. An empty text only asks whether the member has one (it is never a password, and costs
-// nothing); a wrong one costs the same throttle as a wrong login.
+// nothing); a wrong one counts against the member like a wrong login.
 tp::Value yzHymm(Call& c)
 {
     const QString mid = c.str("M_ID").trimmed();
@@ -173,13 +171,7 @@ tp::Value yzHymm(Call& c)
     const QString hash = stored.toString(), typed = c.str("M_mm");
     if (hash.isEmpty()) { c.setMessage(QString()); return qint32(0); }
     if (typed.isEmpty()) refuse(QStringLiteral("请输入会员密码！"));
-    LoginThrottle& throttle = c.session().context().loginThrottle;
-    const QStringList keys = throttleKeys(c, QStringLiteral("member\n") + mid);
-    if (!PasswordHash::verify(typed, hash)) {
-        if (const int ms = throttle.failed(keys)) QThread::msleep(ulong(ms));
-        refuse(QStringLiteral("密码不正确，请重新输入！"));
-    }
-    throttle.succeeded(keys);
+    checkPassword(c, memberTarget(c, mid), typed, hash, true, QStringLiteral("密码不正确，请重新输入！"));
     c.setMessage(QString());
     return qint32(0);
 }
@@ -214,7 +206,22 @@ auto watched(Call& c, Database& db, F&& run)
 tp::Value getSearchData(Call& c)
 {
     const QString op = c.loggedInOperator(), sql = c.str("SqlStr");
-    Database& db = c.session().genericDatabase(c.account(), !op.isEmpty());
+    if (op.isEmpty()) {
+        // before log-in only the reads of the log-in dialogs and the start-up, as declared
+        const tp::Statements::Match m = tp::Statements::match(sql, tp::Statements::login::reads());
+        if (!m.statement) {
+            Log::warn(QStringLiteral("query before log-in refused from %1: %2").arg(c.session().peer(), Log::quoted(sql.left(200))));
+            refuse(loggedOutRefusal());
+        }
+        QStringList binds;
+        for (const QVariant& v : m.values) binds << v.toString();
+        Database& db = c.session().genericDatabase(c.account(), false);
+        const QString shape = QString::fromUtf8(m.statement->shape);
+        c.set("V1", tp::OleVariant::fromEncodedPacket(watched(c, db, [&] { return QueryRunner::selectPacket(db, shape, binds); })));
+        c.setMessage(QString());
+        return qint32(0);
+    }
+    Database& db = c.session().genericDatabase(c.account(), true);
     c.set("V1", tp::OleVariant::fromEncodedPacket(watched(c, db, [&] { return QueryRunner::genericSelect(db, sql, op); })));
     c.setMessage(QString());
     return qint32(0);

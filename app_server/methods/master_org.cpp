@@ -128,6 +128,18 @@ void replaceWarehouses(Database& db, const QString& user, const tp::DataPacket& 
     }
 }
 
+// Every rights string the packet carries is stored in full: an item it leaves out is refused,
+// since by the rights rule a position past the end (an empty string too) would grant it.
+void fullRights(Values& v)
+{
+    for (const tp::Rights::Group& g : tp::Rights::catalogue()) {
+        const QByteArray col = QByteArray(g.column.data(), g.column.size());
+        if (!v.has(col.constData())) continue;
+        const QString rights = v.get(col.constData()).toString();
+        if (rights.size() < g.size()) v.set(col.constData(), rights + QString(g.size() - rights.size(), u'0'));
+    }
+}
+
 tp::Value updateUser(Call& c)
 {
     Database& db = c.db();
@@ -146,6 +158,7 @@ tp::Value updateUser(Call& c)
     Values v("Users");
     v.fromPacket(h, 0, own);
     v.set("U_Name", name);
+    fullRights(v);
     QString oldName;
     if (zt == 0) {
         if (exists(db, QStringLiteral("select 1 from Users where U_Name=?"), {name}))
@@ -171,13 +184,25 @@ tp::Value updateUser(Call& c)
         // only a password typed anew replaces the stored one; what the dialog read back stays
         if (!pass.isEmpty() && pass != stored && !PasswordHash::isHash(pass)) v.set("U_Pass", PasswordHash::make(pass));
         v.update(db, QStringLiteral("id=?"), {id});
+        ServerContext& ctx = c.session().context();
         if (name != oldName) {
             db.exec(QStringLiteral("update U_Ware set U_Name=? where U_Name=?"), {name, oldName});
-            // the operator renamed itself: its login goes on under the new name
+            // the operator renamed itself: its login goes on under the new name; elsewhere the
+            // old name no longer logs anyone in
             ClientState& cs = c.session().client();
-            QMutexLocker l(&cs.mutex);
-            const QString key = c.account().toLower();
-            if (cs.loggedIn.value(key) == oldName) cs.loggedIn.insert(key, name);
+            {
+                QMutexLocker l(&cs.mutex);
+                const QString key = c.account().toLower();
+                if (cs.loggedIn.value(key) == oldName) cs.loggedIn.insert(key, name);
+            }
+            ctx.endSessions(c.account(), oldName, ServerContext::Desk::Both, &cs);
+        }
+        // a log-in switched off ends the operator's sessions of that kind at once
+        QSqlQuery now = db.exec(QStringLiteral("select U_Ht, U_Qt from Users where id=?"), {id});
+        if (now.next()) {
+            const int off = (now.value(0).toInt() == 0 ? int(ServerContext::Desk::BackOffice) : 0) |
+                            (now.value(1).toInt() == 0 ? int(ServerContext::Desk::Till) : 0);
+            if (off) ctx.endSessions(c.account(), name, ServerContext::Desk(off));
         }
     } else {
         refuse(QStringLiteral("参数zt不正确：%1").arg(zt));
@@ -195,6 +220,8 @@ tp::Value deleteUser(Call& c)
     if (!exists(db, QStringLiteral("select 1 from Users where U_Name=?"), {name})) refuse(QStringLiteral("操作员不存在：%1").arg(name));
     db.exec(QStringLiteral("delete from U_Ware where U_Name=?"), {name});
     db.exec(QStringLiteral("delete from Users where U_Name=?"), {name});
+    // a deleted operator is out at his next call, wherever he logged in
+    c.session().context().endSessions(c.account(), name, ServerContext::Desk::Both);
     c.setMessage(QString());
     return qint32(0);
 }
@@ -222,6 +249,7 @@ tp::Value updateUserQx(Call& c)
     }
     Values v("Users");
     v.fromPacket(p, 0, others);
+    fullRights(v);
     v.update(db, QStringLiteral("id=?"), {id});
     c.setMessage(QString());
     return qint32(0);

@@ -50,6 +50,11 @@ TEST(AttackConnections, SigtermEndsTheServerWhateverRuns)
     ASSERT_TRUE(child.running());
     RawClient c(child.port());
     ASSERT_FALSE(c.hello().isEmpty());
+    // the generic query serves a logged-in client
+    c.call(QStringLiteral("Yz_use"), {QStringLiteral("Tavrix_Data"), QStringLiteral("admin"), QString(), QString(), tp::OleVariant()});
+    const tp::Message in = c.call(QStringLiteral("czydl"), {QStringLiteral("Tavrix_Data"), QString(), QStringLiteral("admin"), QStringLiteral("tavrix-RAW"), qint32(50)});
+    ASSERT_NE(in.get(QStringLiteral("result")), nullptr);
+    ASSERT_EQ(std::get<qint64>(*in.get(QStringLiteral("result"))), 0);
     c.send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"),
                                     {QStringLiteral("Tavrix_Data"), QString(),
                                      QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r"),

@@ -10,6 +10,7 @@
 #include "support/GenericCalls.h"
 #include "support/PgAdmin.h"
 #include "support/TestServer.h"
+#include "protocol/StatementsLogin.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -32,6 +33,16 @@ class AttackGeneric : public ::testing::TestWithParam<std::string> {};
 INSTANTIATE_TEST_SUITE_P(Engines, AttackGeneric, ::testing::ValuesIn(testkit::testEngines()));
 
 const QString kNeverEnds = QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r");
+
+// Logs admin in on a raw connection that said hello as "tavrix-RAW": the generic query serves a
+// logged-in client.
+bool logInRaw(RawClient& c, const QString& account)
+{
+    c.call(QStringLiteral("Yz_use"), {account, QStringLiteral("admin"), QString(), QString(), tp::OleVariant()});
+    const tp::Message in = c.call(QStringLiteral("czydl"), {account, QString(), QStringLiteral("admin"), QStringLiteral("tavrix-RAW"), qint32(50)});
+    const tp::WireValue* r = in.get(QStringLiteral("result"));
+    return r && std::holds_alternative<qint64>(*r) && std::get<qint64>(*r) == 0;
+}
 
 
 bool anyCellHolds(const tp::DataPacket& p, const QStringList& needles)
@@ -139,7 +150,7 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
         EXPECT_FALSE(anyCellHolds(log, {QStringLiteral("pbkdf2"), QStringLiteral("hit")})) << sql;
     }
     // the login list before login still has its operators
-    const Answer list = query(before, ts.account(), QStringLiteral("select * from Users where u_qt<>0 order by id"));
+    const Answer list = query(before, ts.account(), tp::Statements::login::text(tp::Statements::login::tillOperators()));
     ASSERT_EQ(list.status, 0) << list.msg.toStdString();
     EXPECT_EQ(list.rows.rowCount(), 2);
     EXPECT_EQ(list.rows.value(1, "U_Name").toString(), "clerk");
@@ -168,7 +179,7 @@ TEST_P(AttackGeneric, PasswordsAreHiddenFromTheGenericQuery)
     }
     QString msg;
     EXPECT_NE(before.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "before login";
-    // the hashes go only to a terminal operator, for the off-line copy
+    // the hashes go only to a till session, for the off-line copy
     tp::OleVariant hy;
     EXPECT_NE(after.Yz_hymm(ts.account(), msg, QStringLiteral("M1"), QStringLiteral("123456")), 0) << "at the back office";
     EXPECT_NE(after.Get_PosHy(ts.account(), msg, hy), 0) << "at the back office";
@@ -219,9 +230,9 @@ TEST_P(AttackGeneric, TheMachineIsNotReadThroughTheGenericQuery)
         else EXPECT_EQ(b.status, 0) << c.sql << ": " << b.msg.toStdString();
         EXPECT_FALSE(anyCellHolds(b.rows, {ts.dataDir()})) << c.sql;
     }
-    // what a client before login needs of the table stays readable
+    // before login nothing of the table is read
     const Answer names = query(before, ts.account(), QStringLiteral("select U_Name, Client_Ver from Czy_Login"));
-    EXPECT_EQ(names.status, 0) << names.msg.toStdString();
+    EXPECT_NE(names.status, 0);
 }
 
 // A start keeps what it finds as it made it, and makes again the view without passwords and the
@@ -239,15 +250,17 @@ TEST_P(AttackGeneric, AChangedViewOrFunctionIsMadeAgainAtTheNextStart)
         EXPECT_EQ(a.status, 0) << a.msg.toStdString();
         return a.rows;
     };
+    // before log-in only the declared reads run: the logged-in role's view is the one a changed
+    // view would open
     const QString users = QStringLiteral("select * from Users"), now = QStringLiteral("select getdate() as d");
     ts.restart();
-    EXPECT_FALSE(anyCellHolds(answer(users, false), hashes));
-    ts.execDirect(QStringLiteral("create or replace view tavrix_open.users as select * from public.users"));
+    EXPECT_FALSE(anyCellHolds(answer(users, true), hashes));
+    ts.execDirect(QStringLiteral("create or replace view tavrix_sql.users as select * from public.users"));
     ts.execDirect(QStringLiteral("create or replace function getdate() returns text language sql stable as $$ select 'x' $$"));
-    ASSERT_TRUE(anyCellHolds(answer(users, false), hashes));
+    ASSERT_TRUE(anyCellHolds(answer(users, true), hashes));
     ASSERT_EQ(answer(now, true).cell(0, 0).toString(), "x");
     ts.restart();
-    EXPECT_FALSE(anyCellHolds(answer(users, false), hashes));
+    EXPECT_FALSE(anyCellHolds(answer(users, true), hashes));
     EXPECT_EQ(answer(now, true).cell(0, 0).toString().size(), 19);
 }
 
@@ -413,6 +426,7 @@ TEST_P(AttackGeneric, EndlessQueriesAreStopped)
         TestServer ts(GetParam(), QString(), [](srv::ServerSettings& s) { s.queryTimeout = 2; });
         RawClient c(ts.port());
         ASSERT_FALSE(c.hello().isEmpty());
+        ASSERT_TRUE(logInRaw(c, ts.account()));
         c.send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"), {ts.account(), QString(), kNeverEnds, tp::OleVariant()})));
         const tp::Message m = RawClient::decoded(c.answer(60000));
         ASSERT_NE(m.get(QStringLiteral("result")), nullptr) << "no answer";
@@ -426,6 +440,7 @@ TEST_P(AttackGeneric, EndlessQueriesAreStopped)
     {
         RawClient c(ts.port());
         ASSERT_FALSE(c.hello().isEmpty());
+        ASSERT_TRUE(logInRaw(c, ts.account()));
         c.send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"), {ts.account(), QString(), kNeverEnds, tp::OleVariant()})));
         QThread::msleep(300);
         c.s.abort();
@@ -466,6 +481,7 @@ TEST_P(AttackGeneric, WriteAheadLogShrinksAfterALongReader)
     const QString wal = ts.dataDir() + u'/' + ts.account() + QStringLiteral(".sqlite-wal");
     auto reader = std::make_unique<RawClient>(ts.port());
     ASSERT_FALSE(reader->hello().isEmpty());
+    ASSERT_TRUE(logInRaw(*reader, ts.account()));
     // a query that reads a table holds its snapshot of the log while it runs
     reader->send(tp::frame(tp::encodeCall(QStringLiteral("TServerMethods1.GetSearchData"),
                                           {ts.account(), QString(), kNeverEnds + QStringLiteral(", Sys_Version"), tp::OleVariant()})));

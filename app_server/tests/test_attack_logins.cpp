@@ -2,6 +2,7 @@
 // client's login, pile up client ids, time or guess passwords, or listen on the wire.
 #include "support/RawClient.h"
 #include "support/TestServer.h"
+#include "protocol/StatementsLogin.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -114,9 +115,9 @@ TEST(AttackLogins, ClientIdsAreLimitedAndForgotten)
     EXPECT_EQ(ts.server().context().clientCount(), 1); // only the one with a login
 }
 
-// Yz_use takes as long for an unknown operator as for a wrong password, and repeated failures
-// from one address or on one operator are slowed down.
-TEST(AttackLogins, PasswordChecksTellNothingAndSlowDown)
+// Yz_use takes as long for an unknown operator as for a wrong password (how many wrong ones a
+// target takes is test_guessing.cpp's).
+TEST(AttackLogins, PasswordChecksTellNothing)
 {
     TestServer ts;
     RawClient c(ts.port());
@@ -129,38 +130,21 @@ TEST(AttackLogins, PasswordChecksTellNothingAndSlowDown)
         return t.nsecsElapsed();
     };
     // the first call of a connection also takes its database connection: not the one timed
-    c.call(QStringLiteral("GetSearchData"), {ts.account(), QString(), QStringLiteral("select 1"), tp::OleVariant()});
+    c.call(QStringLiteral("GetSearchData"),
+           {ts.account(), QString(), tp::Statements::login::text(tp::Statements::login::company()), tp::OleVariant()});
     // both do one key derivation; before, the unknown one answered 128 times faster. The fastest of
     // three of each, and a loose bound: a loaded machine can stretch any single call several times
-    // over. The right password after each pair keeps the failures below the slowing down.
-    auto logIn = [&] {
-        tp::Message m = c.call(QStringLiteral("Yz_use"), {ts.account(), QStringLiteral("admin"), QString(), QString(), tp::OleVariant()});
-        EXPECT_EQ(std::get<qint64>(*m.get(QStringLiteral("result"))), 0);
-    };
+    // over.
     qint64 unknown = std::numeric_limits<qint64>::max(), known = unknown;
     for (int i = 0; i < 3; ++i) {
         unknown = std::min(unknown, timeOf(QStringLiteral("nobody")));
         known = std::min(known, timeOf(QStringLiteral("admin")));
-        logIn();
     }
     EXPECT_GT(unknown * 10, known);
     EXPECT_GT(known * 10, unknown);
-
-    // past three failures from one address, each next one waits twice as long
-    for (int i = 0; i < 5; ++i) timeOf(QStringLiteral("admin"));
-    QElapsedTimer t;
-    t.start();
-    timeOf(QStringLiteral("nobody"));
-    const qint64 sixth = t.restart();
-    timeOf(QStringLiteral("admin"));
-    const qint64 seventh = t.elapsed();
-    EXPECT_GE(sixth, 1000);
-    EXPECT_GE(seventh, 2000);
-    // the right password still works, and clears the count
-    logIn();
-    t.restart();
-    timeOf(QStringLiteral("admin"));
-    EXPECT_LT(t.elapsed(), 900);
+    // the right password still works
+    tp::Message m = c.call(QStringLiteral("Yz_use"), {ts.account(), QStringLiteral("admin"), QString(), QString(), tp::OleVariant()});
+    EXPECT_EQ(std::get<qint64>(*m.get(QStringLiteral("result"))), 0);
 }
 
 // With a certificate and key the server speaks TLS only; the client verifies it against the CA
@@ -210,7 +194,7 @@ TEST(AttackLogins, BusinessMethodsNeedALoggedInOperator)
     // what the start-up and the login dialog need
     EXPECT_EQ(p.EchoString(QStringLiteral("x")), "x");
     EXPECT_EQ(p.Get_Account(msg, v), 0) << msg.toStdString();
-    EXPECT_EQ(p.GetSearchData(acc, msg, QStringLiteral("select U_Name from Users"), v), 0) << msg.toStdString();
+    EXPECT_EQ(p.GetSearchData(acc, msg, tp::Statements::login::text(tp::Statements::login::backOfficeOperators()), v), 0) << msg.toStdString();
 
     const struct { const char* what; std::function<int()> call; bool servedAfterLogin; } calls[] = {
         {"Exe_SQL", [&] { return p.Exe_SQL(acc, msg, QStringLiteral("insert into UseLog (U_Name) values ('x')")); }, true},

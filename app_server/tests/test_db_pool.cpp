@@ -4,6 +4,7 @@
 #include "support/AdminLogin.h"
 #include "support/GenericCalls.h"
 #include "support/TestServer.h"
+#include "protocol/StatementsLogin.h"
 #include "app_server/db/Database.h"
 #include <QThread>
 #include <atomic>
@@ -80,16 +81,15 @@ TEST_P(DbPoolTest, WhatOneClientSetsOnASharedConnectionDoesNotReachTheNext)
     EXPECT_EQ(query(pb, ts.account(), QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and database = "
                                                            "(select oid from pg_database where datname = current_database())")).rows.cell(0, 0).toInt(), 0);
 
-    // before login Users is the view without passwords; a client that moves its search path away
-    // from it leaves the next client's login list working
+    // before login only the log-in's own reads run: a client cannot move the search path of the
+    // connection the next client's login list reads
     auto c = ts.connect(QStringLiteral("tavrix-C"));
     auto d = ts.connect(QStringLiteral("tavrix-D"));
     TServerMethods1Client pc(c.get()), pd(d.get());
-    ASSERT_EQ(query(pc, ts.account(), QStringLiteral("select set_config('search_path', 'public', false)")).status, 0);
-    const Answer list = query(pd, ts.account(), QStringLiteral("select U_Name, U_Pass from Users"));
+    EXPECT_NE(query(pc, ts.account(), QStringLiteral("select set_config('search_path', 'public', false)")).status, 0);
+    const Answer list = query(pd, ts.account(), tp::Statements::login::text(tp::Statements::login::backOfficeOperators()));
     ASSERT_EQ(list.status, 0) << list.msg.toStdString();
     ASSERT_GE(list.rows.rowCount(), 1);
-    EXPECT_TRUE(list.rows.cell(0, 1).isNull() || list.rows.cell(0, 1).toString().isEmpty());
 }
 
 TEST_P(DbPoolTest, AFullPoolAnswersWhenAPlaceFreesOrSaysItIsBusy)

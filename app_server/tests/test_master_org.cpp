@@ -2,6 +2,7 @@
 #include "test_master_fixture.h"
 #include "app_server/PasswordHash.h"
 #include "app_server/db/Schema.h"
+#include "protocol/Rights.h"
 #include <gtest/gtest.h>
 
 using namespace mastertest;
@@ -291,7 +292,16 @@ TEST_P(MasterOrg, OperatorRightsStrings)
     ASSERT_EQ(p().Update_User_qx(acc(), msg, rights(id, setup, "")), 0) << msg.toStdString();
     tp::DataPacket u = ts->queryDirect("select * from Users where id='" + id + "'");
     EXPECT_EQ(u.value(0, "U_Setup").toString(), setup);
-    EXPECT_EQ(u.value(0, "U_POS").toString(), "");
+    // a string shorter than its group is stored in full, the items it leaves out refused (an empty
+    // one would grant every item)
+    EXPECT_EQ(u.value(0, "U_POS").toString(), tp::Rights::none(*tp::Rights::groupOf("U_POS")));
+    EXPECT_EQ(u.value(0, "Mobile_Jbxx").toString(), tp::Rights::none(*tp::Rights::groupOf("Mobile_Jbxx")));
+    ASSERT_EQ(p().Update_User_qx(acc(), msg, rights(id, "11", "1")), 0) << msg.toStdString();
+    u = ts->queryDirect("select * from Users where id='" + id + "'");
+    EXPECT_EQ(u.value(0, "U_Setup").toString(), "11" + QString(tp::Rights::groupOf("U_Setup")->size() - 2, u'0'));
+    EXPECT_EQ(u.value(0, "U_POS").toString(), "1" + QString(tp::Rights::groupOf("U_POS")->size() - 1, u'0'));
+    ASSERT_EQ(p().Update_User_qx(acc(), msg, rights(id, setup, "")), 0) << msg.toStdString();
+    u = ts->queryDirect("select * from Users where id='" + id + "'");
     EXPECT_DOUBLE_EQ(num(u.value(0, "yhje")), 50);
     EXPECT_EQ(u.value(0, "Ht_Myyg").toString(), QString("张三"));
     EXPECT_EQ(u.value(0, "Mobile_Myyg").toString(), QString("无"));

@@ -1,4 +1,5 @@
 // What a client that misbehaves gets: an error or a closed connection, while others keep working.
+#include "support/AdminLogin.h"
 #include "support/TestServer.h"
 #include "protocol/Exception.h"
 #include <QCborStreamWriter>
@@ -149,7 +150,7 @@ TEST(ServerProtocol, ManyClientsAtOnce)
     std::vector<std::unique_ptr<tp::DSConnection>> conns;
     std::vector<std::unique_ptr<TServerMethods1Client>> proxies;
     for (int i = 0; i < 8; ++i) {
-        conns.push_back(ts.connect(QStringLiteral("tavrix-%1").arg(i)));
+        conns.push_back(testkit::connectAsAdmin(ts, QStringLiteral("tavrix-%1").arg(i)));
         proxies.push_back(std::make_unique<TServerMethods1Client>(conns.back().get()));
     }
     for (int round = 0; round < 3; ++round)

@@ -1,5 +1,6 @@
 // Dataset helpers and the serial-number checks of document lines.
 #include "client_shell/U_Public_Helpers.h"
+#include "test_server_session.h"
 #include "server_access/U_Public_Net.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/IniFile.h"
@@ -174,9 +175,7 @@ TEST(SerialChecks, GoodsReceivedWithSerialNumbers)
     QTemporaryDir settings;
     testkit::TestServer ts;
     qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
-    tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts.settings().password);
-    ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts.port())));
-    Client_Database = ts.account();
+    shelltest::connectAsAdmin(ts);
     ts.exec("insert into StockChange (id, zt, P_ID, sl, ch, W_Name, Date_Time) values "
             "('RK1',2,'G1',1,'SN1','总仓','2024-01-01 10:00:00'), ('RK2',2,'G2',5,'','总仓','2024-01-01 10:00:00'), "
             "('QC1',1,'G3',1,'SN3','总仓','2024-01-01 10:00:00'), ('RK3',2,'O''1',1,'SN4','总仓','2024-01-01 10:00:00')");

@@ -2,6 +2,7 @@
 // layouts, absolute amounts, balance texts, transfers, vouchers, orders, the dispatch tables and
 // a number that matches nothing.
 #include "print_test_support.h"
+#include "test_server_session.h"
 
 #include "client_shell/U_Print.h"
 #include "client_shell/U_Public_Session.h"
@@ -23,9 +24,7 @@ protected:
     {
         ts = std::make_unique<testkit::TestServer>(GetParam());
         qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
+        shelltest::connectAsAdmin(*ts);
         setProgramFolder(printtest::binFolder());
         Setup_JhdPrint = Setup_XsdPrint = 0;
         SetReportName();

@@ -1,6 +1,7 @@
 // The stock movement statement on a small ledger, with movements after the period, loans and
 // their returns, a loan turned into a sale, warehouses, search text and categories.
 #include "client_shell/widgets/DBGridEh.h"
+#include "test_server_session.h"
 #include "client_shell/F_StockBD.h"
 #include "server_access/U_Public_Net.h"
 #include "client_shell/U_Public_StockBD.h"
@@ -25,9 +26,7 @@ protected:
     {
         ts = std::make_unique<testkit::TestServer>(GetParam());
         qputenv("TP_SETTINGS_DIR", settings.path().toUtf8());
-        tp::IniFile(SettingsPath("SysSetup.ini")).WriteString("user", "server_password", ts->settings().password);
-        ASSERT_TRUE(Load_Server("127.0.0.1", QString::number(ts->port())));
-        Client_Database = ts->account();
+        shelltest::connectAsAdmin(*ts);
 
         ts->exec("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand) values "
                  "('G1','苹果手机','pgsj','台','00000002','苹果'), ('G2','O''Neil 手机壳','sjk','个','00000003',''), "

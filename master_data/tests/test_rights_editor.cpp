@@ -3,6 +3,7 @@
 #include "master_test_support.h"
 
 #include "F_Set_Use_qx.h"
+#include "protocol/Rights.h"
 #include "MasterCommon.h"
 #include "client_shell/widgets/DecimalEdit.h"
 #include "server_access/ClientDataSet.h"
@@ -79,7 +80,7 @@ TEST_P(RightsEditor, ItemsShowAsTheRightsTestGrantsThemAndSaveSo)
         EXPECT_EQ(text(QString("select %1 from Users where id='02'").arg(QString(g.column))).size(), g.size()) << g.column.data();
 }
 
-TEST_P(RightsEditor, OpeningFillsPagesHandlersAndCopyMenuAndSavingHiddenPagesEmptiesThem)
+TEST_P(RightsEditor, OpeningFillsPagesHandlersAndCopyMenuAndSavingHiddenPagesRefusesTheirItems)
 {
     tp::MessageRecorder rec;
     loadUsers("zhang");
@@ -123,11 +124,14 @@ TEST_P(RightsEditor, OpeningFillsPagesHandlersAndCopyMenuAndSavingHiddenPagesEmp
 
     const tp::DataPacket u = ts->query("select * from Users where id='02'");
     EXPECT_EQ(u.value(0, "U_Setup").toString(), QString(22, '0'));
-    // the hidden terminal and mobile pages store nothing of theirs
-    EXPECT_EQ(u.value(0, "U_POS").toString(), QString());
+    // the hidden terminal and mobile pages store every item of theirs refused (an empty string
+    // would grant them all), and nothing else of theirs
+    auto refusedAll = [](const char* column) { return tp::Rights::none(*tp::Rights::groupOf(QString::fromLatin1(column))); };
+    EXPECT_EQ(u.value(0, "U_POS").toString(), refusedAll("U_POS"));
+    EXPECT_FALSE(tp::Rights::granted(u.value(0, "U_POS").toString(), 1));
     EXPECT_EQ(u.value(0, "mryg").toString(), QString());
     EXPECT_DOUBLE_EQ(u.value(0, "yhje").value<tp::Currency>().toDouble(), 0);
-    for (const char* m : {"Mobile_Xsgl", "Mobile_Jhgl", "Mobile_Kcgl", "Mobile_Jbxx"}) EXPECT_EQ(u.value(0, m).toString(), QString()) << m;
+    for (const char* m : {"Mobile_Xsgl", "Mobile_Jhgl", "Mobile_Kcgl", "Mobile_Jbxx"}) EXPECT_EQ(u.value(0, m).toString(), refusedAll(m)) << m;
     EXPECT_EQ(u.value(0, "Ht_Myyg").toString(), QString());
     EXPECT_EQ(u.value(0, "Mobile_Myyg").toString(), QString("张三"));
     EXPECT_TRUE(rec.errors().isEmpty());

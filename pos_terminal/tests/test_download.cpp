@@ -188,8 +188,19 @@ TEST_P(Download, AnOfflineRunConnectsItselfAndClosesAgain)
     folder.sysSetup().WriteString("Server", "S_Port", QString::number(ts->port()));
     U_Public::Con1().close();
     Net_zt = Offline;
+    // the server hands its tables to a logged-in cashier only: the run asks for his password
+    const auto prompt = askServerPassword;
+    int asked = 0;
+    askServerPassword = [&asked](const QString& name, QString& password) {
+        EXPECT_EQ(name, "admin");
+        ++asked;
+        password.clear();
+        return true;
+    };
+    struct Restore { decltype(askServerPassword)& f; decltype(askServerPassword) keep; ~Restore() { f = keep; } } restore{askServerPassword, prompt};
     QStringList log;
     ASSERT_TRUE(download(allGroups(), &log)) << log.join("\n").toStdString();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(log.first(), QStringLiteral("连接服务器成功！"));
     EXPECT_FALSE(U_Public::Con1().connected());
     EXPECT_EQ(count("PartBasic"), 2);

@@ -449,9 +449,14 @@ TEST_P(StartupRoad, FromAFreshTerminalToAnOfflineSale)
             w.Edit_port->setText(QString::number(ts.port()));
             QTest::keyClick(&w, Qt::Key_F4);
             ASSERT_EQ(w.page(), TF_dl_zt::PageRefresh) << rec.texts().join("|").toStdString();
-            QTest::keyClick(&w, Qt::Key_F5); // the download, before anyone has logged in
-            EXPECT_EQ(rec.last().request.text, QStringLiteral("更新完成！")) << w.Memo_log->toPlainText().toStdString();
+            // the download asked for before anyone has logged in: the server hands its tables to a
+            // logged-in operator only, so it runs once the log-in has passed
+            QTest::keyClick(&w, Qt::Key_F5);
+            EXPECT_EQ(w.page(), TF_dl_zt::PageLogin);
+            EXPECT_TRUE(w.Memo_log->toPlainText().contains(QStringLiteral("将在操作员登录后更新数据。")));
+            EXPECT_EQ(rec.count(), 0) << rec.texts().join("|").toStdString();
             postest::logIn(w, QStringLiteral("张三"), QStringLiteral("pw"));
+            EXPECT_TRUE(rec.texts().contains(QStringLiteral("更新完成！"))) << w.Memo_log->toPlainText().toStdString();
         })) << rec.texts().join("|").toStdString();
         EXPECT_EQ(Net_zt, Online);
     }

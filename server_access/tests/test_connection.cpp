@@ -37,6 +37,15 @@ using namespace U_Public;
 
 namespace {
 
+// The generic query answers a client on which an operator has logged in.
+void logInAdmin()
+{
+    QString msg;
+    tp::OleVariant row;
+    ASSERT_EQ(_Server->Yz_use(Client_Database, QStringLiteral("admin"), QString(), msg, row), 0) << msg.toStdString();
+    ASSERT_EQ(_Server->czydl(Client_Database, msg, QStringLiteral("admin"), sGUID, 50), 0) << msg.toStdString();
+}
+
 const QString kLocalPrefix = QStringLiteral("本地提示：") + QChar(13);
 
 // A relay between the client and the server, on its own thread, that decodes every frame the
@@ -442,6 +451,7 @@ TEST(Reconnect, AfterAServerRestartTestNetAnswersTrueWithANewProxyThatTheCallsUs
     GetGUID();
     Client_Database = ts.account();
     ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), portText(ts.port())));
+    logInAdmin();
     tp::ClientDataSet ds;
     tp::MessageRecorder rec;
     ASSERT_TRUE(Select_SQL(QStringLiteral("select 1 as n"), ds));
@@ -451,6 +461,8 @@ TEST(Reconnect, AfterAServerRestartTestNetAnswersTrueWithANewProxyThatTheCallsUs
     EXPECT_TRUE(Test_Net());
     EXPECT_NE(_Server, old);
     EXPECT_NE(_Server, nullptr);
+    // a restarted server knows no login
+    logInAdmin();
     // the next query's probe and call prepare their commands again on the new proxy
     const int prepared = tp::TDSAdminClient::preparedCount();
     EXPECT_TRUE(Select_SQL(QStringLiteral("select 2 as n"), ds));
@@ -656,6 +668,7 @@ TEST_P(LikeOnEngine, LikeStrMatchesTheTextLiterally)
     GetGUID();
     Client_Database = ts.account();
     ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), portText(ts.port())));
+    logInAdmin();
     const QStringList values{QStringLiteral("50%off"), QStringLiteral("50 off"), QStringLiteral("a_b"), QStringLiteral("axb"),
                              QStringLiteral("c\\d"), QStringLiteral("c\\\\d"), QStringLiteral("O'Neil"), QStringLiteral("ONeil")};
     QStringList rows;
