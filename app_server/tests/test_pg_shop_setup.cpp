@@ -2,6 +2,7 @@
 // superuser's rights made by the README's statement, the server running as it, the README's backup
 // and restore commands run as printed while ten clients post; and the database server restarted
 // under a running server, whose next calls are answered.
+#include "protocol/StatementsLogin.h"
 #include "posting_clients.h"
 #include "app_server/Log.h"
 #include "app_server/db/DbPool.h"
@@ -202,7 +203,7 @@ TEST_F(ShopCluster, AfterTheDatabaseServerRestartsTheNextCallsAreAnswered)
         }
         auto fresh = testkit::connectTo(server.port(), srv::ServerSettings().password, QStringLiteral("tavrix-N"));
         TServerMethods1Client p(fresh.get());
-        const testkit::Answer before = testkit::query(p, kAccount, QStringLiteral("select U_Name from Users where U_Ht<>0"));
+        const testkit::Answer before = testkit::query(p, kAccount, tp::Statements::login::text(tp::Statements::login::backOfficeOperators()));
         EXPECT_EQ(before.status, 0) << before.msg.toStdString();
         QString msg;
         tp::OleVariant row;

@@ -1,6 +1,7 @@
 // Two server programs on one PostgreSQL server and the same account sets, as a chain runs them:
 // either one starts, restarts and stops while the other serves, and every generic query of both,
 // before and after an operator logged in, is answered.
+#include "protocol/StatementsLogin.h"
 #include "support/AdminLogin.h"
 #include "support/ChildServer.h"
 #include "support/GenericCalls.h"
@@ -16,9 +17,8 @@
 namespace {
 
 // the query the log-in dialog lists the operators with, and one of the business tables after it
-const QString kBeforeLogin = QStringLiteral(
-    "select U_Name, id, Chain_ID, Chain_Name, Ht_Myyg, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, "
-    "U_Member, U_Wx from Users where U_Ht<>0");
+// the log-in dialog's own list of operators, the read a client may send before log-in
+const QString kBeforeLogin = tp::Statements::login::text(tp::Statements::login::backOfficeOperators());
 const QString kAfterLogin = QStringLiteral("select count(*) from PartBasic");
 
 class TwoServers : public ::testing::Test {
