@@ -2,6 +2,7 @@
 #include "app_server/db/Caches.h"
 #include "app_server/db/DbPool.h"
 #include "app_server/db/Schema.h"
+#include "app_server/db/Summaries.h"
 #include "app_server/methods/Clock.h"
 #include "app_server/methods/short_code.h"
 #include "protocol/Currency.h"
@@ -358,6 +359,9 @@ const QString kHeadColumns = QStringLiteral(
     "ZfbWx_ID, POSXS_ZT, dqje");
 
 // One movement row's values, as the server binds them.
+} // namespace
+
+// One movement row of a floor.
 struct Row {
     QString id, ztsm, pid, ch, w, dwId, dwName, dateTime, now, unit, bz;
     QString user = QStringLiteral("admin"), handler = QStringLiteral("张三"), settlement = QStringLiteral("现金"), chain = QStringLiteral("01");
@@ -370,6 +374,8 @@ struct Row {
           << money(0) << 0 << QVariant();
     }
 };
+
+namespace {
 
 // The statements' runner on a connection opened as the server's writer is.
 std::unique_ptr<Floor::Runner> runnerOn(srv::Database& db)
@@ -423,6 +429,8 @@ Floor::Floor(std::unique_ptr<srv::Database> db) : m_db(std::move(db)), m_run(run
     prepareCounter(r);
     r.prepare("hold", QStringLiteral("insert into Sys_CacheHold (Hold) values (?)"));
     r.prepare("unhold", QStringLiteral("delete from Sys_CacheHold where Hold = ?"));
+    r.prepare("sumhold", srv::Summaries::Held::sql(m_db->kind(), true));
+    r.prepare("sumunhold", srv::Summaries::Held::sql(m_db->kind(), false));
     for (int n : {kSaleLines, 5}) {
         const QByteArray k = QByteArray::number(n);
         r.prepare(("rows" + k).constData(), kMovementInsert + placeholders(n, kMovementRow));
@@ -490,6 +498,7 @@ double Floor::serialSale(const QStringList& units, int wNo, const QString& key)
     const QHash<QString, qint64> keys = unitKeys(db, units);
     const QString dateTime = QStringLiteral("2024-03-15 ") + srv::clock::now().mid(11), now = srv::clock::now();
     QVariantList rows, take, stock;
+    std::vector<Row> written;
     double xsCb = 0;
     for (const QString& ch : units) {
         Row r;
@@ -509,6 +518,7 @@ double Floor::serialSale(const QStringList& units, int wNo, const QString& key)
         r.kcSl = l.qty - 1;
         xsCb += r.cb;
         r.bind(rows);
+        written.push_back(r);
         take << keys.value(ch);
         stock << r.pid << 1.0;
     }
@@ -520,8 +530,9 @@ double Floor::serialSale(const QStringList& units, int wNo, const QString& key)
     for (int i = 0; i < 9; ++i) head << money(0);
     head << QString() << 1 << QStringLiteral("现金") << money(paid);
     const QByteArray n = QByteArray::number(units.size());
+    const Sums sums = summaryRows(written);
     return transaction(id, counted, [&](Runner& r) {
-        writeMovements(r, ("rows" + n).constData(), rows);
+        writeMovements(r, ("rows" + n).constData(), rows, sums);
         r.run(("take" + n).constData(), take);
         r.run(("stock" + n).constData(), stock);
         r.run("head", head);
@@ -539,6 +550,7 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
     const QHash<QString, qint64> keys = unitKeys(db, twoUnits);
     const QString dateTime = QStringLiteral("2024-03-15 10:20:30"), now = srv::clock::now(), member = memberOf(k);
     QVariantList rows, take, lower, stock;
+    std::vector<Row> written;
     double xsCb = 0;
     const auto row = [&](const QString& pid, const QString& ch, double dj, const QString& unit) {
         Row r;
@@ -559,6 +571,7 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
         r.kcSl = l.qty - 1;
         xsCb += r.cb;
         r.bind(rows);
+        written.push_back(r);
         stock << pid << 1.0;
     };
     for (const QString& ch : twoUnits) {
@@ -581,8 +594,9 @@ double Floor::memberSale(const QStringList& twoUnits, int k, const QString& key)
                       now, 0, QStringLiteral("POS销售:[现金:3905;储值卡:100;积分:10;支付宝:100;]"), QString(), money(xsCb), QString(), 410, 1000,
                       money(3905), money(100), money(0), money(0), money(10), money(100), money(0), money(0), money(0), QString(), 1,
                       QStringLiteral("现金"), money(4005)};
+    const Sums sums = summaryRows(written);
     return transaction(id, counted, [&](Runner& r) {
-        writeMovements(r, "rows5", rows);
+        writeMovements(r, "rows5", rows, sums);
         r.run("take2", take);
         r.run("lower3", lower);
         r.run("stock5", stock);
@@ -613,11 +627,36 @@ double Floor::transaction(const QString& id, bool counted, const std::function<v
 
 // The movement rows with the cache triggers held, as the server writes them: the stock they move
 // is written by key after them.
-void Floor::writeMovements(Runner& r, const char* statement, const QVariantList& rows)
+// Their report summary rows written lean, summed per key beforehand, with the summaries' own
+// triggers held.
+void Floor::writeMovements(Runner& r, const char* statement, const QVariantList& rows, const Sums& sums)
 {
     r.run("hold", {++m_hold});
+    r.run("sumhold", {});
     r.run(statement, rows);
+    r.run("sumunhold", {});
     r.run("unhold", {m_hold});
+    for (const auto& [name, values] : sums) r.run(name.constData(), values);
+}
+
+// The summary upserts of the rows, each prepared by its text the first time (before the timer).
+Floor::Sums Floor::summaryRows(const std::vector<Row>& rows)
+{
+    srv::Summaries::Added added(m_db->kind());
+    for (const Row& r : rows)
+        if (!added.add({r.dateTime, r.w, r.chain, r.pid, r.unit, r.dwId, r.dwName, r.handler, r.user, r.zt, r.sl, 1.0,
+                        tp::Currency::fromDouble(r.dj), tp::Currency::fromDouble(r.cb)}))
+            throw tp::Exception(QStringLiteral("the floor's amounts are out of the summaries' exact range"));
+    Sums out;
+    for (auto& [sql, values] : added.statements()) {
+        QByteArray& name = m_sums[sql];
+        if (name.isEmpty()) {
+            name = "sums" + QByteArray::number(m_sums.size());
+            m_run->prepare(name.constData(), sql);
+        }
+        out.emplace_back(name, std::move(values));
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- the batch price change

@@ -11,9 +11,11 @@
 // M0001..M1000 of type 普通 with stored value and points.
 #include "app_server/db/Database.h"
 #include "protocol/DataPacket.h"
+#include <QHash>
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace floors {
 
@@ -72,6 +74,8 @@ struct TillShop {
 tp::DataPacket memberSaleLines(const QStringList& twoUnits, int k, const TillShop& shop = {});
 tp::DataPacket memberSaleHeader(int k, const QString& key, const TillShop& shop = {});
 
+struct Row;
+
 // The floor transactions, on a connection of their own.
 class Floor {
 public:
@@ -100,7 +104,10 @@ private:
     // One transaction: begun, the counter of number `id` (its row `counted` already), `body`, the
     // commit; answers its milliseconds.
     double transaction(const QString& id, bool counted, const std::function<void(Runner&)>& body);
-    void writeMovements(Runner& r, const char* statement, const QVariantList& rows);
+    using Sums = std::vector<std::pair<QByteArray, QVariantList>>; // prepared statements and their values
+    QHash<QString, QByteArray> m_sums;                             // their names by text
+    Sums summaryRows(const std::vector<Row>& rows);
+    void writeMovements(Runner& r, const char* statement, const QVariantList& rows, const Sums& sums);
 };
 
 // The batch price change the master-data benchmark makes through its window, over the goods of one

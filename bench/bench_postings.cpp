@@ -134,6 +134,7 @@ struct Set {
     // milliseconds, one a turn
     std::vector<double> sale, saleFloor, member, memberFloor;
     std::vector<double> saleCpu, saleFloorCpu; // processor time of the process (client, server, floor)
+    std::vector<double> trip;                  // one round trip through the wire (EchoString), a turn
 };
 
 QString benchKey(const char* what, int n) { return QStringLiteral("bench-%1/%2").arg(QLatin1String(what)).arg(n); }
@@ -229,6 +230,17 @@ void turn(Set& s, int k)
     const auto floorTill = [&] { s.memberFloor.push_back(s.floor->memberSale(floorPair, k + 1, benchKey("floortill", k))); };
     inTurn(k, posting, floorSale);
     inTurn(k, till, floorTill);
+    t.start();
+    s.proxy->EchoString(QString());
+    s.trip.push_back(t.nsecsElapsed() / 1e6);
+}
+
+// Each turn's posting ÷ (its floor + that turn's round trip).
+std::vector<double> overFloorAndTrip(const std::vector<double>& posting, const std::vector<double>& floor, const std::vector<double>& trip)
+{
+    std::vector<double> withTrip(floor.size());
+    for (size_t i = 0; i < floor.size() && i < trip.size(); ++i) withTrip[i] = floor[i] + trip[i];
+    return ratiosOf(posting, withTrip);
 }
 
 // What the sets measure one by one after the turns: the pages of a sale's commit, the 1,000-line
@@ -422,10 +434,13 @@ void runOn(const QString& engine)
         figure("20-line serial sale", s->sale);
         figure("  its floor", s->saleFloor);
         figure("  sale ÷ floor, turn by turn", ratiosOf(s->sale, s->saleFloor));
+        figure("  sale ÷ (floor + round trip)", overFloorAndTrip(s->sale, s->saleFloor, s->trip));
         figure("  processor time ÷ the floor's", ratiosOf(s->saleCpu, s->saleFloorCpu));
         figure("5-line member sale", s->member);
         figure("  its floor", s->memberFloor);
         figure("  sale ÷ floor, turn by turn", ratiosOf(s->member, s->memberFloor));
+        figure("  sale ÷ (floor + round trip)", overFloorAndTrip(s->member, s->memberFloor, s->trip));
+        figure("one round trip (EchoString)", s->trip);
     }
     const Set& small = *sets.front();
     const Set& large = *sets.back();
@@ -440,6 +455,9 @@ void runOn(const QString& engine)
     const bool pg = engine == u"postgresql";
     std::printf("  20-line serial sale at %d rows: %.2f× its floor (goal ≤ %.1f×); member sale %.2f× (goal ≤ %.1f×)\n", large.history, sale.median,
                 pg ? 1.5 : 1.2, member.median, pg ? 1.5 : 1.3);
+    // the floor writes the summary rows lean, summed per key, not through the account set's triggers
+    std::printf("  20-line serial sale at %d rows ÷ (its floor + one round trip): %.2f× (goal ≤ 1.35×)\n", large.history,
+                spreadOf(overFloorAndTrip(large.sale, large.saleFloor, large.trip)).median);
     if (&small != &large)
         std::printf("  sale at %d rows ÷ at %d rows: %.2f (goal ≤ 1.1)\n", large.history, small.history, spreadOf(ratiosOf(large.sale, small.sale)).median);
 }

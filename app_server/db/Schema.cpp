@@ -592,8 +592,8 @@ QString sqlString(const QString& s)
 // open rows' index over the quantity rows alone; 11 no index by kind and remaining quantity; 12 the
 // in-stock units' index with the kinds tested one by one, and no lots' index by serial number;
 // 15 the rules the database holds itself (db/Rules.h), balances added exactly, and the report
-// summaries (Summaries.h)
-int schemaVersion() { return 15; }
+// summaries (Summaries.h); 16 the summaries' movement triggers held for rows a posting sums itself
+int schemaVersion() { return 16; }
 
 const std::vector<TableDef>& schemaTables()
 {
@@ -605,7 +605,7 @@ const QStringList& serverOwnTables()
 {
     static const QStringList t = QStringList{QStringLiteral("Sys_Version"), QStringLiteral("Sys_PostKey"), QStringLiteral("TempSheet_Retired"),
                                              QStringLiteral("Sys_DjNo"), QStringLiteral("Sys_CacheHold"), QStringLiteral("Czy_Login")} +
-                                 Summaries::tables();
+                                 Summaries::tables() + QStringList{Summaries::holdTable()};
     return t;
 }
 

@@ -1,6 +1,13 @@
 #include "Summaries.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
 
 namespace srv::Summaries {
 
@@ -186,6 +193,19 @@ QString selectRows(const Summary& s, const QString& table, const QString& alias,
     return QStringLiteral("select %1 from %2 %3").arg(cols.join(u','), table, alias);
 }
 
+const QString kHoldTable = QStringLiteral("Sys_SumHold");
+const QString kHoldSetting = QStringLiteral("tp.summaries_held");
+
+// The movement triggers add nothing while a writer holds them for rows it sums itself (Held). On
+// PostgreSQL the setting is heeded only in the owner's own sessions: the trigger runs as the owner,
+// and a generic role's session is someone else's.
+QString notHeld(Engine e)
+{
+    if (e == Engine::PostgreSQL)
+        return QStringLiteral("(coalesce(current_setting('%1', true), '') <> '1' or session_user <> current_user)").arg(kHoldSetting);
+    return QStringLiteral("not exists (select 1 from %1 where Hold > 0)").arg(kHoldTable);
+}
+
 QStringList triggers(const Dialect& d, Engine e)
 {
     QStringList out;
@@ -194,6 +214,8 @@ QStringList triggers(const Dialect& d, Engine e)
         if (!sources.contains(L(s.source))) sources << L(s.source);
     for (const QString& source : sources) {
         const QString stem = QStringLiteral("sm_") + source.toLower();
+        // only the movements have a writer that sums its own rows
+        const bool holdable = source == u"StockChange";
         QStringList reads;
         for (const Summary& s : all())
             if (source == L(s.source))
@@ -222,7 +244,9 @@ QStringList triggers(const Dialect& d, Engine e)
             }
             QStringList changed;
             for (const QString& c : reads) changed << QStringLiteral("OLD.%1 is not NEW.%1").arg(c);
-            out << d.createTrigger(stem + QStringLiteral("_ins"), source, QStringLiteral("insert"), {}, QStringLiteral("1"), ins);
+            // a held insert is a writer's own row; deletes and updates are never held
+            out << d.createTrigger(stem + QStringLiteral("_ins"), source, QStringLiteral("insert"), {}, holdable ? notHeld(e) : QStringLiteral("1"),
+                                   ins);
             out << d.createTrigger(stem + QStringLiteral("_del"), source, QStringLiteral("delete"), {}, QStringLiteral("1"), del);
             out << d.createTrigger(stem + QStringLiteral("_upd"), source, QStringLiteral("update"), reads, changed.join(QStringLiteral(" or ")),
                                    del + ins);
@@ -242,6 +266,8 @@ QStringList triggers(const Dialect& d, Engine e)
             QString when = event == u"delete" ? QStringLiteral("exists (select 1 from %1)").arg(od) : QStringLiteral("exists (select 1 from %1)").arg(nw);
             if (event == u"update")
                 when = QStringLiteral("exists (select %1 from %2 except all select %1 from %3)").arg(reads.join(u','), nw, od);
+            else if (event == u"insert" && holdable)
+                when = notHeld(e) + QStringLiteral(" and ") + when;
             out << d.createStatementTrigger(stem + u'_' + event.left(3), source, event, when, body, nw, od);
             // the clients' statements fire them too: they write the tables only the server may
             out << QStringLiteral("alter function %1_%2_fn() security definer set search_path = public").arg(stem, event.left(3));
@@ -265,7 +291,205 @@ QString rebuiltRows(const Summary& s, Engine e)
         .arg(cols.mid(0, k.size()).join(u','), sums.join(u','), L(s.source), at.join(u','));
 }
 
+// ---------------------------------------------------------------- rows a writer sums itself
+
+// A row's amount in ten-thousandths as the engine's expression (tenThousandths) rounds the product
+// the expression computed; nullopt past the part of the range where this is certain.
+std::optional<qint64> ownTenThousandths(Engine e, double x)
+{
+    if (!(std::fabs(x) < tp::Currency::kExactBelow)) return std::nullopt;
+    const double r = x * 10000.0;
+    if (e == Engine::SQLite) {
+        // round(): half away from zero by adding a half, a double past 2^52 being whole already
+        if (std::fabs(r) > 4503599627370496.0) return qint64(r);
+        return qint64(r + (r < 0 ? -0.5 : 0.5));
+    }
+    // a double made numeric keeps 15 significant digits, then rounds half away from zero
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", r);
+    const char* exp = std::strchr(buf, 'e');
+    if (exp) {
+        if (std::atoi(exp + 1) < 0) return 0; // under a ten-thousandth: none
+        return qint64(std::strtold(buf, nullptr)); // 15 digits and a power of ten at least as large: whole
+    }
+    const bool negative = buf[0] == '-';
+    const char* p = buf + (negative ? 1 : 0);
+    qint64 whole = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + (*p - '0');
+    if (*p == '.' && p[1] >= '5') ++whole;
+    return negative ? -whole : whole;
+}
+
+// A key column's value for a movement, as its expression over the row gives it.
+QVariant ownKey(const char* column, bool month, const Movement& m)
+{
+    const QLatin1String c(column);
+    if (c == "Sum_Day") return month ? m.dateTime.left(7) + QStringLiteral("-01") : m.dateTime.left(10);
+    if (c == "W_Name") return m.wName;
+    if (c == "Chain_ID") return m.chain;
+    if (c == "P_ID") return m.pid;
+    if (c == "T_P_Unit") return m.unit;
+    if (c == "zt") return m.zt;
+    if (c == "DW_ID") return m.dwId;
+    if (c == "DW_Name") return m.dwName;
+    if (c == "Personnel_Name") return m.handler;
+    if (c == "U_Name") return m.user;
+    throw tp::Exception(QStringLiteral("summary key %1 has no value of its own").arg(c));
+}
+
+// A money column's product for a movement, in the order its expression multiplies.
+double ownProduct(const char* column, const Movement& m)
+{
+    const QLatin1String c(column);
+    const double dj = m.dj.toDouble(), cb = m.cb.toDouble();
+    if (c == "je") return dj * m.dzl * m.sl;
+    if (c == "aje") return dj * m.dzl * std::fabs(m.sl);
+    if (c == "js") return dj * m.sl;
+    if (c == "ajs") return dj * std::fabs(m.sl);
+    if (c == "cb") return cb * m.sl;
+    throw tp::Exception(QStringLiteral("summary sum %1 has no value of its own").arg(c));
+}
+
+double ownQuantity(const char* column, const Movement& m)
+{
+    if (qstrcmp(column, "sl") == 0) return m.sl;
+    if (qstrcmp(column, "asl") == 0) return std::fabs(m.sl);
+    throw tp::Exception(QStringLiteral("summary quantity %1 has no value of its own").arg(QLatin1String(column)));
+}
+
+// Keys compared as `order by` compares them: texts by code point, numbers as numbers.
+struct KeyLess {
+    bool operator()(const QVariantList& a, const QVariantList& b) const
+    {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i].typeId() == QMetaType::Int) {
+                if (a[i].toInt() != b[i].toInt()) return a[i].toInt() < b[i].toInt();
+            } else if (const int c = a[i].toString().compare(b[i].toString()); c != 0) {
+                return c < 0;
+            }
+        }
+        return false;
+    }
+};
+
+struct OwnSums {
+    qint64 n = 0;
+    std::vector<double> qty;
+    std::vector<qint64> money;
+    QString latest;
+};
+
 } // namespace
+
+struct Added::Rows {
+    // per summary of the movements (in the order of all()), its rows by key
+    std::vector<std::map<QVariantList, OwnSums, KeyLess>> bySummary;
+};
+
+Added::Added(Engine engine) : m_engine(engine), m_rows(std::make_unique<Rows>()) { m_rows->bySummary.resize(all().size()); }
+
+Added::~Added() = default;
+
+bool Added::add(const Movement& m)
+{
+    struct One {
+        size_t at;
+        QVariantList key;
+        std::vector<double> qty;
+        std::vector<qint64> money;
+    };
+    std::vector<One> parts;
+    for (size_t i = 0; i < all().size(); ++i) {
+        const Summary& s = all()[i];
+        if (qstrcmp(s.source, "StockChange") != 0) continue;
+        One o{i, {}, {}, {}};
+        const bool month = QLatin1String(s.table).endsWith(QLatin1String("_Month"));
+        const bool last = !s.latestMatch.isEmpty();
+        for (const Column& c : s.keys)
+            o.key << (last && qstrcmp(c.name, "DW_Name") == 0 ? QVariant(m.zt == 2 ? m.dwName : QString()) : ownKey(c.name, month, m));
+        for (const Column& c : s.quantities) o.qty.push_back(ownQuantity(c.name, m));
+        for (const Column& c : s.money) {
+            const std::optional<qint64> v = ownTenThousandths(m_engine, ownProduct(c.name, m));
+            if (!v) return false;
+            o.money.push_back(*v);
+        }
+        parts.push_back(std::move(o));
+    }
+    for (One& o : parts) {
+        OwnSums& t = m_rows->bySummary[o.at][o.key];
+        if (t.n == 0) {
+            t.qty.assign(o.qty.size(), 0);
+            t.money.assign(o.money.size(), 0);
+        }
+        ++t.n;
+        for (size_t i = 0; i < o.qty.size(); ++i) t.qty[i] += o.qty[i];
+        for (size_t i = 0; i < o.money.size(); ++i) t.money[i] += o.money[i];
+        if (m.dateTime > t.latest) t.latest = m.dateTime;
+    }
+    return true;
+}
+
+bool Added::empty() const
+{
+    return std::all_of(m_rows->bySummary.begin(), m_rows->bySummary.end(), [](const auto& rows) { return rows.empty(); });
+}
+
+std::vector<std::pair<QString, QVariantList>> Added::statements() const
+{
+    std::vector<std::pair<QString, QVariantList>> out;
+    const bool pg = m_engine == Engine::PostgreSQL;
+    constexpr size_t kPerStatement = 200;
+    for (size_t i = 0; i < all().size(); ++i) {
+        const auto& rows = m_rows->bySummary[i];
+        if (rows.empty()) continue;
+        const Summary& s = all()[i];
+        const QStringList k = keyNames(s), v = sumNames(s), latest = latestNames(s);
+        QStringList set;
+        for (const QString& c : v) set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(c, L(s.table));
+        for (const QString& c : latest) set << QStringLiteral("%1 = %3(%2.%1, excluded.%1)").arg(c, L(s.table), pg ? QStringLiteral("greatest") : QStringLiteral("max"));
+        const int width = int(k.size() + v.size() + latest.size());
+        const QString tuple = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+        auto it = rows.begin();
+        while (it != rows.end()) {
+            QVariantList binds;
+            size_t n = 0;
+            for (; it != rows.end() && n < kPerStatement; ++it, ++n) {
+                binds << it->first << it->second.n;
+                for (double q : it->second.qty) binds << q;
+                for (qint64 m : it->second.money) binds << m;
+                if (!latest.isEmpty()) binds << it->second.latest;
+            }
+            out.emplace_back(QStringLiteral("insert into %1 (%2) values %3 on conflict (%4) do update set %5")
+                                 .arg(L(s.table), (k + v + latest).join(u','), QStringList(qsizetype(n), tuple).join(u','), k.join(u','),
+                                      set.join(u',')),
+                             std::move(binds));
+        }
+    }
+    return out;
+}
+
+Held::Held(Database& db) : m_db(db)
+{
+    if (!db.inTransaction()) throw tp::Exception(QStringLiteral("the summaries are held only inside a transaction"));
+    if (db.kind() == Engine::PostgreSQL) db.execLater(QStringLiteral("select set_config(?, ?, true)"), {kHoldSetting, QStringLiteral("1")});
+    else db.exec(sql(db.kind(), true));
+}
+
+Held::~Held()
+{
+    try {
+        if (m_db.kind() == Engine::PostgreSQL) m_db.execLater(QStringLiteral("select set_config(?, ?, true)"), {kHoldSetting, QStringLiteral("0")});
+        else m_db.exec(sql(m_db.kind(), false));
+    } catch (...) {}
+}
+
+QString Held::sql(Engine engine, bool on)
+{
+    if (engine == Engine::PostgreSQL) return QStringLiteral("select set_config('%1', '%2', true)").arg(kHoldSetting, on ? QStringLiteral("1") : QStringLiteral("0"));
+    return QStringLiteral("update %1 set Hold = Hold %2 1").arg(kHoldTable, on ? QStringLiteral("+") : QStringLiteral("-"));
+}
+
+QString holdTable() { return kHoldTable; }
 
 const QStringList& tables()
 {
@@ -281,6 +505,7 @@ QStringList definitionSql(Engine engine)
 {
     QStringList out;
     for (const Summary& s : all()) out << createTable(s, engine);
+    out << QStringLiteral("create table if not exists %1 (Hold integer not null)").arg(kHoldTable);
     out << triggers(dialectOf(engine), engine);
     return out;
 }
@@ -288,6 +513,8 @@ QStringList definitionSql(Engine engine)
 void install(Database& db)
 {
     for (const Summary& s : all()) db.exec(createTable(s, db.kind()));
+    db.exec(QStringLiteral("create table if not exists %1 (Hold integer not null)").arg(kHoldTable));
+    db.exec(QStringLiteral("insert into %1 (Hold) select 0 where not exists (select 1 from %1)").arg(kHoldTable));
     for (const QString& t : triggers(db.dialect(), db.kind())) db.exec(t);
 }
 

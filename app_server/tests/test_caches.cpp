@@ -453,3 +453,25 @@ TEST_P(Caches, ReplacingARowTakesBackWhatTheOldRowCounted)
     }
     EXPECT_EQ(s.scalar("select count(*) from PJ_CK"), 1);
 }
+
+// A posting sums its own movements' summary rows, amounts rounded as the engine rounds each row:
+// prices and quantities whose products fall between ten-thousandths, and a half of one, leave
+// the kept rows equal to their rebuild.
+TEST_P(Caches, SummariesAPostingSumsItselfEqualTheirRebuild)
+{
+    Ledgerbook s(GetParam());
+    s.ts.loginAdmin();
+    const struct {
+        const char* method;
+        double dj, sl;
+    } cases[] = {{"Save_cgjh", 19.99, 3}, {"Save_cgjh", 0.3333, 7}, {"Save_cgjh", 12345.6789, 0.5}, {"Save_PfXs", 0.0005, 1},
+                 {"Save_PfXs", 35.0049, 0.3}, {"Save_PfXs", 1.1, 0.1}, {"Save_PfXs", 999999.9999, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.dj) + " x " + std::to_string(c.sl));
+        const QList<QVariantMap> lines{line("P002", QString(), c.dj, c.sl)};
+        const bool receipt = qstrcmp(c.method, "Save_cgjh") == 0;
+        s.expectOk(s.post(c.method, lines, head(receipt ? "G001" : "K001", A, amountOf(lines), 0)), c.method);
+        const QStringList diff = s.ts.summaryDifferences();
+        EXPECT_TRUE(diff.isEmpty()) << diff.join(u'\n').toStdString();
+    }
+}

@@ -1,9 +1,11 @@
 #include "BulkBooking.h"
 #include "app_server/db/Caches.h"
+#include "app_server/db/Summaries.h"
 #include "protocol/Exception.h"
 #include "protocol/MovementKinds.h"
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace srv::ledger {
 
@@ -544,13 +546,25 @@ std::vector<qint64> BulkBooking::write(bool wait)
         checkTaken();
         for (Movement& m : m_rows) m.id = m_p.id;
     }
-    // 4. the rows, Part_SL set below to what the row triggers would sum up row by row
+    // 4. the rows, Part_SL set below to what the row triggers would sum up row by row; their
+    // report summaries summed here, a statement a summary, the summaries' triggers held for them
+    // (where an amount would not sum exactly so, the triggers add the rows)
+    Summaries::Added sums(m_db.kind());
+    const bool summed = std::all_of(m_rows.begin(), m_rows.end(), [&](const Movement& m) {
+        return sums.add({m.dateTime, m.wName, m.chain, m.pid, m.unit, m.dwId, m.dwName, m.handler, m.user, m.zt, m.sl, m.dzl, m.dj, m.cb});
+    });
     std::function<std::vector<qint64>()> idsOwed;
-    if (triggered) idsOwed = insertMovementsLater(m_db, m_rows);
-    else {
-        const Caches::Hold hold(m_db);
-        idsOwed = insertMovementsLater(m_db, m_rows);
+    {
+        std::optional<Summaries::Held> held;
+        if (summed && !sums.empty()) held.emplace(m_db);
+        if (triggered) idsOwed = insertMovementsLater(m_db, m_rows);
+        else {
+            const Caches::Hold hold(m_db);
+            idsOwed = insertMovementsLater(m_db, m_rows);
+        }
     }
+    if (summed)
+        for (const auto& [sql, binds] : sums.statements()) m_db.execLater(sql, binds);
     std::vector<qint64> ids;
     if (wait) {
         ids = idsOwed();
