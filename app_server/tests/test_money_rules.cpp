@@ -1,6 +1,6 @@
 // The database itself keeps every amount within the currency range and the repair settlement's
-// rules, whoever writes (a posting, a client's generic statement, the till's sale): a refusal names
-// the column, writes nothing, and leaves every balance equal to its history. Balances are added
+// rules, whoever writes (a posting, the till's sale, a statement written straight into the account
+// set): a refusal names the column, writes nothing, and leaves every balance equal to its history. Balances are added
 // exactly, also past where a double holds every ten-thousandth. An account set written before the
 // rules, with amounts past the range, is still read, and Update_Data repairs its balances.
 #include "test_members_fixture.h"
@@ -37,20 +37,27 @@ public:
         const tp::DataPacket r = q(QStringLiteral("select dqje from Settlement where Settlement = '%1'").arg(account));
         return r.rowCount() ? r.cell(0, 0).value<tp::Currency>().toString4() : QStringLiteral("-");
     }
-    // Moves an account's balance to `to` through its opening amount, as the accounts form does.
+    // Moves an account's balance to `to` through its opening amount, written straight into the
+    // account set (the accounts form keeps an opening amount within what a shop enters).
     void balanceTo(const QString& account, const QString& to)
     {
-        QString m;
-        ASSERT_EQ(p().Exe_SQL(acc(), m, QStringLiteral("update Settlement set S_Money = 0 where Settlement = '%1'").arg(account)), 0) << m.toStdString();
+        ts.exec(QStringLiteral("update Settlement set S_Money = 0 where Settlement = '%1'").arg(account));
         const QString rest = (*tp::Currency::parse(to) - *tp::Currency::parse(balance(account))).toString4();
-        ASSERT_EQ(p().Exe_SQL(acc(), m, QStringLiteral("update Settlement set S_Money = %1 where Settlement = '%2'").arg(rest, account)), 0)
-            << m.toStdString();
+        ts.exec(QStringLiteral("update Settlement set S_Money = %1 where Settlement = '%2'").arg(rest, account));
         ASSERT_EQ(balance(account).toStdString(), to.toStdString());
     }
+    // A statement written straight into the account set, with the database's refusal as the
+    // server reads it: what the rules hold, they hold whoever writes.
     Answer sql(const QString& text)
     {
         Answer a;
-        a.status = p().Exe_SQL(acc(), a.msg, text);
+        try {
+            ts.execDirect(text);
+            a.status = 0;
+        } catch (const std::exception& e) {
+            a.status = 1;
+            a.msg = srv::Rules::explain(QString::fromUtf8(e.what()));
+        }
         return a;
     }
     Answer deposit(const QString& je)
@@ -69,7 +76,7 @@ public:
         a.status = p().Save_HyXs(acc(), a.msg, a.djid, ole(packet({tillLine("P002", "", cash, 1)})), ole(packet({tillHead(QString(), {.xj = cash})})));
         return a;
     }
-    // A repair order at pickup (state 2), and its settlement as the pickup dialog sends it.
+    // A repair order at pickup (state 2), and its settlement as the pickup dialog writes it.
     void order(const QString& id)
     {
         ts.exec(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_je, Wxjl_Qj_Fkfs) values ('%1', 2, 1, 0, '')").arg(id));
@@ -160,7 +167,7 @@ TEST_P(MoneyRules, EveryMoneyColumnKeepsTheRangeOnEveryWritePath)
     EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
 }
 
-// The pickup statement as the client sends it: the account must exist, the amount and the
+// The pickup's settlement as the pickup dialog writes it: the account must exist, the amount and the
 // commission lie between 0 and what the dialog's box takes, an amount needs its account, and the
 // pickup date is a real date ('' once cancelled).
 TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
