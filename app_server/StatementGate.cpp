@@ -88,6 +88,7 @@ const Rules& rules()
         Rules m;
         addMasterRules(m);
         addShellRules(m);
+        addFormRules(m);
         return m;
     }();
     return r;

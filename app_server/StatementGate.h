@@ -36,6 +36,8 @@ private:
 const Rules& rules();
 void addMasterRules(Rules& r);
 void addShellRules(Rules& r); // the shell's, the stock forms' and the sales forms'
+// the members', money and repair forms' (statement_rules_forms.cpp)
+void addFormRules(Rules& r);
 
 // What a shape writes: its table and the columns it sets (an insert's column list, an update's
 // assignments), as the shape spells them.

@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/StatementsFinance.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -176,7 +177,8 @@ void TF_Money_Out::Delete()
     if (!tp::Msg::Question(m_kind.deleteQuestion)) return;
     const QString name = mx.FieldByName(QStringLiteral("mc")).AsString();
     const QString amount = mx.FieldByName(QStringLiteral("je")).AsString();
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from Fy_Sr_jl where id=") + QString::number(mx.FieldByName(QStringLiteral("id")).AsInteger())))
+    if (!U_Public::Exec_SQL(m_kind.zt == 0 ? tp::Statements::finance::expenseDelete : tp::Statements::finance::incomeDelete,
+                            {mx.FieldByName(QStringLiteral("id")).AsInteger()}))
         return;
     U_Public::InsertLog(m_kind.logName + name + m_kind.logAmount + amount + QStringLiteral("元]"));
     mx.Delete();

@@ -8,6 +8,7 @@
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/StatementsFinance.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -325,7 +326,7 @@ void TF_Money_Yh::Delete()
     if (!tp::Msg::Question(QStringLiteral("是否要删除该出入款记录?"))) return;
     const QString account = mx.FieldByName(QStringLiteral("Settlement")).AsString();
     const QString amount = mx.FieldByName(QStringLiteral("zje")).AsString();
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from Xj_Yh_jl where t_id=") + U_Public::QuotedStr(number))) return;
+    if (!U_Public::Exec_SQL(tp::Statements::finance::cashEntryDelete, {number})) return;
     U_Public::InsertLog(QStringLiteral("删除出入款:[账户名称") + account + QStringLiteral("];[金额") + amount + QStringLiteral("元]"));
     // both halves of a transfer leave the list at once
     while (mx.Locate(QStringLiteral("T_ID"), number)) mx.Delete();

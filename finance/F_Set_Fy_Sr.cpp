@@ -2,6 +2,7 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/widgets/PickerSupport.h"
+#include "protocol/StatementsFinance.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -147,8 +148,9 @@ void TF_Set_Fy_Sr::Delete()
         return;
     }
     if (!tp::Msg::Question(QStringLiteral("是否要删除该信息吗?"))) return;
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from Fy_Sr where id=") +
-                            QString::number(ds.FieldByName(QStringLiteral("id")).AsInteger())))
+    namespace S = tp::Statements::finance;
+    if (!U_Public::Exec_SQL(m_zt == QLatin1String("收入") ? S::incomeNameDelete : S::expenseNameDelete,
+                            {ds.FieldByName(QStringLiteral("id")).AsInteger()}))
         return;
     ds.Delete();
 }

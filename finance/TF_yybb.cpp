@@ -8,6 +8,7 @@
 #include "client_shell/U_SMS.h"
 #include "client_shell/printing/ReportPreview.h"
 #include "client_shell/widgets/DBGridEh.h"
+#include "protocol/StatementsFinance.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -446,7 +447,7 @@ void TF_yybb::savePhones()
     Panel3->hide();
     const QString tel = Memo1->toPlainText().trimmed();
     // the session's copy follows, so a later opening shows the new list
-    if (U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set Tel=") + U_Public::QuotedStr(tel))) U_Public::Yybb_Tel = tel;
+    if (U_Public::Exec_SQL(tp::Statements::finance::reportPhones, {tel})) U_Public::Yybb_Tel = tel;
 }
 
 QString TF_yybb::smsText(int tab, const tp::ClientDataSet& row)

@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/widgets/WidgetHelpers.h"
 #include "protocol/Exception.h"
+#include "protocol/StatementsMembers.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 
@@ -175,13 +176,10 @@ bool TF_ic::save()
         Edit1->setFocus();
         return false;
     }
-    const QString sql = QStringLiteral("update Sys_Setup set IC=%1, IC_LX=%2, IC_DK=%3, IC_MM=%4")
-                            .arg(CheckBox1->isChecked() ? 1 : 0)
-                            .arg(ComboBox1->currentIndex())
-                            .arg(ComboBox2->currentIndex())
-                            .arg(U_Public::QuotedStr(scrambled));
     // the local copy follows only a stored setting: a failed update keeps both as they were
-    if (!U_Public::Exec_SQL(sql)) return false;
+    if (!U_Public::Exec_SQL(tp::Statements::members::cardSettings,
+                            {CheckBox1->isChecked(), ComboBox1->currentIndex(), ComboBox2->currentIndex(), scrambled}))
+        return false;
     tp::IniFile ini = U_Public::Sys_SetupIni();
     ini.WriteBool(kCdIc, QStringLiteral("ICzt"), CheckBox1->isChecked());
     ini.WriteInteger(kCdIc, QStringLiteral("IClx"), ComboBox1->currentIndex());

@@ -9,6 +9,7 @@
 #include "client_shell/U_Public_Setup.h"
 #include "client_shell/U_SMS.h"
 #include "client_shell/widgets/WidgetHelpers.h"
+#include "protocol/StatementsMembers.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -46,8 +47,6 @@ const QString kAllCustomers = QStringLiteral("所有客户");
 const QString kRefused = QStringLiteral("#%&[]");
 
 void smsInfo(const QString& text) { tp::Msg::Box(text, tp::Msg::CaptionInfo, QMessageBox::Ok, QMessageBox::Information); }
-
-QString smsBool(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // Selects the first occurrence of part in the memo and gives it the focus.
 void smsSelect(QPlainTextEdit* memo, const QString& part)
@@ -95,13 +94,14 @@ QString smsPhoneCountText(const QString& text) { return QStringLiteral("共有%1
 
 TF_SMS::TF_SMS(QWidget* parent) : QDialog(parent)
 {
+    namespace S = tp::Statements::members;
     setObjectName(QStringLiteral("F_SMS"));
     setWindowTitle(QStringLiteral("短信群发"));
     setModal(true);
-    Templates[0] = {nullptr, nullptr, nullptr, nullptr, nullptr, "hysr", "hysr_nr", &U_Public::hysr_SMS, &U_Public::hysr_nr};
-    Templates[1] = {nullptr, nullptr, nullptr, nullptr, nullptr, "hyjf", "hyjf_nr", &U_Public::hyjf_SMS, &U_Public::hyjf_nr};
-    Templates[2] = {nullptr, nullptr, nullptr, nullptr, nullptr, "hyxf", "hyxf_nr", &U_Public::hyxf_SMS, &U_Public::hyxf_nr};
-    Templates[3] = {nullptr, nullptr, nullptr, nullptr, nullptr, "khxf", "khxf_nr", &U_Public::khxf_sms, &U_Public::khxf_nr};
+    Templates[0] = {nullptr, nullptr, nullptr, nullptr, nullptr, "hysr", "hysr_nr", &S::smsBirthdaySwitch, &S::smsBirthdayText, &U_Public::hysr_SMS, &U_Public::hysr_nr};
+    Templates[1] = {nullptr, nullptr, nullptr, nullptr, nullptr, "hyjf", "hyjf_nr", &S::smsTopUpSwitch, &S::smsTopUpText, &U_Public::hyjf_SMS, &U_Public::hyjf_nr};
+    Templates[2] = {nullptr, nullptr, nullptr, nullptr, nullptr, "hyxf", "hyxf_nr", &S::smsMemberSaleSwitch, &S::smsMemberSaleText, &U_Public::hyxf_SMS, &U_Public::hyxf_nr};
+    Templates[3] = {nullptr, nullptr, nullptr, nullptr, nullptr, "khxf", "khxf_nr", &S::smsCustomerSaleSwitch, &S::smsCustomerSaleText, &U_Public::khxf_sms, &U_Public::khxf_nr};
 
     auto* v = new QVBoxLayout(this);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
@@ -570,8 +570,7 @@ void TF_SMS::login()
     switch (code) {
     case 0:
         smsInfo(QStringLiteral("登录成功！"));
-        U_Public::Exec_SQL(QStringLiteral("update SMS_SYS set SMS_Name=%1, SMS_Pass=%2, net=%3")
-                               .arg(U_Public::QuotedStr(user), U_Public::QuotedStr(pass), QString::number(net)));
+        U_Public::Exec_SQL(tp::Statements::members::smsAccount, {user, pass, net});
         U_Public::SMS_Name = user;
         U_Public::SMS_Pass = pass;
         U_Public::SMS_Net = net;
@@ -617,7 +616,7 @@ void TF_SMS::changePassword()
 void TF_SMS::switchClicked(int i, bool on)
 {
     Template& t = Templates[i];
-    const bool stored = U_Public::Exec_SQL(QStringLiteral("update SMS_SYS set %1=%2").arg(QLatin1String(t.switchColumn), smsBool(on)));
+    const bool stored = U_Public::Exec_SQL(*t.switchStatement, {on});
     if (!stored) {
         // what the screen and the senders see stays what the row holds
         QSignalBlocker block(t.Switch);
@@ -629,7 +628,7 @@ void TF_SMS::switchClicked(int i, bool on)
 
 void TF_SMS::autoLoginClicked(bool on)
 {
-    if (!U_Public::Exec_SQL(QStringLiteral("update SMS_SYS set Auto_dl=%1").arg(smsBool(on)))) {
+    if (!U_Public::Exec_SQL(tp::Statements::members::smsAutoLogin, {on})) {
         QSignalBlocker block(CheckBox_Auto);
         CheckBox_Auto->setChecked(!on);
     }
@@ -649,7 +648,7 @@ void TF_SMS::saveTemplate(int i)
         smsSelect(t.Memo, QString(c));
         return;
     }
-    if (!U_Public::Exec_SQL(QStringLiteral("update SMS_SYS set %1=%2").arg(QLatin1String(t.textColumn), U_Public::QuotedStr(text)))) return;
+    if (!U_Public::Exec_SQL(*t.textStatement, {text})) return;
     *t.textCopy = text;
     smsInfo(QStringLiteral("保存成功！"));
 }
@@ -884,7 +883,7 @@ void TF_SMS::clearLog()
 {
     if (!tp::Msg::Question(QStringLiteral("是否要清除所有的短信记录?"))) return;
     tp::BusyCursor busy;
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from SMS_Record"))) return;
+    if (!U_Public::Exec_SQL(tp::Statements::members::smsLogClear, {})) return;
     if (CDS_log->Active()) CDS_log->EmptyDataSet();
 }
 
@@ -950,7 +949,7 @@ void TF_SMS_Pass::confirm()
     }
     if (code == 0) {
         smsInfo(QStringLiteral("修改密码成功！请保管好您的帐号和密码，以免被盗用或丢失！"));
-        U_Public::Exec_SQL(QStringLiteral("update SMS_SYS set SMS_Pass=%1").arg(U_Public::QuotedStr(fresh)));
+        U_Public::Exec_SQL(tp::Statements::members::smsPassword, {fresh});
         // a second change in this run checks against the new password
         U_Public::SMS_Pass = fresh;
         accept();

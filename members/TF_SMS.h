@@ -7,6 +7,8 @@
 //
 // Another form hands numbers in through U_Public::OpenSmsWithNumbers (U_SMS.h), which opens this
 // window by name and calls its handNumbers.
+#include "protocol/Statements.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -45,6 +47,8 @@ public:
         QPushButton* Clear = nullptr;
         const char* switchColumn;
         const char* textColumn;
+        const tp::Statements::Statement* switchStatement;
+        const tp::Statements::Statement* textStatement;
         bool* switchCopy;
         QString* textCopy;
     };

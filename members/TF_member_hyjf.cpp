@@ -8,6 +8,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/WidgetHelpers.h"
 #include "client_shell/widgets/MoneyEntry.h"
+#include "protocol/StatementsMembers.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -214,7 +215,8 @@ void TF_Integral::savePresets()
     AdvComboBox1->clear();
     AdvComboBox1->addItems(lines);
     AdvComboBox1->setCurrentIndex(-1);
-    U_Public::Exec_SQL(QStringLiteral("update Sys_Setup set %1=%2").arg(presetColumn(), U_Public::QuotedStr(text.trimmed())));
+    U_Public::Exec_SQL(m_kind == Kind::Add ? tp::Statements::members::pointsAddPresets : tp::Statements::members::pointsDecPresets,
+                       {text.trimmed()});
     Panel_Presets->hide();
 }
 

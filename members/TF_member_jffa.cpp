@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/WidgetHelpers.h"
 #include "client_shell/widgets/MoneyEntry.h"
+#include "protocol/StatementsMembers.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
@@ -30,6 +31,7 @@
 
 using tp::ui::button;
 using tp::ui::named;
+namespace S = tp::Statements::members;
 
 namespace {
 
@@ -38,7 +40,8 @@ const QString kJffaTypeDialog = QStringLiteral("TF_M_TypeBasic");
 
 void jffaInfo(const QString& text) { tp::Msg::Box(text, tp::Msg::CaptionInfo, QMessageBox::Ok, QMessageBox::Information); }
 
-QString jffaBool(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+// a factor box's value as the statement takes it: the two decimals the box shows
+QVariant jffaAmount(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v).rounded(2)); }
 
 QString jffaNumber(double v) { return QString::number(v, 'f', 2); }
 
@@ -267,9 +270,7 @@ void TF_member_jffa::saveBasis()
     if (!allowed()) return;
     const int basis = RadioButton2->isChecked() ? 1 : RadioButton3->isChecked() ? 2 : 0;
     tp::BusyCursor busy;
-    if (!U_Public::Exec_SQL(QStringLiteral("update Member_JF set jf_zt=%1, jf_je=%2, jf_jf=%3, jf_tjsp=%4")
-                                .arg(QString::number(basis), jffaNumber(AdvEdit1->value()), jffaNumber(AdvEdit2->value()),
-                                     jffaBool(CheckBox1->isChecked()))))
+    if (!U_Public::Exec_SQL(S::pointsBasis, {basis, jffaAmount(AdvEdit1->value()), jffaAmount(AdvEdit2->value()), CheckBox1->isChecked()}))
         return;
     busy.restore();
     jffaInfo(QStringLiteral("保存完成！"));
@@ -282,11 +283,9 @@ void TF_member_jffa::saveMultiplier()
     QString flags;
     for (int i = 1; i <= 7; ++i) flags += CBox[i]->isChecked() ? u'1' : u'0';
     tp::BusyCursor busy;
-    if (!U_Public::Exec_SQL(QStringLiteral("update Member_JF set jf_Double_zt=%1, rq1=%2, rq2=%3, rq3=%4, jf_Double_sr=%5, jf_Double_sl=%6")
-                                .arg(QString::number(days), U_Public::QuotedStr(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                                     U_Public::QuotedStr(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                                     U_Public::QuotedStr(flags), jffaBool(CheckBox3->isChecked()),
-                                     QString::number(AdvEdit3->text().toInt()))))
+    if (!U_Public::Exec_SQL(S::pointsBonusDays, {days, DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                                 DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")), flags,
+                                                 CheckBox3->isChecked(), AdvEdit3->text().toLongLong()}))
         return;
     busy.restore();
     jffaInfo(QStringLiteral("保存完成！"));
@@ -295,9 +294,9 @@ void TF_member_jffa::saveMultiplier()
 void TF_member_jffa::saveRedemption()
 {
     if (!allowed()) return;
-    const int value = CheckBox4->isChecked() ? AdvEdit4->text().toInt() : 0;
+    const qint64 value = CheckBox4->isChecked() ? AdvEdit4->text().toLongLong() : 0;
     tp::BusyCursor busy;
-    if (!U_Public::Exec_SQL(QStringLiteral("update Member_JF set jfxf=%1").arg(value))) return;
+    if (!U_Public::Exec_SQL(S::pointsRedemption, {value})) return;
     busy.restore();
     jffaInfo(QStringLiteral("保存完成！"));
 }
@@ -354,7 +353,7 @@ void TF_member_jffa::changeCategory(QTreeWidgetItem* node)
     for (QTreeWidgetItem* n : nodes) {
         TTree_NodeDate* d = U_Public::NodeData(n);
         if (!d) continue;
-        if (!U_Public::Exec_SQL(QStringLiteral("update Part_Class set jf=%1 where id=%2").arg(jffaNumber(rate.toDouble())).arg(d->Auto_ID))) return;
+        if (!U_Public::Exec_SQL(S::categoryPoints, {QVariant::fromValue(rate), d->Auto_ID})) return;
         n->setText(1, typed);
         d->jf = rate;
     }
@@ -467,10 +466,8 @@ void TF_tssp_set::keyPressEvent(QKeyEvent* event)
 bool TF_tssp_set::save()
 {
     const bool special = CheckBox1->isChecked();
-    const int points = special ? AdvEdit1->text().toInt() : 0;
-    if (!U_Public::Exec_SQL(QStringLiteral("update PartBasic set p_jf_zt=%1, p_jf=%2 where p_id=%3")
-                                .arg(jffaBool(special), QString::number(points), U_Public::QuotedStr(P_ID))))
-        return false;
+    const qint64 points = special ? AdvEdit1->text().toLongLong() : 0;
+    if (!U_Public::Exec_SQL(S::goodsPoints, {special, points, P_ID})) return false;
     accept();
     return true;
 }

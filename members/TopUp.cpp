@@ -15,6 +15,7 @@
 #include "client_shell/U_SMS.h"
 #include "client_shell/widgets/WidgetHelpers.h"
 #include "protocol/Currency.h"
+#include "protocol/StatementsMembers.h"
 #include "server_access/MsgService.h"
 #include "server_access/ServerCall.h"
 
@@ -330,17 +331,12 @@ bool TF_hyczyh::save()
         return false;
     }
     const QString remark = QStringLiteral("储值[") + threshold->text() + QStringLiteral("]元，赠送[") + bonus->text() + QStringLiteral("]元");
-    // the amounts go in as the numbers the boxes read, the texts as quoted literals
-    const QString czje = tp::Currency::fromDouble(threshold->value()).toString(4);
-    const QString yhje = tp::Currency::fromDouble(bonus->value()).toString(4);
-    const QString name = U_Public::QuotedStr(AdvEdit1->text().trimmed());
-    const QString sql = Tag != 0 ? QStringLiteral("update hyczyh set mc=%1, czje=%2, yhje=%3, bz=%4 where id=%5")
-                                       .arg(name, czje, yhje, U_Public::QuotedStr(remark))
-                                       .arg(Tag)
-                                 : QStringLiteral("insert into hyczyh (mc, czje, yhje, bz) values (%1, %2, %3, %4)")
-                                       .arg(name, czje, yhje, U_Public::QuotedStr(remark));
-    // closes only when stored: a failed statement has shown its message and keeps the input
-    if (!U_Public::Exec_SQL(sql)) return false;
+    // the amounts go in as the numbers the boxes read
+    QList<QVariant> values{AdvEdit1->text().trimmed(), QVariant::fromValue(tp::Currency::fromDouble(threshold->value())),
+                           QVariant::fromValue(tp::Currency::fromDouble(bonus->value())), remark};
+    if (Tag != 0) values << Tag;
+    // closes only when stored: a refused statement has shown its message and keeps the input
+    if (!U_Public::Exec_SQL(Tag != 0 ? tp::Statements::members::topUpTierChange : tp::Statements::members::topUpTierAdd, values)) return false;
     accept();
     return true;
 }
@@ -403,7 +399,7 @@ void TBonusTierList::deleteTier()
     if (CDS_Yh.IsEmpty() || CDS_Yh.RecNo() < 1) return;
     if (!tp::Msg::Question(QStringLiteral("是否要删除该储值优惠?"))) return;
     const qint64 id = CDS_Yh.FieldByName(QStringLiteral("id")).AsLargeInt();
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from hyczyh where id=%1").arg(id))) return;
+    if (!U_Public::Exec_SQL(tp::Statements::members::topUpTierDelete, {id})) return;
     CDS_Yh.Delete();
 }
 

@@ -4,6 +4,7 @@
 #include "U_Pos_Sale.h"
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/StatementsTill.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 #include "client_shell/widgets/MoneyEntry.h"
@@ -222,7 +223,7 @@ QString TF_xgbz::text() const { return ComboBox_bz->currentText(); }
 void TF_xgbz::saveList(const QString& text)
 {
     const QString t = text.trimmed();
-    if (!Exec_SQL(QStringLiteral("update Sys_Setup set POSbz=%1").arg(U_Public::QuotedStr(t)))) return;
+    if (!Exec_SQL(tp::Statements::till::lineRemarks, {t})) return;
     const QString current = ComboBox_bz->currentText();
     ComboBox_bz->clear();
     ComboBox_bz->addItems(t.split(u'\n', Qt::SkipEmptyParts));

@@ -7,6 +7,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/Exception.h"
+#include "protocol/StatementsTill.h"
 #include "server_access/ServerCall.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -280,7 +281,7 @@ bool TF_qd::deleteSelected()
     if (!tp::Msg::Question(QStringLiteral("是否要删除该挂单信息?"))) return false;
     const QString id = CDS_Head.FieldByName(QStringLiteral("djh")).AsString();
     // a held sale whose deletion failed stays listed
-    if (!Exec_SQL(QStringLiteral("delete from TempSheet where id=%1 and zt=41").arg(QuotedStr(id)))) return false;
+    if (!Exec_SQL(tp::Statements::till::heldSaleDelete, {id})) return false;
     query();
     return true;
 }

@@ -114,6 +114,12 @@ bool Exec_SQL(const QString& sql)
     }
 }
 
+bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values)
+{
+    if (Net_zt != Offline) return U_Public::Exec_SQL(statement, values);
+    return Exec_SQL(tp::Statements::render(statement, values));
+}
+
 tp::DataPacket pricingRequest(const tp::PricingLine& r)
 {
     tp::DataPacket p;

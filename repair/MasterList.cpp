@@ -57,7 +57,6 @@ void TRepairMasterList::Remove()
 {
     if (!hasRow()) return;
     if (!tp::Msg::Question(m_names.deleteQuestion)) return;
-    const QString sql = QStringLiteral("delete from %1 where %2 = %3").arg(m_names.table, m_names.codeColumn, U_Public::QuotedStr(code()));
     // the row stays when the statement failed
-    if (U_Public::Exec_SQL(sql)) CDS_List->Delete();
+    if (U_Public::Exec_SQL(*m_names.remove, {code()})) CDS_List->Delete();
 }

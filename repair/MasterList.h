@@ -4,6 +4,7 @@
 // the record (the last row after an add). A delete asks first (default No) and keeps the grid row
 // when the statement fails.
 #include "client_shell/queries/QueryForm.h"
+#include "protocol/Statements.h"
 
 class TRepairMasterDialog;
 
@@ -13,6 +14,7 @@ public:
     struct Names {
         QString table, codeColumn;
         QString deleteQuestion;
+        const tp::Statements::Statement* remove; // the delete, by the code
     };
     TRepairMasterList(const Setup& setup, const Names& names, QWidget* parent = nullptr);
 

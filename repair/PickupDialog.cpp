@@ -10,6 +10,7 @@
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/Currency.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -215,7 +216,10 @@ bool TPickupDialog::save()
                                repair::Column::text(QStringLiteral("Wxjl_Qj_Fkfs"), AdvComboBox_qjfkfs->currentText()),
                                repair::Column::text(QStringLiteral("Wxjl_Qj_bz"), AdvEdit_Qjbz->text())};
     if (m_inShop) cols << repair::Column::money(QStringLiteral("Wxjl_Qj_Ygtc"), tp::Currency::fromDouble(AdvEdit_Tcje->value()));
-    if (!repair::held(this, repair::move(m_order, repair::Settled, cols))) return false;
+    namespace S = tp::Statements::repair;
+    const bool change = m_order.state == repair::Settled;
+    const tp::Statements::Statement& statement = m_inShop ? (change ? S::shopPickupChange : S::shopPickup) : (change ? S::pickupChange : S::pickup);
+    if (!repair::held(this, repair::move(statement, m_order, repair::Settled, cols))) return false;
     if (CheckBox2->isChecked()) repair::printPickup(m_intake, pickupValues(), false);
     accept();
     return true;

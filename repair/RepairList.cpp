@@ -5,6 +5,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -311,10 +312,11 @@ void TRepairList::cancel()
     if (!tp::Msg::Question(s.cancelQuestion)) return;
     const repair::Shown order = shown();
     if (s.undo) {
-        if (s.undo(order) && repair::move(repair::Shown{order.id, s.from, order.routes}, s.from, s.cleared.cleared()) == repair::Moved::Done &&
+        if (s.undo(order) &&
+            repair::move(*s.cancelBy, repair::Shown{order.id, s.from, order.routes}, s.from, s.cleared.cleared()) == repair::Moved::Done &&
             s.afterCancel)
             s.afterCancel(order);
-    } else if (repair::move(order, s.from, s.cleared.cleared()) == repair::Moved::Done && s.afterCancel) {
+    } else if (repair::move(*s.cancelBy, order, s.from, s.cleared.cleared()) == repair::Moved::Done && s.afterCancel) {
         s.afterCancel(order);
     }
     requery(order.id);

@@ -69,6 +69,7 @@ struct Stage {
     QString cancelRefusal; // a row not in the to-state
     QString cancelQuestion;
     Group cleared;         // what the cancel clears
+    const tp::Statements::Statement* cancelBy = nullptr; // the cancel's statement, which clears them
     // Run first by the cancel; it puts the order back to the from-state itself, so the statement
     // then clears the columns only. False when refused (its message shown, nothing more is done).
     std::function<bool(const Shown& order)> undo;

@@ -1,5 +1,6 @@
 #include "RepairOrder.h"
 
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -61,21 +62,7 @@ QList<Column> cleared(const QStringList& texts, const QStringList& amounts)
     return out;
 }
 
-QString literal(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<tp::Currency>()) return v.value<tp::Currency>().toString4();
-    if (v.metaType() == QMetaType::fromType<int>()) return QString::number(v.toInt());
-    return U_Public::QuotedStr(v.toString());
-}
-
 namespace {
-
-QString routeList(const QList<int>& routes)
-{
-    QStringList r;
-    for (int x : routes) r << QString::number(x);
-    return r.join(u',');
-}
 
 bool sameValue(tp::Field f, const QVariant& want)
 {
@@ -100,14 +87,13 @@ bool holds(const QString& id, int state, const QList<Column>& columns)
     return true;
 }
 
-Moved move(const Shown& order, int to, const QList<Column>& columns, bool tellStale)
+Moved move(const tp::Statements::Statement& statement, const Shown& order, int to, const QList<Column>& columns, bool tellStale)
 {
-    QStringList sets{QStringLiteral("Wxjl_Khwxzt = %1").arg(to)};
-    for (const Column& c : columns) sets << QStringLiteral("%1 = %2").arg(c.name, literal(c.value));
-    const QString sql = QStringLiteral("update Wxjl set %1 where Wxjl_ID = %2 and Wxjl_Wxzt in (%3) and Wxjl_Khwxzt = %4")
-                            .arg(sets.join(QStringLiteral(", ")), U_Public::QuotedStr(order.id), routeList(order.routes))
-                            .arg(order.state);
-    if (!U_Public::Exec_SQL(sql)) return Moved::Failed;
+    QList<QVariant> values;
+    if (statement.fields.size() > 1)
+        for (const Column& c : columns) values << c.value;
+    values << order.id;
+    if (!U_Public::Exec_SQL(statement, values)) return Moved::Failed;
     if (holds(order.id, to, columns)) return Moved::Done;
     if (tellStale) tp::Msg::Info(StaleText);
     return Moved::Stale;
@@ -115,8 +101,7 @@ Moved move(const Shown& order, int to, const QList<Column>& columns, bool tellSt
 
 Moved removeIntake(const QString& id)
 {
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from Wxjl where Wxjl_ID = %1 and Wxjl_Khwxzt = %2").arg(U_Public::QuotedStr(id)).arg(Registered)))
-        return Moved::Failed;
+    if (!U_Public::Exec_SQL(tp::Statements::repair::intakeDelete, {id})) return Moved::Failed;
     tp::ClientDataSet ds;
     if (!U_Public::Select_SQL(QStringLiteral("select Wxjl_ID from Wxjl where Wxjl_ID = %1").arg(U_Public::QuotedStr(id)), ds)) return Moved::Failed;
     if (ds.IsEmpty()) return Moved::Done;

@@ -2,11 +2,12 @@
 // What every repair form shares about an order (table Wxjl): the codes of its state, route and
 // warranty, their decoded columns, and the checked move.
 //
-// A move, a change or a cancel is one statement that names the order, its routes and the state the
-// list showed; it counts as done only when a read of the order afterwards finds the target state and
-// the values written. Otherwise another workstation moved the order meanwhile: the form shows
+// A move, a change or a cancel is one declared statement (protocol/StatementsRepair.h) that names
+// the order, its routes and the state the list showed; it counts as done only when a read of the
+// order afterwards finds the target state and the values written. Otherwise another workstation moved the order meanwhile: the form shows
 // StaleText, does nothing more (no SMS, no receipt) and queries again.
 #include "protocol/Currency.h"
+#include "protocol/Statements.h"
 
 #include <QList>
 #include <QPair>
@@ -82,16 +83,16 @@ struct Shown {
 // How a checked move ended: done; the statement failed (its message shown, the dialog stays); or
 // the order was no longer as shown (StaleText shown, the list queries again).
 enum class Moved { Done, Failed, Stale };
-// The checked move: from the shown state to `to`, writing the columns.
+// The checked move by the stage's statement, which holds the states and routes: to `to`, writing the
+// columns. A move's or change's statement takes the columns' values in its slot order, then the
+// order's id; a cancel's takes the id alone, the cleared values being in its shape, and the columns
+// are what the read afterwards must find.
 // `tellStale` false: a stale order is only reported back (the batch names them in one message).
-Moved move(const Shown& order, int to, const QList<Column>& columns, bool tellStale = true);
+Moved move(const tp::Statements::Statement& statement, const Shown& order, int to, const QList<Column>& columns, bool tellStale = true);
 // The intake delete: only while the order is still registered; checked by a read that finds no row.
 Moved removeIntake(const QString& id);
 // True when the order holds the state and the values; a failed read counts as false.
 bool holds(const QString& id, int state, const QList<Column>& columns);
-
-// The SQL literal of a value as a move writes it (text quoted, money with four decimals).
-QString literal(const QVariant& v);
 
 // An entry of a list's grid menu before its "导    出" (after the entries added so far).
 QAction* addMenuCommand(QMenu* menu, const QString& text, std::function<void()> action);

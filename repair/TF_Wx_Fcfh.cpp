@@ -9,6 +9,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -130,7 +131,8 @@ bool TF_Wx_Fcfh::save()
     const tp::Currency je = tp::Currency::fromDouble(AdvEdit_fhje->value());
     if (m_outOfWarranty && je.isZero() && !tp::Msg::Question(QStringLiteral("该记录为过保并且维修金额为0，确认是否要保存?"))) return false;
     using repair::Column;
-    if (!repair::held(this, repair::move(m_order, repair::Back,
+    namespace S = tp::Statements::repair;
+    if (!repair::held(this, repair::move(m_order.state == repair::Back ? S::returnedChange : S::returned, m_order, repair::Back,
                          {Column::text(QStringLiteral("Wxjl_Fh_Fhrq"), DateTimePicker_fhrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           Column::text(QStringLiteral("Wxjl_Fh_jbr"), AdvComboBox_fhjbr->currentText()), Column::money(QStringLiteral("Wxjl_Fh_je"), je),
                           Column::money(QStringLiteral("Wxjl_Fh_cb"), tp::Currency::fromDouble(AdvEdit_fhcb->value())),

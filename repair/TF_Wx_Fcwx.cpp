@@ -3,6 +3,8 @@
 #include "TF_Wx_FcwxAdd.h"
 #include "TF_Wx_Plfc.h"
 
+#include "protocol/StatementsRepair.h"
+
 #include <QMenu>
 #include <QPushButton>
 
@@ -23,7 +25,8 @@ TF_Wx_Fcwx::TF_Wx_Fcwx(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
                      .modifyRefusal = QStringLiteral("待返厂的记录不能修改！"),
                      .cancelRefusal = QStringLiteral("待返厂的记录不能返厂取消！"),
                      .cancelQuestion = QStringLiteral("是否确定要取消返厂记录吗?"),
-                     .cleared = SendGroup};
+                     .cleared = SendGroup,
+                     .cancelBy = &tp::Statements::repair::sendCancel};
     addStage(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), scope, send, QStringLiteral("返厂(维修点)信息|返厂状态"),
              {{"Wxjl_Fc_Fcrq", "返厂(维修点)信息|返厂时间"}, {"Wxjl_Fc_Wxdmc", "返厂(维修点)信息|维修点名称"},
               {"Wxjl_Fc_Wxdlxr", "返厂(维修点)信息|联系人"}, {"Wxjl_Fc_Wxdlxdh", "返厂(维修点)信息|联系电话"},

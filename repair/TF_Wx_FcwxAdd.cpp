@@ -5,6 +5,7 @@
 #include "SendBox.h"
 
 #include "client_shell/U_Public_Setup.h"
+#include "protocol/StatementsRepair.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,7 +61,9 @@ void TF_Wx_FcwxAdd::fill(const Row& row, const repair::Shown& order, bool change
 bool TF_Wx_FcwxAdd::save()
 {
     if (!Send->check()) return false;
-    if (!repair::held(this, repair::move(m_order, repair::Sent, Send->columns()))) return false;
+    namespace S = tp::Statements::repair;
+    const tp::Statements::Statement& statement = m_order.state == repair::Sent ? S::sendChange : S::send;
+    if (!repair::held(this, repair::move(statement, m_order, repair::Sent, Send->columns()))) return false;
     accept();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "client_shell/U_Public_Setup.h"
 #include "protocol/Currency.h"
 #include "protocol/LineRules.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -283,28 +284,27 @@ bool TF_Wx_GjAdd::save()
         return false;
     }
     if (!linesHold()) return false;
-    using U_Public::QuotedStr;
-    const QString id = QuotedStr(m_order.id);
-    // every statement holds only while the order is as the list showed it
-    const QString guard = QStringLiteral("exists (select 1 from Wxjl where Wxjl_ID = %1 and Wxjl_Wxzt = %2 and Wxjl_Khwxzt = %3)")
-                              .arg(id)
-                              .arg(repair::InShop)
-                              .arg(m_order.state);
-    QStringList lines;
+    namespace S = tp::Statements::repair;
+    // every statement holds only while the order is as the list showed it: registered for a new
+    // estimate, estimated for a change
+    const bool change = m_order.state == repair::Estimated;
+    if (!U_Public::Exec_SQL(change ? S::estimateLinesClearChange : S::estimateLinesClear, {m_order.id})) return false;
+    int lines = 0;
     QString names;
-    for (CDS_Gj->First(); !CDS_Gj->Eof(); CDS_Gj->Next()) {
+    for (CDS_Gj->First(); !CDS_Gj->Eof(); CDS_Gj->Next(), ++lines) {
         auto f = [this](const char* n) { return CDS_Gj->FieldByName(QString::fromLatin1(n)); };
-        lines << QStringLiteral("select %1, 0, %2, %3, %4, %5, %6, 0, '', '' where %7")
-                     .arg(id, QuotedStr(f("Wxxm_ID").AsString()), QuotedStr(f("Wxxm_Mc").AsString()), f("Wxxm_Cb").AsCurrency().toString4(),
-                          f("Wxxm_dj").AsCurrency().toString4(), QuotedStr(f("bz").AsString()), guard);
+        if (!U_Public::Exec_SQL(change ? S::estimateItemLineChange : S::estimateItemLine,
+                                {f("Wxxm_ID").AsString(), f("Wxxm_Mc").AsString(), QVariant::fromValue(f("Wxxm_Cb").AsCurrency()),
+                                 QVariant::fromValue(f("Wxxm_dj").AsCurrency()), f("bz").AsString(), m_order.id}))
+            return false;
         names += f("Wxxm_Mc").AsString() + u';';
     }
-    for (Cds_Pj->First(); !Cds_Pj->Eof(); Cds_Pj->Next()) {
+    for (Cds_Pj->First(); !Cds_Pj->Eof(); Cds_Pj->Next(), ++lines) {
         auto f = [this](const char* n) { return Cds_Pj->FieldByName(QString::fromLatin1(n)); };
-        lines << QStringLiteral("select %1, 1, %2, %3, 0, %4, %5, %6, %7, %8 where %9")
-                     .arg(id, QuotedStr(f("P_ID").AsString()), QuotedStr(f("p_Name").AsString()), f("dj").AsCurrency().toString4(),
-                          QuotedStr(f("bz").AsString()), QString::number(f("sl").AsFloat(), 'g', 15), QuotedStr(AdvComboBox_ck->currentText()),
-                          QuotedStr(f("ch").AsString()), guard);
+        if (!U_Public::Exec_SQL(change ? S::estimatePartLineChange : S::estimatePartLine,
+                                {f("P_ID").AsString(), f("p_Name").AsString(), QVariant::fromValue(f("dj").AsCurrency()), f("bz").AsString(),
+                                 f("sl").AsFloat(), AdvComboBox_ck->currentText(), f("ch").AsString(), m_order.id}))
+            return false;
         names += f("p_Name").AsString() + u';';
     }
     const QList<repair::Column> cols{
@@ -312,23 +312,13 @@ bool TF_Wx_GjAdd::save()
         repair::Column::text(QStringLiteral("Wxjl_Gj_Gjjbr"), AdvComboBox_Gjjbr->currentText()),
         repair::Column::text(QStringLiteral("Wxjl_Gj_bz"), AdvEdit_Gjbz->text()), repair::Column::text(QStringLiteral("Wxjl_Gj_Wxxm"), names),
         repair::Column::money(QStringLiteral("Wxjl_Gj_Cb"), repair::sum(*CDS_Gj, "Wxxm_Cb")), repair::Column::money(QStringLiteral("Wxjl_Gj_Je"), repair::sum(*CDS_Gj, "Wxxm_dj"))};
-    if (!U_Public::Exec_SQL(QStringLiteral("delete from Wxxmjl where Wxjl_ID = %1 and %2").arg(id, guard))) return false;
-    if (!lines.isEmpty() &&
-        !U_Public::Exec_SQL(QStringLiteral("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, "
-                                           "Wxjl_Ckmc, Wxjl_Ch) ") +
-                            lines.join(QStringLiteral(" union all "))))
-        return false;
-    QStringList sets{QStringLiteral("Wxjl_Khwxzt = %1").arg(repair::Estimated)};
-    for (const repair::Column& c : cols) sets << c.name + QStringLiteral(" = ") + repair::literal(c.value);
-    if (!U_Public::Exec_SQL(QStringLiteral("update Wxjl set %1 where Wxjl_ID = %2 and Wxjl_Wxzt = %3 and Wxjl_Khwxzt = %4")
-                                .arg(sets.join(QStringLiteral(", ")), id)
-                                .arg(repair::InShop)
-                                .arg(m_order.state)))
-        return false;
+    // the lines first and the state last, as the read below checks them
+    const repair::Moved moved = repair::move(change ? S::estimateChange : S::estimate, m_order, repair::Estimated, cols, false);
+    if (moved == repair::Moved::Failed) return false;
     tp::ClientDataSet count;
-    const bool counted = U_Public::Select_SQL(QStringLiteral("select count(*) as n from Wxxmjl where Wxjl_ID = ") + id, count);
+    const bool counted = U_Public::Select_SQL(QStringLiteral("select count(*) as n from Wxxmjl where Wxjl_ID = ") + U_Public::QuotedStr(m_order.id), count);
     if (!counted) return false;
-    if (!repair::holds(m_order.id, repair::Estimated, cols) || count.FieldByName(QStringLiteral("n")).AsInteger() != lines.size()) {
+    if (moved == repair::Moved::Stale || count.FieldByName(QStringLiteral("n")).AsInteger() != lines) {
         tp::Msg::Info(repair::StaleText);
         reject();
         return false;

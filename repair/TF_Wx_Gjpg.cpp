@@ -2,6 +2,7 @@
 
 #include "TF_Wx_GjAdd.h"
 
+#include "protocol/StatementsRepair.h"
 #include "server_access/U_Public_Net.h"
 
 TF_Wx_Gjpg::TF_Wx_Gjpg(QWidget* parent) : TRepairList(listSetup(QStringLiteral("F_Wx_Gjpg"), QStringLiteral("维修估价")), parent)
@@ -19,13 +20,9 @@ TF_Wx_Gjpg::TF_Wx_Gjpg(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
                          .cancelRefusal = QStringLiteral("未估价的记录不能取消！"),
                          .cancelQuestion = QStringLiteral("是否要取消该维修估价记录吗?"),
                          .cleared = EstimateGroup,
+                         .cancelBy = &tp::Statements::repair::estimateCancel,
                          // the lines go only with the state, which went back first
-                         .afterCancel = [](const Shown& order) {
-                             U_Public::Exec_SQL(QStringLiteral("delete from Wxxmjl where Wxjl_ID = %1 and exists (select 1 from Wxjl where "
-                                                               "Wxjl_ID = %1 and Wxjl_Khwxzt = %2)")
-                                                    .arg(U_Public::QuotedStr(order.id))
-                                                    .arg(Registered));
-                         }};
+                         .afterCancel = [](const Shown& order) { U_Public::Exec_SQL(tp::Statements::repair::estimateLinesClear, {order.id}); }};
     addStage(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), scope, estimate, QStringLiteral("维修估价信息|估价状态"),
              columns::estimate(false));
     addStageCommands({.move = QStringLiteral("添加估价"), .cancel = QStringLiteral("取消估价")});

@@ -5,6 +5,7 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "protocol/Currency.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QMenu>
@@ -30,7 +31,8 @@ repair::Stage settlement(int from, bool inShop)
             .modifyRefusal = inShop ? QStringLiteral("只有维修取机的记录才能修改！") : QStringLiteral("只有取机结算的记录才能修改！"),
             .cancelRefusal = QStringLiteral("只有取机结算的记录才能结算取消！"),
             .cancelQuestion = QStringLiteral("是否确定要取消结算记录吗?"),
-            .cleared = inShop ? repair::ShopPickupGroup : repair::PickupGroup};
+            .cleared = inShop ? repair::ShopPickupGroup : repair::PickupGroup,
+            .cancelBy = inShop ? &tp::Statements::repair::shopPickupCancel : &tp::Statements::repair::pickupCancel};
 }
 
 } // namespace

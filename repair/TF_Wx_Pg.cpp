@@ -2,6 +2,7 @@
 
 #include "TF_Wx_PgAdd.h"
 
+#include "protocol/StatementsRepair.h"
 #include "server_access/PostingKey.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
@@ -33,6 +34,7 @@ TF_Wx_Pg::TF_Wx_Pg(QWidget* parent) : TRepairList(listSetup(QStringLiteral("F_Wx
                          .cancelRefusal = QStringLiteral("未派工的记录不能取消！"),
                          .cancelQuestion = QStringLiteral("是否要取消该维修派工记录吗?"),
                          .cleared = DispatchGroup,
+                         .cancelBy = &tp::Statements::repair::dispatchCancel,
                          .undo = [this](const Shown& order) { return undoIssue(order); },
                          // only an estimated order is listed here, and the list opens empty until a query
                          .emptyList = QStringLiteral("没有可派工的维修单：店内维修的单据估价后才列在这里，请先在“维修估价”中估价，再查询！")};

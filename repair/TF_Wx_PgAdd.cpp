@@ -8,6 +8,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "protocol/Currency.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -118,7 +119,7 @@ bool TF_Wx_PgAdd::save()
         m_issued = true;
     }
     const repair::Shown dispatched{m_order.id, repair::Dispatched, repair::ShopRoutes};
-    if (!repair::held(this, repair::move(dispatched, repair::Dispatched,
+    if (!repair::held(this, repair::move(tp::Statements::repair::dispatch, dispatched, repair::Dispatched,
                          {repair::Column::text(QStringLiteral("Wxjl_Pg_rq"), DateTimePicker_Pgrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           repair::Column::text(QStringLiteral("Wxjl_Pg_Yg"), AdvComboBox_Pgyg->currentText()),
                           repair::Column::text(QStringLiteral("Wxjl_Pg_bz"), AdvEdit_Pgbz->text())}))) return false;

@@ -7,6 +7,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/DataSetModel.h"
 #include "server_access/MsgService.h"
@@ -93,7 +94,8 @@ bool TF_Wx_Plfc::save()
     QStringList failed;
     for (const QString& id : ticked) {
         // each order checked on its own: one handled meanwhile is named, the others go
-        if (repair::move(repair::Shown{id, repair::Registered, repair::PointRoutes}, repair::Sent, columns, false) == repair::Moved::Done) {
+        if (repair::move(tp::Statements::repair::send, repair::Shown{id, repair::Registered, repair::PointRoutes}, repair::Sent, columns, false) ==
+            repair::Moved::Done) {
             if (CDS_Select->Locate(QStringLiteral("Wxjl_ID"), id)) CDS_Select->Delete();
         } else {
             failed << id;

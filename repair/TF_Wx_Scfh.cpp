@@ -2,6 +2,8 @@
 
 #include "TF_Wx_Fcfh.h"
 
+#include "protocol/StatementsRepair.h"
+
 TF_Wx_Scfh::TF_Wx_Scfh(QWidget* parent) : TRepairList(listSetup(QStringLiteral("F_Wx_Scfh"), QStringLiteral("送厂返回")), parent)
 {
     using namespace repair;
@@ -19,7 +21,8 @@ TF_Wx_Scfh::TF_Wx_Scfh(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
                      .modifyRefusal = QStringLiteral("送厂未返回的记录不能修改！"),
                      .cancelRefusal = QStringLiteral("送厂未返回的记录不能返回取消！"),
                      .cancelQuestion = QStringLiteral("是否确定要取消返回记录吗?"),
-                     .cleared = ReturnGroup};
+                     .cleared = ReturnGroup,
+                     .cancelBy = &tp::Statements::repair::returnedCancel};
     using F = FooterValueType;
     using K = ColumnKind;
     addStage(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), scope, back, QStringLiteral("送厂(维修点)返回信息|返回状态"),

@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "client_shell/U_Public_Session.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -39,8 +40,7 @@ bool TF_Wx_Sms::save()
         Memo1->setFocus();
         return false;
     }
-    if (!U_Public::Exec_SQL(QStringLiteral("update SMS_SYS set khwx = %1, khwx_nr = %2").arg(on ? 1 : 0).arg(U_Public::QuotedStr(text))))
-        return false;
+    if (!U_Public::Exec_SQL(tp::Statements::repair::smsTemplate, {on, text})) return false;
     U_Public::khwx_SMS = on;
     // switched off, the template in memory keeps its text until the next start
     if (on) U_Public::khwx_nr = text;

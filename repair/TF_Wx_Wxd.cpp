@@ -3,6 +3,7 @@
 #include "TF_Wx_WxdAdd.h"
 
 #include "client_shell/widgets/DBGridEh.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 
@@ -24,7 +25,7 @@ TQueryForm::Setup pointsSetup()
 } // namespace
 
 TF_Wx_Wxd::TF_Wx_Wxd(QWidget* parent)
-    : TRepairMasterList(pointsSetup(), {QStringLiteral("Wxd"), QStringLiteral("Wxd_ID"), QStringLiteral("是否要删除该维修点信息吗?")}, parent)
+    : TRepairMasterList(pointsSetup(), {QStringLiteral("Wxd"), QStringLiteral("Wxd_ID"), QStringLiteral("是否要删除该维修点信息吗?"), &tp::Statements::repair::pointDelete}, parent)
 {
     using F = FooterValueType;
     DBGridEh1->setColumns({{"Wxd_ID", "维修点编号", 0, F::StaticText, "记录数："}, {"Wxd_Mc", "维修点名称", 0, F::Count},

@@ -1,6 +1,7 @@
 #include "TF_Wx_WxdAdd.h"
 
 #include "protocol/PYIndexUnit.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/U_Public_Net.h"
 
 #include <QGridLayout>
@@ -35,18 +36,11 @@ TF_Wx_WxdAdd::TF_Wx_WxdAdd(QWidget* parent) : TRepairMasterDialog(pointSetup(), 
 
 bool TF_Wx_WxdAdd::store()
 {
-    using U_Public::QuotedStr;
     const QString name = AdvEdit2->text().trimmed();
     const QString code = AdvEdit1->text().trimmed();
-    const QString sql =
-        isChange()
-            ? QStringLiteral("update Wxd set Wxd_Mc = %1, Wxd_Mcjm = %2, Wxd_Lxr = %3, Wxd_Lxdh = %4, Wxd_Lxdz = %5, Wxd_bz = %6 where Wxd_ID = %7")
-                  .arg(QuotedStr(name), QuotedStr(PYIndexUnit::GetStrPYIndex(name)), QuotedStr(AdvEdit3->text()), QuotedStr(AdvEdit5->text()),
-                       QuotedStr(AdvEdit4->text()), QuotedStr(AdvEdit6->text()), QuotedStr(code))
-            : QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc, Wxd_Mcjm, Wxd_Lxr, Wxd_Lxdh, Wxd_Lxdz, Wxd_bz) values (%1, %2, %3, %4, %5, %6, %7)")
-                  .arg(QuotedStr(code), QuotedStr(name), QuotedStr(PYIndexUnit::GetStrPYIndex(name)), QuotedStr(AdvEdit3->text()),
-                       QuotedStr(AdvEdit5->text()), QuotedStr(AdvEdit4->text()), QuotedStr(AdvEdit6->text()));
-    return U_Public::Exec_SQL(sql);
+    const QList<QVariant> record{name, PYIndexUnit::GetStrPYIndex(name), AdvEdit3->text(), AdvEdit5->text(), AdvEdit4->text(), AdvEdit6->text()};
+    if (isChange()) return U_Public::Exec_SQL(tp::Statements::repair::pointChange, record + QList<QVariant>{code});
+    return U_Public::Exec_SQL(tp::Statements::repair::pointAdd, QList<QVariant>{code} + record);
 }
 
 void TF_Wx_WxdAdd::resetForNext()

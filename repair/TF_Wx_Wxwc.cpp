@@ -2,6 +2,8 @@
 
 #include "TF_Wx_WxwcAdd.h"
 
+#include "protocol/StatementsRepair.h"
+
 TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : TRepairList(listSetup(QStringLiteral("F_Wx_Wxwc"), QStringLiteral("维修完成")), parent)
 {
     using namespace repair;
@@ -17,7 +19,8 @@ TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : TRepairList(listSetup(QStringLiteral("
                            .modifyRefusal = QStringLiteral("未完工的记录不能修改！"),
                            .cancelRefusal = QStringLiteral("未完工的记录不能取消！"),
                            .cancelQuestion = QStringLiteral("是否要取消该维修完工记录吗?"),
-                           .cleared = CompletionGroup};
+                           .cleared = CompletionGroup,
+                           .cancelBy = &tp::Statements::repair::completionCancel};
     addStage(windowTitle(), QStringLiteral("DBGridEh1"), QStringLiteral("CDS_Wx"), scope, completion, QStringLiteral("维修完成信息|完成状态"),
              columns::completion() + columns::dispatch() + columns::estimate(true));
     addStageCommands({.move = QStringLiteral("添加完工"), .cancel = QStringLiteral("取消完工"), .doubleClick = false, .smsState = Completed});

@@ -9,6 +9,7 @@
 #include "client_shell/U_Public_Lookups.h"
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/U_Public_Setup.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
@@ -107,7 +108,8 @@ bool TF_Wx_WxwcAdd::save()
         return false;
     }
     using repair::Column;
-    if (!repair::held(this, repair::move(m_order, repair::Completed,
+    namespace S = tp::Statements::repair;
+    if (!repair::held(this, repair::move(m_change ? S::completionChange : S::completion, m_order, repair::Completed,
                          {Column::text(QStringLiteral("Wxjl_Wg_Wgrq"), DateTimePicker_Wgrq->date().toString(QStringLiteral("yyyy-MM-dd"))),
                           Column::text(QStringLiteral("Wxjl_Wg_Wgjbr"), AdvComboBox_Wgjbr->currentText()),
                           Column::text(QStringLiteral("Wxjl_Wg_bz"), AdvEdit_Wgbz->text()),

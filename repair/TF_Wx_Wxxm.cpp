@@ -5,6 +5,7 @@
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/widgets/DecimalEdit.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/U_Public_Net.h"
 
@@ -30,7 +31,7 @@ TQueryForm::Setup itemsSetup()
 } // namespace
 
 TF_Wx_Wxxm::TF_Wx_Wxxm(QWidget* parent)
-    : TRepairMasterList(itemsSetup(), {QStringLiteral("Wxxm"), QStringLiteral("Wxxm_ID"), QStringLiteral("是否要删除该维修项目信息吗?")}, parent)
+    : TRepairMasterList(itemsSetup(), {QStringLiteral("Wxxm"), QStringLiteral("Wxxm_ID"), QStringLiteral("是否要删除该维修项目信息吗?"), &tp::Statements::repair::itemDelete}, parent)
 {
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用项目"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -86,8 +87,7 @@ void TF_Wx_Wxxm::ToggleDisabled()
 {
     if (!hasRow()) return;
     const bool disabled = !CDS_List->FieldByName(QStringLiteral("Wxxm_zt")).AsBoolean();
-    if (!U_Public::Exec_SQL(QStringLiteral("update Wxxm set Wxxm_zt = %1 where Wxxm_ID = %2").arg(disabled ? 1 : 0).arg(U_Public::QuotedStr(code()))))
-        return;
+    if (!U_Public::Exec_SQL(tp::Statements::repair::itemSwitch, {disabled, code()})) return;
     // the row stays shown until the next query
     CDS_List->Edit();
     CDS_List->FieldByName(QStringLiteral("Wxxm_zt")).setAsBoolean(disabled);

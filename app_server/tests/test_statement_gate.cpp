@@ -5,6 +5,7 @@
 #include "app_server/StatementGate.h"
 #include "protocol/Rights.h"
 #include "protocol/StatementsMaster.h"
+#include "protocol/StatementsMembers.h"
 #include "support/GenericCalls.h"
 #include "support/TestServer.h"
 #include <gtest/gtest.h>
@@ -107,7 +108,6 @@ TEST_P(StatementGate, WhatNoFormSendsIsRefusedForEveryoneAndWritesNothing)
 {
     GateShop s(GetParam());
     const char* attacks[] = {
-        "update PartBasic set p_jf_zt = 1, p_jf = 100000 where P_ID = 'P1'",
         "update Part_Class set jf = 0.0001",
         "insert into PJ_CK (id, Dj_zt, C_id, FK_Czk, jf, SS) values ('LS20240315999', 1, 'M001', -1000, 20000, 5000)",
         "insert into M_Money (M_ID, M_M_Money, Settlement) values ('M001', -100000, '银行')",
@@ -141,6 +141,9 @@ TEST_P(StatementGate, WhatNoFormSendsIsRefusedForEveryoneAndWritesNothing)
     // a retail price of 0.01 is a batch price change's statement: not for the rightless clerk
     const Answer cheap = testkit::exec(*s.clerk, s.ts.account(), QStringLiteral("update PartBasic set P_RetailPrice = 0.01 where P_ID = 'P1'"));
     EXPECT_EQ(cheap.msg, kRefused);
+    // a goods' points are the points scheme's statement: not for the rightless clerk either
+    const Answer points = testkit::exec(*s.clerk, s.ts.account(), QStringLiteral("update PartBasic set p_jf_zt = 1, p_jf = 100000 where P_ID = 'P1'"));
+    EXPECT_EQ(points.msg, kRefused);
     EXPECT_EQ(s.everything(), before);
     // declared, but with values its slots, rows or rule refuse: the message says why
     const struct {
@@ -157,6 +160,7 @@ TEST_P(StatementGate, WhatNoFormSendsIsRefusedForEveryoneAndWritesNothing)
          QStringLiteral("调价后的价格不能小于0，也不能大于999999999！")},
         {st::render(m::priceSet(6), {0.01, QStringLiteral("无此商品")}), QStringLiteral("商品编码[无此商品]不存在！")},
         {st::render(m::branchDelete, {QStringLiteral("01")}), QStringLiteral("该分店为系统默认不能被删除！")},
+        {st::render(tp::Statements::members::goodsPoints, {true, 1000000000, QStringLiteral("P1")}), QStringLiteral("消费一件积分不能大于999999999！")},
         {st::render(m::settlementDelete, {QStringLiteral("在用")}), QStringLiteral("该付款方式已经在使用，不能删除！")},
         {st::render(m::giftRuleState, {2, 1}), QStringLiteral("输入的值只能是0或1！")},
         {st::render(m::parametersSave, {5000000000.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("银行"), 0, 0, 0, 0, 0, 0, 0}),

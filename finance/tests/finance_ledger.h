@@ -36,6 +36,7 @@
 #include "client_shell/documents/DocumentPackets.h"
 #include "client_shell/tests/posting_packets.h"
 #include "client_shell/queries/AccountsSide.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/pCCU.h"
 
@@ -267,38 +268,35 @@ private:
         expectPosted(ts->proxy().Update_Wxjldj(ts->account(), msg, p), msg, "intake");
         return msg;
     }
-    // A state move of a repair list: the statement the list sends, from one state to the next.
-    void moveOrder(const QString& id, int from, int to, const QString& columns)
+    // A state move of a repair list: the stage's statement the list sends, its values then the order.
+    void moveOrder(const QString& id, int to, const tp::Statements::Statement& statement, QList<QVariant> values = {})
     {
         QString msg;
-        const QString sql = QStringLiteral("update Wxjl set %1%2Wxjl_Khwxzt = %3 where Wxjl_ID = '%4' and Wxjl_Khwxzt = %5")
-                                .arg(columns, columns.isEmpty() ? QString() : QStringLiteral(", "))
-                                .arg(to)
-                                .arg(id)
-                                .arg(from);
-        expectPosted(ts->proxy().Exe_SQL(ts->account(), msg, sql), msg, "repair move");
+        values << id;
+        expectPosted(ts->proxy().Exe_SQL(ts->account(), msg, tp::Statements::render(statement, values)), msg, statement.name);
         ASSERT_EQ(one("select Wxjl_Khwxzt from Wxjl where Wxjl_ID='" + id + "'").toInt(), to) << id.toStdString();
     }
-    static QString settlement(QDate d, double amount)
+    QList<QVariant> settlement(QDate d, double amount) const
     {
-        return QStringLiteral("Wxjl_Qj_Qjrq = '%1', Wxjl_Qj_jbr = '李四', Wxjl_Qj_je = %2, Wxjl_Qj_Fkfs = '现金', Wxjl_Qj_bz = ''")
-            .arg(day(d))
-            .arg(amount, 0, 'f', 4);
+        return {day(d), QStringLiteral("李四"), money(amount), QStringLiteral("现金"), QString()};
     }
     // Sent to the repair point and back with its cost, then settled.
     QString pointRepair(int route, double cost, QDate settled, double amount)
     {
+        namespace S = tp::Statements::repair;
+        ts->exec("insert into Wxd (Wxd_ID, Wxd_Mc) select 'D1', '维修站' where not exists (select 1 from Wxd where Wxd_ID = 'D1')");
         const QString id = intake(route);
-        moveOrder(id, 0, 1, QStringLiteral("Wxjl_Fc_Fcrq = '%1'").arg(day(T)));
-        moveOrder(id, 1, 2, QStringLiteral("Wxjl_Fh_Fhrq = '%1', Wxjl_Fh_cb = %2").arg(day(T)).arg(cost, 0, 'f', 4));
-        moveOrder(id, 2, 3, settlement(settled, amount));
+        moveOrder(id, 1, S::send, {day(T), QStringLiteral("维修站"), QString(), QString(), QString(), QStringLiteral("李四"), QString()});
+        moveOrder(id, 2, S::returned, {day(T), QStringLiteral("李四"), money(0), money(cost), QString(), QString()});
+        moveOrder(id, 3, S::pickup, settlement(settled, amount));
         return id;
     }
     // Estimated, dispatched with its part issued from the warehouse, completed with its cost, settled.
     QString shopRepair(const Line& part, const QString& warehouse, double cost, double amount)
     {
         const QString id = intake(2);
-        moveOrder(id, 0, 4, QStringLiteral("Wxjl_Gj_Je = %1").arg(amount, 0, 'f', 4));
+        namespace S = tp::Statements::repair;
+        moveOrder(id, 4, S::estimate, {day(T), QString(), QString(), QString(), money(0), money(amount)});
         tp::ClientDataSet rows;
         shelltest::lineRows(rows, {part});
         QList<tp::FieldDef> fields;
@@ -314,9 +312,9 @@ private:
         QString msg, djid;
         expectPosted(ts->proxy().Update_WxPj(ts->account(), msg, djid, tp::OleVariant(rows.ToPacket()), head), msg,
                      "parts issue");
-        moveOrder(id, 5, 5, QStringLiteral("Wxjl_Pg_rq = '%1', Wxjl_Pg_Yg = '王五', Wxjl_Pg_bz = ''").arg(day(T)));
-        moveOrder(id, 5, 6, QStringLiteral("Wxjl_Wg_cb = %1, Wxjl_Wg_je = %2").arg(cost, 0, 'f', 4).arg(amount, 0, 'f', 4));
-        moveOrder(id, 6, 3, settlement(T, amount));
+        moveOrder(id, 5, S::dispatch, {day(T), QStringLiteral("王五"), QString()});
+        moveOrder(id, 6, S::completion, {day(T), QString(), QString(), money(cost), money(amount)});
+        moveOrder(id, 3, S::shopPickup, settlement(T, amount) << money(0));
         return id;
     }
 
@@ -343,7 +341,7 @@ private:
         wb = pointRepair(1, 30, T, 80);
         wc = shopRepair({"P003", "", 25, 1}, QStringLiteral("分仓"), 10, 50);
         wd = pointRepair(1, 35, T, 70);
-        moveOrder(wd, 3, 2, QStringLiteral("Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', Wxjl_Qj_je = 0"));
+        moveOrder(wd, 2, tp::Statements::repair::pickupCancel);
     }
 };
 

@@ -264,6 +264,31 @@ TEST_P(PostingOnline, AHeldSalePostedFromTwoTerminalsIsRefusedTheSecondTime)
     EXPECT_EQ(form->CDS_Ls.RecordCount(), 1); // the sale stays
 }
 
+// The till's own statements on-line: a held sale deleted from the held list and the line remarks
+// saved, under the till's log-in.
+TEST_P(PostingOnline, TheHeldListsDeleteAndTheLineRemarksReachTheServer)
+{
+    tp::MessageRecorder rec;
+    scan("N1");
+    ASSERT_TRUE(holdSale(*form)) << rec.texts().join("|").toStdString();
+    ASSERT_EQ(ts->query("select count(*) from TempSheet where zt=41").cell(0, 0).toInt(), 1);
+    rec.answerYes();
+    whenModal<TF_qd>([](TF_qd* d) {
+        EXPECT_EQ(d->CDS_Head.RecordCount(), 1);
+        EXPECT_TRUE(d->deleteSelected());
+        d->reject();
+    });
+    QTest::keyClick(form->Edit_sm, Qt::Key_End);
+    EXPECT_EQ(ts->query("select count(*) from TempSheet").cell(0, 0).toInt(), 0);
+
+    scan("N1");
+    TF_xgbz remark(form->CDS_Ls, form.get());
+    remark.saveList(QStringLiteral("送膜\n加急"));
+    EXPECT_EQ(ts->query("select POSbz from Sys_Setup").cell(0, 0).toString(), QStringLiteral("送膜\n加急"));
+    EXPECT_EQ(remark.ComboBox_bz->count(), 2);
+    EXPECT_TRUE(rec.texts().filter(QStringLiteral("服务器返回提示")).isEmpty()) << rec.texts().join("|").toStdString();
+}
+
 TEST_P(PostingOnline, MemberPurchaseSmsGoesToTheSharedSender)
 {
     registerPosTerminalForms(); // the SMS routines' routed SQL

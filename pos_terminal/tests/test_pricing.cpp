@@ -1,6 +1,7 @@
 // The line price off-line from the local rules and on-line from the server's Getxsje: one table of
 // cases, both roads give the same answer on both engines; the routed query and statement.
 #include "pos_test_support.h"
+#include "protocol/StatementsTill.h"
 #include "server_access/MsgService.h"
 #include "server_access/U_Public_Net.h"
 
@@ -145,19 +146,23 @@ TEST_P(Pricing, RoutedQueryAndStatementGoWhereTheNetworkModeSays)
     postest::connectTerminal(ts, folder);
     postest::openLocal();
     tp::MessageRecorder rec;
-    const QString ins = QStringLiteral("insert into WareBasic (W_Name) values (%1)").arg(U_Public::QuotedStr("O'Neil仓"));
+    // the till's own statement, a quote in its value: to the server on-line, to the local file off-line
+    ts.exec("insert into TempSheet (id, zt, U_Name) values ('T-O''Neil', 41, 'admin'), ('T-2', 41, 'admin')");
+    workingDb().exec("insert into TempSheet (id, zt, U_Name) values ('T-O''Neil', 41, 'admin'), ('T-本地', 41, 'admin')");
     Net_zt = Online;
-    ASSERT_TRUE(Exec_SQL(ins));
+    ASSERT_TRUE(Exec_SQL(tp::Statements::till::heldSaleDelete, {QStringLiteral("T-O'Neil")}));
     Net_zt = Offline;
-    ASSERT_TRUE(Exec_SQL(ins));
-    ASSERT_TRUE(Exec_SQL("insert into WareBasic (W_Name) values ('本地仓')"));
     tp::ClientDataSet ds;
-    ASSERT_TRUE(Select_SQL("select W_Name from WareBasic order by W_Name", ds));
+    ASSERT_TRUE(Select_SQL("select id from TempSheet order by id", ds));
     EXPECT_EQ(ds.RecordCount(), 2);
-    Net_zt = Online;
-    ASSERT_TRUE(Select_SQL("select W_Name from WareBasic where W_Name like '%Neil%'", ds));
+    ASSERT_TRUE(Exec_SQL(tp::Statements::till::heldSaleDelete, {QStringLiteral("T-O'Neil")}));
+    ASSERT_TRUE(Select_SQL("select id from TempSheet order by id", ds));
     EXPECT_EQ(ds.RecordCount(), 1);
-    EXPECT_EQ(ds.FieldByName("W_Name").AsString(), "O'Neil仓");
+    EXPECT_EQ(ds.FieldByName("id").AsString(), "T-本地");
+    Net_zt = Online;
+    ASSERT_TRUE(Select_SQL("select id from TempSheet where id like '%-%'", ds));
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.FieldByName("id").AsString(), "T-2");
     EXPECT_EQ(rec.count(), 0);
 
     Net_zt = Offline;

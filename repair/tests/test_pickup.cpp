@@ -234,7 +234,7 @@ TEST_P(Pickup, AnOrderSettledMeanwhileIsNotSettledAgainNorPrinted)
     EXPECT_EQ(shelltest::shownRows(*w->grid(0)), 0) << "queried again: no longer back from the point";
 }
 
-// What the dialog does not check itself the database refuses, and the user reads why: an amount
+// What the dialog does not check itself the server refuses, and the user reads why: an amount
 // below 0, an account another workstation removed while the dialog was open. The order stays
 // where it was and the account's balance with it.
 TEST_P(Pickup, TheDatabaseRefusesASettlementBelowZeroOrIntoAnAccountRemovedMeanwhile)
@@ -259,7 +259,7 @@ TEST_P(Pickup, TheDatabaseRefusesASettlementBelowZeroOrIntoAnAccountRemovedMeanw
     });
     w->SpeedButton_Qj->click();
     EXPECT_EQ(script.remaining(), 0);
-    EXPECT_EQ(boxes.texts(), (QStringList{"服务器返回提示！结算金额不能小于0，也不能大于999999999！", "服务器返回提示！结算的付款方式不存在！"}));
+    EXPECT_EQ(boxes.texts(), (QStringList{"服务器返回提示！结算金额不能小于0！", "服务器返回提示！结算的付款方式不存在！"}));
     EXPECT_EQ(stateOf("WX1"), 2);
     EXPECT_EQ(col("WX1", "Wxjl_Qj_je"), "0.00");
     EXPECT_EQ(balance(), "0.00");

@@ -11,6 +11,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/F_Send_SMS.h"
 #include "client_shell/tests/print_test_support.h"
+#include "protocol/StatementsRepair.h"
 #include "server_access/ClientDataSet.h"
 
 #include <QComboBox>
@@ -117,8 +118,19 @@ TEST_P(RepairOrder, WithoutRightTwelveAListShowsOnlyTheOperatorsBranch)
     }
 }
 
+// The send columns in the send statement's order.
+QList<repair::Column> sendColumns(const QString& point, const QString& remark)
+{
+    const QStringList values{today(), point, QString(), QString(), QString(), QStringLiteral("李四"), remark};
+    QList<repair::Column> out;
+    for (int i = 0; i < values.size(); ++i) out << repair::Column::text(repair::SendGroup.texts.at(i), values.at(i));
+    return out;
+}
+
 TEST_P(RepairOrder, AMoveCountsOnlyWhenTheOrderWasStillAsTheListShowedIt)
 {
+    namespace S = tp::Statements::repair;
+    ts->exec("insert into Wxd (Wxd_ID, Wxd_Mc) values ('D1', '华强维修站'), ('D2', '别的站')");
     order("WX1", 0, 0);
     TestList a, b;
     for (TestList* w : {&a, &b}) {
@@ -126,49 +138,53 @@ TEST_P(RepairOrder, AMoveCountsOnlyWhenTheOrderWasStillAsTheListShowedIt)
         w->BitBtn1->click();
         ASSERT_EQ(shownColumn(*w->g(), "Wxjl_ID"), (QStringList{"WX1"}));
     }
-    const QList<repair::Column> send{repair::Column::text("Wxjl_Fc_Fcrq", today()), repair::Column::text("Wxjl_Fc_Wxdmc", "华强维修站"),
-                                     repair::Column::text("Wxjl_Fc_bz", "屏'碎")};
-    ASSERT_EQ(repair::move(a.shown(), repair::Sent, send), repair::Moved::Done);
+    const QList<repair::Column> send = sendColumns(QStringLiteral("华强维修站"), QStringLiteral("屏'碎"));
+    ASSERT_EQ(repair::move(S::send, a.shown(), repair::Sent, send), repair::Moved::Done);
     EXPECT_EQ(stateOf("WX1"), 1);
     EXPECT_EQ(col("WX1", "Wxjl_Fc_bz"), "屏'碎");
     a.requery("WX1");
     EXPECT_EQ(shelltest::shownCells(*a.g(), {"Wxjl_Khwxztsm", "Wxjl_Fc_Wxdmc"}).at(0), (QStringList{"已返厂", "华强维修站"}));
     EXPECT_TRUE(boxes.texts().isEmpty());
 
-    // b still shows the order registered: its move, its change and the intake delete change nothing
-    const QList<repair::Column> other{repair::Column::text("Wxjl_Fc_Fcrq", "2026-01-01"), repair::Column::text("Wxjl_Fc_Wxdmc", "别的站")};
-    EXPECT_EQ(repair::move(b.shown(), repair::Sent, other), repair::Moved::Stale);
+    // b still shows the order registered: its move and the intake delete change nothing
+    EXPECT_EQ(repair::move(S::send, b.shown(), repair::Sent, sendColumns(QStringLiteral("别的站"), QString())), repair::Moved::Stale);
     EXPECT_EQ(repair::removeIntake(b.shown().id), repair::Moved::Stale);
     EXPECT_EQ(boxes.texts(), (QStringList{repair::StaleText, repair::StaleText}));
     EXPECT_EQ(stateOf("WX1"), 1);
     EXPECT_EQ(col("WX1", "Wxjl_Fc_Wxdmc"), "华强维修站");
 
-    // a's cancel clears the send columns; b, still showing it registered, cannot cancel a send
+    // a's cancel clears the send columns
     boxes.clear();
-    ASSERT_EQ(repair::move(a.shown(), repair::Registered, repair::cleared({"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_bz"})), repair::Moved::Done);
+    ASSERT_EQ(repair::move(S::sendCancel, a.shown(), repair::Registered, repair::SendGroup.cleared()), repair::Moved::Done);
     EXPECT_EQ(stateOf("WX1"), 0);
     EXPECT_EQ(col("WX1", "Wxjl_Fc_Wxdmc"), "");
-    repair::Shown stale = a.shown(); // still shows state 1
-    a.requery("WX1");
-    ASSERT_EQ(repair::move(a.shown(), repair::Sent, send), repair::Moved::Done);
-    stale.state = 0;
-    EXPECT_EQ(repair::move(stale, repair::Estimated, {}), repair::Moved::Stale);
-    EXPECT_EQ(boxes.texts(), (QStringList{repair::StaleText}));
-    EXPECT_EQ(stateOf("WX1"), 1);
-    ASSERT_EQ(repair::move(repair::Shown{"WX1", 1, repair::PointRoutes}, repair::Registered, repair::cleared({"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_bz"})), repair::Moved::Done);
 
-    // a route the list does not own is not moved either
-    boxes.clear();
-    stale.state = 0;
-    stale.routes = repair::ShopRoutes;
-    EXPECT_EQ(repair::move(stale, repair::Estimated, {}), repair::Moved::Stale);
+    // an in-shop stage's statement never moves an order of the repair point's route
+    const QList<repair::Column> estimate{repair::Column::text("Wxjl_Gj_Gjrq", today()), repair::Column::text("Wxjl_Gj_Gjjbr", "李四"),
+                                         repair::Column::text("Wxjl_Gj_bz", ""),        repair::Column::text("Wxjl_Gj_Wxxm", ""),
+                                         repair::Column::money("Wxjl_Gj_Cb", {}),       repair::Column::money("Wxjl_Gj_Je", {})};
+    EXPECT_EQ(repair::move(S::estimate, repair::Shown{"WX1", 0, repair::ShopRoutes}, repair::Estimated, estimate), repair::Moved::Stale);
+    EXPECT_EQ(boxes.texts(), (QStringList{repair::StaleText}));
     EXPECT_EQ(stateOf("WX1"), 0);
 
-    // money is compared as written, and the delete of a registered order is read back as gone
+    // money is compared as written; each cancel goes one stage back, and the delete of a registered
+    // order is read back as gone
     boxes.clear();
-    repair::Shown fresh{"WX1", 0, repair::PointRoutes};
-    ASSERT_EQ(repair::move(fresh, repair::Registered, {repair::Column::money("Wxjl_Fh_je", tp::Currency::fromDouble(12.5))}), repair::Moved::Done);
+    const repair::Shown fresh{"WX1", 0, repair::PointRoutes};
+    ASSERT_EQ(repair::move(S::send, fresh, repair::Sent, send), repair::Moved::Done);
+    const QList<repair::Column> back{repair::Column::text("Wxjl_Fh_Fhrq", today()), repair::Column::text("Wxjl_Fh_jbr", "李四"),
+                                     repair::Column::money("Wxjl_Fh_je", tp::Currency::fromDouble(12.5)),
+                                     repair::Column::money("Wxjl_Fh_cb", tp::Currency::fromDouble(3)), repair::Column::text("Wxjl_Fh_wxcs", "换屏"),
+                                     repair::Column::text("Wxjl_Fh_ch", "")};
+    ASSERT_EQ(repair::move(S::returned, repair::Shown{"WX1", 1, repair::PointRoutes}, repair::Back, back), repair::Moved::Done);
     EXPECT_EQ(col("WX1", "Wxjl_Fh_je"), "12.50");
+    EXPECT_EQ(repair::removeIntake("WX1"), repair::Moved::Stale);
+    ASSERT_EQ(repair::move(S::returnedCancel, repair::Shown{"WX1", 2, repair::PointRoutes}, repair::Sent, repair::ReturnGroup.cleared()),
+              repair::Moved::Done);
+    EXPECT_EQ(col("WX1", "Wxjl_Fh_je"), "0.00");
+    ASSERT_EQ(repair::move(S::sendCancel, repair::Shown{"WX1", 1, repair::PointRoutes}, repair::Registered, repair::SendGroup.cleared()),
+              repair::Moved::Done);
+    boxes.clear();
     EXPECT_EQ(repair::removeIntake("WX1"), repair::Moved::Done);
     EXPECT_FALSE(one("select count(*) from Wxjl").toInt());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
