@@ -76,22 +76,37 @@ public:
         a.status = p().Save_HyXs(acc(), a.msg, a.djid, ole(packet({tillLine("P002", "", cash, 1)})), ole(packet({tillHead(QString(), {.xj = cash})})));
         return a;
     }
-    // A repair order at pickup (state 2), and its settlement as the pickup dialog writes it.
+    // A repair order back from a repair point at pickup (state 2); its settlement and the
+    // settlement's cancel as the pickup dialog and the repair list send them.
     void order(const QString& id)
     {
         ts.exec(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_je, Wxjl_Qj_Fkfs) values ('%1', 2, 1, 0, '')").arg(id));
     }
     Answer settle(const QString& id, const QString& amount, const QString& account = kBank, const QString& date = QStringLiteral("2024-03-15"))
     {
+        return client(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = '%1', Wxjl_Qj_jbr = '张三', Wxjl_Qj_je = %2, "
+                                     "Wxjl_Qj_Fkfs = '%3', Wxjl_Qj_bz = '' where Wxjl_ID = '%4' and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2")
+                          .arg(date, amount, account, id));
+    }
+    Answer cancel(const QString& id)
+    {
+        return client(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', "
+                                     "Wxjl_Qj_je = 0 where Wxjl_ID = '%1' and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 3")
+                          .arg(id));
+    }
+    // A settlement of any values, written straight into the account set: what the database's
+    // rules refuse whoever writes.
+    Answer writeSettlement(const QString& id, const QString& amount, const QString& account, const QString& date)
+    {
         return sql(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = '%1', Wxjl_Qj_jbr = '张三', Wxjl_Qj_je = %2, "
                                   "Wxjl_Qj_Fkfs = '%3', Wxjl_Qj_bz = '' where Wxjl_ID = '%4'")
                        .arg(date, amount, account, id));
     }
-    Answer cancel(const QString& id)
+    Answer client(const QString& text)
     {
-        return sql(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', "
-                                  "Wxjl_Qj_je = 0 where Wxjl_ID = '%1'")
-                       .arg(id));
+        Answer a;
+        a.status = p().Exe_SQL(acc(), a.msg, text);
+        return a;
     }
     // The account set as a server before the rules wrote it.
     void dropRules()
@@ -167,9 +182,10 @@ TEST_P(MoneyRules, EveryMoneyColumnKeepsTheRangeOnEveryWritePath)
     EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
 }
 
-// The pickup's settlement as the pickup dialog writes it: the account must exist, the amount and the
-// commission lie between 0 and what the dialog's box takes, an amount needs its account, and the
-// pickup date is a real date ('' once cancelled).
+// A repair settlement, whoever writes it: the account must exist, the amount and the commission lie
+// between 0 and what the dialog's box takes, an amount needs its account, and the pickup date is a
+// real date ('' once cancelled). The database refuses what breaks them in its own words; the pickup
+// dialog's statement with the same values is refused as well, and neither writes anything.
 TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
 {
     RangeShop s(GetParam());
@@ -202,14 +218,18 @@ TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " " + c.account + " " + c.date);
-        const Answer a = s.settle(QStringLiteral("WX1"), QString::fromLatin1(c.amount), QString::fromUtf8(c.account), QString::fromLatin1(c.date));
+        const QString amount = QString::fromLatin1(c.amount), account = QString::fromUtf8(c.account), date = QString::fromLatin1(c.date);
         const QString refusal = QString::fromUtf8(c.refusal);
+        const Answer a = s.writeSettlement(QStringLiteral("WX1"), amount, account, date);
         if (refusal.isEmpty()) {
             EXPECT_EQ(a.status, 0) << a.msg.toStdString();
             RangeShop::expectOk(s.cancel(QStringLiteral("WX1")), "cancel");
         } else {
             EXPECT_NE(a.status, 0);
             EXPECT_EQ(a.msg.toStdString(), refusal.toStdString());
+            EXPECT_EQ(s.scalar("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = 'WX1'"), 2);
+            const Answer sent = s.settle(QStringLiteral("WX1"), amount, account, date);
+            EXPECT_NE(sent.status, 0) << "the pickup statement took it";
             EXPECT_EQ(s.scalar("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = 'WX1'"), 2);
         }
         EXPECT_EQ(s.balance(kBank).toStdString(), bank.toStdString());
@@ -279,7 +299,7 @@ TEST_P(MoneyRules, AnOlderAccountSetWithAmountsPastTheRangeIsReadAndRepaired)
         EXPECT_TRUE(msg.endsWith(range("Wxjl.Wxjl_Qj_je(1)"))) << msg.toStdString();
         EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
         // the rules hold for new rows, and the bad row can still be mended
-        EXPECT_EQ(s.settle(QStringLiteral("WX2"), QString::fromLatin1(bad)).status == 0, false);
+        EXPECT_NE(s.writeSettlement(QStringLiteral("WX2"), QString::fromLatin1(bad), kBank, QStringLiteral("2024-03-15")).status, 0);
         RangeShop::expectOk(s.cancel(QStringLiteral("WX1")), "cancel of the bad settlement");
         RangeShop::expectOk(s.deposit(QStringLiteral("5")), "deposit afterwards");
         EXPECT_EQ(s.balance(kBank).toStdString(), "135.0000");
