@@ -1,8 +1,9 @@
 // The database itself keeps every amount within the currency range and the repair settlement's
-// rules, whoever writes (a posting, the till's sale, a statement written straight into the account
-// set): a refusal names the column, writes nothing, and leaves every balance equal to its history. Balances are added
-// exactly, also past where a double holds every ten-thousandth. An account set written before the
-// rules, with amounts past the range, is still read, and Update_Data repairs its balances.
+// rules, whoever writes (a posting, the till's sale, a client's declared statement, a statement
+// written straight into the account set): a refusal names the column, writes nothing, and leaves
+// every balance equal to its history. Balances are added exactly, also past where a double holds
+// every ten-thousandth. An account set written before the rules, with amounts past the range, is
+// still read, and Update_Data repairs its balances.
 #include "test_members_fixture.h"
 #include "test_postings_fixture.h"
 #include "app_server/db/Dialect.h"
