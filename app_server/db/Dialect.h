@@ -54,21 +54,13 @@ public:
     // Runs a server statement with "?" placeholders and their values (at least one) on q.
     virtual void execBound(Database& db, QSqlQuery& q, const QString& sql, const QVariantList& binds) const = 0;
 
-    // The generic query (exactly one read-only SELECT, text values bound to its "?") and the
-    // generic statement (exactly one INSERT, UPDATE or DELETE; gives the rows changed).
-    // The query's packet comes as its CBOR item, written as the rows are read (ResultColumns::Writer).
+    // The generic query (exactly one read-only SELECT, text values bound to its "?"). Its packet
+    // comes as its CBOR item, written as the rows are read (ResultColumns::Writer).
     virtual QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const = 0;
-    virtual int execute(Database& db, const QString& sql) const = 0;
-    // The same two as a client sends them, on the connection the engine gives the generic calls
+    // The query as a client sends it, on the connection the engine gives the generic calls
     // (DbEngine::openGeneric) under GenericRules: the password columns read as NULL, the data
-    // files are not read, a cache is not written but by its triggers; the statement never changes
-    // the server's own tables, nor Users.
+    // files are not read. (A client's statement runs only as a declaration: StatementGate.)
     virtual QByteArray genericSelect(Database& db, const QString& sql, bool loggedIn) const = 0;
-    virtual int genericExecute(Database& db, const QString& sql) const = 0;
-    // The tables a client's statement (one INSERT, UPDATE or DELETE) writes itself, as the engine
-    // resolves its names, without running it; not the writes of the server's triggers. Empty when
-    // the engine cannot make sense of the text (running it then fails the same way).
-    virtual QStringList writtenTables(Database& db, const QString& sql) const = 0;
 
     // The helper functions of SqlFunctions.h (SQLite: per connection; PostgreSQL: per database).
     virtual void installFunctions(Database& db) const = 0;

@@ -12,15 +12,11 @@
 #include "SqlText.h"
 #include "app_server/Log.h"
 #include "protocol/Exception.h"
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <atomic>
-#include <functional>
 #include <optional>
 #include <libpq-fe.h>
 
@@ -283,17 +279,9 @@ public:
     }
 
     QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const override;
-    int execute(Database& db, const QString& sql) const override
-    {
-        PgResult res = run(db, sql);
-        if (PQresultStatus(res.r) != PGRES_COMMAND_OK) throw tp::Exception(ResultColumns::onlyWrite());
-        return QByteArray(PQcmdTuples(res.r)).toInt();
-    }
 
     // The rules are the privileges of the login role the connection runs as (PgEngine::openGeneric).
     QByteArray genericSelect(Database& db, const QString& sql, bool) const override { return selectPacket(db, sql, {}); }
-    int genericExecute(Database& db, const QString& sql) const override { return execute(db, sql); }
-    QStringList writtenTables(Database& db, const QString& sql) const override;
 
     // Made again only when one is not what this server defines: a function's comment holds its
     // definition here and the one PostgreSQL kept, compared for all of them in one statement.
@@ -434,23 +422,6 @@ public:
         return QStringLiteral("drop trigger if exists %1 on %2").arg(name, table);
     }
 };
-
-// The plan names the table each ModifyTable node writes, as the role's search path resolves it.
-// A text the planner refuses is refused with the engine's message, as running it would be.
-QStringList PgDialect::writtenTables(Database& db, const QString& sql) const
-{
-    PgResult res = run(db, QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql);
-    QString plan;
-    for (int r = 0; r < PQntuples(res.r); ++r) plan += QString::fromUtf8(PQgetvalue(res.r, r, 0));
-    QStringList out;
-    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-        if (node.value(QStringLiteral("Node Type")).toString() == u"ModifyTable")
-            out << node.value(QStringLiteral("Relation Name")).toString().toLower();
-        for (const QJsonValue& child : node.value(QStringLiteral("Plans")).toArray()) walk(child.toObject());
-    };
-    for (const QJsonValue& top : QJsonDocument::fromJson(plan.toUtf8()).array()) walk(top.toObject().value(QStringLiteral("Plan")).toObject());
-    return out;
-}
 
 QByteArray PgDialect::selectPacket(Database& db, const QString& sql, const QStringList& binds) const
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The generic query and statement that client SQL travels through.
+// The reads of the server and the generic query a client's SQL travels through.
 #include "Database.h"
 #include "protocol/DataPacket.h"
 #include <QStringList>
@@ -11,14 +11,9 @@ tp::DataPacket select(Database& db, const QString& sql, const QStringList& binds
 // The same query's packet as its CBOR item, written as the rows are read: what GetSearchData sends.
 // With the rest of its answer it stays within the result limit.
 QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds = {});
-// Runs exactly one INSERT, UPDATE or DELETE; gives the number of rows changed.
-int execute(Database& db, const QString& sql);
-// The generic query and statement of a client, on the connection Session::genericDatabase gives:
-// the query under the dialect's rules for a client with or without `operatorName` logged in; the
-// statement never changes Users (checked also by comparing the operators' rows before and after, in
-// the statement's transaction).
+// The generic query of a client, on the connection Session::genericDatabase gives, under the
+// dialect's rules for a client with or without `operatorName` logged in.
 QByteArray genericSelect(Database& db, const QString& sql, const QString& operatorName);
-int genericExecute(Database& db, const QString& sql, const QString& operatorName);
 // Largest answer frame, in bytes, that a query may build (the server's frame limit).
 void setResultLimit(qint64 bytes);
 // The first keyword of a statement, lower case, after blanks, comments and opening parentheses.

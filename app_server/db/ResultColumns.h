@@ -64,10 +64,5 @@ inline const QString& onlySelect()
     static const QString s = QStringLiteral("只能执行一条查询语句（SELECT）！");
     return s;
 }
-inline const QString& onlyWrite()
-{
-    static const QString s = QStringLiteral("只能执行一条 INSERT、UPDATE 或 DELETE 语句！");
-    return s;
-}
 
 } // namespace srv::ResultColumns

@@ -6,7 +6,6 @@
 #include "ResultColumns.h"
 #include "Schema.h"
 #include "SqlText.h"
-#include "WrittenTables.h"
 #include "protocol/Exception.h"
 #include "protocol/SqliteFunctions.h"
 #include <QSqlError>
@@ -19,13 +18,10 @@ namespace {
 
 using ResultColumns::Column;
 
-// The name of this connection's triggers that refuse an insert of a kept column.
-constexpr const char* kInsertGuard = "tp_generic_keeps_";
-
-// Exactly one statement of the wanted kind (read-only or writing), prepared; refused otherwise.
+// Exactly one read-only statement, prepared; refused otherwise.
 struct Statement {
     sqlite3_stmt* st = nullptr;
-    Statement(sqlite3* h, const QString& sql, bool readOnly)
+    Statement(sqlite3* h, const QString& sql)
     {
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
@@ -34,9 +30,9 @@ struct Statement {
             sqlite3_finalize(st);
             throw tp::Exception(err);
         }
-        if (!st || !SqlText::onlyTrailing(QString::fromUtf8(tail)) || bool(sqlite3_stmt_readonly(st)) != readOnly) {
+        if (!st || !SqlText::onlyTrailing(QString::fromUtf8(tail)) || !sqlite3_stmt_readonly(st)) {
             sqlite3_finalize(st);
-            throw tp::Exception(readOnly ? ResultColumns::onlySelect() : ResultColumns::onlyWrite());
+            throw tp::Exception(ResultColumns::onlySelect());
         }
     }
     ~Statement() { sqlite3_finalize(st); }
@@ -71,8 +67,6 @@ private:
     {
         switch (action) {
         case SQLITE_READ:
-            // the guard of an insert (KeptColumnsInsertGuard) reads the row it refuses
-            if (inner && QLatin1String(inner).startsWith(QLatin1String(kInsertGuard))) return SQLITE_OK;
             if (GenericRules::hiddenColumns().contains(table + u'.' + QString::fromUtf8(b).toLower())) return SQLITE_IGNORE;
             if (GenericRules::isMachineTable(table)) return r->deny(GenericRules::machineRefusal());
             return SQLITE_OK;
@@ -183,15 +177,6 @@ public:
     }
 
     QByteArray selectPacket(Database& db, const QString& sql, const QStringList& binds) const override;
-    int execute(Database& db, const QString& sql) const override
-    {
-        sqlite3* h = handleOf(db);
-        Statement stmt(h, sql, /*readOnly=*/false);
-        int rc;
-        while ((rc = sqlite3_step(stmt.st)) == SQLITE_ROW) {}
-        if (rc != SQLITE_DONE) throw tp::Exception(QString::fromUtf8(sqlite3_errmsg(h)));
-        return sqlite3_changes(h);
-    }
 
     QByteArray genericSelect(Database& db, const QString& sql, bool loggedIn) const override
     {
@@ -203,41 +188,6 @@ public:
             throw;
         }
     }
-    QStringList writtenTables(Database& db, const QString& sql) const override { return sqliteWrittenTables(handleOf(db), sql); }
-    int genericExecute(Database& db, const QString& sql) const override
-    {
-        const KeptColumnsInsertGuard guard(db);
-        ClientRules rules(handleOf(db), /*loggedIn=*/true);
-        try {
-            return execute(db, sql);
-        } catch (const tp::Exception&) {
-            if (!rules.refusal().isEmpty()) throw tp::Exception(rules.refusal());
-            throw;
-        }
-    }
-
-    // The authorizer names no column of an insert: for the statement's time (in its transaction)
-    // this connection's own triggers refuse a new row that brings a kept column a value. The cache
-    // triggers make a missing cache row with its key alone, so they pass.
-    struct KeptColumnsInsertGuard {
-        Database& db;
-        QStringList names;
-        explicit KeptColumnsInsertGuard(Database& d) : db(d)
-        {
-            for (const GenericRules::Kept& k : GenericRules::keptColumns()) {
-                QStringList when;
-                for (const QString& c : k.columns) when << QStringLiteral("coalesce(NEW.%1, %2) <> %2").arg(c, k.text ? QStringLiteral("''") : QStringLiteral("0"));
-                const QString name = QStringLiteral("%1%2_%3").arg(QLatin1String(kInsertGuard), k.table.toLower()).arg(names.size());
-                db.exec(QStringLiteral("create temp trigger if not exists %1 before insert on main.%2 when %3 begin select raise(abort, '%4'); end")
-                            .arg(name, k.table, when.join(QStringLiteral(" or ")), QString(k.refusal).replace(u'\'', QStringLiteral("''"))));
-                names << name;
-            }
-        }
-        ~KeptColumnsInsertGuard()
-        {
-            for (const QString& n : names) { try { db.exec(QStringLiteral("drop trigger if exists temp.%1").arg(n)); } catch (...) {} }
-        }
-    };
 
     void installFunctions(Database& db) const override
     {
@@ -330,7 +280,7 @@ public:
 QByteArray SqliteDialect::selectPacket(Database& db, const QString& sql, const QStringList& binds) const
 {
     sqlite3* h = handleOf(db);
-    Statement stmt(h, sql, /*readOnly=*/true);
+    Statement stmt(h, sql);
     sqlite3_stmt* st = stmt.st;
     QList<QByteArray> bound;
     for (const QString& b : binds) bound.append(b.toUtf8());

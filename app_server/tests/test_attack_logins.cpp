@@ -197,7 +197,7 @@ TEST(AttackLogins, BusinessMethodsNeedALoggedInOperator)
     EXPECT_EQ(p.GetSearchData(acc, msg, tp::Statements::login::text(tp::Statements::login::backOfficeOperators()), v), 0) << msg.toStdString();
 
     const struct { const char* what; std::function<int()> call; bool servedAfterLogin; } calls[] = {
-        {"Exe_SQL", [&] { return p.Exe_SQL(acc, msg, QStringLiteral("insert into UseLog (U_Name) values ('x')")); }, true},
+        {"Exe_SQL", [&] { return p.Exe_SQL(acc, msg, QStringLiteral("insert into P_Unit(P_Unit) values('箱x')")); }, true},
         {"InsertLog_Sys", [&] { return p.InsertLog_Sys(acc, msg, QStringLiteral("x"), QStringLiteral("admin")); }, true},
         {"Delete_Hy_jf_je", [&] { return p.Delete_Hy_jf_je(acc, msg, false, false); }, true},
         {"Update_User", [&] { return p.Update_User(acc, msg, tp::OleVariant(), tp::OleVariant()); }, false},
@@ -209,6 +209,7 @@ TEST(AttackLogins, BusinessMethodsNeedALoggedInOperator)
         EXPECT_EQ(msg, QStringLiteral("操作员未登录，请重新登录！")) << c.what;
     }
     EXPECT_EQ(ts.query("select count(*) as n from UseLog").cell(0, 0).toLongLong(), 0);
+    EXPECT_EQ(ts.query("select count(*) as n from P_Unit where P_Unit = '箱x'").cell(0, 0).toLongLong(), 0);
 
     // a proven password alone is not a login
     ASSERT_EQ(p.Yz_use(acc, QStringLiteral("admin"), QString(), msg, v), 0) << msg.toStdString();
@@ -220,5 +221,6 @@ TEST(AttackLogins, BusinessMethodsNeedALoggedInOperator)
         EXPECT_NE(msg, QStringLiteral("操作员未登录，请重新登录！")) << c.what;
         if (c.servedAfterLogin) EXPECT_EQ(rc, 0) << c.what << ": " << msg.toStdString();
     }
-    EXPECT_GE(ts.query("select count(*) as n from UseLog").cell(0, 0).toLongLong(), 2);
+    EXPECT_GE(ts.query("select count(*) as n from UseLog").cell(0, 0).toLongLong(), 1);
+    EXPECT_EQ(ts.query("select count(*) as n from P_Unit where P_Unit = '箱x'").cell(0, 0).toLongLong(), 1);
 }

@@ -1,6 +1,6 @@
 // The cached balances (customers', suppliers', members' money and points, accounts, stock) equal
 // their formula over history after any mix of postings, reversals, payments, member sales, top-ups,
-// money records, repair settlements and clients' generic statements; Update_Data repairs a cache
+// money records, repair settlements and statements over many rows; Update_Data repairs a cache
 // damaged by direct SQL and says how many values it corrected.
 #include "test_members_fixture.h"
 #include "test_postings_fixture.h"
@@ -155,7 +155,7 @@ QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
         else s.deposit(double(rnd.bounded(400)) - 100);
         return QStringLiteral("money record");
     case 10: {
-        // repair orders settled, cancelled and settled again by the clients' own statements
+        // repair orders settled, cancelled and settled again by statements of their own
         const QString id = QStringLiteral("WX%1").arg(n);
         s.ts.exec(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Fkfs) values ('%1', 2, 0, '')").arg(id));
         s.ts.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = %1, Wxjl_Qj_Fkfs = '现金' where Wxjl_ID = '%2'")
@@ -166,17 +166,17 @@ QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
         return QStringLiteral("repair settlement");
     }
     case 11:
-        // money rows written and changed by generic statements
+        // money rows written and changed by statements of their own
         s.ts.exec(QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, sm) values ('X%1', '银行', %2, '2024-03-15', '手工')").arg(n).arg(rnd.bounded(90)));
         s.ts.exec(QStringLiteral("update Xj_Yh_jl set je = je + 1.5, mc = case when mc = '银行' then '现金' else '银行' end "
                                  "where T_ID = (select min(T_ID) from Xj_Yh_jl)"));
-        return QStringLiteral("generic money rows");
+        return QStringLiteral("money rows");
     case 12:
         s.ts.exec(QStringLiteral("delete from Fy_Sr_jl where id = (select min(id) from Fy_Sr_jl)"));
         s.ts.exec(QStringLiteral("delete from Xj_Yh_jl where T_ID = (select max(T_ID) from Xj_Yh_jl where T_ID like 'X%')"));
-        return QStringLiteral("generic deletes");
+        return QStringLiteral("deletes");
     case 13: {
-        // movements written, moved to another day, warehouse and quantity, and deleted by generic statements
+        // movements written, moved to another day, warehouse and quantity, and deleted by statements of their own
         s.ts.exec(QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, W_Name, DW_ID, DW_Name, Date_Time, "
                                  "Personnel_Name, U_Name, T_P_Unit) values ('GX%1', %2, '手工', 'P002', 19.99, %3, 0.9, 12.3456, '%4', "
                                  "'K001', '客户一', '2024-03-%5 10:00:00', '小王', 'admin', '个')")
@@ -184,7 +184,7 @@ QString step(Ledgerbook& s, QRandomGenerator& rnd, int n)
         s.ts.exec(QStringLiteral("update StockChange set Date_Time = '2024-04-02 09:00:00', sl = sl * 2, W_Name = case when W_Name = '%1' "
                                  "then '%2' else '%1' end where id = (select min(id) from StockChange where id like 'GX%')").arg(A, B));
         if (rnd.bounded(2)) s.ts.exec(QStringLiteral("delete from StockChange where id = (select max(id) from StockChange where id like 'GX%')"));
-        return QStringLiteral("generic movements");
+        return QStringLiteral("movements");
     }
     default:
         s.ts.exec(QStringLiteral("update Settlement set S_Money = S_Money + 10 where Settlement = '银行'"));
@@ -293,9 +293,11 @@ TEST_P(Caches, RebuildGroupsHistoryByTheWholeKey)
     EXPECT_EQ(s.scalar("select count(*) from Stock where P_ID = 'P003' or W_Name is null"), 0);
 }
 
-// One statement of the clients' over many rows, of one key and of several, moves each cache key by
-// exactly its own rows: inserted together, moved from one key to another, changed in no column a
-// cache reads, deleted together. The engines with statement triggers sum each key's rows at once.
+// One statement over many rows, of one key and of several, moves each cache key by exactly its own
+// rows: inserted together, moved from one key to another, changed in no column a cache reads,
+// deleted together. The engines with statement triggers sum each key's rows at once. The statements
+// are written straight into the account set: the clients' own statements write no movement nor
+// money record.
 TEST_P(Caches, OneStatementOverManyRowsMovesEachKeyByItsOwnRows)
 {
     Ledgerbook s(GetParam());
@@ -343,8 +345,7 @@ TEST_P(Caches, OneStatementOverManyRowsMovesEachKeyByItsOwnRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         const std::vector<double> before = probes();
-        QString msg;
-        ASSERT_EQ(s.p().Exe_SQL(s.acc(), msg, c.sql), 0) << msg.toStdString();
+        s.ts.exec(c.sql);
         const std::vector<double> after = probes();
         for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i] - before[i], c.change[i], 1e-9) << "probe " << i;
         EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
@@ -354,8 +355,7 @@ TEST_P(Caches, OneStatementOverManyRowsMovesEachKeyByItsOwnRows)
     // rows written one at a time do
     s.ts.exec(QStringLiteral("insert into WareBasic (W_Name) values ('仓库D')"));
     const QString d = QStringLiteral("仓库D");
-    QString msg;
-    ASSERT_EQ(s.p().Exe_SQL(s.acc(), msg, moves + row.arg(2).arg(2).arg(d) + u',' + row.arg(3).arg(-2).arg(d)), 0) << msg.toStdString();
+    s.ts.exec(moves + row.arg(2).arg(2).arg(d) + u',' + row.arg(3).arg(-2).arg(d));
     EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from Stock where P_ID = 'P002' and W_Name = '仓库D'")), 1);
     EXPECT_EQ(s.qty(QStringLiteral("P002"), d), 0);
     EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
@@ -377,10 +377,8 @@ TEST_P(Caches, TheUpgradeReplacesTheTriggersOfAnOlderAccountSet)
     QString msg;
     ASSERT_EQ(s.p().Update_Data(s.acc(), msg), 0) << msg.toStdString();
     const double bank = s.scalar("select dqje from Settlement where Settlement = '银行'");
-    ASSERT_EQ(s.p().Exe_SQL(s.acc(), msg, QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, sm) values "
-                                                         "('T1', '银行', 10, '2024-03-15', ''), ('T2', '银行', 20, '2024-03-15', '')")),
-              0)
-        << msg.toStdString();
+    s.ts.exec(QStringLiteral("insert into Xj_Yh_jl (T_ID, mc, je, rq, sm) values "
+                             "('T1', '银行', 10, '2024-03-15', ''), ('T2', '银行', 20, '2024-03-15', '')"));
     EXPECT_DOUBLE_EQ(s.scalar("select dqje from Settlement where Settlement = '银行'"), bank + 30);
     EXPECT_EQ(s.ts.cacheDifferences(), QStringList());
 }

@@ -53,6 +53,18 @@ testkit::ToolRun sqlite3(const QString& file, const QString& command)
     return testkit::runTool(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 15000"), file, command});
 }
 
+// The warehouse, goods and supplier the receipts name, written into the child's account set as an
+// administrator's shell writes them (the clients' statements do not add master records).
+void setUpShop(const ChildServer& child)
+{
+    const QString file = QDir(child.dataDir()).filePath(kAccount + QStringLiteral(".sqlite"));
+    const testkit::ToolRun r =
+        sqlite3(file, QStringLiteral("insert into WareBasic (W_Name) values ('仓库A');"
+                                     "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice) values ('P002', '保护壳', '个', 0, 39);"
+                                     "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money, mr) values ('G001', '供货商一', 0, 1);"));
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+}
+
 // An admin on the child's account set, posting purchase receipts of one protective case.
 class Clerk {
 public:
@@ -60,16 +72,6 @@ public:
         : m_conn(testkit::connectAsAdmin(port, kAccount, user)), m_p(m_conn.get()) {}
 
     TServerMethods1Client& p() { return m_p; }
-    // the warehouses, goods and supplier the receipts name, as a shop enters them
-    void setUpShop()
-    {
-        for (const char* sql : {"insert into WareBasic (W_Name) values ('仓库A')",
-                                "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice) values ('P002', '保护壳', '个', 0, 39)",
-                                "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money, mr) values ('G001', '供货商一', 0, 1)"}) {
-            const testkit::Answer a = testkit::exec(m_p, kAccount, QString::fromUtf8(sql));
-            ASSERT_EQ(a.status, 0) << a.msg.toStdString() << " — " << sql;
-        }
-    }
     pt::Answer receipt()
     {
         pt::Answer a;
@@ -134,8 +136,8 @@ TEST(DataFileLocks, TheServerHoldsItsLocksWhileItRuns)
     ChildServer child;
     ASSERT_TRUE(child.running());
     {
+        setUpShop(child);
         Clerk first(child.port());
-        first.setUpShop();
         std::vector<std::unique_ptr<Clerk>> more;
         for (int i = 0; i < 3; ++i) {
             more.push_back(std::make_unique<Clerk>(child.port(), QStringLiteral("tavrix-%1").arg(i)));
@@ -174,8 +176,8 @@ TEST(DataFileLocks, AnOutsideBackupReaderOrWriterCostsNoSavedPosting)
         const QString copy = QDir(child.dir()).filePath(QStringLiteral("copy.sqlite"));
         int saved = 0, beforeOutside = 0;
         {
+            setUpShop(child);
             Clerk clerk(child.port());
-            clerk.setUpShop();
             const int opening = clerk.receipts();
             for (int i = 0; i < 2; ++i) {
                 ASSERT_EQ(clerk.receipt().status, 0);

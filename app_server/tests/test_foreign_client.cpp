@@ -72,10 +72,12 @@ TEST(ForeignClient, SpeaksTheWireFormatFromItsDescription)
     QCborMap cz = fc.call("czydl", {account, "", "admin", "tavrix-FOREIGN00000000000000000000000", 50});
     EXPECT_EQ(cz.value(QLatin1String("result")).toInteger(), 0) << cz.value(QLatin1String("vars")).toArray().at(0).toString().toStdString();
 
-    // Exe_SQL then GetSearchData, with a Currency cell back as tag 4 [-4, n]
-    QCborMap ex = fc.call("Exe_SQL", {account, "", "insert into Stock (P_ID, W_Name, Part_CB) values ('X1', '仓', 12.5)"});
-    EXPECT_EQ(ex.value(QLatin1String("result")).toInteger(), 0);
-    QCborMap q = fc.call("GetSearchData", {account, "", "select P_ID, Part_CB from Stock", QCborValue(QCborSimpleType::Undefined)});
+    // Exe_SQL (the goods list's price statement) then GetSearchData, with a Currency cell back as
+    // tag 4 [-4, n]
+    ts.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name) values ('X1', '手机')"));
+    QCborMap ex = fc.call("Exe_SQL", {account, "", "update PartBasic set P_RetailPrice=12.5 where P_ID='X1'"});
+    EXPECT_EQ(ex.value(QLatin1String("result")).toInteger(), 0) << ex.value(QLatin1String("vars")).toArray().at(0).toString().toStdString();
+    QCborMap q = fc.call("GetSearchData", {account, "", "select P_ID, P_RetailPrice from PartBasic", QCborValue(QCborSimpleType::Undefined)});
     ASSERT_EQ(q.value(QLatin1String("result")).toInteger(), 0);
     const QCborArray row = q.value(QLatin1String("vars")).toArray().at(1).toMap().value(QLatin1String("rows")).toArray().at(0).toArray();
     EXPECT_EQ(row.at(0).toString(), "X1");

@@ -1,8 +1,9 @@
 // The database itself keeps every amount within the currency range and the repair settlement's
-// rules, whoever writes (a posting, a client's generic statement, the till's sale): a refusal names
-// the column, writes nothing, and leaves every balance equal to its history. Balances are added
-// exactly, also past where a double holds every ten-thousandth. An account set written before the
-// rules, with amounts past the range, is still read, and Update_Data repairs its balances.
+// rules, whoever writes (a posting, the till's sale, a client's declared statement, a statement
+// written straight into the account set): a refusal names the column, writes nothing, and leaves
+// every balance equal to its history. Balances are added exactly, also past where a double holds
+// every ten-thousandth. An account set written before the rules, with amounts past the range, is
+// still read, and Update_Data repairs its balances.
 #include "test_members_fixture.h"
 #include "test_postings_fixture.h"
 #include "app_server/db/Dialect.h"
@@ -37,20 +38,27 @@ public:
         const tp::DataPacket r = q(QStringLiteral("select dqje from Settlement where Settlement = '%1'").arg(account));
         return r.rowCount() ? r.cell(0, 0).value<tp::Currency>().toString4() : QStringLiteral("-");
     }
-    // Moves an account's balance to `to` through its opening amount, as the accounts form does.
+    // Moves an account's balance to `to` through its opening amount, written straight into the
+    // account set (the accounts form keeps an opening amount within what a shop enters).
     void balanceTo(const QString& account, const QString& to)
     {
-        QString m;
-        ASSERT_EQ(p().Exe_SQL(acc(), m, QStringLiteral("update Settlement set S_Money = 0 where Settlement = '%1'").arg(account)), 0) << m.toStdString();
+        ts.exec(QStringLiteral("update Settlement set S_Money = 0 where Settlement = '%1'").arg(account));
         const QString rest = (*tp::Currency::parse(to) - *tp::Currency::parse(balance(account))).toString4();
-        ASSERT_EQ(p().Exe_SQL(acc(), m, QStringLiteral("update Settlement set S_Money = %1 where Settlement = '%2'").arg(rest, account)), 0)
-            << m.toStdString();
+        ts.exec(QStringLiteral("update Settlement set S_Money = %1 where Settlement = '%2'").arg(rest, account));
         ASSERT_EQ(balance(account).toStdString(), to.toStdString());
     }
+    // A statement written straight into the account set, with the database's refusal as the
+    // server reads it: what the rules hold, they hold whoever writes.
     Answer sql(const QString& text)
     {
         Answer a;
-        a.status = p().Exe_SQL(acc(), a.msg, text);
+        try {
+            ts.execDirect(text);
+            a.status = 0;
+        } catch (const std::exception& e) {
+            a.status = 1;
+            a.msg = srv::Rules::explain(QString::fromUtf8(e.what()));
+        }
         return a;
     }
     Answer deposit(const QString& je)
@@ -69,22 +77,37 @@ public:
         a.status = p().Save_HyXs(acc(), a.msg, a.djid, ole(packet({tillLine("P002", "", cash, 1)})), ole(packet({tillHead(QString(), {.xj = cash})})));
         return a;
     }
-    // A repair order at pickup (state 2), and its settlement as the pickup dialog sends it.
+    // A repair order back from a repair point at pickup (state 2); its settlement and the
+    // settlement's cancel as the pickup dialog and the repair list send them.
     void order(const QString& id)
     {
         ts.exec(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_je, Wxjl_Qj_Fkfs) values ('%1', 2, 1, 0, '')").arg(id));
     }
     Answer settle(const QString& id, const QString& amount, const QString& account = kBank, const QString& date = QStringLiteral("2024-03-15"))
     {
+        return client(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = '%1', Wxjl_Qj_jbr = '张三', Wxjl_Qj_je = %2, "
+                                     "Wxjl_Qj_Fkfs = '%3', Wxjl_Qj_bz = '' where Wxjl_ID = '%4' and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 2")
+                          .arg(date, amount, account, id));
+    }
+    Answer cancel(const QString& id)
+    {
+        return client(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', "
+                                     "Wxjl_Qj_je = 0 where Wxjl_ID = '%1' and Wxjl_Wxzt in (0, 1) and Wxjl_Khwxzt = 3")
+                          .arg(id));
+    }
+    // A settlement of any values, written straight into the account set: what the database's
+    // rules refuse whoever writes.
+    Answer writeSettlement(const QString& id, const QString& amount, const QString& account, const QString& date)
+    {
         return sql(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = '%1', Wxjl_Qj_jbr = '张三', Wxjl_Qj_je = %2, "
                                   "Wxjl_Qj_Fkfs = '%3', Wxjl_Qj_bz = '' where Wxjl_ID = '%4'")
                        .arg(date, amount, account, id));
     }
-    Answer cancel(const QString& id)
+    Answer client(const QString& text)
     {
-        return sql(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 2, Wxjl_Qj_Qjrq = '', Wxjl_Qj_jbr = '', Wxjl_Qj_Fkfs = '', Wxjl_Qj_bz = '', "
-                                  "Wxjl_Qj_je = 0 where Wxjl_ID = '%1'")
-                       .arg(id));
+        Answer a;
+        a.status = p().Exe_SQL(acc(), a.msg, text);
+        return a;
     }
     // The account set as a server before the rules wrote it.
     void dropRules()
@@ -160,9 +183,10 @@ TEST_P(MoneyRules, EveryMoneyColumnKeepsTheRangeOnEveryWritePath)
     EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
 }
 
-// The pickup statement as the client sends it: the account must exist, the amount and the
-// commission lie between 0 and what the dialog's box takes, an amount needs its account, and the
-// pickup date is a real date ('' once cancelled).
+// A repair settlement, whoever writes it: the account must exist, the amount and the commission lie
+// between 0 and what the dialog's box takes, an amount needs its account, and the pickup date is a
+// real date ('' once cancelled). The database refuses what breaks them in its own words; the pickup
+// dialog's statement with the same values is refused as well, and neither writes anything.
 TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
 {
     RangeShop s(GetParam());
@@ -195,14 +219,18 @@ TEST_P(MoneyRules, ARepairSettlementKeepsItsRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " " + c.account + " " + c.date);
-        const Answer a = s.settle(QStringLiteral("WX1"), QString::fromLatin1(c.amount), QString::fromUtf8(c.account), QString::fromLatin1(c.date));
+        const QString amount = QString::fromLatin1(c.amount), account = QString::fromUtf8(c.account), date = QString::fromLatin1(c.date);
         const QString refusal = QString::fromUtf8(c.refusal);
+        const Answer a = s.writeSettlement(QStringLiteral("WX1"), amount, account, date);
         if (refusal.isEmpty()) {
             EXPECT_EQ(a.status, 0) << a.msg.toStdString();
             RangeShop::expectOk(s.cancel(QStringLiteral("WX1")), "cancel");
         } else {
             EXPECT_NE(a.status, 0);
             EXPECT_EQ(a.msg.toStdString(), refusal.toStdString());
+            EXPECT_EQ(s.scalar("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = 'WX1'"), 2);
+            const Answer sent = s.settle(QStringLiteral("WX1"), amount, account, date);
+            EXPECT_NE(sent.status, 0) << "the pickup statement took it";
             EXPECT_EQ(s.scalar("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = 'WX1'"), 2);
         }
         EXPECT_EQ(s.balance(kBank).toStdString(), bank.toStdString());
@@ -272,7 +300,7 @@ TEST_P(MoneyRules, AnOlderAccountSetWithAmountsPastTheRangeIsReadAndRepaired)
         EXPECT_TRUE(msg.endsWith(range("Wxjl.Wxjl_Qj_je(1)"))) << msg.toStdString();
         EXPECT_EQ(s.ts.cacheDifferences().join(u'\n').toStdString(), "");
         // the rules hold for new rows, and the bad row can still be mended
-        EXPECT_EQ(s.settle(QStringLiteral("WX2"), QString::fromLatin1(bad)).status == 0, false);
+        EXPECT_NE(s.writeSettlement(QStringLiteral("WX2"), QString::fromLatin1(bad), kBank, QStringLiteral("2024-03-15")).status, 0);
         RangeShop::expectOk(s.cancel(QStringLiteral("WX1")), "cancel of the bad settlement");
         RangeShop::expectOk(s.deposit(QStringLiteral("5")), "deposit afterwards");
         EXPECT_EQ(s.balance(kBank).toStdString(), "135.0000");

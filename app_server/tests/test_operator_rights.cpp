@@ -458,6 +458,9 @@ TEST_P(OperatorRights, APlainOperatorDoesTheMemberMoneyAndRepairCallsOnlyWithThe
     const qint64 rent = qint64(s.scalar("select id from Fy_Sr where mc = '房租'"));
     QString order = s.order;
     s.ts.exec(QStringLiteral("update Wxjl set Wxjl_Khwxzt = 4 where Wxjl_ID = '%1'").arg(order)); // estimated
+    // an in-shop order repaired and waiting for its pickup
+    const QString done = QStringLiteral("WXDONE");
+    s.ts.exec(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Fkfs) values ('%1', 2, 6, 0, '')").arg(done));
     using Call = std::function<Answer(TServerMethods1Client&)>;
     const struct Step {
         const char* what;
@@ -515,8 +518,10 @@ TEST_P(OperatorRights, APlainOperatorDoesTheMemberMoneyAndRepairCallsOnlyWithThe
         {"the repair settlement", {{8, 7}},
          [&](TServerMethods1Client& p) {
              Answer a;
-             a.status = p.Exe_SQL(acc, a.msg, QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_je = 80, Wxjl_Qj_Fkfs = '现金', "
-                                                             "Wxjl_Qj_Qjrq = '2024-03-16' where Wxjl_ID = '%1'").arg(order));
+             // the pickup dialog's statement for an in-shop order
+             a.status = p.Exe_SQL(acc, a.msg, QStringLiteral("update Wxjl set Wxjl_Khwxzt = 3, Wxjl_Qj_Qjrq = '2024-03-16', Wxjl_Qj_jbr = '张三', "
+                                                             "Wxjl_Qj_je = 80, Wxjl_Qj_Fkfs = '现金', Wxjl_Qj_bz = '', Wxjl_Qj_Ygtc = 0 "
+                                                             "where Wxjl_ID = '%1' and Wxjl_Wxzt in (2) and Wxjl_Khwxzt = 6").arg(done));
              return a;
          }},
         {"a till sale paid with stored value and points, at the back office", {{7, 7}, {7, 8}, {3, 1}, {3, 9}},
@@ -551,5 +556,5 @@ TEST_P(OperatorRights, APlainOperatorDoesTheMemberMoneyAndRepairCallsOnlyWithThe
     EXPECT_NEAR(s.scalar("select M_Integral from Member where M_ID = 'H10'"), 100000, 0.00005);
     EXPECT_NEAR(s.scalar("select M_Money from Member where M_ID = 'M001'"), 500 + 100 - 25, 0.00005);
     EXPECT_NEAR(s.scalar("select S_Money from Settlement where Settlement = '银行'"), 999, 0.00005);
-    EXPECT_EQ(int(s.scalar(QStringLiteral("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = '%1'").arg(order))), 3);
+    EXPECT_EQ(int(s.scalar(QStringLiteral("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = '%1'").arg(done))), 3);
 }

@@ -179,7 +179,7 @@ protected:
 
 TEST(SchemaCatalogue, IsConsistent)
 {
-    EXPECT_EQ(schemaVersion(), 15);
+    EXPECT_EQ(schemaVersion(), 16);
     QSet<QString> tableNames, indexNames;
     for (const TableDef& t : schemaTables()) {
         SCOPED_TRACE(t.name);

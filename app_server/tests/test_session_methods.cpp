@@ -108,31 +108,29 @@ TEST_P(SessionMethods, GenericStatementIsOneInsertUpdateOrDelete)
     EXPECT_EQ(r.cell(0, 2).toString().size(), 19);
 }
 
-// A generic statement changing many rows gives PostgreSQL's planner new statistics of its table at
-// once (the postings' plans are made again on them); a small one leaves them to the background.
+// A client's statement changing many rows gives PostgreSQL's planner new statistics of its table at
+// once (the postings' plans are made again on them); a small one leaves them to the background. The
+// statement is the barcode window's "clear every label count", which changes every goods row.
 TEST_P(SessionMethods, AGenericBulkChangeIsAnalysedAtOnce)
 {
     if (GetParam() != "postgresql") GTEST_SKIP() << "SQLite plans without statistics";
     TestServer ts(GetParam());
-    const auto analysed = [&](const char* table) {
-        return ts.queryDirect(QStringLiteral("select reltuples from pg_class where relname = '%1'").arg(QLatin1String(table))).cell(0, 0).toDouble();
-    };
+    const auto analysed = [&] { return ts.queryDirect(QStringLiteral("select reltuples from pg_class where relname = 'partbasic'")).cell(0, 0).toDouble(); };
     const struct {
-        const char* sql;
-        const char* table;
+        int goods;   // goods rows added straight into the account set before the statement
         double rows; // what the statistics count after the statement; 0: left as they were
-    } cases[] = {
-        {"insert into UseLog (U_Name, Content) select 'u' || i, 'x' from generate_series(1, 5) i", "uselog", 0},
-        {"insert into UseLog (U_Name, Content) select 'u' || i, 'x' from generate_series(1, 2000) i", "uselog", 2005},
-        {"UPDATE CustomerBasic SET C_Name = 'y'", "customerbasic", 0}, // no rows
-        {"insert into\nCustomerBasic(C_ID, C_Name) select 'K' || i, 'n' from generate_series(1, 1500) i", "customerbasic", 1500},
-    };
+    } cases[] = {{5, 0}, {1500, 1505}};
+    int added = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sql);
-        const double before = analysed(c.table);
+        SCOPED_TRACE(c.goods);
+        ts.exec(QStringLiteral("insert into PartBasic (P_ID, P_Name, TM_SL) select 'G' || (i + %1), 'n', 1 from generate_series(1, %2) i")
+                    .arg(added)
+                    .arg(c.goods));
+        added += c.goods;
+        const double before = analysed();
         QString msg;
-        ASSERT_EQ(ts.proxy().Exe_SQL(ts.account(), msg, QString::fromUtf8(c.sql)), 0) << msg.toStdString();
-        EXPECT_EQ(analysed(c.table), c.rows > 0 ? c.rows : before);
+        ASSERT_EQ(ts.proxy().Exe_SQL(ts.account(), msg, QStringLiteral("update PartBasic set tm_sl=0")), 0) << msg.toStdString();
+        EXPECT_EQ(analysed(), c.rows > 0 ? c.rows : before);
     }
 }
 
@@ -224,9 +222,11 @@ TEST_P(SessionMethods, BoundValuesReachTheTablesExactly)
     const QString nasty = QStringLiteral("a'); delete from UseLog; -- ? \\ \\x00 '' \"引号\" ?");
     ASSERT_EQ(ts.proxy().InsertLog_Sys(ts.account(), msg, nasty, QStringLiteral("o'k?")), 0) << msg.toStdString();
     ASSERT_EQ(ts.proxy().InsertLog_Sys(ts.account(), msg, QString(), QStringLiteral("second")), 0) << msg.toStdString();
-    tp::DataPacket r = ts.query("select U_Name, Content from UseLog order by U_Name");
+    tp::DataPacket r = ts.query("select U_Name, Content from UseLog order by Content desc");
     ASSERT_EQ(r.rowCount(), 2);
-    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("o'k?"));
+    // the writer is the operator logged in, whatever name the client sends
+    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("admin"));
+    EXPECT_EQ(r.cell(1, 0).toString(), QStringLiteral("admin"));
     EXPECT_EQ(r.cell(0, 1).toString(), nasty);
     EXPECT_EQ(r.cell(1, 1).toString(), QString("")); // an empty text is stored as '', not NULL
     EXPECT_TRUE(r.cell(1, 1).isValid());

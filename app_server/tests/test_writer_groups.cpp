@@ -296,14 +296,15 @@ TEST_P(WriterGroupsTest, AClientStatementAmongSalesCommitsAlone)
     Lineup queue(s.ts, watch);
     queue.add(sale(QStringLiteral("c-1")));
     queue.add(sale(QStringLiteral("c-2")));
-    queue.add(statement(QStringLiteral("update CustomerBasic set C_Tel = '13800000000' where C_ID = 'K001'")));
+    // the stock alarm window's upper limit
+    queue.add(statement(QStringLiteral("update PartBasic set P_StockUp=500 where P_ID='P002'")));
     queue.add(sale(QStringLiteral("c-3")));
     queue.add(sale(QStringLiteral("c-4")));
     queue.lineUp();
     const std::vector<pt::Answer>& a = queue.answers();
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].status, 0) << i << ": " << a[i].msg.toStdString();
     EXPECT_EQ(salesPosted(s), 4);
-    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from CustomerBasic where C_Tel = '13800000000'")), 1);
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from PartBasic where P_StockUp = 500")), 1);
     EXPECT_GE(watch.commits.load(), 3) << "the statement shared a commit with the sales beside it";
 }
 

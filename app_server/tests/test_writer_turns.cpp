@@ -48,7 +48,10 @@ TEST_P(WriterTurnsTest, WritersWaitingForTheDatabaseGoInTheOrderTheyCame)
             TServerMethods1Client p(conn.get());
             loggedIn.arrive_and_wait();
             while (released.load() <= i) QThread::msleep(1);
-            answers[size_t(i)] = testkit::exec(p, ts.account(), QStringLiteral("insert into Fy_Sr (mc) values ('w%1')").arg(i, 2, 10, QChar(u'0')));
+            // a new expense name, as the expense names dialog adds it
+            Answer& a = answers[size_t(i)];
+            a.status = p.Update_Money_FyZc_Mc(ts.account(), a.msg, QStringLiteral("w%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("费用"),
+                                              QString(), QString(), 0);
         });
     loggedIn.arrive_and_wait();
 

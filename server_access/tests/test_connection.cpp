@@ -5,6 +5,7 @@
 #include "server_access/U_Public_Net.h"
 #include "server_access/MsgService.h"
 #include "protocol/IniFile.h"
+#include "protocol/StatementsMaster.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -588,25 +589,38 @@ TEST_F(Connected, ARefusedQueryShowsTheServersTextAndLeavesTheDatasetAsItWas)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The barcode window's "clear every label count": a declared statement that needs no record.
+const QString kDeclared = QStringLiteral("update PartBasic set tm_sl=0");
+
 TEST_F(Connected, ExecSqlRunsAStatementAndShowsTheRefusalOfAnythingElse)
 {
     tp::MessageRecorder rec;
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("delete from UseLog where U_Name = 'nobody'")));
+    EXPECT_TRUE(Exec_SQL(kDeclared));
     EXPECT_EQ(rec.count(), 0);
     EXPECT_EQ(iRet, 0);
 
-    EXPECT_FALSE(Exec_SQL(QStringLiteral("select 1")));
-    EXPECT_NE(iRet, 0);
-    ASSERT_EQ(rec.count(), 1);
-    EXPECT_FALSE(Result_Str.isEmpty());
-    EXPECT_EQ(rec.last().request.text, QStringLiteral("服务器返回提示！") + Result_Str);
+    // not a statement, and a statement no form sends
+    const struct {
+        const char* sql;
+        const char* refusal; // nullptr: any text of the server's
+    } cases[] = {{"select 1", nullptr}, {"delete from UseLog where U_Name = 'nobody'", "您没有权限操作该功能！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        rec.clear();
+        EXPECT_FALSE(Exec_SQL(QString::fromUtf8(c.sql)));
+        EXPECT_NE(iRet, 0);
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_FALSE(Result_Str.isEmpty());
+        if (c.refusal) EXPECT_EQ(Result_Str, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(rec.last().request.text, QStringLiteral("服务器返回提示！") + Result_Str);
+    }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Connected, TheCallFormSendsTheSessionsAccountSetAndShowsTheNamedPrefix)
 {
     tp::MessageRecorder rec;
-    EXPECT_TRUE(ServerCall(&TServerMethods1Client::Exe_SQL, QStringLiteral("delete from UseLog where U_Name = 'nobody'")));
+    EXPECT_TRUE(ServerCall(&TServerMethods1Client::Exe_SQL, kDeclared));
     EXPECT_EQ(rec.count(), 0);
     const struct {
         const char* prefix; // nullptr: the standard one
@@ -626,7 +640,7 @@ TEST_F(Connected, TheCallFormSendsTheSessionsAccountSetAndShowsTheNamedPrefix)
     const QString account = Client_Database;
     Client_Database = QStringLiteral("no_such_account");
     rec.clear();
-    EXPECT_FALSE(ServerCall(&TServerMethods1Client::Exe_SQL, QStringLiteral("delete from UseLog where U_Name = 'nobody'")));
+    EXPECT_FALSE(ServerCall(&TServerMethods1Client::Exe_SQL, kDeclared));
     Client_Database = account;
     EXPECT_EQ(rec.count(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -640,7 +654,8 @@ TEST_F(Connected, ATypedNameWithAQuoteTravelsDoubledAndIsStoredAsTyped)
     const QString typed = QStringLiteral("O'Neil 张'三");
     tp::MessageRecorder rec;
     tap.clear();
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (getdate(), %1, 'quote test')").arg(QuotedStr(typed))));
+    // a unit typed in the goods dialog's unit list
+    ASSERT_TRUE(Exec_SQL(tp::Statements::master::unitAdd, {typed})) << Result_Str.toStdString();
     bool seen = false;
     for (const QCborMap& f : tap.frames()) {
         if (f.value(QStringLiteral("method")).toString() != QStringLiteral("TServerMethods1.Exe_SQL")) continue;
@@ -650,10 +665,10 @@ TEST_F(Connected, ATypedNameWithAQuoteTravelsDoubledAndIsStoredAsTyped)
     }
     EXPECT_TRUE(seen);
     tp::ClientDataSet ds;
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select U_Name from UseLog where U_Name = %1").arg(QuotedStr(typed)), ds));
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select P_Unit from P_Unit where P_Unit = %1").arg(QuotedStr(typed)), ds));
     ASSERT_EQ(ds.RecordCount(), 1);
-    EXPECT_EQ(ds.FieldByName(QStringLiteral("U_Name")).AsString(), typed);
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("delete from UseLog where U_Name = %1").arg(QuotedStr(typed))));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("P_Unit")).AsString(), typed);
+    EXPECT_TRUE(Exec_SQL(tp::Statements::master::unitDelete, {typed}));
     EXPECT_EQ(rec.count(), 0) << rec.texts().join(u'|').toStdString();
 }
 
