@@ -112,7 +112,7 @@ SmsChoice smsChoice(QDialog* dialog, const QString& form)
 
 bool held(QDialog* dialog, Moved moved)
 {
-    if (moved == Moved::Stale) dialog->reject();
+    if (moved == Moved::Stale) dialog->done(QDialog::Rejected); // ends without asking: nothing can be saved
     return moved == Moved::Done;
 }
 

@@ -1,6 +1,7 @@
 #include "TF_Wx_GjAdd.h"
 
 #include "DialogParts.h"
+#include "client_shell/documents/SheetClosing.h"
 #include "OrderLines.h"
 #include "OrderPanels.h"
 #include "TF_Wx_Wxxm.h"
@@ -124,6 +125,10 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : QDialog(parent)
     Button1 = row.save;
     Button2 = row.quit;
 
+    for (tp::ClientDataSet* lines : {CDS_Gj, Cds_Pj}) {
+        connect(lines, &tp::ClientDataSet::afterPost, this, [this] { m_changed = true; });
+        connect(lines, &tp::ClientDataSet::rowsRemoved, this, [this] { m_changed = true; });
+    }
     // a typed price or quantity makes the part's amount again; every change makes the totals
     connect(Cds_Pj, &tp::ClientDataSet::afterPost, this, [this] {
         if (m_inPost) return;
@@ -219,6 +224,14 @@ void TF_Wx_GjAdd::fill(const Row& row, const repair::Shown& order, bool change)
                     parts.FieldByName(QStringLiteral("Wxjl_Ch")).AsString(), parts.FieldByName(QStringLiteral("P_Brand")).AsString());
         }
     refreshTotals();
+    m_changed = false; // the estimate as saved
+}
+
+void TF_Wx_GjAdd::reject()
+{
+    const bool unsaved = (m_changed || CDS_Gj->State() != tp::DataSetState::Browse || Cds_Pj->State() != tp::DataSetState::Browse) &&
+                         (tp::doc::holdsLines(*CDS_Gj) || tp::doc::holdsLines(*Cds_Pj));
+    if (tp::doc::mayDropSheet(unsaved, QStringLiteral("有维修项目正在估价是否确认要退出?"))) QDialog::reject();
 }
 
 void TF_Wx_GjAdd::AddLine()
@@ -320,7 +333,7 @@ bool TF_Wx_GjAdd::save()
     if (!counted) return false;
     if (moved == repair::Moved::Stale || count.FieldByName(QStringLiteral("n")).AsInteger() != lines) {
         tp::Msg::Info(repair::StaleText);
-        reject();
+        done(Rejected); // nothing of this sheet can be saved any more
         return false;
     }
     accept();

@@ -42,6 +42,9 @@ public slots:
     bool save();
     void AddLine();    // 添加维修 / 添加配件
     void DeleteLine(); // 删除维修 / 删除配件
+    // Esc, the close button and "退出(Esc)": with lines added or changed since it opened, the
+    // dialog's question first; No keeps them.
+    void reject() override;
 
 public:
     TOrderPanels* Panels = nullptr;
@@ -65,4 +68,5 @@ private:
 
     repair::Shown m_order;
     bool m_inPost = false;
+    bool m_changed = false; // lines added, typed or deleted since the dialog was filled
 };

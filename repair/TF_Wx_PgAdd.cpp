@@ -1,6 +1,7 @@
 #include "TF_Wx_PgAdd.h"
 
 #include "DialogParts.h"
+#include "client_shell/documents/SheetClosing.h"
 #include "OrderLines.h"
 #include "OrderPanels.h"
 
@@ -99,6 +100,12 @@ tp::OleVariant TF_Wx_PgAdd::headerPacket() const
     set("Client_Key", m_road.key());
     h.Post();
     return h.Data();
+}
+
+void TF_Wx_PgAdd::reject()
+{
+    const bool unsaved = !m_change && !m_issued && tp::doc::holdsLines(*Cds_Pj);
+    if (tp::doc::mayDropSheet(unsaved, QStringLiteral("有配件正在派工是否确认要退出?"))) QDialog::reject();
 }
 
 bool TF_Wx_PgAdd::save()

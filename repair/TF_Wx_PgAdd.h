@@ -36,6 +36,9 @@ public:
 
 public slots:
     bool save();
+    // Esc, the close button and "退出(Esc)": a new dispatch whose parts are not issued yet asks the
+    // dialog's question first; No keeps it.
+    void reject() override;
 
 public:
     TOrderPanels* Panels = nullptr;

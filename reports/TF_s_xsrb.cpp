@@ -19,7 +19,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtCharts/QChartView>
+#include <QScrollArea>
 
 using tp::FieldType;
 using U_Public::QuotedStr;
@@ -121,7 +121,7 @@ TF_s_xsrb::TF_s_xsrb(Span span, QWidget* parent) : TQueryForm(xsrbSetup(span), p
     disconnect(chartByAmount(t), &QRadioButton::toggled, this, nullptr);
     connect(chartByAmount(t), &QRadioButton::toggled, this, [this] { fillLine(); });
     QWidget* chartPage = notebook(t)->widget(1);
-    if (auto* bars = chartPage->findChild<QChartView*>()) bars->hide();
+    if (auto* bars = chartPage->findChild<QScrollArea*>()) bars->hide(); // the bar chart in its scroll
     fillLine();
     finishSetup();
 }

@@ -6,6 +6,7 @@
 #include "client_shell/widgets/DecimalEdit.h"
 #include "client_shell/documents/DocumentFrame.h"
 #include "client_shell/documents/DocumentPackets.h"
+#include "client_shell/documents/SheetClosing.h"
 #include "client_shell/F_XG_SL.h"
 #include "client_shell/U_Public_Helpers.h"
 #include "client_shell/U_Public_Lookups.h"
@@ -450,6 +451,12 @@ bool TLoanEnd::SaveDJ()
             return U_Public::Send(s, method, djid, ClientDataSet1->Data(), header->Data());
         },
         false, {ClientDataSet1});
+}
+
+void TLoanEnd::reject()
+{
+    const QString question = m_sale ? QStringLiteral("有商品正在借货转销售是否确认要退出?") : QStringLiteral("有商品正在还货是否确认要退出?");
+    if (tp::doc::mayDropSheet(tp::doc::holdsLines(*ClientDataSet1), question)) QDialog::reject();
 }
 
 void TLoanEnd::keyPressEvent(QKeyEvent* event)

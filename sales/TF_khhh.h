@@ -88,6 +88,8 @@ public:
     bool Save();
     bool SaveDJ();
     void InsertData();
+    // Esc, the close button and "退出(Esc)": holding lines, the dialog's question first; No keeps them.
+    void reject() override;
 
 protected:
     TLoanEnd(bool sale, QWidget* parent);

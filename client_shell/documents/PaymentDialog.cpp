@@ -1,4 +1,5 @@
 #include "PaymentDialog.h"
+#include "client_shell/documents/SheetClosing.h"
 
 #include "client_shell/widgets/DBGridEh.h"
 #include "client_shell/widgets/DecimalEdit.h"
@@ -509,6 +510,14 @@ bool TPaymentDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TPaymentDialog::reject()
+{
+    bool ticked = false;
+    const int tick = CDS_mx->Active() ? CDS_mx->FieldIndex(QStringLiteral("fk_zt")) : -1;
+    for (int r = 0; tick >= 0 && r < CDS_mx->RecordCount() && !ticked; ++r) ticked = CDS_mx->cellAt(r, tick).toBool();
+    if (tp::doc::mayDropSheet(ticked, m_side.dropQuestion)) QDialog::reject();
 }
 
 void TPaymentDialog::keyPressEvent(QKeyEvent* event)

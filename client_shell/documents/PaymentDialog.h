@@ -79,6 +79,9 @@ public:
     QPushButton* BitBtn2 = nullptr;   // 取消(Esc)
     QCheckBox* CheckBox1 = nullptr;   // 保存后打印付款单
 
+    // Esc, the close button and "取消": with rows ticked, the side's question first; No keeps them.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

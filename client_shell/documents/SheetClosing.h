@@ -1,6 +1,7 @@
 #pragma once
-// The one rule of a document window holding unsaved lines when its tab closes or the program quits:
-// it asks its question first, and No keeps the sheet. A line still being typed (the grid's new row,
+// The one rule of a document window holding unsaved lines when its tab closes or the program quits,
+// or a document dialog's when it ends without saving: it asks its question first, and No keeps the
+// sheet. A line still being typed (the grid's new row,
 // not posted yet) counts as a line.
 #include "server_access/ClientDataSet.h"
 #include "server_access/MsgService.h"
@@ -25,5 +26,9 @@ inline bool mayCloseSheet(const ClientDataSet& lines, const QString& question, b
     if (!confirmed) event->ignore();
     return confirmed;
 }
+
+// For a dialog's reject() (Esc, its close button and its quit button all end there): true when it
+// may end without saving, that is when it holds no unsaved lines or the answer to its question is Yes.
+inline bool mayDropSheet(bool holding, const QString& question) { return !holding || Msg::Question(question); }
 
 } // namespace tp::doc

@@ -93,6 +93,7 @@ Side makeSide(bool supplier)
 
     s.dialogForm = w("F_SK_SKD", "F_FK_FKD");
     s.dialogCaption = w("收款单", "付款单");
+    s.dropQuestion = w("有单据正在收款是否确认要退出?", "有单据正在付款是否确认要退出?");
     s.headerPartyId = w("kh_id", "Ghs_id");
     s.headerPartyName = w("kh_Name", "Ghs_Name");
     s.partyLabel = w("客户名称：", "供货商名称：");

@@ -52,6 +52,7 @@ struct Side {
     // ---- payment dialog ----
     QString dialogForm;    // F_SK_SKD: object name and SysSetup.ini section
     QString dialogCaption; // 收款单
+    QString dropQuestion;  // asked when the payment dialog would end with rows ticked
     QString headerPartyId, headerPartyName; // kh_id, kh_Name / Ghs_id, Ghs_Name
     QString partyLabel;    // 客户名称：
     QString partyHint;

@@ -25,13 +25,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <QSet>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
@@ -51,6 +52,11 @@ const QString kAllBranches = QStringLiteral("所有分店");
 const QString kAllWarehouses = QStringLiteral("所有仓库");
 const QString kAllEmployees = QStringLiteral("所有员工");
 const QString kAllTypes = QStringLiteral("所有类型");
+// a summary chart's bars: the least width of a bar's slot, the chart's own margins, and the room
+// beside the bars (the value axis and the margins)
+constexpr int kBarSlot = 24;
+constexpr int kChartMargin = 20;
+constexpr int kChartRoom = 120;
 
 QPushButton* plainButton(QWidget* parent, const char* name, const QString& text)
 {
@@ -1018,9 +1024,17 @@ void TQueryForm::addChart(int tab, const QString& chartName, const QString& titl
     t.chart->setObjectName(chartName);
     t.chart->setTitle(title);
     t.chart->legend()->hide();
-    auto* view = new QChartView(t.chart, chartPage);
+    // more bars than the page holds at a readable width scroll sideways
+    auto* scroll = new QScrollArea(chartPage);
+    scroll->setObjectName(QStringLiteral("Scroll_") + chartName);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* view = new QChartView(t.chart);
     view->setObjectName(QStringLiteral("View_") + chartName);
     view->setRenderHint(QPainter::Antialiasing);
+    scroll->setWidget(view);
+    t.chartView = view;
     t.byAmount = new QRadioButton(QStringLiteral("按总金额显示"), chartPage);
     t.byQuantity = new QRadioButton(QStringLiteral("按总数量显示"), chartPage);
     t.byAmount->setChecked(true);
@@ -1032,7 +1046,7 @@ void TQueryForm::addChart(int tab, const QString& chartName, const QString& titl
     choice->addWidget(t.byQuantity);
     choice->addStretch(1);
     cv->addLayout(choice);
-    cv->addWidget(view, 1);
+    cv->addWidget(scroll, 1);
     t.notebook = new QStackedWidget(t.page);
     t.notebook->setObjectName(QStringLiteral("Notebook%1").arg(tab + 1));
     t.notebook->addWidget(table);
@@ -1077,17 +1091,12 @@ void TQueryForm::fillChart(int tab)
         sets.append(set);
     }
     QStringList names;
-    QSet<QString> seen;
     QList<QPointF> points;
     double lo = 0, hi = 0;
     for (int i = 0; i < n; ++i) {
-        // the axis takes neither an empty name nor one of equal names (it would drop the bar's
-        // category and shift every later bar onto its neighbour's): a row without a name reads
-        // "未分类", a repeated name gets an invisible mark
+        // a row without a name reads "未分类"
         QString name = ds->cellAt(i, label).toString();
         if (name.trimmed().isEmpty()) name = QStringLiteral("未分类");
-        while (seen.contains(name)) name += QChar(0x200B);
-        seen.insert(name);
         names << name;
         const double x = number(ds->cellAt(i, value));
         for (int c = 0; c < sets.size(); ++c) *sets[c] << (c == i % int(sets.size()) ? x : 0.0);
@@ -1097,10 +1106,21 @@ void TQueryForm::fillChart(int tab)
     }
     for (QBarSet* set : sets) series->append(set);
     t.chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(names);
+    // a bar at each whole x, named on the axis as far as the names fit whole; each bar at least
+    // kBarSlot wide, the chart wider than the page where they need it
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setRange(-0.5, n - 0.5);
+    x->setTruncateLabels(false);
+    t.chart->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
     t.chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    t.chartView->setMinimumWidth(n * kBarSlot + kChartRoom);
+    const auto relabel = [chart = t.chart, x, names] {
+        if (chart->plotArea().width() > 0) ChartMarks::labelAxis(chart, x, names, chart->plotArea().width());
+    };
+    connect(t.chart, &QChart::plotAreaChanged, x, relabel);
+    relabel();
     auto* y = new QValueAxis;
     // room beyond the longest bars of either sign for their marks
     const double span = hi - lo > 0 ? hi - lo : 1;
@@ -1109,5 +1129,5 @@ void TQueryForm::fillChart(int tab)
     series->attachAxis(y);
     // the marks: amounts with two decimals, quantities as they are
     t.marks = new ChartMarks(t.chart, series, ChartMarks::Kind::Bar, t.byAmount->isChecked() ? 2 : -1);
-    t.marks->setPoints(points);
+    t.marks->setPoints(points, names);
 }

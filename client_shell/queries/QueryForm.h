@@ -84,6 +84,7 @@ class ClientDataSet;
 }
 class ChartMarks;
 class QChart;
+class QChartView;
 
 class TQueryForm : public TDockForm {
     Q_OBJECT
@@ -332,6 +333,7 @@ private:
         bool shown = true;
         QStackedWidget* notebook = nullptr;
         QChart* chart = nullptr;
+        QChartView* chartView = nullptr; // in a sideways scroll: a bar keeps a width it can be read at
         QPointer<ChartMarks> marks; // the bars' value marks
         bool chartStale = false; // rows came while the table showed: drawn when the chart shows
         QRadioButton* byAmount = nullptr;

@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 
 #include <QKeyEvent>
-#include <QSet>
 #include <QVBoxLayout>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -77,10 +76,10 @@ void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setRange(-0.5, m_labels.size() - 0.5);
+    x->setTruncateLabels(false); // the labels shown are those that fit whole
     Chart3->addAxis(x, Qt::AlignBottom);
     BarSeries2->attachAxis(x);
     Markers->attachAxis(x);
-    m_step = 0;
     layoutAxis();
     auto* y = new QValueAxis;
     double lo = 0, hi = 0;
@@ -97,37 +96,19 @@ void TF_p_jjfx_tb::addPoints(const QList<Point>& points)
     Markers->attachAxis(y);
     delete Marks;
     Marks = new ChartMarks(Chart3, BarSeries2, ChartMarks::Kind::Line, m_decimals);
-    Marks->setPoints(all);
+    Marks->hoverAlso(Markers);
+    Marks->setPoints(all, m_labels);
 }
 
 void TF_p_jjfx_tb::layoutAxis()
 {
     auto* x = qobject_cast<QCategoryAxis*>(Chart3->axes(Qt::Horizontal).value(0));
     if (!x || m_labels.isEmpty()) return;
-    // a mark every step-th point, the last always: as many as the plot's width takes whole, and no
-    // more than about sixty (thousands of labels cannot be read and take the chart's layout minutes)
-    const QFontMetricsF fm(x->labelsFont());
-    double widest = 0;
-    for (const QString& l : m_labels) widest = std::max(widest, fm.horizontalAdvance(l));
-    // before its first layout the chart has no plot: the window's width less the value axis
+    // as many dates as the plot's width takes whole, and no more than about sixty (thousands of
+    // labels cannot be read and take the chart's layout minutes); before its first layout the chart
+    // has no plot: the window's width less the value axis
     const double width = Chart3->plotArea().width() > 0 ? Chart3->plotArea().width() : std::max(100, this->width() - 100);
-    const int n = int(m_labels.size());
-    const double perPoint = std::max(1.0, width) / n;
-    int step = std::max(int((n + kMarks - 1) / kMarks), int(std::ceil((widest + 12) / perPoint)));
-    step = std::clamp(step, 1, std::max(1, n));
-    if (step == m_step) return;
-    m_step = step;
-    for (const QString& l : x->categoriesLabels()) x->remove(l);
-    QSet<QString> taken;
-    for (int i = 0; i < n; ++i) {
-        // the last point marked, and the mark before it dropped when the two would touch
-        if (i % step != 0 && i != n - 1) continue;
-        if (i % step == 0 && i != n - 1 && n - 1 - i < step && i != 0) continue;
-        QString name = m_labels[i];
-        while (taken.contains(name)) name += QChar(0x200B); // equal dates stay two points
-        taken.insert(name);
-        x->append(name, i);
-    }
+    ChartMarks::labelAxis(Chart3, x, m_labels, width, kMarks);
 }
 
 QList<double> TF_p_jjfx_tb::values() const

@@ -1,6 +1,7 @@
 #pragma once
 // The line chart window "价格走势图": a fixed-size modal window with one line chart (value marks in
-// callouts, rectangle point markers, each point in its own colour). The purchase price trend and the
+// callouts where they fit, each point's date and value on hover, rectangle point markers, each point
+// in its own colour). The purchase price trend and the
 // monthly analyses fill it their own way: they set the title, add the points, show it modally.
 #include <QColor>
 #include <QDialog>
@@ -46,5 +47,4 @@ private:
     QStringList m_labels;
     QList<QColor> m_colours;
     int m_decimals = 2;
-    int m_step = 0; // the axis marks every m_step-th point
 };

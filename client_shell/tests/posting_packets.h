@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QUuid>
 #include <initializer_list>
+#include <vector>
 
 namespace shelltest {
 
@@ -24,7 +25,7 @@ struct Line {
 inline QString postingKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // The line packet of a document: the lines at dzl 1, as the document forms send them. Their total.
-inline double lineRows(tp::ClientDataSet& rows, std::initializer_list<Line> lines)
+inline double lineRows(tp::ClientDataSet& rows, const std::vector<Line>& lines)
 {
     tp::doc::declare(rows, tp::doc::lineFields());
     double sum = 0;
@@ -45,7 +46,7 @@ inline double lineRows(tp::ClientDataSet& rows, std::initializer_list<Line> line
 
 // A purchase receipt, purchase return, sale, sales return, loss or gain with the header given, by
 // the operator given.
-inline int postDocument(testkit::TestServer& ts, tp::doc::DocKind kind, const tp::doc::DocHeader& h, std::initializer_list<Line> lines,
+inline int postDocument(testkit::TestServer& ts, tp::doc::DocKind kind, const tp::doc::DocHeader& h, const std::vector<Line>& lines,
                         const tp::doc::Operator& op, QString& msg, QString& djid)
 {
     using tp::doc::DocKind;

@@ -2,6 +2,7 @@
 // from, the quick date menu and the fold of grouped rows into a summary.
 #include "client_shell/queries/QueryForm.h"
 #include "client_shell/queries/ChartMarks.h"
+#include "client_shell/tests/chart_view_support.h"
 #include "client_shell/queries/TF_p_jjfx_tb.h"
 #include "client_shell/tests/test_shell_support.h"
 #include "server_access/ClientDataSet.h"
@@ -19,6 +20,9 @@
 #include <QtCharts/QScatterSeries>
 #include <QFontMetricsF>
 #include <cmath>
+
+using shelltest::ChartText;
+using shelltest::categoryLabels;
 
 namespace {
 
@@ -238,8 +242,8 @@ TEST_F(QueryForm, FoldRulesKeyExactlySkipOtherKindsAndOrderByNetAmount)
 }
 
 // The line chart window: every point stays in the series, equal dates stay two marks, and the
-// axis marks as many points as the plot's width shows whole (about sixty at most), its first and
-// last point always.
+// axis marks as many points as the plot's width shows whole and clear of each other (about sixty
+// at most), from the start and the last point always.
 TEST(LineChart, KeepsEveryPointAndThinsItsMarks)
 {
     for (const int count : {3, 60, 61, 9862}) {
@@ -258,14 +262,15 @@ TEST(LineChart, KeepsEveryPointAndThinsItsMarks)
         const QStringList marks = x->categoriesLabels();
         ASSERT_GE(marks.size(), 2);
         EXPECT_LE(marks.size(), 61);
-        EXPECT_EQ(x->endValue(marks.first()), 0);
+        EXPECT_LE(x->endValue(marks.first()), 1) << "the start is marked";
         EXPECT_EQ(x->endValue(marks.last()), count - 1) << "the last point is marked";
-        // each mark has the room of its text to the next one
-        const QFontMetricsF fm(x->labelsFont());
-        for (int k = 0; k + 1 < marks.size(); ++k) {
-            const double a = w.Chart3->mapToPosition(QPointF(x->endValue(marks[k]), 0), w.BarSeries2).x();
-            const double b = w.Chart3->mapToPosition(QPointF(x->endValue(marks[k + 1]), 0), w.BarSeries2).x();
-            EXPECT_GE(b - a, fm.horizontalAdvance(marks[k])) << marks[k].toStdString();
+        // each mark shows whole, clear of the next one, inside the chart
+        const QList<ChartText> shown = categoryLabels(*w.Chart3);
+        EXPECT_EQ(shown.size(), marks.size());
+        for (int k = 0; k < shown.size(); ++k) {
+            EXPECT_EQ(shown[k].text, marks.value(k));
+            EXPECT_TRUE(w.Chart3->rect().contains(shown[k].rect)) << shown[k].text.toStdString();
+            if (k > 0) EXPECT_FALSE(shown[k].rect.intersects(shown[k - 1].rect)) << shown[k].text.toStdString();
         }
     }
     TF_p_jjfx_tb one;

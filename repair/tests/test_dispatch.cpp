@@ -327,13 +327,15 @@ TEST_P(Dispatch, TheIssueAndItsUndoRunWithTheNormalCursor)
         if (!d) return false;
         d->AdvComboBox_Pgyg->setCurrentText("王五");
         EXPECT_FALSE(d->save());
+        boxes.answerYes(); // the parts not issued are given up
         ModalScript::click(d->Button2);
         return true;
     });
     w->SpeedButton_Add->click();
     EXPECT_EQ(refused.remaining(), 0);
-    ASSERT_EQ(boxes.texts().size(), 1);
+    ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts().at(0).startsWith("服务器返回提示：")) << boxes.texts().at(0).toStdString();
+    EXPECT_EQ(boxes.texts().at(1), "有配件正在派工是否确认要退出?");
     EXPECT_EQ(issued(), 0);
     ts->exec("update Wxjl set Wxjl_Khwxzt = 4 where Wxjl_ID = 'WX3'");
     w->BitBtn1->click();

@@ -171,13 +171,14 @@ TEST_P(Estimate, TheGridsShowTheirColumnsAndANegativeAmountIsRefused)
             EXPECT_TRUE(d->isVisible());
             tabAfter = d->PageControl1->currentIndex();
             current = g->dataModel()->fieldAt(g->currentIndex().column());
+            boxes.answerYes(); // the lines are given up
             ModalScript::click(d->Button2);
             return true;
         });
         w->SpeedButton_Add->click();
         EXPECT_EQ(script.remaining(), 0);
         EXPECT_EQ(titles, (QStringList{"配件编号", "配件名称", "单位", "单价", "数量", "总金额", "备注", "删除"}));
-        EXPECT_EQ(boxes.texts(), (QStringList{c.refusal}));
+        EXPECT_EQ(boxes.texts(), (QStringList{c.refusal, "有维修项目正在估价是否确认要退出?"}));
         EXPECT_EQ(tabAfter, c.tab) << "the refused line is shown";
         EXPECT_EQ(current, QString::fromLatin1(c.field));
         EXPECT_EQ(lines(), 0);
@@ -218,13 +219,14 @@ TEST_P(Estimate, TheDeleteColumnRemovesItsLineAfterTheQuestion)
         clickDelete(d->DBGridEh_Pj, 0);
         partsAfterYes = shelltest::shownCells(*d->DBGridEh_Pj, {"P_ID"});
         totalsAfter = d->totals();
+        boxes.answerYes(); // the line left is given up
         ModalScript::click(d->Button2);
         return true;
     });
     w->SpeedButton_Add->click();
     EXPECT_EQ(script.remaining(), 0);
     EXPECT_EQ(titles, (QStringList{"删除", "删除", "删除", "删除"}));
-    EXPECT_EQ(boxes.texts(), (QStringList{"是否要删除该维修信息吗?", "是否要删除该维修信息吗?", "是否要删除该配件信息吗?"}));
+    EXPECT_EQ(boxes.texts(), (QStringList{"是否要删除该维修信息吗?", "是否要删除该维修信息吗?", "是否要删除该配件信息吗?", "有维修项目正在估价是否确认要退出?"}));
     EXPECT_EQ(itemsAfterNo, (QList<QStringList>{{"00001"}, {"00002"}})) << "No keeps the line";
     EXPECT_EQ(itemsAfterYes, (QList<QStringList>{{"00001"}})) << "the clicked line goes, not the current one";
     EXPECT_TRUE(partsAfterYes.isEmpty());

@@ -116,6 +116,8 @@ TEST_P(ScreenFit, EveryRepairDialogFitsTheScreenAndNamesTheDeviceAsItsStageDoes)
         ASSERT_TRUE(list);
         list->setCurrentTab(o.tab);
         list->BitBtn1->click();
+        // a new dispatch holds the estimated parts: its quit asks first
+        const QStringList asked = QLatin1String(o.dialog) == QLatin1String("F_Wx_PgAdd") ? QStringList{QStringLiteral("有配件正在派工是否确认要退出?")} : QStringList();
         QSize size, minimum;
         QStringList cut, narrow, gridRows;
         QString make;
@@ -138,6 +140,7 @@ TEST_P(ScreenFit, EveryRepairDialogFitsTheScreenAndNamesTheDeviceAsItsStageDoes)
                 const int needed = g->horizontalHeader()->height() + rows * g->verticalHeader()->defaultSectionSize() + g->footerHeight();
                 if (g->height() < needed) gridRows << QStringLiteral("%1 %2<%3").arg(g->objectName()).arg(g->height()).arg(needed);
             }
+            if (!asked.isEmpty()) boxes.answerYes();
             ModalScript::click(d, "Button2");
             return true;
         });
@@ -152,7 +155,7 @@ TEST_P(ScreenFit, EveryRepairDialogFitsTheScreenAndNamesTheDeviceAsItsStageDoes)
         EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'|').toStdString();
         EXPECT_TRUE(gridRows.isEmpty()) << gridRows.join(u'|').toStdString();
         if (qstrlen(o.make) > 0) EXPECT_EQ(make, QString::fromUtf8(o.make));
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes.texts(), asked);
         boxes.clear();
         list->close();
         QApplication::processEvents();

@@ -62,7 +62,7 @@ protected:
     // Posts a purchase receipt (kind Purchase), purchase return, sale or sales return through the
     // server, paid in full in cash, and dates its rows at `when` ("yyyy-mm-dd hh:mm:ss"; empty: as
     // posted). The document number.
-    QString post(tp::doc::DocKind kind, const QString& party, const QString& warehouse, std::initializer_list<Line> lines,
+    QString post(tp::doc::DocKind kind, const QString& party, const QString& warehouse, const std::vector<Line>& lines,
                  const QString& when = QString(), const tp::doc::Operator& op = poster())
     {
         using tp::doc::DocKind;

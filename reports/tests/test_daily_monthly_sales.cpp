@@ -8,6 +8,7 @@
 #include "client_shell/Frames.h"
 #include "client_shell/queries/ChartMarks.h"
 #include "client_shell/queries/TF_p_jjfx_tb.h"
+#include "client_shell/tests/chart_view_support.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 using namespace reporttest;
@@ -95,10 +98,13 @@ TEST_P(DailySales, EveryDayOfThePeriodWithItsSalesAndDocuments)
     EXPECT_EQ(f->detailNumber(0)->text(), "2026-03-01");
     EXPECT_EQ(shownCells(*f->detailGrid(0), {"DW_Name", "sl", "zje"}), (QList<QStringList>{{"客户一", "5", "195.00"}, {"客户一", "-2", "-78.00"}}));
     // the line chart: a point a day, by amount or by profit
+    f->RadioButton2->setChecked(true);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f->lineChart()->labels(), (QStringList{"2026-03-01", "2026-03-02", "2026-03-03"}));
     EXPECT_EQ(f->lineChart()->values(), (QList<double>{117, 0, 899}));
     ASSERT_TRUE(f->lineChart()->Marks);
     EXPECT_EQ(f->lineChart()->Marks->texts(), (QStringList{"117.00", "0.00", "899.00"})) << "money marks with two decimals";
+    expectReadable(*f->lineChart()->Chart3, *f->lineChart()->Marks, f->lineChart()->labels());
     // the value axis ticks at round numbers, every label whole
     EXPECT_EQ(tickLabels(*f->lineChart()), (QStringList{"-200", "0", "200", "400", "600", "800", "1000", "1200"}));
     EXPECT_EQ(f->chartByAmount(0)->text(), "按销售总额显示");
@@ -106,6 +112,7 @@ TEST_P(DailySales, EveryDayOfThePeriodWithItsSalesAndDocuments)
     EXPECT_EQ(f->lineChart()->values(), (QList<double>{57, 0, 399}));
     EXPECT_EQ(tickLabels(*f->lineChart()), (QStringList{"-100", "0", "100", "200", "300", "400", "500"}));
     f->chartByAmount(0)->setChecked(true);
+    f->RadioButton1->setChecked(true);
 
     // 所有: the days from the first one holding a sale, not from 2000
     QAction* all = nullptr;
@@ -161,6 +168,13 @@ TEST_P(DailySales, MonthsAcrossAYearEndAndTheMonthlyMenu)
     EXPECT_EQ(f->detailNumber(0)->text(), "2026-03");
     EXPECT_EQ(shownRows(*f->detailGrid(0)), 3);
     EXPECT_EQ(f->lineChart()->labels().size(), 5);
+    // five months: every one marked and named
+    f->RadioButton2->setChecked(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->lineChart()->Marks->texts(), (QStringList{"0.00", "999.00", "39.00", "0.00", "1016.00"}));
+    EXPECT_EQ(categoryLabels(*f->lineChart()->Chart3).size(), 5);
+    expectReadable(*f->lineChart()->Chart3, *f->lineChart()->Marks, f->lineChart()->labels());
+    f->RadioButton1->setChecked(true);
 
     QStringList items;
     for (QAction* a : f->PopupMenu1->actions()) items << a->text();
@@ -178,3 +192,55 @@ TEST_P(DailySales, MonthsAcrossAYearEndAndTheMonthlyMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DailySales, ::testing::ValuesIn(testkit::testEngines()));
+
+namespace {
+
+// A year of days each with its sale, the amounts rising and falling: 2026-01-01 … 2026-12-18.
+class DailySalesYear : public DailySales {
+protected:
+    static constexpr int kDays = 352;
+    void seed() override
+    {
+        SalesShop::seed();
+        post(DocKind::Purchase, "G001", "总仓", {{"P002", "", 20, 2000}}, "2025-12-01 08:00:00");
+        for (int d = 0; d < kDays; ++d)
+            post(DocKind::Sale, "K001", "总仓", {{"P002", "", double(39 + (d * 53) % 400), double(1 + d % 4)}},
+                 QDate(2026, 1, 1).addDays(d).toString("yyyy-MM-dd") + " 10:00:00");
+    }
+};
+
+} // namespace
+
+// The daily chart of a year at 1366×768: callouts only where they cover no other, nor the title nor
+// an axis label; every date on the axis whole, the last one too; a day without its callout shows
+// its value on hover.
+TEST_P(DailySalesYear, AYearOfDaysShowsOnlyReadableCallouts)
+{
+    main->resize(1366, 768);
+    auto* f = report<TF_s_xsrb>("Label9", "F_s_xsrb");
+    ASSERT_TRUE(f);
+    query(*f, QDate(2026, 1, 1), QDate(2026, 12, 18));
+    ASSERT_EQ(shownRows(*f->grid(0)), kDays);
+    f->RadioButton2->setChecked(true);
+    QCoreApplication::processEvents();
+    TF_p_jjfx_tb* c = f->lineChart();
+    ASSERT_TRUE(c && c->Marks);
+    ASSERT_EQ(c->values().size(), kDays);
+    expectReadable(*c->Chart3, *c->Marks, c->labels());
+    const QList<ChartText> dates = categoryLabels(*c->Chart3);
+    ASSERT_FALSE(dates.isEmpty());
+    EXPECT_EQ(dates.last().text, "2026-12-18") << "the last day whole";
+    const QList<int> marked = c->Marks->marked();
+    EXPECT_GT(marked.size(), 10) << "callouts where they fit";
+    EXPECT_LT(marked.size(), kDays);
+    // a day without its callout: its date and amount on hover
+    int hidden = 1;
+    while (marked.contains(hidden)) ++hidden;
+    auto* view = c->findChild<QChartView*>();
+    ASSERT_TRUE(view);
+    const QStringList day = shownCells(*f->grid(0), {"rq", "xsje"}).value(hidden);
+    EXPECT_EQ(hoverTip(*view, c->Chart3->mapToPosition(c->BarSeries2->at(hidden), c->BarSeries2)), day.value(0) + "\n" + day.value(1));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DailySalesYear, ::testing::ValuesIn(testkit::testEngines()));

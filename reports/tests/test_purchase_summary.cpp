@@ -2,6 +2,7 @@
 // summaries with their folds, details and charts, the criteria, the supplier panel, print and layout.
 #include "TF_P_cghz.h"
 #include "client_shell/queries/ChartMarks.h"
+#include "client_shell/tests/chart_view_support.h"
 #include "reports_test_support.h"
 
 #include "client_shell/printing/GridExport.h"
@@ -17,9 +18,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtCharts/QStackedBarSeries>
 
 using namespace reporttest;
@@ -63,11 +65,14 @@ QList<Bar> bars(QChart* chart)
     QList<Bar> out;
     if (chart->series().isEmpty()) return out;
     auto* s = qobject_cast<QStackedBarSeries*>(chart->series().first());
-    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
-    const QStringList names = axis ? axis->categories() : QStringList();
-    for (int i = 0; i < names.size(); ++i)
+    auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    QHash<int, QString> names; // the bar under each label
+    if (axis)
+        for (const QString& l : axis->categoriesLabels()) names.insert(int(std::lround(axis->endValue(l))), l);
+    const int count = s->barSets().isEmpty() ? 0 : int(s->barSets().first()->count());
+    for (int i = 0; i < count; ++i)
         for (QBarSet* set : s->barSets())
-            if (set->at(i) != 0) out.append({names[i], set->at(i), set->color()});
+            if (set->at(i) != 0) out.append({names.value(i), set->at(i), set->color()});
     return out;
 }
 
@@ -295,6 +300,8 @@ TEST_P(PurchaseSummaryTotals, CategoryChartShowsNegativeAndUncategorisedBars)
     auto* marks = chart->findChild<ChartMarks*>();
     ASSERT_TRUE(marks);
     EXPECT_EQ(marks->texts(), (QStringList{"3002.00", "-50.00", "-1500.00"}));
+    expectReadable(*chart, *marks, {"配件", "未分类", "国产机"});
+    EXPECT_EQ(categoryLabels(*chart).size(), 3) << "every bar named";
     auto* series = qobject_cast<QStackedBarSeries*>(chart->series().value(0));
     ASSERT_TRUE(series);
     EXPECT_FALSE(series->isLabelsVisible()) << "the marks are the chart's own";
@@ -315,3 +322,73 @@ TEST_P(PurchaseSummaryTotals, CategoryChartShowsNegativeAndUncategorisedBars)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurchaseSummaryTotals, ::testing::ValuesIn(testkit::testEngines()));
+
+namespace {
+
+// A chain's year of receipts: 504 goods of names short and long, each bought at its own amount.
+class PurchaseSummaryMany : public PurchaseSummary {
+protected:
+    static constexpr int kGoods = 504;
+    static QString goodsName(int i)
+    {
+        static const char* const kinds[] = {"保护壳%1", "华为 Mate%1 Pro 12+256G 雅丹黑", "钢化膜%1", "国产手机 青春版%1 8+128G", "充电器%1"};
+        return QString::fromUtf8(kinds[i % 5]).arg(i);
+    }
+    void seed() override
+    {
+        Shop::seed();
+        QStringList rows;
+        for (int i = 0; i < kGoods; ++i)
+            rows << QStringLiteral("('Q%1', '%2', 'Q', '个', 'Q', '00000003', '7%1', 10, 0, 0)").arg(i, 4, 10, QChar('0')).arg(goodsName(i));
+        ts->exec("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Specifications, P_Tm, P_RetailPrice, Kc_SP, P_StopUse) values " + rows.join(','));
+        std::vector<QByteArray> ids;
+        for (int i = 0; i < kGoods; ++i) ids.push_back(QStringLiteral("Q%1").arg(i, 4, 10, QChar('0')).toUtf8());
+        std::vector<Line> lines;
+        for (int i = 0; i < kGoods; ++i) lines.push_back({ids[size_t(i)].constData(), "", 10 + (i * 37) % 900 + 0.25, double(1 + i % 7)});
+        post(DocKind::Purchase, "G001", "总仓", lines, QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00");
+    }
+};
+
+} // namespace
+
+// The goods chart over 504 goods at 1366×768: bars wide enough to point at, scrolling sideways; value
+// marks only where they cover no other mark, the title or an axis label; every name on the axis
+// whole; the value of a bar without a mark shows on hover.
+TEST_P(PurchaseSummaryMany, ManyBarsScrollAndShowOnlyReadableMarks)
+{
+    main->resize(1366, 768);
+    TF_P_cghz* f = form();
+    ASSERT_TRUE(f);
+    query(*f, TF_P_cghz::TabGoods);
+    ASSERT_EQ(shownRows(*f->grid(0)), kGoods);
+    QStringList names;
+    for (const QStringList& row : shownCells(*f->grid(0), {"spmc"})) names << row.value(0);
+    f->RadioButton2->setChecked(true);
+    QCoreApplication::processEvents();
+    QChart* chart = f->chart(0);
+    auto* view = f->findChild<QChartView*>("View_Chart1");
+    auto* marks = chart->findChild<ChartMarks*>();
+    ASSERT_TRUE(view && marks);
+    auto* series = qobject_cast<QStackedBarSeries*>(chart->series().value(0));
+    ASSERT_TRUE(series);
+    ASSERT_EQ(series->barSets().value(0)->count(), kGoods) << "a bar a row";
+    const double slot = chart->mapToPosition(QPointF(1, 0), series).x() - chart->mapToPosition(QPointF(0, 0), series).x();
+    EXPECT_GE(slot, 20) << "bars wide enough to see and point at";
+    EXPECT_GT(view->width(), f->width()) << "the chart scrolls sideways";
+    expectReadable(*chart, *marks, names);
+    EXPECT_GT(marks->marked().size(), 50) << "marks where they fit";
+    EXPECT_GT(categoryLabels(*chart).size(), 50) << "names where they fit";
+    // a bar whose name the axis leaves out: its name and amount on hover
+    QSet<QString> labelled;
+    for (const ChartText& t : categoryLabels(*chart)) labelled.insert(t.text);
+    int hidden = -1;
+    for (int i = 1; i < kGoods && hidden < 0; ++i)
+        if (!labelled.contains(names[i])) hidden = i;
+    ASSERT_GE(hidden, 0);
+    const QStringList amounts = shownCells(*f->grid(0), {"zje"}).value(hidden);
+    const double amount = amounts.value(0).toDouble();
+    EXPECT_EQ(hoverTip(*view, chart->mapToPosition(QPointF(hidden, amount / 2), series)), names[hidden] + "\n" + amounts.value(0));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PurchaseSummaryMany, ::testing::ValuesIn(testkit::testEngines()));
