@@ -1,10 +1,9 @@
 // The category tabs of the sales and purchase summaries over a year loaded in bulk, never analysed
-// by the engine: 20,000 sales of five lines and 2,000 receipts of ten over 4,010 goods, ten of them
-// phones (a tenth of the lines, at 3,000) and the rest accessories at 1. A plan made without
-// statistics that joins the year's summary rows with the goods loops over every goods for every
-// summary row; the window must still answer in seconds, with the busy cursor over the whole query.
-// Loaded with the server stopped, the set is analysed when a server first opens it, so that the
-// detail of the accessories' 4,000 goods is read on statistics that know the year.
+// by the engine: 20,000 sales of five lines and 2,000 receipts of ten in twenty shops over 4,010
+// goods, ten of them phones (a tenth of the lines, at 3,000) and the rest accessories at 1. The
+// window answers in seconds with the grids' rows and the detail's footers right, and every
+// statement of the query goes out under the wait cursor. Loaded with the server stopped, the set
+// gets its statistics when a server first opens it.
 #include "TF_P_cghz.h"
 #include "TF_s_xshz.h"
 #include "reports_test_support.h"
@@ -18,7 +17,7 @@ using namespace shelltest;
 
 namespace {
 
-constexpr int kSaleLines = 100000, kReceiptLines = 20000, kAccessories = 4000;
+constexpr int kSaleLines = 100000, kReceiptLines = 20000, kAccessories = 4000, kShops = 20;
 constexpr qint64 kLimitMs = 8000; // generous for a loaded machine: the loop over the goods takes minutes
 
 // Line i's goods: every tenth a phone BM0..BM9 (手机), the others accessories BA0.. (配件); its day
@@ -40,6 +39,9 @@ protected:
     {
         Shop::seed();
         const QString n = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ");
+        // twenty shops of admin's
+        ts->exec(n.arg(kShops - 1) + QStringLiteral("insert into WareBasic (W_Name) select '门店' || i from n"));
+        ts->exec(n.arg(kShops - 1) + QStringLiteral("insert into U_Ware (U_Name, w_name) select 'admin', '门店' || i from n"));
         ts->exec(n.arg(kAccessories - 1) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, Kc_SP) "
                                                           "select 'BA' || i, '配件' || i, '个', '00000003', 1, 0 from n"));
         ts->exec(n.arg(9) + QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice, Kc_SP) "
@@ -47,13 +49,13 @@ protected:
         const QString columns = QStringLiteral("insert into StockChange (id, zt, ztsm, P_ID, dj, sl, dzl, cb, T_SL, Unit_SL, KC_sl, ch, W_Name, "
                                                "DW_ID, DW_Name, Date_Time, Personnel_Name, U_Name, T_P_Unit) ");
         ts->exec(n.arg(kSaleLines - 1) + columns +
-                 QStringLiteral("select 'XS' || (i / 5), 4, '商品销售', %1, %2, 1, 1, %3, 0, 1, 0, '', '总仓', 'K001', '客户一', %4, '李四', "
+                 QStringLiteral("select 'XS' || (i / 5), 4, '商品销售', %1, %2, 1, 1, %3, 0, 1, 0, '', '门店' || (i / 5 % %5), 'K001', '客户一', %4, '李四', "
                                 "'admin', '个' from n")
-                     .arg(goods(), price("3000", "1"), price("2000", "0.5"), when()));
+                     .arg(goods(), price("3000", "1"), price("2000", "0.5"), when()).arg(kShops));
         ts->exec(n.arg(kReceiptLines - 1) + columns +
-                 QStringLiteral("select 'RK' || (i / 10), 2, '采购入库', %1, %2, 1, 1, %2, 1, 1, 0, '', '总仓', 'G001', '华为代理', %3, '李四', "
+                 QStringLiteral("select 'RK' || (i / 10), 2, '采购入库', %1, %2, 1, 1, %2, 1, 1, 0, '', '门店' || (i / 10 % %4), 'G001', '华为代理', %3, '李四', "
                                 "'admin', '个' from n")
-                     .arg(goods(), price("2000", "0.5"), when()));
+                     .arg(goods(), price("2000", "0.5"), when()).arg(kShops));
         if (stopped()) ts->restart();
     }
     virtual bool stopped() const { return false; }
