@@ -151,6 +151,7 @@ std::unique_ptr<Database> AccountRegistry::open(const QString& sName)
     if (!m_ready.contains(canonical.toLower())) {
         db->dialect().installFunctions(*db);
         AccountDb::prepare(*db, m_settings);
+        AccountDb::freshenStatistics(*db);
         m_engine.grantGeneric(*db);
         m_ready.insert(canonical.toLower());
     }

@@ -3,6 +3,8 @@
 // expenses, bank entries and settled repairs beside them. Each window's query is timed as the user
 // runs it (query, grid and footers filled) against the engine's own run of the statements it sent,
 // three rounds each, with the machine's load; then what keeping the report summaries adds to a sale.
+// The set is loaded in bulk as with the servers stopped (never analysed) and opened by a server
+// started after it; on PostgreSQL the windows are timed so and again once every table is analysed.
 // SQLite always, PostgreSQL when TP_TEST_PG is set.
 #include "F_Money_Jyqk.h"
 #include "F_Money_Yh.h"
@@ -38,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <cstdio>
 
 namespace {
@@ -144,8 +147,7 @@ void fill(srv::Database& db)
         sums.finish();
     }
     srv::Caches::rebuild(db, true);
-    db.commit();
-    if (pg) db.exec(QStringLiteral("analyze"));
+    db.commit(); // not analysed: a set loaded in bulk, as an import or a restore leaves it
 }
 
 // The statements a window sent while `run` ran, and the window's time for it.
@@ -220,13 +222,16 @@ void upkeep(srv::Database& db)
     std::fflush(stdout);
 }
 
+// Which state of the set the figures are of (bulk-loaded, analysed), shown after each name.
+QString setShown;
+
 // One figure: the median of three runs of the window, the engine's median for the same
 // statements, their ratio and the limits (0: none).
 void figure(srv::Database& db, const QString& what, const std::function<void()>& run, double limitMs, double limitRatio)
 {
     // TP_BENCH_ONLY: the figures whose name holds that text
     const QString only = qEnvironmentVariable("TP_BENCH_ONLY");
-    if (!only.isEmpty() && !what.contains(only)) return;
+    if (!only.isEmpty() && !(what + setShown).contains(only)) return;
     std::vector<double> win, eng;
     int rows = 0;
     QStringList sql;
@@ -247,6 +252,13 @@ void figure(srv::Database& db, const QString& what, const std::function<void()>&
     }
     if (qEnvironmentVariableIsSet("TP_BENCH_SQL"))
         for (const QString& s : std::as_const(sql)) std::printf("    %7.1f ms %s\n", bench::engineMs(db, s), qPrintable(s));
+    // TP_BENCH_PLANS: the engine's plan of each statement as it ran (PostgreSQL)
+    if (qEnvironmentVariableIsSet("TP_BENCH_PLANS") && db.kind() == srv::Engine::PostgreSQL)
+        for (const QString& s : std::as_const(sql)) {
+            QSqlQuery q = db.exec(QStringLiteral("explain (analyze, buffers) ") + s);
+            std::printf("    %s\n", qPrintable(s.left(300)));
+            while (q.next()) std::printf("      %s\n", qPrintable(q.value(0).toString()));
+        }
     std::sort(win.begin(), win.end());
     std::sort(eng.begin(), eng.end());
     const double w = win[1], e = eng[1], ratio = e > 0 ? w / e : 0;
@@ -254,7 +266,7 @@ void figure(srv::Database& db, const QString& what, const std::function<void()>&
     if (limitMs > 0) verdict += w <= limitMs ? QStringLiteral(" ok") : QStringLiteral(" TOO SLOW");
     if (limitRatio > 0) verdict += ratio <= limitRatio ? QStringLiteral(" ratio ok") : QStringLiteral(" RATIO HIGH");
     std::printf("  %-52s window %7.0f ms (%.0f-%.0f), engine %7.0f ms (%.0f-%.0f), %4.2f×, %d statements, %d rows; limit %s%s; load %s\n",
-                qPrintable(what), w, win.front(), win.back(), e, eng.front(), eng.back(), ratio, int(sql.size()), rows,
+                qPrintable(what + setShown), w, win.front(), win.back(), e, eng.front(), eng.back(), ratio, int(sql.size()), rows,
                 qPrintable((limitMs > 0 ? QStringLiteral("%1 ms").arg(limitMs) : QString()) +
                            (limitRatio > 0 ? QStringLiteral(" %1×").arg(limitRatio) : QString())),
                 qPrintable(verdict), qPrintable(machineLoad().section(u' ', 0, 2)));
@@ -274,15 +286,18 @@ std::function<void()> query(F& f, QDate from, QDate to)
 
 void runOn(const QString& engine)
 {
+    // TP_BENCH_ENGINE (sqlite, postgresql) narrows a run by hand
+    const QString only = qEnvironmentVariable("TP_BENCH_ENGINE");
+    if (!only.isEmpty() && only != engine) return;
     std::printf(" %s\n", qPrintable(engine));
     QElapsedTimer seed;
     seed.start();
-    bench::LoopbackServer server(engine, QStringLiteral("by"), fill);
+    bench::LoopbackServer server(engine, QStringLiteral("by"), fill, true);
     if (!server.connected) {
         std::printf("  no connection\n");
         return;
     }
-    std::printf("  fixture (s) %.1f\n", seed.elapsed() / 1000.0);
+    std::printf("  fixture (s) %.1f, of which the server's first open of the set loaded in bulk %.0f ms\n", seed.elapsed() / 1000.0, server.openMs);
     using namespace U_Public;
     U_Name = QStringLiteral("admin");
     Uses_ID = QStringLiteral("01");
@@ -296,60 +311,74 @@ void runOn(const QString& engine)
     TForm1 main;
     CategoryTrees::reload();
     const QDate y0(2026, 1, 1), y1(2026, 12, 31), m0(2026, 12, 1), all0(2000, 1, 1);
-
-    {
-        TF_yybb f;
-        f.show();
-        f.setCurrentTab(TF_yybb::Daily);
-        figure(*db, QStringLiteral("business report, one month by day"), query(f, m0, y1), 3000, 0);
-        f.setCurrentTab(TF_yybb::Monthly);
-        figure(*db, QStringLiteral("business report, the year by month"), query(f, y0, y1), 2000, 0);
-    }
-    {
-        TF_Money_Jyqk f;
-        f.show();
-        figure(*db, QStringLiteral("operating statement, the year"), query(f, y0, y1), 3000, 0);
-    }
-    {
-        TF_Money_Yh f;
-        f.show();
-        figure(*db, QStringLiteral("cash and bank, the year"), query(f, y0, y1), 3000, 0);
-    }
-    {
-        TF_jb f;
-        f.show();
-        figure(*db, QStringLiteral("shift figures, a day of 1,425 sales"), [&] {
-            f.AdvDateTimePicker1->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
-            f.AdvDateTimePicker2->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59)));
-            f.Button1->click();
-        }, 500, 0);
-    }
-    auto eachTab = [&](TQueryForm& f, const QString& name, QDate from, QDate to, double limitMs, double ratio) {
-        f.show();
-        for (int t = 0; t < f.tabCount(); ++t) {
-            f.setCurrentTab(t);
-            figure(*db, name + QStringLiteral(", ") + f.tabCaption(t), query(f, from, to), limitMs, ratio);
+    // the windows on the set as loaded in bulk and opened by a server started after, then
+    // (PostgreSQL) once the engine has analysed every table
+    const auto windows = [&](const QString& set) {
+        setShown = set;
+        {
+            TF_yybb f;
+            f.show();
+            f.setCurrentTab(TF_yybb::Daily);
+            figure(*db, QStringLiteral("business report, one month by day"), query(f, m0, y1), 3000, 0);
+            f.setCurrentTab(TF_yybb::Monthly);
+            figure(*db, QStringLiteral("business report, the year by month"), query(f, y0, y1), 2000, 0);
         }
+        {
+            TF_Money_Jyqk f;
+            f.show();
+            figure(*db, QStringLiteral("operating statement, the year"), query(f, y0, y1), 3000, 0);
+        }
+        {
+            TF_Money_Yh f;
+            f.show();
+            figure(*db, QStringLiteral("cash and bank, the year"), query(f, y0, y1), 3000, 0);
+        }
+        {
+            TF_jb f;
+            f.show();
+            figure(*db, QStringLiteral("shift figures, a day of 1,425 sales"), [&] {
+                f.AdvDateTimePicker1->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+                f.AdvDateTimePicker2->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59)));
+                f.Button1->click();
+            }, 500, 0);
+        }
+        auto eachTab = [&](TQueryForm& f, const QString& name, QDate from, QDate to, double limitMs, double ratio) {
+            f.show();
+            for (int t = 0; t < f.tabCount(); ++t) {
+                f.setCurrentTab(t);
+                figure(*db, name + QStringLiteral(", ") + f.tabCaption(t), query(f, from, to), limitMs, ratio);
+            }
+        };
+        { TF_P_cghz f; eachTab(f, QStringLiteral("purchase summary, the year"), y0, y1, 2000, 1.5); }
+        {
+            TF_ghschkc f;
+            f.PartyEdit->setText(QStringLiteral("G1"));
+            eachTab(f, QStringLiteral("supplier's stock and sales, G1"), y0, y1, 2000, 1.5);
+        }
+        { TF_spxsfx f; eachTab(f, QStringLiteral("goods sales analysis, all history"), all0, y1, 2000, 1.5); }
+        { TF_p_jhyfx f; eachTab(f, QStringLiteral("purchase by month, the year"), y0, y1, 2000, 1.5); }
+        { TF_s_xshz f; eachTab(f, QStringLiteral("sales summary, the year"), y0, y1, 2000, 1.5); }
+        { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, the year"), y0, y1, 2000, 0); }
+        { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, all history"), all0, y1, 2000, 0); }
+        { TF_s_ygxsfx f; eachTab(f, QStringLiteral("employee sales, one month"), m0, y1, 2000, 0); }
+        { TF_s_zxsptj f; eachTab(f, QStringLiteral("best sellers, the year"), y0, y1, 0, 1.5); }
+        {
+            TF_chcx f;
+            f.AdvEdit_cx->setText(QStringLiteral("S12345"));
+            eachTab(f, QStringLiteral("serial search, a contained text"), all0, y1, 0, 1.5);
+        }
+        { TF_s_khxsfx f; eachTab(f, QStringLiteral("customer sales analysis, the year"), y0, y1, 0, 1.5); }
     };
-    { TF_P_cghz f; eachTab(f, QStringLiteral("purchase summary, the year"), y0, y1, 2000, 1.5); }
-    {
-        TF_ghschkc f;
-        f.PartyEdit->setText(QStringLiteral("G1"));
-        eachTab(f, QStringLiteral("supplier's stock and sales, G1"), y0, y1, 2000, 1.5);
+    if (engine == u"postgresql") {
+        windows(QStringLiteral(" [bulk-loaded]"));
+        QElapsedTimer t;
+        t.start();
+        db->exec(QStringLiteral("analyze"));
+        std::printf("  analyse (s) %.1f\n", t.elapsed() / 1000.0);
+        windows(QStringLiteral(" [analysed]"));
+    } else {
+        windows(QString());
     }
-    { TF_spxsfx f; eachTab(f, QStringLiteral("goods sales analysis, all history"), all0, y1, 2000, 1.5); }
-    { TF_p_jhyfx f; eachTab(f, QStringLiteral("purchase by month, the year"), y0, y1, 2000, 1.5); }
-    { TF_s_xshz f; eachTab(f, QStringLiteral("sales summary, the year"), y0, y1, 2000, 1.5); }
-    { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, the year"), y0, y1, 2000, 0); }
-    { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, all history"), all0, y1, 2000, 0); }
-    { TF_s_ygxsfx f; eachTab(f, QStringLiteral("employee sales, one month"), m0, y1, 2000, 0); }
-    { TF_s_zxsptj f; eachTab(f, QStringLiteral("best sellers, the year"), y0, y1, 0, 1.5); }
-    {
-        TF_chcx f;
-        f.AdvEdit_cx->setText(QStringLiteral("S12345"));
-        eachTab(f, QStringLiteral("serial search, a contained text"), all0, y1, 0, 1.5);
-    }
-    { TF_s_khxsfx f; eachTab(f, QStringLiteral("customer sales analysis, the year"), y0, y1, 0, 1.5); }
     if (!boxes.texts().isEmpty()) std::printf("  messages: %s\n", qPrintable(boxes.texts().join(QLatin1Char('|'))));
     upkeep(*db);
 }

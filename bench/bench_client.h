@@ -117,10 +117,12 @@ inline bool connectAsAdmin(const QString& settingsDir, const QString& password, 
 }
 
 // A server on loopback with one account set, filled by `fill` before the client connects to it as
-// admin; the settings folder is let go with it.
+// admin and analysed on PostgreSQL; or, with `bulk`, filled as a set is loaded in bulk with the
+// servers stopped: not analysed, then opened by a server started after (openMs: that first open).
+// The settings folder is let go with it.
 class LoopbackServer {
 public:
-    LoopbackServer(const QString& engine, const QString& prefix, const std::function<void(srv::Database&)>& fill)
+    LoopbackServer(const QString& engine, const QString& prefix, const std::function<void(srv::Database&)>& fill, bool bulk = false)
     {
         // TP_BENCH_KEEP: the account set stays on disk for a look at its plans afterwards
         if (qEnvironmentVariableIsSet("TP_BENCH_KEEP")) {
@@ -135,7 +137,16 @@ public:
         {
             auto db = m_server->context().engine->open(account);
             fill(*db);
-            if (engine == u"postgresql") db->exec(QStringLiteral("analyze"));
+            if (!bulk && engine == u"postgresql") db->exec(QStringLiteral("analyze"));
+        }
+        if (bulk) {
+            m_server->stop();
+            m_server = std::make_unique<srv::AppServer>(m_settings);
+            m_server->start();
+            QElapsedTimer t;
+            t.start();
+            m_server->context().accounts->open(account);
+            openMs = t.nsecsElapsed() / 1e6;
         }
         connected = connectAsAdmin(m_clientDir.path(), m_settings.password, m_server->port(), account);
     }
@@ -154,6 +165,7 @@ public:
 
     QString account;
     bool connected = false;
+    double openMs = 0;
     // A connection of the benchmark's own to the account set (the engine's own time).
     std::unique_ptr<srv::Database> open() { return m_server->context().engine->open(account); }
 

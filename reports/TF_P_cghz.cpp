@@ -129,21 +129,30 @@ QString TF_P_cghz::summaryQuery(int tab) const
         return QStringLiteral("select s.DW_ID as ghsid,s.DW_Name as ghsmc,s.zt,sum(s.asl) as sl,%1 as je from ").arg(summaryMoney(QStringLiteral("aje"))) +
                reports::summaryRows(reports::Level::Party, from, to) + QStringLiteral(" where 1=1") + where + party +
                QStringLiteral(" group by s.DW_ID,s.DW_Name,s.zt");
+    // the goods' own columns and criteria are looked up per group (summaries::goodsColumn)
+    QString goodsWhere;
     if (!textBlank())
-        where += QStringLiteral(" and ") + textMatches({QStringLiteral("s.P_ID"), QStringLiteral("PartBasic.P_Name"),
-                                                       QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_Tm")});
-    where += categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
-    const QString rows = QStringLiteral(" from ") + reports::summaryRows(reports::Level::Goods, from, to) +
-                         QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications"
-                                        " where 1=1") + where;
+        goodsWhere += QStringLiteral(" and ") + textMatches({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"),
+                                                            QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_Tm")});
+    goodsWhere += categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
+    const QString rows = reports::summaryRows(reports::Level::Goods, from, to);
     if (tab == TabGoods)
-        return QStringLiteral("select s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt,"
+        return QStringLiteral("select s.P_ID,%1 as P_Name,%2 as P_Type,%3 as NoteName,s.T_P_Unit,s.zt,"
                               "sum(case when s.zt=2 then s.sl else 0 end) as rksl,sum(case when s.zt=3 then s.asl else 0 end) as thsl,"
-                              "case when sum(s.asl)=0 then 0 else %1/sum(s.asl) end as dj,%2 as zje")
-                   .arg(summaryMoney(QStringLiteral("ajs")), summaryMoney(QStringLiteral("js"))) +
-               rows + QStringLiteral(" group by s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt");
-    return QStringLiteral("select Part_Class.NoteName as splx,s.zt,Part_Class.Child_Num,sum(s.asl) as sl,%1 as je").arg(summaryMoney(QStringLiteral("aje"))) +
-           rows + QStringLiteral(" group by Part_Class.NoteName,s.zt,Part_Class.Child_Num");
+                              "case when sum(s.asl)=0 then 0 else %4/sum(s.asl) end as dj,%5 as zje from ")
+                   .arg(summaries::goodsColumn(QStringLiteral("P_Name")), summaries::goodsColumn(QStringLiteral("P_Type")),
+                        summaries::goodsCategoryName(), summaryMoney(QStringLiteral("ajs")), summaryMoney(QStringLiteral("js"))) +
+               rows + QStringLiteral(" where 1=1") + where + QStringLiteral(" group by s.P_ID,s.T_P_Unit,s.zt having ") +
+               summaries::goodsKept(goodsWhere);
+    // per goods first, then per category, then the category's name: each step over few rows
+    const QString perGoods = summaries::goodsGroups(rows, where, QStringLiteral(",s.zt"),
+                                                 summaries::goodsColumn(QStringLiteral("P_Specifications")) +
+                                                     QStringLiteral(" as lx,sum(s.asl) as asl,sum(s.aje) as aje"),
+                                                 goodsWhere);
+    return QStringLiteral("select Part_Class.NoteName as splx,s.zt,Part_Class.Child_Num,sum(s.asl) as sl,%1 as je from "
+                          "(select s.lx,s.zt,sum(s.asl) as asl,sum(s.aje) as aje from %2 group by s.lx,s.zt) s "
+                          "left join Part_Class on Part_Class.Child_Num=s.lx group by Part_Class.NoteName,s.zt,Part_Class.Child_Num")
+        .arg(summaryMoney(QStringLiteral("aje")), perGoods);
 }
 
 void TF_P_cghz::runQuery(int tab)
@@ -211,10 +220,14 @@ void TF_P_cghz::runDetail(int tab)
     // the count and sums of the goods' or category's lines from the summary rows where the
     // criteria allow (the lines' amounts are undiscounted)
     QString totals;
-    if (reports::readSummaries && tab != TabSupplier && partyFilter(QStringLiteral("x")).isEmpty() && handlerFilter(QStringLiteral("x")).isEmpty())
+    if (reports::readSummaries && tab != TabSupplier && partyFilter(QStringLiteral("x")).isEmpty() && handlerFilter(QStringLiteral("x")).isEmpty()) {
+        const QString where = reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
+        const QString rows = reports::summaryRows(reports::Level::Goods, DateTimePicker1->date(), DateTimePicker2->date());
         totals = QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from ").arg(reports::summaryMoney(QStringLiteral("js"))) +
-                 reports::summaryRows(reports::Level::Goods, DateTimePicker1->date(), DateTimePicker2->date()) +
-                 QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID where 1=1") + QString(key).replace(QStringLiteral("StockChange."), QStringLiteral("s.")) +
-                 reports::purchaseKindFilter(AdvComboBox_djzt->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name"));
+                 (tab == TabGoods ? rows + QStringLiteral(" where 1=1") + QString(key).replace(QStringLiteral("StockChange."), QStringLiteral("s.")) + where +
+                                        QStringLiteral(" and ") + summaries::goodsKept(QString())
+                                  : summaries::goodsGroups(rows, where, QString(), QStringLiteral("sum(s.n) as n,sum(s.sl) as sl,sum(s.js) as js"),
+                                                           QString(key).replace(QStringLiteral("StockChange."), QStringLiteral("PartBasic."))));
+    }
     loadDetailPages(tab, reports::detailColumns(), reports::movementsFrom() + key + common(), totals);
 }

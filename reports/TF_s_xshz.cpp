@@ -150,11 +150,13 @@ QString TF_s_xshz::detailTotals(int tab, const QString& key) const
     const bool goods = tab == TabGoods || tab == TabCategory;
     if (goods ? !party.isEmpty() || !handler.isEmpty() : tab == TabCustomer ? !handler.isEmpty() : !party.isEmpty()) return {};
     const reports::Level level = goods ? reports::Level::Goods : tab == TabCustomer ? reports::Level::Party : reports::Level::Staff;
+    const QString rows = reports::summaryRows(level, DateTimePicker1->date(), DateTimePicker2->date());
+    const QString where = reports::salesKindFilter(AdvComboBox1->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name")) +
+                          (goods ? QString() : party + handler);
+    // a category's goods looked up per goods (summaries::goodsGroups)
     return QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje from ").arg(reports::summaryMoney(QStringLiteral("je"))) +
-           reports::summaryRows(level, DateTimePicker1->date(), DateTimePicker2->date()) +
-           (tab == TabCategory ? QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID") : QString()) + QStringLiteral(" where 1=1") + key +
-           reports::salesKindFilter(AdvComboBox1->currentIndex(), QStringLiteral("s.zt")) + warehouseFilter(QStringLiteral("s.W_Name")) +
-           (goods ? QString() : party + handler);
+           (tab == TabCategory ? summaries::goodsGroups(rows, where, QString(), QStringLiteral("sum(s.n) as n,sum(s.sl) as sl,sum(s.je) as je"), key)
+                               : rows + QStringLiteral(" where 1=1") + key + where);
 }
 
 // The tab's query over the summary rows, where its criteria allow: the goods and category tabs
@@ -174,22 +176,31 @@ QString TF_s_xshz::summaryQuery(int tab) const
     const QString sums = QStringLiteral("sum(s.sl) as sl,%1 as je,%2 as cb,%3 as lr")
                              .arg(summaryMoney(QStringLiteral("je")), summaryMoney(QStringLiteral("cb")), summaryMoney(QStringLiteral("je-cb")));
     if (goods) {
-        const QString from_ = QStringLiteral(" from ") + reports::summaryRows(reports::Level::Goods, from, to) +
-                              QStringLiteral(" join PartBasic on s.P_ID=PartBasic.P_ID left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications"
-                                             " where 1=1");
+        // the goods' own columns and criteria are looked up per group (summaries::goodsColumn)
+        QString goodsWhere;
         if (!textBlank())
-            where += QStringLiteral(" and ") + textMatches({QStringLiteral("s.P_ID"), QStringLiteral("PartBasic.P_Name"),
-                                                           QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_Tm")});
-        where += categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
+            goodsWhere += QStringLiteral(" and ") + textMatches({QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"),
+                                                                QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_Tm")});
+        goodsWhere += categoryFilter(QStringLiteral("PartBasic.P_Specifications"));
+        const QString rows = reports::summaryRows(reports::Level::Goods, from, to);
         if (tab == TabGoods)
-            return QStringLiteral("select s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt,"
+            return QStringLiteral("select s.P_ID,%1 as P_Name,%2 as P_Type,%3 as NoteName,s.T_P_Unit,s.zt,"
                                   "sum(case when s.zt=4 then s.sl else 0 end) as cksl,sum(case when s.zt=5 then s.asl else 0 end) as thsl,"
-                                  "case when sum(s.asl)=0 then 0 else %1/sum(s.asl) end as dj,%2 as zje,%3 as cb,%4 as lr")
-                       .arg(summaryMoney(QStringLiteral("aje")), summaryMoney(QStringLiteral("je")), summaryMoney(QStringLiteral("cb")),
-                            summaryMoney(QStringLiteral("je-cb"))) +
-                   from_ + where + QStringLiteral(" group by s.P_ID,PartBasic.P_Name,PartBasic.P_Type,Part_Class.NoteName,s.T_P_Unit,s.zt");
-        return QStringLiteral("select Part_Class.NoteName as splx,s.zt,Part_Class.Child_Num,") + sums + from_ + where +
-               QStringLiteral(" group by Part_Class.NoteName,s.zt,Part_Class.Child_Num");
+                                  "case when sum(s.asl)=0 then 0 else %4/sum(s.asl) end as dj,%5 as zje,%6 as cb,%7 as lr from ")
+                       .arg(summaries::goodsColumn(QStringLiteral("P_Name")), summaries::goodsColumn(QStringLiteral("P_Type")),
+                            summaries::goodsCategoryName(), summaryMoney(QStringLiteral("aje")), summaryMoney(QStringLiteral("je")),
+                            summaryMoney(QStringLiteral("cb")), summaryMoney(QStringLiteral("je-cb"))) +
+                   rows + QStringLiteral(" where 1=1") + where + QStringLiteral(" group by s.P_ID,s.T_P_Unit,s.zt having ") +
+                   summaries::goodsKept(goodsWhere);
+        // per goods first, then per category, then the category's name: each step over few rows
+        const QString perGoods = summaries::goodsGroups(rows, where, QStringLiteral(",s.zt"),
+                                                        summaries::goodsColumn(QStringLiteral("P_Specifications")) +
+                                                            QStringLiteral(" as lx,sum(s.sl) as sl,sum(s.je) as je,sum(s.cb) as cb"),
+                                                        goodsWhere);
+        return QStringLiteral("select Part_Class.NoteName as splx,s.zt,Part_Class.Child_Num,") + sums +
+               QStringLiteral(" from (select s.lx,s.zt,sum(s.sl) as sl,sum(s.je) as je,sum(s.cb) as cb from ") + perGoods +
+               QStringLiteral(" group by s.lx,s.zt) s left join Part_Class on Part_Class.Child_Num=s.lx"
+                              " group by Part_Class.NoteName,s.zt,Part_Class.Child_Num");
     }
     if (tab == TabCustomer)
         return QStringLiteral("select s.DW_ID as khid,") + reports::partyShown(QStringLiteral("s.DW_Name")) + QStringLiteral(" as khmc,s.zt,") +

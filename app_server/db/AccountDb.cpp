@@ -72,6 +72,14 @@ void upgrade(Database& db)
                                      QStringLiteral("ch"), QString::fromLatin1(inStockUnits()));
 }
 
+QStringList freshenStatistics(Database& db)
+{
+    const QStringList tables = db.dialect().staleStatistics(db);
+    for (const QString& t : tables) db.exec(db.dialect().analyzeSql(t));
+    if (!tables.isEmpty()) Log::info(QStringLiteral("account set %1: statistics made for %2").arg(db.accountName(), tables.join(QStringLiteral(", "))));
+    return tables;
+}
+
 void prepare(Database& db, const ServerSettings& settings)
 {
     const int v = versionOf(db);

@@ -43,6 +43,10 @@ public:
     // The statement that gives the planner new statistics of `table` (a plain name), after a bulk
     // change; empty where the engine plans without them as well (SQLite's plans get worse with them).
     virtual QString analyzeSql(const QString& table) const { (void)table; return {}; }
+    // The tables whose statistics do not know their rows: never analysed since rows came (a set
+    // loaded in bulk, restored or imported with the servers stopped), or changed by a tenth since,
+    // as the engine's background analyse would judge; empty where the engine plans without them.
+    virtual QStringList staleStatistics(Database& db) const { (void)db; return {}; }
 
     // Table and column discovery: the catalogue query, and the name a table is stored under.
     virtual bool tableExists(Database& db, const QString& table) const = 0;

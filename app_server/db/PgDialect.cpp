@@ -239,6 +239,22 @@ public:
     // comes (a minute or more); new statistics make every connection plan again.
     QString analyzeSql(const QString& table) const override { return QStringLiteral("analyze ") + table; }
 
+    // pg_stats holds no row of a table never analysed with rows in it; the change count is the
+    // background analyse's own measure (50 rows and a tenth of the table), which a cluster
+    // running without it never acts on
+    QStringList staleStatistics(Database& db) const override
+    {
+        QSqlQuery q = db.exec(QStringLiteral(
+            "select c.relname from pg_class c join pg_namespace n on n.oid=c.relnamespace "
+            "left join pg_stat_user_tables t on t.relid=c.oid "
+            "where n.nspname=current_schema() and c.relkind='r' and pg_relation_size(c.oid)>0 "
+            "and (not exists (select 1 from pg_stats s where s.schemaname=n.nspname and s.tablename=c.relname) "
+            "or coalesce(t.n_mod_since_analyze, 0) > 50 + 0.1 * greatest(c.reltuples, 0)) order by c.relname"));
+        QStringList out;
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+
     // 32 bits of the name's hash: two names that meet there only wait for each other
     QString lockSql() const override { return QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"); }
 

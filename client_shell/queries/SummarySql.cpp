@@ -31,4 +31,28 @@ QString summaryMoney(const QString& columns)
     return QStringLiteral("(%1)/10000.0").arg(sums);
 }
 
+QString goodsColumn(const QString& column, const QString& key)
+{
+    return QStringLiteral("(select PartBasic.%1 from PartBasic where PartBasic.P_ID=%2)").arg(column, key);
+}
+
+QString goodsCategoryName(const QString& key)
+{
+    // min: one name where the category's number was given twice
+    return QStringLiteral("(select min(Part_Class.NoteName) from PartBasic join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications "
+                          "where PartBasic.P_ID=%1)")
+        .arg(key);
+}
+
+QString goodsKept(const QString& conditions, const QString& key)
+{
+    return QStringLiteral("exists (select 1 from PartBasic where PartBasic.P_ID=%1%2)").arg(key, conditions);
+}
+
+QString goodsGroups(const QString& rows, const QString& where, const QString& keys, const QString& columns, const QString& goodsConditions)
+{
+    return QStringLiteral("(select s.P_ID%1,%2 from %3 where 1=1%4 group by s.P_ID%1 having %5) s")
+        .arg(keys, columns, rows, where, goodsKept(goodsConditions));
+}
+
 } // namespace summaries
