@@ -137,13 +137,13 @@ void TF_s_khxfnl::runQuery(int tab)
                            QStringLiteral(" group by Customer_Type.NoteName,StockChange.zt"),
                   reports::signedSalesRule(QStringLiteral("khlx"), QStringLiteral("khlx")));
     } else {
-        U_Public::Select_SQL(QStringLiteral("select StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
-                                            "PartBasic.P_Unit,StockChange.dzl,StockChange.Dj,StockChange.sl,"
-                                            "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
-                                            "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,"
-                                            "StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,"
-                                            "StockChange.bz,StockChange.ys,StockChange.ch") +
-                                 from + QStringLiteral(" order by StockChange.Date_Time desc"),
-                             *dataSet(tab));
+        loadPages(tab,
+                  QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
+                                 "PartBasic.P_Unit,StockChange.dzl,StockChange.Dj,StockChange.sl,"
+                                 "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
+                                 "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,"
+                                 "StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,"
+                                 "StockChange.bz,StockChange.ys,StockChange.ch"),
+                  from, reports::newestMovementsFirst());
     }
 }

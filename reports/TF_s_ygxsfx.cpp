@@ -132,13 +132,14 @@ void TF_s_ygxsfx::runQuery(int tab)
         foldQuery(tab, sql, reports::signedSalesRule(QStringLiteral("ygmc"), QStringLiteral("ygmc")));
         return;
     }
-    U_Public::Select_SQL(
-        QStringLiteral("select StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,StockChange.T_P_Unit,"
-                       "StockChange.dzl,StockChange.Dj,StockChange.sl,StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
-                       "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,StockChange.U_Name,"
-                       "StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,StockChange.bz,StockChange.ch") +
-            reports::movementsFrom() + where + QStringLiteral(" order by StockChange.Date_Time desc"),
-        *dataSet(tab));
+    // a chain's year of lines is more than one answer carries: newest first, a page at a time
+    loadPages(tab,
+              QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
+                             "StockChange.T_P_Unit,StockChange.dzl,StockChange.Dj,StockChange.sl,"
+                             "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
+                             "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,StockChange.U_Name,"
+                             "StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,StockChange.bz,StockChange.ch"),
+              reports::movementsFrom() + where, reports::newestMovementsFirst());
 }
 
 void TF_s_ygxsfx::runCommission()
