@@ -239,8 +239,8 @@ void figure(srv::Database& db, const QString& what, const std::function<void()>&
 {
     // TP_BENCH_ONLY: the figures whose name holds that text (or one of several joined by "|")
     const QString only = qEnvironmentVariable("TP_BENCH_ONLY");
-    if (!only.isEmpty() && std::none_of(only.split(u'|').cbegin(), only.split(u'|').cend(), [&](const QString& o) { return what.contains(o); }))
-        return;
+    const QStringList wanted = only.split(u'|');
+    if (!only.isEmpty() && std::none_of(wanted.cbegin(), wanted.cend(), [&](const QString& o) { return what.contains(o); })) return;
     std::vector<double> win, eng;
     int rows = 0;
     QStringList sql;
