@@ -382,7 +382,7 @@ void runOn(const QString& engine)
     { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, the year"), y0, y1, 2000, 0); }
     { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, all history"), all0, y1, 2000, 0); }
     { TF_s_ygxsfx f; eachTab(f, QStringLiteral("employee sales, one month"), m0, y1, 2000, 0); }
-    { TF_s_zxsptj f; eachTab(f, QStringLiteral("best sellers, the year"), y0, y1, 0, 1.5); }
+    { TF_s_zxsptj f; eachTab(f, QStringLiteral("best sellers, the year"), y0, y1, 2000, 0); }
     {
         TF_chcx f;
         f.AdvEdit_cx->setText(QStringLiteral("S12345"));

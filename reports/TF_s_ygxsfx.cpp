@@ -139,7 +139,17 @@ void TF_s_ygxsfx::runQuery(int tab)
                              "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
                              "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,StockChange.U_Name,"
                              "StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,StockChange.bz,StockChange.ch"),
-              reports::movementsFrom() + where, reports::newestMovementsFirst());
+              reports::movementsFrom() + where, reports::newestMovementsFirst(), linesTotals());
+}
+
+QString TF_s_ygxsfx::linesTotals() const
+{
+    // the staff summary has no goods and no branch: with either chosen, the aggregate of the lines
+    if (!reports::readSummaries || !categoryFilter(QStringLiteral("x")).isEmpty() || !branchFilter(QStringLiteral("x")).isEmpty()) return {};
+    return QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje,%2 as lr from ")
+               .arg(reports::summaryMoney(QStringLiteral("je")), reports::summaryMoney(QStringLiteral("je-cb"))) +
+           reports::summaryRows(reports::Level::Staff, DateTimePicker1->date(), DateTimePicker2->date()) +
+           QStringLiteral(" where s.zt in (4,5)") + employeeFilter(QStringLiteral("s.Personnel_Name"));
 }
 
 void TF_s_ygxsfx::runCommission()

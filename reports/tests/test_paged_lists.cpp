@@ -6,6 +6,7 @@
 #include "TF_s_khsjgz.h"
 #include "TF_s_khxfnl.h"
 #include "TF_s_ygxsfx.h"
+#include "SalesSql.h"
 #include "sales_test_support.h"
 
 #include "client_shell/printing/GridExport.h"
@@ -125,8 +126,12 @@ protected:
 
 TEST_P(PagedLists, TheFirstPageShowsWithTheWholeAnswersFootersAndScrollingBringsTheRestOnce)
 {
+    // the footers read from the summary rows where a list can, and from the lines themselves
+    for (const bool sums : {true, false})
     for (const List& l : lists()) {
         SCOPED_TRACE(l.what);
+        SCOPED_TRACE(sums ? "summaries" : "movements");
+        reports::readSummaries = sums;
         TQueryForm* f = l.query(*this);
         ASSERT_TRUE(f);
         DBGridEh& g = *l.grid(*f);
@@ -154,6 +159,7 @@ TEST_P(PagedLists, TheFirstPageShowsWithTheWholeAnswersFootersAndScrollingBrings
             const QStringList ids = column(*g.dataSet(), "Auto_ID");
             EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), l.rows);
         }
+        reports::readSummaries = true;
     }
 }
 
