@@ -163,7 +163,8 @@ void TF_POS_xscx::runQuery(int tab)
                                  *dataSet(tab)))
             showDetail(tab);
     } else if (tab == TabLines) {
-        QString sql = kLinesFrom + QStringLiteral(" and StockChange.zt=4") +
+        // read newest first by the date's index, not by the kind's (SqlFunctions.h)
+        QString sql = kLinesFrom + QStringLiteral(" and unindexed(StockChange.zt)=4") +
                       tillNumber(QStringLiteral("StockChange.id")) + periodFilter(QStringLiteral("StockChange.Date_Time"));
         if (!textBlank())
             sql += QStringLiteral(" and ") + textMatches({QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"),

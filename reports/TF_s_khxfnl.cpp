@@ -120,7 +120,9 @@ void TF_s_khxfnl::runQuery(int tab)
                                         " join CustomerBasic on StockChange.DW_ID=CustomerBasic.C_ID") +
                          (tab == TabType ? QStringLiteral(" left join Customer_Type on Customer_Type.Child_Num=CustomerBasic.C_Type")
                                          : QString()) +
-                         QStringLiteral(" where StockChange.zt in (4,5) and upper(substring(StockChange.id,1,2))<>'LS'") +
+                         // the lines read newest first by the date's index, not by the kind's (SqlFunctions.h)
+                         (tab == TabLines ? QStringLiteral(" where unindexed(StockChange.zt) in (4,5)") : QStringLiteral(" where StockChange.zt in (4,5)")) +
+                         QStringLiteral(" and upper(substring(StockChange.id,1,2))<>'LS'") +
                          periodFilter(QStringLiteral("StockChange.Date_Time")) + partyFilter(QStringLiteral("StockChange.DW_Name")) +
                          (SelectKHID.isEmpty() ? QString() : QStringLiteral(" and CustomerBasic.C_Type in (") + SelectKHID + QLatin1Char(')'));
     const QString sums = QStringLiteral("StockChange.zt,sum(StockChange.sl) as sl,sum(StockChange.sl*StockChange.dzl*StockChange.dj) as je,"

@@ -120,9 +120,9 @@ void TF_s_ygxsfx::runQuery(int tab)
         runCommission();
         return;
     }
-    const QString where = QStringLiteral(" and StockChange.zt in (4,5)") + periodFilter(QStringLiteral("StockChange.Date_Time")) +
-                          categoryFilter(QStringLiteral("PartBasic.P_Specifications")) +
-                          employeeFilter(QStringLiteral("StockChange.Personnel_Name")) + branchFilter(QStringLiteral("StockChange.Chain_ID"));
+    const QString criteria = periodFilter(QStringLiteral("StockChange.Date_Time")) + categoryFilter(QStringLiteral("PartBasic.P_Specifications")) +
+                             employeeFilter(QStringLiteral("StockChange.Personnel_Name")) + branchFilter(QStringLiteral("StockChange.Chain_ID"));
+    const QString where = QStringLiteral(" and StockChange.zt in (4,5)") + criteria;
     if (tab == TabSummary) {
         const QString sql = QStringLiteral("select ") + reports::handlerShown(QStringLiteral("StockChange.Personnel_Name")) +
                             QStringLiteral(" as ygmc,StockChange.zt,sum(StockChange.sl) as sl,"
@@ -139,7 +139,10 @@ void TF_s_ygxsfx::runQuery(int tab)
                              "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
                              "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,StockChange.U_Name,"
                              "StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,StockChange.bz,StockChange.ch"),
-              reports::movementsFrom() + where, reports::newestMovementsFirst(), linesTotals());
+              // the kinds tested on the period's rows read newest first by the date's index, not by the
+              // kind's (every sale; SqlFunctions.h)
+              reports::movementsFrom() + QStringLiteral(" and unindexed(StockChange.zt) in (4,5)") + criteria,
+              reports::newestMovementsFirst(), linesTotals());
 }
 
 QString TF_s_ygxsfx::linesTotals() const
