@@ -127,39 +127,42 @@ protected:
 TEST_P(PagedLists, TheFirstPageShowsWithTheWholeAnswersFootersAndScrollingBringsTheRestOnce)
 {
     // the footers read from the summary rows where a list can, and from the lines themselves
-    for (const bool sums : {true, false})
-    for (const List& l : lists()) {
-        SCOPED_TRACE(l.what);
-        SCOPED_TRACE(sums ? "summaries" : "movements");
+    struct Restore {
+        ~Restore() { reports::readSummaries = true; }
+    } restore;
+    for (const bool sums : {true, false}) {
         reports::readSummaries = sums;
-        TQueryForm* f = l.query(*this);
-        ASSERT_TRUE(f);
-        DBGridEh& g = *l.grid(*f);
-        EXPECT_EQ(shownRows(g), 1000);
-        EXPECT_EQ(shownFooters(g, l.footerFields), l.footers);
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-        for (int shown = 1000; shown < l.rows;) {
+        for (const List& l : lists()) {
+            SCOPED_TRACE(l.what);
+            SCOPED_TRACE(sums ? "summaries" : "movements");
+            TQueryForm* f = l.query(*this);
+            ASSERT_TRUE(f);
+            DBGridEh& g = *l.grid(*f);
+            EXPECT_EQ(shownRows(g), 1000);
+            EXPECT_EQ(shownFooters(g, l.footerFields), l.footers);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+            for (int shown = 1000; shown < l.rows;) {
+                scrollToEnd(g);
+                ASSERT_EQ(shownRows(g), std::min(shown + 1000, l.rows));
+                shown = shownRows(g);
+                EXPECT_EQ(shownFooters(g, l.footerFields), l.footers) << shown;
+            }
             scrollToEnd(g);
-            ASSERT_EQ(shownRows(g), std::min(shown + 1000, l.rows));
-            shown = shownRows(g);
-            EXPECT_EQ(shownFooters(g, l.footerFields), l.footers) << shown;
+            EXPECT_EQ(shownRows(g), l.rows) << "nothing after the last page";
+            // newest first over every page, each row once
+            QStringList times, seen;
+            for (const QStringList& r : shownCells(g, {"Date_Time", "id"})) {
+                times << r[0];
+                seen << r[1];
+            }
+            EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend()));
+            EXPECT_EQ(times.last().left(10), "2026-01-09");
+            if (QLatin1String(l.what) == QLatin1String("客户事件跟踪")) EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), l.rows);
+            else {
+                const QStringList ids = column(*g.dataSet(), "Auto_ID");
+                EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), l.rows);
+            }
         }
-        scrollToEnd(g);
-        EXPECT_EQ(shownRows(g), l.rows) << "nothing after the last page";
-        // newest first over every page, each row once
-        QStringList times, seen;
-        for (const QStringList& r : shownCells(g, {"Date_Time", "id"})) {
-            times << r[0];
-            seen << r[1];
-        }
-        EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend()));
-        EXPECT_EQ(times.last().left(10), "2026-01-09");
-        if (QLatin1String(l.what) == QLatin1String("客户事件跟踪")) EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), l.rows);
-        else {
-            const QStringList ids = column(*g.dataSet(), "Auto_ID");
-            EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), l.rows);
-        }
-        reports::readSummaries = true;
     }
 }
 
