@@ -12,6 +12,8 @@
 #include "TF_P_cghz.h"
 #include "TF_ghschkc.h"
 #include "TF_p_jhyfx.h"
+#include "TF_s_khsjgz.h"
+#include "TF_s_khxfnl.h"
 #include "TF_s_khxsfx.h"
 #include "TF_s_xshz.h"
 #include "TF_s_xsrb.h"
@@ -41,6 +43,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -150,7 +154,16 @@ void fill(srv::Database& db)
     db.commit(); // not analysed: a set loaded in bulk, as an import or a restore leaves it
 }
 
-// The statements a window sent while `run` ran, and the window's time for it.
+// Paints every shown window now, as the screen would after the query: the grids' rows, footers and
+// charts drawn, not only laid out.
+void paintShown()
+{
+    QApplication::processEvents(); // the grid, its footers and charts follow
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->repaint();
+}
+
+// The statements a window sent while `run` ran, and the window's time for it, painting included.
 struct Run {
     double windowMs = 0;
     QStringList sql;
@@ -162,7 +175,7 @@ Run timed(const std::function<void()>& run)
     QElapsedTimer t;
     t.start();
     run();
-    QApplication::processEvents(); // the grid, its footers and charts follow
+    paintShown();
     r.windowMs = t.nsecsElapsed() / 1e6;
     U_Public::searchProbe = nullptr;
     return r;
@@ -229,9 +242,10 @@ QString setShown;
 // statements, their ratio and the limits (0: none).
 void figure(srv::Database& db, const QString& what, const std::function<void()>& run, double limitMs, double limitRatio)
 {
-    // TP_BENCH_ONLY: the figures whose name holds that text
+    // TP_BENCH_ONLY: the figures whose name holds that text (or one of several joined by "|")
     const QString only = qEnvironmentVariable("TP_BENCH_ONLY");
-    if (!only.isEmpty() && !(what + setShown).contains(only)) return;
+    const QStringList wanted = only.split(u'|');
+    if (!only.isEmpty() && std::none_of(wanted.cbegin(), wanted.cend(), [&](const QString& o) { return (what + setShown).contains(o); })) return;
     std::vector<double> win, eng;
     int rows = 0;
     QStringList sql;
@@ -282,6 +296,31 @@ std::function<void()> query(F& f, QDate from, QDate to)
         f.DateTimePicker2->setDate(to);
         f.Query();
     };
+}
+
+// The lists of a year's lines and heads, which page: the window as it shows its first page with
+// the footers of the whole answer, painted.
+void pagedLists(srv::Database& db, QDate from, QDate to)
+{
+    {
+        TF_s_ygxsfx f;
+        f.show();
+        f.setCurrentTab(TF_s_ygxsfx::TabLines);
+        figure(db, QStringLiteral("employee sales, the year, ") + f.tabCaption(TF_s_ygxsfx::TabLines), query(f, from, to), 2000, 0);
+    }
+    {
+        TF_s_khxfnl f;
+        f.show();
+        for (int t = 0; t < f.tabCount(); ++t) {
+            f.setCurrentTab(t);
+            figure(db, QStringLiteral("customer spending ranking, the year, ") + f.tabCaption(t), query(f, from, to), 2000, 0);
+        }
+    }
+    {
+        TF_s_khsjgz f;
+        f.show();
+        figure(db, QStringLiteral("customer events, the year"), query(f, from, to), 2000, 0);
+    }
 }
 
 void runOn(const QString& engine)
@@ -361,13 +400,15 @@ void runOn(const QString& engine)
         { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, the year"), y0, y1, 2000, 0); }
         { TF_s_xsrb f; eachTab(f, QStringLiteral("daily sales, all history"), all0, y1, 2000, 0); }
         { TF_s_ygxsfx f; eachTab(f, QStringLiteral("employee sales, one month"), m0, y1, 2000, 0); }
-        { TF_s_zxsptj f; eachTab(f, QStringLiteral("best sellers, the year"), y0, y1, 0, 1.5); }
+        // painting counted, a statement of 50 ms shows as a window of 250: the limit is the window's
+        { TF_s_zxsptj f; eachTab(f, QStringLiteral("best sellers, the year"), y0, y1, 2000, 0); }
         {
             TF_chcx f;
             f.AdvEdit_cx->setText(QStringLiteral("S12345"));
             eachTab(f, QStringLiteral("serial search, a contained text"), all0, y1, 0, 1.5);
         }
         { TF_s_khxsfx f; eachTab(f, QStringLiteral("customer sales analysis, the year"), y0, y1, 0, 1.5); }
+        pagedLists(*db, y0, y1);
     };
     if (engine == u"postgresql") {
         windows(QStringLiteral(" [bulk-loaded]"));

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 
@@ -159,17 +160,6 @@ QString accountIs(const QComboBox* box, const QString& column)
 
 } // namespace
 
-QString TF_Money_Yh::summarySql() const
-{
-    QStringList parts;
-    for (const Source& s : kSources)
-        parts << QStringLiteral("select %1 as Settlement, sum(%2) as je from %3%4 group by %1")
-                     .arg(L(s.account), L(s.amount), L(s.from), s.period ? periodFilter(L(s.period)) : QString());
-    return QStringLiteral("select Settlement, sum(je) as je from (") + parts.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") t where 1=1") + accountIs(AdvComboBox4, QStringLiteral("Settlement")) +
-           QStringLiteral(" group by Settlement order by Settlement");
-}
-
 QString TF_Money_Yh::detailSql() const
 {
     QStringList parts;
@@ -186,9 +176,28 @@ QString TF_Money_Yh::detailSql() const
 
 void TF_Money_Yh::runQuery(int)
 {
-    U_Public::Select_SQL(summarySql(), *dataSet(m_summary));
     tp::ClientDataSet& mx = *dataSet(m_detail);
-    if (U_Public::Select_SQL(detailSql(), mx) && !mx.IsEmpty()) {
+    tp::ClientDataSet& hz = *dataSet(m_summary);
+    if (!U_Public::Select_SQL(detailSql(), mx)) {
+        if (hz.Active()) hz.Close();
+        return;
+    }
+    // the summary is the sum of the detail's rows per account: folded here from the rows just read
+    // instead of a second pass of the server over the year
+    QMap<QString, tp::Currency> sums;
+    const int account = mx.FieldIndex(QStringLiteral("Settlement")), amount = mx.FieldIndex(QStringLiteral("zje"));
+    for (int r = 0; r < mx.RecordCount(); ++r) {
+        const QVariant v = mx.cellAt(r, amount);
+        tp::Currency& sum = sums[mx.cellAt(r, account).toString()];
+        if (v.isValid()) sum += v.metaType() == QMetaType::fromType<tp::Currency>() ? v.value<tp::Currency>() : tp::Currency::fromDouble(v.toDouble());
+    }
+    tp::DataPacket packet;
+    packet.fields = {{QStringLiteral("Settlement"), tp::FieldType::String, 50}, {QStringLiteral("je"), tp::FieldType::Currency, 0}};
+    packet.reserveRows(int(sums.size()));
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) packet.appendRow({it.key(), QVariant::fromValue(it.value())});
+    hz.LoadFromPacket(packet);
+    if (!hz.IsEmpty()) hz.First();
+    if (!mx.IsEmpty()) {
         // the opening rows have no date: first
         if (mx.indexNames().contains(QStringLiteral("px"))) mx.DeleteIndex(QStringLiteral("px"));
         mx.AddIndex(QStringLiteral("px"), QStringLiteral("rq"));

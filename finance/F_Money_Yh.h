@@ -28,8 +28,8 @@ public:
     // The summary row's account chosen in the account box, the query, the detail page.
     void ShowDetail();
 
-    // The statement of the summary and of the detail list for the period and the account box.
-    QString summarySql() const;
+    // The statement of the detail list for the period and the account box (the summary is its
+    // rows' sums per account).
     QString detailSql() const;
 
 protected:

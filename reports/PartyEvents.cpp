@@ -43,14 +43,15 @@ void TPartyEvents::runQuery(int)
     const PartyEventSide& s = m_side;
     // a payment's row shows the money paid; its arrears stay those of its own columns (0), since
     // the documents it paid for already show theirs lowered
-    QString sql = QStringLiteral("select id,Date_Time,%1,%2,W_Name,InvoiceNO,%3,case when Dj_zt=3 then %9 else %4 end as %4,YH_je,"
-                                 "yfk_je as YFK_JE,%3-%4-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz,Dj_zt,sm,"
-                                 "case Dj_zt when 1 then '%5' when 2 then '%6' when 3 then '%7' else '' end as sjlx from %8 where 1=1")
-                      .arg(s.partyId, s.partyName, s.due, s.paid, s.kindTexts.value(0), s.kindTexts.value(1),
-                           s.kindTexts.value(2), s.table, s.moneyPaid) +
-                  periodFilter(QStringLiteral("Date_Time")) + partyFilter(s.partyName);
-    if (AdvComboBox1->currentIndex() > 0) sql += QStringLiteral(" and Dj_zt=%1").arg(AdvComboBox1->currentIndex());
-    U_Public::Select_SQL(sql + QStringLiteral(" order by Date_Time desc, id desc"), *CDS);
+    const QString select =
+        QStringLiteral("select id,Date_Time,%1,%2,W_Name,InvoiceNO,%3,case when Dj_zt=3 then %8 else %4 end as %4,YH_je,"
+                       "yfk_je as YFK_JE,%3-%4-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz,Dj_zt,sm,"
+                       "case Dj_zt when 1 then '%5' when 2 then '%6' when 3 then '%7' else '' end as sjlx")
+            .arg(s.partyId, s.partyName, s.due, s.paid, s.kindTexts.value(0), s.kindTexts.value(1), s.kindTexts.value(2), s.moneyPaid);
+    QString rest = QStringLiteral(" from %1 where 1=1").arg(s.table) + periodFilter(QStringLiteral("Date_Time")) + partyFilter(s.partyName);
+    if (AdvComboBox1->currentIndex() > 0) rest += QStringLiteral(" and Dj_zt=%1").arg(AdvComboBox1->currentIndex());
+    // a chain's year of heads: newest first, a page at a time
+    loadPages(0, select, rest, {{QStringLiteral("Date_Time"), QStringLiteral("id")}, true});
 }
 
 void TPartyEvents::viewDocument()

@@ -19,6 +19,11 @@ QString detailColumns(bool withDiscount)
              withDiscount ? QStringLiteral("*StockChange.dzl") : QString());
 }
 
+QueryPageOrder newestMovementsFirst()
+{
+    return {{QStringLiteral("StockChange.Date_Time"), QStringLiteral("StockChange.Auto_ID")}, true};
+}
+
 QString purchaseKindFilter(int item, const QString& column)
 {
     if (item <= 0) return QStringLiteral(" and %1 in (2,3)").arg(column);

@@ -1,5 +1,6 @@
 #include "TF_POS_xscx.h"
 
+#include "ReportSql.h"
 #include "SalesSql.h"
 
 #include "client_shell/widgets/DBGridEh.h"
@@ -162,16 +163,17 @@ void TF_POS_xscx::runQuery(int tab)
                                  *dataSet(tab)))
             showDetail(tab);
     } else if (tab == TabLines) {
-        QString sql = kLineColumns + QStringLiteral(",StockChange.jrrq") + kLinesFrom + QStringLiteral(" and StockChange.zt=4") +
+        // read newest first by the date's index, not by the kind's (SqlFunctions.h)
+        QString sql = kLinesFrom + QStringLiteral(" and unindexed(StockChange.zt)=4") +
                       tillNumber(QStringLiteral("StockChange.id")) + periodFilter(QStringLiteral("StockChange.Date_Time"));
         if (!textBlank())
             sql += QStringLiteral(" and ") + textMatches({QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"),
                                                          QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("StockChange.id"),
                                                          QStringLiteral("PartBasic.P_Tm"), QStringLiteral("StockChange.DW_id"),
                                                          QStringLiteral("StockChange.DW_Name")});
-        U_Public::Select_SQL(sql + people(QStringLiteral("StockChange.Personnel_Name"), QStringLiteral("StockChange.U_Name")) +
-                                 QStringLiteral(" order by StockChange.Date_Time desc"),
-                             *dataSet(tab));
+        loadPages(tab, kLineColumns + QStringLiteral(",StockChange.Auto_ID,StockChange.jrrq"),
+                  sql + people(QStringLiteral("StockChange.Personnel_Name"), QStringLiteral("StockChange.U_Name")),
+                  reports::newestMovementsFirst());
     } else if (tab == TabCashiers) {
         if (U_Public::Select_SQL(QStringLiteral("select U_Name as u_name,sum(YS_je) as YS_je,sum(SS_je) as SS_je,sum(YH_je) as YH_je,"
                                                 "sum(FK_Xj) as FK_Xj,sum(FK_Czk) as FK_Czk,sum(FK_Xyk) as FK_Xyk,sum(FK_Djq) as FK_Djq,"
@@ -212,8 +214,9 @@ void TF_POS_xscx::runDetail(int tab)
     } else if (tab == TabCashiers) {
         const QString name = s.FieldByName(QStringLiteral("u_name")).AsString();
         detailNumber(tab)->setText(name);
-        U_Public::Select_SQL(kLineColumns + kLinesFrom + QStringLiteral(" and StockChange.U_Name=") + QuotedStr(name) +
-                                 tillNumber(QStringLiteral("StockChange.id")) + periodFilter(QStringLiteral("StockChange.Date_Time")),
-                             *detailDataSet(tab));
+        loadDetailPages(tab, kLineColumns + QStringLiteral(",StockChange.Auto_ID"),
+                        kLinesFrom + QStringLiteral(" and StockChange.U_Name=") + QuotedStr(name) + tillNumber(QStringLiteral("StockChange.id")) +
+                            periodFilter(QStringLiteral("StockChange.Date_Time")),
+                        QString(), reports::newestMovementsFirst());
     }
 }

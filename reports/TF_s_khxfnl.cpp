@@ -120,7 +120,9 @@ void TF_s_khxfnl::runQuery(int tab)
                                         " join CustomerBasic on StockChange.DW_ID=CustomerBasic.C_ID") +
                          (tab == TabType ? QStringLiteral(" left join Customer_Type on Customer_Type.Child_Num=CustomerBasic.C_Type")
                                          : QString()) +
-                         QStringLiteral(" where StockChange.zt in (4,5) and upper(substring(StockChange.id,1,2))<>'LS'") +
+                         // the lines read newest first by the date's index, not by the kind's (SqlFunctions.h)
+                         (tab == TabLines ? QStringLiteral(" where unindexed(StockChange.zt) in (4,5)") : QStringLiteral(" where StockChange.zt in (4,5)")) +
+                         QStringLiteral(" and upper(substring(StockChange.id,1,2))<>'LS'") +
                          periodFilter(QStringLiteral("StockChange.Date_Time")) + partyFilter(QStringLiteral("StockChange.DW_Name")) +
                          (SelectKHID.isEmpty() ? QString() : QStringLiteral(" and CustomerBasic.C_Type in (") + SelectKHID + QLatin1Char(')'));
     const QString sums = QStringLiteral("StockChange.zt,sum(StockChange.sl) as sl,sum(StockChange.sl*StockChange.dzl*StockChange.dj) as je,"
@@ -137,13 +139,13 @@ void TF_s_khxfnl::runQuery(int tab)
                            QStringLiteral(" group by Customer_Type.NoteName,StockChange.zt"),
                   reports::signedSalesRule(QStringLiteral("khlx"), QStringLiteral("khlx")));
     } else {
-        U_Public::Select_SQL(QStringLiteral("select StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
-                                            "PartBasic.P_Unit,StockChange.dzl,StockChange.Dj,StockChange.sl,"
-                                            "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
-                                            "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,"
-                                            "StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,"
-                                            "StockChange.bz,StockChange.ys,StockChange.ch") +
-                                 from + QStringLiteral(" order by StockChange.Date_Time desc"),
-                             *dataSet(tab));
+        loadPages(tab,
+                  QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
+                                 "PartBasic.P_Unit,StockChange.dzl,StockChange.Dj,StockChange.sl,"
+                                 "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
+                                 "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,"
+                                 "StockChange.U_Name,StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,"
+                                 "StockChange.bz,StockChange.ys,StockChange.ch"),
+                  from, reports::newestMovementsFirst());
     }
 }

@@ -120,9 +120,9 @@ void TF_s_ygxsfx::runQuery(int tab)
         runCommission();
         return;
     }
-    const QString where = QStringLiteral(" and StockChange.zt in (4,5)") + periodFilter(QStringLiteral("StockChange.Date_Time")) +
-                          categoryFilter(QStringLiteral("PartBasic.P_Specifications")) +
-                          employeeFilter(QStringLiteral("StockChange.Personnel_Name")) + branchFilter(QStringLiteral("StockChange.Chain_ID"));
+    const QString criteria = periodFilter(QStringLiteral("StockChange.Date_Time")) + categoryFilter(QStringLiteral("PartBasic.P_Specifications")) +
+                             employeeFilter(QStringLiteral("StockChange.Personnel_Name")) + branchFilter(QStringLiteral("StockChange.Chain_ID"));
+    const QString where = QStringLiteral(" and StockChange.zt in (4,5)") + criteria;
     if (tab == TabSummary) {
         const QString sql = QStringLiteral("select ") + reports::handlerShown(QStringLiteral("StockChange.Personnel_Name")) +
                             QStringLiteral(" as ygmc,StockChange.zt,sum(StockChange.sl) as sl,"
@@ -132,13 +132,27 @@ void TF_s_ygxsfx::runQuery(int tab)
         foldQuery(tab, sql, reports::signedSalesRule(QStringLiteral("ygmc"), QStringLiteral("ygmc")));
         return;
     }
-    U_Public::Select_SQL(
-        QStringLiteral("select StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,StockChange.T_P_Unit,"
-                       "StockChange.dzl,StockChange.Dj,StockChange.sl,StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
-                       "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,StockChange.U_Name,"
-                       "StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,StockChange.bz,StockChange.ch") +
-            reports::movementsFrom() + where + QStringLiteral(" order by StockChange.Date_Time desc"),
-        *dataSet(tab));
+    // a chain's year of lines is more than one answer carries: newest first, a page at a time
+    loadPages(tab,
+              QStringLiteral("select StockChange.Auto_ID,StockChange.id,StockChange.Zt,StockChange.Ztsm,StockChange.P_ID,PartBasic.P_Name,"
+                             "StockChange.T_P_Unit,StockChange.dzl,StockChange.Dj,StockChange.sl,"
+                             "StockChange.dj*StockChange.sl*StockChange.dzl as zje,"
+                             "(StockChange.dj*StockChange.dzl-StockChange.cb)*StockChange.sl as lr,StockChange.Date_Time,StockChange.U_Name,"
+                             "StockChange.W_Name,StockChange.DW_Name,StockChange.Personnel_Name,StockChange.bz,StockChange.ch"),
+              // the kinds tested on the period's rows read newest first by the date's index, not by the
+              // kind's (every sale; SqlFunctions.h)
+              reports::movementsFrom() + QStringLiteral(" and unindexed(StockChange.zt) in (4,5)") + criteria,
+              reports::newestMovementsFirst(), linesTotals());
+}
+
+QString TF_s_ygxsfx::linesTotals() const
+{
+    // the staff summary has no goods and no branch: with either chosen, the aggregate of the lines
+    if (!reports::readSummaries || !categoryFilter(QStringLiteral("x")).isEmpty() || !branchFilter(QStringLiteral("x")).isEmpty()) return {};
+    return QStringLiteral("select sum(s.n) as n,sum(s.sl) as sl,%1 as zje,%2 as lr from ")
+               .arg(reports::summaryMoney(QStringLiteral("je")), reports::summaryMoney(QStringLiteral("je-cb"))) +
+           reports::summaryRows(reports::Level::Staff, DateTimePicker1->date(), DateTimePicker2->date()) +
+           QStringLiteral(" where s.zt in (4,5)") + employeeFilter(QStringLiteral("s.Personnel_Name"));
 }
 
 void TF_s_ygxsfx::runCommission()

@@ -18,4 +18,6 @@ protected:
 private:
     QString employeeFilter(const QString& column) const; // the chosen one, or every active employee
     void runCommission();
+    // The lines' footers from the staff summary where the criteria allow; empty where they do not.
+    QString linesTotals() const;
 };

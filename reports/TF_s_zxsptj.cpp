@@ -63,13 +63,15 @@ void TF_s_zxsptj::runQuery(int tab)
 {
     // three stacked sums per goods, each over the chosen warehouse or the operator's warehouses
     const QString w = warehouseFilter(QStringLiteral("W_Name"));
+    // all time of the movements: the month summaries hold every movement, a month and goods a row
+    const QString moves = reports::readSummaries ? QStringLiteral("Sum_Goods_Month") : QStringLiteral("StockChange");
     QString sql = QStringLiteral("select u.p_id,PartBasic.P_Name as p_name,PartBasic.P_Unit,sum(u.jhsl) as jhsl,sum(u.xssl) as xssl,"
                                  "sum(u.kcsl) as kcsl from ("
-                                 "select P_ID as p_id,sl as jhsl,0 as xssl,0 as kcsl from StockChange where zt in (1,2,3)%1"
-                                 " union all select P_ID,0,sl,0 from StockChange where zt in (4,5)%1"
+                                 "select P_ID as p_id,sl as jhsl,0 as xssl,0 as kcsl from %2 where zt in (1,2,3)%1"
+                                 " union all select P_ID,0,sl,0 from %2 where zt in (4,5)%1"
                                  " union all select P_ID,0,0,Part_SL from Stock where 1=1%1"
                                  ") u join PartBasic on u.p_id=PartBasic.P_ID where 1=1")
-                      .arg(w);
+                      .arg(w, moves);
     if (!textBlank())
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("u.p_id"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_Tm"),
                                                      QStringLiteral("PartBasic.P_NameShort")});

@@ -548,8 +548,16 @@ int TQueryForm::addTab(const QString& caption, const QString& gridName, const QS
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(t.grid, 1);
     PageControl1->addTab(t.page, caption);
+    t.pages.grid = t.grid;
+    t.pages.ds = t.ds;
+    const int tab = int(m_tabs.size());
     m_tabs.append(t);
-    return int(m_tabs.size()) - 1;
+    connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, g, tab](int at) {
+        if (at == g->verticalScrollBar()->maximum()) morePages(m_tabs[tab].pages, false);
+    });
+    // a sort orders the whole answer, not the rows loaded so far
+    connect(g, &DBGridEh::aboutToSort, this, [this, tab] { loadAllPages(tab); });
+    return tab;
 }
 
 void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString& title, const QString& gridName,
@@ -580,14 +588,17 @@ void TQueryForm::addDetail(int tab, const QString& numberCaption, const QString&
         ex->setObjectName(QStringLiteral("Export_") + gridName);
         connect(ex, &QPushButton::clicked, this, [this, d, tab] {
             if (!outputAllowed()) return;
-            loadMoreDetail(tab, true);
+            morePages(m_tabs[tab].detailPages, true);
             U_Public::SaveExcel(d);
         });
         strip->addWidget(ex);
     }
+    t.detailPages.grid = d;
+    t.detailPages.ds = t.detailDs;
     connect(d->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, d, tab](int v) {
-        if (v == d->verticalScrollBar()->maximum()) loadMoreDetail(tab, false);
+        if (v == d->verticalScrollBar()->maximum()) morePages(m_tabs[tab].detailPages, false);
     });
+    connect(d, &DBGridEh::aboutToSort, this, [this, tab] { morePages(m_tabs[tab].detailPages, true); });
     auto* v = static_cast<QVBoxLayout*>(t.page->layout());
     auto* split = new QSplitter(Qt::Vertical, t.page);
     v->removeWidget(t.grid);
@@ -680,6 +691,9 @@ void TQueryForm::Query()
     const int tab = currentTab();
     if (tab < 0) return;
     tp::BusyCursor busy;
+    // a statement of the tab's own replaces a paged list
+    m_tabs[tab].pages.left = false;
+    grid(tab)->setFooterTotals({});
     runQuery(tab);
 }
 
@@ -691,13 +705,16 @@ bool TQueryForm::outputAllowed() const
 void TQueryForm::exportCurrent()
 {
     if (!outputAllowed()) return;
-    if (DBGridEh* g = grid(currentTab())) U_Public::SaveExcel(g);
+    const int tab = currentTab();
+    loadAllPages(tab);
+    if (DBGridEh* g = grid(tab)) U_Public::SaveExcel(g);
 }
 
 void TQueryForm::printCurrent()
 {
     if (!outputAllowed()) return;
     const int tab = currentTab();
+    loadAllPages(tab);
     if (DBGridEh* g = grid(tab)) U_Public::PrintGrid(g, printTitle(tab));
 }
 
@@ -907,7 +924,7 @@ bool TQueryForm::foldQuery(int tab, const QString& sql, const FoldRule& rule)
 
 void TQueryForm::showDetail(int tab)
 {
-    m_tabs[tab].pagesLeft = false;
+    m_tabs[tab].detailPages.left = false;
     if (DBGridEh* d = detailGrid(tab)) d->setFooterTotals({});
     tp::ClientDataSet* ds = dataSet(tab);
     if (!ds->Active() || ds->IsEmpty()) {
@@ -921,64 +938,117 @@ void TQueryForm::showDetail(int tab)
 
 namespace {
 
-// The key (a column `key` names, "table.column" or "column") of the last row of a page as it came,
-// in the key's order.
-qint64 lastKey(const tp::ClientDataSet& page, const QString& key)
+// A page key's value as a literal of the statement: numbers as they are, texts quoted.
+QString keyLiteral(const QVariant& v)
 {
-    const int c = page.FieldIndex(key.section(u'.', -1));
-    return c < 0 || page.IsEmpty() ? 0 : page.cellAt(page.RecordCount() - 1, c).toLongLong();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return QString::number(v.toLongLong());
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+    default: return QuotedStr(v.toString());
+    }
+}
+
+// The rows after the last one loaded, in the keys' order: for keys k1, k2 descending
+// "k1<=v1 and (k1<v1 or k2<v2)", so that an index on k1 starts the scan at the last row.
+QString afterLast(const QStringList& keys, const QVariantList& last, bool descending, int from = 0)
+{
+    const QString strict = descending ? QStringLiteral("<") : QStringLiteral(">");
+    const QString k = keys.at(from), v = keyLiteral(last.value(from));
+    if (from == keys.size() - 1) return k + strict + v;
+    return QStringLiteral("%1%2=%3 and (%1%2%3 or %4)").arg(k, strict, v, afterLast(keys, last, descending, from + 1));
+}
+
+QString orderBy(const QStringList& keys, bool descending)
+{
+    QStringList parts;
+    for (const QString& k : keys) parts << (descending ? k + QStringLiteral(" desc") : k);
+    return QStringLiteral(" order by ") + parts.join(u',');
+}
+
+// The keys of the last row of a page as it came.
+QVariantList lastKeys(const tp::ClientDataSet& page, const QStringList& keys)
+{
+    QVariantList v;
+    for (const QString& k : keys) {
+        const int c = page.FieldIndex(k.section(u'.', -1));
+        v << (c < 0 || page.IsEmpty() ? QVariant() : page.cellAt(page.RecordCount() - 1, c));
+    }
+    return v;
 }
 
 } // namespace
 
-void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totalsSql, const QString& key)
+void TQueryForm::firstPage(Pages& p, const QString& select, const QString& rest, const PageOrder& order, const QString& totalsSql)
 {
-    Tab& t = m_tabs[tab];
-    t.pageSelect = select;
-    t.pageRest = rest;
-    t.pageKey = key;
-    t.pagesLeft = false;
-    t.detail->setFooterTotals({});
-    if (!U_Public::Select_SQL(select + rest + QStringLiteral(" order by %1 limit %2").arg(key).arg(kDetailPage), *t.detailDs)) return;
-    if (t.detailDs->RecordCount() < kDetailPage) return;
-    t.pagesLeft = true;
-    t.pageLast = lastKey(*t.detailDs, key);
+    p.select = select;
+    p.rest = rest;
+    p.order = order;
+    p.left = false;
+    p.grid->setFooterTotals({});
+    if (!U_Public::Select_SQL(select + rest + orderBy(order.keys, order.descending) + QStringLiteral(" limit %1").arg(kDetailPage), *p.ds))
+        return;
+    if (p.ds->RecordCount() < kDetailPage) return;
+    p.left = true;
+    p.last = lastKeys(*p.ds, order.keys);
     // the footers of the whole answer
     QStringList sums{QStringLiteral("count(*) as n")}, fields;
-    for (const QString& f : t.detail->columnFields())
-        if (t.detail->footerType(f) == FooterValueType::Sum && t.detailDs->FieldIndex(f) >= 0) {
+    for (const QString& f : p.grid->columnFields())
+        if (p.grid->footerType(f) == FooterValueType::Sum && p.ds->FieldIndex(f) >= 0) {
             sums << QStringLiteral("sum(d.%1) as %1").arg(f);
             fields << f;
         }
-    tp::ClientDataSet total(QStringLiteral("detailTotal"));
+    tp::ClientDataSet total(QStringLiteral("pageTotal"));
     const QString sql = totalsSql.isEmpty() ? QStringLiteral("select %1 from (%2%3) d").arg(sums.join(u','), select, rest) : totalsSql;
     if (!U_Public::Select_SQL(sql, total) || total.IsEmpty()) return;
     QHash<QString, QVariant> totals;
     const auto cell = [&](const QString& f) { const int c = total.FieldIndex(f); return c < 0 ? QVariant() : total.cellAt(0, c); };
-    for (const QString& f : t.detail->columnFields())
-        if (t.detail->footerType(f) == FooterValueType::Count) totals.insert(f, cell(QStringLiteral("n")));
+    for (const QString& f : p.grid->columnFields())
+        if (p.grid->footerType(f) == FooterValueType::Count) totals.insert(f, cell(QStringLiteral("n")));
     for (const QString& f : fields)
         if (const QVariant v = cell(f); v.isValid()) totals.insert(f, v);
-    t.detail->setFooterTotals(totals);
+    p.grid->setFooterTotals(totals);
 }
 
-void TQueryForm::loadMoreDetail(int tab, bool all)
+void TQueryForm::morePages(Pages& p, bool all)
 {
-    Tab& t = m_tabs[tab];
-    if (!t.pagesLeft || !t.detailDs || !t.detailDs->Active()) return;
+    if (!p.left || !p.ds || !p.ds->Active()) return;
     tp::BusyCursor busy;
-    while (t.pagesLeft) {
-        tp::ClientDataSet page(QStringLiteral("detailPage"));
-        if (!U_Public::Select_SQL(t.pageSelect + t.pageRest +
-                                      QStringLiteral(" and %1>%2 order by %1 limit %3").arg(t.pageKey).arg(t.pageLast).arg(kDetailPage),
+    // every row at once: fewer, larger pages, shown once
+    const int size = all ? kRestPage : kDetailPage;
+    if (all) p.grid->setUpdatesEnabled(false);
+    while (p.left) {
+        tp::ClientDataSet page(QStringLiteral("nextPage"));
+        if (!U_Public::Select_SQL(p.select + p.rest + QStringLiteral(" and ") + afterLast(p.order.keys, p.last, p.order.descending) +
+                                      orderBy(p.order.keys, p.order.descending) + QStringLiteral(" limit %1").arg(size),
                                   page))
-            return;
-        t.pagesLeft = page.RecordCount() == kDetailPage;
-        if (t.pagesLeft) t.pageLast = lastKey(page, t.pageKey);
-        t.detailDs->AppendRows(page.ToPacket());
+            break;
+        p.left = page.RecordCount() == size;
+        if (p.left) p.last = lastKeys(page, p.order.keys);
+        p.ds->AppendRows(page.ToPacket());
         if (!all) break;
     }
-    if (!t.pagesLeft) t.detail->setFooterTotals({});
+    if (all) p.grid->setUpdatesEnabled(true);
+    if (!p.left) p.grid->setFooterTotals({});
+}
+
+void TQueryForm::loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totalsSql, const PageOrder& order)
+{
+    firstPage(m_tabs[tab].detailPages, select, rest, order, totalsSql);
+}
+
+void TQueryForm::loadPages(int tab, const QString& select, const QString& rest, const PageOrder& order, const QString& totalsSql)
+{
+    firstPage(m_tabs[tab].pages, select, rest, order, totalsSql);
+}
+
+bool TQueryForm::pagesLeft(int tab) const { return m_tabs.value(tab).pages.left; }
+
+void TQueryForm::loadAllPages(int tab)
+{
+    if (tab >= 0 && tab < m_tabs.size()) morePages(m_tabs[tab].pages, true);
 }
 
 void TQueryForm::addChart(int tab, const QString& chartName, const QString& title, const QString& seriesName,

@@ -63,6 +63,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class DBGridEh;
@@ -85,6 +86,14 @@ class ClientDataSet;
 class ChartMarks;
 class QChart;
 class QChartView;
+
+// The order a paged list comes in: its key columns ("table.column" or "column", each also a column
+// of the select by its last part; the last one unique), all ascending or all descending. The keys
+// are never null in the rows listed.
+struct QueryPageOrder {
+    QStringList keys;
+    bool descending = false;
+};
 
 class TQueryForm : public TDockForm {
     Q_OBJECT
@@ -281,14 +290,22 @@ protected:
     void showDetail(int tab);
     // Fills the tab's detail for its current summary row (the number label and the detail dataset).
     virtual void runDetail(int /*tab*/) {}
+    using PageOrder = QueryPageOrder;
     // Loads the tab's detail a page at a time, so that its first rows show at once: `select` gives
-    // its columns (the page key `key` among them, named by its last part), `rest` its from and where.
+    // its columns (the page keys among them), `rest` its from and where (ending in a condition).
     // The next page comes when the grid is scrolled to its end, every page before an export; the
     // footers count and sum the whole answer while pages are missing: from `totals` where given
     // (one row: the count as n, each summed footer's field by its name), else one aggregate.
     void loadDetailPages(int tab, const QString& select, const QString& rest, const QString& totals = QString(),
-                         const QString& key = QStringLiteral("StockChange.Auto_ID"));
+                         const PageOrder& order = {{QStringLiteral("StockChange.Auto_ID")}});
+    // The same for the tab's own grid, a list of a period's rows: the rest also comes before an
+    // export, a print and a sort by a title click (which sorts the whole answer).
+    void loadPages(int tab, const QString& select, const QString& rest, const PageOrder& order,
+                   const QString& totals = QString());
+    // Whether the tab's grid still misses pages.
+    bool pagesLeft(int tab) const;
     static constexpr int kDetailPage = 1000;
+    static constexpr int kRestPage = 20000; // the pages read when every row is wanted at once
     // Hides a tab (the chooser modes) without renumbering.
     void setTabShown(int tab, bool shown);
     // A toolbar button after the others, or (leading) before "导出", after the leading ones so far.
@@ -320,6 +337,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A list read a page at a time, in the order of its keys, each page after the last row loaded.
+    struct Pages {
+        DBGridEh* grid = nullptr;
+        tp::ClientDataSet* ds = nullptr;
+        QString select, rest;
+        PageOrder order;
+        QVariantList last; // the keys of the last row loaded
+        bool left = false; // pages still missing
+    };
     struct Tab {
         QWidget* page = nullptr;
         DBGridEh* grid = nullptr;
@@ -339,12 +365,14 @@ private:
         QRadioButton* byAmount = nullptr;
         QRadioButton* byQuantity = nullptr;
         QString labelField, amountField, quantityField;
-        QString pageSelect, pageRest, pageKey; // the detail's pages (loadDetailPages)
-        qint64 pageLast = 0;                   // the key of the last row loaded: the pages come in its order
-        bool pagesLeft = false;
+        Pages pages, detailPages; // the grid's and the detail's (loadPages, loadDetailPages)
     };
-    // The detail's next page (all of them with `all`) after the rows it holds.
-    void loadMoreDetail(int tab, bool all);
+    // The first page of a paged list, and its footers of the whole answer while pages are missing.
+    static void firstPage(Pages& p, const QString& select, const QString& rest, const PageOrder& order, const QString& totals);
+    // The next page (all of them with `all`) after the rows the list holds.
+    static void morePages(Pages& p, bool all);
+    // The grid's rest (every page) before an export, a print or a sort.
+    void loadAllPages(int tab);
     void buildCriteria();
     void buildCategoryPanel();
     void buildPartyPanel();

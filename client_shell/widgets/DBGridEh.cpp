@@ -1301,6 +1301,7 @@ void DBGridEh::DsSort(int logicalColumn)
     const int c = m_model->fieldIndexAt(logicalColumn);
     if (c < 0 || ds->fields()[c].type == tp::FieldType::Memo) return;
     const QString field = m_model->fieldAt(logicalColumn);
+    emit aboutToSort();
     // the marker before this click: another column starts from none
     const SortMarker before = sortMarker(field);
     const bool descending = before != SortMarker::Down;

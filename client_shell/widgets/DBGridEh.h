@@ -140,6 +140,8 @@ public:
 
 signals:
     void footersChanged();
+    // A title click is about to sort the rows (a grid holding its first rows only loads the rest).
+    void aboutToSort();
 
 protected:
     void setModel(QAbstractItemModel* model) override;
