@@ -412,7 +412,10 @@ TEST_P(OperatorRights, EveryGatedMethodNeedsItsItem)
             EXPECT_EQ(held.message, refused) << what;
             EXPECT_EQ(s.everything(), before) << what;
         }
-        EXPECT_NE(admin.call(c.method, c.args).message, refused) << what;
+        // admin holds every item, but the till's hashes go to a till session only
+        const bool tillHashes = QLatin1String(c.method) == QLatin1String("Get_PosCzy") || QLatin1String(c.method) == QLatin1String("Get_PosHy");
+        if (tillHashes) EXPECT_EQ(admin.call(c.method, c.args).message, kRefused) << what << " at the back office";
+        else EXPECT_NE(admin.call(c.method, c.args).message, refused) << what;
     }
     // every method the gate knows has a case above
     for (const QString& m : srv::rights::gatedMethods()) EXPECT_TRUE(covered.contains(m)) << m.toStdString();
