@@ -206,7 +206,7 @@ bool TF_Set_CustomerAdd::eventFilter(QObject* watched, QEvent* event)
     if (watched == AdvComboBox2 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QLineEdit* to = AdvEdit6->isEnabled() ? static_cast<QLineEdit*>(AdvEdit6) : AdvEdit5;
+            QLineEdit* to = openingOpen() ? static_cast<QLineEdit*>(AdvEdit6) : AdvEdit5;
             to->setFocus();
             to->selectAll();
             return true;

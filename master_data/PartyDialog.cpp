@@ -4,7 +4,9 @@
 #include "MoneyEdit.h"
 #include "TypePanel.h"
 
+#include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/PickerSupport.h"
+#include "protocol/Rights.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/ServerCall.h"
 #include "server_access/U_Public_Net.h"
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +34,15 @@ TPartyDialog::TPartyDialog(const QString& name, const QString& word, CategoryTre
     AdvEdit6 = new MoneyEdit(this);
     AdvEdit6->setObjectName(QStringLiteral("AdvEdit6"));
     AdvEdit6->setText(QStringLiteral("0"));
+    if (!U_Public::HasRight(tp::Rights::OpeningBalances)) {
+        // the server takes an opening balance only from an operator who may open the books: the
+        // box says so instead of taking a figure the save would be refused for
+        AdvEdit6->setReadOnly(true);
+        QPalette p = AdvEdit6->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        AdvEdit6->setPalette(p);
+        AdvEdit6->setToolTip(QStringLiteral("您没有期初建账的权限，不能输入期初欠款"));
+    }
     AdvEdit7 = md::edit(this, "AdvEdit7");
     CheckBox1 = new QCheckBox(QStringLiteral("禁用该") + word, this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -96,13 +108,15 @@ void TPartyDialog::layOut(QGridLayout* fields)
     v->addLayout(buttons);
 }
 
+bool TPartyDialog::openingOpen() const { return AdvEdit6->isEnabled() && !AdvEdit6->isReadOnly(); }
+
 void TPartyDialog::setOpening(tp::ClientDataSet& ds, const QString& balanceField, const QString& openingField) const
 {
-    const tp::Currency opening = tp::Currency::fromDouble(AdvEdit6->value());
+    const tp::Currency opening = AdvEdit6->isReadOnly() ? tp::Currency() : tp::Currency::fromDouble(AdvEdit6->value());
     if (!isEditMode()) {
         ds.FieldByName(balanceField).setAsCurrency(opening);
         ds.FieldByName(openingField).setAsCurrency(opening);
-    } else if (AdvEdit6->isEnabled()) {
+    } else if (openingOpen()) {
         ds.FieldByName(openingField).setAsCurrency(opening);
     }
 }

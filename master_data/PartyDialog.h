@@ -55,9 +55,12 @@ protected:
     // The type box with its ">" button, and the two check boxes, as the grid places them.
     QLayout* typeBoxRow();
     QLayout* flagsRow();
-    // A new party's opening balance is its balance and its opening figure; a change never sends the
-    // live balance (the server moves it by the change of the opening), and sends the opening only
-    // while its box is open.
+    // Whether the opening balance may be typed: the party has had no business since its opening
+    // (the box is enabled) and the operator holds the opening-balance item (else it is read-only).
+    bool openingOpen() const;
+    // A new party's opening balance is its balance and its opening figure (0 while the box is
+    // read-only); a change never sends the live balance (the server moves it by the change of the
+    // opening), and sends the opening only while its box is open.
     void setOpening(tp::ClientDataSet& ds, const QString& balanceField, const QString& openingField) const;
 
     bool checkInputs() override;

@@ -176,11 +176,12 @@ TEST_P(Lookups, OperatorListWarehouseInListPriceAndLog)
     EXPECT_EQ(Get_khxsje("K1", "G1", 1), tp::Currency::fromInt(90));
     EXPECT_EQ(Get_khxsje("K2", "G1", 1), tp::Currency());
 
+    // the line is written in the name of the operator logged in, whatever name the client gives
     U_Name = "小王";
     InsertLog("删除费用单：房租 100.00");
     const tp::DataPacket log = ts->query("select U_Name, Content from UseLog");
     ASSERT_EQ(log.rowCount(), 1);
-    EXPECT_EQ(log.value(0, "U_Name").toString(), "小王");
+    EXPECT_EQ(log.value(0, "U_Name").toString(), "admin");
     EXPECT_EQ(log.value(0, "Content").toString(), "删除费用单：房租 100.00");
 
     tp::MessageRecorder rec;

@@ -611,9 +611,10 @@ TEST_P(GoodsPickers, IncomingPickerAddsGoodsThroughTheRegisteredDialog)
     FormRegistry::Register(tp::forms::TF_PartBasic, "商品信息", FormRegistry::modal([&]() -> QWidget* {
                                auto* d = new QDialog;
                                new QTreeWidget(d);
-                               QObject::connect(d, &QDialog::accepted, d, [] {
-                                   U_Public::Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_StopUse) values "
-                                                      "('P009', '新手机', '台', 0, 0)");
+                               // the stand-in's save: the goods a real dialog would have added
+                               QObject::connect(d, &QDialog::accepted, d, [this] {
+                                   shop->ts.exec("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_StopUse) values "
+                                                 "('P009', '新手机', '台', 0, 0)");
                                });
                                QTimer::singleShot(0, d, [d, &tag, &treeNodes] {
                                    tag = d->property("Tag").toInt();

@@ -254,8 +254,9 @@ TEST_P(PartyPickers, AddingRequeriesAndMovesToTheNewPartyWhenTheFiltersShowIt)
     QString code = "K100";
     FakeDialog fake{tp::forms::TF_Set_CustomerAdd, [&](QDialog* d) {
                         d->findChild<QLineEdit*>("AdvEdit1")->setText(" " + code + " ");
-                        U_Public::Exec_SQL(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, Customer_Qcje, xszk) "
-                                                          "values ('%1', '新客户%1', 0, 0, 0, 1)").arg(code));
+                        // the stand-in's save: the customer a real dialog would have added
+                        shop->ts.exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, Customer_Qcje, xszk) "
+                                                     "values ('%1', '新客户%1', 0, 0, 0, 1)").arg(code));
                         d->accept();
                     }};
     fake.install();

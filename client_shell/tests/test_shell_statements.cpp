@@ -48,7 +48,6 @@ public:
                          .arg(QLatin1String(t)));
         for (const TreeCase& c : kTreeCases) addOperatorHolding(QString::fromLatin1(c.op), QString::fromLatin1(c.op), {c.holds});
         addOperatorHolding(QStringLiteral("s1"), QStringLiteral("line_sale"), {R::SaleAdd});
-        addOperatorHolding(QStringLiteral("s2"), QStringLiteral("line_query"), {R::SalesQuery});
         addOperatorHolding(QStringLiteral("s3"), QStringLiteral("nobody"), {});
         ts->exec("insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_StopUse) values ('P1', '手机', '台', 0, 0)");
     }
@@ -177,31 +176,22 @@ TEST_P(ShellStatements, ACategoryNameLongerThanItsColumnIsRefusedAndTheTreeKeeps
     EXPECT_EQ(rows("Part_Class").last(), "00000002/" + QString(50, u'长'));
 }
 
-TEST_P(ShellStatements, TheLineEditorsConfigurationListIsSavedUnderADocumentsItem)
+// The line editor's configuration list is the one the main menu's list editor keeps, which opens
+// under no item: a document's clerk and an operator holding nothing save it alike.
+TEST_P(ShellStatements, TheLineEditorsConfigurationListIsTheMainMenusListOpenToEveryOperator)
 {
-    const struct {
-        const char* op;
-        bool taken;
-    } cases[] = {{"line_sale", true}, {"line_query", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.op);
-        handOverTo(QString::fromLatin1(c.op));
-        const QString before = configurationList();
+    for (const char* op : {"line_sale", "nobody"}) {
+        SCOPED_TRACE(op);
+        handOverTo(QString::fromLatin1(op));
         tp::MessageRecorder rec;
         TF_XG_SL d;
         d.show();
         d.editConfigList();
-        d.Memo1->setPlainText(QStringLiteral("8G\n%1").arg(QLatin1String(c.op)));
+        d.Memo1->setPlainText(QStringLiteral("8G\n%1").arg(QLatin1String(op)));
         QTest::mouseClick(d.Button3, Qt::LeftButton);
-        if (c.taken) {
-            EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(u'|').toStdString();
-            EXPECT_EQ(configurationList(), "8G\nline_sale");
-            EXPECT_EQ(d.CheckListEdit1->items(), (QStringList{"8G", "line_sale"}));
-        } else {
-            ASSERT_EQ(rec.count(), 1);
-            EXPECT_TRUE(rec.texts()[0].contains(kRefused)) << rec.texts()[0].toStdString();
-            EXPECT_EQ(configurationList(), before);
-        }
+        EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(u'|').toStdString();
+        EXPECT_EQ(configurationList(), QStringLiteral("8G\n%1").arg(QLatin1String(op)));
+        EXPECT_EQ(d.CheckListEdit1->items(), (QStringList{"8G", QString::fromLatin1(op)}));
     }
 }
 

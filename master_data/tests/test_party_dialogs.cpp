@@ -9,6 +9,8 @@
 #include "master_test_support.h"
 
 #include "client_shell/widgets/DecimalEdit.h"
+#include "client_shell/F_SelectGhs.h"
+#include "client_shell/F_SelectKh.h"
 #include "client_shell/FormNames.h"
 #include "client_shell/FormRegistry.h"
 #include "client_shell/U_Public_Session.h"
@@ -17,12 +19,14 @@
 #include "server_access/ClientDataSet.h"
 
 #include <QCheckBox>
+#include <QPalette>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 using namespace U_Public;
+using shelltest::ModalScript;
 
 namespace {
 
@@ -39,6 +43,11 @@ protected:
         ServerForm::seed();
         // the clerk 小周, whose default handler is 李四
         addOperator(QStringLiteral("02"), QStringLiteral("小周"), {{QStringLiteral("Ht_Myyg"), QStringLiteral("李四")}});
+        // clerks of the party lists and the documents whose pickers open the dialogs; one of them
+        // may also set opening balances
+        const QList<tp::Rights::Item> clerk{tp::Rights::Customers, tp::Rights::Suppliers, tp::Rights::SaleAdd, tp::Rights::ReceiptAdd};
+        addOperatorHolding(QStringLiteral("03"), QStringLiteral("录入员"), clerk);
+        addOperatorHolding(QStringLiteral("04"), QStringLiteral("建账员"), clerk + QList<tp::Rights::Item>{tp::Rights::OpeningBalances});
         ts->exec("insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
                  "('00000001', '00000002', '批发', 0, 0)");
         ts->exec("insert into Provide_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values "
@@ -328,7 +337,99 @@ TEST_P(PartyDialogs, ServerRefusalKeepsTheDialogOpen)
     EXPECT_EQ(d->AdvEdit2->text(), "甲公司");
 }
 
+// With the module's forms registered as the program registers them, so the pickers open the dialogs.
+class PartyDialogsRegistered : public PartyDialogs {
+protected:
+    void registerForms() override { registerMasterDataForms(); }
+};
+
+// The opening balance is typed only by an operator who may open the books: for any other the box
+// is read-only and looks so, in the list's dialogs and in the pickers' change dialogs alike, and
+// the party is saved without one.
+TEST_P(PartyDialogsRegistered, TheOpeningBalanceIsTypedOnlyUnderTheOpeningBalancesItem)
+{
+    ts->exec("insert into CustomerBasic (C_ID, C_Name, C_Type, C_Stop, C_Money, Customer_Qcje, xszk) values "
+             "('K050', '新客户', '00000002', 0, 0, 0, 1)");
+    ts->exec("insert into ProvideBasic (Provide_id, Provide_Name, P_Type, Provide_Stop, Provide_Money, Provide_Qcje) values "
+             "('G050', '新供方', '00000002', 0, 0, 0)");
+    const struct {
+        const char* op;
+        bool may;
+    } cases[] = {{"录入员", false}, {"建账员", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        handOverTo(QString::fromUtf8(c.op));
+        const double typed = 100 * ++n;
+        const double stored = c.may ? typed : 0;
+        // what the operator sees of the box and what typing into it does
+        auto tryBox = [&](QLineEdit* box, QLineEdit* other) {
+            EXPECT_EQ(box->isReadOnly(), !c.may);
+            EXPECT_EQ(box->palette().color(QPalette::Base) == other->palette().color(QPalette::Base), c.may) << "looks so";
+            EXPECT_EQ(box->toolTip().isEmpty(), c.may) << box->toolTip().toStdString();
+            const QString before = box->text();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(typed));
+            EXPECT_EQ(box->text(), c.may ? QString::number(typed) : before);
+        };
+        boxes.clear();
+
+        const QString kCode = QStringLiteral("K1%1").arg(n);
+        auto k = customer(kCode);
+        k->CheckBox3->setChecked(false);
+        k->show();
+        tryBox(k->AdvEdit6, k->AdvEdit7);
+        k->Save();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_DOUBLE_EQ(custNumber("Customer_Qcje", kCode), stored);
+        EXPECT_DOUBLE_EQ(custNumber("C_Money", kCode), stored);
+
+        const QString gCode = QStringLiteral("G1%1").arg(n);
+        TF_Set_ProvideAdd g;
+        g.CheckBox3->setChecked(false);
+        g.show();
+        g.AdvEdit1->setText(gCode);
+        g.AdvEdit2->setText(QStringLiteral("乙厂"));
+        g.AdvEditBtn1->setText(QStringLiteral("厂家"));
+        g.setLbID(QStringLiteral("00000002"));
+        tryBox(g.AdvEdit6, g.AdvEdit7);
+        g.Save();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("select Provide_Qcje from ProvideBasic where Provide_id='%1'").arg(gCode)), stored);
+
+        // the pickers open the box of a party without business since its opening
+        auto changeInPicker = [&](TPartyPicker& picker, tp::ClientDataSet* ds, const char* field, const char* code) {
+            picker.Query();
+            ModalScript script;
+            script.then([&](QWidget* w) {
+                auto* d = qobject_cast<TPartyDialog*>(w);
+                if (!d) return false;
+                EXPECT_TRUE(d->AdvEdit6->isEnabled());
+                tryBox(d->AdvEdit6, d->AdvEdit7);
+                ModalScript::click(d->Button1);
+                // a refused save leaves the dialog open: closed after a while, the checks below fail
+                QTimer::singleShot(3000, d, &QDialog::reject);
+                return true;
+            });
+            ASSERT_TRUE(ds->Locate(QString::fromLatin1(field), QString::fromLatin1(code)));
+            picker.Change();
+            EXPECT_EQ(script.remaining(), 0);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        };
+        TF_SelectKh kh;
+        changeInPicker(kh, kh.CDS_Kh, "C_ID", "K050");
+        EXPECT_DOUBLE_EQ(custNumber("Customer_Qcje", "K050"), stored);
+        EXPECT_DOUBLE_EQ(custNumber("C_Money", "K050"), stored);
+        TF_SelectGhs ghs;
+        changeInPicker(ghs, ghs.CDS_Ghs, "Provide_id", "G050");
+        EXPECT_DOUBLE_EQ(number("select Provide_Qcje from ProvideBasic where Provide_id='G050'"), stored);
+        EXPECT_DOUBLE_EQ(number("select Provide_Money from ProvideBasic where Provide_id='G050'"), stored);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PartyDialogs, ::testing::ValuesIn(testkit::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, PartyDialogsRegistered, ::testing::ValuesIn(testkit::testEngines()));
 
 // Changing a party that has business on file never moves its balance; a party with none takes a
 // new opening balance.
