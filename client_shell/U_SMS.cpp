@@ -290,9 +290,8 @@ void Update_SMS(const TUpdate_SMS& r)
     // the result and name columns hold 50 characters; a gateway's own explanation, a member's name
     // may be longer
     const QString zt = r.zt.left(50);
-    // both programs route the text their own way (the terminal also off-line); it is the declaration's
-    sqlRoutines().exec(tp::Statements::render(tp::Statements::shell::smsRecordAdd,
-                                              {now, r.Tel, r.nr, r.M_Name.left(50), zt, U_Name, r.sl, r.bz}));
+    // both programs route the statement their own way (the terminal also off-line)
+    sqlRoutines().exec(tp::Statements::shell::smsRecordAdd, {now, r.Tel, r.nr, r.M_Name.left(50), zt, U_Name, r.sl, r.bz});
 }
 
 } // namespace U_Public

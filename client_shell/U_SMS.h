@@ -1,4 +1,5 @@
 #pragma once
+#include "protocol/Statements.h"
 // Text messages: the gateway routines (U_SMS), the SMS settings and login, the send log, the
 // filling of templates, the background senders and the members' birthday run (U_Public).
 //
@@ -89,7 +90,7 @@ void Update_SMS(const TUpdate_SMS& r);
 // loaded and nothing is logged.
 struct SmsSql {
     std::function<bool(const QString& sql, tp::ClientDataSet& ds)> select;
-    std::function<bool(const QString& sql)> exec;
+    std::function<bool(const tp::Statements::Statement& statement, const QList<QVariant>& values)> exec;
 };
 void setSmsSql(SmsSql routines);
 

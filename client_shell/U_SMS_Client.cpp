@@ -28,7 +28,7 @@ void setBirthdayPause(int ms) { g_pauseMs.storeRelease(ms); }
 void registerSmsActions()
 {
     setSmsSql({[](const QString& sql, tp::ClientDataSet& ds) { return Select_SQL(sql, ds); },
-               [](const QString& sql) { return Exec_SQL(sql); }});
+               [](const tp::Statements::Statement& st, const QList<QVariant>& values) { return Exec_SQL(st, values); }});
     FormRegistry::Register(tp::forms::Send_Hysr, QStringLiteral("会员生日短信"), [](const FormRegistry::Prepare&) { Send_Hysr(); });
 }
 

@@ -37,7 +37,7 @@ void registerPosTerminalForms()
     // the terminal's own forms open directly; the dialogs of its keys register here as they come
     // the shared SMS routines read their settings and log what they sent through the routed SQL
     U_Public::setSmsSql({[](const QString& sql, tp::ClientDataSet& ds) { return pos::Select_SQL(sql, ds); },
-                         [](const QString& sql) { return pos::Exec_SQL(sql); }});
+                         [](const tp::Statements::Statement& st, const QList<QVariant>& values) { return pos::Exec_SQL(st, values); }});
     // download, upload, network switch, returns and shift
     FormRegistry::Register(tp::forms::TF_Data_Update, QStringLiteral("数据上传"), FormRegistry::modal<pos::TF_Data_Update>());
     FormRegistry::Register(tp::forms::TF_Update_Server, QStringLiteral("下载服务器数据"), FormRegistry::modal<pos::TF_Update_Server>());

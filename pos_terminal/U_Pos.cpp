@@ -100,24 +100,19 @@ bool Select_SQL(const QString& sql, tp::ClientDataSet& dataset)
     }
 }
 
-bool Exec_SQL(const QString& sql)
+bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values)
 {
-    if (Net_zt != Offline) return U_Public::Exec_SQL(sql);
+    if (Net_zt != Offline) return U_Public::Exec_SQL(statement, values);
+    // off-line the declaration runs on the terminal's own file
     tp::BusyCursor busy;
     try {
-        workingDb().exec(sql);
+        workingDb().exec(tp::Statements::render(statement, values));
         return true;
     } catch (const tp::Exception& e) {
         busy.restore();
         tp::Msg::Info(kLocalPrefix + e.message());
         return false;
     }
-}
-
-bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values)
-{
-    if (Net_zt != Offline) return U_Public::Exec_SQL(statement, values);
-    return Exec_SQL(tp::Statements::render(statement, values));
 }
 
 tp::DataPacket pricingRequest(const tp::PricingLine& r)

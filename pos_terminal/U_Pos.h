@@ -54,8 +54,6 @@ bool Select_SQL(const QString& sql, tp::ClientDataSet& dataset);
 // A declared statement of the catalogue with its values: the server's on-line, the local file's
 // off-line. The till's own statements go only this way.
 bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values);
-// The text of another part's statement (the shared SMS routines' log line), routed the same way.
-bool Exec_SQL(const QString& sql);
 // The same query, answered as a packet; false after the routed query's message.
 bool Select_Packet(const QString& sql, tp::DataPacket& out);
 

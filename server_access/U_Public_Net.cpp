@@ -443,14 +443,9 @@ bool Select_SQL(const QString& SQL_Str, tp::ClientDataSet& CDS_Select)
     });
 }
 
-bool Exec_SQL(const QString& SQL_Str)
-{
-    return ServerCall(&TServerMethods1Client::Exe_SQL, SQL_Str);
-}
-
 bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values)
 {
-    return Exec_SQL(tp::Statements::render(statement, values));
+    return ServerCall(&TServerMethods1Client::Exe_SQL, tp::Statements::render(statement, values));
 }
 #endif
 

@@ -152,7 +152,6 @@ bool ServerCallQuiet(int& status, QString& localError, const std::function<int(T
 // name and replaces its data with the answer; on failure the dataset is left as it was. (The
 // terminal routes these two itself.)
 bool Select_SQL(const QString& SQL_Str, tp::ClientDataSet& CDS_Select);
-bool Exec_SQL(const QString& SQL_Str);
 // A declared statement of the catalogue (protocol/Statements.h) with its values: the only way a
 // form writes through the generic statement.
 bool Exec_SQL(const tp::Statements::Statement& statement, const QList<QVariant>& values);

@@ -1,5 +1,6 @@
 // The line price off-line from the local rules and on-line from the server's Getxsje: one table of
 // cases, both roads give the same answer on both engines; the routed query and statement.
+#include "protocol/StatementsRepair.h"
 #include "pos_test_support.h"
 #include "protocol/StatementsTill.h"
 #include "server_access/MsgService.h"
@@ -169,7 +170,8 @@ TEST_P(Pricing, RoutedQueryAndStatementGoWhereTheNetworkModeSays)
     EXPECT_FALSE(Select_SQL("select nothing from nowhere", ds));
     EXPECT_TRUE(rec.last().request.text.startsWith(QStringLiteral("本地提示：\r\n")));
     EXPECT_EQ(ds.RecordCount(), 1); // left as it was
-    EXPECT_FALSE(Exec_SQL("update nowhere set a=1"));
+    // a back-office statement on a table the terminal's file does not have
+    EXPECT_FALSE(Exec_SQL(tp::Statements::repair::intakeDelete, {QStringLiteral("WX1")}));
     EXPECT_TRUE(rec.last().request.text.startsWith(QStringLiteral("本地提示：\r\n")));
     Net_zt = Online;
 }

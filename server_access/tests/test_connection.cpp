@@ -6,6 +6,7 @@
 #include "server_access/MsgService.h"
 #include "protocol/IniFile.h"
 #include "protocol/StatementsMaster.h"
+#include "protocol/StatementsShell.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -491,7 +492,7 @@ TEST(Reconnect, WithTheServerGoneTestNetIsFalseAndTheCallsShowTheLocalError)
     tp::ClientDataSet ds;
     iRet = 77;
     EXPECT_FALSE(Select_SQL(QStringLiteral("select 1 as n"), ds));
-    EXPECT_FALSE(Exec_SQL(QStringLiteral("delete from UseLog")));
+    EXPECT_FALSE(Exec_SQL(tp::Statements::shell::labelCountClearAll, {}));
     EXPECT_EQ(rec.texts(), QStringList({kLocalPrefix + QStringLiteral("连接服务器失败！"), kLocalPrefix + QStringLiteral("连接服务器失败！")}));
     EXPECT_EQ(iRet, 77); // no call was made
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -589,13 +590,18 @@ TEST_F(Connected, ARefusedQueryShowsTheServersTextAndLeavesTheDatasetAsItWas)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// The barcode window's "clear every label count": a declared statement that needs no record.
-const QString kDeclared = QStringLiteral("update PartBasic set tm_sl=0");
+// Text sent as the generic statement by the standard call pattern, as no form can: the client
+// sends only declarations.
+bool sendText(const QString& sql) { return ServerCall(&TServerMethods1Client::Exe_SQL, sql); }
+
+// The barcode window's "clear every label count", as it goes on the wire: a statement needing no record.
+const QString kDeclared = tp::Statements::render(tp::Statements::shell::labelCountClearAll, {});
 
 TEST_F(Connected, ExecSqlRunsAStatementAndShowsTheRefusalOfAnythingElse)
 {
     tp::MessageRecorder rec;
-    EXPECT_TRUE(Exec_SQL(kDeclared));
+    // the barcode window's "clear every label count": a declared statement that needs no record
+    EXPECT_TRUE(Exec_SQL(tp::Statements::shell::labelCountClearAll, {}));
     EXPECT_EQ(rec.count(), 0);
     EXPECT_EQ(iRet, 0);
 
@@ -607,7 +613,7 @@ TEST_F(Connected, ExecSqlRunsAStatementAndShowsTheRefusalOfAnythingElse)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         rec.clear();
-        EXPECT_FALSE(Exec_SQL(QString::fromUtf8(c.sql)));
+        EXPECT_FALSE(sendText(QString::fromUtf8(c.sql)));
         EXPECT_NE(iRet, 0);
         ASSERT_EQ(rec.count(), 1);
         EXPECT_FALSE(Result_Str.isEmpty());
