@@ -6,6 +6,7 @@
 
 #include "client_shell/U_Public_Session.h"
 #include "client_shell/widgets/PickerSupport.h"
+#include "client_shell/widgets/WidgetHelpers.h"
 #include "protocol/Rights.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/ServerCall.h"
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,10 +37,7 @@ TPartyDialog::TPartyDialog(const QString& name, const QString& word, CategoryTre
     if (!U_Public::HasRight(tp::Rights::OpeningBalances)) {
         // the server takes an opening balance only from an operator who may open the books: the
         // box says so instead of taking a figure the save would be refused for
-        AdvEdit6->setReadOnly(true);
-        QPalette p = AdvEdit6->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        AdvEdit6->setPalette(p);
+        tp::ui::showReadOnly(AdvEdit6);
         AdvEdit6->setToolTip(QStringLiteral("您没有期初建账的权限，不能输入期初欠款"));
     }
     AdvEdit7 = md::edit(this, "AdvEdit7");

@@ -190,13 +190,7 @@ TF_jz::TF_jz(QWidget* parent) : QDialog(parent)
         AdvEdit_Sb->setEnabled(false);
         Button_sb->setEnabled(false);
     }
-    AdvEdit_yh->setReadOnly(!hasRight(RightCheckoutDiscount));
-    if (AdvEdit_yh->isReadOnly()) {
-        // a box the cashier may not change looks so, instead of swallowing the typing
-        QPalette p = AdvEdit_yh->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        AdvEdit_yh->setPalette(p);
-    }
+    if (!hasRight(RightCheckoutDiscount)) tp::ui::showReadOnly(AdvEdit_yh);
 
     for (AmountBox* b : {AdvEdit_czk, AdvEdit_xyk, AdvEdit_djq, AdvEdit_jf, AdvEdit_zfb, AdvEdit_wx, AdvEdit_Sb})
         connect(b, &QLineEdit::textChanged, this, &TF_jz::tenderChanged);

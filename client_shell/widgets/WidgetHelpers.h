@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the forms build their controls with.
 #include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QString>
 
@@ -28,6 +30,15 @@ inline QPushButton* button(QWidget* parent, const char* name, const QString& tex
     auto* b = named(new QPushButton(text, parent), name);
     b->setAutoDefault(false);
     return b;
+}
+
+// A box its user may not change, and looks so (the window's colour), instead of swallowing the typing.
+inline void showReadOnly(QLineEdit* box)
+{
+    box->setReadOnly(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    box->setPalette(p);
 }
 
 } // namespace tp::ui
