@@ -39,7 +39,7 @@ namespace U_Public {
 void SeTtitle(DBGridEh* grid, const std::function<bool()>& rightsGranted)
 {
     if (!grid) return;
-    const bool granted = rightsGranted ? rightsGranted() : CheckRight(6, 9);
+    const bool granted = rightsGranted ? rightsGranted() : CheckRight(tp::Rights::GridColumns);
     if (!granted) return;
 
     tp::BusyCursor busy;

@@ -21,7 +21,7 @@ namespace U_Public {
 
 // The column chooser for one grid, guarded by rights item 6.9 "设置表格显示列". rightsGranted makes
 // the test (and shows the no-permission notice when it refuses); empty, the session's
-// CheckRight(6, 9) decides. On "保存" column i is shown exactly when item i is ticked; the layout is
+// CheckRight(tp::Rights::GridColumns) decides. On "保存" column i is shown exactly when item i is ticked; the layout is
 // stored when the form saves its grids.
 void SeTtitle(DBGridEh* grid, const std::function<bool()>& rightsGranted = {});
 

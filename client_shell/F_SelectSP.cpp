@@ -200,7 +200,7 @@ bool TF_SelectSP::linePrices(const QString& pid, QList<std::pair<QString, double
 void TF_SelectSP::AddGoods()
 {
     if (!FormRegistry::has(kGoodsDialog)) return;
-    if (!U_Public::CheckRight(1, 2)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsAdd)) return;
     bool saved = false;
     FormRegistry::open(kGoodsDialog, [this, &saved](QWidget* form) {
         form->setProperty("Tag", 1);

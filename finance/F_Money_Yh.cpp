@@ -286,7 +286,7 @@ void pick(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findT
 
 void TF_Money_Yh::Modify()
 {
-    if (!U_Public::CheckRight(5, 9)) return;
+    if (!U_Public::CheckRight(tp::Rights::CashEntryChange)) return;
     tp::ClientDataSet& mx = *dataSet(m_detail);
     if (!mx.Active() || mx.IsEmpty()) return;
     QString number;
@@ -327,7 +327,7 @@ void TF_Money_Yh::Modify()
 
 void TF_Money_Yh::Delete()
 {
-    if (!U_Public::CheckRight(5, 10)) return;
+    if (!U_Public::CheckRight(tp::Rights::CashEntryDelete)) return;
     tp::ClientDataSet& mx = *dataSet(m_detail);
     if (!mx.Active() || mx.IsEmpty()) return;
     QString number;

@@ -122,7 +122,7 @@ void TF_Money_Yh_Crk::showAsDeposit()
 
 void TF_Money_Yh_Crk::setUpAccounts()
 {
-    if (!U_Public::CheckRight(1, 21)) return;
+    if (!U_Public::CheckRight(tp::Rights::Settlements)) return;
     const QString kept = AdvComboBox1->currentText();
     FormRegistry::open(tp::forms::TF_Set_Settlement);
     loadAccounts(AdvComboBox1);

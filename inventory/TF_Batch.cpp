@@ -35,7 +35,7 @@ TF_Batch::TF_Batch(QWidget* parent) : QDialog(parent)
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     DBGridEh1->setTag(0);
     DBGridEh1->setDataSet(CDS_Batch);
-    const bool costs = U_Public::HasRight(4, 15);
+    const bool costs = U_Public::HasRight(tp::Rights::StockOverviewCost);
     DBGridEh1->addColumn(QStringLiteral("id"), QStringLiteral("单据号"));
     DBGridEh1->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"));
     DBGridEh1->addColumn(QStringLiteral("W_Name"), QStringLiteral("仓库名称"));

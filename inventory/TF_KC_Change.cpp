@@ -144,7 +144,7 @@ TF_KC_Change::TF_KC_Change(QWidget* parent) : TDockForm(parent)
         if (!m_opening) U_Public::SysSetupIni().WriteString(kcChangeSection, QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
     });
     Button_open->setVisible(U_Public::Setup_Kcdb);
-    DateTimePicker_djrq->setEnabled(U_Public::HasRight(4, 18));
+    DateTimePicker_djrq->setEnabled(U_Public::HasRight(tp::Rights::StockDateChange));
     U_Public::SetDBGrid(this);
     U_Public::RestoreGridLayouts(this);
     m_road.announce = [this](const QString& djid) { tp::doc::announceSaved(windowTitle(), djid); };

@@ -88,7 +88,7 @@ void TF_KC_FB::OpenDate(const QString& pid, const QString& name)
 {
     tp::BusyCursor busy;
     Label_spmc->setText(name);
-    const bool costs = U_Public::HasRight(4, 25);
+    const bool costs = U_Public::HasRight(tp::Rights::StockDistributionQuery);
     QStringList wares;
     for (const QString& w : U_Public::Ware_Name) wares << QuotedStr(w);
     if (wares.isEmpty()) wares << QuotedStr(QStringLiteral("无")); // no warehouse: nothing listed

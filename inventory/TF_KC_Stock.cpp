@@ -168,7 +168,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : TQueryForm(kcStockSetup(), parent)
     }
 
     // ---- grids ----
-    const bool costs = U_Public::HasRight(4, 15); // refused: the cost columns are not there at all
+    const bool costs = U_Public::HasRight(tp::Rights::StockOverviewCost); // refused: the cost columns are not there at all
 
     DBGridEh* g0 = grid(TabStock);
     addColumns(g0, {{"P_ID", "商品编码"}, {"P_Name", "商品名称"}, {"P_Unit", "单位"}, {"lx", "商品类型"}, {"xssl", "销售数量"}, {"zsl", "库存数量"}});
@@ -431,7 +431,7 @@ void TF_KC_Stock::queryStock()
 
 void TF_KC_Stock::queryPivot()
 {
-    if (!U_Public::CheckRight(4, 13)) return;
+    if (!U_Public::CheckRight(tp::Rights::StockDistribution)) return;
     if (AdvComboBox1->count() <= 1) return; // the operator has no warehouse
     tp::ClientDataSet rows;
     const QString sql = StockPivot::statement(
@@ -444,7 +444,7 @@ void TF_KC_Stock::queryPivot()
 
 void TF_KC_Stock::queryMovement()
 {
-    if (!U_Public::CheckRight(4, 14)) return;
+    if (!U_Public::CheckRight(tp::Rights::StockFlow)) return;
     U_Public::TStockBD c;
     c.rq1 = fromDate();
     c.rq2 = toDate();
@@ -477,7 +477,7 @@ void TF_KC_Stock::queryCategories()
 
 void TF_KC_Stock::queryUnits()
 {
-    if (!U_Public::CheckRight(4, 12)) return;
+    if (!U_Public::CheckRight(tp::Rights::SerialStock)) return;
     // zl: whole days from the unit's date to the server's, counting the day it came in
     QString sql = QStringLiteral("select a.id, a.zt, a.ztsm, a.P_ID, b.P_Name as p_name, a.dj * a.dzl as sj, a.Date_Time, b.P_Unit, a.dj, "
                                  "a.U_Name, a.W_Name, a.Personnel_Name, a.Settlement, a.bz, a.dj * abs(a.sl) * a.dzl as zje, "
@@ -493,7 +493,7 @@ void TF_KC_Stock::queryUnits()
 
 void TF_KC_Stock::querySerials()
 {
-    if (!U_Public::CheckRight(3, 34)) return;
+    if (!U_Public::CheckRight(tp::Rights::SerialChanges)) return;
     QString sql = QStringLiteral("select a.Auto_ID, a.id, a.zt, a.ztsm, a.Date_Time, a.DW_Name as dw_name, a.P_ID, b.P_Name as p_name, b.P_Unit, "
                                  "a.W_Name, a.ch, a.ys, a.pz, a.dj, a.sl, a.dzl, a.dj * a.sl * a.dzl as zje, a.Personnel_Name, a.U_Name, a.bz "
                                  "from StockChange a join PartBasic b on a.P_ID = b.P_ID where 1=1");
@@ -521,7 +521,7 @@ bool TF_KC_Stock::currentGoods(QString& pid, QString& name, double& quantity) co
 
 void TF_KC_Stock::showDetail()
 {
-    if (!U_Public::CheckRight(4, 19)) return;
+    if (!U_Public::CheckRight(tp::Rights::StockDetail)) return;
     QString pid, name;
     double qty = 0;
     if (!currentGoods(pid, name, qty)) return;
@@ -544,7 +544,7 @@ void TF_KC_Stock::showDistribution()
 
 void TF_KC_Stock::showSerials()
 {
-    if (!U_Public::CheckRight(4, 20)) return;
+    if (!U_Public::CheckRight(tp::Rights::StockSerialDetail)) return;
     QString pid, name;
     double qty = 0;
     if (!currentGoods(pid, name, qty)) return;
@@ -557,7 +557,7 @@ void TF_KC_Stock::showSerials()
 void TF_KC_Stock::changeCost()
 {
     if (currentTab() != TabStock) return;
-    if (!U_Public::CheckRight(6, 5)) return;
+    if (!U_Public::CheckRight(tp::Rights::AverageCostChange)) return;
     if (AdvComboBox4->currentIndex() <= 0) {
         tp::Msg::Info(QStringLiteral("请先选择仓库名称！"));
         AdvComboBox4->setFocus();
@@ -596,7 +596,7 @@ void TF_KC_Stock::changeCost()
 void TF_KC_Stock::editUnit()
 {
     if (currentTab() != TabUnits) return;
-    if (!U_Public::CheckRight(4, 17)) return;
+    if (!U_Public::CheckRight(tp::Rights::StockColourChange)) return;
     if (!hasRow(CDS_Chkc)) return;
     auto s = [this](const char* f) { return CDS_Chkc->FieldByName(QString::fromLatin1(f)).AsString(); };
     const qint64 autoId = CDS_Chkc->FieldByName(QStringLiteral("Auto_ID")).AsLargeInt();

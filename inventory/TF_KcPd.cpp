@@ -514,7 +514,7 @@ bool TF_KcPd::SaveSheet()
 
 bool TF_KcPd::PostSheet()
 {
-    if (!U_Public::CheckRight(4, 5)) return false;
+    if (!U_Public::CheckRight(tp::Rights::StocktakeCorrect)) return false;
     if (!sheetChecks()) return false;
     if (!tp::Msg::Question(QStringLiteral("是否确认要修正库存?\n建议修正库存前先备份数据库！\n修正库存后系统会自动产生报损报溢单，可以到报损报溢查询中查看。")))
         return false;

@@ -133,9 +133,9 @@ TF_Kc_ChangeSh::TF_Kc_ChangeSh(QWidget* parent) : TDockForm(parent)
     connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_opening) U_Public::SysSetupIni().WriteString(kcChangeShSection, QStringLiteral("AdvComboBox_jbr"), AdvComboBox_jbr->currentText());
     });
-    DateTimePicker_djrq->setEnabled(U_Public::HasRight(4, 18));
+    DateTimePicker_djrq->setEnabled(U_Public::HasRight(tp::Rights::StockDateChange));
     U_Public::SetDBGrid(this);
-    if (!U_Public::HasRight(4, 23)) DBGridEh2->dataModel()->setColumnReadOnly(QStringLiteral("sl"), true);
+    if (!U_Public::HasRight(tp::Rights::TransferApproveEdit)) DBGridEh2->dataModel()->setColumnReadOnly(QStringLiteral("sl"), true);
     U_Public::RestoreGridLayouts(this);
     m_road.announce = [this](const QString& djid) { tp::doc::announceSaved(windowTitle(), djid); };
     m_road.print = [](const QString& djid) { U_Print::Print_Kcdb_Cx(djid, false); };
@@ -176,14 +176,14 @@ void TF_Kc_ChangeSh::chooseTransfer()
 
 void TF_Kc_ChangeSh::EditLine()
 {
-    if (!U_Public::CheckRight(4, 23)) return;
+    if (!U_Public::CheckRight(tp::Rights::TransferApproveEdit)) return;
     if (CDS_DB->IsEmpty()) return;
     transfer::editLine(this, *CDS_DB);
 }
 
 void TF_Kc_ChangeSh::DeleteLine()
 {
-    if (!U_Public::CheckRight(4, 23)) return;
+    if (!U_Public::CheckRight(tp::Rights::TransferApproveEdit)) return;
     m_editor->deleteLine();
 }
 

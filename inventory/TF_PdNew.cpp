@@ -149,7 +149,7 @@ void TF_PdNew::Button2Click()
     // a failed query leaves the sheet and its header as they were
     if (!U_Public::Select_SQL(stocktake::snapshotSql(s), rows)) return;
     // rights item 4.24 granted: the cost price, refused: the retail price
-    stocktake::fillFromSnapshot(rows, m_sheet, U_Public::HasRight(4, 24), RadioButton2->isChecked());
+    stocktake::fillFromSnapshot(rows, m_sheet, U_Public::HasRight(tp::Rights::StocktakeHideCost), RadioButton2->isChecked());
     m_warehouse = s.warehouse;
     m_number = number;
     m_serial = s.serial;

@@ -107,7 +107,7 @@ bool TF_kc_chkcqk::editUnits(bool allUnits, qint64 autoId, const QString& pid, c
 
 void TF_kc_chkcqk::editUnit()
 {
-    if (!U_Public::CheckRight(4, 17)) return;
+    if (!U_Public::CheckRight(tp::Rights::StockColourChange)) return;
     if (!CDS_Dj->Active() || CDS_Dj->IsEmpty()) return;
     auto s = [this](const char* f) { return CDS_Dj->FieldByName(QString::fromLatin1(f)).AsString(); };
     const qint64 autoId = CDS_Dj->FieldByName(QStringLiteral("Auto_ID")).AsLargeInt();

@@ -117,7 +117,7 @@ void TF_Log::Query()
 
 void TF_Log::Purge()
 {
-    if (!CheckRight(1, 17)) return;
+    if (!CheckRight(tp::Rights::LogDelete)) return;
     if (!tp::Msg::Question(QStringLiteral("是否要删除所有日志吗?"))) return;
     bool ok;
     {

@@ -179,7 +179,7 @@ void TF_Part::afterDialog(TF_PartBasic& d)
 
 void TF_Part::AddGoods()
 {
-    if (!U_Public::CheckRight(1, 2)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsAdd)) return;
     TF_PartBasic d(this);
     U_Public::CopyTreeView(RzTreeView1, d.typeTree());
     if (d.typeTree()->topLevelItemCount() > 0) d.typeTree()->topLevelItem(0)->setExpanded(true);
@@ -192,7 +192,7 @@ void TF_Part::AddGoods()
 
 void TF_Part::EditGoods()
 {
-    if (!U_Public::CheckRight(1, 3)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsChange)) return;
     if (!CDS_Spxx()->Active() || CDS_Spxx()->IsEmpty()) return;
     tp::BusyCursor busy;
     TF_PartBasic d(this);
@@ -205,7 +205,7 @@ void TF_Part::EditGoods()
 
 void TF_Part::DeleteGoods()
 {
-    if (!U_Public::CheckRight(1, 4)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsDelete)) return;
     DeleteMarked();
 }
 
@@ -226,7 +226,7 @@ int TF_Part::moveToType(TServerMethods1Client& server, const QString& typeCode, 
 
 void TF_Part::ExportGoods()
 {
-    if (!U_Public::CheckRight(1, 6)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsOutput)) return;
     try {
         U_Public::SaveExcel(DBGridEh1);
     } catch (const std::exception& e) {
@@ -236,7 +236,7 @@ void TF_Part::ExportGoods()
 
 void TF_Part::PrintGoods()
 {
-    if (!U_Public::CheckRight(1, 6)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsOutput)) return;
     U_Public::PrintGrid(DBGridEh1, QStringLiteral("商品信息"));
 }
 
@@ -287,7 +287,7 @@ void TF_Part::refreshStockDetail()
 
 void TF_Part::SetPrices()
 {
-    if (!U_Public::CheckRight(1, 5)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsBatchPrice)) return;
     if (!CDS_Spxx()->Active() || CDS_Spxx()->IsEmpty()) return;
     TF_SetPrice d(CDS_Spxx(), this);
     if (d.exec() != QDialog::Accepted) return;
@@ -298,7 +298,7 @@ void TF_Part::SetPrices()
 
 void TF_Part::ImportGoods()
 {
-    if (!U_Public::CheckRight(1, 6)) return;
+    if (!U_Public::CheckRight(tp::Rights::GoodsOutput)) return;
     TF_M_Input_new d(this);
     d.exec();
 }

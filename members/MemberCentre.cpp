@@ -205,7 +205,7 @@ void TF_Member::buildTypePage(QWidget* page)
     buttons->addStretch(1);
     ll->addLayout(buttons);
     Types = new TMemberTypeList(left);
-    Types->allowed = [] { return U_Public::CheckRight(7, 1); };
+    Types->allowed = [] { return U_Public::CheckRight(tp::Rights::MemberTypes); };
     ll->addWidget(Types);
     connect(Button_TypeAdd, &QPushButton::clicked, Types, &TMemberTypeList::addType);
     connect(Button_TypeChange, &QPushButton::clicked, Types, &TMemberTypeList::changeType);
@@ -298,7 +298,7 @@ QList<int> TF_Member::selectedRecNos() const
 
 void TF_Member::addMember()
 {
-    if (!U_Public::CheckRight(7, 3)) return;
+    if (!U_Public::CheckRight(tp::Rights::MemberAdd)) return;
     tp::BusyCursor busy;
     TF_MemberBasic d(this);
     connect(&d, &TF_MemberBasic::typeAdded, this, [this](const QString& n) { AdvComboBox1->addItem(n); });
@@ -311,7 +311,7 @@ void TF_Member::addMember()
 
 void TF_Member::changeMember()
 {
-    if (!U_Public::CheckRight(7, 4) || !currentMember()) return;
+    if (!U_Public::CheckRight(tp::Rights::MemberChange) || !currentMember()) return;
     const QString id = currentId();
     // the whole record, its password only here, for the dialog's masked boxes
     tp::ClientDataSet row;
@@ -327,7 +327,7 @@ void TF_Member::changeMember()
 
 void TF_Member::deleteMembers()
 {
-    if (!U_Public::CheckRight(7, 5) || !currentMember()) return;
+    if (!U_Public::CheckRight(tp::Rights::MemberDelete) || !currentMember()) return;
     const QList<int> chosen = selectedRecNos();
     if (!tp::Msg::Question(QStringLiteral("是否要删除选中的[%1]条会员信息?").arg(chosen.size()))) return;
     const int col = CDS_Hy.FieldIndex(QStringLiteral("M_ID"));
@@ -353,7 +353,7 @@ void TF_Member::deleteMembers()
 
 void TF_Member::topUp()
 {
-    if (!U_Public::CheckRight(7, 7) || !currentMember()) return;
+    if (!U_Public::CheckRight(tp::Rights::StoredValue) || !currentMember()) return;
     const QString id = currentId();
     TF_M_Money d(this);
     d.setMember(id, CDS_Hy.FieldByName(QStringLiteral("M_Name")).AsString(), CDS_Hy.FieldByName(QStringLiteral("M_Type")).AsString(),
@@ -365,23 +365,23 @@ void TF_Member::topUp()
 
 void TF_Member::exportList()
 {
-    if (U_Public::CheckRight(7, 6)) U_Public::SaveExcel(DBGridEh1);
+    if (U_Public::CheckRight(tp::Rights::MemberImportExport)) U_Public::SaveExcel(DBGridEh1);
 }
 
 void TF_Member::importMembers()
 {
-    if (!U_Public::CheckRight(7, 6)) return;
+    if (!U_Public::CheckRight(tp::Rights::MemberImportExport)) return;
     if (FormRegistry::open(tp::forms::TF_M_InputMerber_New)) Query();
 }
 
 void TF_Member::printList()
 {
-    if (U_Public::CheckRight(7, 6)) U_Public::PrintGrid(DBGridEh1, QStringLiteral("会员信息"));
+    if (U_Public::CheckRight(tp::Rights::MemberImportExport)) U_Public::PrintGrid(DBGridEh1, QStringLiteral("会员信息"));
 }
 
 void TF_Member::changeCard()
 {
-    if (!U_Public::CheckRight(7, 9) || !currentMember()) return;
+    if (!U_Public::CheckRight(tp::Rights::CardChange) || !currentMember()) return;
     TF_M_Change d(this);
     d.setMember(currentId(), CDS_Hy.FieldByName(QStringLiteral("M_Name")).AsString(),
                 CDS_Hy.FieldByName(QStringLiteral("M_Money")).AsCurrency().toString(2) + QStringLiteral("元"),
@@ -393,7 +393,7 @@ void TF_Member::changeCard()
 
 void TF_Member::changePoints(const QString& dialogName)
 {
-    if (!U_Public::CheckRight(7, 8) || !currentMember()) return;
+    if (!U_Public::CheckRight(tp::Rights::PointsManagement) || !currentMember()) return;
     const QString id = currentId();
     bool changed = false;
     // the points dialogs take the member by these properties

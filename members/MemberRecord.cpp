@@ -569,7 +569,7 @@ void TF_MemberBasic::readCard()
 
 void TF_MemberBasic::setUpType()
 {
-    if (!U_Public::CheckRight(7, 1)) return;
+    if (!U_Public::CheckRight(tp::Rights::MemberTypes)) return;
     QString name, rate;
     FormRegistry::open(tp::forms::TF_M_TypeBasic, [&, this](QWidget* w) {
         if (auto* d = qobject_cast<QDialog*>(w))

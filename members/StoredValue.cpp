@@ -162,7 +162,7 @@ void TStoredValueList::runQuery(int tab)
 
 void TStoredValueList::topUp()
 {
-    if (!U_Public::CheckRight(7, 7)) return;
+    if (!U_Public::CheckRight(tp::Rights::StoredValue)) return;
     tp::ClientDataSet& m = *dataSet(0);
     if (m.IsEmpty() || m.RecNo() < 1) return;
     TF_M_Money d(this);

@@ -370,7 +370,7 @@ void TF_member_hyjf::SaveGridLayouts() { U_Public::SaveGridLayouts(this); }
 
 void TF_member_hyjf::exportMembers(bool print)
 {
-    if (!U_Public::CheckRight(1, 12)) return;
+    if (!U_Public::CheckRight(tp::Rights::Backup)) return;
     if (print) U_Public::PrintGrid(DBGridEh1, QStringLiteral("会员信息"));
     else U_Public::SaveExcel(DBGridEh1);
 }

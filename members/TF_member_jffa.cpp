@@ -219,7 +219,7 @@ TF_member_jffa::TF_member_jffa(QWidget* parent) : TDockForm(parent)
     load();
 }
 
-bool TF_member_jffa::allowed() const { return !property("memberCentre").toBool() || U_Public::CheckRight(7, 2); }
+bool TF_member_jffa::allowed() const { return !property("memberCentre").toBool() || U_Public::CheckRight(tp::Rights::PointsScheme); }
 
 void TF_member_jffa::load()
 {

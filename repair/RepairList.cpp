@@ -159,7 +159,7 @@ void TRepairList::runQuery(int tab)
     if (QComboBox* box = m_filterBoxes.value(tab)) state = box->currentData().toInt();
     if (state >= 0) sql += QStringLiteral(" and Wxjl_Khwxzt = %1").arg(state);
     if (s.condition) sql += s.condition();
-    if (s.ownBranchAlways || !U_Public::HasRight(8, 12)) sql += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
+    if (s.ownBranchAlways || !U_Public::HasRight(tp::Rights::RepairAllBranches)) sql += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
     U_Public::Select_SQL(sql, *dataSet(tab));
 }
 

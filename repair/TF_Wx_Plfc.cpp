@@ -40,7 +40,7 @@ TF_Wx_Plfc::TF_Wx_Plfc(QWidget* parent) : QDialog(parent)
     QStringList cols;
     for (const char* f : kPlfcFields) cols << QString::fromLatin1(f);
     QString sql = QStringLiteral("select %1 from Wxjl where Wxjl_Khwxzt = 0 and Wxjl_Wxzt in (0,1)").arg(cols.join(QStringLiteral(", ")));
-    if (!U_Public::HasRight(8, 12)) sql += QStringLiteral(" and Chain_ID = ") + QuotedStr(U_Public::Chain_ID);
+    if (!U_Public::HasRight(tp::Rights::RepairAllBranches)) sql += QStringLiteral(" and Chain_ID = ") + QuotedStr(U_Public::Chain_ID);
     tp::ClientDataSet ds;
     if (U_Public::Select_SQL(sql + QStringLiteral(" order by Wxjl_ID"), ds))
         for (ds.First(); !ds.Eof(); ds.Next()) {

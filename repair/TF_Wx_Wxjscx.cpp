@@ -128,7 +128,7 @@ void TF_Wx_Wxjscx::queryLines(int tab, int kind)
     if (!textBlank())
         sql += QStringLiteral(" and ") + textMatches({QStringLiteral("a.Wxjl_ID"), QStringLiteral("a.Wxjl_Khmc"), QStringLiteral("a.Wxjl_Lxdh"),
                                                        QStringLiteral("b.Wxjl_Ch")});
-    if (!U_Public::HasRight(8, 12)) sql += QStringLiteral(" and a.Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
+    if (!U_Public::HasRight(tp::Rights::RepairAllBranches)) sql += QStringLiteral(" and a.Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
     U_Public::Select_SQL(sql, *dataSet(tab));
 }
 

@@ -50,7 +50,7 @@ void TF_Wx_Ygwxtj::runQuery(int)
     QString where = QStringLiteral(" from Wxjl where Wxjl_Khwxzt = %1 and Wxjl_Wxzt = %2").arg(int(repair::Settled)).arg(int(repair::InShop));
     where += periodFilter(QStringLiteral("Wxjl_Qj_Qjrq"));
     if (AdvComboBox_Yg->currentIndex() > 0) where += QStringLiteral(" and Wxjl_Pg_Yg = ") + U_Public::QuotedStr(AdvComboBox_Yg->currentText());
-    if (!U_Public::HasRight(8, 12)) where += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
+    if (!U_Public::HasRight(tp::Rights::RepairAllBranches)) where += QStringLiteral(" and Chain_ID = ") + U_Public::QuotedStr(U_Public::Chain_ID);
     // an order without a technician counts under the empty name, stored empty or null alike
     U_Public::Select_SQL(QStringLiteral("select coalesce(Wxjl_Pg_Yg, '') as Wxjl_Pg_Yg, count(*) as cs, sum(Wxjl_Wg_cb) as Wxjl_Wg_cb, "
                                         "sum(Wxjl_Wg_je) as Wxjl_Wg_je, sum(Wxjl_Qj_Ygtc) as Wxjl_Qj_Ygtc") +

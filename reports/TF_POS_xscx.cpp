@@ -60,7 +60,7 @@ TF_POS_xscx::TF_POS_xscx(QWidget* parent) : TQueryForm(posSetup(), parent)
 {
     // without rights item 3.38 the profit is not in the grid at all: not shown, not offered by the
     // column chooser, not exported or printed
-    m_profit = U_Public::HasRight(3, 38);
+    m_profit = U_Public::HasRight(tp::Rights::SalesQueryCost);
     AdvComboBox1 = addComboCriterion("AdvComboBox1", QStringLiteral("收银员："), {QStringLiteral("所有操作员")});
     {
         tp::ClientDataSet users;

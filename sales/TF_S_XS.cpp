@@ -181,7 +181,7 @@ std::optional<double> TF_S_XS::askDocumentDiscount()
 
 void TF_S_XS::OpenOrder()
 {
-    if (!U_Public::CheckRight(3, 17)) return;
+    if (!U_Public::CheckRight(tp::Rights::SaleOrderImport)) return;
     TF_S_DD chooser(this);
     chooser.setChooser();
     if (chooser.exec() != QDialog::Accepted) return;

@@ -111,7 +111,7 @@ void TF_S_XS_TH::showEvent(QShowEvent* event)
     if (m_costChecked) return;
     m_costChecked = true;
     // without "销售查询显示成本价" no cost or profit figure is shown
-    if (U_Public::HasRight(3, 38)) return;
+    if (U_Public::HasRight(tp::Rights::SalesQueryCost)) return;
     grid(TabDocuments)->setColumnVisible(QStringLiteral("XS_CB"), false);
     grid(TabDocuments)->setColumnVisible(QStringLiteral("lr"), false);
     grid(TabGoods)->setColumnVisible(QStringLiteral("xscb"), false);

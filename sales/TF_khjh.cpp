@@ -134,7 +134,7 @@ TF_khjh::TF_khjh(QWidget* parent) : TDockForm(parent)
     m_road.nextSheet = [this] { NextSheet(); };
     NextSheet();
     for (DBGridEh* g : {DBGridEh_cx[0], DBGridEh_cx[1]}) g->RestoreGridLayoutIni(U_Public::SettingsPath(QStringLiteral("Grid.ini")), kForm);
-    DBGridEh_cx[0]->setColumnVisible(QStringLiteral("zje"), U_Public::HasRight(3, 35));
+    DBGridEh_cx[0]->setColumnVisible(QStringLiteral("zje"), U_Public::HasRight(tp::Rights::LoanAmounts));
     PageControl1->setCurrentIndex(0);
 }
 

@@ -96,9 +96,9 @@ TEST(SetCzyQx, AdminInOtherLetterCaseTakesTheRowsRights)
     EXPECT_EQ(U_Public::Qx[8], QStringLiteral("0"));
     EXPECT_EQ(U_Public::Uses_ID, QStringLiteral("08"));
     EXPECT_EQ(U_Public::Ht_Myyg, QStringLiteral("小李"));
-    EXPECT_FALSE(U_Public::HasRight(1, 1));
-    EXPECT_TRUE(U_Public::HasRight(1, 2));
-    EXPECT_TRUE(U_Public::HasRight(3, 5)); // empty group
+    EXPECT_FALSE(U_Public::HasRight(tp::Rights::GoodsView));
+    EXPECT_TRUE(U_Public::HasRight(tp::Rights::GoodsAdd));
+    EXPECT_TRUE(U_Public::HasRight(tp::Rights::SalesQuery)); // empty group
 }
 
 // A guarded control that is refused shows the notice and opens nothing, from the frame and the menu.
@@ -144,7 +144,7 @@ TEST(Notice, CheckRightAnswersWithoutNoticeWhenGranted)
     resetSession();
     U_Public::U_Name = QStringLiteral("zhang");
     U_Public::Qx[5] = QStringLiteral("10");
-    EXPECT_TRUE(U_Public::CheckRight(5, 1)); // no dialog: a modal one would block here
+    EXPECT_TRUE(U_Public::CheckRight(tp::Rights::ExpenseAdd)); // no dialog: a modal one would block here
     bool shown = false;
     ModalScript script;
     script.then([&](QWidget* w) {
@@ -152,7 +152,7 @@ TEST(Notice, CheckRightAnswersWithoutNoticeWhenGranted)
         ModalScript::click(w, "Button1");
         return true;
     });
-    EXPECT_FALSE(U_Public::CheckRight(5, 2));
+    EXPECT_FALSE(U_Public::CheckRight(tp::Rights::IncomeAdd));
     EXPECT_TRUE(shown);
 }
 

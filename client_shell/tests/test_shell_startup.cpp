@@ -276,7 +276,7 @@ TEST_F(Startup, AWrongPasswordShowsTheServersMessageAndKeepsTheDialog)
     EXPECT_EQ(branch, QStringLiteral("所属分店：东门店"));
     EXPECT_EQ(U_Public::U_Name, QStringLiteral("li'si"));
     EXPECT_EQ(U_Public::Qx[3], QStringLiteral("10"));
-    EXPECT_FALSE(U_Public::HasRight(3, 2));
+    EXPECT_FALSE(U_Public::HasRight(tp::Rights::SalePrice));
     EXPECT_EQ(U_Public::Uses_ID, QStringLiteral("05"));
     EXPECT_EQ(U_Public::Chain_Name, QStringLiteral("东门店"));
     EXPECT_TRUE(exits().isEmpty());
