@@ -5,6 +5,7 @@
 // presses another control. Controls are found by their names (control("AdvShapeButton1")).
 #include "FormRegistry.h"
 #include "FramesArt.h"
+#include "protocol/Rights.h"
 
 #include <QFrame>
 #include <QLatin1String>
@@ -25,7 +26,7 @@ struct ShellRow {
     const char* name = nullptr;    // object name (menu items have none)
     const char* caption = nullptr;
     const char* hint = nullptr;    // tool tip
-    int g = 0, n = 0;              // rights item g.n tested first; 0: none
+    tp::Rights::Item right{};      // tested first; group 0: none
     QLatin1String form = {};       // the form it opens (FormNames.h)
     // or the control it presses: "Label8" of the same frame, or "F_Setup1.AdvShapeButton1" and
     // "AdvPanel1.AdvShapeButton3" (the toolbar) by the object names of the frame and the control
@@ -75,8 +76,8 @@ private:
 
 // Opening helpers shared by the frames and the main menu.
 namespace U_Public {
-// Tests g.n (notice on refusal), then opens the form; g = 0 means no test.
-void OpenGuarded(int g, int n, const QString& form, const FormRegistry::Prepare& prepare = {});
+// Tests the item (notice on refusal), then opens the form; group 0 means no test.
+void OpenGuarded(tp::Rights::Item right, const QString& form, const FormRegistry::Prepare& prepare = {});
 // Prepare step: hides the tab of the form's page named pageName.
 FormRegistry::Prepare HideTabOf(const QString& pageName);
 // Prepare step: sets the property (e.g. "zt" of the temporary-documents register).

@@ -38,8 +38,7 @@ TQueryForm::Setup yybbSetup()
     s.criteria = TQueryForm::Dates | TQueryForm::Branch | TQueryForm::Warehouse;
     s.branchLabel = QStringLiteral("分店名称：");
     s.status = QStringLiteral("  F2-导出 F3-打印 Esc-退出");
-    s.outputRightGroup = 6;
-    s.outputRightItem = 7;
+    s.outputRight = tp::Rights::BusinessReportOutput;
     return s;
 }
 

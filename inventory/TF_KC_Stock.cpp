@@ -54,8 +54,7 @@ TQueryForm::Setup kcStockSetup()
     s.form = QStringLiteral("F_KC_Stock");
     s.caption = QStringLiteral("库存综合查询");
     s.criteria = 0; // every tab has criteria of its own
-    s.outputRightGroup = 6;
-    s.outputRightItem = 4;
+    s.outputRight = tp::Rights::StockOutput;
     return s;
 }
 

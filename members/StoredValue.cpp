@@ -48,8 +48,7 @@ TQueryForm::Setup svMemberSetup()
     s.criteria = TQueryForm::Text;
     s.textLabel = QStringLiteral("会员编号或姓名：");
     s.textHint = kSvHint;
-    s.outputRightGroup = 1; // export and print of the member list
-    s.outputRightItem = 12;
+    s.outputRight = tp::Rights::Backup; // printing the member list is held under the backup item
     return s;
 }
 

@@ -64,10 +64,8 @@ tp::query::DocumentQuerySide purchaseSide()
     d.returnedField = QStringLiteral("TH_Zt");
     d.notChoosable = QStringLiteral("非入库单不能选中！");
     d.alreadyReturned = QStringLiteral("该入库单已经做过退货，不能重复选择！");
-    d.reverseRightGroup = 2;
-    d.reverseRightItem = 16;
-    d.deleteRightGroup = 2;
-    d.deleteRightItem = 17;
+    d.reverseRight = tp::Rights::PurchaseUnpost;
+    d.deleteRight = tp::Rights::PurchaseDelete;
     d.reverse = &TServerMethods1Client::Update_Fjz_Rkd;
     d.remove = &TServerMethods1Client::Update_Delete_Rkd;
     return d;

@@ -77,10 +77,8 @@ tp::query::DocumentQuerySide salesSide()
     d.notChoosable = QStringLiteral("非销售单不能选中！");
     d.alreadyReturned = QStringLiteral("该销售单已经做过退货，不能重复选择！");
     d.tillPrefix = QStringLiteral("LS");
-    d.reverseRightGroup = 3;
-    d.reverseRightItem = 19;
-    d.deleteRightGroup = 3;
-    d.deleteRightItem = 21;
+    d.reverseRight = tp::Rights::SalesUnpost;
+    d.deleteRight = tp::Rights::SalesDelete;
     d.reverse = &TServerMethods1Client::Update_Fjz_Ckd;
     d.remove = &TServerMethods1Client::Update_Delete_Ckd;
     return d;

@@ -71,7 +71,7 @@ TPaymentDialog::TPaymentDialog(const tp::accounts::Side& side, QWidget* parent) 
     QList<bool> credit;
     U_Public::Load_Settlement(AdvComboBox_fkfs, credit, side.settlementSide);
     DateTimePicker1->setDate(QDate::currentDate());
-    DateTimePicker1->setEnabled(U_Public::HasRight(side.dateRightGroup, side.dateRightItem));
+    DateTimePicker1->setEnabled(U_Public::HasRight(side.dateRight));
     const QString handler = !U_Public::Ht_Myyg.isEmpty() ? U_Public::Ht_Myyg
                                                           : ini.ReadString(side.dialogForm, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(handler));

@@ -114,8 +114,7 @@ Side makeSide(bool supplier)
     s.confirmPaid = w("收款金额：", "付款金额：");
     s.confirmDiscountUnit = w("", "元");
     // the supplier's item also opens the supplier price protection
-    s.dateRightGroup = supplier ? 2 : 3;
-    s.dateRightItem = supplier ? 23 : 32;
+    s.dateRight = supplier ? tp::Rights::PriceProtection : tp::Rights::RepairManagement;
     s.settlementSide = supplier ? 0 : 1;
     s.enterInHandlerMoves = !supplier;
     s.pick = [supplier](QWidget* parent) {
@@ -147,8 +146,7 @@ Side makeSide(bool supplier)
     s.historyOnPayments = !supplier;
     s.exchangePrefix = w("HH", "");
     s.linesDiscount = !supplier;
-    s.payRightGroup = supplier ? 2 : 3;
-    s.payRightItem = 7;
+    s.payRight = supplier ? tp::Rights::PaymentAdd : tp::Rights::ReceiptOfPaymentAdd;
     s.payCaption = w("收款", "付款");
     s.historyCaption = w("收款过程", "付款过程");
     s.deleteCaption = w("删除收款单", "删除付款单");

@@ -10,6 +10,7 @@
 #include "client_shell/widgets/DBGridEh.h"
 #include "protocol/Currency.h"
 #include "protocol/DataPacket.h"
+#include "protocol/Rights.h"
 
 #include <QList>
 #include <QString>
@@ -70,7 +71,7 @@ struct Side {
     QString confirmPaid;   // 收款金额：
     QString confirmDiscountUnit; // after the discount: "" (customer) or "元" (supplier)
     QString prepayNotice = QStringLiteral("您选择的是预付款，系统将优先处理预付款！");
-    int dateRightGroup = 3, dateRightItem = 32;
+    tp::Rights::Item dateRight = tp::Rights::RepairManagement; // the sales group's item 32, so numbered
     int settlementSide = 1; // Load_Settlement: 1 sales side, 0 purchase side
     bool enterInHandlerMoves = true; // Enter in the handler box moves to the remark
     // Opens the party picker with its list queried; the picked code, or "".
@@ -95,7 +96,7 @@ struct Side {
     bool historyOnPayments = true;  // the payment history is offered on a payment row of the ledger
     QString exchangePrefix;  // HH: document numbers whose lines keep the sign of the quantity
     bool linesDiscount = true; // line amounts multiply the discount rate
-    int payRightGroup = 3, payRightItem = 7;
+    tp::Rights::Item payRight = tp::Rights::ReceiptOfPaymentAdd;
     QString payCaption;      // 收款
     QString historyCaption;  // 收款过程 (the ledger's pop-up)
     QString deleteCaption;   // 删除收款单

@@ -439,7 +439,7 @@ QString TAccountsWindow::currentParty() const
 
 void TAccountsWindow::pay()
 {
-    if (!U_Public::CheckRight(m_side.payRightGroup, m_side.payRightItem)) return;
+    if (!U_Public::CheckRight(m_side.payRight)) return;
     std::unique_ptr<TPaymentDialog> dlg;
     {
         tp::BusyCursor busy;

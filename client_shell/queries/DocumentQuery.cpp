@@ -175,7 +175,7 @@ bool TDocumentQuery::sendRequest(bool deletion, const QString& bz)
 
 void TDocumentQuery::reversePosting()
 {
-    if (!U_Public::CheckRight(m_side.reverseRightGroup, m_side.reverseRightItem)) return;
+    if (!U_Public::CheckRight(m_side.reverseRight)) return;
     if (currentTab() != TabDocuments || !documents().Active() || documents().IsEmpty()) return;
     TF_wx_fjz prompt(this);
     prompt.Label3->setText(documents().FieldByName(QStringLiteral("id")).AsString());
@@ -190,7 +190,7 @@ void TDocumentQuery::reversePosting()
 
 void TDocumentQuery::deleteDocument()
 {
-    if (!U_Public::CheckRight(m_side.deleteRightGroup, m_side.deleteRightItem)) return;
+    if (!U_Public::CheckRight(m_side.deleteRight)) return;
     if (currentTab() != TabDocuments || m_thzt == 1 || !documents().Active() || documents().IsEmpty()) return;
     const QString id = documents().FieldByName(QStringLiteral("id")).AsString();
     if (!m_side.tillPrefix.isEmpty() && id.startsWith(m_side.tillPrefix)) {

@@ -6,6 +6,7 @@
 // purchase side is described once in a DocumentQuerySide; the statements are the window's own.
 #include "client_shell/widgets/DBGridEh.h"
 #include "QueryForm.h"
+#include "protocol/Rights.h"
 
 #include <QList>
 #include <QStringList>
@@ -41,8 +42,7 @@ struct DocumentQuerySide {
     QString notChoosable;   // the chooser's refusal of a row that is no sheet
     QString alreadyReturned; // its refusal of a sheet returned before
     QString tillPrefix;     // numbers the till wrote: not deleted here ("" none)
-    int reverseRightGroup = 0, reverseRightItem = 0;
-    int deleteRightGroup = 0, deleteRightItem = 0;
+    tp::Rights::Item reverseRight{}, deleteRight{};
     Post reverse = nullptr, remove = nullptr;
 };
 

@@ -699,7 +699,7 @@ void TQueryForm::Query()
 
 bool TQueryForm::outputAllowed() const
 {
-    return m_setup.outputRightGroup == 0 || U_Public::CheckRight(m_setup.outputRightGroup, m_setup.outputRightItem);
+    return m_setup.outputRight.group == 0 || U_Public::CheckRight(m_setup.outputRight);
 }
 
 void TQueryForm::exportCurrent()

@@ -56,6 +56,7 @@
 // "图表显示" switch every notebook at once.
 #include "client_shell/DockForm.h"
 #include "protocol/DataPacket.h"
+#include "protocol/Rights.h"
 
 #include <QHash>
 #include <QList>
@@ -128,8 +129,8 @@ public:
         QString warehouseLabel = QStringLiteral("仓库名称："); // the warehouse box's caption
         QString branchLabel = QStringLiteral("所属分店：");    // the branch box's caption
         QString status; // the status bar's text below the tabs; empty: none
-        // export and print need this rights item (group, item); group 0: no right asked
-        int outputRightGroup = 0, outputRightItem = 0;
+        // export and print need this rights item; group 0: no right asked
+        tp::Rights::Item outputRight{};
         bool keepLayouts = true; // the grids' layouts in Grid.ini; false: none restored or saved
         QStringList keptLayouts; // the grids (by name) whose layouts are kept; empty: every grid
         QString categoryStart;   // the category box's text at start; empty: "所有类型"

@@ -75,8 +75,8 @@ protected:
         ts->exec("insert into U_Ware (U_Name, w_name) values ('admin', '总仓')");
         QString dateColumn;
         for (const tp::Rights::Group& g : tp::Rights::groups(tp::Rights::Family::BackOffice))
-            if (g.qxEntry == side().dateRightGroup) dateColumn = g.column;
-        addClerk(QStringLiteral("02"), QStringLiteral("clerk"), {{dateColumn, refusing({side().dateRightItem})}}, {QStringLiteral("总仓")});
+            if (g.qxEntry == side().dateRight.group) dateColumn = g.column;
+        addClerk(QStringLiteral("02"), QStringLiteral("clerk"), {{dateColumn, refusing({side().dateRight.item})}}, {QStringLiteral("总仓")});
         addClerk(QStringLiteral("03"), QStringLiteral("clerk2"), {}, {QStringLiteral("总仓")});
         sideOf().seed(*ts);
     }
