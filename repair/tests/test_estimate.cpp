@@ -277,6 +277,30 @@ TEST_P(Estimate, AChangeKeepsEveryLineAndTheCancelRemovesThem)
     EXPECT_EQ(w->CDS_Wx->FieldByName("Wxjl_Khwxztsm").AsString(), "已登记待估价");
 }
 
+TEST_P(Estimate, AnEstimateOpenedForChangeAndLeftAsItWasClosesWithoutAQuestion)
+{
+    ts->exec("update Wxjl set Wxjl_Khwxzt = 4, Wxjl_Gj_Gjjbr = '王五', Wxjl_Gj_Wxxm = '换屏;', Wxjl_Gj_Cb = 30, Wxjl_Gj_Je = 80 "
+             "where Wxjl_ID = 'WX3'");
+    ts->exec("insert into Wxxmjl (Wxjl_ID, Wxjl_zt, Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_sl, Wxjl_Ckmc, Wxjl_Ch) values "
+             "('WX3', 0, '00001', '换屏', 30, 80, '', 0, '', '')");
+    TF_Wx_Gjpg* w = open();
+    ASSERT_TRUE(w);
+    ModalScript script;
+    script.then([&](QWidget* d0) {
+        auto* d = qobject_cast<TF_Wx_GjAdd*>(d0);
+        if (!d) return false;
+        EXPECT_EQ(shelltest::shownCells(*d->DBGridEh_Gj, {"Wxxm_ID"}), (QList<QStringList>{{"00001"}}));
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible()) << "the saved estimate is not lost by closing";
+        return true;
+    });
+    emit w->DBGridEh1->doubleClicked(w->DBGridEh1->model()->index(0, 0));
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{});
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(stateOf("WX3"), 4);
+}
+
 TEST_P(Estimate, AnOrderEstimatedMeanwhileKeepsTheOtherEstimate)
 {
     TF_Wx_Gjpg* w = open();
