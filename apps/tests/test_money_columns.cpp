@@ -234,9 +234,7 @@ TEST_P(MoneyColumns, EveryMoneyColumnOfEveryWindowHoldsAmountsThatAddUpInItsFoot
             form->close();
             settle();
         }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->isVisible() && !w->inherits("QMenu")) w->close();
-        settle();
+        closeOtherWindows();
     }
     modal.stop();
     EXPECT_GT(checked.size(), 100) << checked.join(u'\n').toStdString();

@@ -85,11 +85,7 @@ TEST_P(ScreenFit, EveryWindowAndDialogFitsTheScreen)
             // the main window keeps its size once the tab is gone
             if (main->size() != mainSize) faults << what + QStringLiteral(": after its tab closes the main window is ") + sizeText(main->size());
         }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->isVisible() && !w->inherits("QMenu")) {
-                w->close();
-            }
-        settle();
+        closeOtherWindows();
     }
     modal.stop();
     EXPECT_GT(seen.size(), 100) << seen.join(u'\n').toStdString();
@@ -135,9 +131,7 @@ TEST_P(ScreenFit, EveryDockedGridsFooterIsInsideThePageAboveTheStatusBar)
         }
         form->close();
         settle();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->isVisible() && !w->inherits("QMenu")) w->close();
-        settle();
+        closeOtherWindows();
     }
     modal.stop();
     EXPECT_GT(checked.size(), 50) << checked.join(u'\n').toStdString();

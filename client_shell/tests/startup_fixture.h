@@ -186,6 +186,15 @@ protected:
         }
     }
 
+    // Closes every shown window but the main window (menus stay), then settles: a walk over the
+    // forms starts each one with nothing of the last left open.
+    void closeOtherWindows()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible() && !w->inherits("QMenu")) w->close();
+        settle();
+    }
+
     // The folder the program runs from, when not the test's own (the build's bin folder holds the
     // print templates); a fixture sets it in its constructor.
     QString programFolder;
