@@ -132,6 +132,13 @@ void CloseDockForm(QWidget* Form)
 
 TDockForm::TDockForm(QWidget* parent) : QDialog(parent) {}
 
+// The dialog hides its children once the form's own members are gone, and a grid scrolled back or a
+// box changed by that would reach them through a handler of the form: they are let go first.
+TDockForm::~TDockForm()
+{
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
+
 void TDockForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -47,6 +47,7 @@ class TDockForm : public QDialog {
     Q_OBJECT
 public:
     explicit TDockForm(QWidget* parent = nullptr);
+    ~TDockForm() override;
     bool isDocked() const { return U_Public::DockTab(const_cast<TDockForm*>(this)) != nullptr; }
 
 protected:
