@@ -23,6 +23,8 @@
 namespace {
 
 using shelltest::Line;
+using shelltest::money;
+using shelltest::packet;
 
 // The amount a grid shows ("1,699.00", "合计：12.50"); nullopt when the text holds none.
 std::optional<tp::Currency> shownAmount(const QString& text)
@@ -147,19 +149,6 @@ protected:
         EXPECT_EQ(shelltest::postTillSale(*ts, s, {{"P002", "", 39, 2}}, poster(), msg, djid), 0) << msg.toStdString();
     }
 
-    static QVariant money(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); }
-    // A packet of one row as a dialog sends it: its fields declared, texts empty, then the values.
-    static tp::OleVariant packet(const QList<tp::FieldDef>& fields, std::initializer_list<std::pair<const char*, QVariant>> values)
-    {
-        tp::ClientDataSet cds;
-        tp::doc::declare(cds, fields);
-        cds.Append();
-        for (int f = 0; f < cds.FieldCount(); ++f)
-            if (cds.Fields(f).DataType() == tp::FieldType::String) cds.Fields(f).setAsString(QString());
-        for (const auto& [name, v] : values) cds.FieldByName(QString::fromLatin1(name)).setValue(v);
-        cds.Post();
-        return cds.Data();
-    }
 
     void post(tp::doc::DocKind kind, const char* party, std::initializer_list<Line> lines, double paid)
     {

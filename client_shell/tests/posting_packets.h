@@ -3,6 +3,7 @@
 // client starts: the packets the document forms, the stock transfer and the till send, built as
 // they build them. Each post gives the server's status, its message and the document number.
 #include "client_shell/documents/DocumentPackets.h"
+#include "protocol/Currency.h"
 #include "server_access/ClientDataSet.h"
 #include "server_access/pCCU.h"
 #include "support/TestServer.h"
@@ -20,6 +21,23 @@ struct Line {
     const char* ch;
     double dj, sl;
 };
+
+// A money value as the packets carry it.
+inline QVariant money(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); }
+
+// A packet of one row as a dialog sends it: its fields declared, texts empty, then the values.
+using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+inline tp::OleVariant packet(const QList<tp::FieldDef>& fields, Values values)
+{
+    tp::ClientDataSet cds;
+    tp::doc::declare(cds, fields);
+    cds.Append();
+    for (int f = 0; f < cds.FieldCount(); ++f)
+        if (cds.Fields(f).DataType() == tp::FieldType::String) cds.Fields(f).setAsString(QString());
+    for (const auto& [name, v] : values) cds.FieldByName(QString::fromLatin1(name)).setValue(v);
+    cds.Post();
+    return cds.Data();
+}
 
 // A fresh posting key, as a form makes one per document.
 inline QString postingKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }

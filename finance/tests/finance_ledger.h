@@ -44,6 +44,8 @@
 namespace fintest {
 
 using shelltest::Line;
+using shelltest::money;
+using shelltest::packet;
 
 // Rows of texts as one text, so that a failure reads as the grid does.
 inline std::string str(const QStringList& row) { return row.join(QStringLiteral(" | ")).toStdString(); }
@@ -100,20 +102,6 @@ private:
         ASSERT_EQ(status, 0) << what << ": " << msg.toStdString();
     }
 
-    using Values = std::initializer_list<std::pair<const char*, QVariant>>;
-    static QVariant money(double v) { return QVariant::fromValue(tp::Currency::fromDouble(v)); }
-    // A packet of one row as a dialog sends it: its fields declared, texts empty, then the values.
-    static tp::OleVariant packet(const QList<tp::FieldDef>& fields, Values values)
-    {
-        tp::ClientDataSet cds;
-        tp::doc::declare(cds, fields);
-        cds.Append();
-        for (int f = 0; f < cds.FieldCount(); ++f)
-            if (cds.Fields(f).DataType() == tp::FieldType::String) cds.Fields(f).setAsString(QString());
-        for (const auto& [name, v] : values) cds.FieldByName(QString::fromLatin1(name)).setValue(v);
-        cds.Post();
-        return cds.Data();
-    }
 
     // A document of the sales or purchasing forms; its number.
     QString document(tp::doc::DocKind kind, const QString& party, const QString& warehouse, QDate date, std::initializer_list<Line> lines,
